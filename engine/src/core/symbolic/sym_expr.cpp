@@ -1,0 +1,137 @@
+#include "core/symbolic/sym_expr.h"
+
+#include "core/engine_panic.h"
+#include "parser/ast/eval_error.h"
+
+namespace kiv {
+
+SymExpr SymExpr::number(double value) {
+  SymExpr e;
+  e.kind_ = SymKind::Float;
+  e.leaf_ = value;
+  return e;
+}
+
+SymExpr SymExpr::rational(mpq_class value) {
+  SymExpr e;
+  e.kind_ = SymKind::Rational;
+  e.leaf_ = std::move(value);
+  return e;
+}
+
+SymExpr SymExpr::var(std::string name) {
+  SymExpr e;
+  e.kind_ = SymKind::Var;
+  e.leaf_ = std::move(name);
+  return e;
+}
+
+SymExpr SymExpr::binary(SymKind kind, SymExpr left, SymExpr right) {
+  if (kind < SymKind::Add || kind > SymKind::Pow) throw EnginePanic("SymExpr::binary: not a binary kind");
+  SymExpr e;
+  e.kind_ = kind;
+  e.left_ = Box<SymExpr>(std::move(left));
+  e.right_ = Box<SymExpr>(std::move(right));
+  return e;
+}
+
+SymExpr SymExpr::unary(SymKind kind, SymExpr arg) {
+  if (kind < SymKind::Neg) throw EnginePanic("SymExpr::unary: not a unary kind");
+  SymExpr e;
+  e.kind_ = kind;
+  e.left_ = Box<SymExpr>(std::move(arg));
+  return e;
+}
+
+// Long chains of right children are released in a loop, so a tree that is deep only to the right
+// costs no stack depth to release.
+SymExpr::~SymExpr() {
+  auto next = right_.release_unique();
+  while (next) {
+    auto after = next->right_.release_unique();
+    next.reset();
+    next = std::move(after);
+  }
+}
+
+bool symbolic_node_eq(const SymExpr& a_in, const SymExpr& b_in) {
+  const SymExpr* a = &a_in;
+  const SymExpr* b = &b_in;
+  while (true) {
+    if (a->kind() != b->kind()) return false;
+    switch (a->kind()) {
+      case SymKind::Float: return a->float_value() == b->float_value();
+      case SymKind::Rational: return cmp(a->rational_value(), b->rational_value()) == 0;
+      case SymKind::Var: return a->var_name() == b->var_name();
+      default: break;
+    }
+    if (a->is_binary()) {
+      if (!symbolic_node_eq(a->left(), b->left())) return false;
+      a = &a->right();
+      b = &b->right();
+    } else {
+      a = &a->arg();
+      b = &b->arg();
+    }
+  }
+}
+
+void sym_variables(const SymExpr& expr, std::vector<std::string>& names) {
+  const SymExpr* node = &expr;
+  while (true) {
+    switch (node->kind()) {
+      case SymKind::Float:
+      case SymKind::Rational: return;
+      case SymKind::Var: {
+        for (const auto& name : names) {
+          if (name == node->var_name()) return;
+        }
+        names.push_back(node->var_name());
+        return;
+      }
+      default: break;
+    }
+    if (node->is_binary()) {
+      sym_variables(node->left(), names);
+      node = &node->right();
+    } else {
+      node = &node->arg();
+    }
+  }
+}
+
+bool sym_has_function(const SymExpr& expr) {
+  const SymExpr* node = &expr;
+  while (true) {
+    switch (node->kind()) {
+      case SymKind::Float:
+      case SymKind::Rational:
+      case SymKind::Var: return false;
+      case SymKind::Sin:
+      case SymKind::Cos:
+      case SymKind::Tan:
+      case SymKind::Exp:
+      case SymKind::Ln:
+      case SymKind::Sqrt: return true;
+      case SymKind::Neg: node = &node->arg(); break;
+      default:
+        if (sym_has_function(node->left())) return true;
+        node = &node->right();
+        break;
+    }
+  }
+}
+
+EvalError exponent_too_large_error() { return EvalError::message("Exponent too large"); }
+
+bool next_nonzero_coefficient(std::pair<size_t, size_t>& range, const mpq_class* coefficients, size_t count) {
+  while (range.first < range.second) {
+    const size_t position = range.first++;
+    if (position == 4) continue;
+    if (position >= count) throw EnginePanic("coefficient position out of range");
+    if (sgn(coefficients[position]) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace kiv
