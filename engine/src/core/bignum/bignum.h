@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "parser/ast/value.h"
+
+namespace kiv {
+
+// The text of n in a written form: Hex, Binary and Octal (negative numbers as a two's-complement
+// pattern cut to `width` bits: 8, 16, 32, anything else 64), Decimal, or Scientific.
+std::string format_bigint_radix(const mpz_class& n, IntegerForm form, uint8_t width);
+
+// "1.2345e8": the first five digits, truncated, and the exponent.
+std::string format_bigint_scientific(const mpz_class& n);
+
+// Decimal digits grouped by threes from the right with `separator` (none when empty).
+std::string format_big_decimal(const mpz_class& n, std::string_view separator);
+
+// True when 1/d has a terminating decimal expansion.
+bool has_terminating_decimal(const mpz_class& d);
+
+// The decimal expansion of r, truncated to `places` digits (at least 1, at most 50), prefixed "≈ "
+// when it is not exact.
+std::string format_rational_decimal(const mpq_class& r, std::string_view thousands_separator,
+                                    std::string_view decimal_separator, uint8_t places);
+
+// n = root² × rest, with the square factors found moved into root.
+std::pair<mpz_class, mpz_class> factor_bigint(const mpz_class& n);
+
+}  // namespace kiv
