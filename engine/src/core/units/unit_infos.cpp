@@ -1,0 +1,16 @@
+#include "core/units/unit_table.h"
+#include "core/units/units.h"
+
+namespace kiv {
+
+std::vector<UnitInfoDto> collect_unit_infos() {
+  std::vector<UnitInfoDto> infos;
+  infos.reserve(unit_table().size());
+  for (const UnitDef& row : unit_table()) {
+    infos.push_back(
+        UnitInfoDto{row.name, row.symbol, std::string(unit_category_word(row.category)), row.aliases});
+  }
+  return infos;
+}
+
+}  // namespace kiv

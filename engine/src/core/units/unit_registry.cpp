@@ -1,0 +1,39 @@
+#include "core/text/unicode.h"
+#include "core/units/unit_table.h"
+#include "core/units/units.h"
+
+namespace kiv {
+namespace {
+
+// More than the table's distinct keys, so building never rehashes.
+constexpr size_t kRegistryCapacity = 448;
+
+void insert_key(UnitRegistry& registry, std::string_view key, const UnitDef& row) {
+  // A key already present moves to the later row.
+  registry.insert_or_assign(unicode_lower(key), &row);
+}
+
+}  // namespace
+
+UnitRegistry build_unit_registry() {
+  UnitRegistry registry;
+  registry.reserve(kRegistryCapacity);
+  for (const UnitDef& row : unit_table()) {
+    insert_key(registry, row.name, row);
+    insert_key(registry, row.symbol, row);
+    for (const std::string& alias : row.aliases) insert_key(registry, alias, row);
+  }
+  return registry;
+}
+
+const UnitRegistry& engine_unit_registry() {
+  static const UnitRegistry registry = build_unit_registry();
+  return registry;
+}
+
+const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text) {
+  auto found = registry.find(unicode_lower(unicode_trim(text)));
+  return found == registry.end() ? nullptr : found->second;
+}
+
+}  // namespace kiv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/units/unit_def.h"
+#include "parser/ast/eval_error.h"
+
+namespace kiv {
+
+// Every lower-cased name, symbol and alias of the unit table, each pointing at its row (rows live for
+// the whole process). Read-only once built, so it can be shared between threads.
+using UnitRegistry = std::unordered_map<std::string, const UnitDef*>;
+
+// A new map over the whole table. Where two rows share a key, the later row wins.
+UnitRegistry build_unit_registry();
+
+// The engine's process-wide map, built once on first use.
+const UnitRegistry& engine_unit_registry();
+
+// The row a written unit names: the text is trimmed and lower-cased, then looked up exactly (no plural
+// stripping, no prefix matching, inner spaces kept). Null when no row has that key.
+const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text);
+
+// Converts an amount between two units of one category. Fails with UnknownUnit or Conversion, carrying
+// the texts exactly as passed. Currencies use the live exchange rates when there are any.
+Result<double> convert_units(const UnitRegistry& registry, double amount, std::string_view source,
+                             std::string_view target);
+
+// One supported unit as the application's autocomplete receives it; texts copied as stored.
+struct UnitInfoDto {
+  std::string name;
+  std::string symbol;
+  std::string category;  // the category's display word
+  std::vector<std::string> aliases;
+};
+
+// Every unit of the table, in table order.
+std::vector<UnitInfoDto> collect_unit_infos();
+
+}  // namespace kiv
