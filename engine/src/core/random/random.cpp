@@ -1,0 +1,60 @@
+#include "core/random/random.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/engine_panic.h"
+
+namespace kiv {
+namespace {
+
+std::mt19937_64 seeded_from_entropy() {
+  std::random_device device;
+  std::seed_seq seed{device(), device(), device(), device()};
+  return std::mt19937_64(seed);
+}
+
+Result<double> guarded(double x) {
+  if (std::isnan(x)) return EvalError::message("Result is undefined (NaN)");
+  if (std::isinf(x)) return EvalError::Overflow{};
+  return x;
+}
+
+}  // namespace
+
+std::mt19937_64& thread_random_engine() {
+  thread_local std::mt19937_64 engine = seeded_from_entropy();
+  return engine;
+}
+
+void seed_thread_random(uint64_t seed) { thread_random_engine().seed(seed); }
+
+double random_unit() { return static_cast<double>(thread_random_engine()() >> 11) * 0x1.0p-53; }
+
+int64_t random_int_inclusive(int64_t low, int64_t high) {
+  if (low > high) throw EnginePanic("random_int_inclusive: empty range");
+  return std::uniform_int_distribution<int64_t>(low, high)(thread_random_engine());
+}
+
+uint32_t random_u32_inclusive(uint32_t low, uint32_t high) {
+  if (low > high) throw EnginePanic("random_u32_inclusive: empty range");
+  return std::uniform_int_distribution<uint32_t>(low, high)(thread_random_engine());
+}
+
+uint64_t random_index(uint64_t n) {
+  if (n == 0) throw EnginePanic("random_index: no index below 0");
+  return std::uniform_int_distribution<uint64_t>(0, n - 1)(thread_random_engine());
+}
+
+bool random_bool() { return (thread_random_engine()() >> 63) != 0; }
+
+Result<double> random_between(double a, double b) {
+  KIV_TRY(const double first, guarded(a));
+  KIV_TRY(const double second, guarded(b));
+  if (first == second) return first;
+  const double low = std::min(first, second);
+  const double high = std::max(first, second);
+  return guarded(random_unit() * (high - low) + low);
+}
+
+}  // namespace kiv

@@ -1,0 +1,63 @@
+#include "core/time/clock.h"
+
+#include <time.h>
+
+#include <chrono>
+
+namespace kiv {
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int32_t local_offset_at(int64_t unix_seconds) {
+  const time_t t = static_cast<time_t>(unix_seconds);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  const long offset = local.tm_gmtoff;
+  return (offset > -kSecondsPerDay && offset < kSecondsPerDay) ? static_cast<int32_t>(offset) : 0;
+}
+
+// The local date a whole number of days after the reading's instant, at the reading's offset.
+Value::Date local_date_shifted(const ClockReading& reading, int64_t days) {
+  const int64_t local_seconds = reading.unix_seconds + reading.local_offset_seconds + days * kSecondsPerDay;
+  return Value::Date{static_cast<int32_t>(floor_div(local_seconds, kSecondsPerDay))};
+}
+
+}  // namespace
+
+ClockReading read_system_clock() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  ClockReading reading;
+  reading.unix_seconds = floor_div(nanos, 1'000'000'000);
+  reading.nanos = static_cast<uint32_t>(nanos - reading.unix_seconds * 1'000'000'000);
+  reading.local_offset_seconds = local_offset_at(reading.unix_seconds);
+  return reading;
+}
+
+Clock system_clock() { return [] { return read_system_clock(); }; }
+
+Clock fixed_clock(ClockReading reading) {
+  return [reading] { return reading; };
+}
+
+Value::DateTime clock_now(const ClockReading& reading) {
+  const int64_t days = floor_div(reading.unix_seconds, kSecondsPerDay);
+  Value::DateTime now;
+  now.utc_days = static_cast<int32_t>(days);
+  now.utc_seconds = static_cast<uint32_t>(reading.unix_seconds - days * kSecondsPerDay);
+  now.nanos = reading.nanos;
+  now.offset_seconds = reading.local_offset_seconds;
+  return now;
+}
+
+Value::Date clock_today(const ClockReading& reading) { return local_date_shifted(reading, 0); }
+Value::Date clock_tomorrow(const ClockReading& reading) { return local_date_shifted(reading, 1); }
+Value::Date clock_yesterday(const ClockReading& reading) { return local_date_shifted(reading, -1); }
+
+}  // namespace kiv
