@@ -1,0 +1,73 @@
+#include "lexer/code_points.h"
+
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+namespace kiv {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool is_scalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+
+// Calls emit(code point) for each code point of the text.
+template <class Emit>
+void for_each_code_point(std::string_view text, Emit emit) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int64_t>(text.size());
+  int64_t index = 0;
+  while (index < length) {
+    if (bytes[index] < 0x80) {
+      emit(static_cast<char32_t>(bytes[index++]));
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(bytes, index, length, c);
+    emit(c < 0 ? kReplacement : static_cast<char32_t>(c));
+  }
+}
+
+}  // namespace
+
+std::u32string decode_utf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for_each_code_point(text, [&](char32_t c) { out.push_back(c); });
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  char32_t c = is_scalar(code_point) ? code_point : kReplacement;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string encode_utf8(std::u32string_view code_points) {
+  std::string out;
+  out.reserve(code_points.size());
+  for (char32_t c : code_points) append_utf8(out, c);
+  return out;
+}
+
+size_t code_point_count(std::string_view text) {
+  size_t count = 0;
+  for_each_code_point(text, [&](char32_t) { ++count; });
+  return count;
+}
+
+}  // namespace kiv

@@ -1,0 +1,52 @@
+#include <cstdint>
+#include <limits>
+
+#include "lexer/char_classes.h"
+#include "lexer/tokenizer_state.h"
+
+namespace kiv {
+
+namespace {
+
+// The ASCII digits from `i` on, moving `i` past them; absent when the run is empty or its value
+// does not fit in 32 bits.
+std::optional<uint32_t> scan_u32_digits(const Tokenizer& t, size_t& i) {
+  const size_t from = i;
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; is_ascii_digit(t.at(i)); ++i) {
+    value = value * 10 + (t.at(i) - U'0');
+    if (value > std::numeric_limits<uint32_t>::max()) {
+      overflow = true;
+      value = 0;
+    }
+  }
+  if (i == from || overflow) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+std::optional<Token> scan_dice(Tokenizer& t) {
+  const size_t start = t.pos;
+  size_t i = start;
+  std::optional<uint32_t> count;
+  if (is_ascii_digit(t.at(i))) {
+    count = scan_u32_digits(t, i);
+    if (!count) return std::nullopt;
+  }
+  if (t.at(i) != U'd' && t.at(i) != U'D') return std::nullopt;
+  ++i;
+  std::optional<uint32_t> sides;
+  if (t.at(i) == U'%') {
+    sides = 100;
+    ++i;
+  } else {
+    sides = scan_u32_digits(t, i);
+  }
+  if (!sides || *sides == 0 || classify_word_char(t.at(i))) return std::nullopt;
+  t.pos = i;
+  return t.make_token(t.text_between(start, i), TokenKind::Dice{count, *sides}, start);
+}
+
+}  // namespace kiv

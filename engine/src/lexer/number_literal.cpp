@@ -1,0 +1,141 @@
+#include <gmpxx.h>
+
+#include "core/bignum/big_convert.h"
+#include "core/text/number_text.h"
+#include "lexer/char_classes.h"
+#include "lexer/tokenizer_state.h"
+
+namespace kiv {
+
+namespace {
+
+// Integers up to 2^53 are exact as doubles; above it a literal keeps its exact value.
+const mpz_class& largest_exact_double_integer() {
+  static const mpz_class limit = mpz_class(1) << 53;
+  return limit;
+}
+
+TokenKind integer_kind(mpz_class value) {
+  if (value > largest_exact_double_integer()) return TokenKind::BigNumber{std::move(value)};
+  return TokenKind::Number{bigint_to_double(value)};
+}
+
+struct Radix {
+  char prefix;  // lower case, after the "0"
+  int base;
+};
+
+std::optional<Radix> radix_of(char32_t c) {
+  switch (c) {
+    case U'x': case U'X': return Radix{'x', 16};
+    case U'b': case U'B': return Radix{'b', 2};
+    case U'o': case U'O': return Radix{'o', 8};
+    default: return std::nullopt;
+  }
+}
+
+bool is_digit_of(char32_t c, int base) {
+  if (base == 2) return c == U'0' || c == U'1';
+  if (base == 8) return c >= U'0' && c <= U'7';
+  return is_ascii_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+
+// "0x", "0b" or "0o" and the digits of that base, underscores allowed and kept in the text.
+Result<Token> scan_radix_literal(Tokenizer& t, Radix radix) {
+  const size_t start = t.pos;
+  std::string text = std::string("0") + radix.prefix;
+  std::string digits;
+  size_t i = start + 2;
+  for (char32_t c = t.at(i); c == U'_' || is_digit_of(c, radix.base); c = t.at(++i)) {
+    text.push_back(static_cast<char>(c));
+    if (c != U'_') digits.push_back(static_cast<char>(c));
+  }
+  if (digits.empty()) return EvalError::InvalidNumber{text};
+  t.pos = i;
+  mpz_class value(digits, radix.base);
+  return Token{std::move(text), integer_kind(std::move(value)), start, i};
+}
+
+// A "," between digits groups thousands only before exactly three digits; inside brackets, where
+// it also separates arguments, only before a group that starts with "0" or is followed by another.
+bool comma_groups_digits(const Tokenizer& t, size_t comma) {
+  for (size_t k = 1; k <= 3; ++k) {
+    if (!is_ascii_digit(t.at(comma + k))) return false;
+  }
+  const char32_t after = t.at(comma + 4);
+  if (is_ascii_digit(after)) return false;
+  if (t.bracket_depth == 0) return true;
+  return t.at(comma + 1) == U'0' || after == U',';
+}
+
+bool starts_exponent(const Tokenizer& t, size_t i) {
+  const char32_t c = t.at(i);
+  const char32_t next = t.at(i + 1);
+  return (c == U'e' || c == U'E') && (is_ascii_digit(next) || next == U'+' || next == U'-');
+}
+
+struct DecimalScan {
+  std::string digits;  // without "_" and ","
+  size_t end = 0;
+  bool fractional = false;  // a "." or an exponent was read
+};
+
+size_t scan_exponent(const Tokenizer& t, size_t i, std::string& digits) {
+  digits.push_back(static_cast<char>(t.at(i++)));
+  if (t.at(i) == U'+' || t.at(i) == U'-') digits.push_back(static_cast<char>(t.at(i++)));
+  while (is_ascii_digit(t.at(i))) digits.push_back(static_cast<char>(t.at(i++)));
+  return i;
+}
+
+DecimalScan scan_decimal_digits(const Tokenizer& t) {
+  DecimalScan scan;
+  bool seen_point = false;
+  size_t i = t.pos;
+  for (;;) {
+    const char32_t c = t.at(i);
+    if (is_ascii_digit(c)) {
+      scan.digits.push_back(static_cast<char>(c));
+    } else if (c == U'_') {
+      // digit separator: skipped
+    } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
+      scan.digits.push_back('.');
+      seen_point = true;
+    } else if (c == U',' && !seen_point && comma_groups_digits(t, i)) {
+      // thousands separator: skipped
+    } else if (starts_exponent(t, i)) {
+      i = scan_exponent(t, i, scan.digits);
+      scan.fractional = true;
+      break;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  scan.fractional = scan.fractional || seen_point;
+  scan.end = i;
+  return scan;
+}
+
+Result<Token> scan_decimal_literal(Tokenizer& t) {
+  const size_t start = t.pos;
+  DecimalScan scan = scan_decimal_digits(t);
+  t.pos = scan.end;
+  if (scan.fractional) {
+    std::optional<double> value = parse_double(scan.digits);
+    if (!value) return EvalError::InvalidNumber{scan.digits};
+    return Token{std::move(scan.digits), TokenKind::Number{*value}, start, scan.end};
+  }
+  mpz_class value(scan.digits, 10);
+  return Token{std::move(scan.digits), integer_kind(std::move(value)), start, scan.end};
+}
+
+}  // namespace
+
+Result<Token> scan_number(Tokenizer& t) {
+  if (t.at(t.pos) == U'0') {
+    if (auto radix = radix_of(t.at(t.pos + 1))) return scan_radix_literal(t, *radix);
+  }
+  return scan_decimal_literal(t);
+}
+
+}  // namespace kiv

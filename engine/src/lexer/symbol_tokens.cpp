@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <array>
+
+#include "lexer/code_points.h"
+#include "lexer/tokenizer_state.h"
+
+namespace kiv {
+
+namespace {
+
+// The only currency signs a line knows; every other one is a note.
+constexpr std::array<char32_t, 5> kCurrencySigns = {U'$', U'£', U'¥', U'€', U'₹'};
+
+// The right single quotation mark and the prime read as the apostrophe operator.
+constexpr std::array<char32_t, 2> kApostropheLookalikes = {0x2019, 0x2032};
+
+enum class SymbolForm : uint8_t { Operator, OperatorText, Punctuation };
+
+struct SymbolRow {
+  char32_t first;
+  char32_t second;  // 0: the one-character form, tried after the two-character ones
+  SymbolForm form;
+};
+
+// Operators and punctuation. Rows with a second character come first and take both.
+constexpr SymbolRow kSymbolRows[] = {
+    {U'!', U'=', SymbolForm::OperatorText},
+    {U'!', 0, SymbolForm::Operator},
+    {U'<', U'<', SymbolForm::OperatorText},
+    {U'<', U'=', SymbolForm::OperatorText},
+    {U'<', 0, SymbolForm::Operator},
+    {U'>', U'=', SymbolForm::OperatorText},
+    {U'>', U'>', SymbolForm::OperatorText},
+    {U'>', 0, SymbolForm::Operator},
+    {U'=', U'=', SymbolForm::OperatorText},
+    {U'=', 0, SymbolForm::Punctuation},
+    {U'%', 0, SymbolForm::Operator},
+    {U'&', 0, SymbolForm::Operator},
+    {U'\'', 0, SymbolForm::Operator},
+    {U'*', 0, SymbolForm::Operator},
+    {U'+', 0, SymbolForm::Operator},
+    {U'-', 0, SymbolForm::Operator},
+    {U'/', 0, SymbolForm::Operator},
+    {U'^', 0, SymbolForm::Operator},
+    {U'|', 0, SymbolForm::Operator},
+    {U'~', 0, SymbolForm::Operator},
+    {U'(', 0, SymbolForm::Punctuation},
+    {U'[', 0, SymbolForm::Punctuation},
+    {U'{', 0, SymbolForm::Punctuation},
+    {U')', 0, SymbolForm::Punctuation},
+    {U']', 0, SymbolForm::Punctuation},
+    {U'}', 0, SymbolForm::Punctuation},
+    {U',', 0, SymbolForm::Punctuation},
+    {U':', 0, SymbolForm::Punctuation},
+    {U';', 0, SymbolForm::Punctuation},
+};
+
+bool is_opening_bracket(char32_t c) { return c == U'(' || c == U'[' || c == U'{'; }
+bool is_closing_bracket(char32_t c) { return c == U')' || c == U']' || c == U'}'; }
+
+template <class List>
+bool contains(const List& list, char32_t c) {
+  return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+const SymbolRow* find_symbol_row(const Tokenizer& t) {
+  const char32_t c = t.at(t.pos);
+  const char32_t next = t.at(t.pos + 1);
+  for (const auto& row : kSymbolRows) {
+    if (row.first == c && (row.second == 0 || row.second == next)) return &row;
+  }
+  return nullptr;
+}
+
+void track_brackets(Tokenizer& t, char32_t c) {
+  if (is_opening_bracket(c)) ++t.bracket_depth;
+  if (is_closing_bracket(c) && t.bracket_depth > 0) --t.bracket_depth;
+}
+
+Token make_symbol(Tokenizer& t, const SymbolRow& row) {
+  const size_t start = t.pos;
+  const size_t length = row.second == 0 ? 1 : 2;
+  std::string text = t.text_between(start, start + length);
+  t.pos += length;
+  switch (row.form) {
+    case SymbolForm::OperatorText:
+      return t.make_token(text, TokenKind::OperatorText{text}, start);
+    case SymbolForm::Operator:
+      return t.make_token(std::move(text), TokenKind::Operator{row.first}, start);
+    case SymbolForm::Punctuation:
+      track_brackets(t, row.first);
+      return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
+  }
+  return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
+}
+
+// One character as written, with `kind` as its payload.
+template <class Kind>
+Token single_character(Tokenizer& t, Kind kind) {
+  const size_t start = t.pos++;
+  return t.make_token(t.text_between(start, start + 1), std::move(kind), start);
+}
+
+// A "?" is the conditional's mark only when a ":" follows somewhere in the line.
+Token scan_question_mark(Tokenizer& t) {
+  if (t.last_colon && *t.last_colon > t.pos) return single_character(t, TokenKind::Punctuation{U'?'});
+  return single_character(t, TokenKind::Note{"?"});
+}
+
+}  // namespace
+
+Token scan_symbol(Tokenizer& t) {
+  const char32_t c = t.at(t.pos);
+  if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
+  if (contains(kApostropheLookalikes, c)) return single_character(t, TokenKind::Operator{U'\''});
+  if (const SymbolRow* row = find_symbol_row(t)) return make_symbol(t, *row);
+  if (c == U'?') return scan_question_mark(t);
+  std::string note;
+  append_utf8(note, c);
+  return single_character(t, TokenKind::Note{std::move(note)});
+}
+
+Token scan_quoted_text(Tokenizer& t) {
+  const size_t start = t.pos;
+  const size_t length = t.chars.size();
+  std::u32string content;
+  bool closed = false;
+  size_t i = start + 1;
+  while (i < length) {
+    const char32_t c = t.chars[i];
+    if (c == U'"') {
+      closed = true;
+      ++i;
+      break;
+    }
+    // A backslash keeps the next character whatever it is; a final one stays as it is.
+    if (c == U'\\' && i + 1 < length) {
+      content.push_back(t.chars[i + 1]);
+      i += 2;
+      continue;
+    }
+    content.push_back(c);
+    ++i;
+  }
+  t.pos = i;
+  std::string payload = encode_utf8(content);
+  std::string text = "\"" + payload + (closed ? "\"" : "");
+  return t.make_token(std::move(text), TokenKind::Text{std::move(payload)}, start);
+}
+
+}  // namespace kiv

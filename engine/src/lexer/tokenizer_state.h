@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/units/units.h"
+#include "lexer/token.h"
+#include "parser/ast/eval_error.h"
+
+namespace kiv {
+
+// What `Tokenizer::at` answers past the end of the line: no code point, so no class test accepts it.
+inline constexpr char32_t kPastEnd = 0xFFFFFFFF;
+
+// The working state of one tokenize_line call. Positions are indices into `chars`, which are the
+// token positions.
+struct Tokenizer {
+  std::u32string chars;
+  const UnitRegistry& units;
+  std::span<const std::string> extra_unit_words;
+  size_t pos = 0;
+  size_t bracket_depth = 0;  // open minus closed brackets, never below 0
+  std::optional<size_t> last_colon;  // a "?" before it starts a conditional
+
+  char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }
+  bool at_end() const { return pos >= chars.size(); }
+  std::string text_between(size_t from, size_t to) const;
+  // A token whose span covers its text: `end` is `start` plus the code points of `text`.
+  Token make_token(std::string text, TokenKind kind, size_t start) const;
+};
+
+// Each scanner starts at `pos` (the token's start). The optional ones leave `pos` unchanged when
+// they do not apply; the others always consume at least one code point.
+std::optional<Token> scan_date(Tokenizer& t);
+std::optional<Token> scan_clock_time(Tokenizer& t);
+std::optional<Token> scan_dice(Tokenizer& t);
+Result<Token> scan_number(Tokenizer& t);
+Token scan_word(Tokenizer& t);
+Token scan_quoted_text(Tokenizer& t);
+std::string take_rest_of_line(Tokenizer& t);
+// Currency signs, operators, punctuation, "?" and every character no other rule takes.
+Token scan_symbol(Tokenizer& t);
+
+// After the scan: operator words that follow a number and name a unit become units ("100 sar"),
+// and a number or clock time followed by "am"/"pm" becomes one time ("3 pm").
+void turn_operator_words_into_units(std::vector<Token>& tokens, const UnitRegistry& units);
+void join_am_pm_times(std::vector<Token>& tokens);
+
+}  // namespace kiv

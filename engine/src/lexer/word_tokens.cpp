@@ -1,0 +1,111 @@
+#include <algorithm>
+#include <initializer_list>
+
+#include "core/text/unicode.h"
+#include "lexer/char_classes.h"
+#include "lexer/keyword_table.h"
+#include "lexer/tokenizer_state.h"
+
+namespace kiv {
+
+namespace {
+
+struct JoinRow {
+  std::string_view prefix;
+  std::initializer_list<std::string_view> partners;
+};
+
+// Two-word units and totals: the prefix, then the words it joins with after blanks.
+const JoinRow kJoinRows[] = {
+    {"sq", {"m", "ft", "yd", "in", "mi", "km", "cm", "mm"}},
+    {"square", {"m", "ft", "yd", "in", "mi", "km", "cm", "mm", "foot", "feet", "yard", "inch", "mile", "meter",
+                "metre", "yards", "miles", "meters", "metres", "inches", "kilometer", "kilometers"}},
+    {"cu", {"m", "ft", "yd", "in", "cm", "mm"}},
+    {"cubic", {"m", "ft", "yd", "in", "cm", "mm", "foot", "feet", "yard", "inch", "meter", "metre", "yards",
+               "meters", "metres", "inches"}},
+    {"fl", {"oz"}},
+    {"sub", {"total"}},
+    {"grand", {"total"}},
+};
+
+// No prefix or partner is longer; longer words are not lower-cased just to be compared.
+constexpr size_t kLongestJoinWord = 16;
+
+const JoinRow* find_join_row(std::string_view word) {
+  if (word.size() > kLongestJoinWord) return nullptr;
+  const std::string lower = unicode_lower(word);
+  for (const auto& row : kJoinRows) {
+    if (row.prefix == lower) return &row;
+  }
+  return nullptr;
+}
+
+bool joins_with(const JoinRow& row, std::string_view word) {
+  if (word.size() > kLongestJoinWord) return false;
+  const std::string lower = unicode_lower(word);
+  return std::find(row.partners.begin(), row.partners.end(), lower) != row.partners.end();
+}
+
+// Word characters from `i` on; with `allow_slash` a "/" between a word and an ASCII letter stays
+// inside the word, so km/h and m/s are one word.
+size_t word_end(const Tokenizer& t, size_t i, bool allow_slash) {
+  const size_t start = i;
+  for (;;) {
+    const char32_t c = t.at(i);
+    if (classify_word_char(c)) {
+      ++i;
+    } else if (allow_slash && c == U'/' && i > start && is_ascii_letter(t.at(i + 1))) {
+      ++i;
+    } else {
+      return i;
+    }
+  }
+}
+
+// After a join prefix and one or more blanks (U+0020 only), a listed second word joins the first:
+// "square feet", "grand total". On a join the position moves past the second word.
+std::optional<std::string> try_join(Tokenizer& t, const std::string& first) {
+  const JoinRow* row = find_join_row(first);
+  if (row == nullptr || t.at(t.pos) != U' ') return std::nullopt;
+  size_t second_start = t.pos;
+  while (t.at(second_start) == U' ') ++second_start;
+  const size_t second_end = word_end(t, second_start, false);
+  if (second_end == second_start) return std::nullopt;
+  std::string second = t.text_between(second_start, second_end);
+  if (!joins_with(*row, second)) return std::nullopt;
+  t.pos = second_end;
+  return first + " " + second;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {
+  return std::any_of(t.extra_unit_words.begin(), t.extra_unit_words.end(),
+                     [&](const std::string& extra) { return equals_ignoring_ascii_case(extra, word); });
+}
+
+// Keywords of every language first, so they never become names or units; then units, then names.
+TokenKind classify_word(const Tokenizer& t, const std::string& word) {
+  const KeywordCode code = normalize_keyword(word);
+  if (code != KeywordCode::None) return TokenKind::Keyword{code};
+  if (find_unit(t.units, word) != nullptr || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
+  return TokenKind::Identifier{word};
+}
+
+}  // namespace
+
+Token scan_word(Tokenizer& t) {
+  const size_t start = t.pos;
+  t.pos = word_end(t, start, true);
+  std::string word = t.text_between(start, t.pos);
+  if (auto joined = try_join(t, word)) word = std::move(*joined);
+  TokenKind kind = classify_word(t, word);
+  return t.make_token(std::move(word), std::move(kind), start);
+}
+
+}  // namespace kiv
