@@ -45,6 +45,9 @@ class Stream {
 // Wraps a stream in a new shared box.
 Value make_stream_value(Stream stream);
 
+// The stream behind a stream value; an empty box is a broken invariant (EnginePanic).
+const Stream& stream_of(const Value::Stream& value);
+
 // Builds a stream from a list of values: numbers and same-unit quantities as numbers, records with
 // the same fields as columns when every field is column-friendly, anything else as values.
 Value values_to_stream(std::vector<Value> values);
