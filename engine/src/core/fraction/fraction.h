@@ -7,7 +7,8 @@
 namespace kiv {
 
 // A small exact fraction. Invariants kept by every routine here: positive denominator, the sign on
-// the numerator, lowest terms, zero is 0/1.
+// the numerator, lowest terms, zero is 0/1. A component of -2^63, given or reached, has no 64-bit
+// magnitude to reduce by and is reported as an overflow.
 struct Fraction {
   int64_t numerator = 0;
   int64_t denominator = 1;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/engine_panic.h"
+
 namespace kiv {
 namespace {
 
@@ -18,9 +20,15 @@ constexpr std::array<OpNames, kBinaryOpCount> kBinaryOps = {{
     {"Lte", "<="},     {"Gt", ">"},       {"Gte", ">="},    {"Range", ".."},
 }};
 
+const OpNames& op_names(BinaryOp op) {
+  const auto index = static_cast<size_t>(op);
+  if (index >= kBinaryOps.size()) throw EnginePanic("binary operator code out of range");
+  return kBinaryOps[index];
+}
+
 }  // namespace
 
-std::string_view binary_op_debug_name(BinaryOp op) { return kBinaryOps[static_cast<size_t>(op)].name; }
-std::string_view binary_op_text(BinaryOp op) { return kBinaryOps[static_cast<size_t>(op)].text; }
+std::string_view binary_op_debug_name(BinaryOp op) { return op_names(op).name; }
+std::string_view binary_op_text(BinaryOp op) { return op_names(op).text; }
 
 }  // namespace kiv
