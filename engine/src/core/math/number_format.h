@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+
+#include "api/engine_config.h"
+#include "core/fraction/fraction.h"
+
+namespace kiv {
+
+// How every number the engine shows becomes text. All routines are pure: they read the settings
+// they are handed and never fail; NaN and the infinities have texts too. Digits, points and
+// separators never come from the process locale.
+
+// x rounded to min(decimal_places, 12) places by the rounding mode ("ceil", "floor", "trunc",
+// "halfeven"/"half_even", anything else halves away from zero), compared after lower-casing.
+double round_to_config(double x, const EngineConfig& config);
+
+// The angle unchanged when angle_unit is "rad" in any ASCII case, else in degrees.
+double radians_to_angle_unit(double radians, const EngineConfig& config);
+
+// The display text of a float: rounded, integers below 1e15 grouped, at most 12 decimals with
+// trailing zeros dropped, the configured decimal separator; "NaN", "Infinity", "-Infinity".
+std::string format_number(double x, const EngineConfig& config);
+
+// n with the configured thousands separator between groups of three digits.
+std::string format_integer_grouped(int64_t n, const EngineConfig& config);
+
+// The low bitwise_width bits of n (8, 16 or 32; all 64 for any other width) as an unsigned
+// decimal, grouped like format_integer_grouped.
+std::string format_unsigned_grouped(int64_t n, const EngineConfig& config);
+
+// One digit before the point, min(decimal_places, 12) after it, then "e" and the exponent:
+// "1.2345e4", "1.2345e-4", "1e4".
+std::string format_scientific(double x, const EngineConfig& config);
+
+// A fraction ("-3/4") or integer in exact mode, decimals otherwise.
+std::string format_exact_number(const mpq_class& r, const EngineConfig& config);
+
+// "3 + 4i", "3 - i", "2i", "-i"; parts below 1e-12 in magnitude count as zero.
+std::string format_complex(Complex c, const EngineConfig& config);
+
+// "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad".
+std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees);
+
+// Settings-free fixed precision for source text and labels: "," between thousands, "." as the
+// point, at most `places` decimals (no more than 65535) with trailing zeros dropped.
+std::string format_with_precision(double x, unsigned places);
+
+// n grouped with "," whatever the settings say.
+std::string format_integer_commas(int64_t n);
+
+}  // namespace kiv

@@ -1,0 +1,31 @@
+#include <cmath>
+#include <string>
+
+#include "core/bignum/big_convert.h"
+#include "core/bignum/bignum.h"
+#include "core/math/number_format.h"
+
+namespace kiv {
+namespace {
+
+std::string exact_text(const mpq_class& r, const EngineConfig& config) {
+  if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
+  return r.get_num().get_str() + "/" + r.get_den().get_str();
+}
+
+std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
+  if (has_terminating_decimal(r.get_den())) {
+    const double x = bigrat_to_double(r);
+    if (std::isfinite(x)) return format_number(x, config);
+  }
+  return format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
+                                 config.decimal_places);
+}
+
+}  // namespace
+
+std::string format_exact_number(const mpq_class& r, const EngineConfig& config) {
+  return config.exact_mode ? exact_text(r, config) : decimal_text(r, config);
+}
+
+}  // namespace kiv

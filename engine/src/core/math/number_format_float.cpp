@@ -1,0 +1,84 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/math/number_format.h"
+#include "core/math/number_format_parts.h"
+#include "core/text/number_text.h"
+
+namespace kiv {
+namespace {
+
+std::string non_finite_text(double x) {
+  if (std::isnan(x)) return "NaN";
+  return x > 0 ? "Infinity" : "-Infinity";
+}
+
+std::string replace_points(const std::string& text, const std::string& separator) {
+  std::string result;
+  for (char c : text) {
+    if (c == '.') result += separator;
+    else result += c;
+  }
+  return result;
+}
+
+// The trimmed fixed text with a point: grouped integer part, then the configured separator.
+std::string join_integer_and_fraction(double x, const std::string& text, const EngineConfig& config) {
+  const size_t point = text.find('.');
+  const std::string_view integer_part = std::string_view(text).substr(0, point);
+  const std::string_view fraction = std::string_view(text).substr(point + 1);
+  const auto n = read_i64(integer_part);
+  if (!n) return replace_points(text, config.decimal_separator);
+  std::string integer_text;
+  if (*n != 0) {
+    integer_text = format_integer_grouped(*n, config);
+  } else {
+    // The sign of values between -1 and 0 lives only in the text.
+    const bool negative = x < 0 || integer_part.starts_with('-');
+    integer_text = negative ? "-0" : "0";
+  }
+  return integer_text + config.decimal_separator + std::string(fraction);
+}
+
+// "e+04" → "e4", "e-05" → "e-5".
+std::string plain_exponent(const std::string& text) {
+  const size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::string result = text.substr(0, e + 1);
+  size_t i = e + 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') result += '-';
+    ++i;
+  }
+  while (i + 1 < text.size() && text[i] == '0') ++i;
+  result.append(text, i, std::string::npos);
+  return result;
+}
+
+}  // namespace
+
+std::string format_number(double x, const EngineConfig& config) {
+  if (!std::isfinite(x)) return non_finite_text(x);
+  x = round_to_config(x, config);
+  if (is_display_integer(x)) return format_integer_grouped(static_cast<int64_t>(x), config);
+  std::string text = fixed_double_text(x, static_cast<int>(display_places(config)));
+  trim_fraction_zeros(text);
+  if (text.find('.') != std::string::npos) return join_integer_and_fraction(x, text, config);
+  if (const auto n = read_i64(text)) return format_integer_grouped(*n, config);
+  // Beyond the 64-bit range the digits stand without separators.
+  return text;
+}
+
+std::string format_scientific(double x, const EngineConfig& config) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  std::string text = plain_exponent(scientific_double_text(x, static_cast<int>(display_places(config))));
+  if (config.decimal_separator == ".") return text;
+  const size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, config.decimal_separator);
+  return text;
+}
+
+}  // namespace kiv

@@ -1,0 +1,74 @@
+#include "core/math/number_format_parts.h"
+
+#include <bit>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace kiv {
+
+unsigned display_places(const EngineConfig& config) {
+  return std::min<unsigned>(config.decimal_places, 12);
+}
+
+bool is_display_integer(double x) {
+  return std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < kIntegerDisplayLimit;
+}
+
+bool has_at_most_decimals(double x, unsigned p) {
+  if (x == 0) return true;
+  int exponent = 0;
+  const double mantissa = std::frexp(std::fabs(x), &exponent);  // in [0.5, 1), 53 significant bits
+  const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
+  const long lowest_bit = static_cast<long>(exponent) - 53 + std::countr_zero(bits);
+  return lowest_bit >= 0 || static_cast<unsigned long>(-lowest_bit) <= p;
+}
+
+double power_of_ten(unsigned p) {
+  // Repeated multiplication is exact while the powers are representable (to 10^22); beyond that
+  // the library's pow rounds correctly.
+  if (p > 22) return std::pow(10.0, static_cast<double>(p));
+  double result = 1.0;
+  for (unsigned i = 0; i < p; ++i) result *= 10.0;
+  return result;
+}
+
+std::string format_magnitude_grouped(uint64_t magnitude, bool negative, std::string_view separator) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+  (void)ec;  // 20 digits always fit
+  const size_t count = static_cast<size_t>(end - digits);
+  std::string text;
+  text.reserve(count + 1 + (count / 3) * separator.size());
+  if (negative) text += '-';
+  for (size_t i = 0; i < count; ++i) {
+    text += digits[i];
+    const size_t remaining = count - 1 - i;
+    if (remaining > 0 && remaining % 3 == 0) text += separator;
+  }
+  return text;
+}
+
+uint64_t magnitude_of(int64_t n) {
+  return n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
+}
+
+void trim_fraction_zeros(std::string& text) {
+  if (text.find('.') == std::string::npos) return;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+}
+
+std::optional<int64_t> read_i64(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace kiv

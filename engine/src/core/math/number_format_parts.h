@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/engine_config.h"
+
+namespace kiv {
+
+// Pieces shared by the number formatters.
+
+// Magnitudes below this print as plain integers when they have no fraction.
+inline constexpr double kIntegerDisplayLimit = 1e15;
+
+// The settings' decimal places, capped at 12: doubles carry no more that are worth showing.
+unsigned display_places(const EngineConfig& config);
+
+// True for a finite x without fractional part below kIntegerDisplayLimit in magnitude.
+bool is_display_integer(double x);
+
+// True when the finite x is a whole multiple of 2^-p, so that its exact decimal expansion has at
+// most p digits after the point and rounding it to p places cannot change it.
+bool has_at_most_decimals(double x, unsigned p);
+
+// 10^p as a double; exact up to 10^22.
+double power_of_ten(unsigned p);
+
+// The magnitude's digits with `separator` inserted whole between groups of three, "-" in front
+// when `negative`; no grouping for an empty separator.
+std::string format_magnitude_grouped(uint64_t magnitude, bool negative, std::string_view separator);
+
+// The magnitude of n as an unsigned number (the most negative n has no signed magnitude).
+uint64_t magnitude_of(int64_t n);
+
+// Drops trailing "0"s and then a trailing "." from a text that has a point; leaves others whole.
+void trim_fraction_zeros(std::string& text);
+
+// The text as a signed 64-bit integer: an optional sign and decimal digits only, no overflow.
+std::optional<int64_t> read_i64(std::string_view text);
+
+}  // namespace kiv

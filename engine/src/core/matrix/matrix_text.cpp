@@ -1,0 +1,22 @@
+#include "core/matrix/matrix_text.h"
+
+#include "core/engine_panic.h"
+#include "core/math/number_format.h"
+
+namespace kiv {
+
+std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data, const EngineConfig& config) {
+  if (rows == 0 || cols == 0 || data.empty()) return "[]";
+  if (data.size() / cols != rows || data.size() % cols != 0) {
+    throw EnginePanic("matrix shape does not match its element count");
+  }
+  std::string text = "[";
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i > 0) text += (i % cols == 0) ? "; " : ", ";
+    text += format_number(data[i], config);
+  }
+  text += ']';
+  return text;
+}
+
+}  // namespace kiv

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/math/number_format.h"
+#include "test_settings.h"
+
+namespace kiv {
+namespace {
+
+struct ComplexRow {
+  Complex c;
+  EngineConfig config;
+  std::string expected;
+};
+
+TEST(FormatComplex, WritesTheCartesianForm) {
+  const ComplexRow rows[] = {
+      {{0, 1}, {}, "i"},
+      {{0, -1}, {}, "-i"},
+      {{0, 2}, {}, "2i"},
+      {{0, -2.5}, {}, "-2.5i"},
+      {{3, 1}, {}, "3 + i"},
+      {{3, -1}, {}, "3 - i"},
+      {{3, 4}, {}, "3 + 4i"},
+      {{3, -4}, {}, "3 - 4i"},
+      {{-1.5, -0.25}, {}, "-1.5 - 0.25i"},
+      {{-2.5, 0}, {}, "-2.5"},
+      {{0, 0}, {}, "0"},
+      {{1234.5, 6789}, {}, "1,234.5 + 6,789i"},
+      {{1.5, 2.5}, Settings().thousands(".").decimal(","), "1,5 + 2,5i"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.c.re << ", " << row.c.im);
+    EXPECT_EQ(format_complex(row.c, row.config), row.expected);
+  }
+}
+
+TEST(FormatComplex, PartsWithinTheToleranceCountAsZeroOrOne) {
+  const ComplexRow rows[] = {
+      {{5, 1e-13}, {}, "5"},
+      {{1e-13, 2}, {}, "2i"},
+      {{1e-13, -1e-13}, {}, "0"},
+      {{3, 1 + 5e-13}, {}, "3 + i"},
+      {{3, -1 - 5e-13}, {}, "3 - i"},
+      {{0, 1 - 5e-13}, {}, "i"},
+      {{5, 2e-12}, Settings().places(12), "5 + 0.000000000002i"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.c.re << ", " << row.c.im);
+    EXPECT_EQ(format_complex(row.c, row.config), row.expected);
+  }
+}
+
+TEST(FormatComplex, ComparisonsUseTheUnroundedParts) {
+  EXPECT_EQ(format_complex({3, 1.00001}, {}), "3 + 1i");
+  EXPECT_EQ(format_complex({3, -0.00001}, {}), "3 - 0i");
+  EXPECT_EQ(format_complex({0.00001, 2}, {}), "0 + 2i");
+}
+
+TEST(FormatComplexPolar, WritesMagnitudeAndAngle) {
+  EXPECT_EQ(format_complex_polar({0, 1}, {}, true), "1 ∠ 90°");
+  EXPECT_EQ(format_complex_polar({0, 1}, {}, false), "1 ∠ 1.5708 rad");
+  EXPECT_EQ(format_complex_polar({3, 4}, {}, true), "5 ∠ 53.1301°");
+  EXPECT_EQ(format_complex_polar({-1, 0}, {}, true), "1 ∠ 180°");
+  EXPECT_EQ(format_complex_polar({0, 0}, {}, true), "0 ∠ 0°");
+  EXPECT_EQ(format_complex_polar({1, -1}, Settings().places(2), false), "1.41 ∠ -0.79 rad");
+}
+
+TEST(FormatComplexPolar, MagnitudeOfHugePartsDoesNotOverflow) {
+  // 3·2^600 and 4·2^600: their squares overflow, the magnitude 5·2^600 does not.
+  const std::string text = format_complex_polar({std::ldexp(3, 600), std::ldexp(4, 600)}, {}, true);
+  EXPECT_EQ(text.substr(0, 12), "207475778444");
+  EXPECT_TRUE(text.ends_with("0 ∠ 53.1301°")) << text;
+}
+
+}  // namespace
+}  // namespace kiv

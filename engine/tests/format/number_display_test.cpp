@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/math/number_format.h"
+#include "test_settings.h"
+
+namespace kiv {
+namespace {
+
+struct DisplayRow {
+  double x;
+  EngineConfig config;
+  std::string expected;
+};
+
+void expect_rows(std::initializer_list<DisplayRow> rows) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "x=" << row.x << " places=" << int(row.config.decimal_places)
+                                    << " mode=" << row.config.rounding_mode);
+    EXPECT_EQ(format_number(row.x, row.config), row.expected);
+  }
+}
+
+TEST(FormatNumber, IntegersAreGroupedByThousands) {
+  expect_rows({
+      {1234567, {}, "1,234,567"},
+      {-1234567, {}, "-1,234,567"},
+      {2, {}, "2"},
+      {999, {}, "999"},
+      {1000, {}, "1,000"},
+      {0, {}, "0"},
+      {1234567, Settings().thousands(""), "1234567"},
+      {1000, Settings().thousands(" "), "1 000"},
+  });
+}
+
+TEST(FormatNumber, FractionsKeepAtMostTheConfiguredPlacesWithoutTrailingZeros) {
+  expect_rows({
+      {0.1 + 0.2, {}, "0.3"},
+      {1234567.25, {}, "1,234,567.25"},
+      {1.0 / 3, {}, "0.3333"},
+      {2.0 / 3, {}, "0.6667"},
+      {0.99999, {}, "1"},
+      {123456789012.345678, {}, "123,456,789,012.3457"},
+      {1.5, Settings().places(1), "1.5"},
+      {1.0 / 3, Settings().places(12), "0.333333333333"},
+      {3.14159265358979, Settings().places(12), "3.14159265359"},
+  });
+}
+
+TEST(FormatNumber, PlacesAboveTwelveBehaveAsTwelve) {
+  expect_rows({
+      {1.0 / 3, Settings().places(13), "0.333333333333"},
+      {1.0 / 3, Settings().places(20), "0.333333333333"},
+      {2.0 / 3, Settings().places(255), "0.666666666667"},
+  });
+}
+
+TEST(FormatNumber, ZeroPlacesRoundByTheConfiguredMode) {
+  expect_rows({
+      {2.5, Settings().places(0).mode("halfeven"), "2"},
+      {3.5, Settings().places(0).mode("halfeven"), "4"},
+      {2.5, Settings().places(0).mode("HALF_EVEN"), "2"},
+      {2.5, Settings().places(0).mode("HalfUp"), "3"},
+      {-2.5, Settings().places(0).mode("HalfUp"), "-3"},
+      {-1.2, Settings().places(0).mode("floor"), "-2"},
+      {-1.8, Settings().places(0).mode("trunc"), "-1"},
+      {-1.8, Settings().places(0).mode("ceil"), "-1"},
+      {1234567.5, Settings().places(0), "1,234,568"},
+  });
+}
+
+TEST(FormatNumber, RoundingModesApplyAtThePlaces) {
+  expect_rows({
+      {0.125, Settings().places(2).mode("halfeven"), "0.12"},
+      {0.125, Settings().places(2), "0.13"},
+      {0.00001, Settings().mode("ceil"), "0.0001"},
+      {-0.00001, Settings().mode("floor"), "-0.0001"},
+      {1.99999, Settings().mode("trunc"), "1.9999"},
+      {0.00005, {}, "0.0001"},
+      {-0.00005, {}, "-0.0001"},
+  });
+}
+
+TEST(FormatNumber, NegativeZeroAndValuesRoundingToZeroShowZero) {
+  expect_rows({
+      {-0.0, {}, "0"},
+      {-0.00001, {}, "0"},
+      {-0.00001, Settings().mode("ceil"), "0"},
+      {1e-300, Settings().places(12), "0"},
+      {-0.25, {}, "-0.25"},
+      {-0.5, Settings().places(1), "-0.5"},
+  });
+}
+
+TEST(FormatNumber, SeparatorsFollowTheSettings) {
+  expect_rows({
+      {1234567.25, Settings().thousands(".").decimal(","), "1.234.567,25"},
+      {1234567.25, Settings().thousands(""), "1234567.25"},
+      {1234567.25, Settings().thousands("\u2019"), "1\u2019234\u2019567.25"},
+      {1234567.25, Settings().thousands(" -- "), "1 -- 234 -- 567.25"},
+      {-0.25, Settings().decimal("\u066B"), "-0\u066B25"},
+      {1234.5, Settings().thousands("\u202F").decimal(" dot "), "1\u202F234 dot 5"},
+  });
+}
+
+TEST(FormatNumber, IntegralValuesFromTheLimitToSixtyFourBitsAreGrouped) {
+  expect_rows({
+      {1e15, {}, "1,000,000,000,000,000"},
+      {1e15, Settings().places(0), "1,000,000,000,000,000"},
+      {-1e15, Settings().thousands("'"), "-1'000'000'000'000'000"},
+      {999999999999999.9, Settings().places(0), "1,000,000,000,000,000"},
+      {1234567890123456789.0, {}, "1,234,567,890,123,456,768"},
+      {-9223372036854775808.0, {}, "-9,223,372,036,854,775,808"},
+  });
+}
+
+TEST(FormatNumber, IntegralValuesBeyondSixtyFourBitsArePlainDigits) {
+  expect_rows({
+      {9223372036854775808.0, {}, "9223372036854775808"},
+      {1e20, {}, "100000000000000000000"},
+      {-1e20, Settings().places(0), "-100000000000000000000"},
+      {1e300, {},
+       "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080"
+       "4478640437044438328838781769425232353604305756447921847867069828483872009265758037378302337947"
+       "88090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196"
+       "386865459400540160"},
+  });
+}
+
+TEST(FormatNumber, ValuesTooLargeToRoundStillShowTheirDigits) {
+  const std::string digits = format_number(1e305, Settings().places(12));
+  EXPECT_EQ(digits.size(), 305u);
+  EXPECT_EQ(digits.substr(0, 20), "99999999999999993925");
+  EXPECT_EQ(format_number(-std::numeric_limits<double>::max(), {}).substr(0, 8), "-1797693");
+}
+
+TEST(FormatNumber, FractionsAboveTheLimitShowTheDigitsOfTheBinaryValue) {
+  // Doubles there are multiples of 1/8 or coarser, so .7 is stored as .75.
+  expect_rows({
+      {1e15 + 0.125, {}, "1,000,000,000,000,000.125"},
+      {1e15 + 0.5, Settings().places(1), "1,000,000,000,000,000.5"},
+      {-(1e15 + 0.25), Settings().places(2), "-1,000,000,000,000,000.25"},
+      {1e15 + 0.7, {}, "1,000,000,000,000,000.75"},
+      {1e15 + 0.7, Settings().places(2), "1,000,000,000,000,000.75"},
+      {4503599627370495.5, Settings().places(12), "4,503,599,627,370,495.5"},
+  });
+}
+
+TEST(FormatNumber, NonFiniteValuesHaveFixedWords) {
+  const EngineConfig odd = Settings().places(0).mode("floor").decimal(",");
+  for (const EngineConfig& config : {EngineConfig{}, odd}) {
+    EXPECT_EQ(format_number(std::nan(""), config), "NaN");
+    EXPECT_EQ(format_number(-std::nan(""), config), "NaN");
+    EXPECT_EQ(format_number(INFINITY, config), "Infinity");
+    EXPECT_EQ(format_number(-INFINITY, config), "-Infinity");
+  }
+}
+
+}  // namespace
+}  // namespace kiv
