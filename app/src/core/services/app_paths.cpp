@@ -1,0 +1,65 @@
+#include "core/services/app_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace kiv {
+namespace {
+
+const char* const kBaseVariables[] = {"LOCALAPPDATA", "APPDATA", "HOME"};
+const QString kDataFolderName = QStringLiteral(".kiv");
+
+// A folder only this user can enter. In a shared temporary folder another user could have made
+// the name first, so an existing folder is accepted only when it is ours and not a link.
+bool ensurePrivateFolder(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+  if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) return false;
+  return true;
+}
+
+std::optional<QString> privateTempFolder() {
+  const QString path = QDir::tempPath() + QStringLiteral("/kiv-") + QString::number(::getuid());
+  if (!ensurePrivateFolder(path)) return std::nullopt;
+  return path;
+}
+
+// The data folder holds the user's sheets: readable by the user alone.
+bool makeDataFolder(const QString& base, const QString& path) {
+  if (!QDir().mkpath(base)) return false;
+  if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return false;
+  return QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+std::optional<QString> AppPaths::baseDirectory() {
+  // An empty value counts as unset: it would put the data folder in whatever the working folder is.
+  for (const char* name : kBaseVariables) {
+    if (!qEnvironmentVariableIsEmpty(name)) return qEnvironmentVariable(name);
+  }
+  return privateTempFolder();
+}
+
+std::optional<QString> AppPaths::dataDirectory() {
+  const std::optional<QString> base = baseDirectory();
+  if (!base) return std::nullopt;
+  const QString path = QDir(*base).filePath(kDataFolderName);
+  if (QFileInfo(path).isDir()) return path;
+  if (!makeDataFolder(*base, path)) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> AppPaths::dataFile(const QString& name) {
+  const std::optional<QString> folder = dataDirectory();
+  if (!folder) return std::nullopt;
+  return QDir(*folder).filePath(name);
+}
+
+}  // namespace kiv

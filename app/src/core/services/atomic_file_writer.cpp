@@ -1,0 +1,147 @@
+#include "core/services/atomic_file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+
+namespace kiv {
+namespace {
+
+QString systemError(const QString& what, const QString& path) {
+  return what + QStringLiteral(" ") + path + QStringLiteral(": ") + qt_error_string(errno);
+}
+
+bool writeAllAndSync(int fd, const QByteArray& data) {
+  const char* next = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    next += written;
+    left -= written;
+  }
+  return ::fsync(fd) == 0;
+}
+
+bool renameFile(const QByteArray& from, const QByteArray& to) {
+  return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// The mode a new file gets from the process's file-creation mask; read without changing it.
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Umask:")) mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+      }
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// A replaced file keeps its permissions; a new one gets the usual ones.
+mode_t targetMode(const QByteArray& target) {
+  struct stat info {};
+  if (::stat(target.constData(), &info) == 0) return info.st_mode & 07777;
+  return newFileMode();
+}
+
+// Writing through a link replaces the file it points at, not the link.
+QString resolvedTarget(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isSymLink()) return info.absoluteFilePath();
+  return info.symLinkTarget();
+}
+
+bool ensureFolder(const QString& target) {
+  const QString folder = QFileInfo(target).absolutePath();
+  return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
+void syncFolder(const QString& target) {
+  const int fd =
+      ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Creates the temporary file exclusively; its name is left in pattern.
+int createTempFile(QByteArray& pattern) {
+  const int suffixLength = static_cast<int>(AtomicFileWriter::tempSuffix().size());
+  return ::mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
+}
+
+WriteOutcome fillTempFile(const ReplaceSteps& steps, int fd, const QByteArray& target,
+                          const QByteArray& bytes) {
+  const bool written = ::fchmod(fd, targetMode(target)) == 0 && steps.writeAndSync(fd, bytes);
+  const int writeErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = writeErrno;
+  if (written && closed) return WriteOutcome::success();
+  return WriteOutcome::failure(systemError(QStringLiteral("Cannot write"), QFile::decodeName(target)));
+}
+
+}  // namespace
+
+ReplaceSteps ReplaceSteps::system() {
+  return ReplaceSteps{writeAllAndSync, renameFile};
+}
+
+QString AtomicFileWriter::tempSuffix() {
+  return QStringLiteral(".kivtmp");
+}
+
+WriteOutcome AtomicFileWriter::writeSync(const QString& path, const QByteArray& bytes) {
+  return writeSyncWith(ReplaceSteps::system(), path, bytes);
+}
+
+WriteOutcome AtomicFileWriter::writeSync(const QString& path, const QString& text) {
+  return writeSync(path, text.toUtf8());
+}
+
+WriteOutcome AtomicFileWriter::writeSyncWith(const ReplaceSteps& steps, const QString& path,
+                                             const QByteArray& bytes) {
+  if (path.isEmpty()) return WriteOutcome::failure(QStringLiteral("No file name to write to"));
+  const QString target = resolvedTarget(path);
+  if (!ensureFolder(target))
+    return WriteOutcome::failure(QStringLiteral("Cannot create the folder of ") + target);
+
+  const QByteArray nativeTarget = QFile::encodeName(target);
+  QByteArray tempName = nativeTarget + '.' + QByteArray::number(QCoreApplication::applicationPid()) +
+                        ".XXXXXX" + tempSuffix().toUtf8();
+  const int fd = createTempFile(tempName);
+  if (fd < 0)
+    return WriteOutcome::failure(systemError(QStringLiteral("Cannot create a temporary file for"), target));
+
+  WriteOutcome outcome = fillTempFile(steps, fd, nativeTarget, bytes);
+  if (outcome.ok && !steps.rename(tempName, nativeTarget)) {
+    outcome = WriteOutcome::failure(systemError(QStringLiteral("Cannot replace"), target));
+  }
+  if (!outcome.ok) {
+    ::unlink(tempName.constData());
+    return outcome;
+  }
+  syncFolder(target);
+  return outcome;
+}
+
+QFuture<WriteOutcome> AtomicFileWriter::write(const QString& path, const QString& text) {
+  return write(path, text.toUtf8());
+}
+
+QString AtomicFileWriter::queueKey(const QString& path) {
+  return path.toLower();
+}
+
+}  // namespace kiv

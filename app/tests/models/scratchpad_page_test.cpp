@@ -1,0 +1,246 @@
+#include <QtTest>
+
+#include "features/editor/models/scratchpad_page.h"
+
+using kiv::Json;
+using kiv::LocalTimestamp;
+using kiv::ScratchpadPage;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 1), QTime(9, 5, 7, 250));
+
+ScratchpadPage readPage(const char* json) {
+  auto page = ScratchpadPage::fromJson(Json::parse(json), kNow);
+  if (!page) qFatal("unexpected failure: %s", qUtf8Printable(page.error().message()));
+  return page.value();
+}
+
+ScratchpadPage fullPage() {
+  ScratchpadPage page(QStringLiteral("page_1"), QStringLiteral("Budget"), QStringLiteral("a = 1\nb = 2"),
+                      LocalTimestamp{kNow, 0});
+  page.filePath = QStringLiteral("/docs/budget.kiv");
+  page.isDirty = true;
+  page.isPinned = true;
+  page.activeLineIndex = 1;
+  page.cursorOffset = 5;
+  page.scrollOffset = 12.5;
+  page.undoStack = QStringList{QStringLiteral("a = 1")};
+  return page;
+}
+
+}  // namespace
+
+class ScratchpadPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void writesKeysInFileOrder() {
+    const std::string written = fullPage().toJson().dump();
+    QCOMPARE(
+        QString::fromStdString(written),
+        QStringLiteral(
+            R"({"id":"page_1","title":"Budget","content":"a = 1\nb = 2","file_path":"/docs/budget.kiv",)"
+            R"("is_dirty":true,"is_pinned":true,"is_detached":false,"activeLineIndex":1,"cursorOffset":5,)"
+            R"("scrollOffset":12.5,"lastModified":"2026-03-01T09:05:07.250","undoStack":["a = 1"],)"
+            R"("redoStack":[]})"));
+  }
+
+  void writesNoFilePathAsNull() {
+    ScratchpadPage page = fullPage();
+    page.filePath.reset();
+    QVERIFY(page.toJson()["file_path"].is_null());
+  }
+
+  void writesMicrosecondsOnlyWhenSet_data() {
+    QTest::addColumn<int>("extraMicros");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("milliseconds only") << 0 << "2026-03-01T09:05:07.250";
+    QTest::newRow("with microseconds") << 300 << "2026-03-01T09:05:07.250300";
+  }
+  void writesMicrosecondsOnlyWhenSet() {
+    QFETCH(int, extraMicros);
+    QFETCH(QString, text);
+    QCOMPARE((LocalTimestamp{kNow, extraMicros}.toIsoText()), text);
+  }
+
+  void readsAnObjectWithOnlyContent() {
+    const ScratchpadPage page = readPage(R"({"content":"x = 2"})");
+    QCOMPARE(page.id, QStringLiteral("page_") + QString::number(kNow.toMSecsSinceEpoch()));
+    QCOMPARE(page.title, QStringLiteral("Untitled"));
+    QCOMPARE(page.content, QStringLiteral("x = 2"));
+    QVERIFY(!page.filePath);
+    QVERIFY(!page.isDirty && !page.isPinned && !page.isDetached);
+    QCOMPARE(page.activeLineIndex, 0);
+    QCOMPARE(page.cursorOffset, 0);
+    QCOMPARE(page.scrollOffset, 0.0);
+    QCOMPARE(page.lastModified.dateTime, kNow);
+    QVERIFY(page.undoStack.isEmpty() && page.redoStack.isEmpty());
+  }
+
+  void readsFlagsFromTheWrittenKeyBeforeTheOlderOne_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("dirty");
+    QTest::newRow("written key null, older true") << R"({"is_dirty":null,"isDirty":true})" << true;
+    QTest::newRow("written key false wins") << R"({"is_dirty":false,"isDirty":true})" << false;
+    QTest::newRow("older key alone") << R"({"isDirty":true})" << true;
+    QTest::newRow("neither") << R"({"isDirty":null})" << false;
+  }
+  void readsFlagsFromTheWrittenKeyBeforeTheOlderOne() {
+    QFETCH(QString, json);
+    QFETCH(bool, dirty);
+    QCOMPARE(readPage(json.toUtf8().constData()).isDirty, dirty);
+  }
+
+  void readsFilePathFromEitherKey_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("path");  // empty for none
+    QTest::newRow("written key") << R"({"file_path":"/a.kiv","filePath":"/b.kiv"})"
+                                 << "/a.kiv";
+    QTest::newRow("older key when written is null") << R"({"file_path":null,"filePath":"/b.kiv"})"
+                                                    << "/b.kiv";
+    QTest::newRow("both null") << R"({"file_path":null,"filePath":null})"
+                               << "";
+  }
+  void readsFilePathFromEitherKey() {
+    QFETCH(QString, json);
+    QFETCH(QString, path);
+    const ScratchpadPage page = readPage(json.toUtf8().constData());
+    QCOMPARE(page.filePath.value_or(QString()), path);
+  }
+
+  void truncatesLineAndCaretNumbers_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<int>("line");
+    QTest::newRow("fraction") << R"({"activeLineIndex":3.9})" << 3;
+    QTest::newRow("negative fraction toward zero") << R"({"activeLineIndex":-2.7})" << -2;
+    QTest::newRow("beyond int") << R"({"activeLineIndex":1e20})" << std::numeric_limits<int>::max();
+    QTest::newRow("beyond 64 bits") << R"({"activeLineIndex":18446744073709551615})"
+                                    << std::numeric_limits<int>::max();
+  }
+  void truncatesLineAndCaretNumbers() {
+    QFETCH(QString, json);
+    QFETCH(int, line);
+    QCOMPARE(readPage(json.toUtf8().constData()).activeLineIndex, line);
+  }
+
+  void readsModificationTimes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("not a date is now") << "yesterday" << kNow;
+    QTest::newRow("written form") << "2025-12-24T18:30:00.125"
+                                  << QDateTime(QDate(2025, 12, 24), QTime(18, 30, 0, 125));
+    QTest::newRow("date alone") << "2025-12-24" << QDateTime(QDate(2025, 12, 24), QTime(0, 0));
+    QTest::newRow("minutes only") << "2025-12-24T18:30" << QDateTime(QDate(2025, 12, 24), QTime(18, 30));
+    QTest::newRow("utc") << "2025-12-24T18:30:00Z"
+                         << QDateTime(QDate(2025, 12, 24), QTime(18, 30), Qt::UTC).toLocalTime();
+    QTest::newRow("offset") << "2025-12-24T18:30:00+02:00"
+                            << QDateTime(QDate(2025, 12, 24), QTime(16, 30), Qt::UTC).toLocalTime();
+    QTest::newRow("no such day is now") << "2025-02-30T10:00:00" << kNow;
+  }
+  void readsModificationTimes() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const Json object = {{"lastModified", text.toStdString()}};
+    QCOMPARE(ScratchpadPage::fromJson(object, kNow).value().lastModified.dateTime, expected);
+  }
+
+  void keepsMicrosecondsReadFromAFile() {
+    const ScratchpadPage page = readPage(R"({"lastModified":"2026-03-01T09:05:07.250300"})");
+    QCOMPARE(page.toJson()["lastModified"].get<std::string>(), std::string("2026-03-01T09:05:07.250300"));
+  }
+
+  void refusesValuesOfTheWrongType_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("number as title") << R"({"title":5})"
+                                     << "title";
+    QTest::newRow("text as flag") << R"({"is_dirty":"yes"})"
+                                  << "is_dirty";
+    QTest::newRow("text as older flag") << R"({"isPinned":"yes"})"
+                                        << "isPinned";
+    QTest::newRow("number as file path") << R"({"file_path":3})"
+                                         << "file_path";
+    QTest::newRow("bool as line") << R"({"activeLineIndex":true})"
+                                  << "activeLineIndex";
+    QTest::newRow("text as scroll") << R"({"scrollOffset":"1"})"
+                                    << "scrollOffset";
+    QTest::newRow("number as time") << R"({"lastModified":5})"
+                                    << "lastModified";
+    QTest::newRow("number in undo list") << R"({"undoStack":["a",1]})"
+                                         << "undoStack";
+    QTest::newRow("object as redo list") << R"({"redoStack":{}})"
+                                         << "redoStack";
+  }
+  void refusesValuesOfTheWrongType() {
+    QFETCH(QString, json);
+    QFETCH(QString, key);
+    const auto page = ScratchpadPage::fromJson(Json::parse(json.toStdString()), kNow);
+    QVERIFY(!page);
+    QCOMPARE(page.error().key, key);
+  }
+
+  void ignoresUnknownKeys() {
+    QCOMPARE(readPage(R"({"title":"T","extra":[1,2]})").title, QStringLiteral("T"));
+  }
+
+  void rewritesOlderKeysInTheWrittenForm() {
+    const ScratchpadPage page =
+        readPage(R"({"id":"p","filePath":"/x.kiv","isDirty":true,"isPinned":true,"isDetached":true})");
+    const Json written = page.toJson();
+    QCOMPARE(written["file_path"].get<std::string>(), std::string("/x.kiv"));
+    QVERIFY(written["is_dirty"].get<bool>() && written["is_pinned"].get<bool>() &&
+            written["is_detached"].get<bool>());
+    QVERIFY(!written.contains("filePath") && !written.contains("isDirty"));
+  }
+
+  void survivesARoundTrip() {
+    const ScratchpadPage page = fullPage();
+    QCOMPARE(ScratchpadPage::fromJson(page.toJson(), kNow.addDays(3)).value(), page);
+  }
+
+  void equalityIgnoresModificationTime() {
+    ScratchpadPage later = fullPage();
+    later.lastModified = LocalTimestamp{kNow.addDays(1), 7};
+    QCOMPARE(later, fullPage());
+    QCOMPARE(qHash(later), qHash(fullPage()));
+  }
+
+  void equalityComparesScrollAsNumbers() {
+    ScratchpadPage positive = fullPage();
+    ScratchpadPage negative = fullPage();
+    positive.scrollOffset = 0.0;
+    negative.scrollOffset = -0.0;
+    QCOMPARE(positive, negative);
+    QCOMPARE(qHash(positive), qHash(negative));
+    positive.scrollOffset = negative.scrollOffset = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(!(positive == negative));
+  }
+
+  void equalityComparesUndoSnapshots() {
+    ScratchpadPage changed = fullPage();
+    changed.redoStack << QStringLiteral("b");
+    QVERIFY(!(changed == fullPage()));
+  }
+
+  void copyWithReplacesOnlyWhatIsGiven() {
+    const ScratchpadPage page = fullPage();
+    const ScratchpadPage copy =
+        page.copyWith({.title = QStringLiteral("Renamed"), .isDirty = false, .scrollOffset = 3.0});
+    QCOMPARE(copy.title, QStringLiteral("Renamed"));
+    QVERIFY(!copy.isDirty);
+    QCOMPARE(copy.scrollOffset, 3.0);
+    QCOMPARE(copy.id, page.id);
+    QCOMPARE(copy.filePath, page.filePath);
+    QCOMPARE(copy.undoStack, page.undoStack);
+  }
+
+  void copyWithClearFilePathWinsOverANewPath() {
+    const ScratchpadPage copy =
+        fullPage().copyWith({.filePath = QStringLiteral("/new.kiv"), .clearFilePath = true});
+    QVERIFY(!copy.filePath);
+  }
+};
+
+QTEST_GUILESS_MAIN(ScratchpadPageTest)
+#include "scratchpad_page_test.moc"

@@ -1,0 +1,89 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QtTest>
+
+#include "core/services/app_paths.h"
+#include "support/test_data_folder.h"
+
+using kiv::AppPaths;
+
+class AppPathsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { m_folder = std::make_unique<TestDataFolder>(); }
+  void cleanup() { m_folder.reset(); }
+
+  void takesTheFirstVariableThatIsSet_data() {
+    QTest::addColumn<QStringList>("unset");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("all three set") << QStringList{} << "local";
+    QTest::newRow("without LOCALAPPDATA") << QStringList{"LOCALAPPDATA"} << "roaming";
+    QTest::newRow("only HOME") << QStringList{"LOCALAPPDATA", "APPDATA"} << "home";
+  }
+  void takesTheFirstVariableThatIsSet() {
+    QFETCH(QStringList, unset);
+    QFETCH(QString, base);
+    for (const QString& name : unset) qunsetenv(name.toLatin1().constData());
+    QCOMPARE(AppPaths::dataDirectory().value(),
+             m_folder->root() + QLatin1Char('/') + base + QStringLiteral("/.kiv"));
+  }
+
+  void treatsAnEmptyVariableAsUnset() {
+    qputenv("LOCALAPPDATA", "");
+    QCOMPARE(AppPaths::dataDirectory().value(), m_folder->root() + QStringLiteral("/roaming/.kiv"));
+  }
+
+  void fallsBackToAPrivateTemporaryFolder() {
+    for (const char* name : {"LOCALAPPDATA", "APPDATA", "HOME"}) qunsetenv(name);
+    qputenv("TMPDIR", QFile::encodeName(m_folder->folder(QStringLiteral("tmp"))));
+    const QString base = m_folder->root() + QStringLiteral("/tmp/kiv-") + QString::number(::getuid());
+    QCOMPARE(AppPaths::dataDirectory().value(), base + QStringLiteral("/.kiv"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(base).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QCOMPARE(info.st_uid, ::getuid());
+  }
+
+  void refusesATemporaryFolderThatIsALink() {
+    for (const char* name : {"LOCALAPPDATA", "APPDATA", "HOME"}) qunsetenv(name);
+    const QString tmp = m_folder->folder(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    QVERIFY(QFile::link(m_folder->folder(QStringLiteral("elsewhere")),
+                        tmp + QStringLiteral("/kiv-") + QString::number(::getuid())));
+    QVERIFY(!AppPaths::dataDirectory());
+  }
+
+  void makesThePrivateFolderPrivateAgain() {
+    for (const char* name : {"LOCALAPPDATA", "APPDATA", "HOME"}) qunsetenv(name);
+    const QString tmp = m_folder->folder(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QString base = m_folder->folder(QStringLiteral("tmp/kiv-") + QString::number(::getuid()));
+    QVERIFY(::chmod(QFile::encodeName(base).constData(), 0755) == 0);
+    QVERIFY(AppPaths::dataDirectory());
+    struct stat info {};
+    ::stat(QFile::encodeName(base).constData(), &info);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+  }
+
+  void createsTheDataFolderForADataFile() {
+    QVERIFY(!QFileInfo::exists(m_folder->dataFolder()));
+    QCOMPARE(AppPaths::dataFile(QStringLiteral("ui_prefs.json")).value(),
+             m_folder->dataFile(QStringLiteral("ui_prefs.json")));
+    QVERIFY(QFileInfo(m_folder->dataFolder()).isDir());
+  }
+
+  void givesNothingWhenTheFolderCannotBeMade() {
+    const QString blocker = m_folder->root() + QStringLiteral("/a-file");
+    writeBytes(blocker, "x");
+    qputenv("LOCALAPPDATA", QFile::encodeName(blocker));
+    QVERIFY(!AppPaths::dataDirectory());
+    QVERIFY(!AppPaths::dataFile(QStringLiteral("scratchpads.json")));
+  }
+
+ private:
+  std::unique_ptr<TestDataFolder> m_folder;
+};
+
+QTEST_GUILESS_MAIN(AppPathsTest)
+#include "app_paths_test.moc"
