@@ -1,0 +1,96 @@
+#include "parser/binary_operators.h"
+
+#include <array>
+#include <string_view>
+
+#include "parser/parser.h"
+
+namespace kiv {
+
+namespace {
+
+// How a row's token is spelled: an operator character, a two-character operator, a keyword, or a
+// word that is no keyword.
+struct OperatorRow {
+  enum class Form : uint8_t { Char, Text, Keyword, Word } form;
+  char32_t ch;
+  std::string_view text;
+  KeywordCode keyword;
+  BinaryOp op;
+  uint8_t precedence;
+};
+
+constexpr OperatorRow chr(char32_t c, BinaryOp op, uint8_t precedence) {
+  return {OperatorRow::Form::Char, c, {}, KeywordCode::None, op, precedence};
+}
+constexpr OperatorRow txt(std::string_view t, BinaryOp op, uint8_t precedence) {
+  return {OperatorRow::Form::Text, 0, t, KeywordCode::None, op, precedence};
+}
+constexpr OperatorRow kw(KeywordCode k, BinaryOp op, uint8_t precedence) {
+  return {OperatorRow::Form::Keyword, 0, {}, k, op, precedence};
+}
+constexpr OperatorRow word(std::string_view w, BinaryOp op, uint8_t precedence) {
+  return {OperatorRow::Form::Word, 0, w, KeywordCode::None, op, precedence};
+}
+
+constexpr std::array kOperators = {
+    chr(U'<', BinaryOp::Lt, 1),
+    chr(U'>', BinaryOp::Gt, 1),
+    txt("==", BinaryOp::Eq, 1),
+    txt("!=", BinaryOp::Neq, 1),
+    txt("<=", BinaryOp::Lte, 1),
+    txt(">=", BinaryOp::Gte, 1),
+    chr(U'+', BinaryOp::Add, 2),
+    kw(KeywordCode::Plus, BinaryOp::Add, 2),
+    chr(U'-', BinaryOp::Sub, 2),
+    kw(KeywordCode::Minus, BinaryOp::Sub, 2),
+    chr(U'&', BinaryOp::BitAnd, 2),
+    kw(KeywordCode::And, BinaryOp::BitAnd, 2),
+    chr(U'|', BinaryOp::BitOr, 2),
+    kw(KeywordCode::Or, BinaryOp::BitOr, 2),
+    kw(KeywordCode::Xor, BinaryOp::BitXor, 2),
+    kw(KeywordCode::Nand, BinaryOp::BitNand, 2),
+    kw(KeywordCode::Nor, BinaryOp::BitNor, 2),
+    kw(KeywordCode::Xnor, BinaryOp::BitXnor, 2),
+    txt("..", BinaryOp::Range, 2),
+    chr(U'*', BinaryOp::Mul, 3),
+    kw(KeywordCode::Times, BinaryOp::Mul, 3),
+    chr(U'/', BinaryOp::Div, 3),
+    kw(KeywordCode::Divided, BinaryOp::Div, 3),
+    kw(KeywordCode::Divide, BinaryOp::Div, 3),
+    chr(U'%', BinaryOp::Mod, 3),
+    word("mod", BinaryOp::Mod, 3),
+    txt("<<", BinaryOp::Shl, 3),
+    kw(KeywordCode::Shl, BinaryOp::Shl, 3),
+    txt(">>", BinaryOp::Shr, 3),
+    kw(KeywordCode::Shr, BinaryOp::Shr, 3),
+    kw(KeywordCode::Rol, BinaryOp::BitRol, 3),
+    kw(KeywordCode::Ror, BinaryOp::BitRor, 3),
+    kw(KeywordCode::Sar, BinaryOp::BitSar, 3),
+    chr(U'^', BinaryOp::Pow, 4),
+};
+
+bool spells(const OperatorRow& row, const Token& token) {
+  switch (row.form) {
+    case OperatorRow::Form::Char:
+      return is_operator(token, row.ch);
+    case OperatorRow::Form::Text:
+      return is_operator_text(token, row.text);
+    case OperatorRow::Form::Keyword:
+      return is_keyword(token, row.keyword);
+    case OperatorRow::Form::Word:
+      return is_word(token, row.text);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<BinaryOperator> binary_operator_of(const Token& token) {
+  for (const OperatorRow& row : kOperators) {
+    if (spells(row, token)) return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
+  }
+  return std::nullopt;
+}
+
+}  // namespace kiv

@@ -1,0 +1,102 @@
+#include "parser/binary_operators.h"
+#include "parser/expression_parser.h"
+#include "parser/filler_words.h"
+#include "parser/token_ops.h"
+
+// Level 4 of the grammar: binary operators by precedence climbing.
+
+namespace kiv {
+
+namespace {
+
+struct FoundOperator {
+  BinaryOperator op;
+  bool implicit = false;  // a multiplication that no token spells
+};
+
+// Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", and "3x" when x is a known name.
+std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
+  if (min >= 4) return std::nullopt;
+  const Token& token = p.current();
+  const auto* word = token.kind.get_if<TokenKind::Identifier>();
+  if (is_punct(token, U'(') || (word && implicit_product_follows(p, word->name))) {
+    return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
+  }
+  return std::nullopt;
+}
+
+std::optional<FoundOperator> operator_at(const Parser& p, uint8_t min) {
+  std::optional<BinaryOperator> op = binary_operator_of(p.current());
+  // '%' and "mod" are the remainder only before something that can start an operand.
+  if (op && op->op == BinaryOp::Mod && !can_start_operand(p.peek(1))) op.reset();
+  if (op) return FoundOperator{*op};
+  return implicit_product(p, min);
+}
+
+// The right side of "of", "on" and "off": one operand with its postfix forms.
+ParseResult parse_percent_base(Parser& p) {
+  KIV_TRY(Parsed base, parse_unary(p));
+  return parse_binary(p, std::move(base), 5);
+}
+
+Parsed percent_of(Parsed percent, Parsed base) {
+  uint32_t depth = depth_over({percent.depth, base.depth});
+  return Parsed{Expr::PercentOf{boxed(percent), boxed(base)}, depth};
+}
+
+// "15% off 80" is 80 - 15% of 80; "5% on 200" is 200 + 5% of 200.
+Parsed percent_on_off(BinaryOp op, Parsed left, Parsed base) {
+  Parsed copy{base.expr(), base.depth};
+  Parsed share = percent_of(std::move(left), std::move(base));
+  uint32_t depth = depth_over({copy.depth, share.depth});
+  return Parsed{Expr::Binary{op, boxed(copy), boxed(share)}, depth};
+}
+
+// "of", "on" and "off", which bind tighter than every operator. Nothing when none stands here.
+std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
+  const Token& token = p.current();
+  if (is_keyword(token, KeywordCode::Of)) {
+    p.consume();
+    KIV_TRY(Parsed base, parse_percent_base(p));
+    return ParseResult(percent_of(std::move(left), std::move(base)));
+  }
+  bool on = is_word(token, "on");
+  if ((!on && !is_word(token, "off")) || !can_start_operand(p.peek(1))) return std::nullopt;
+  p.consume();
+  KIV_TRY(Parsed base, parse_percent_base(p));
+  return ParseResult(percent_on_off(on ? BinaryOp::Add : BinaryOp::Sub, std::move(left), std::move(base)));
+}
+
+void consume_operator(Parser& p, const FoundOperator& found) {
+  if (found.implicit) return;
+  bool divided = is_keyword(p.current(), KeywordCode::Divided) || is_keyword(p.current(), KeywordCode::Divide);
+  p.consume();
+  if (divided && is_word(p.current(), "by")) p.consume();  // "3 divided by 4"
+}
+
+}  // namespace
+
+ParseResult parse_binary(Parser& p, Parsed left, uint8_t min) {
+  DepthGuard guard = enter_chain(p);
+  if (!guard.ok()) return nested_too_deeply();
+  while (!p.at_end()) {
+    if (left.depth > kMaxTreeDepth) return nested_too_deeply();
+    if (min <= 4) {
+      if (auto phrase = try_percent_word(p, left)) {
+        KIV_TRY(left, std::move(*phrase));
+        continue;
+      }
+    }
+    std::optional<FoundOperator> found = operator_at(p, min);
+    if (!found || found->op.precedence < min) return left;
+    consume_operator(p, *found);
+    KIV_TRY(Parsed right, parse_unary(p));
+    uint8_t next = found->op.left_associative ? found->op.precedence + 1 : found->op.precedence;
+    KIV_TRY(right, parse_binary(p, std::move(right), next));
+    uint32_t depth = depth_over({left.depth, right.depth});
+    left = Parsed{Expr::Binary{found->op.op, boxed(left), boxed(right)}, depth};
+  }
+  return left;
+}
+
+}  // namespace kiv

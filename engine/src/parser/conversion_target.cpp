@@ -1,0 +1,85 @@
+#include <array>
+#include <string_view>
+
+#include "core/time/time_zones.h"
+#include "lexer/code_points.h"
+#include "parser/expression_parser.h"
+
+// The words after "in" and "to": a conversion target or a time-zone name.
+
+namespace kiv {
+
+namespace {
+
+struct TargetKeyword {
+  KeywordCode keyword;
+  std::string_view target;
+};
+
+constexpr std::array kTargetKeywords = {
+    TargetKeyword{KeywordCode::In, "in"},  // the unit inch
+    TargetKeyword{KeywordCode::Percent, "%"},
+    TargetKeyword{KeywordCode::Hex, "hex"},
+    TargetKeyword{KeywordCode::Bin, "bin"},
+    TargetKeyword{KeywordCode::Oct, "oct"},
+    TargetKeyword{KeywordCode::Dec, "dec"},
+    TargetKeyword{KeywordCode::Sci, "sci"},
+    TargetKeyword{KeywordCode::Date, "date"},
+    TargetKeyword{KeywordCode::Timestamp, "timestamp"},
+    TargetKeyword{KeywordCode::Uint, "uint"},
+};
+
+std::optional<std::string> target_of(const Token& token) {
+  if (const auto* currency = token.kind.get_if<TokenKind::Currency>()) {
+    std::string sign;
+    append_utf8(sign, currency->sign);
+    return sign;
+  }
+  if (const std::string* word = word_text(token)) return *word;
+  if (is_operator(token, U'%')) return std::string("%");
+  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
+  if (!keyword) return std::nullopt;
+  for (const TargetKeyword& row : kTargetKeywords) {
+    if (row.keyword == keyword->code) return std::string(row.target);
+  }
+  return std::nullopt;
+}
+
+// A zone name of `count` words from the current token, or nothing.
+std::optional<std::string> zone_of_words(const Parser& p, size_t count) {
+  std::string joined;
+  for (size_t i = 0; i < count; ++i) {
+    if (!p.has(i)) return std::nullopt;
+    const Token& token = p.peek(i);
+    // A unit word alone is never a zone: "5 min in s" converts to seconds.
+    if (count == 1 && !token.kind.is<TokenKind::Identifier>()) return std::nullopt;
+    const std::string* word = word_text(token);
+    if (!word) return std::nullopt;
+    if (i > 0) joined += ' ';
+    joined += *word;
+  }
+  if (!parse_time_zone(joined)) return std::nullopt;
+  return joined;
+}
+
+}  // namespace
+
+Result<std::string> parse_conversion_target(Parser& p) {
+  while (is_keyword(p.current(), KeywordCode::A)) p.consume();  // "in a percent"
+  std::optional<std::string> target = target_of(p.current());
+  if (!target) return EvalError::syntax("Expected target unit name, symbol, or base after 'in' / 'to'");
+  p.consume();
+  return std::move(*target);
+}
+
+std::optional<std::string> parse_zone_words(Parser& p) {
+  for (size_t count = 3; count >= 1; --count) {
+    if (std::optional<std::string> zone = zone_of_words(p, count)) {
+      for (size_t i = 0; i < count; ++i) p.consume();
+      return zone;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kiv

@@ -1,0 +1,118 @@
+#include <string>
+#include <vector>
+
+#include "core/text/unicode.h"
+#include "lexer/keyword_code.h"
+#include "parser/expression_parser.h"
+#include "parser/statement_forms.h"
+#include "parser/statement_parser.h"
+#include "parser/token_ops.h"
+
+// Function definitions and assignments: the two statement forms that bind a name.
+
+namespace kiv {
+
+namespace {
+
+std::optional<std::string> function_name_candidate(const Token& token) {
+  if (const std::string* word = word_text(token)) return *word;
+  if (is_keyword(token, KeywordCode::A)) return std::string("A");
+  return std::nullopt;
+}
+
+// A definition needs the parenthesised list after the name to be followed by '=' or ':'.
+bool definition_follows(const Parser& p) {
+  if (!is_punct(p.peek(1), U'(') || !p.has(2)) return false;
+  size_t depth = 1;
+  size_t i = p.pos + 2;
+  for (; i < p.size(); ++i) {
+    const Token& token = p.at(i);
+    if (is_punct(token, U'(')) ++depth;
+    if (is_punct(token, U')') && --depth == 0) break;
+  }
+  if (depth != 0 || i + 1 >= p.size()) return false;
+  const Token& sign = p.at(i + 1);
+  return is_punct(sign, U'=') || is_punct(sign, U':');
+}
+
+std::string keyword_parameter_name(KeywordCode code) { return unicode_lower(keyword_code_name(code)); }
+
+std::vector<std::string> read_parameters(Parser& p) {
+  std::vector<std::string> params;
+  while (!p.at_end() && !is_punct(p.current(), U')')) {
+    const Token& token = p.current();
+    if (const std::string* word = word_text(token)) {
+      params.push_back(*word);
+    } else if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
+      params.push_back(keyword_parameter_name(keyword->code));
+    } else {
+      break;
+    }
+    p.consume();
+    match_punct(p, U',');
+  }
+  return params;
+}
+
+// The name an assignment binds, and whether ':' may bind it as well as '='.
+struct BindingName {
+  std::string name;
+  bool colon_allowed = true;
+};
+
+std::optional<BindingName> binding_name(const Token& token) {
+  if (const std::string* word = word_text(token)) return BindingName{*word};
+  if (token.kind.is<TokenKind::Dice>()) return BindingName{token.text};
+  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
+  if (!keyword) return std::nullopt;
+  switch (keyword->code) {
+    case KeywordCode::A:
+      return BindingName{"A"};
+    case KeywordCode::Heads:
+      return BindingName{"heads"};
+    case KeywordCode::Tails:
+      return BindingName{"tails"};
+    case KeywordCode::Total:
+    case KeywordCode::Sum:
+    case KeywordCode::Average:
+    case KeywordCode::GrandTotal:
+    case KeywordCode::Min:
+    case KeywordCode::Max:
+    case KeywordCode::Median:
+    case KeywordCode::Count:
+      return BindingName{unicode_lower(token.text), false};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<ParseResult> try_function_definition(Parser& p) {
+  std::optional<std::string> name = function_name_candidate(p.current());
+  if (!name || !definition_follows(p)) return std::nullopt;
+  p.consume();
+  p.consume();
+  std::vector<std::string> params = read_parameters(p);
+  if (!match_punct(p, U')')) {
+    return ParseResult(EvalError::syntax("Missing closing ')' in definition of function '" + *name + "'"));
+  }
+  p.consume();  // the '=' or ':'
+  // The body is read below the conditional level: "f(x) = x when x > 0" defines x.
+  KIV_TRY(Parsed body, parse_conversion(p));
+  uint32_t depth = depth_over({body.depth});
+  return Parsed{Expr::FunctionDef{std::move(*name), std::move(params), boxed(body)}, depth};
+}
+
+std::optional<ParseResult> try_assignment(Parser& p) {
+  std::optional<BindingName> target = binding_name(p.current());
+  if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;
+  p.consume();
+  p.consume();
+  // The rest of the line is a whole statement: "x = y = 3", and "x =" alone heads a piecewise form.
+  KIV_TRY(Parsed value, parse_statement(p));
+  uint32_t depth = depth_over({value.depth});
+  return Parsed{Expr::Assign{std::move(target->name), boxed(value)}, depth};
+}
+
+}  // namespace kiv

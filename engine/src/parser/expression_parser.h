@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "parser/parsed.h"
+#include "parser/parser.h"
+
+namespace kiv {
+
+// The expression grammar, from the loosest level to the tightest. Each level returns what it has
+// read and leaves the rest of the line unread; the first error travels up unchanged.
+
+// "then … over/until" recurrences, "when … otherwise", "? :", and equations with "=".
+ParseResult parse_conditional(Parser& p);
+// "in"/"to" conversions, percent displays, percent changes and date ranges.
+ParseResult parse_conversion(Parser& p);
+// "A is B of what", "A is what % of B", "A as % of B".
+ParseResult parse_percent_phrase(Parser& p);
+// One operand with every binary operator after it.
+ParseResult parse_operand(Parser& p);
+// Binary operators of precedence `min` and above after `left`, with "of", "on", "off" and
+// implicit multiplication.
+ParseResult parse_binary(Parser& p, Parsed left, uint8_t min);
+// Prefix minus, plus, tilde and "not".
+ParseResult parse_unary(Parser& p);
+
+// The target word after "in" or "to": a unit, a currency, a base or a format word.
+Result<std::string> parse_conversion_target(Parser& p);
+// A time-zone or city name of up to three words, consumed only when one is found.
+std::optional<std::string> parse_zone_words(Parser& p);
+
+}  // namespace kiv

@@ -1,0 +1,60 @@
+#include "parser/filler_words.h"
+
+#include <array>
+
+#include "core/text/unicode.h"
+
+namespace kiv {
+
+namespace {
+
+// Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
+constexpr std::array<std::string_view, 5> kConstantNames = {"e", "pi", "π", "τ", "tau"};
+
+bool is_constant_name(std::string_view name) {
+  std::string folded = ascii_lower(name);
+  for (std::string_view constant : kConstantNames) {
+    if (folded == constant) return true;
+  }
+  return false;
+}
+
+// Operator words that are no keywords, and so arrive here as identifiers.
+bool is_operator_word(std::string_view name) {
+  std::string lower = unicode_lower(name);
+  return lower == "on" || lower == "off" || lower == "mod";
+}
+
+}  // namespace
+
+bool implicit_product_follows(const Parser& p, std::string_view name) {
+  if (is_constant_name(name)) return true;
+  const Token* before = p.previous();
+  if (!before) return false;
+  bool adjacent = before->end == p.current().start;
+  const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
+  bool after_constant = word_before && is_constant_name(word_before->name);
+  if (!adjacent && !after_constant) return false;
+  return p.known_name && p.known_name(name);
+}
+
+void skip_filler_words(Parser& p) {
+  while (!p.at_end()) {
+    const Token& token = p.current();
+    if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) {
+      const Token& next = p.peek(1);
+      if (is_punct(next, U'=') || is_punct(next, U':')) return;  // a binding follows
+      if (is_operator_word(word->name) || implicit_product_follows(p, word->name)) return;
+      p.consume();
+    } else if (is_keyword(token, KeywordCode::Per)) {
+      p.consume();
+      if (p.current().kind.is<TokenKind::Identifier>()) p.consume();
+    } else if (is_keyword(token, KeywordCode::Each) || token.kind.is<TokenKind::Note>()) {
+      p.consume();
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace kiv

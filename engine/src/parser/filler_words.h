@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "parser/parser.h"
+
+namespace kiv {
+
+// Whether the identifier `name` at the current position multiplies the operand before it: the
+// constants always ("2pi"), a known name when written right after it ("3x") or after a constant.
+bool implicit_product_follows(const Parser& p, std::string_view name);
+
+// Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").
+void skip_filler_words(Parser& p);
+
+}  // namespace kiv

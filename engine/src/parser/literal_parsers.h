@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "parser/parsed.h"
+#include "parser/parser.h"
+
+namespace kiv {
+
+// The exact value of a plain decimal literal ("2.50" is 5/2, ".5" is 1/2); nothing for a text with
+// an exponent, a radix prefix or any other character, which then stays a float.
+std::optional<mpq_class> parse_number_literal(std::string_view text);
+
+// A matrix after its '[': "[1, 2; 3, 4]", "[1 2; 3 4]" or "[[1, 2], [3, 4]]".
+ParseResult parse_matrix_literal(Parser& p);
+
+// The spoken random phrases from the keyword Random or Randint: "random number between 1 and 6",
+// "randint from 1 to 6", "random int up to 100".
+ParseResult parse_random_expr(Parser& p, bool integer);
+
+struct DiceOptions {
+  std::optional<uint64_t> drop_lowest;
+  std::optional<uint64_t> keep_highest;
+  bool advantage = false;
+  bool disadvantage = false;
+};
+
+// The options written after dice: "drop lowest", "kh3", "dl1", "with advantage". Never fails;
+// what it does not understand is left in place.
+DiceOptions parse_dice_options(Parser& p);
+
+}  // namespace kiv

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexer/token.h"
+#include "parser/ast/expr.h"
+
+namespace kiv {
+
+// Answers whether a word names a variable bound in the sheet; decides whether "3x" multiplies.
+using KnownNameTest = std::function<bool(std::string_view name)>;
+
+// Evaluates a plot bound with the default settings and without the sheet, giving its numeric view,
+// or nothing when it fails or has none. The evaluator supplies it; without it every bound is absent.
+using PlotBoundEvaluator = std::function<std::optional<double>(const Expr& bound)>;
+
+// Bad input must never exhaust the stack: brackets, calls and prefixes nest at most this deep...
+inline constexpr uint32_t kMaxNesting = 256;
+// ...and no tree, however it was built, gets deeper than this.
+inline constexpr uint32_t kMaxTreeDepth = 10000;
+
+class TokenMarks;
+
+// The state of one parse: a window of a token list, the position in it, and the sheet's hooks.
+// Past the end of the window every token reads as Eof. Sub-parsers share the list: cutting an
+// operand out of a line copies no tokens.
+class Parser {
+ public:
+  explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {}, PlotBoundEvaluator plot_bounds = {});
+
+  size_t pos = 0;  // index of the current token within the window
+  KnownNameTest known_name;
+  PlotBoundEvaluator plot_bounds;
+  uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
+  uint32_t chain = 0;    // grammar levels currently recursing to the right
+
+  size_t size() const { return last_ - first_; }
+  const Token& at(size_t index) const;  // Eof past the end
+  const Token& peek(size_t ahead) const { return at(pos + ahead); }
+  const Token& current() const { return at(pos); }
+  // The token before the current one, or null at the start of the window.
+  const Token* previous() const { return pos > 0 && pos <= size() ? &at(pos - 1) : nullptr; }
+  // True when a real token (not the reading past the end) stands `ahead` places on.
+  bool has(size_t ahead) const { return pos + ahead < size(); }
+  // The current token reads as Eof: the list is used up or its Eof token is reached.
+  bool at_end() const;
+  void consume() {
+    if (pos < size()) ++pos;
+  }
+
+  // A parser over the tokens [from, to) of this window, at their start, with no known-name test.
+  Parser sub_parser(size_t from, size_t to) const;
+
+  // True when, after window index `index`, a keyword In or As is followed one or two tokens on by
+  // a percent sign or the keyword Percent ("50 to 75 in %", "… as a percent").
+  bool percent_display_after(size_t index) const;
+
+ private:
+  Parser(const Parser& parent, size_t from, size_t to);
+
+  std::shared_ptr<const std::vector<Token>> tokens_;
+  size_t first_ = 0, last_ = 0;
+  std::shared_ptr<TokenMarks> marks_;
+};
+
+// Holds one level of a counter for as long as it lives; ok() is false once the limit is passed.
+class [[nodiscard]] DepthGuard {
+ public:
+  DepthGuard(uint32_t& counter, uint32_t limit) : counter_(counter), ok_(++counter_ <= limit) {}
+  ~DepthGuard() { --counter_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  uint32_t& counter_;
+  bool ok_;
+};
+
+inline DepthGuard enter_nesting(Parser& p) { return DepthGuard(p.nesting, kMaxNesting); }
+inline DepthGuard enter_chain(Parser& p) { return DepthGuard(p.chain, kMaxTreeDepth); }
+
+// The text with ASCII letters folded to lower case and every other byte kept: how the grammar
+// compares its own words ("mod", "with", "kh3"), so "PI" matches but Greek letters only themselves.
+std::string ascii_lower(std::string_view text);
+
+// Token tests by kind and payload.
+bool is_keyword(const Token& token, KeywordCode code);
+bool is_punct(const Token& token, char32_t mark);
+bool is_operator(const Token& token, char32_t op);
+bool is_operator_text(const Token& token, std::string_view text);
+bool is_eof(const Token& token);
+// An Identifier whose name equals `lower_ascii` with ASCII letters compared without case.
+bool is_word(const Token& token, std::string_view lower_ascii);
+// Operator '%' or the keyword Percent.
+bool is_percent_word(const Token& token);
+// The keyword In or the keyword As.
+bool is_in_or_as(const Token& token);
+// The name of an Identifier or the text of a Unit; null for every other kind.
+const std::string* word_text(const Token& token);
+
+}  // namespace kiv

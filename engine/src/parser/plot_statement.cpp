@@ -1,0 +1,157 @@
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/text/unicode.h"
+#include "parser/expression_parser.h"
+#include "parser/statement_forms.h"
+#include "parser/statement_parser.h"
+#include "parser/token_ops.h"
+
+namespace kiv {
+
+namespace {
+
+// Names of the built-in surfaces: plotting one makes the plot three-dimensional.
+constexpr std::array<std::string_view, 6> kSurfaceNames = {"cone", "torus", "sphere", "mobius", "heart3d", "cylinder"};
+
+// One comma-separated part of a plot: what to sample, and the definition written with it.
+struct PlotItem {
+  Parsed expression;
+  std::optional<Parsed> definition;
+};
+
+struct Range {
+  size_t from = 0, to = 0;
+};
+
+// Splits [from, to) at commas outside parentheses; empty groups are dropped.
+std::vector<Range> split_plot_groups(const Parser& p, size_t from, size_t to) {
+  std::vector<Range> groups;
+  size_t depth = 0;
+  size_t start = from;
+  for (size_t i = from; i < to; ++i) {
+    const Token& token = p.at(i);
+    if (is_punct(token, U'(')) ++depth;
+    if (is_punct(token, U')') && depth > 0) --depth;
+    if (is_punct(token, U',') && depth == 0) {
+      if (i > start) groups.push_back({start, i});
+      start = i + 1;
+    }
+  }
+  if (to > start) groups.push_back({start, to});
+  return groups;
+}
+
+// A definition plots its body (or assigned value) and is kept beside it.
+PlotItem plot_item_of(Parsed statement, bool& three_d) {
+  if (const auto* call = statement.expr().get_if<Expr::Call>(); call && call->args.size() == 2) three_d = true;
+  if (const auto* def = statement.expr().get_if<Expr::FunctionDef>()) {
+    if (def->params.size() == 2) three_d = true;
+    Parsed body{*def->body, statement.depth - 1};
+    return PlotItem{std::move(body), std::move(statement)};
+  }
+  if (const auto* assign = statement.expr().get_if<Expr::Assign>()) {
+    Parsed value{*assign->value, statement.depth - 1};
+    return PlotItem{std::move(value), std::move(statement)};
+  }
+  return PlotItem{std::move(statement), std::nullopt};
+}
+
+// Bounds are fixed numbers computed while parsing; a bound that cannot be evaluated is absent.
+std::optional<double> evaluate_bound(const Parser& p, const Parsed& bound) {
+  if (!p.plot_bounds) return std::nullopt;
+  return p.plot_bounds(bound.expr());
+}
+
+Result<std::optional<double>> parse_bound(Parser& p) {
+  KIV_TRY(Parsed bound, parse_operand(p));
+  return evaluate_bound(p, bound);
+}
+
+struct PlotBounds {
+  std::optional<double> x_from, x_to, y_from, y_to;
+  bool y_written = false;
+};
+
+Result<PlotBounds> parse_plot_bounds(Parser& p) {
+  PlotBounds bounds;
+  if (!match_keyword(p, KeywordCode::From)) return bounds;
+  KIV_TRY(bounds.x_from, parse_bound(p));
+  if (match_keyword(p, KeywordCode::To)) {
+    KIV_TRY(bounds.x_to, parse_bound(p));
+  }
+  if (!match_punct(p, U',')) return bounds;
+  match_keyword(p, KeywordCode::From);
+  KIV_TRY(bounds.y_from, parse_bound(p));
+  bounds.y_written = true;
+  if (match_keyword(p, KeywordCode::To)) {
+    KIV_TRY(bounds.y_to, parse_bound(p));
+  }
+  return bounds;
+}
+
+bool names_surface(const Expr& main) {
+  const std::string* name = nullptr;
+  if (const auto* identifier = main.get_if<Expr::Identifier>()) name = &identifier->name;
+  if (const auto* call = main.get_if<Expr::Call>()) name = &call->name;
+  if (!name) return false;
+  std::string lower = unicode_lower(*name);
+  for (std::string_view surface : kSurfaceNames) {
+    if (lower == surface) return true;
+  }
+  return false;
+}
+
+Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {
+  std::vector<PlotItem> items;
+  for (Range group : split_plot_groups(p, from, to)) {
+    KIV_TRY(Parsed statement, parse_sub_statement(p, group.from, group.to));
+    items.push_back(plot_item_of(std::move(statement), three_d));
+  }
+  return items;
+}
+
+ParseResult build_plot(std::vector<PlotItem> items, const PlotBounds& bounds, bool three_d) {
+  PlotItem& first = items.front();
+  uint32_t depth = std::max(first.expression.depth, first.definition ? first.definition->depth : 0);
+  std::vector<Box<Expr>> further;
+  for (size_t i = 1; i < items.size(); ++i) {
+    Parsed& extra = items[i].definition ? *items[i].definition : items[i].expression;
+    depth = std::max(depth, extra.depth);
+    further.push_back(boxed(extra));
+  }
+  Box<Expr> definition = first.definition ? boxed(*first.definition) : Box<Expr>();
+  if (names_surface(first.expression.expr()) || (bounds.y_written && bounds.y_from)) three_d = true;
+  if (!three_d) {
+    Expr::Plot plot{boxed(first.expression), std::move(further), std::nullopt, bounds.x_from, bounds.x_to,
+                    std::move(definition)};
+    return Parsed{std::move(plot), depth + 1};
+  }
+  Expr::Plot3d plot{boxed(first.expression), std::move(further), std::nullopt, std::nullopt, bounds.x_from,
+                    bounds.x_to, bounds.y_from ? bounds.y_from : bounds.x_from,
+                    bounds.y_to ? bounds.y_to : bounds.x_to, std::move(definition)};
+  return Parsed{std::move(plot), depth + 1};
+}
+
+}  // namespace
+
+ParseResult parse_plot_statement(Parser& p) {
+  bool three_d = is_keyword(p.current(), KeywordCode::Plot3d);
+  if (!three_d) {
+    const auto* word = p.peek(1).kind.get_if<TokenKind::Identifier>();
+    three_d = word && (word->name == "3d" || word->name == "3D");
+  }
+  bool skip_word = is_keyword(p.current(), KeywordCode::Plot) && three_d;
+  p.consume();
+  if (skip_word) p.consume();
+  size_t items_from = p.pos;
+  while (!p.at_end() && !is_keyword(p.current(), KeywordCode::From)) p.consume();
+  if (p.pos == items_from) return EvalError::syntax("Expected expression to plot");
+  KIV_TRY(std::vector<PlotItem> items, parse_plot_items(p, items_from, p.pos, three_d));
+  if (items.empty()) return EvalError::syntax("Expected expression to plot");
+  KIV_TRY(PlotBounds bounds, parse_plot_bounds(p));
+  return build_plot(std::move(items), bounds, three_d);
+}
+
+}  // namespace kiv

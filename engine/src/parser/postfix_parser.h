@@ -1,0 +1,18 @@
+#pragma once
+
+#include "parser/parsed.h"
+#include "parser/parser.h"
+
+namespace kiv {
+
+// An operand with its postfix forms: indexing "m[1, 2]", transposition "m'", factorial "5!" and
+// field access "r.price", repeatable and applied left to right.
+ParseResult parse_postfix(Parser& p);
+
+// The coin phrases, from the introducing "flip" or "coin": "flip a coin", "coin flip", "flip(heads)".
+ParseResult parse_coin(Parser& p);
+
+// The roll phrases, from the keyword Roll: "roll 6", "roll with advantage d20", "roll a d20".
+ParseResult parse_roll(Parser& p);
+
+}  // namespace kiv

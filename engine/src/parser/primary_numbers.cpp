@@ -1,0 +1,143 @@
+#include <cmath>
+
+#include "core/bignum/big_convert.h"
+#include "core/symbolic/simplify.h"
+#include "lexer/code_points.h"
+#include "parser/literal_parsers.h"
+#include "parser/primary_parser.h"
+#include "parser/token_ops.h"
+
+// Number literals with what may follow them: a percent sign, a unit, the imaginary unit.
+
+namespace kiv {
+
+namespace {
+
+// A number token as the forms below read it.
+struct NumberLiteral {
+  double value = 0;                // the float view
+  std::string_view text;           // the digits of a Number token
+  const mpz_class* big = nullptr;  // the integer of a BigNumber token
+};
+
+Parsed literal_of(Value value) { return leaf(Expr::literal(std::move(value))); }
+
+// "15%", "15 percent"; a '%' before a number or '(' is the remainder and stays.
+bool take_percent_sign(Parser& p) {
+  if (is_operator(p.current(), U'%')) {
+    const Token& after = p.peek(1);
+    bool operand_follows = after.kind.is<TokenKind::Number>() || after.kind.is<TokenKind::BigNumber>() ||
+                           is_punct(after, U'(');
+    if (operand_follows) return false;
+    p.consume();
+    return true;
+  }
+  return match_keyword(p, KeywordCode::Percent);
+}
+
+SymExpr imaginary_coefficient(const NumberLiteral& number) {
+  if (number.big) return SymExpr::rational(mpq_class(*number.big));
+  if (std::optional<mpq_class> exact = parse_number_literal(number.text)) return SymExpr::rational(*exact);
+  if (std::isfinite(number.value)) return SymExpr::rational(bigrat_from_double(number.value));
+  return SymExpr::number(number.value);
+}
+
+// "3i", "2.5 j": the number times the imaginary unit.
+Value imaginary_value(const NumberLiteral& number) {
+  return Value(simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
+}
+
+// A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.
+Value exact_value(const NumberLiteral& number) {
+  if (number.big) return Value::integer(*number.big);
+  std::optional<mpq_class> exact = parse_number_literal(number.text);
+  if (!exact) return Value::number(number.value);
+  if (exact->get_den() == 1) return Value::integer(exact->get_num());
+  return Value(Value::BigRational{std::move(*exact)});
+}
+
+bool is_imaginary_unit(const Token& token) {
+  const auto* word = token.kind.get_if<TokenKind::Identifier>();
+  return word && (word->name == "i" || word->name == "j");
+}
+
+// Everything after a consumed number token.
+Parsed number_forms(Parser& p, const NumberLiteral& number) {
+  if (take_percent_sign(p)) return literal_of(Value::Percentage{number.value});
+  if (std::optional<std::string> unit = parse_unit_after_number(p)) {
+    return literal_of(Value::Quantity{std::move(*unit), number.value});
+  }
+  if (is_imaginary_unit(p.current())) {
+    p.consume();
+    return literal_of(imaginary_value(number));
+  }
+  const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
+  const Token& after = p.peek(1);
+  if (word && (is_keyword(after, KeywordCode::In) || is_keyword(after, KeywordCode::To))) {
+    // "100 btc to usd": a word before a conversion is the amount's unit.
+    std::string unit = word->name;
+    p.consume();
+    return literal_of(Value::Quantity{std::move(unit), number.value});
+  }
+  return literal_of(exact_value(number));
+}
+
+// "5 in" is five inches unless the "in" starts a conversion ("5 in cm").
+bool in_reads_as_inch(const Token& after) {
+  if (is_eof(after) || is_keyword(after, KeywordCode::In) || is_keyword(after, KeywordCode::To)) return true;
+  if (after.kind.is<TokenKind::Operator>()) return !is_operator(after, U'%');
+  return is_punct(after, U')') || is_punct(after, U',') || is_punct(after, U';');
+}
+
+bool is_min_written(const Token& token) {
+  return is_keyword(token, KeywordCode::Min) && ascii_lower(token.text) == "min";
+}
+
+}  // namespace
+
+std::optional<std::string> parse_unit_after_number(Parser& p) {
+  const Token& token = p.current();
+  std::optional<std::string> unit;
+  if (const auto* named = token.kind.get_if<TokenKind::Unit>()) {
+    unit = named->name;
+  } else if (is_keyword(token, KeywordCode::In) && in_reads_as_inch(p.peek(1))) {
+    unit = "in";
+  } else if (is_min_written(token) && !is_punct(p.peek(1), U'(')) {
+    unit = "min";
+  }
+  if (unit) p.consume();
+  return unit;
+}
+
+ParseResult parse_number_primary(Parser& p) {
+  const Token& token = p.current();
+  NumberLiteral number{token.kind.as<TokenKind::Number>().value, token.text};
+  p.consume();
+  return number_forms(p, number);
+}
+
+ParseResult parse_big_number_primary(Parser& p) {
+  const mpz_class& integer = p.current().kind.as<TokenKind::BigNumber>().value;
+  NumberLiteral number{bigint_to_double(integer), {}, &integer};
+  p.consume();
+  return number_forms(p, number);
+}
+
+ParseResult parse_currency_primary(Parser& p) {
+  std::string sign;
+  append_utf8(sign, p.current().kind.as<TokenKind::Currency>().sign);
+  p.consume();
+  const TokenKind& amount = p.current().kind;
+  double value = 0;
+  if (const auto* number = amount.get_if<TokenKind::Number>()) {
+    value = number->value;
+  } else if (const auto* big = amount.get_if<TokenKind::BigNumber>()) {
+    value = bigint_to_double(big->value);
+  } else {
+    return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
+  }
+  p.consume();
+  return literal_of(Value::Quantity{std::move(sign), value});
+}
+
+}  // namespace kiv

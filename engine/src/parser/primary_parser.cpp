@@ -1,0 +1,151 @@
+#include "parser/primary_parser.h"
+
+#include <vector>
+
+#include "core/time/time_zones.h"
+#include "parser/expression_parser.h"
+#include "parser/literal_parsers.h"
+#include "parser/token_ops.h"
+
+namespace kiv {
+
+namespace {
+
+// "(1 + 2)": the inside is the result; a group leaves no node of its own.
+ParseResult parse_group(Parser& p) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  KIV_TRY(Parsed inside, parse_conditional(p));
+  if (!match_punct(p, U')')) return EvalError::syntax("Missing closing ')'");
+  return inside;
+}
+
+ParseResult parse_matrix(Parser& p) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  return parse_matrix_literal(p);
+}
+
+// "{ x: 1, y = 2 }": keys in written order, repeats kept.
+ParseResult parse_record(Parser& p) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  std::vector<RecordLiteralField> fields;
+  uint32_t depth = 0;
+  while (!p.at_end() && !is_punct(p.current(), U'}')) {
+    const std::string* key = word_text(p.current());
+    if (!key) return EvalError::syntax("Expected identifier key in record literal");
+    std::string name = *key;
+    p.consume();
+    if (!match_punct(p, U':') && !match_punct(p, U'=')) {
+      return EvalError::syntax("Expected ':' after key '" + name + "' in record literal");
+    }
+    KIV_TRY(Parsed value, parse_conditional(p));
+    depth = std::max(depth, value.depth);
+    fields.push_back(RecordLiteralField{std::move(name), std::move(value.expr())});
+    match_punct(p, U',');
+  }
+  if (!match_punct(p, U'}')) return EvalError::syntax("Missing closing '}' in record literal");
+  return Parsed{Expr::RecordLiteral{std::move(fields)}, depth + 1};
+}
+
+ParseResult parse_punctuation_primary(Parser& p) {
+  const Token& token = p.current();
+  if (is_punct(token, U'(')) return parse_group(p);
+  if (is_punct(token, U'[')) return parse_matrix(p);
+  if (is_punct(token, U'{')) return parse_record(p);
+  return unexpected_token(p);
+}
+
+// "9:30", "3pm tokyo": a clock time in the zone named after it, else in UTC.
+Parsed parse_time_primary(Parser& p) {
+  TokenKind::Time time = p.current().kind.as<TokenKind::Time>();
+  p.consume();
+  std::string zone = parse_zone_words(p).value_or("UTC");
+  int32_t offset = parse_time_zone(zone).value_or(0);
+  Value::ZonedTime zoned{std::move(zone), time.hour % 24, time.minute % 60, time.second % 60, offset};
+  return leaf(Expr::literal(Value(std::move(zoned))));
+}
+
+Parsed number_leaf(double value) { return leaf(Expr::literal(Value::number(value))); }
+
+// "2d6 drop lowest", "d20 with advantage".
+Parsed parse_dice_primary(Parser& p) {
+  TokenKind::Dice dice = p.current().kind.as<TokenKind::Dice>();
+  p.consume();
+  DiceOptions options = parse_dice_options(p);
+  Parsed count = number_leaf(dice.count.value_or(1));
+  Parsed sides = number_leaf(dice.sides);
+  Expr::Dice node{boxed(count),         boxed(sides),        options.keep_highest,
+                  options.drop_lowest,  options.advantage,   options.disadvantage};
+  return Parsed{std::move(node), 2};
+}
+
+}  // namespace
+
+EvalError unexpected_token(const Parser& p) {
+  return EvalError::syntax("Unexpected token in expression: '" + p.current().text + "'");
+}
+
+ParseResult parse_primary(Parser& p) {
+  const Token& token = p.current();
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Number:
+      return parse_number_primary(p);
+    case TokenKind::Tag::BigNumber:
+      return parse_big_number_primary(p);
+    case TokenKind::Tag::Currency:
+      return parse_currency_primary(p);
+    case TokenKind::Tag::Identifier:
+      return parse_identifier_primary(p);
+    case TokenKind::Tag::Keyword:
+      return parse_keyword_primary(p);
+    case TokenKind::Tag::Unit: {
+      std::string name = token.kind.as<TokenKind::Unit>().name;
+      p.consume();
+      // A bare unit is a name, which the evaluator resolves.
+      if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));
+      return leaf(Expr::identifier(std::move(name)));
+    }
+    case TokenKind::Tag::Punctuation:
+      return parse_punctuation_primary(p);
+    case TokenKind::Tag::Date: {
+      Value::Date date{token.kind.as<TokenKind::Date>().days};
+      p.consume();
+      return leaf(Expr::literal(Value(date)));
+    }
+    case TokenKind::Tag::Time:
+      return parse_time_primary(p);
+    case TokenKind::Tag::Text: {
+      std::string text = token.kind.as<TokenKind::Text>().content;
+      p.consume();
+      return leaf(Expr::TextLiteral{std::move(text)});
+    }
+    case TokenKind::Tag::Dice:
+      return parse_dice_primary(p);
+    default:
+      return unexpected_token(p);
+  }
+}
+
+ParseResult parse_call_args(Parser& p, std::string name) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  std::vector<Expr> args;
+  uint32_t depth = 0;
+  if (!is_punct(p.current(), U')')) {
+    do {
+      KIV_TRY(Parsed arg, parse_conditional(p));
+      depth = std::max(depth, arg.depth);
+      args.push_back(std::move(arg.expr()));
+    } while (match_punct(p, U','));
+  }
+  if (!match_punct(p, U')')) return EvalError::syntax("Missing closing ')' in call to '" + name + "'");
+  return Parsed{Expr::Call{std::move(name), std::move(args)}, depth + 1};
+}
+
+}  // namespace kiv

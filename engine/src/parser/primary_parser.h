@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "parser/parsed.h"
+#include "parser/parser.h"
+
+namespace kiv {
+
+// One operand: a literal, a name, a call, a line reference, a value keyword or phrase, a group, a
+// record or matrix, a date, a clock time, a text or a dice literal.
+ParseResult parse_primary(Parser& p);
+
+// The argument list of a call, from its '('.
+ParseResult parse_call_args(Parser& p, std::string name);
+
+// The unit after a number ("5 km", "5 in", "5 min"), consumed only when one is found.
+std::optional<std::string> parse_unit_after_number(Parser& p);
+
+// The parts of parse_primary, one per kind of token.
+ParseResult parse_number_primary(Parser& p);
+ParseResult parse_big_number_primary(Parser& p);
+ParseResult parse_currency_primary(Parser& p);
+ParseResult parse_identifier_primary(Parser& p);
+ParseResult parse_keyword_primary(Parser& p);
+
+// "Unexpected token in expression: '…'" for the current token.
+EvalError unexpected_token(const Parser& p);
+
+}  // namespace kiv

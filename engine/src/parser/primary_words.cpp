@@ -1,0 +1,212 @@
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "core/text/unicode.h"
+#include "parser/expression_parser.h"
+#include "parser/literal_parsers.h"
+#include "parser/postfix_parser.h"
+#include "parser/primary_parser.h"
+#include "parser/token_ops.h"
+
+// Words as operands: names, calls, line references, and the keywords that stand for a value or
+// start a phrase.
+
+namespace kiv {
+
+namespace {
+
+// Keywords written as calls get a fixed name, whatever the sheet language: "summe(1, 2)" is sum.
+struct KeywordCallName {
+  KeywordCode keyword;
+  std::string_view name;
+};
+
+constexpr std::array kKeywordCallNames = {
+    KeywordCallName{KeywordCode::Total, "total"},   KeywordCallName{KeywordCode::Sum, "sum"},
+    KeywordCallName{KeywordCode::Average, "avg"},   KeywordCallName{KeywordCode::And, "and"},
+    KeywordCallName{KeywordCode::Or, "or"},         KeywordCallName{KeywordCode::Xor, "xor"},
+    KeywordCallName{KeywordCode::Not, "not"},       KeywordCallName{KeywordCode::Shl, "shl"},
+    KeywordCallName{KeywordCode::Shr, "shr"},       KeywordCallName{KeywordCode::Nand, "nand"},
+    KeywordCallName{KeywordCode::Nor, "nor"},       KeywordCallName{KeywordCode::Xnor, "xnor"},
+    KeywordCallName{KeywordCode::Rol, "rol"},       KeywordCallName{KeywordCode::Ror, "ror"},
+    KeywordCallName{KeywordCode::Sar, "sar"},       KeywordCallName{KeywordCode::Hex, "hex"},
+    KeywordCallName{KeywordCode::Bin, "bin"},       KeywordCallName{KeywordCode::Oct, "oct"},
+    KeywordCallName{KeywordCode::Dec, "dec"},       KeywordCallName{KeywordCode::Min, "min"},
+    KeywordCallName{KeywordCode::Max, "max"},       KeywordCallName{KeywordCode::Median, "median"},
+    KeywordCallName{KeywordCode::Count, "count"},   KeywordCallName{KeywordCode::Uint, "uint"},
+    KeywordCallName{KeywordCode::Random, "random"}, KeywordCallName{KeywordCode::Randint, "randint"},
+    KeywordCallName{KeywordCode::Roll, "roll"},     KeywordCallName{KeywordCode::Advantage, "adv"},
+    KeywordCallName{KeywordCode::Disadvantage, "dis"},
+};
+
+// Matrix functions that may be written with "of": "det of A", "transpose of M".
+constexpr std::array<std::string_view, 12> kMatrixFunctions = {
+    "det", "inv", "eig", "rank", "norm", "rref", "trans", "trace", "inverse", "transpose", "determinant", "eigenvalues",
+};
+
+std::string call_name_of(KeywordCode code, const std::string& written) {
+  for (const KeywordCallName& row : kKeywordCallNames) {
+    if (row.keyword == code) return std::string(row.name);
+  }
+  return written;
+}
+
+bool is_matrix_function(std::string_view lower) {
+  for (std::string_view name : kMatrixFunctions) {
+    if (name == lower) return true;
+  }
+  return false;
+}
+
+// "line7", "L12": a reference to another line by its number, counted from 1.
+std::optional<uint64_t> line_reference(std::string_view lower) {
+  std::string_view digits;
+  if (lower.starts_with("line") && lower.size() > 4) {
+    digits = lower.substr(4);
+  } else if (lower.starts_with("l") && lower.size() > 1) {
+    digits = lower.substr(1);
+  } else {
+    return std::nullopt;
+  }
+  uint64_t line = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (line > (UINT64_MAX - digit) / 10) return std::nullopt;
+    line = line * 10 + digit;
+  }
+  if (line == 0) return std::nullopt;
+  return line;
+}
+
+ParseResult parse_matrix_function_of(Parser& p, std::string name) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  KIV_TRY(Parsed operand, parse_unary(p));
+  std::vector<Expr> args;
+  args.push_back(std::move(operand.expr()));
+  return Parsed{Expr::Call{std::move(name), std::move(args)}, operand.depth + 1};
+}
+
+// "line 3": the keyword Line and a whole number after it.
+ParseResult parse_line_keyword(Parser& p) {
+  p.consume();
+  const TokenKind& kind = p.current().kind;
+  std::optional<uint64_t> line;
+  if (const auto* number = kind.get_if<TokenKind::Number>()) {
+    if (number->value > 0 && std::trunc(number->value) == number->value) line = saturating_count(number->value);
+  } else if (const auto* big = kind.get_if<TokenKind::BigNumber>()) {
+    line = big_count(big->value);
+  }
+  if (!line) return EvalError::syntax("Expected positive integer after 'line'");
+  p.consume();
+  return leaf(Expr::LineRef{*line});
+}
+
+// "a": a random phrase, a coin phrase or dice after it, or else the name A.
+ParseResult parse_article(Parser& p) {
+  const Token& next = p.peek(1);
+  p.consume();
+  if (is_keyword(next, KeywordCode::Random)) return parse_random_expr(p, false);
+  if (is_keyword(next, KeywordCode::Randint)) return parse_random_expr(p, true);
+  if (is_keyword(next, KeywordCode::Coin)) return parse_coin(p);
+  if (next.kind.is<TokenKind::Dice>()) return parse_primary(p);
+  return leaf(Expr::identifier("A"));
+}
+
+// "heads", "tails coin".
+Parsed parse_called_side(Parser& p, bool heads) {
+  p.consume();
+  match_keyword(p, KeywordCode::Coin);
+  return leaf(Expr::CoinFlip{heads});
+}
+
+// "prior", "prior.price".
+Parsed parse_prior(Parser& p) {
+  p.consume();
+  std::optional<std::string> field;
+  if (match_punct(p, U'.')) {
+    if (const auto* word = p.current().kind.get_if<TokenKind::Identifier>()) {
+      field = word->name;
+      p.consume();
+    }
+  }
+  return leaf(Expr::Prior{std::move(field), nullptr});
+}
+
+Parsed parse_value_word(Parser& p, Expr value) {
+  p.consume();
+  return leaf(std::move(value));
+}
+
+ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
+  switch (code) {
+    case KeywordCode::A:
+      return parse_article(p);
+    case KeywordCode::Total:
+    case KeywordCode::Sum:
+    case KeywordCode::Average:
+    case KeywordCode::GrandTotal:
+    case KeywordCode::Min:
+    case KeywordCode::Max:
+    case KeywordCode::Median:
+    case KeywordCode::Count:
+      return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
+    case KeywordCode::Prev:
+      return parse_value_word(p, Expr::Prev{});
+    case KeywordCode::Line:
+      return parse_line_keyword(p);
+    case KeywordCode::Today:
+      return parse_value_word(p, Expr::Today{});
+    case KeywordCode::Now:
+      return parse_value_word(p, Expr::Now{});
+    case KeywordCode::Tomorrow:
+      return parse_value_word(p, Expr::Tomorrow{});
+    case KeywordCode::Yesterday:
+      return parse_value_word(p, Expr::Yesterday{});
+    case KeywordCode::Random:
+    case KeywordCode::Randint:
+      return parse_random_expr(p, code == KeywordCode::Randint);
+    case KeywordCode::Roll:
+      return parse_roll(p);
+    case KeywordCode::Flip:
+    case KeywordCode::Coin:
+      return parse_coin(p);
+    case KeywordCode::Heads:
+    case KeywordCode::Tails:
+      return parse_called_side(p, code == KeywordCode::Heads);
+    case KeywordCode::Prior:
+      return parse_prior(p);
+    default:
+      return unexpected_token(p);
+  }
+}
+
+}  // namespace
+
+ParseResult parse_identifier_primary(Parser& p) {
+  std::string name = p.current().kind.as<TokenKind::Identifier>().name;
+  p.consume();
+  std::string lower = unicode_lower(name);
+  if (std::optional<uint64_t> line = line_reference(lower)) return leaf(Expr::LineRef{*line});
+  if (is_matrix_function(lower) && is_keyword(p.current(), KeywordCode::Of)) {
+    return parse_matrix_function_of(p, std::move(lower));
+  }
+  if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));
+  return leaf(Expr::identifier(std::move(name)));
+}
+
+ParseResult parse_keyword_primary(Parser& p) {
+  const Token& token = p.current();
+  KeywordCode code = token.kind.as<TokenKind::Keyword>().code;
+  if (is_punct(p.peek(1), U'(') && code != KeywordCode::Flip && code != KeywordCode::Coin) {
+    std::string name = call_name_of(code, token.text);
+    p.consume();
+    return parse_call_args(p, std::move(name));
+  }
+  return parse_keyword_without_call(p, code);
+}
+
+}  // namespace kiv

@@ -1,0 +1,138 @@
+#include "parser/statement_parser.h"
+
+#include "parser/expression_parser.h"
+#include "parser/statement_forms.h"
+#include "parser/token_ops.h"
+
+namespace kiv {
+
+namespace {
+
+// "| x when x > 0", "| 0 otherwise": one arm of a piecewise definition.
+ParseResult parse_piecewise_arm(Parser& p) {
+  p.consume();
+  KIV_TRY(Parsed value, parse_conditional(p));
+  if (auto* conditional = value.expr().get_if<Expr::Conditional>()) {
+    // "| a when b otherwise c" keeps a and b.
+    Expr arm = Expr::PiecewiseArm{std::move(conditional->value), std::move(conditional->condition)};
+    return Parsed{std::move(arm), value.depth};
+  }
+  if (match_keyword(p, KeywordCode::When)) {
+    KIV_TRY(Parsed condition, parse_conditional(p));
+    uint32_t depth = depth_over({value.depth, condition.depth});
+    return Parsed{Expr::PiecewiseArm{boxed(value), boxed(condition)}, depth};
+  }
+  match_keyword(p, KeywordCode::Otherwise);
+  uint32_t depth = depth_over({value.depth});
+  return Parsed{Expr::PiecewiseArm{boxed(value), nullptr}, depth};
+}
+
+// "what % of 80 is 20" and "what is 6 * 7". Nothing when neither applies; an abandoned question
+// keeps what it consumed.
+std::optional<ParseResult> try_percent_question(Parser& p) {
+  const Token& next = p.peek(1);
+  if (is_keyword(next, KeywordCode::Is)) {
+    p.consume();
+    p.consume();
+    return parse_statement(p);
+  }
+  if (!is_operator(next, U'%') && !is_keyword(next, KeywordCode::Percent)) return std::nullopt;
+  p.consume();
+  p.consume();
+  if (!match_keyword(p, KeywordCode::Of)) return std::nullopt;
+  ParseResult whole = parse_operand(p);
+  if (!whole) return whole;
+  if (!match_keyword(p, KeywordCode::Is)) return std::nullopt;
+  KIV_TRY(Parsed part, parse_conversion(p));
+  uint32_t depth = depth_over({part.depth, whole->depth});
+  return Parsed{Expr::AsPercentOf{boxed(part), boxed(*whole)}, depth};
+}
+
+std::optional<AggregateKind> aggregate_kind_of(const Token& token) {
+  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
+  if (!keyword) return std::nullopt;
+  switch (keyword->code) {
+    case KeywordCode::Total:
+    case KeywordCode::Sum:
+      return AggregateKind::Sum;
+    case KeywordCode::GrandTotal:
+      return AggregateKind::GrandTotal;
+    case KeywordCode::Average:
+      return AggregateKind::Average;
+    case KeywordCode::Min:
+      return AggregateKind::Min;
+    case KeywordCode::Max:
+      return AggregateKind::Max;
+    case KeywordCode::Median:
+      return AggregateKind::Median;
+    case KeywordCode::Count:
+      return AggregateKind::Count;
+    default:
+      return std::nullopt;
+  }
+}
+
+// "sum", "total 3", "grand total": an aggregate keyword (and count) that is the whole line.
+// "sum(1, 2)" is a call; "sum 3 + 1" is an expression, and the position goes back for it.
+std::optional<ParseResult> try_aggregate(Parser& p, AggregateKind kind) {
+  if (kind != AggregateKind::GrandTotal && is_punct(p.peek(1), U'(')) return parse_conversion(p);
+  size_t start = p.pos;
+  p.consume();
+  std::optional<uint64_t> count;
+  if (kind != AggregateKind::GrandTotal) count = take_whole_number(p);
+  if (p.at_end()) return leaf(Expr::Aggregate{kind, count});
+  p.pos = start;
+  return std::nullopt;
+}
+
+ParseResult parse_statement_forms(Parser& p) {
+  while (p.current().kind.is<TokenKind::Note>()) p.consume();
+  if (p.at_end()) return leaf(Expr::EmptyStatement{});
+  const Token& first = p.current();
+  if (const auto* comment = first.kind.get_if<TokenKind::Comment>()) {
+    Expr statement = Expr::Comment{comment->text};
+    p.consume();
+    return leaf(std::move(statement));
+  }
+  if (is_operator(first, U'|')) return parse_piecewise_arm(p);
+  if (auto definition = try_function_definition(p)) return std::move(*definition);
+  if (auto assignment = try_assignment(p)) return std::move(*assignment);
+  if (is_keyword(p.current(), KeywordCode::Plot) || is_keyword(p.current(), KeywordCode::Plot3d)) {
+    return parse_plot_statement(p);
+  }
+  if (is_keyword(p.current(), KeywordCode::What)) {
+    if (auto question = try_percent_question(p)) return std::move(*question);
+  }
+  if (is_keyword(p.current(), KeywordCode::From)) {
+    if (auto span = try_from_to(p)) return std::move(*span);
+  }
+  if (auto difference = try_date_difference(p)) return std::move(*difference);
+  if (auto kind = aggregate_kind_of(p.current())) {
+    if (auto aggregate = try_aggregate(p, *kind)) return std::move(*aggregate);
+  }
+  return parse_conditional(p);
+}
+
+}  // namespace
+
+ParseResult parse_statement(Parser& p) {
+  DepthGuard guard = enter_chain(p);
+  if (!guard.ok()) return nested_too_deeply();
+  KIV_TRY(Parsed statement, parse_statement_forms(p));
+  if (statement.depth > kMaxTreeDepth) return nested_too_deeply();
+  return statement;
+}
+
+ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to) {
+  Parser sub = p.sub_parser(from, to);
+  DepthGuard guard = enter_nesting(sub);
+  if (!guard.ok()) return nested_too_deeply();
+  return parse_statement(sub);
+}
+
+Result<Expr> parse_line(Parser& p) {
+  KIV_TRY(Parsed statement, parse_statement(p));
+  return std::move(statement.expr());
+}
+
+}  // namespace kiv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "parser/ast/eval_error.h"
+#include "parser/ast/expr.h"
+#include "parser/parsed.h"
+#include "parser/parser.h"
+
+namespace kiv {
+
+// One statement of a sheet line from the current position: a comment, a piecewise arm, a function
+// definition, an assignment, a plot, a percent question, a date difference, an aggregate, or else
+// an expression. Tokens after a recognised form are left unread.
+Result<Expr> parse_line(Parser& p);
+
+// parse_line with the depth of the tree, for the statement forms that nest statements.
+ParseResult parse_statement(Parser& p);
+
+// A whole statement over the tokens [from, to) of `p`'s window, cut out of the line (the items of a
+// plot, the operands of a date difference). Counts as one level of nesting.
+ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to);
+
+}  // namespace kiv

@@ -1,0 +1,89 @@
+#include "parser/token_ops.h"
+
+#include <cmath>
+
+namespace kiv {
+
+bool match_keyword(Parser& p, KeywordCode code) {
+  if (!is_keyword(p.current(), code)) return false;
+  p.consume();
+  return true;
+}
+
+bool match_percent_sign(Parser& p) {
+  if (!is_operator(p.current(), U'%')) return false;
+  p.consume();
+  return true;
+}
+
+bool match_punct(Parser& p, char32_t mark) {
+  if (!is_punct(p.current(), mark)) return false;
+  p.consume();
+  return true;
+}
+
+Token clone_token(const Token& token) { return Token{token.text, token.kind, token.start, token.end}; }
+
+uint64_t saturating_count(double value) {
+  if (!(value > 0)) return 0;
+  if (value >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<uint64_t>(value);
+}
+
+std::optional<uint64_t> big_count(const mpz_class& value) {
+  static_assert(sizeof(unsigned long) == sizeof(uint64_t), "GMP's unsigned long must hold 64 bits");
+  if (sgn(value) < 0 || mpz_fits_ulong_p(value.get_mpz_t()) == 0) return std::nullopt;
+  return static_cast<uint64_t>(value.get_ui());
+}
+
+std::optional<uint64_t> take_whole_number(Parser& p) {
+  const TokenKind& kind = p.current().kind;
+  std::optional<uint64_t> count;
+  if (const auto* number = kind.get_if<TokenKind::Number>()) {
+    if (number->value > 0 && std::trunc(number->value) == number->value) count = saturating_count(number->value);
+  } else if (const auto* big = kind.get_if<TokenKind::BigNumber>()) {
+    count = big_count(big->value);
+  }
+  if (count) p.consume();
+  return count;
+}
+
+uint8_t peek_binding_sign(const Parser& p, uint8_t colon) {
+  const Token& next = p.peek(1);
+  if (is_punct(next, U':')) return colon;
+  if (is_punct(next, U'=')) return 1;
+  return 0;
+}
+
+bool can_start_operand(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Number:
+    case TokenKind::Tag::BigNumber:
+    case TokenKind::Tag::Currency:
+    case TokenKind::Tag::Identifier:
+    case TokenKind::Tag::Date:
+    case TokenKind::Tag::Time:
+      return true;
+    case TokenKind::Tag::Keyword:
+      switch (token.kind.as<TokenKind::Keyword>().code) {
+        case KeywordCode::Prev:
+        case KeywordCode::Line:
+        case KeywordCode::Today:
+        case KeywordCode::Now:
+        case KeywordCode::Tomorrow:
+        case KeywordCode::Yesterday:
+        case KeywordCode::Not:
+          return true;
+        default:
+          return false;
+      }
+    case TokenKind::Tag::Operator:
+      return is_operator(token, U'+') || is_operator(token, U'-') || is_operator(token, U'~');
+    case TokenKind::Tag::Punctuation:
+      return is_punct(token, U'(');
+    default:
+      return false;
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "parse_support.h"
+
+namespace kiv::test {
+namespace {
+
+TEST(ExpressionGrammar, PrecedenceAndAssociativity) {
+  expect_parses({
+      {"2 + 3 * 4", "Add(2, Mul(3, 4))"},
+      {"2 * 3 + 4", "Add(Mul(2, 3), 4)"},
+      {"8 / 4 / 2", "Div(Div(8, 4), 2)"},
+      {"2 ^ 3 ^ 2", "Pow(2, Pow(3, 2))"},
+      {"-2 ^ 2", "Pow(Neg(2), 2)"},
+      {"1 .. 5 + 1", "Add(Range(1, 5), 1)"},
+      {"x < z + 1", "Lt(x, Add(z, 1))"},
+      {"1 << 4 + 1", "Add(Shl(1, 4), 1)"},
+  });
+}
+
+TEST(ExpressionGrammar, OperatorWordsAndSigns) {
+  expect_parses({
+      {"x == z", "Eq(x, z)"},
+      {"x != z", "Neq(x, z)"},
+      {"x <= z", "Lte(x, z)"},
+      {"x >= z", "Gte(x, z)"},
+      {"5 plus 3 minus 1", "Sub(Add(5, 3), 1)"},
+      {"6 times 7", "Mul(6, 7)"},
+      {"3 divided by 4", "Div(3, 4)"},
+      {"3 divide 4", "Div(3, 4)"},
+      {"6 and 3", "BitAnd(6, 3)"},
+      {"6 | 3", "BitOr(6, 3)"},
+      {"6 xor 3", "BitXor(6, 3)"},
+      {"6 nand 3", "BitNand(6, 3)"},
+      {"x shl 2", "Shl(x, 2)"},
+      {"x >> 2", "Shr(x, 2)"},
+      {"x rol 2", "BitRol(x, 2)"},
+  });
+}
+
+TEST(ExpressionGrammar, RemainderNeedsAnOperandAfterIt) {
+  expect_parses({
+      {"10 % 3", "Mod(10, 3)"},
+      {"10 % (3)", "Mod(10, 3)"},
+      {"10 mod 3", "Mod(10, 3)"},
+      {"x % z", "Mod(x, z)"},
+      {"10 %", "10%"},
+      {"x mod", "x"},
+  });
+}
+
+TEST(ExpressionGrammar, UnaryOperators) {
+  expect_parses({
+      {"-x", "Neg(x)"},
+      {"+x", "Plus(x)"},
+      {"~x", "BitNot(x)"},
+      {"not x", "BitNot(x)"},
+      {"not not x", "BitNot(BitNot(x))"},
+      {"not(x)", "call(not, x)"},
+      {"- - x", "Neg(Neg(x))"},
+  });
+}
+
+TEST(ExpressionGrammar, ImplicitMultiplication) {
+  expect_parses({
+      {"2(3+4)", "Mul(2, Add(3, 4))"},
+      {"(1+1)(2)", "Mul(Add(1, 1), 2)"},
+      {"2 (3)", "Mul(2, 3)"},
+      {"2pi", "Mul(2, pi)"},
+      {"2 pi", "Mul(2, pi)"},
+      {"3 e", "Mul(3, e)"},
+      {"2 tau", "Mul(2, tau)"},
+      {"3x", "3"},
+  });
+}
+
+TEST(ExpressionGrammar, KnownNamesMultiplyOnlyWhenWrittenClose) {
+  expect_parses(
+      {
+          {"3x", "Mul(3, x)"},
+          {"3 x", "3"},
+          {"pi r", "Mul(pi, r)"},
+          {"2 ^ 3x", "Mul(Pow(2, 3), x)"},
+          {"2x = 4", "Equation(Mul(2, x), 4)"},
+          {"2x = = 4", "Equation(Mul(2, x), 4)"},
+      },
+      {"x", "r"});
+}
+
+TEST(ExpressionGrammar, DescriptiveWordsAreSkipped) {
+  expect_parses({
+      {"5 apples + 3 apples", "Add(5, 3)"},
+      {"$12 per person", "qty(12, $)"},
+      {"3 each", "3"},
+      {"2x = 4", "2"},
+  });
+}
+
+TEST(ExpressionGrammar, PercentPhrases) {
+  expect_parses({
+      {"20% of 50 + 1", "Add(PercentOf(20%, 50), 1)"},
+      {"15% off 80", "Sub(80, PercentOf(15%, 80))"},
+      {"5% on 200", "Add(200, PercentOf(5%, 200))"},
+      {"15% off", "15%"},
+      {"x of z of n", "PercentOf(PercentOf(x, z), n)"},
+      {"0.25 as %", "AsPercentOf(1/4, 1f)"},
+      {"x in %", "AsPercentOf(x, 1f)"},
+      {"30 as % of 120", "AsPercentOf(30, 120)"},
+      {"30 in percent of 120", "AsPercentOf(30, 120)"},
+      {"30 is what % of 120", "AsPercentOf(30, 120)"},
+      {"30 is 25% of what", "Div(30, 25%)"},
+      {"x is 5", "x"},
+      {"x as % == 50%", "Equation(AsPercentOf(x, 1f), 50%)"},
+  });
+}
+
+TEST(ExpressionGrammar, PercentChangesAndDateRanges) {
+  expect_parses({
+      {"50 to 75 in %", "PercentChange(50, 75)"},
+      {"50 to 75 as a percent", "PercentChange(50, 75)"},
+      {"50 to 75 = 1 in %", "Equation(50, AsPercentOf(1, 1f))"},
+      {"today to tomorrow", "Between(days, today, tomorrow)"},
+      {"today to tomorrow in hours", "Between(hours, today, tomorrow)"},
+      {"2024-01-01 to 2024-02-01", "Between(days, date(2024-01-01), date(2024-02-01))"},
+  });
+}
+
+TEST(ExpressionGrammar, Conversions) {
+  expect_parses({
+      {"5 km in m", "In(qty(5, km), m)"},
+      {"5 in in cm", "In(qty(5, in), cm)"},
+      {"5 in cm", "In(5, cm)"},
+      {"x in hex", "In(x, hex)"},
+      {"x to binary", "In(x, bin)"},
+      {"x in sci", "In(x, sci)"},
+      {"x in $", "In(x, $)"},
+      {"5 km in m + 3", "Add(In(qty(5, km), m), 3)"},
+      {"x in cm in m", "In(In(x, cm), m)"},
+      {"x in timestamp", "Timestamp(x)"},
+      {"x to date", "DateOf(x)"},
+      {"100 widgets to usd", "In(qty(100, widgets), usd)"},
+  });
+}
+
+TEST(ExpressionGrammar, ZoneConversions) {
+  expect_parses({
+      {"now in new york", "Zone(now, new york)"},
+      {"3pm in tokyo", "Zone(time(15:00:00 UTC 0), tokyo)"},
+      {"now to utc", "Zone(now, utc)"},
+  });
+}
+
+TEST(ExpressionGrammar, ConversionWithoutTarget) {
+  expect_parses({
+      {"x in", "syntax: Expected target unit name, symbol, or base after 'in' / 'to'"},
+      {"x to (", "syntax: Expected target unit name, symbol, or base after 'in' / 'to'"},
+  });
+}
+
+TEST(ExpressionGrammar, Conditionals) {
+  expect_parses({
+      {"x when z", "If(x, z, empty)"},
+      {"x when z otherwise n", "If(x, z, n)"},
+      {"1 when x otherwise 2 when z otherwise 3", "If(1, x, If(2, z, 3))"},
+      {"z ? 1 : 2", "If(1, z, 2)"},
+      {"(z ? 1) :", "syntax: Expected ':' in ternary expression"},
+  });
+}
+
+TEST(ExpressionGrammar, Recurrences) {
+  expect_parses({
+      {"1 then x*2 over 5", "Over(1, Mul(x, 2), 5)"},
+      {"1 then x*2 until x > 100", "Until(1, Mul(x, 2), Gt(x, 100), 10000)"},
+      {"1 then", "Incomplete"},
+      {"1 then x*2", "Incomplete"},
+      {"1 then x*2 until", "Incomplete"},
+      {"1 then x*2 over", "Incomplete"},
+  });
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "parse_support.h"
+#include "parser/literal_parsers.h"
+
+namespace kiv::test {
+namespace {
+
+std::string exact_text(std::string_view literal) {
+  std::optional<mpq_class> value = parse_number_literal(literal);
+  return value ? value->get_str() : "none";
+}
+
+TEST(NumberLiteral, PlainDecimalsReadExactly) {
+  struct Row {
+    const char* text;
+    const char* expected;
+  };
+  for (Row row : std::initializer_list<Row>{
+           {"0.1", "1/10"},
+           {"0.10", "1/10"},
+           {"0.1000", "1/10"},
+           {"10.0", "10"},
+           {"2.50", "5/2"},
+           {".5", "1/2"},
+           {"-.5", "-1/2"},
+           {"-0.125", "-1/8"},
+           {"+7", "7"},
+           {"3.", "3"},
+           {" 12 ", "12"},
+           {"123456789012345678901234567890.5", "246913578024691357802469135781/2"},
+       }) {
+    EXPECT_EQ(exact_text(row.text), row.expected) << "text: " << row.text;
+  }
+}
+
+TEST(NumberLiteral, AnythingButAPlainDecimalGivesNothing) {
+  for (const char* text : {"1E5", "2e-3", "-", "+", "", ".", "0xff", "1.2.3", "1_000", "12a"}) {
+    EXPECT_EQ(exact_text(text), "none") << "text: " << text;
+  }
+}
+
+TEST(MatrixLiteral, BothNotations) {
+  expect_parses({
+      {"[1, 2; 3, 4]", "[[1, 2], [3, 4]]"},
+      {"[1 2; 3 4]", "[[1, 2], [3, 4]]"},
+      {"[[1, 2], [3, 4]]", "[[1, 2], [3, 4]]"},
+      {"[[1, 2] [3, 4]]", "[[1, 2], [3, 4]]"},
+      {"[[1, 2]; [3]]", "[[1, 2], [3]]"},
+      {"[[]]", "[[]]"},
+      {"[1, 2;]", "[[1, 2]]"},
+      {"[1, 2; 3]", "[[1, 2], [3]]"},
+      {"[]", "[]"},
+      {"[1 -2]", "[[Sub(1, 2)]]"},
+      {"[1, -2]", "[[1, Neg(2)]]"},
+  });
+}
+
+TEST(MatrixLiteral, UnclosedBrackets) {
+  expect_parses({
+      {"[[1, 2], [3, 4]", "syntax: Missing closing ']' in nested matrix literal"},
+      {"[[1, 2", "syntax: Missing closing ']' in matrix row"},
+      {"[1, 2", "syntax: Missing closing ']' in matrix literal"},
+      {"[1, )]", "syntax: Unexpected token in expression: ')'"},
+  });
+}
+
+TEST(RandomPhrase, Bounds) {
+  expect_parses({
+      {"random", "call(random)"},
+      {"random number between 1 and 6", "call(random, 1, 6)"},
+      {"random integer from 1 to 6", "call(randint, 1, 6)"},
+      {"randint from 1 to 6", "call(randint, 1, 6)"},
+      {"random int up to 100", "call(randint, 100)"},
+      {"random to 10", "call(random, 10)"},
+      {"random between 1 and 2 * 3", "Mul(call(random, 1, 2), 3)"},
+      {"random(1, 2)", "call(random, 1, 2)"},
+  });
+}
+
+TEST(RandomPhrase, MissingSeparators) {
+  expect_parses({
+      {"random between 1", "syntax: Expected 'and' between bounds in random expression"},
+      {"random from 1 6", "syntax: Expected 'to' between bounds in random expression"},
+  });
+}
+
+}  // namespace
+}  // namespace kiv::test

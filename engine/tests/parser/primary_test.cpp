@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "parse_support.h"
+
+namespace kiv::test {
+namespace {
+
+TEST(Primary, PlainDecimalsAreExact) {
+  expect_parses({
+      {"2", "2"},
+      {"0.1", "1/10"},
+      {"2.50", "5/2"},
+      {"1,234,567", "1234567"},
+      {"9007199254740993", "9007199254740993"},
+  });
+}
+
+TEST(Primary, ExponentsAndRadixLiteralsStayFloats) {
+  expect_parses({
+      {"1e3", "1000f"},
+      {"2.5e-1", "0.25f"},
+      {"0xff", "255f"},
+      {"0b101", "5f"},
+  });
+}
+
+TEST(Primary, Percentages) {
+  expect_parses({
+      {"15%", "15%"},
+      {"15 percent", "15%"},
+      {"15 % 4", "Mod(15, 4)"},
+      {"15 % (4)", "Mod(15, 4)"},
+      {"15 % x", "15%"},
+      {"9007199254740993 % 4", "Mod(9007199254740993, 4)"},
+  });
+}
+
+TEST(Primary, ImaginaryNumbers) {
+  expect_parses({
+      {"3i", "sym(Mul(3, i))"},
+      {"2.5 j", "sym(Mul(5/2, i))"},
+      {"3I", "3"},
+  });
+}
+
+TEST(Primary, AmountsWithUnitsAndCurrencies) {
+  expect_parses({
+      {"5 km", "qty(5, km)"},
+      {"5 in", "qty(5, in)"},
+      {"5 in + 1", "Add(qty(5, in), 1)"},
+      {"(5 in)", "qty(5, in)"},
+      {"5 min", "qty(5, min)"},
+      {"5 MIN", "qty(5, min)"},
+      {"5 minimum", "5"},
+      {"$5", "qty(5, $)"},
+      {"€ 12.5", "qty(12.5, €)"},
+      {"5 €", "5"},
+      {"€ x", "syntax: Expected number following currency symbol '€'"},
+  });
+}
+
+TEST(Primary, LineReferences) {
+  expect_parses({
+      {"line3", "line(3)"},
+      {"L3", "line(3)"},
+      {"line 3", "line(3)"},
+      {"line0", "line0"},
+      {"l0x", "l0x"},
+      {"line 0", "syntax: Expected positive integer after 'line'"},
+      {"line x", "syntax: Expected positive integer after 'line'"},
+  });
+}
+
+TEST(Primary, NamesAndCalls) {
+  expect_parses({
+      {"price", "price"},
+      {"km", "km"},
+      {"f(x, 2)", "call(f, x, 2)"},
+      {"f (x)", "call(f, x)"},
+      {"f()", "call(f)"},
+      {"det of z", "call(det, z)"},
+      {"Transpose of z", "call(transpose, z)"},
+      {"Det(z)", "call(Det, z)"},
+      {"sum(1, 2)", "call(sum, 1, 2)"},
+      {"summe(1, 2)", "call(sum, 1, 2)"},
+      {"average(1, 2)", "call(avg, 1, 2)"},
+      {"today(1)", "call(today, 1)"},
+  });
+}
+
+TEST(Primary, ValueKeywords) {
+  expect_parses({
+      {"prev", "prev"},
+      {"ans", "prev"},
+      {"today", "today"},
+      {"now", "now"},
+      {"tomorrow", "tomorrow"},
+      {"yesterday", "yesterday"},
+      {"prior", "prior"},
+      {"prior.price", "prior.price"},
+      {"a", "A"},
+      {"heads", "Coin(heads)"},
+      {"heads coin", "Coin(heads)"},
+      {"tails", "Coin(tails)"},
+      {"a d20", "Dice(1f, 20f)"},
+      {"a random number between 1 and 6", "call(random, 1, 6)"},
+      {"a coin", "Coin()"},
+  });
+}
+
+TEST(Primary, GroupsRecordsTextsDatesAndTimes) {
+  expect_parses({
+      {"(1 + 2)", "Add(1, 2)"},
+      {"{ x: 1, z = 2 }", "{x: 1, z: 2}"},
+      {"{ x: 1, x: 2 }", "{x: 1, x: 2}"},
+      {"{}", "{}"},
+      {"\"hello\"", "\"hello\""},
+      {"2024-01-15", "date(2024-01-15)"},
+      {"9:30", "time(09:30:00 UTC 0)"},
+      {"3pm", "time(15:00:00 UTC 0)"},
+      {"3pm tokyo", "time(15:00:00 tokyo 540)"},
+  });
+}
+
+TEST(Primary, SyntaxErrors) {
+  expect_parses({
+      {"( 1 + 2", "syntax: Missing closing ')'"},
+      {"f(1, 2", "syntax: Missing closing ')' in call to 'f'"},
+      {"f(1, )", "syntax: Unexpected token in expression: ')'"},
+      {"{ 1: 2 }", "syntax: Expected identifier key in record literal"},
+      {"{ a: 1 }", "syntax: Expected identifier key in record literal"},
+      {"{ x 1 }", "syntax: Expected ':' after key 'x' in record literal"},
+      {"{ x: 1", "syntax: Missing closing '}' in record literal"},
+      {"*", "syntax: Unexpected token in expression: '*'"},
+      {"+", "syntax: Unexpected token in expression: ''"},
+      {"5 + # c", "syntax: Unexpected token in expression: '# c'"},
+      {")", "syntax: Unexpected token in expression: ')'"},
+      {"of", "syntax: Unexpected token in expression: 'of'"},
+  });
+}
+
+}  // namespace
+}  // namespace kiv::test
