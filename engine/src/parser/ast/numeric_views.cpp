@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/bignum/big_convert.h"
+#include "core/symbolic/simplify.h"
+#include "core/symbolic/sym_eval.h"
 #include "core/text/number_text.h"
 #include "parser/ast/stream.h"
 
@@ -20,14 +22,17 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kComplexRealTolerance = 1e-12;
 constexpr double kExactIntegerLimit = 1e15;
 
-// Symbolic numeric evaluation will replace this: until then a symbolic value has no numeric view.
-std::optional<double> symbolic_real_value(const SymExpr&) {
-  return std::nullopt;
+// The value of an expression with no variable bound: constants such as pi evaluate, any other
+// variable or an evaluation error leaves no numeric view.
+std::optional<double> symbolic_real_value(const SymExpr& expr) {
+  Result<double> value = sym_eval_real(expr, "", 0);
+  if (!value.ok()) return std::nullopt;
+  return *value;
 }
 
-// Symbolic simplification will replace this: until then a lifted complex stays as built.
-SymExpr simplify_lifted(SymExpr expr) {
-  return expr;
+// A lifted complex number is simplified, so that 3 + 0i becomes the number 3.
+SymExpr simplify_lifted(const SymExpr& expr) {
+  return simplify_expr(expr);
 }
 
 std::optional<double> matrix_view(const Value::Matrix& m) {

@@ -1,0 +1,130 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/symbolic/print_numbers.h"
+#include "parser/ast/expr_source.h"
+#include "parser/ast/expr_source_parts.h"
+#include "parser/ast/value_display_parts.h"
+
+// The plain-text printer: short names for plot labels, with no parentheses at all.
+
+namespace kiv {
+namespace {
+
+constexpr double kNearInteger = 1e-9;
+constexpr std::string_view kUnnamed = "f(x, y)";
+
+int64_t truncated_saturated(double x) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (x >= kTwoTo63) return std::numeric_limits<int64_t>::max();
+  if (x < -kTwoTo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+// 3.0000000001 reads "3"; 2.9999999999 stays as written, since only the fraction is dropped.
+std::string plain_number_text(double x) {
+  double whole = std::trunc(x);
+  if (std::fabs(x - whole) < kNearInteger) return plain_decimal(truncated_saturated(whole));
+  return plain_float_text(x);
+}
+
+class PlainWriter {
+ public:
+  explicit PlainWriter(std::string& out) : out_(out) {}
+
+  void write(const Expr& expr) {
+    switch (expr.kind()) {
+      case Expr::Kind::Literal: return literal(expr.as<Expr::Literal>());
+      case Expr::Kind::Identifier: return text(expr.as<Expr::Identifier>().name);
+      case Expr::Kind::Assign: return text(expr.as<Expr::Assign>().name);
+      case Expr::Kind::Binary: return binary(expr.as<Expr::Binary>());
+      case Expr::Kind::Unary: return unary(expr.as<Expr::Unary>());
+      case Expr::Kind::Call: return call(expr.as<Expr::Call>());
+      case Expr::Kind::FunctionDef: return definition(expr.as<Expr::FunctionDef>());
+      case Expr::Kind::MatrixLiteral: return matrix(expr.as<Expr::MatrixLiteral>());
+      case Expr::Kind::Index: return index(expr.as<Expr::Index>());
+      case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
+      default: return text(kUnnamed);
+    }
+  }
+
+ private:
+  void text(std::string_view s) { out_ += s; }
+
+  void joined(const std::vector<Expr>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) text(", ");
+      write(items[i]);
+    }
+  }
+
+  void literal(const Expr::Literal& n) {
+    if (const auto* number = n.value.get_if<Value::Number>()) return text(plain_number_text(number->value));
+    text(literal_source_text(n.value));
+  }
+
+  void binary(const Expr::Binary& n) {
+    write(*n.left);
+    text(plain_operator_text(n.op));
+    write(*n.right);
+  }
+
+  void unary(const Expr::Unary& n) {
+    text(n.op == UnaryOp::Neg ? "-" : n.op == UnaryOp::Plus ? "+" : "~");
+    write(*n.operand);
+  }
+
+  void call(const Expr::Call& n) {
+    text(n.name);
+    text("(");
+    joined(n.args);
+    text(")");
+  }
+
+  void definition(const Expr::FunctionDef& n) {
+    text(n.name);
+    text("(");
+    for (size_t i = 0; i < n.params.size(); ++i) {
+      if (i > 0) text(", ");
+      text(n.params[i]);
+    }
+    text(")");
+  }
+
+  void matrix(const Expr::MatrixLiteral& n) {
+    text("[");
+    for (size_t r = 0; r < n.rows.size(); ++r) {
+      if (r > 0) text(", ");
+      text("[");
+      joined(n.rows[r]);
+      text("]");
+    }
+    text("]");
+  }
+
+  void index(const Expr::Index& n) {
+    write(*n.target);
+    text("[");
+    joined(n.indices);
+    text("]");
+  }
+
+  void equation(const Expr::Equation& n) {
+    write(*n.left);
+    text(" = ");
+    write(*n.right);
+  }
+
+  std::string& out_;
+};
+
+}  // namespace
+
+std::string expr_to_plain_text(const Expr& expr) {
+  std::string out;
+  PlainWriter(out).write(expr);
+  return out;
+}
+
+}  // namespace kiv

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/symbolic/sym_expr.h"
+#include "display_support.h"
+#include "parser/ast/value_display.h"
+
+namespace kiv::display_test {
+namespace {
+
+struct Row {
+  Value value;
+  std::string expected;
+  EngineConfig config = defaults();
+};
+
+void expect_texts(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    EXPECT_EQ(format_value(row.value, row.config), row.expected) << "expected " << row.expected;
+  }
+}
+
+TEST(ValueDisplay, NumbersFollowTheNumberSettings) {
+  expect_texts({
+      {Value::number(1234567.25), "1,234,567.25"},
+      {Value::number(0.1 + 0.2), "0.3"},
+      {Value::number(1234567.25), "1.234.567,25", separators(".", ",")},
+      {Value::number(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+      {Value::Scientific{12345}, "1.2345e4"},
+  });
+}
+
+TEST(ValueDisplay, ExactIntegersAndRationals) {
+  expect_texts({
+      {Value::integer(mpz_class("123456789012345678901234567890")), "123,456,789,012,345,678,901,234,567,890"},
+      {Value::integer(mpz_class(-1234)), "-1,234"},
+      {rational(-3, 4), "-3/4"},
+      {rational(1, 4), "0.25", decimals_mode()},
+      {rational(1, 3), "≈ 0.3333", decimals_mode()},
+  });
+}
+
+TEST(ValueDisplay, CurrencySignsGoBeforeTheAmountAndOtherUnitsAfterIt) {
+  expect_texts({
+      {Value::Quantity{"$", 12.5}, "$12.5"},
+      {Value::Quantity{"€", 12.5}, "€12.5"},
+      {Value::Quantity{"₹", 3}, "₹3"},
+      {Value::Quantity{"£", 1234567}, "£1,234,567"},
+      {Value::Quantity{"USD", 12.5}, "12.5 USD"},
+      {Value::Quantity{"km", 12.5}, "12.5 km"},
+      {Value::Quantity{"$$", 1}, "1 $$"},
+  });
+}
+
+TEST(ValueDisplay, PercentagesShowTheWrittenNumber) {
+  expect_texts({
+      {Value::Percentage{15}, "15%"},
+      {Value::Percentage{0.5}, "0.5%"},
+  });
+}
+
+TEST(ValueDisplay, DatesAndInstantsAtTheirOwnOffset) {
+  const Value::Date march7 = civil(2025, 3, 7);
+  expect_texts({
+      {march7, "Mar 07, 2025"},
+      {civil(987, 12, 31), "Dec 31, 0987"},
+      {date_time(march7, 15, 4, 3600), "Mar 07, 2025, 04:04 PM"},
+      {date_time(march7, 15, 4, 10 * 3600), "Mar 08, 2025, 01:04 AM"},
+      {date_time(march7, 0, 30, -3600), "Mar 06, 2025, 11:30 PM"},
+      {date_time(march7, 0, 5, 0), "Mar 07, 2025, 12:05 AM"},
+      {date_time(march7, 12, 0, 0), "Mar 07, 2025, 12:00 PM"},
+      {Value::ZonedTime{"UTC", 9, 5, 0, 0}, "09:05 UTC"},
+      {Value::ZonedTime{"Tokyo", 23, 59, 30, 540}, "23:59 Tokyo"},
+  });
+}
+
+TEST(ValueDisplay, BasedIntegersInTheirWrittenForm) {
+  const mpz_class beyond_64_bits = mpz_class(1) << 70;
+  expect_texts({
+      {Value::BasedInteger{-1, IntegerForm::UnsignedDecimal}, "4,294,967,295"},
+      {Value::BasedInteger{-1, IntegerForm::UnsignedDecimal}, "255", width(8)},
+      {Value::BasedInteger{beyond_64_bits, IntegerForm::UnsignedDecimal}, "1,180,591,620,717,411,303,424"},
+      {Value::BasedInteger{255, IntegerForm::Hex}, "0xFF"},
+      {Value::BasedInteger{-1, IntegerForm::Hex}, "0xFF", width(8)},
+      {Value::BasedInteger{-5, IntegerForm::Decimal}, "-5"},
+  });
+}
+
+TEST(ValueDisplay, FractionsInPlainDigits) {
+  expect_texts({
+      {Fraction{-3, 4}, "-3/4"},
+      {Fraction{6, 1}, "6"},
+      {Fraction{12345, 2}, "12345/2"},
+  });
+}
+
+TEST(ValueDisplay, TextsFunctionsPlotsAndMatrices) {
+  expect_texts({
+      {Value::text("hello"), "hello"},
+      {Value::FormattedText{"0x1F"}, "0x1F"},
+      {Value::Function{"f", {"x", "y"}}, "fn f(x, y)"},
+      {Value::Function{"g", {}}, "fn g()"},
+      {PlotData{"sin(x)", {}, {}, {}, 0, 0, 0, 0}, "plot sin(x)"},
+      {Plot3dData{"peaks", {}, {}, {}, 0, 0, 0, 0, 0, 0, 0, 0}, "plot3d peaks"},
+      {Value::Matrix{{1, 2, 3, 4.5}, 2, 2}, "[1, 2; 3, 4.5]"},
+      {Value::Matrix{{}, 0, 0}, "[]"},
+      {Value::boolean(true), "true"},
+      {Value(), ""},
+  });
+}
+
+TEST(ValueDisplay, ComplexNumbersInCartesianForm) {
+  expect_texts({
+      {Complex{3, -4}, "3 - 4i"},
+      {Complex{0, 1}, "i"},
+  });
+}
+
+TEST(ValueDisplay, SymbolicValuesExactOrApproximated) {
+  SymExpr three_quarters_pi = SymExpr::binary(SymKind::Mul, SymExpr::rational(mpq_class(3, 4)), SymExpr::var("pi"));
+  SymExpr root_two = SymExpr::unary(SymKind::Sqrt, SymExpr::integer(2));
+  SymExpr x_plus_one = SymExpr::binary(SymKind::Add, SymExpr::var("x"), SymExpr::integer(1));
+  expect_texts({
+      {three_quarters_pi, "3π/4"},
+      {root_two, "√2"},
+      {root_two, "≈ 1.4142", decimals_mode()},
+      {x_plus_one, "x + 1", decimals_mode()},
+  });
+}
+
+TEST(ValueDisplay, ControlsShowTheirCurrentState) {
+  Value::Choice choice{"size", {"S", "M", "L"}, "M"};
+  expect_texts({
+      {Value::Slider{"volume", 0, 100, 5, 42.5}, "42.5"},
+      {Value::Stepper{"", 1, 9, 2, 3}, "3"},
+      {Value::Toggle{"dark", std::string("Dark"), true}, "Dark: true"},
+      {Value::Toggle{"dark", std::nullopt, false}, "false"},
+      {choice, "M"},
+      {Value::Rating{"stars", 5, 3}, "3/5"},
+      {Value::Color{"accent", "#FF8800"}, "#FF8800"},
+  });
+}
+
+TEST(ValueDisplay, DiceListTheirRollsOnlyWhenThereAreSeveral) {
+  RollState one_die{"d6", {4}, {4}, {}, 4, 1, 6, false, false};
+  RollState two_dice{"2d6", {5, 6}, {5, 6}, {}, 11, 2, 6, false, false};
+  expect_texts({
+      {one_die, "4"},
+      {two_dice, "11 [5, 6]"},
+      {Value::CoinFlip{true}, "Heads"},
+      {Value::CoinFlip{false}, "Tails"},
+  });
+}
+
+TEST(ValueDisplay, ActivitiesShowTheirLabel) {
+  ActivitySnapshot spinner;
+  spinner.kind = ActivityKind::Spinner;
+  spinner.label = "Lunch spinner";
+  spinner.items = {"pizza", "soup"};
+  expect_texts({{spinner, "Lunch spinner"}});
+}
+
+}  // namespace
+}  // namespace kiv::display_test
