@@ -1,0 +1,68 @@
+#include "core/theme/theme_applier.h"
+
+#include <QToolTip>
+
+#include "core/theme/theme_controller.h"
+
+namespace kiv {
+namespace {
+
+void setAllGroups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
+  palette.setColor(QPalette::All, role, color);
+}
+
+}  // namespace
+
+QPalette paletteFor(const ToolkitTheme& theme) {
+  const ToolkitColorScheme& colors = theme.colors;
+  QPalette palette;
+  setAllGroups(palette, QPalette::Window, theme.windowBackground);
+  setAllGroups(palette, QPalette::WindowText, colors.onSurface);
+  setAllGroups(palette, QPalette::Base, theme.windowBackground);
+  setAllGroups(palette, QPalette::AlternateBase, colors.surface);
+  setAllGroups(palette, QPalette::Text, colors.onSurface);
+  setAllGroups(palette, QPalette::Button, colors.surface);
+  setAllGroups(palette, QPalette::ButtonText, colors.onSurface);
+  setAllGroups(palette, QPalette::BrightText, colors.error);
+  setAllGroups(palette, QPalette::Highlight, theme.primaryColor);
+  setAllGroups(palette, QPalette::HighlightedText, colors.onPrimary);
+  setAllGroups(palette, QPalette::Link, theme.primaryColor);
+  setAllGroups(palette, QPalette::ToolTipBase, theme.tooltipBackground);
+  setAllGroups(palette, QPalette::ToolTipText, theme.tooltipText.color);
+  setAllGroups(palette, QPalette::PlaceholderText, theme.placeholderText);
+  setAllGroups(palette, QPalette::Mid, theme.dividerColor);
+  setAllGroups(palette, QPalette::Dark, theme.dividerColor);
+  setAllGroups(palette, QPalette::Light, colors.surface);
+  palette.setColor(QPalette::Disabled, QPalette::Text, theme.placeholderText);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, theme.placeholderText);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, theme.placeholderText);
+  return palette;
+}
+
+void applyToolkitTheme(QWidget& root, const ToolkitTheme& theme) {
+  const QPalette palette = paletteFor(theme);
+  // A palette only, no style sheet: widgets polished under a sheet stop following their
+  // parent's palette, and the next theme would not reach them.
+  root.setPalette(palette);
+  root.setAutoFillBackground(true);
+  QFont font = root.font();
+  font.setFamilies({theme.fontFamily});
+  root.setFont(font);
+  QToolTip::setPalette(palette);
+  QToolTip::setFont(theme.tooltipText.font());
+  // Widgets that paint themselves read the tokens when they paint; ask them to paint again.
+  root.update();
+  for (QWidget* child : root.findChildren<QWidget*>()) child->update();
+}
+
+ThemeBinding::ThemeBinding(QWidget& root, ThemeController& controller)
+    : QObject(&root), m_root(&root), m_controller(controller) {
+  connect(&controller, &ThemeController::changed, this, &ThemeBinding::apply);
+  apply();
+}
+
+void ThemeBinding::apply() {
+  if (m_root) applyToolkitTheme(*m_root, m_controller.toolkitTheme());
+}
+
+}  // namespace kiv

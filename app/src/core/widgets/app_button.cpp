@@ -1,0 +1,161 @@
+#include "core/widgets/app_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/kit_icons.h"
+
+namespace kiv {
+namespace {
+
+struct VariantRow {
+  AppButtonVariant variant;
+  const char* name;
+};
+
+const VariantRow kVariantNames[] = {
+    {AppButtonVariant::primary, "primary"}, {AppButtonVariant::secondary, "secondary"},
+    {AppButtonVariant::ghost, "ghost"},     {AppButtonVariant::danger, "danger"},
+    {AppButtonVariant::iconOnly, "iconOnly"},
+};
+
+const QColor kIndigo = QColor::fromRgba(0xFF6366F1);
+const QColor kSecondaryFill = QColor::fromRgba(0xFF1E1E24);
+const QColor kSecondaryBorder = QColor::fromRgba(0xFF323238);
+const QColor kDangerFill = QColor::fromRgba(0x33EF4444);
+const QColor kDangerRed = QColor::fromRgba(0xFFEF4444);
+constexpr int kDisabledAlpha = 128;
+
+QColor blend(const QColor& base, const QColor& over, double amount) {
+  const auto mix = [amount](int from, int to) { return qRound(from + (to - from) * amount); };
+  return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()), mix(base.blue(), over.blue()),
+                mix(base.alpha(), over.alpha()));
+}
+
+}  // namespace
+
+QString appButtonVariantText(AppButtonVariant variant) {
+  for (const VariantRow& row : kVariantNames) {
+    if (row.variant == variant) return QStringLiteral("AppButtonVariant.") + QLatin1String(row.name);
+  }
+  return {};
+}
+
+AppButtonColors appButtonColors(AppButtonVariant variant, bool enabled, const AppTokens& tokens) {
+  if (!enabled) {
+    QColor fill = kSecondaryFill;
+    fill.setAlpha(kDisabledAlpha);
+    return {fill, tokens.hairlineBorder(), tokens.textMuted()};
+  }
+  switch (variant) {
+    case AppButtonVariant::primary: return {kIndigo, std::nullopt, tokens.textPrimary()};
+    case AppButtonVariant::secondary: return {kSecondaryFill, kSecondaryBorder, tokens.textPrimary()};
+    case AppButtonVariant::ghost: return {Qt::transparent, std::nullopt, tokens.textSecondary()};
+    case AppButtonVariant::danger: return {kDangerFill, kDangerRed, kDangerRed};
+    case AppButtonVariant::iconOnly: return {Qt::transparent, std::nullopt, tokens.textSecondary()};
+  }
+  return {Qt::transparent, std::nullopt, tokens.textSecondary()};
+}
+
+AppButtonMetrics appButtonMetrics(bool compact) {
+  if (compact) return {14, 4, QMargins(8, 4, 8, 4), 6};
+  return {16, 4, QMargins(12, 8, 12, 8), 6};
+}
+
+AppButton::AppButton(AppButtonOptions options, QWidget* parent)
+    : QAbstractButton(parent), m_options(std::move(options)) {
+  setText(m_options.label);
+  // An empty tooltip text shows no tooltip at all.
+  if (!m_options.tooltip.isEmpty()) setToolTip(m_options.tooltip);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+  m_hover.setDuration(hoverAnimationMs);
+  connect(&m_hover, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    m_hoverAmount = value.toDouble();
+    update();
+  });
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (m_options.onPressed) m_options.onPressed();
+  });
+  setOnPressed(m_options.onPressed);
+}
+
+void AppButton::setOnPressed(std::function<void()> onPressed) {
+  m_options.onPressed = std::move(onPressed);
+  setEnabled(static_cast<bool>(m_options.onPressed));
+  update();
+}
+
+AppButtonColors AppButton::colors() const {
+  return appButtonColors(m_options.variant, isEnabled(), AppTokens::current());
+}
+
+QSize AppButton::sizeHint() const {
+  const AppButtonMetrics metrics = appButtonMetrics(m_options.compact);
+  const AppTypography typography = AppTypography::current();
+  const QFontMetrics fontMetrics((m_options.compact ? typography.buttonCompact() : typography.button()).font());
+  const bool hasIcon = !m_options.icon.isNull();
+  const bool hasLabel = !m_options.label.isEmpty();
+  int width = 0;
+  int height = hasIcon ? metrics.iconSize : 0;
+  if (hasIcon) width += metrics.iconSize;
+  if (hasIcon && hasLabel) width += metrics.gap;
+  if (hasLabel) {
+    width += fontMetrics.horizontalAdvance(m_options.label);
+    height = qMax(height, fontMetrics.height());
+  }
+  return QSize(width, height).grownBy(metrics.padding);
+}
+
+void AppButton::paintEvent(QPaintEvent*) {
+  const AppButtonMetrics metrics = appButtonMetrics(m_options.compact);
+  const AppTokens tokens = AppTokens::current();
+  const AppButtonColors colors = appButtonColors(m_options.variant, isEnabled(), tokens);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double hover = isEnabled() ? m_hoverAmount : 0;
+  painter.setPen(colors.border ? QPen(*colors.border, 1) : Qt::NoPen);
+  painter.setBrush(blend(colors.fill, tokens.surfaceHover(), hover));
+  painter.drawRoundedRect(box, metrics.radius, metrics.radius);
+
+  const TextStyle style = m_options.compact ? AppTypography::current().buttonCompact() : AppTypography::current().button();
+  const QFontMetrics fontMetrics(style.font());
+  const bool hasIcon = !m_options.icon.isNull();
+  const bool hasLabel = !m_options.label.isEmpty();
+  const int contentWidth = (hasIcon ? metrics.iconSize : 0) + (hasIcon && hasLabel ? metrics.gap : 0) +
+                           (hasLabel ? fontMetrics.horizontalAdvance(m_options.label) : 0);
+  int x = (width() - contentWidth) / 2;
+  if (hasIcon) {
+    const QPixmap icon = tintedPixmap(m_options.icon, metrics.iconSize, colors.content, devicePixelRatioF());
+    painter.drawPixmap(x, (height() - metrics.iconSize) / 2, icon);
+    x += metrics.iconSize + (hasLabel ? metrics.gap : 0);
+  }
+  if (hasLabel) {
+    painter.setFont(style.font());
+    painter.setPen(colors.content);
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_options.label);
+  }
+}
+
+void AppButton::enterEvent(QEnterEvent* event) {
+  animateHover(1);
+  QAbstractButton::enterEvent(event);
+}
+
+void AppButton::leaveEvent(QEvent* event) {
+  animateHover(0);
+  QAbstractButton::leaveEvent(event);
+}
+
+void AppButton::animateHover(double target) {
+  m_hover.stop();
+  m_hover.setStartValue(m_hoverAmount);
+  m_hover.setEndValue(target);
+  m_hover.start();
+}
+
+}  // namespace kiv

@@ -1,0 +1,176 @@
+#include "core/widgets/app_toast.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/theme_controller.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/kit_text.h"
+#include "core/widgets/overlay_layer.h"
+
+namespace kiv {
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kIconGap = 8;
+constexpr int kActionGap = 12;
+constexpr int kRadius = 8;
+constexpr int kShadowMargin = 12;  // room around the box for its shadow
+constexpr int kShadowOffset = 6;
+constexpr int kMaxMessageWidth = 420;
+const QMargins kPadding(14, 10, 14, 10);
+
+QString cssColor(const QColor& color) {
+  return color.name(QColor::HexArgb);
+}
+
+}  // namespace
+
+QPointer<ToastWidget> AppToast::show(QWidget* context, const QString& message, ToastOptions options) {
+  if (!overlayHostFor(context)) return nullptr;
+  const auto duration = effectiveDuration(options.duration, static_cast<bool>(options.onAction));
+  auto* toast = new ToastWidget(message, std::move(options), duration);
+  raiseOverWindow(context, *toast, [toast] { toast->relayout(); });
+  return toast;
+}
+
+std::chrono::milliseconds AppToast::effectiveDuration(std::optional<std::chrono::milliseconds> requested,
+                                                      bool hasAction) {
+  const auto duration = requested.value_or(defaultDuration);
+  return hasAction && duration < minimumActionDuration ? minimumActionDuration : duration;
+}
+
+QRect AppToast::placement(const QSize& host, const QSize& toast) {
+  return QRect(QPoint(host.width() - edgeMargin - toast.width(), host.height() - edgeMargin - toast.height()),
+               toast);
+}
+
+ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration)
+    : m_message(message), m_options(std::move(options)), m_duration(duration), m_timer(m_options.makeTimer()) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  m_opacity = new QGraphicsOpacityEffect(this);
+  setGraphicsEffect(m_opacity);
+  buildContent();
+  m_animation.setDuration(animationMs);
+  m_animation.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&m_animation, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { setProgress(value.toDouble()); });
+  setProgress(0);
+  m_animation.setStartValue(0.0);
+  m_animation.setEndValue(1.0);
+  m_animation.start();
+  m_timer->start(m_duration, [this] { startExit(); });
+}
+
+QString ToastWidget::actionText() const {
+  if (!m_options.onAction) return {};
+  return m_options.actionLabel.isEmpty() ? translatedKitText("Undo") : m_options.actionLabel;
+}
+
+void ToastWidget::buildContent() {
+  const AppTokens tokens = AppTokens::current();
+  const AppTypography typography = AppTypography::current();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kPadding + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
+  row->setSpacing(0);
+
+  auto* icon = new QLabel(this);
+  const QIcon iconShape = m_options.icon.isNull() ? checkCircleOutlineIcon() : m_options.icon;
+  icon->setPixmap(tintedPixmap(iconShape, kIconSize, m_options.isError ? errorRed() : tokens.syntaxResult(),
+                               devicePixelRatioF()));
+  row->addWidget(icon, 0, Qt::AlignVCenter);
+  row->addSpacing(kIconGap);
+
+  auto* text = new QLabel(m_message, this);
+  const TextStyle style = typography.button();
+  text->setFont(style.font());
+  text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textPrimary())));
+  text->setWordWrap(true);
+  text->setMaximumWidth(kMaxMessageWidth);
+  text->setObjectName(QStringLiteral("toastMessage"));
+  row->addWidget(text, 1, Qt::AlignVCenter);
+
+  if (m_options.onAction) {
+    row->addSpacing(kActionGap);
+    auto* action = new QPushButton(actionText(), this);
+    action->setObjectName(QStringLiteral("toastAction"));
+    action->setFlat(true);
+    action->setCursor(Qt::PointingHandCursor);
+    QFont bold = style.font();
+    bold.setBold(true);
+    action->setFont(bold);
+    action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+                              .arg(cssColor(tokens.syntaxResult())));
+    connect(action, &QPushButton::clicked, this, &ToastWidget::pressAction);
+    row->addWidget(action, 0, Qt::AlignVCenter);
+  }
+  adjustSize();
+}
+
+void ToastWidget::pressAction() {
+  if (m_dismissed) return;
+  if (m_options.onAction) m_options.onAction();
+  dismiss();
+}
+
+void ToastWidget::startExit() {
+  m_animation.stop();
+  m_animation.setStartValue(m_progress);
+  m_animation.setEndValue(0.0);
+  m_animation.start();
+  m_timer->start(std::chrono::milliseconds(animationMs), [this] { dismiss(); });
+}
+
+void ToastWidget::dismiss() {
+  if (m_dismissed) return;
+  m_dismissed = true;
+  m_timer->stop();
+  m_animation.stop();
+  hide();
+  emit dismissed();
+  deleteLater();
+}
+
+void ToastWidget::setProgress(double progress) {
+  m_progress = progress;
+  m_opacity->setOpacity(progress);
+  relayout();
+}
+
+void ToastWidget::relayout() {
+  QWidget* host = parentWidget();
+  if (!host) return;
+  const QSize size = sizeHint();
+  QRect place = AppToast::placement(host->size(), size);
+  // The shadow margin lies outside the toast's box, so the box keeps its distance from the edges.
+  place.translate(kShadowMargin, kShadowMargin);
+  const int box = size.height() - 2 * kShadowMargin;
+  place.translate(0, qRound((1 - m_progress) * slideFraction * box));
+  setGeometry(place);
+}
+
+void ToastWidget::paintEvent(QPaintEvent*) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+  // A soft shadow: black at 40 % in all, spread over a few widening layers, 6 px down.
+  painter.setPen(Qt::NoPen);
+  constexpr int kLayers = 6;
+  for (int layer = kLayers; layer >= 1; --layer) {
+    const double spread = layer * 1.5;
+    painter.setBrush(QColor(0, 0, 0, qRound(0.4 * 255 / kLayers)));
+    painter.drawRoundedRect(box.translated(0, kShadowOffset).adjusted(-spread, -spread, spread, spread),
+                            kRadius + spread, kRadius + spread);
+  }
+  painter.setBrush(tokens.bgSecondary());
+  painter.setPen(QPen(m_options.isError ? errorRed() : tokens.hairlineBorder(), 1));
+  painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+}  // namespace kiv

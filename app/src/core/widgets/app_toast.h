@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/services/single_shot_timer.h"
+
+class QGraphicsOpacityEffect;
+
+namespace kiv {
+
+struct ToastOptions {
+  QString actionLabel;  // empty: "Undo"
+  std::optional<std::chrono::milliseconds> duration;
+  QIcon icon;  // null: a check in a circle
+  bool isError = false;
+  std::function<void()> onAction;
+  // The timer that ends the toast; tests pass one they drive by hand.
+  std::function<std::unique_ptr<SingleShotTimer>()> makeTimer = makeQtSingleShotTimer;
+};
+
+class ToastWidget;
+
+// The shared transient message, shown at the bottom right of the window over everything else.
+class AppToast {
+ public:
+  AppToast() = delete;
+
+  static constexpr std::chrono::milliseconds defaultDuration{2000};
+  // A toast with an action stays at least this long, so there is time to press it.
+  static constexpr std::chrono::milliseconds minimumActionDuration{5000};
+  static constexpr int edgeMargin = 32;
+
+  // Shows the message on the window of context; nothing (and no toast) without one.
+  static QPointer<ToastWidget> show(QWidget* context, const QString& message, ToastOptions options = {});
+
+  static std::chrono::milliseconds effectiveDuration(std::optional<std::chrono::milliseconds> requested,
+                                                     bool hasAction);
+  // Where a toast of this size sits in a window of that size, before its slide offset.
+  static QRect placement(const QSize& host, const QSize& toast);
+};
+
+// One shown toast. It fades and slides in, stays for its duration, fades and slides out and
+// removes itself; pressing its action removes it at once.
+class ToastWidget : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int animationMs = 200;
+  static constexpr double slideFraction = 0.4;
+
+  ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration);
+
+  std::chrono::milliseconds duration() const { return m_duration; }
+  QString message() const { return m_message; }
+  QString actionText() const;
+  bool isError() const { return m_options.isError; }
+  bool isDismissed() const { return m_dismissed; }
+  // Removes the toast; later calls do nothing.
+  void dismiss();
+  void pressAction();
+  void relayout();
+
+ signals:
+  void dismissed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildContent();
+  void startExit();
+  void setProgress(double progress);
+
+  QString m_message;
+  ToastOptions m_options;
+  std::chrono::milliseconds m_duration;
+  std::unique_ptr<SingleShotTimer> m_timer;
+  QVariantAnimation m_animation;
+  QGraphicsOpacityEffect* m_opacity = nullptr;
+  double m_progress = 0;
+  bool m_dismissed = false;
+};
+
+}  // namespace kiv

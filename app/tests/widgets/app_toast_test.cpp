@@ -1,0 +1,128 @@
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/theme/theme_controller.h"
+#include "core/widgets/app_toast.h"
+#include "support/manual_timer.h"
+
+using namespace kiv;
+using namespace std::chrono_literals;
+
+class AppToastTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_controller = std::make_unique<ThemeController>(m_store);
+    m_scope = std::make_unique<ThemeController::ScopedInstance>(*m_controller);
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(800, 600);
+    m_window->show();
+    m_timer = nullptr;
+  }
+  void cleanup() {
+    m_window.reset();
+    m_scope.reset();
+    m_controller.reset();
+  }
+
+  void durationDependsOnTheAction_data() {
+    QTest::addColumn<int>("requestedMs");  // -1: none
+    QTest::addColumn<bool>("hasAction");
+    QTest::addColumn<int>("expectedMs");
+    QTest::newRow("plain message") << -1 << false << 2000;
+    QTest::newRow("action, default") << -1 << true << 5000;
+    QTest::newRow("action, short") << 3000 << true << 5000;
+    QTest::newRow("action, long") << 8000 << true << 8000;
+    QTest::newRow("plain, long") << 8000 << false << 8000;
+  }
+  void durationDependsOnTheAction() {
+    QFETCH(int, requestedMs);
+    QFETCH(bool, hasAction);
+    QFETCH(int, expectedMs);
+    std::optional<std::chrono::milliseconds> requested;
+    if (requestedMs >= 0) requested = std::chrono::milliseconds(requestedMs);
+    QCOMPARE(AppToast::effectiveDuration(requested, hasAction).count(), expectedMs);
+  }
+
+  void sitsAtTheBottomRightCorner() {
+    QCOMPARE(AppToast::placement(QSize(800, 600), QSize(200, 40)), QRect(568, 528, 200, 40));
+  }
+
+  void withoutAWindowNothingIsShown() {
+    QVERIFY(AppToast::show(nullptr, "Saved").isNull());
+  }
+
+  void staysForItsDurationThenSlidesOutAndGoes() {
+    auto toast = show("Saved", {});
+    QVERIFY(toast);
+    QCOMPARE(toast->parentWidget(), m_window.get());
+    QSignalSpy dismissed(toast.data(), &ToastWidget::dismissed);
+    m_timer->advance(1999ms);
+    QCOMPARE(dismissed.count(), 0);
+    m_timer->advance(1ms);  // the exit animation starts
+    QCOMPARE(dismissed.count(), 0);
+    m_timer->advance(ToastWidget::animationMs * 1ms);
+    QCOMPARE(dismissed.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(toast.isNull());
+  }
+
+  void anActionRunsThenRemovesTheToastAtOnce() {
+    int undone = 0;
+    ToastOptions options;
+    options.onAction = [&] { ++undone; };
+    auto toast = show("Line deleted", std::move(options));
+    QCOMPARE(toast->duration(), 5000ms);
+    QCOMPARE(toast->actionText(), QString("Undo"));
+    auto* action = toast->findChild<QPushButton*>("toastAction");
+    QVERIFY(action);
+    action->click();
+    QCOMPARE(undone, 1);
+    QVERIFY(toast->isDismissed());
+    toast->pressAction();
+    toast->dismiss();
+    QCOMPARE(undone, 1);
+  }
+
+  void anActionLabelReplacesUndo() {
+    ToastOptions options;
+    options.onAction = [] {};
+    options.actionLabel = "Reopen";
+    QCOMPARE(show("Tab closed", std::move(options))->actionText(), QString("Reopen"));
+  }
+
+  void newerToastsStackOnTop() {
+    auto first = show("one", {});
+    auto second = show("two", {});
+    QCOMPARE(first->geometry().right(), second->geometry().right());
+    const auto children = m_window->children();
+    QVERIFY(children.indexOf(second.data()) > children.indexOf(first.data()));
+  }
+
+  void followsTheWindowWhenItResizes() {
+    auto toast = show("Saved", {});
+    const QPoint before = toast->geometry().bottomRight();
+    m_window->resize(1000, 700);
+    QCOMPARE(toast->geometry().bottomRight(), before + QPoint(200, 100));
+  }
+
+ private:
+  QPointer<ToastWidget> show(const QString& message, ToastOptions options) {
+    options.makeTimer = [this] {
+      auto timer = std::make_unique<ManualTimer>();
+      m_timer = timer.get();
+      return timer;
+    };
+    return AppToast::show(m_window.get(), message, std::move(options));
+  }
+
+  InMemoryPreferencesStore m_store;
+  std::unique_ptr<ThemeController> m_controller;
+  std::unique_ptr<ThemeController::ScopedInstance> m_scope;
+  std::unique_ptr<QWidget> m_window;
+  ManualTimer* m_timer = nullptr;
+};
+
+QTEST_MAIN(AppToastTest)
+#include "app_toast_test.moc"
