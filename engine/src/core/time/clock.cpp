@@ -14,14 +14,6 @@ int64_t floor_div(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int32_t local_offset_at(int64_t unix_seconds) {
-  const time_t t = static_cast<time_t>(unix_seconds);
-  struct tm local {};
-  if (localtime_r(&t, &local) == nullptr) return 0;
-  const long offset = local.tm_gmtoff;
-  return (offset > -kSecondsPerDay && offset < kSecondsPerDay) ? static_cast<int32_t>(offset) : 0;
-}
-
 // The local date a whole number of days after the reading's instant, at the reading's offset.
 Value::Date local_date_shifted(const ClockReading& reading, int64_t days) {
   const int64_t local_seconds = reading.unix_seconds + reading.local_offset_seconds + days * kSecondsPerDay;
@@ -29,6 +21,14 @@ Value::Date local_date_shifted(const ClockReading& reading, int64_t days) {
 }
 
 }  // namespace
+
+int32_t local_offset_at(int64_t unix_seconds) {
+  const time_t t = static_cast<time_t>(unix_seconds);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  const long offset = local.tm_gmtoff;
+  return (offset > -kSecondsPerDay && offset < kSecondsPerDay) ? static_cast<int32_t>(offset) : 0;
+}
 
 ClockReading read_system_clock() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

@@ -18,6 +18,9 @@ struct ClockReading {
 // A source of readings; tests pass one that always answers the same instant.
 using Clock = std::function<ClockReading()>;
 
+// The machine's UTC offset in seconds at a Unix time (0 when the zone database has no answer).
+int32_t local_offset_at(int64_t unix_seconds);
+
 // The real time and the machine's local offset now.
 ClockReading read_system_clock();
 // A clock that reads the real time.
