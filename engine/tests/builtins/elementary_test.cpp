@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "line_table.h"
+
+namespace kiv {
+namespace {
+
+using test_support::expect_lines;
+using test_support::last_line_kind;
+using test_support::LineCase;
+using test_support::settings_with_angle_unit;
+
+TEST(Logarithms, RealArgumentsBelowOneGiveComplexResults) {
+  const LineCase cases[] = {
+      {"ln(-1)", "3.1416i"},
+      {"ln(0)", "Evaluation error: Cannot take ln of zero"},
+      {"log(-100)", "2 + 1.3644i"},
+      {"log(1000)", "3"},
+      {"log10(0.001)", "-3"},
+      {"log2(8)", "3"},
+      {"log2(-8)", "3 + 4.5324i"},
+      {"ln(complex(0, 0))", "Evaluation error: Cannot take ln of zero"},
+      {"log(8, 2)", "Evaluation error: Function 'log' expects 1 argument(s), got 2"},
+      {"LOG10(\"ten\")", "Evaluation error: log expects numeric or complex argument"},
+      {"ln(today)", "Evaluation error: ln expects numeric or complex argument"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Exponentials, RealResultsAreUnguardedAndComplexOnesGuarded) {
+  const LineCase cases[] = {
+      {"exp(0)", "1"},
+      {"exp(1000)", "Infinity"},
+      {"exp(complex(1000, 1))", "Mathematical overflow occurred"},
+      {"exp(i * pi)", "-1"},
+      {"exp(complex(0, 1))", "0.5403 + 0.8415i"},
+      {"exp(\"x\")", "Evaluation error: exp expects numeric or complex argument"},
+      {"cosh(1000)", "Infinity"},
+      {"cosh(complex(1000, 0))", "Mathematical overflow occurred"},
+      {"tanh(\"x\")", "Evaluation error: tanh expects numeric or complex argument"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Roots, SquareRootsOfExactValuesStayExact) {
+  const LineCase cases[] = {
+      {"sqrt(2)", "√2"},
+      {"sqrt(8)", "2√2"},
+      {"sqrt(-4)", "2i"},
+      {"sqrt(16)", "4"},
+      {"sqrt(9/4)", "3/2"},
+      {"sqrt(5e0)", "√5"},
+      {"sqrt(50%)", "Evaluation error: Argument to sqrt must be a number or complex"},
+      {"sqrt(2 m)", "Evaluation error: Argument to sqrt must be a number or complex"},
+      {"cbrt(-8)", "-2"},
+      {"cbrt(27)", "3"},
+      {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
+      {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Roots, AnInexactNumberHasANumericRoot) {
+  const LineCase cases[] = {
+      {"sqrt(exp(1))", "1.6487"},
+      {"sqrt(0.25e0)", "0.5"},
+      {"sqrt(-2.25e0)", "1.5i"},
+  };
+  expect_lines(cases);
+  EXPECT_EQ(last_line_kind("sqrt(exp(1))"), "Number");
+  EXPECT_EQ(last_line_kind("sqrt(-2.25e0)"), "Complex");
+}
+
+TEST(AbsoluteValue, KeepsTheKindOfExactNumbersAndQuantities) {
+  const LineCase cases[] = {
+      {"abs(-3 m)", "3 m"},
+      {"abs(-5/2)", "5/2"},
+      {"abs(-10^20)", "100,000,000,000,000,000,000"},
+      {"abs(-2.5e0)", "2.5"},
+      {"abs(complex(3, 4))", "5"},
+      {"abs(3 + 4i)", "5"},
+      {"abs(1 + i)", "√2"},
+      {"abs(-2i)", "2"},
+      {"abs(-5%)", "Evaluation error: abs expects a numeric or complex value"},
+      {"abs(frac(-1, 2))", "Evaluation error: abs expects a numeric or complex value"},
+      {"abs(\"abc\")", "Evaluation error: abs expects a numeric or complex value"},
+  };
+  expect_lines(cases);
+  EXPECT_EQ(last_line_kind("abs(-10^20)"), "BigInteger");
+  EXPECT_EQ(last_line_kind("abs(complex(3, 4))"), "Number");
+}
+
+TEST(ExactArguments, IntegersHeldInAnotherBaseAreAsExactAsDecimalOnes) {
+  test_support::Sheet sheet;
+  sheet.bind("h", Value::BasedInteger{mpz_class(-16), IntegerForm::Hex});
+  const LineCase cases[] = {
+      {"sqrt(h)", "4i"},
+      {"abs(h)", "16"},
+      {"re(h)", "-16"},
+      {"arg(h)", "180 deg"},
+      {"max(h, -20)", "-16"},
+  };
+  for (const LineCase& row : cases) EXPECT_EQ(sheet.text(row.sheet), row.shown) << row.sheet;
+}
+
+TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
+  const LineCase cases[] = {
+      {"sin(90)", "1"},
+      {"sin(90 deg)", "1"},
+      {"sin(1 rad)", "0.8415"},
+      {"cos(60)", "0.5"},
+      {"tan(45)", "1"},
+      {"asin(1)", "90"},
+      {"acos(0.5)", "60"},
+      {"atan(1)", "45"},
+      {"atan2(1, 1)", "45"},
+      {"atan2(1, -1)", "135"},
+      {"sin(0)", "0"},
+      {"cos(0)", "1"},
+      {"sin(pi / 6)", "1/2"},
+      {"cos(pi)", "-1"},
+      {"tan(pi / 4)", "1"},
+      {"sin(pi / 5)", "0.5878"},
+      {"cos(pi / 12)", "0.9659"},
+      {"sin(5 kg)", "Cannot convert 'kg' (Mass) to 'rad' (Angle)"},
+      {"sin(\"x\")", "Evaluation error: Trigonometric function expects numeric or angle argument"},
+      {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
+      {"acos(-1.5)", "Evaluation error: acos argument must be between -1 and 1 (or use complex argument)"},
+      {"asin(complex(2, 0))", "1.5708 - 1.317i"},
+      {"atan(\"x\")", "Evaluation error: atan expects numeric or complex argument"},
+      {"atan2(1, \"x\")", "Evaluation error: atan2 expects numeric arguments"},
+      {"atan2(1)", "Evaluation error: Function 'atan2' expects 2 argument(s), got 1"},
+  };
+  expect_lines(cases);
+  EXPECT_EQ(last_line_kind("sin(0)"), "BigInteger");
+  EXPECT_EQ(last_line_kind("sin(30)"), "Number");
+}
+
+TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
+  const LineCase cases[] = {
+      {"sin(3.14159)", "0"},
+      {"cos(0.5)", "0.8776"},
+      {"asin(1)", "1.5708"},
+      {"atan2(1, 1)", "0.7854"},
+      {"sin(90 deg)", "1"},
+  };
+  expect_lines(cases, settings_with_angle_unit("RaD"));
+  expect_lines(cases, settings_with_angle_unit("rad"));
+}
+
+TEST(Trigonometry, ComplexArgumentsUseTheComplexFunctions) {
+  const LineCase cases[] = {
+      {"sin(complex(0, 1))", "1.1752i"},
+      {"cos(complex(0, 1))", "1.5431"},
+      {"sinh(complex(0, 1))", "0.8415i"},
+      {"sin(complex(0, 1000))", "Mathematical overflow occurred"},
+      {"sinh(1)", "1.1752"},
+      {"tanh(1)", "0.7616"},
+  };
+  expect_lines(cases);
+}
+
+}  // namespace
+}  // namespace kiv
