@@ -1,0 +1,33 @@
+#include "run_kiv.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "app_window.h"
+#include "single_instance.h"
+
+namespace kiv {
+
+int runKiv(const QStringList& arguments) {
+  SingleInstance instance(SingleInstance::defaultNames());
+  if (instance.start() == SingleInstance::Role::Second) return exitNormal;
+
+  // The window's own destruction ends the loop, after the application has saved and closed it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QPointer<AppWindow> window = new AppWindow(arguments);
+  if (!window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize)) {
+    delete window;
+    return exitNoWindow;
+  }
+  window->setQuitWhenDestroyed(true);
+  QObject::connect(&instance, &SingleInstance::activationRequested, window, &AppWindow::activate);
+
+  const int code = QApplication::exec();
+  if (window) {
+    window->setQuitWhenDestroyed(false);
+    delete window;
+  }
+  return code;
+}
+
+}  // namespace kiv

@@ -1,0 +1,44 @@
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app_window.h"
+#include "single_instance.h"
+
+using namespace kiv;
+
+// The running program's side of a second start: its window comes back to the front.
+class ActivationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void secondStartRaisesTheRunningWindow() {
+    QTemporaryDir folder;
+    const auto names = SingleInstance::namesFor(QStringLiteral("tester"), folder.path());
+    SingleInstance running(names);
+    QCOMPARE(running.start(), SingleInstance::Role::First);
+
+    AppWindow::Dependencies dependencies;
+    dependencies.quit = [] {};
+    QPointer<AppWindow> window = new AppWindow({}, dependencies);
+    QVERIFY(window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    connect(&running, &SingleInstance::activationRequested, window, &AppWindow::activate);
+    QTRY_VERIFY(window->isVisible());
+
+    QWidget other;
+    other.show();
+    window->showMinimized();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+
+    SingleInstance second(names);
+    QCOMPARE(second.start(), SingleInstance::Role::Second);
+    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+    delete window;
+  }
+};
+
+QTEST_MAIN(ActivationTest)
+#include "activation_test.moc"

@@ -1,0 +1,85 @@
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "single_instance.h"
+
+using namespace kiv;
+
+// Starts the real program, with a runtime folder of the test's own so a kiv the user runs is never met.
+class ProgramStartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { m_runtime = std::make_unique<QTemporaryDir>(); }
+  void cleanup() {
+    for (auto& process : m_processes) {
+      process->kill();
+      process->waitForFinished(5000);
+    }
+    m_processes.clear();
+    m_runtime.reset();
+  }
+
+  void secondStartEndsAtOnceWithZeroWhileTheFirstRuns() {
+    QProcess& first = start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names().serverName), 10000);
+
+    QProcess& second = start({QStringLiteral("notes.kiv")});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+  }
+
+  void crashedFirstStartDoesNotBlockTheNext() {
+    QProcess& crashed = start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names().serverName), 10000);
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(5000));
+    QVERIFY(QFileInfo::exists(names().lockPath));
+
+    QProcess& next = start();
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(names().serverName), 10000);
+    QCOMPARE(next.state(), QProcess::Running);
+
+    QProcess& later = start();
+    QVERIFY(later.waitForFinished(10000));
+    QCOMPARE(later.exitCode(), 0);
+    QCOMPARE(next.state(), QProcess::Running);
+  }
+
+ private:
+  SingleInstance::Names names() const {
+    return SingleInstance::namesFor(SingleInstance::currentUser(), m_runtime->path());
+  }
+
+  QProcess& start(const QStringList& arguments = {}) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(KIV_PROGRAM_PATH), arguments);
+    if (!process->waitForStarted(10000)) qFatal("kiv did not start");
+    m_processes.push_back(std::move(process));
+    return *m_processes.back();
+  }
+
+  static bool accepts(const QString& serverName) {
+    QLocalSocket probe;
+    probe.connectToServer(serverName);
+    return probe.waitForConnected(200);
+  }
+
+  std::unique_ptr<QTemporaryDir> m_runtime;
+  std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+QTEST_GUILESS_MAIN(ProgramStartTest)
+#include "program_start_test.moc"
