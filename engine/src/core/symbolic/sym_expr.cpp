@@ -1,6 +1,7 @@
 #include "core/symbolic/sym_expr.h"
 
 #include "core/engine_panic.h"
+#include "core/symbolic/exact_values.h"
 #include "parser/ast/eval_error.h"
 
 namespace kiv {
@@ -43,12 +44,32 @@ SymExpr SymExpr::unary(SymKind kind, SymExpr arg) {
   return e;
 }
 
-// Long chains of right children are released in a loop, so a tree that is deep only to the right
-// costs no stack depth to release.
+// Assigning goes through a temporary, so the source may live inside the tree being replaced: the
+// old tree is released only after the source has been copied or moved out of it.
+SymExpr& SymExpr::operator=(const SymExpr& other) {
+  if (this != &other) *this = SymExpr(other);
+  return *this;
+}
+
+SymExpr& SymExpr::operator=(SymExpr&& other) noexcept {
+  if (this == &other) return *this;
+  SymExpr taken(std::move(other));
+  std::swap(kind_, taken.kind_);
+  std::swap(leaf_, taken.leaf_);
+  std::swap(left_, taken.left_);
+  std::swap(right_, taken.right_);
+  return *this;
+}
+
+// A release continues in a loop down the right child of a binary node and the only child of a
+// unary one, so trees that are deep along those chains cost no stack depth to release.
 SymExpr::~SymExpr() {
-  auto next = right_.release_unique();
+  auto detach_chain = [](SymExpr& node) {
+    return node.right_ ? node.right_.release_unique() : node.left_.release_unique();
+  };
+  auto next = detach_chain(*this);
   while (next) {
-    auto after = next->right_.release_unique();
+    auto after = detach_chain(*next);
     next.reset();
     next = std::move(after);
   }
@@ -120,6 +141,13 @@ bool sym_has_function(const SymExpr& expr) {
         break;
     }
   }
+}
+
+bool compare_terms_by_key(const SymTerm& a, const SymTerm& b) {
+  const TermSortKey key_a = term_sort_key(a.expr);
+  const TermSortKey key_b = term_sort_key(b.expr);
+  if (key_a.rank != key_b.rank) return key_a.rank > key_b.rank;
+  return key_a.name < key_b.name;
 }
 
 EvalError exponent_too_large_error() { return EvalError::message("Exponent too large"); }

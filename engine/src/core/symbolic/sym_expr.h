@@ -29,8 +29,9 @@ class SymExpr {
 
   SymExpr(const SymExpr&) = default;
   SymExpr(SymExpr&&) noexcept = default;
-  SymExpr& operator=(const SymExpr&) = default;
-  SymExpr& operator=(SymExpr&&) noexcept = default;
+  // Assignment also works from a node of the target's own subtree (`e = e.left()`).
+  SymExpr& operator=(const SymExpr& other);
+  SymExpr& operator=(SymExpr&& other) noexcept;
   ~SymExpr();
 
   SymKind kind() const { return kind_; }
@@ -67,6 +68,11 @@ struct SymTerm {
   mpq_class coefficient;
   SymExpr expr;
 };
+
+// True when term `a` sorts before term `b` in a rebuilt sum: the higher rank of `term_sort_key` first,
+// equal ranks by name (byte order, a proper prefix first). Coefficients play no part; equal keys
+// answer false both ways, so a stable sort keeps their order.
+bool compare_terms_by_key(const SymTerm& a, const SymTerm& b);
 
 // Structural equality: Float by numeric comparison (0.0 == -0.0, NaN equals nothing), Rational by
 // value, Var by bytes, operations child by child in order.

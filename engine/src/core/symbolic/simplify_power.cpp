@@ -1,0 +1,131 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "core/bignum/big_convert.h"
+#include "core/symbolic/exact_limits.h"
+#include "core/symbolic/exact_values.h"
+#include "core/symbolic/expand.h"
+#include "core/symbolic/like_terms.h"
+#include "core/symbolic/simplify_rules.h"
+
+namespace kiv {
+namespace {
+
+constexpr int64_t kMaxRationalPower = 100;
+constexpr int64_t kMaxImaginaryPower = 32;
+
+SymExpr power(SymExpr base, SymExpr exponent) {
+  return SymExpr::binary(SymKind::Pow, std::move(base), std::move(exponent));
+}
+
+int64_t saturate_to_i64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (x < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+std::optional<int64_t> whole_rational(const SymExpr& e) {
+  if (e.kind() != SymKind::Rational || !bigrat_is_integer(e.rational_value())) return std::nullopt;
+  return bigint_to_i64(e.rational_value().get_num());
+}
+
+mpq_class rational_power(const mpq_class& base, uint64_t k) {
+  mpq_class result;
+  mpz_pow_ui(result.get_num_mpz_t(), base.get_num_mpz_t(), k);
+  mpz_pow_ui(result.get_den_mpz_t(), base.get_den_mpz_t(), k);
+  return result;  // powers of a reduced fraction stay reduced
+}
+
+// A rational to a whole rational power, exactly, within ±100 and a million digits.
+SymExpr power_of_rational(SymExpr base, SymExpr exponent) {
+  const mpz_class& n = exponent.rational_value().get_num();
+  if (!n.fits_sint_p()) return power(std::move(base), std::move(exponent));
+  const long k = n.get_si();
+  const mpq_class& b = base.rational_value();
+  if (k < -kMaxRationalPower || k > kMaxRationalPower || !exact_power_fits(b, static_cast<uint64_t>(std::labs(k)))) {
+    return power(std::move(base), std::move(exponent));
+  }
+  if (k >= 0) return SymExpr::rational(rational_power(b, static_cast<uint64_t>(k)));
+  if (sgn(b) == 0) return power(std::move(base), std::move(exponent));
+  mpq_class reciprocal = 1 / b;
+  return SymExpr::rational(rational_power(reciprocal, static_cast<uint64_t>(-k)));
+}
+
+// i^m repeats with period 4.
+SymExpr power_of_unit(const SymExpr& unit, int64_t m) {
+  switch (static_cast<uint64_t>(m) & 3U) {
+    case 0: return SymExpr::integer(1);
+    case 1: return unit;
+    case 2: return SymExpr::integer(-1);
+    default: return SymExpr::unary(SymKind::Neg, unit);
+  }
+}
+
+// The whole value of an exponent: an integral Float (saturated) or a whole Rational in 64 bits.
+std::optional<int64_t> whole_exponent(const SymExpr& e) {
+  if (e.kind() == SymKind::Float) {
+    const double x = e.float_value();
+    if (std::isfinite(x) && x == std::trunc(x)) return saturate_to_i64(x);
+    return std::nullopt;
+  }
+  return whole_rational(e);
+}
+
+// A power of c·√r.
+SymExpr power_of_scaled_root(SymExpr base, SymExpr exponent, const ScaledSqrt& root, std::optional<int64_t> n) {
+  if (!n || *n < 1 || *n > kMaxRationalPower) return power(std::move(base), std::move(exponent));
+  if (!exact_product_fits(root.coefficient, root.coefficient)) return power(std::move(base), std::move(exponent));
+  const mpq_class square = root.coefficient * root.coefficient * root.radicand;
+  const uint64_t half = static_cast<uint64_t>(*n / 2);
+  if (!exact_power_fits(square, half)) return power(std::move(base), std::move(exponent));
+  if (*n % 2 == 0) return SymExpr::rational(rational_power(square, half));
+  if (*n > kMaxRationalPower - 1) return power(std::move(base), std::move(exponent));
+  return simplify_product(SymExpr::rational(rational_power(square, half)), std::move(base));
+}
+
+SymExpr general_power(SymExpr base, SymExpr exponent) {
+  if (is_zero_number(exponent) && (exponent.kind() == SymKind::Rational || is_float_zero(exponent))) {
+    return SymExpr::integer(1);
+  }
+  if (sym_is_one(exponent)) return base;
+  if (sym_is_one(base)) return SymExpr::integer(1);
+  const auto n = whole_exponent(exponent);
+  if (const auto root = match_scaled_sqrt(base)) {
+    return power_of_scaled_root(std::move(base), std::move(exponent), *root, n);
+  }
+  if (n && *n >= 2 && *n <= kMaxImaginaryPower && contains_imaginary_unit(base)) {
+    if (auto expanded = expand_power_bounded(base, static_cast<uint64_t>(*n))) return std::move(*expanded);
+  }
+  return power(std::move(base), std::move(exponent));
+}
+
+}  // namespace
+
+SymExpr simplify_power(SymExpr base, SymExpr exponent) {
+  if (base.kind() == SymKind::Rational && whole_rational(exponent).has_value()) {
+    return power_of_rational(std::move(base), std::move(exponent));
+  }
+  if (base.kind() == SymKind::Rational && exponent.kind() == SymKind::Rational &&
+      bigrat_is_integer(exponent.rational_value())) {
+    return power(std::move(base), std::move(exponent));  // a whole exponent beyond 64 bits
+  }
+  if (is_imaginary_unit(base) && exponent.kind() == SymKind::Float) {
+    const double e = exponent.float_value();
+    const int64_t m = saturate_to_i64(std::round(e));
+    if (std::fabs(e - static_cast<double>(m)) < 1e-12) return power_of_unit(base, m);
+    return power(std::move(base), std::move(exponent));
+  }
+  if (is_imaginary_unit(base) && exponent.kind() == SymKind::Rational && bigrat_is_integer(exponent.rational_value())) {
+    if (const auto m = whole_rational(exponent)) return power_of_unit(base, *m);
+    return power(std::move(base), std::move(exponent));
+  }
+  if (base.kind() == SymKind::Float && exponent.kind() == SymKind::Float) {
+    return SymExpr::number(std::pow(base.float_value(), exponent.float_value()));
+  }
+  return general_power(std::move(base), std::move(exponent));
+}
+
+}  // namespace kiv
