@@ -1,0 +1,443 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The records that cross between the engine and the application. Each lists its fields once, in
+// wire order, through `fields`; the one encoder and the one decoder of wire_codec.h both walk that
+// list, so they cannot disagree.
+
+namespace kiv::wire {
+
+// The first byte of every result message.
+enum class ResultStatus : uint8_t { Success = 0, Error = 1, StreamClosed = 2, Panic = 3 };
+
+// Sent as an i32 index in this order.
+enum class ActivityCommand : int32_t { Activate = 0, Reset = 1, Refresh = 2 };
+
+// Sent as an i32 index in this order.
+enum class ActivityKind : int32_t {
+  Cards = 0,
+  Spinner = 1,
+  EightBall = 2,
+  Bag = 3,
+  Shuffle = 4,
+  Countdown = 5,
+  Stopwatch = 6
+};
+
+struct HighlightSpanDto {
+  uint64_t start = 0;  // code points from the start of the line
+  uint64_t end = 0;    // exclusive
+  std::string category;
+  bool operator==(const HighlightSpanDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.start);
+    f(r.end);
+    f(r.category);
+  }
+};
+
+struct PlotSeriesDto {
+  std::string name;
+  std::vector<double> values;
+  bool operator==(const PlotSeriesDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.name);
+    f(r.values);
+  }
+};
+
+struct PlotDataDto {
+  std::string label;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<PlotSeriesDto> series;
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+  bool operator==(const PlotDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.xs);
+    f(r.ys);
+    f(r.series);
+    f(r.x_min);
+    f(r.x_max);
+    f(r.y_min);
+    f(r.y_max);
+  }
+};
+
+struct Plot3dDataDto {
+  std::string label;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<double> zs;
+  uint64_t rows = 0, cols = 0;
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0, z_min = 0, z_max = 0;
+  bool operator==(const Plot3dDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.xs);
+    f(r.ys);
+    f(r.zs);
+    f(r.rows);
+    f(r.cols);
+    f(r.x_min);
+    f(r.x_max);
+    f(r.y_min);
+    f(r.y_max);
+    f(r.z_min);
+    f(r.z_max);
+  }
+};
+
+// Sliders and steppers share this layout; the field of the line result tells them apart.
+struct SliderDataDto {
+  std::string label;
+  double min = 0, max = 0, step = 0, value = 0;
+  bool operator==(const SliderDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.min);
+    f(r.max);
+    f(r.step);
+    f(r.value);
+  }
+};
+using StepperDataDto = SliderDataDto;
+
+struct ToggleDataDto {
+  std::string label;
+  bool value = false;
+  std::optional<std::string> caption;
+  bool operator==(const ToggleDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.value);
+    f(r.caption);
+  }
+};
+
+struct ChoiceDataDto {
+  std::string label;
+  std::vector<std::string> options;
+  std::string selected;
+  bool operator==(const ChoiceDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.options);
+    f(r.selected);
+  }
+};
+
+struct RatingDataDto {
+  std::string label;
+  uint32_t value = 0;
+  uint32_t max = 0;
+  bool operator==(const RatingDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.value);
+    f(r.max);
+  }
+};
+
+struct ColorDataDto {
+  std::string label;
+  std::string hex;
+  bool operator==(const ColorDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.hex);
+  }
+};
+
+struct DiceRollDataDto {
+  std::string expression;
+  uint32_t count = 0;
+  uint32_t sides = 0;
+  std::vector<uint32_t> rolls;
+  std::vector<uint32_t> kept;
+  std::vector<uint32_t> dropped;
+  double total = 0;
+  bool is_crit = false;
+  bool is_fumble = false;
+  bool operator==(const DiceRollDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.expression);
+    f(r.count);
+    f(r.sides);
+    f(r.rolls);
+    f(r.kept);
+    f(r.dropped);
+    f(r.total);
+    f(r.is_crit);
+    f(r.is_fumble);
+  }
+};
+
+struct CoinFlipDataDto {
+  bool heads = false;
+  bool operator==(const CoinFlipDataDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.heads);
+  }
+};
+
+struct ActivityCount {
+  std::string name;
+  uint32_t count = 0;
+  double share = 0;  // count over the largest count of the same list
+  bool operator==(const ActivityCount&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.name);
+    f(r.count);
+    f(r.share);
+  }
+};
+
+struct ActivitySnapshot {
+  std::string id;
+  ActivityKind kind = ActivityKind::Cards;
+  std::string label;
+  std::vector<std::string> items;
+  std::vector<ActivityCount> counts;
+  uint32_t remaining = 0;
+  uint32_t revision = 0;
+  uint32_t selected_index = 0;
+  bool is_running = false;
+  bool is_done = false;
+  double progress = 0;
+  bool operator==(const ActivitySnapshot&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.id);
+    f(r.kind);
+    f(r.label);
+    f(r.items);
+    f(r.counts);
+    f(r.remaining);
+    f(r.revision);
+    f(r.selected_index);
+    f(r.is_running);
+    f(r.is_done);
+    f(r.progress);
+  }
+};
+
+struct StreamSummaryDto {
+  uint64_t length = 0;
+  std::vector<uint8_t> preview;  // sparkline heights, at most 16
+  double min = 0;
+  double max = 0;
+  std::string first_text;
+  std::string last_text;
+  std::optional<std::string> unit;
+  bool operator==(const StreamSummaryDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.length);
+    f(r.preview);
+    f(r.min);
+    f(r.max);
+    f(r.first_text);
+    f(r.last_text);
+    f(r.unit);
+  }
+};
+
+struct PiecewiseStatusDto {
+  bool is_active = false;
+  bool is_guarded = false;
+  std::string branch;
+  bool operator==(const PiecewiseStatusDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.is_active);
+    f(r.is_guarded);
+    f(r.branch);
+  }
+};
+
+struct LineResultDto {
+  uint64_t line_index = 0;
+  std::string raw;
+  std::string result;
+  std::optional<double> numeric_value;
+  std::optional<std::string> detail;
+  bool is_comment = false;
+  bool is_blank = false;
+  bool is_error = false;
+  std::optional<std::string> error_message;
+  std::vector<HighlightSpanDto> highlights;
+  std::optional<PlotDataDto> plot;
+  std::optional<Plot3dDataDto> plot3d;
+  std::optional<SliderDataDto> slider;
+  std::optional<StepperDataDto> stepper;
+  std::optional<ToggleDataDto> toggle;
+  std::optional<ChoiceDataDto> choice;
+  std::optional<RatingDataDto> rating;
+  std::optional<ColorDataDto> color;
+  std::optional<DiceRollDataDto> dice_roll;
+  std::optional<CoinFlipDataDto> coin_flip;
+  std::optional<ActivitySnapshot> activity;
+  std::optional<StreamSummaryDto> stream;
+  std::optional<PiecewiseStatusDto> piecewise;
+  bool skip_in_totals = false;
+  bool operator==(const LineResultDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.line_index);
+    f(r.raw);
+    f(r.result);
+    f(r.numeric_value);
+    f(r.detail);
+    f(r.is_comment);
+    f(r.is_blank);
+    f(r.is_error);
+    f(r.error_message);
+    f(r.highlights);
+    f(r.plot);
+    f(r.plot3d);
+    f(r.slider);
+    f(r.stepper);
+    f(r.toggle);
+    f(r.choice);
+    f(r.rating);
+    f(r.color);
+    f(r.dice_roll);
+    f(r.coin_flip);
+    f(r.activity);
+    f(r.stream);
+    f(r.piecewise);
+    f(r.skip_in_totals);
+  }
+};
+
+struct DocumentMetricsDto {
+  uint64_t total_lines = 0;
+  uint64_t calculated_lines = 0;
+  uint64_t comment_lines = 0;
+  uint64_t blank_lines = 0;
+  uint64_t error_lines = 0;
+  uint64_t eval_micros = 0;
+  uint64_t memory_bytes = 0;
+  bool operator==(const DocumentMetricsDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.total_lines);
+    f(r.calculated_lines);
+    f(r.comment_lines);
+    f(r.blank_lines);
+    f(r.error_lines);
+    f(r.eval_micros);
+    f(r.memory_bytes);
+  }
+};
+
+struct VariableDto {
+  std::string name;
+  std::string value;  // display text
+  bool operator==(const VariableDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.name);
+    f(r.value);
+  }
+};
+
+struct DocumentEvaluationResultDto {
+  std::vector<LineResultDto> lines;
+  DocumentMetricsDto metrics;  // inline: no count, no presence byte
+  std::vector<VariableDto> variables;
+  bool operator==(const DocumentEvaluationResultDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.lines);
+    f(r.metrics);
+    f(r.variables);
+  }
+};
+
+struct FxStatusDto {
+  bool is_live = false;
+  uint64_t updated_at = 0;  // Unix seconds; 0 when none is recorded
+  std::string source;
+  uint64_t currency_count = 0;
+  bool operator==(const FxStatusDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.is_live);
+    f(r.updated_at);
+    f(r.source);
+    f(r.currency_count);
+  }
+};
+
+struct UnitInfoDto {
+  std::string name;
+  std::string symbol;
+  std::string category;
+  std::vector<std::string> aliases;
+  bool operator==(const UnitInfoDto&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.name);
+    f(r.symbol);
+    f(r.category);
+    f(r.aliases);
+  }
+};
+
+struct EngineTelemetry {
+  std::string version;
+  uint64_t unit_count = 0;
+  bool operator==(const EngineTelemetry&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.version);
+    f(r.unit_count);
+  }
+};
+
+struct RollRecord {
+  std::string label;  // the dice text
+  double total = 0;
+  std::vector<uint32_t> rolls;  // kept and dropped, in rolling order
+  bool operator==(const RollRecord&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.label);
+    f(r.total);
+    f(r.rolls);
+  }
+};
+
+struct RollHistory {
+  std::vector<RollRecord> records;  // oldest first
+  std::vector<ActivityCount> totals;
+  std::string label;  // the mean total
+  bool operator==(const RollHistory&) const = default;
+  template <class R, class F>
+  static void fields(R& r, F&& f) {
+    f(r.records);
+    f(r.totals);
+    f(r.label);
+  }
+};
+
+}  // namespace kiv::wire

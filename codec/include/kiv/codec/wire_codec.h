@@ -1,0 +1,148 @@
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "kiv/codec/records.h"
+#include "kiv/codec/wire_error.h"
+#include "kiv/codec/wire_reader.h"
+#include "kiv/codec/wire_writer.h"
+
+// One encoder and one decoder per wire type, chosen by the exact C++ type: the primitives, texts,
+// lists (a count, then the items; byte, u32 and f64 lists come out packed because their items are),
+// optionals (a presence byte, then the value), enumerations (an i32 index) and the records of
+// records.h (their fields in order). Usage: wire_write(writer, value) and wire_read<T>(reader).
+
+namespace kiv::wire {
+
+template <class T>
+struct WireCodec;
+
+template <class T>
+void wire_write(WireWriter& out, const T& value) {
+  WireCodec<T>::write(out, value);
+}
+template <class T>
+T wire_read(WireReader& in) {
+  return WireCodec<T>::read(in);
+}
+
+template <>
+struct WireCodec<bool> {
+  static void write(WireWriter& out, bool value) { out.boolean(value); }
+  static bool read(WireReader& in) { return in.boolean(); }
+};
+template <>
+struct WireCodec<uint8_t> {
+  static void write(WireWriter& out, uint8_t value) { out.u8(value); }
+  static uint8_t read(WireReader& in) { return in.u8(); }
+};
+template <>
+struct WireCodec<int32_t> {
+  static void write(WireWriter& out, int32_t value) { out.i32(value); }
+  static int32_t read(WireReader& in) { return in.i32(); }
+};
+template <>
+struct WireCodec<uint32_t> {
+  static void write(WireWriter& out, uint32_t value) { out.u32(value); }
+  static uint32_t read(WireReader& in) { return in.u32(); }
+};
+template <>
+struct WireCodec<uint64_t> {
+  static void write(WireWriter& out, uint64_t value) { out.u64(value); }
+  static uint64_t read(WireReader& in) { return in.u64(); }
+};
+template <>
+struct WireCodec<double> {
+  static void write(WireWriter& out, double value) { out.f64(value); }
+  static double read(WireReader& in) { return in.f64(); }
+};
+template <>
+struct WireCodec<std::string> {
+  static void write(WireWriter& out, const std::string& value) { out.text(value); }
+  static std::string read(WireReader& in) { return in.text(); }
+};
+
+template <class T>
+struct WireCodec<std::vector<T>> {
+  static constexpr size_t kReserveLimit = 4096;
+  static void write(WireWriter& out, const std::vector<T>& items) {
+    out.count(items.size());
+    for (const T& item : items) wire_write(out, item);
+  }
+  static std::vector<T> read(WireReader& in) {
+    size_t count = in.count();
+    std::vector<T> items;
+    // A forged count must not reserve memory the message cannot fill: every item takes at least
+    // one byte, and past a modest size the vector grows as items actually arrive.
+    items.reserve(std::min({count, in.remaining(), kReserveLimit}));
+    for (size_t i = 0; i < count; ++i) items.push_back(wire_read<T>(in));
+    return items;
+  }
+};
+
+template <class T>
+struct WireCodec<std::optional<T>> {
+  static void write(WireWriter& out, const std::optional<T>& value) {
+    out.boolean(value.has_value());
+    if (value) wire_write(out, *value);
+  }
+  static std::optional<T> read(WireReader& in) {
+    if (!in.boolean()) return std::nullopt;
+    return wire_read<T>(in);
+  }
+};
+
+// An enumeration whose variants are the indices 0 to `kVariants` - 1.
+template <class E>
+struct WireEnum;
+template <>
+struct WireEnum<ActivityKind> {
+  static constexpr int32_t kVariants = 7;
+  static constexpr const char* kName = "ActivityKind";
+};
+template <>
+struct WireEnum<ActivityCommand> {
+  static constexpr int32_t kVariants = 3;
+  static constexpr const char* kName = "ActivityCommand";
+};
+
+template <class E>
+requires std::is_enum_v<E> && requires {
+  WireEnum<E>::kVariants;
+}
+struct WireCodec<E> {
+  static void write(WireWriter& out, E value) { out.i32(static_cast<int32_t>(value)); }
+  static E read(WireReader& in) {
+    int32_t index = in.i32();
+    if (index < 0 || index >= WireEnum<E>::kVariants) {
+      throw WireError(std::string("internal error: entered unreachable code: Invalid variant for ") +
+                      WireEnum<E>::kName + ": " + std::to_string(index));
+    }
+    return static_cast<E>(index);
+  }
+};
+
+template <class R>
+concept WireRecord = requires(R& record) {
+  R::fields(record, [](auto&) {});
+};
+
+template <WireRecord R>
+struct WireCodec<R> {
+  static void write(WireWriter& out, const R& record) {
+    R::fields(record, [&out](const auto& field) { wire_write(out, field); });
+  }
+  static R read(WireReader& in) {
+    R record;
+    R::fields(record, [&in](auto& field) { field = wire_read<std::remove_cvref_t<decltype(field)>>(in); });
+    return record;
+  }
+};
+
+}  // namespace kiv::wire

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/bridge_handler.h"
+#include "call_helpers.h"
+#include "kiv/codec/records.h"
+
+namespace kiv::bridge_test {
+namespace {
+
+using wire::CallId;
+
+constexpr uint8_t kSuccess = 0;
+constexpr uint8_t kPanic = 3;
+constexpr const char* kEndOfData = "unexpected end of data: failed to fill whole buffer";
+
+// Every synchronous call with arguments that decode: the answer depends on the body alone.
+struct WellFormedCall {
+  CallId id;
+  Bytes arguments;
+};
+
+std::vector<WellFormedCall> well_formed_calls() {
+  const std::string text = "1 + 1";
+  const std::vector<std::string> none;
+  return {
+      {CallId::ActivityCommand, args(std::string("1"), int32_t{2})},
+      {CallId::ClearRollCache, {}},
+      {CallId::DeleteGlobalFunction, args(std::string("tip"))},
+      {CallId::EvaluateDocument, args(text)},
+      {CallId::EvaluateDocumentScoped, args(text, std::string("page_1"))},
+      {CallId::ExportFunctionsJson, {}},
+      {CallId::GetEngineConfigJson, {}},
+      {CallId::GetExchangeRateStatus, {}},
+      {CallId::GetRollHistory, args(std::string("page_1"), uint64_t{0})},
+      {CallId::GetStreamSlice, args(text, uint64_t{0}, uint64_t{0}, uint64_t{50})},
+      {CallId::GetSupportedUnits, {}},
+      {CallId::GetSystemTelemetry, {}},
+      {CallId::Greet, args(std::string("Kiv"))},
+      {CallId::ImportFunctionsJson, args(std::string("[]"))},
+      {CallId::ListGlobalFunctionsJson, {}},
+      {CallId::LoadDocument, args(std::string("/nonexistent/sheet.kiv"))},
+      {CallId::RefreshExchangeRates, {}},
+      {CallId::RerollLine, args(uint64_t{3})},
+      {CallId::RerollScopedLine, args(std::string("page_1"), uint64_t{3})},
+      {CallId::SaveDocument, args(std::string("/nonexistent/out.txt"), text, none, std::string("txt"),
+                                  std::optional<double>(), std::optional<double>())},
+      {CallId::SaveGlobalFunction, args(std::string("half"), std::vector<std::string>{"x"},
+                                        std::string("x / 2"), std::optional<std::string>(), false)},
+      {CallId::UpdateEngineConfigJson, args(std::string("{}"))},
+  };
+}
+
+TEST(CallAnswers, GreetAndTelemetryAnswerFixedBytes) {
+  EXPECT_EQ(call(CallId::Greet, args(std::string("Ada"))),
+            (Bytes{0, 11, 0, 0, 0, 'H', 'e', 'l', 'l', 'o', ',', ' ', 'A', 'd', 'a', '!'}));
+  Answer empty_name(call(CallId::Greet, args(std::string())));
+  EXPECT_EQ(empty_name.read<std::string>(), "Hello, !");
+
+  const Bytes telemetry = {0, 5, 0, 0, 0, '0', '.', '1', '.', '0', 96, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(call(CallId::GetSystemTelemetry), telemetry);
+  EXPECT_EQ(call(CallId::GetSystemTelemetry), telemetry);
+}
+
+TEST(CallAnswers, SupportedUnitsListTheWholeTableInOrder) {
+  Answer answer(call(CallId::GetSupportedUnits));
+  ASSERT_EQ(answer.status(), kSuccess);
+  auto units = answer.read<std::vector<wire::UnitInfoDto>>();
+  EXPECT_TRUE(answer.fully_read());
+  ASSERT_EQ(units.size(), 96u);
+  EXPECT_EQ(units.front().name, "meter");
+  EXPECT_EQ(units.front().category, "Length");
+  EXPECT_EQ(units.back().name, "foot_per_second");
+}
+
+TEST(CallAnswers, SettingsUpdateAnswersABoolAndTheTextReflectsIt) {
+  Answer refused(call(CallId::UpdateEngineConfigJson, args(std::string("not json"))));
+  EXPECT_EQ(refused.bytes, (Bytes{0, 0}));
+  Answer accepted(call(CallId::UpdateEngineConfigJson, args(std::string(R"({"angle_unit":"rad"})"))));
+  EXPECT_EQ(accepted.bytes, (Bytes{0, 1}));
+  Answer text(call(CallId::GetEngineConfigJson));
+  ASSERT_EQ(text.status(), kSuccess);
+  EXPECT_NE(text.read<std::string>().find(R"("angle_unit":"rad")"), std::string::npos);
+  ASSERT_EQ(call(CallId::UpdateEngineConfigJson, args(std::string(R"({"angle_unit":"deg"})"))),
+            (Bytes{0, 1}));
+}
+
+TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
+  const std::pair<CallId, const char*> cases[] = {
+      {CallId::ActivityCommand, "Not available yet: activities"},
+      {CallId::ClearRollCache, "Not available yet: roll cache"},
+      {CallId::DeleteGlobalFunction, "Not available yet: saved functions"},
+      {CallId::EvaluateDocument, "Not available yet: document evaluation"},
+      {CallId::EvaluateDocumentScoped, "Not available yet: document evaluation"},
+      {CallId::ExportFunctionsJson, "Not available yet: saved functions"},
+      {CallId::GetExchangeRateStatus, "Not available yet: exchange rates"},
+      {CallId::GetRollHistory, "Not available yet: roll history"},
+      {CallId::GetStreamSlice, "Not available yet: document evaluation"},
+      {CallId::ImportFunctionsJson, "Not available yet: saved functions"},
+      {CallId::ListGlobalFunctionsJson, "Not available yet: saved functions"},
+      {CallId::LoadDocument, "Not available yet: document files"},
+      {CallId::RefreshExchangeRates, "Not available yet: exchange rates"},
+      {CallId::RerollLine, "Not available yet: roll cache"},
+      {CallId::RerollScopedLine, "Not available yet: roll cache"},
+      {CallId::SaveDocument, "Not available yet: document files"},
+      {CallId::SaveGlobalFunction, "Not available yet: saved functions"},
+  };
+  std::vector<WellFormedCall> calls = well_formed_calls();
+  for (const auto& [id, text] : cases) {
+    auto found =
+        std::find_if(calls.begin(), calls.end(), [id](const WellFormedCall& c) { return c.id == id; });
+    ASSERT_NE(found, calls.end());
+    EXPECT_EQ(panic_text(call(id, found->arguments)), text) << static_cast<int>(id);
+  }
+}
+
+TEST(CallArguments, ArgumentsMustEndExactlyAtTheDataLength) {
+  // One stray byte after a call without parameters.
+  EXPECT_EQ(panic_text(call(CallId::GetSystemTelemetry, Bytes{0})),
+            "assertion `data length == read position` failed: data length 1, read position 0");
+  // A u64 needs eight bytes.
+  EXPECT_EQ(panic_text(call(CallId::RerollLine, Bytes(7, 0))), kEndOfData);
+  // get_stream_slice: 4 + n + 24 bytes, and one byte fewer fails.
+  Bytes slice = args(std::string("abc"), uint64_t{0}, uint64_t{0}, uint64_t{1});
+  EXPECT_EQ(slice.size(), 4u + 3 + 24);
+  slice.pop_back();
+  EXPECT_EQ(panic_text(call(CallId::GetStreamSlice, slice)), kEndOfData);
+}
+
+TEST(CallArguments, SpareCapacityIsAllowedAndTextsPastTheDataLengthFailTheEndCheck) {
+  Bytes name = args(std::string("Ada"));
+  EXPECT_EQ(Answer(sync_call_message(13, engine_arguments(name, 16))).status(), kSuccess);
+
+  // The text's length reaches past the data length but not past the capacity.
+  Bytes short_data = {5, 0, 0, 0, 'A', 'd', 'a'};
+  ArgumentMessage message = engine_arguments(short_data, 4);
+  EXPECT_EQ(panic_text(sync_call_message(13, message)),
+            "assertion `data length == read position` failed: data length 7, read position 9");
+  // Past the capacity too.
+  EXPECT_EQ(panic_text(call(CallId::Greet, short_data)), kEndOfData);
+}
+
+TEST(CallArguments, OptionalsAndBoolsDecodeInWireOrder) {
+  // save_document without totals carries two single 0 bytes after the format; the body then runs.
+  Bytes without_totals =
+      args(std::string("p"), std::string("c"), std::vector<std::string>{"1"}, std::string("md"));
+  without_totals.push_back(0);
+  without_totals.push_back(0);
+  EXPECT_EQ(panic_text(call(CallId::SaveDocument, without_totals)), "Not available yet: document files");
+  Bytes with_sum = args(std::string("p"), std::string("c"), std::vector<std::string>{}, std::string("md"),
+                        std::optional<double>(2.5), std::optional<double>());
+  const Bytes sum_then_absent_average = {1, 0, 0, 0, 0, 0, 0, 4, 0x40, 0};
+  EXPECT_EQ(Bytes(with_sum.end() - 10, with_sum.end()), sum_then_absent_average);
+  EXPECT_EQ(panic_text(call(CallId::SaveDocument, with_sum)), "Not available yet: document files");
+
+  Bytes function = args(std::string("k"), std::vector<std::string>{}, std::string("2"));
+  function.push_back(0);  // no description
+  function.push_back(1);  // a constant
+  EXPECT_EQ(panic_text(call(CallId::SaveGlobalFunction, function)), "Not available yet: saved functions");
+}
+
+TEST(CallArguments, MalformedArgumentsAnswerPanicBeforeAnyBodyRuns) {
+  const std::pair<Bytes, std::string> cases[] = {
+      {{0xFF, 0xFF, 0xFF, 0xFF}, "capacity overflow"},
+      {{1, 0, 0, 0, 0x80}, "text is not valid UTF-8: bytes [128], valid up to 0, bad sequence of 1 byte(s)"},
+      {{}, kEndOfData},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(panic_text(call(CallId::UpdateEngineConfigJson, bytes)), text);
+  }
+  EXPECT_EQ(panic_text(call(CallId::ActivityCommand, args(std::string("1"), int32_t{3}))),
+            "internal error: entered unreachable code: Invalid variant for ActivityCommand: 3");
+  EXPECT_EQ(panic_text(call(CallId::ActivityCommand, args(std::string("1"), int32_t{-1}))),
+            "internal error: entered unreachable code: Invalid variant for ActivityCommand: -1");
+  Bytes negative_list = args(std::string("p"), std::string("c"));
+  negative_list.insert(negative_list.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(panic_text(call(CallId::SaveDocument, negative_list)), "capacity overflow");
+}
+
+TEST(CallIds, IdsOutsideTheTableAnswerPanicAndTheProcessGoesOn) {
+  const std::pair<int32_t, std::string> cases[] = {
+      {0, "internal error: entered unreachable code: no engine call has the id 0"},
+      {-1, "internal error: entered unreachable code: no engine call has the id -1"},
+      {24, "internal error: entered unreachable code: no engine call has the id 24"},
+      {INT32_MIN, "internal error: entered unreachable code: no engine call has the id -2147483648"},
+      {15,
+       "internal error: entered unreachable code: init_app is reached only through the asynchronous entry"},
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(panic_text(call(id, args(std::string("x")))), text);
+  EXPECT_EQ(call(CallId::Greet, args(std::string("again")))[0], kSuccess);
+}
+
+TEST(CallBuffers, EveryPathFreesTheArgumentBufferAndResultsFreeCleanly) {
+  int64_t before = live_engine_buffers();
+  for (const WellFormedCall& c : well_formed_calls()) {
+    KivSyncResult result = dispatch_sync_call(static_cast<int32_t>(c.id), engine_arguments(c.arguments));
+    ASSERT_NE(result.data, nullptr);
+    ASSERT_GT(result.length, 0);
+    EXPECT_TRUE(result.data[0] == kSuccess || result.data[0] == kPanic);
+    free_result_buffer(result);
+  }
+  for (int32_t id : {0, 15, 99}) free_result_buffer(dispatch_sync_call(id, engine_arguments({1, 2, 3})));
+  free_result_buffer(dispatch_sync_call(13, engine_arguments({0xFF, 0xFF, 0xFF, 0xFF})));
+  free_result_buffer(dispatch_sync_call(13, ArgumentMessage{nullptr, 0, 0}));
+  deliver_callback_output(42, engine_arguments({1, 2, 3}));
+  EXPECT_EQ(live_engine_buffers(), before);
+}
+
+TEST(CallBuffers, UnitAndBoolResultsHaveTheirExactSize) {
+  KivSyncResult result = dispatch_sync_call(23, engine_arguments(args(std::string("{}"))));
+  EXPECT_EQ(Bytes(result.data, result.data + result.length), (Bytes{0, 1}));
+  free_result_buffer(result);
+}
+
+TEST(CallBuffers, ResizingKeepsContentAndZeroesNewBytes) {
+  uint8_t* buffer = new_engine_buffer(2);
+  buffer[0] = 7;
+  buffer[1] = 8;
+  buffer = resize_engine_buffer(buffer, 2, 6);
+  EXPECT_EQ(Bytes(buffer, buffer + 6), (Bytes{7, 8, 0, 0, 0, 0}));
+  buffer = resize_engine_buffer(buffer, 6, 1);
+  EXPECT_EQ(buffer[0], 7);
+  EXPECT_EQ(resize_engine_buffer(buffer, 1, -1), nullptr);
+  EXPECT_EQ(new_engine_buffer(-5), nullptr);
+  free_engine_buffer(buffer);
+}
+
+// Collects the messages posted to reply ports.
+struct PostedMessages {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::pair<int64_t, Bytes>> messages;
+
+  static bool post(int64_t port, const uint8_t* message, int32_t length) {
+    PostedMessages& posted = instance();
+    std::lock_guard hold(posted.mutex);
+    posted.messages.emplace_back(port, Bytes(message, message + length));
+    posted.arrived.notify_all();
+    return true;
+  }
+  static PostedMessages& instance() {
+    static PostedMessages posted;
+    return posted;
+  }
+  Bytes wait_for(int64_t port) {
+    std::unique_lock hold(mutex);
+    auto has_port = [&] {
+      return std::any_of(messages.begin(), messages.end(), [&](const auto& m) { return m.first == port; });
+    };
+    arrived.wait(hold, has_port);
+    auto found =
+        std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.first == port; });
+    return found->second;
+  }
+};
+
+TEST(AsyncCalls, InitAppAnswersUnitOnItsReplyPortAndOtherIdsAnswerPanic) {
+  BridgeHandler::instance().set_post_function(&PostedMessages::post);
+  int64_t before = live_engine_buffers();
+
+  dispatch_async_call(15, 1001, engine_arguments({}, 8));
+  EXPECT_EQ(PostedMessages::instance().wait_for(1001), (Bytes{0}));
+
+  dispatch_async_call(5, 1002, engine_arguments({}));
+  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1002)),
+            "internal error: entered unreachable code: only init_app is asynchronous, not the call id 5");
+
+  dispatch_async_call(15, 1003, engine_arguments({0}));
+  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1003)),
+            "assertion `data length == read position` failed: data length 1, read position 0");
+  EXPECT_EQ(live_engine_buffers(), before);
+}
+
+}  // namespace
+}  // namespace kiv::bridge_test

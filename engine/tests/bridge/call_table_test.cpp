@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kiv/codec/call_table.h"
+
+namespace kiv::wire {
+namespace {
+
+TEST(CallTable, NumbersTheCallsOneToTwentyThreeInAlphabeticalOrder) {
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    EXPECT_EQ(static_cast<int32_t>(kCalls[i].id), static_cast<int32_t>(i + 1)) << kCalls[i].name;
+    if (i > 0) {
+      EXPECT_LT(kCalls[i - 1].name, kCalls[i].name);
+    }
+  }
+}
+
+TEST(CallTable, OnlyInitAppIsAsynchronous) {
+  for (const CallInfo& call : kCalls) {
+    EXPECT_EQ(call.entry == CallEntry::Async, call.id == CallId::InitApp) << call.name;
+  }
+}
+
+TEST(CallTable, TheApplicationSendsThirteenCalls) {
+  std::vector<std::string> sent;
+  for (const CallInfo& call : kCalls) {
+    if (call.sent_by_app) sent.emplace_back(call.name);
+  }
+  const std::vector<std::string> expected = {
+      "activity_command",           "delete_global_function", "evaluate_document_scoped",
+      "get_exchange_rate_status",   "get_roll_history",       "get_stream_slice",
+      "get_supported_units",        "import_functions_json",  "init_app",
+      "list_global_functions_json", "refresh_exchange_rates", "reroll_scoped_line",
+      "update_engine_config_json"};
+  EXPECT_EQ(sent, expected);
+}
+
+TEST(CallTable, FindsKnownIdsOnly) {
+  ASSERT_NE(find_call(5), nullptr);
+  EXPECT_EQ(find_call(5)->name, "evaluate_document_scoped");
+  EXPECT_EQ(find_call(23)->name, "update_engine_config_json");
+  for (int32_t outside : {0, -1, 24, 1000, INT32_MIN}) EXPECT_EQ(find_call(outside), nullptr) << outside;
+}
+
+// The application compares this constant with the engine's at start-up. A change here means the
+// call table or a record layout changed: both sides must be rebuilt together.
+TEST(InterfaceHash, IsPinned) {
+  static_assert(kInterfaceHash == interface_hash());
+  EXPECT_EQ(kInterfaceHash, 0xCBFC5D47u);
+}
+
+}  // namespace
+}  // namespace kiv::wire

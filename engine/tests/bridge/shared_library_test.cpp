@@ -1,0 +1,218 @@
+// Loads libkiv_core.so the way the application does, by path with dlopen, and drives it only
+// through its exported C entries.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kiv/codec/call_table.h"
+#include "kiv/codec/records.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/kiv_core.h"
+
+#ifndef KIV_CORE_LIBRARY_PATH
+#error "KIV_CORE_LIBRARY_PATH names the built libkiv_core.so"
+#endif
+
+namespace kiv::wire {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <class Fn>
+Fn resolve(void* library, const char* name) {
+  void* symbol = dlsym(library, name);
+  EXPECT_NE(symbol, nullptr) << name;
+  return reinterpret_cast<Fn>(symbol);
+}
+
+// The engine's entries as a separate program sees them.
+struct Engine {
+  Engine() {
+    // Loaded once and never unloaded, as the application does: the engine's worker may be running.
+    static void* const library = dlopen(KIV_CORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    handle = library;
+    if (!handle) return;
+    call_sync = resolve<KivCallSyncFn>(handle, "engine_call_sync");
+    call_async = resolve<KivCallAsyncFn>(handle, "engine_call_async");
+    interface_hash = resolve<KivInterfaceHashFn>(handle, "engine_interface_hash");
+    deliver_callback_output = resolve<KivDeliverCallbackOutputFn>(handle, "engine_deliver_callback_output");
+    buffer_new = resolve<KivBufferNewFn>(handle, "engine_buffer_new");
+    buffer_resize = resolve<KivBufferResizeFn>(handle, "engine_buffer_resize");
+    buffer_free = resolve<KivBufferFreeFn>(handle, "engine_buffer_free");
+    free_sync_result = resolve<KivFreeSyncResultFn>(handle, "engine_free_sync_result");
+    store_post_function = resolve<KivStorePostFunctionFn>(handle, "engine_store_post_function");
+    init_host_api = resolve<KivInitHostApiFn>(handle, "engine_init_host_api");
+    create_shutdown_callback =
+        resolve<KivCreateShutdownCallbackFn>(handle, "engine_create_shutdown_callback");
+  }
+
+  // Writes the arguments into an engine buffer that starts at 8 bytes and grows by doubling, as
+  // the application does, and calls the engine.
+  Bytes call(CallId id, const Bytes& arguments) const {
+    int32_t capacity = 8;
+    uint8_t* buffer = buffer_new(capacity);
+    while (static_cast<int32_t>(arguments.size()) >= capacity) {
+      buffer = buffer_resize(buffer, capacity, capacity * 2);
+      capacity *= 2;
+    }
+    if (!arguments.empty()) std::memcpy(buffer, arguments.data(), arguments.size());
+    KivSyncResult result =
+        call_sync(static_cast<int32_t>(id), buffer, capacity, static_cast<int32_t>(arguments.size()));
+    Bytes message(result.data, result.data + result.length);
+    free_sync_result(result);
+    return message;
+  }
+
+  void* handle = nullptr;
+  KivCallSyncFn call_sync = nullptr;
+  KivCallAsyncFn call_async = nullptr;
+  KivInterfaceHashFn interface_hash = nullptr;
+  KivDeliverCallbackOutputFn deliver_callback_output = nullptr;
+  KivBufferNewFn buffer_new = nullptr;
+  KivBufferResizeFn buffer_resize = nullptr;
+  KivBufferFreeFn buffer_free = nullptr;
+  KivFreeSyncResultFn free_sync_result = nullptr;
+  KivStorePostFunctionFn store_post_function = nullptr;
+  KivInitHostApiFn init_host_api = nullptr;
+  KivCreateShutdownCallbackFn create_shutdown_callback = nullptr;
+};
+
+Bytes text_argument(const std::string& text) {
+  WireWriter out;
+  out.text(text);
+  return out.take();
+}
+
+std::string text_answer(const Bytes& message, uint8_t status) {
+  EXPECT_FALSE(message.empty());
+  if (message.empty() || message[0] != status) {
+    return "<status " + std::to_string(message.empty() ? -1 : message[0]) + ">";
+  }
+  WireReader in(message.data() + 1, message.size() - 1);
+  return in.text();
+}
+
+struct Replies {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::pair<int64_t, Bytes>> messages;
+
+  static Replies& instance() {
+    static Replies replies;
+    return replies;
+  }
+  static bool post(int64_t port, const uint8_t* message, int32_t length) {
+    Replies& replies = instance();
+    std::lock_guard hold(replies.mutex);
+    replies.messages.emplace_back(port, Bytes(message, message + length));
+    replies.arrived.notify_all();
+    return true;
+  }
+  Bytes wait_for(int64_t port) {
+    std::unique_lock hold(mutex);
+    for (;;) {
+      for (const auto& [from, bytes] : messages) {
+        if (from == port) return bytes;
+      }
+      arrived.wait(hold);
+    }
+  }
+};
+
+class SharedLibrary : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(engine.handle, nullptr) << dlerror(); }
+  Engine engine;
+};
+
+// The library's own state is separate from that of any other copy of the engine in this program,
+// so its settings are still the defaults when this runs first.
+TEST_F(SharedLibrary, AnswersCallsThroughItsEntries) {
+  EXPECT_EQ(engine.interface_hash(), kInterfaceHash);
+
+  std::string defaults = text_answer(engine.call(CallId::GetEngineConfigJson, {}), 0);
+  EXPECT_EQ(defaults.rfind(R"({"decimal_places":4,"rounding_mode":"HalfUp",)", 0), 0u) << defaults;
+
+  EXPECT_EQ(text_answer(engine.call(CallId::Greet, text_argument("a longer name than eight bytes")), 0),
+            "Hello, a longer name than eight bytes!");
+
+  EXPECT_EQ(engine.call(CallId::UpdateEngineConfigJson, text_argument(R"({"bitwise_width":16})")),
+            (Bytes{0, 1}));
+  EXPECT_NE(text_answer(engine.call(CallId::GetEngineConfigJson, {}), 0).find(R"("bitwise_width":16)"),
+            std::string::npos);
+
+  EXPECT_EQ(text_answer(engine.call(static_cast<CallId>(77), {}), 3),
+            "internal error: entered unreachable code: no engine call has the id 77");
+  EXPECT_EQ(text_answer(engine.call(CallId::SaveGlobalFunction, {}), 3),
+            "unexpected end of data: failed to fill whole buffer");
+  EXPECT_EQ(engine.call(CallId::GetSystemTelemetry, {}).size(), 18u);
+}
+
+TEST_F(SharedLibrary, InitAppAnswersOnTheReplyPort) {
+  engine.store_post_function(&Replies::post);
+  EXPECT_EQ(engine.init_host_api(nullptr), 0);
+  engine.call_async(static_cast<int32_t>(CallId::InitApp), 7001, engine.buffer_new(8), 8, 0);
+  EXPECT_EQ(Replies::instance().wait_for(7001), (Bytes{0}));
+  engine.call_async(static_cast<int32_t>(CallId::Greet), 7002, engine.buffer_new(8), 8, 0);
+  EXPECT_EQ(text_answer(Replies::instance().wait_for(7002), 3),
+            "internal error: entered unreachable code: only init_app is asynchronous, not the call id 13");
+}
+
+TEST_F(SharedLibrary, CallbackOutputAndUnusedBuffersAreFreed) {
+  engine.deliver_callback_output(5, engine.buffer_new(16), 16, 16);
+  engine.buffer_free(engine.buffer_new(32), 32);
+  EXPECT_EQ(engine.buffer_new(-1), nullptr);
+}
+
+TEST_F(SharedLibrary, AfterShutdownStartUpIsRefusedOnTheReplyPort) {
+  engine.store_post_function(&Replies::post);
+  KivShutdownCallback shut_down = engine.create_shutdown_callback();
+  ASSERT_NE(shut_down, nullptr);
+  shut_down(nullptr);
+  engine.call_async(static_cast<int32_t>(CallId::InitApp), 7003, engine.buffer_new(8), 8, 0);
+  EXPECT_EQ(text_answer(Replies::instance().wait_for(7003), 3), "the engine's worker pool has shut down");
+  EXPECT_EQ(engine.call(CallId::Greet, text_argument("still")),
+            engine.call(CallId::Greet, text_argument("still")));
+}
+
+TEST(ExportedSymbols, OnlyTheCEntriesAreExported) {
+  std::string command = std::string("nm -D --defined-only ") + KIV_CORE_LIBRARY_PATH + " 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> listing(popen(command.c_str(), "r"), &pclose);
+  ASSERT_NE(listing, nullptr);
+  std::set<std::string> names;
+  std::array<char, 4096> line{};
+  while (std::fgets(line.data(), static_cast<int>(line.size()), listing.get())) {
+    std::string text(line.data());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    size_t last_space = text.rfind(' ');
+    names.insert(last_space == std::string::npos ? text : text.substr(last_space + 1));
+  }
+  if (names.empty()) GTEST_SKIP() << "nm is not available";
+  const std::set<std::string> expected = {
+      "engine_buffer_free",
+      "engine_buffer_new",
+      "engine_buffer_resize",
+      "engine_call_async",
+      "engine_call_sync",
+      "engine_create_shutdown_callback",
+      "engine_deliver_callback_output",
+      "engine_free_sync_result",
+      "engine_init_host_api",
+      "engine_interface_hash",
+      "engine_store_post_function",
+  };
+  EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+}  // namespace kiv::wire
