@@ -1,0 +1,136 @@
+#include "api/engine_lib.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+
+#include "api/engine_call.h"
+#include "api/engine_library_path.h"
+#include "api/interface_hash.h"
+#include "api/reply_ports.h"
+#include "kiv/codec/call_table.h"
+
+namespace kiv {
+namespace {
+
+// The engine's shutdown function, run once when the application's runtime goes down.
+KivShutdownCallback g_shutdownCallback = nullptr;
+
+void runEngineShutdown() {
+  if (g_shutdownCallback) g_shutdownCallback(nullptr);
+}
+
+QFuture<EngineStatus> readyFuture(EngineStatus status) {
+  return QtFuture::makeReadyFuture(std::move(status));
+}
+
+EngineStatus statusOfReply(const QByteArray& message) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.constData());
+  const std::span<const uint8_t> whole(bytes, static_cast<size_t>(message.size()));
+  try {
+    wire::WireReader reader(whole.data(), whole.size());
+    if (std::optional<EngineError> failure = failureOfStatus(reader.u8(), reader, false, whole)) {
+      return unexpected(*failure);
+    }
+    return std::monostate{};
+  } catch (const wire::WireError& error) {
+    return engineFailure(EngineError::Kind::Decoding, QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace
+
+EngineResult<std::shared_ptr<EngineBinding>> EngineLib::loadFromDisk() {
+  const EngineLibraryPath location = locateEngineLibrary();
+  return openEngineLibrary(location.path, location.fallbackNote);
+}
+
+EngineLib::EngineLib(Loader loader, uint32_t expectedHash, QObject* parent)
+    : QObject(parent), m_loader(std::move(loader)), m_expectedHash(expectedHash) {}
+
+EngineLib& EngineLib::instance() {
+  static EngineLib* lib = new EngineLib();  // lives as long as the process, like the library
+  return *lib;
+}
+
+QFuture<EngineStatus> EngineLib::init() {
+  if (m_entry) {
+    return readyFuture(engineFailure(EngineError::Kind::TwiceInitialised,
+                                     QStringLiteral("The engine bridge must not be initialised twice")));
+  }
+  EngineResult<std::shared_ptr<EngineBinding>> loaded = m_loader();
+  if (!loaded) return readyFuture(unexpected(loaded.error()));
+  std::shared_ptr<EngineBinding> binding = loaded.value();
+  if (std::optional<EngineError> mismatch = checkInterface(*binding)) return readyFuture(unexpected(*mismatch));
+  if (std::optional<EngineError> failure = connectRuntime(*binding)) return readyFuture(unexpected(*failure));
+  auto entry = std::make_unique<EntryState>();
+  entry->api = std::make_unique<EngineLibApi>(*binding);
+  entry->binding = std::move(binding);
+  m_entry = std::move(entry);
+  return executeEngineInitializers();
+}
+
+std::optional<EngineError> EngineLib::checkInterface(EngineBinding& binding) const {
+  EngineResult<KivInterfaceHashFn> hash = binding.entry<KivInterfaceHashFn>("engine_interface_hash");
+  if (!hash) return hash.error();
+  const uint32_t engineHash = hash.value()();
+  if (engineHash == m_expectedHash) return std::nullopt;
+  return EngineError{EngineError::Kind::InterfaceMismatch,
+                     QStringLiteral("The engine's interface hash %1 differs from the application's %2: the two "
+                                    "sides are out of sync and must be rebuilt together")
+                         .arg(static_cast<int32_t>(engineHash))
+                         .arg(static_cast<int32_t>(m_expectedHash))};
+}
+
+std::optional<EngineError> EngineLib::connectRuntime(EngineBinding& binding) {
+  EngineResult<KivStorePostFunctionFn> storePost = binding.entry<KivStorePostFunctionFn>("engine_store_post_function");
+  if (!storePost) return storePost.error();
+  storePost.value()(&ReplyPorts::post);
+  EngineResult<KivInitHostApiFn> initHost = binding.entry<KivInitHostApiFn>("engine_init_host_api");
+  if (!initHost) return initHost.error();
+  initHost.value()(nullptr);  // the engine needs nothing of this runtime
+  if (g_shutdownCallback) return std::nullopt;
+  EngineResult<KivCreateShutdownCallbackFn> createShutdown =
+      binding.entry<KivCreateShutdownCallbackFn>("engine_create_shutdown_callback");
+  if (!createShutdown) return createShutdown.error();
+  g_shutdownCallback = createShutdown.value()();
+  if (g_shutdownCallback) qAddPostRoutine(&runEngineShutdown);
+  return std::nullopt;
+}
+
+QFuture<EngineStatus> EngineLib::executeEngineInitializers() {
+  EngineResult<EngineLibApi*> loaded = api();
+  if (!loaded) return readyFuture(unexpected(loaded.error()));
+  EngineBinding& binding = *m_entry->binding;
+  EngineResult<KivCallAsyncFn> callAsync = binding.entry<KivCallAsyncFn>("engine_call_async");
+  if (!callAsync) return readyFuture(unexpected(callAsync.error()));
+
+  auto promise = std::make_shared<QPromise<EngineStatus>>();
+  QFuture<EngineStatus> future = promise->future();
+  promise->start();
+  try {
+    ArgumentBuffer arguments(binding);  // init_app takes no arguments
+    const int64_t port = ReplyPorts::instance().open(this, [promise](const QByteArray& message) {
+      promise->addResult(statusOfReply(message));
+      promise->finish();
+    });
+    uint8_t* data = arguments.data();
+    arguments.release();
+    callAsync.value()(static_cast<int32_t>(wire::CallId::InitApp), port, data, arguments.capacity(),
+                      arguments.length());
+  } catch (const std::exception& error) {
+    promise->addResult(engineFailure(EngineError::Kind::CallAborted,
+                                     QStringLiteral("ENGINE_CALL_ABORT ") + QString::fromUtf8(error.what())));
+    promise->finish();
+  }
+  return future;
+}
+
+EngineResult<EngineLibApi*> EngineLib::api() {
+  if (!m_entry) {
+    return engineFailure(EngineError::Kind::NotInitialised,
+                         QStringLiteral("The engine bridge is not initialised: load the engine first"));
+  }
+  return m_entry->api.get();
+}
+
+}  // namespace kiv

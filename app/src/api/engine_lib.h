@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "api/engine_binding.h"
+#include "api/engine_error.h"
+#include "api/engine_lib_api.h"
+#include "api/interface_hash.h"
+
+namespace kiv {
+
+// The application's hold on the engine library: loads it, checks its interface hash, hands it the
+// reply-port function, and runs its start-up call. The entry state it keeps after loading lasts for
+// the rest of the process; every engine call goes through its API object.
+class EngineLib : public QObject {
+  Q_OBJECT
+
+ public:
+  using Loader = std::function<EngineResult<std::shared_ptr<EngineBinding>>()>;
+
+  // The library file found by locateEngineLibrary.
+  static EngineResult<std::shared_ptr<EngineBinding>> loadFromDisk();
+
+  explicit EngineLib(Loader loader = loadFromDisk, uint32_t expectedHash = kAppInterfaceHash,
+                     QObject* parent = nullptr);
+
+  // The process-wide instance, over the library on disk. Create it first on the interface thread.
+  static EngineLib& instance();
+
+  // Loads, binds and checks the engine, then runs its start-up call. Fails when already loaded.
+  QFuture<EngineStatus> init();
+  // The start-up call init_app: answered on a reply port, on this object's thread.
+  QFuture<EngineStatus> executeEngineInitializers();
+
+  // The API object, or the not-initialised error while the engine is not loaded.
+  EngineResult<EngineLibApi*> api();
+  bool isLoaded() const { return m_entry != nullptr; }
+
+ private:
+  struct EntryState {
+    std::shared_ptr<EngineBinding> binding;
+    std::unique_ptr<EngineLibApi> api;
+  };
+
+  std::optional<EngineError> checkInterface(EngineBinding& binding) const;
+  std::optional<EngineError> connectRuntime(EngineBinding& binding);
+
+  Loader m_loader;
+  uint32_t m_expectedHash;
+  std::unique_ptr<EntryState> m_entry;
+};
+
+}  // namespace kiv

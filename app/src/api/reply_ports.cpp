@@ -1,0 +1,45 @@
+#include "api/reply_ports.h"
+
+#include <QMetaObject>
+
+namespace kiv {
+
+ReplyPorts& ReplyPorts::instance() {
+  static ReplyPorts ports;
+  return ports;
+}
+
+int64_t ReplyPorts::open(QObject* receiver, Handler handler) {
+  std::lock_guard lock(m_mutex);
+  const int64_t port = m_next++;
+  m_ports.emplace(port, Port{receiver, std::move(handler)});
+  return port;
+}
+
+bool ReplyPorts::isOpen(int64_t port) {
+  std::lock_guard lock(m_mutex);
+  return m_ports.count(port) != 0;
+}
+
+bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
+  if (length < 0 || (length > 0 && !message)) return false;
+  QByteArray bytes(reinterpret_cast<const char*>(message), length);
+  return instance().deliver(port, std::move(bytes));
+}
+
+bool ReplyPorts::deliver(int64_t port, QByteArray message) {
+  Port target;
+  {
+    std::lock_guard lock(m_mutex);
+    auto found = m_ports.find(port);
+    if (found == m_ports.end()) return false;
+    target = std::move(found->second);
+    m_ports.erase(found);
+  }
+  if (!target.receiver) return false;
+  return QMetaObject::invokeMethod(
+      target.receiver.data(), [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
+      Qt::QueuedConnection);
+}
+
+}  // namespace kiv

@@ -1,0 +1,117 @@
+#include <QtTest>
+
+#include "api/engine_bridge_service.h"
+#include "api/fake_engine.h"
+
+using kiv::EngineBridgeService;
+using kiv::EngineLib;
+using kiv::EngineStatus;
+using Kind = kiv::EngineError::Kind;
+
+namespace {
+
+EngineStatus awaited(QFuture<EngineStatus> future) {
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 5000)) {
+    return kiv::engineFailure(Kind::Decoding, QStringLiteral("no answer"));
+  }
+  return future.result();
+}
+
+}  // namespace
+
+class EngineStartTest : public QObject {
+  Q_OBJECT
+
+ private:
+  FakeEngine& engine() { return FakeEngine::state(); }
+  static EngineLib::Loader fakeLoader() {
+    return [] { return FakeEngine::binding(); };
+  }
+
+ private slots:
+  void init() { FakeEngine::reset(); }
+
+  void startsTheEngineWithOneEmptyInitAppCall() {
+    EngineLib lib(fakeLoader());
+    EngineBridgeService service(lib);
+    QVERIFY(awaited(service.initialize()).hasValue());
+    QVERIFY(service.isInitialized());
+    QVERIFY(engine().postStored);
+    QCOMPARE(engine().asyncCalls.size(), size_t{1});
+    QCOMPARE(engine().asyncCalls[0].id, 15);
+    QCOMPARE(engine().asyncCalls[0].capacity, 8);
+    QVERIFY(engine().asyncCalls[0].arguments.empty());
+    QCOMPARE(engine().liveBuffers, 0);
+  }
+
+  void initializingAgainAfterSuccessLoadsNothing() {
+    int loads = 0;
+    EngineLib lib([&loads] {
+      ++loads;
+      return FakeEngine::binding();
+    });
+    EngineBridgeService service(lib);
+    QVERIFY(awaited(service.initialize()).hasValue());
+    QFuture<EngineStatus> again = service.initialize();
+    QVERIFY(again.isFinished());
+    QVERIFY(again.result().hasValue());
+    QCOMPARE(loads, 1);
+    QCOMPARE(engine().asyncCalls.size(), size_t{1});
+  }
+
+  void refusesASecondLoad() {
+    EngineLib lib(fakeLoader());
+    QVERIFY(awaited(lib.init()).hasValue());
+    EngineStatus second = awaited(lib.init());
+    QVERIFY(!second.hasValue());
+    QCOMPARE(second.error().kind, Kind::TwiceInitialised);
+  }
+
+  void stopsAtAnotherInterfaceBeforeStartingTheEngine() {
+    engine().hash = kiv::kAppInterfaceHash ^ 1u;
+    EngineLib lib(fakeLoader());
+    EngineBridgeService service(lib);
+    EngineStatus status = awaited(service.initialize());
+    QVERIFY(!status.hasValue());
+    QCOMPARE(status.error().kind, Kind::InterfaceMismatch);
+    QVERIFY(status.error().message.contains(QString::number(static_cast<int32_t>(engine().hash))));
+    QVERIFY(status.error().message.contains(QString::number(static_cast<int32_t>(kiv::kAppInterfaceHash))));
+    QVERIFY(status.error().message.contains(QStringLiteral("out of sync")));
+    QVERIFY(engine().asyncCalls.empty());
+    QVERIFY(!service.isInitialized());
+    QCOMPARE(lib.api().error().kind, Kind::NotInitialised);
+  }
+
+  void failsStartUpWhenInitAppAnswersAFailure() {
+    engine().startAnswer = FakeEngine::message(3, std::string("start-up broke"));
+    EngineLib lib(fakeLoader());
+    EngineBridgeService service(lib);
+    EngineStatus status = awaited(service.initialize());
+    QVERIFY(!status.hasValue());
+    QCOMPARE(status.error().kind, Kind::EnginePanic);
+    QCOMPARE(status.error().message, QStringLiteral("start-up broke"));
+    QVERIFY(!service.isInitialized());
+  }
+
+  void namesTheLibraryWhenTheHashEntryIsMissing() {
+    engine().missing = {"engine_interface_hash"};
+    EngineLib lib(fakeLoader());
+    EngineStatus status = awaited(lib.init());
+    QVERIFY(!status.hasValue());
+    QCOMPARE(status.error().kind, Kind::MissingExport);
+    QVERIFY(status.error().message.contains(QStringLiteral("by open(fake engine)")));
+  }
+
+  void reportsALibraryThatCannotBeOpened() {
+    QTemporaryDir empty;
+    qputenv("ENGINE_LIB_DIR", QFile::encodeName(empty.path()));
+    EngineLib lib;  // the library beside this test program does not exist
+    EngineStatus status = awaited(lib.init());
+    QVERIFY(!status.hasValue());
+    QCOMPARE(status.error().kind, Kind::LoadFailed);
+    qunsetenv("ENGINE_LIB_DIR");
+  }
+};
+
+QTEST_GUILESS_MAIN(EngineStartTest)
+#include "engine_start_test.moc"
