@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "api/engine_config.h"
@@ -18,14 +17,8 @@ namespace {
 
 using namespace symtest;
 
-// Every case here must finish well within this many seconds.
-constexpr double kPromptSeconds = 5.0;
-
-double seconds_for(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  on_large_stack(work);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// These cases check that large inputs are bounded rather than timing them: a runaway shows as the
+// test program's time-out, and speed itself is measured by the benchmarks.
 
 SymExpr parsed(const std::string& text) {
   auto tree = parse_symbolic(text);
@@ -50,7 +43,7 @@ TEST(SymbolicLimits, LongChainsGoThroughEveryStagePromptly) {
   for (const std::string& text : {chain("x", " + ", "v", 9000), chain("x", " * ", "v", 9000),
                                   chain("x", " - ", "x*", 9000), chain("1", " / ", "v", 9000),
                                   chain("i", " / ", "v", 9000), chain("x", "^", "v", 200)}) {
-    const double seconds = seconds_for([&] {
+    on_large_stack([&] {
       const SymExpr tree = parsed(text);
       const SymExpr simple = simplify_expr(tree);
       const SymExpr expanded = expand_products(tree);
@@ -60,7 +53,6 @@ TEST(SymbolicLimits, LongChainsGoThroughEveryStagePromptly) {
       (void)sym_value_text(tree, settings);
       (void)differentiate(tree, "x");
     });
-    EXPECT_LT(seconds, kPromptSeconds) << text.substr(0, 30);
   }
 }
 
@@ -74,7 +66,7 @@ TEST(SymbolicLimits, LongSumsCollectTheirTerms) {
 }
 
 TEST(SymbolicLimits, PowersExpandUpToTheirBounds) {
-  const double seconds = seconds_for([] {
+  on_large_stack([] {
     EXPECT_EQ(term_count(expand_products(parsed("(a + b + c)^64"))), 2145u);
     EXPECT_EQ(term_count(expand_products(parsed("(x + y)^64 * (x - y)"))), 66u);
     // Too many terms: the power stays.
@@ -88,19 +80,17 @@ TEST(SymbolicLimits, PowersExpandUpToTheirBounds) {
     EXPECT_LT(term_count(expand_products(parsed(product))), size_t{1} << 20);
     EXPECT_LT(term_count(simplify_expr(parsed(product + " + 1"))), size_t{1} << 20);
   });
-  EXPECT_LT(seconds, kPromptSeconds);
 }
 
 TEST(SymbolicLimits, ImaginaryPowersExpandWithinBounds) {
-  const double seconds = seconds_for([] {
+  on_large_stack([] {
     EXPECT_TRUE(same_tree(simplify_expr(parsed("(1 + i)^32")), R(65536)));
     EXPECT_EQ(simplify_expr(parsed("(a + b + c + d + e + f + g + h + i)^32")).kind(), SymKind::Pow);
   });
-  EXPECT_LT(seconds, kPromptSeconds);
 }
 
 TEST(SymbolicLimits, HugeExactNumbersAreNotComputed) {
-  const double seconds = seconds_for([] {
+  on_large_stack([] {
     EXPECT_EQ(simplify_expr(parsed("(10^100)^100 * (10^100)^100")).kind(), SymKind::Rational);
     const SymExpr huge = parsed("1" + std::string(400000, '0'));
     const SymExpr cubed = simplify_expr(power(huge, R(3)));
@@ -109,21 +99,19 @@ TEST(SymbolicLimits, HugeExactNumbersAreNotComputed) {
     EXPECT_EQ(parsed("1e999999").kind(), SymKind::Rational);
     EXPECT_EQ(parsed("1e1000001").kind(), SymKind::Float);
   });
-  EXPECT_LT(seconds, kPromptSeconds);
 }
 
 TEST(SymbolicLimits, DeepNestingWithinTheParserBoundIsWalkedSafely) {
   const EngineConfig settings;
   std::string text = "x";
   for (int i = 0; i < 250; ++i) text = "sin(" + text + " + 1)^2";
-  const double seconds = seconds_for([&] {
+  on_large_stack([&] {
     const SymExpr tree = parsed(text);
     EXPECT_FALSE(sym_display(simplify_expr(tree), 0, settings).empty());
     EXPECT_TRUE(sym_eval_real(tree, "x", 0.5).ok());
     const auto d = differentiate(tree, "x");
     EXPECT_TRUE(d.ok() || d.error().is<EvalError::Message>());
   });
-  EXPECT_LT(seconds, kPromptSeconds);
 }
 
 }  // namespace

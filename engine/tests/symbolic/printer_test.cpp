@@ -106,7 +106,7 @@ TEST(SymbolicPretty, BracketsCompactProductsWhereTheyWouldReadDifferently) {
       {over(R(1), times(R(2), V("x"))), "1/(2x)"},
       {power(V("x"), R(1, 2)), "x^(1/2)"},
       {power(R(1, 2), V("x")), "(1/2)^x"},
-      {over(R(1), power(R(2), V("x"))), "1/2^x"},
+      {over(R(1), power(R(2), V("x"))), "1/(2^x)"},
       {power(times(R(3), root(R(2))), V("x")), "(3\u221a2)^x"},
   };
   for (const auto& c : cases) EXPECT_EQ(sym_pretty(c.expr, 0), c.text) << dump(c.expr);

@@ -136,7 +136,9 @@ std::string quotient_text(const SymExpr& e, unsigned level) {
   }
   const bool sum_on_top = n.kind() == SymKind::Add || n.kind() == SymKind::Sub;
   const std::string numerator = sum_on_top ? "(" + pretty(n, 0) + ")" : pretty(n, 2);
-  return bracketed(numerator + "/" + pretty(d, 3), level >= 3);
+  // A power in the denominator is bracketed too, so the quotient reads unambiguously: "1/(2^x)".
+  const std::string denominator = d.kind() == SymKind::Pow ? "(" + pretty(d, 0) + ")" : pretty(d, 3);
+  return bracketed(numerator + "/" + denominator, level >= 3);
 }
 
 std::string root_text(const SymExpr& e) {
