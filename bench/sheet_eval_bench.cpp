@@ -1,0 +1,71 @@
+// Evaluation of a realistic sheet of a thousand lines: cold (no line parsed before) and unchanged
+// (every line served from the line cache, as after a keystroke elsewhere in the sheet).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "parser/evaluator/document.h"
+#include "parser/evaluator/eval_thread.h"
+
+namespace {
+
+std::string read_fixture(const char* name) {
+  const std::string path = std::string(KIV_BENCH_FIXTURES) + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot open " + path);
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+const std::string& budget_sheet() {
+  static const std::string text = read_fixture("household_budget.kiv");
+  return text;
+}
+
+// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
+std::string with_trailing_spaces(const std::string& text, size_t spaces) {
+  const std::string pad(spaces, ' ');
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n') out += pad;
+    out += c;
+  }
+  return out;
+}
+
+kiv::DocumentEvaluation evaluate(const std::string& text) {
+  return kiv::run_with_large_stack([&] {
+    return kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
+                                       "bench");
+  });
+}
+
+void BM_SheetCold(benchmark::State& state) {
+  // The cache holds four thousand lines: a new padding every round keeps every line a miss.
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = with_trailing_spaces(budget_sheet(), 1 + round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate(text));
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetCold)->Unit(benchmark::kMillisecond);
+
+void BM_SheetUnchanged(benchmark::State& state) {
+  evaluate(budget_sheet());
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate(budget_sheet()));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetUnchanged)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "parser/evaluator/line.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/text/unicode.h"
+#include "lexer/tokenizer.h"
+#include "parser/evaluator/identifiers.h"
+#include "parser/evaluator/line_cache.h"
+#include "parser/evaluator/plot_bounds.h"
+#include "parser/evaluator/roll_cache.h"
+#include "parser/evaluator/statement.h"
+#include "parser/statement_parser.h"
+
+namespace kiv {
+namespace {
+
+LineRecord blank_record(std::string_view raw, uint64_t line_index) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.is_blank = true;
+  return record;
+}
+
+LineRecord comment_record(std::string_view raw, uint64_t line_index, std::vector<Token> tokens) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.tokens = std::move(tokens);
+  record.is_comment = true;
+  return record;
+}
+
+LineRecord error_record(std::string_view raw, uint64_t line_index, std::vector<Token> tokens, const EvalError& error) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.tokens = std::move(tokens);
+  record.is_error = true;
+  record.error_message = eval_error_display(error);
+  return record;
+}
+
+// "#" starts a heading, "//" a comment; neither is parsed or evaluated.
+bool is_comment_text(std::string_view trimmed) { return trimmed.starts_with("#") || trimmed.starts_with("//"); }
+
+std::vector<std::string> rate_words(const Evaluator& ev) {
+  std::vector<std::string> words;
+  words.reserve(ev.settings.custom_rates.size());
+  for (const auto& [word, rate] : ev.settings.custom_rates) words.push_back(word);
+  return words;
+}
+
+LineRecord evaluate_cached(LineCacheEntry entry, std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                           Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, std::move(entry.tokens));
+  TotalFlags flags = total_flags(entry.statement);
+  return evaluate_statement(entry.statement, raw, line_index, std::move(entry.tokens), flags.is_subtotal,
+                            flags.is_grand_total, ev);
+}
+
+// A hit keeps the cache's lock until the line's record is complete, so evaluations of different
+// sheets take turns on lines served from the cache. None on a miss, with the lock released.
+std::optional<LineRecord> evaluate_from_cache(SharedLineCache& shared, uint64_t key, const LineCacheIdentity& identity,
+                                              std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                                              Evaluator& ev) {
+  PoisonGuard guard(shared.lock);
+  if (guard.poisoned()) return std::nullopt;
+  std::optional<LineCacheEntry> entry = line_cache_get(shared.cache, key, identity);
+  if (!entry) return std::nullopt;
+  return evaluate_cached(std::move(*entry), raw, trimmed, line_index, ev);
+}
+
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, const std::vector<Token>& tokens,
+                    const Expr& statement) {
+  PoisonGuard guard(shared.lock);
+  if (guard.poisoned()) return;
+  line_cache_insert(shared.cache, key, LineCacheEntry{std::move(identity), tokens, statement});
+}
+
+}  // namespace
+
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
+  const std::string_view trimmed = unicode_trim(raw);
+  if (trimmed.empty()) return blank_record(raw, line_index);
+
+  roll_cache_replay(ev.document_id, line_index, raw, ev);
+
+  LineCacheIdentity identity{std::string(raw), line_signature(raw, ev), ev.settings.exact_mode};
+  const uint64_t key = line_cache_key(identity.text, identity.signature, identity.exact_mode);
+  const std::shared_ptr<SharedLineCache> shared = process_line_cache();
+  if (auto record = evaluate_from_cache(*shared, key, identity, raw, trimmed, line_index, ev)) return std::move(*record);
+
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+
+  if (is_comment_text(trimmed)) {
+    remember_parse(*shared, key, std::move(identity), *tokens, Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(*tokens));
+  }
+
+  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+                default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  if (!statement.ok()) return error_record(raw, line_index, std::move(*tokens), statement.error());
+
+  const TotalFlags flags = total_flags(*statement);
+  LineRecord record = evaluate_statement(*statement, raw, line_index, *tokens, flags.is_subtotal,
+                                         flags.is_grand_total, ev);
+  if (!record.is_error) remember_parse(*shared, key, std::move(identity), *tokens, *statement);
+  return record;
+}
+
+}  // namespace kiv

@@ -1,0 +1,67 @@
+#include "parser/evaluator/line_cache.h"
+
+#include "parser/evaluator/siphash.h"
+
+namespace kiv {
+
+uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode) {
+  SipHasher hasher(0, 0, 1, 3);
+  hasher.write(text);
+  hasher.write_byte(0xFF);
+  hasher.write(signature);
+  hasher.write_byte(0xFF);
+  hasher.write_byte(exact_mode ? 1 : 0);
+  return hasher.finish();
+}
+
+LineCache line_cache_new(size_t capacity, size_t text_budget) {
+  LineCache cache;
+  cache.capacity = capacity;
+  cache.text_budget = text_budget;
+  return cache;
+}
+
+std::optional<LineCacheEntry> line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity) {
+  auto found = cache.entries.find(key);
+  if (found == cache.entries.end() || found->second.identity != identity) return std::nullopt;
+  return found->second;
+}
+
+namespace {
+
+void evict_oldest(LineCache& cache) {
+  auto oldest = cache.entries.find(cache.order.front());
+  if (oldest != cache.entries.end()) {
+    cache.text_bytes -= oldest->second.identity.text.size();
+    cache.entries.erase(oldest);
+  }
+  cache.order.pop_front();
+}
+
+}  // namespace
+
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
+  const size_t bytes = entry.identity.text.size();
+  if (bytes > cache.text_budget) return;
+  if (auto found = cache.entries.find(key); found != cache.entries.end()) {
+    cache.text_bytes = cache.text_bytes - found->second.identity.text.size() + bytes;
+    found->second = std::move(entry);
+  } else {
+    while (!cache.order.empty() &&
+           (cache.entries.size() >= cache.capacity || cache.text_bytes + bytes > cache.text_budget)) {
+      evict_oldest(cache);
+    }
+    cache.order.push_back(key);
+    cache.entries.emplace(key, std::move(entry));
+    cache.text_bytes += bytes;
+  }
+  // A replacement may have grown the texts past the budget; the key keeps its place.
+  while (cache.text_bytes > cache.text_budget && cache.order.front() != key) evict_oldest(cache);
+}
+
+std::shared_ptr<SharedLineCache> process_line_cache() {
+  static const std::shared_ptr<SharedLineCache> cache = std::make_shared<SharedLineCache>();
+  return cache;
+}
+
+}  // namespace kiv

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "sheet_support.h"
+
+namespace kiv {
+namespace {
+
+using test::expect_sheets;
+
+TEST(Totals, AddTheBlockAboveUpToABlankLineHeadingOrSubtotal) {
+  expect_sheets({
+      {{"10", "20", "", "5", "7", "total"}, {"10", "20", "(blank)", "5", "7", "12"}},
+      {{"10", "# Costs", "5", "7", "sum"}, {"10", "(comment)", "5", "7", "12"}},
+      {{"10", "// note", "5", "total"}, {"10", "(comment)", "5", "15"}},
+      {{"10", "20", "subtotal", "5", "total"}, {"10", "20", "30", "5", "5"}},
+      {{"4", "x = total"}, {"4", "4"}},
+      // Inside an expression the word totals too, unless a variable has its name.
+      {{"3", "4", "total * 2"}, {"3", "4", "14"}},
+  });
+}
+
+TEST(Totals, WithACountTakeTheLastValuesAcrossBlocks) {
+  expect_sheets({
+      {{"1", "2", "", "3", "4", "total 2"}, {"1", "2", "(blank)", "3", "4", "7"}},
+      {{"1", "2", "", "3", "4", "total 3"}, {"1", "2", "(blank)", "3", "4", "9"}},
+  });
+}
+
+TEST(Totals, FailWithoutValues) {
+  expect_sheets({
+      {{"total"}, {"error: Evaluation error: No numeric values to aggregate"}},
+      {{"5", "", "total"}, {"5", "(blank)", "error: Evaluation error: No numeric values to aggregate"}},
+      {{"count"}, {"error: Evaluation error: No numeric values to aggregate"}},
+      {{"grand total"}, {"error: Evaluation error: No subtotals or values to aggregate for grandtotal"}},
+  });
+}
+
+TEST(GrandTotals, AddTheSubtotalsOrElseEveryOtherLine) {
+  expect_sheets({
+      {{"10", "20", "subtotal", "1", "2", "subtotal", "grand total"}, {"10", "20", "30", "1", "2", "3", "33"}},
+      {{"10", "20", "grand total", "grand total"}, {"10", "20", "30", "30"}},
+      {{"10", "", "# h", "20", "grand total"}, {"10", "(blank)", "(comment)", "20", "30"}},
+  });
+}
+
+TEST(Aggregates, AverageExtremesMedianAndCount) {
+  expect_sheets({
+      {{"1", "2", "3", "4", "median"}, {"1", "2", "3", "4", "2.5"}},
+      {{"3", "1", "2", "median"}, {"3", "1", "2", "2"}},
+      {{"2", "4", "average"}, {"2", "4", "3"}},
+      {{"2", "-4", "9", "min"}, {"2", "-4", "9", "-4"}},
+      {{"2", "-4", "9", "max"}, {"2", "-4", "9", "9"}},
+      {{"5", "6", "// c", "count"}, {"5", "6", "(comment)", "2"}},
+  });
+}
+
+TEST(Aggregates, MixQuantitiesInTheUnitOfTheFirstMet) {
+  expect_sheets({
+      {{"1 kg", "500 g", "total"}, {"1 kg", "500 g", "1,500 g"}},
+      {{"1 kg", "500 g", "grand total"}, {"1 kg", "500 g", "1.5 kg"}},
+      {{"5", "3 kg", "total"}, {"5", "3 kg", "8 kg"}},
+      {{"10%", "20", "total"}, {"10%", "20", "20.1"}},
+      {{"1 kg", "2 m", "total"}, {"1 kg", "2 m", "error: Cannot convert 'kg' (Mass) to 'm' (Length)"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv

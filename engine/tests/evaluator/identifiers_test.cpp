@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "lexer/tokenizer.h"
+#include "parser/evaluator/evaluator.h"
+#include "parser/evaluator/identifiers.h"
+#include "parser/statement_parser.h"
+
+namespace kiv {
+namespace {
+
+Expr parsed(std::string_view line) {
+  auto tokens = tokenize_line(line, engine_unit_registry());
+  if (!tokens.ok()) throw std::runtime_error("tokens");
+  Parser parser(std::move(*tokens));
+  auto statement = parse_line(parser);
+  if (!statement.ok()) throw std::runtime_error(eval_error_display(statement.error()));
+  return std::move(statement).value();
+}
+
+std::vector<std::string> collected(std::string_view line) {
+  std::vector<std::string> names;
+  collect_expr_identifiers(parsed(line), names);
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(Identifiers, AreCollectedInTheOrderFirstMet) {
+  EXPECT_EQ(collected("w * sin(b) + w"), (Names{"w", "sin", "b"}));
+  EXPECT_EQ(collected("hypot(x, y)"), (Names{"hypot", "x", "y"}));
+  EXPECT_EQ(collected("X + x"), (Names{"X", "x"}));
+  EXPECT_EQ(collected("[a, b]"), Names{});
+}
+
+TEST(Identifiers, FiltersDropFunctionNames) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  EXPECT_EQ(free_identifiers({"a", "sin", "b"}, ev), (Names{"a", "b"}));
+  EXPECT_EQ(free_identifiers({"hypot", "x", "y"}, ev), (Names{"hypot", "x", "y"}));
+  EXPECT_EQ(unbound_identifiers({"hypot", "x", "y"}, ev), (Names{"x", "y"}));
+  EXPECT_EQ(free_identifiers({"SIN", "x"}, ev), (Names{"x"}));
+  scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
+  EXPECT_EQ(free_identifiers({"f", "t"}, ev), (Names{"t"}));
+  EXPECT_EQ(unbound_identifiers({"F", "t"}, ev), (Names{"t"}));
+}
+
+TEST(Identifiers, OnlyVariablesAreDefinedInScope) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  scope_set(ev, "a", Value::number(1));
+  scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
+  EXPECT_TRUE(is_defined_in_scope(ev, "a"));
+  EXPECT_TRUE(is_defined_in_scope(ev, "A"));
+  EXPECT_FALSE(is_defined_in_scope(ev, "f"));
+  EXPECT_FALSE(is_defined_in_scope(ev, "kg"));
+}
+
+}  // namespace
+}  // namespace kiv

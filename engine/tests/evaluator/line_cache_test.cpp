@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "parser/evaluator/evaluator.h"
+#include "parser/evaluator/line.h"
+#include "parser/evaluator/line_cache.h"
+#include "parser/evaluator/siphash.h"
+#include "sheet_support.h"
+
+namespace kiv {
+namespace {
+
+LineCacheEntry entry_for(const std::string& text) {
+  return LineCacheEntry{LineCacheIdentity{text, "|", true}, {}, Expr(Expr::Comment{text})};
+}
+
+TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {
+  SipHasher hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  for (uint8_t b = 0; b < 15; ++b) hasher.write_byte(b);
+  EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL);
+  SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
+}
+
+TEST(LineCacheKey, DependsOnTextSignatureAndModeAndNothingElse) {
+  const uint64_t key = line_cache_key("a + 1", "|1", true);
+  EXPECT_EQ(key, line_cache_key("a + 1", "|1", true));
+  EXPECT_NE(key, line_cache_key("a + 1", "|0", true));
+  EXPECT_NE(key, line_cache_key("a + 1", "|1", false));
+  EXPECT_NE(key, line_cache_key("a + 2", "|1", true));
+  // The separators keep the parts apart.
+  EXPECT_NE(line_cache_key("ab", "c", true), line_cache_key("a", "bc", true));
+}
+
+TEST(LineCache, EvictsTheOldestInsertionWhenFull) {
+  LineCache cache = line_cache_new(4096);
+  for (uint64_t k = 1; k <= 4097; ++k) line_cache_insert(cache, k, entry_for("x"));
+  EXPECT_EQ(cache.entries.size(), 4096u);
+  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("x").identity));
+  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("x").identity));
+  EXPECT_TRUE(line_cache_get(cache, 4097, entry_for("x").identity));
+}
+
+TEST(LineCache, ReplacingAKeyKeepsItsPlaceInTheEvictionOrder) {
+  LineCache cache = line_cache_new(2);
+  line_cache_insert(cache, 1, entry_for("one"));
+  line_cache_insert(cache, 2, entry_for("two"));
+  line_cache_insert(cache, 1, entry_for("uno"));
+  EXPECT_TRUE(line_cache_get(cache, 1, entry_for("uno").identity));
+  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("one").identity));
+  line_cache_insert(cache, 3, entry_for("three"));
+  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("uno").identity));
+  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("two").identity));
+}
+
+TEST(LineCache, AHitNeedsTheSameTextNotJustTheSameKey) {
+  LineCache cache = line_cache_new(8);
+  line_cache_insert(cache, 7, entry_for("a"));
+  EXPECT_FALSE(line_cache_get(cache, 7, entry_for("b").identity));
+}
+
+TEST(LineCache, KeepsTheTextOfItsLinesWithinABudget) {
+  LineCache cache = line_cache_new(100, 10);
+  line_cache_insert(cache, 1, entry_for("aaaa"));
+  line_cache_insert(cache, 2, entry_for("bbbb"));
+  line_cache_insert(cache, 3, entry_for("cccc"));
+  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("aaaa").identity));
+  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("bbbb").identity));
+  EXPECT_TRUE(line_cache_get(cache, 3, entry_for("cccc").identity));
+  line_cache_insert(cache, 4, entry_for("a line too long for the whole budget"));
+  EXPECT_FALSE(line_cache_get(cache, 4, entry_for("a line too long for the whole budget").identity));
+  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("bbbb").identity));
+}
+
+TEST(LineSignature, MarksWhichIdentifiersAreVariables) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  scope_set(ev, "a", Value::number(1));
+  EXPECT_EQ(line_signature("a b", ev), "|10");
+  EXPECT_EQ(line_signature("2x", ev), "|0");
+  EXPECT_EQ(line_signature("A + a_1 + é", ev), "|100");
+  ev.settings.custom_rates["ZZZ"] = 2;
+  EXPECT_EQ(line_signature("", ev), "ZZZ|");
+}
+
+bool cached(const std::string& raw, const Evaluator& before) {
+  auto shared = process_line_cache();
+  PoisonGuard guard(shared->lock);
+  LineCacheIdentity identity{raw, line_signature(raw, before), before.settings.exact_mode};
+  return line_cache_get(shared->cache, line_cache_key(identity.text, identity.signature, identity.exact_mode),
+                        identity)
+      .has_value();
+}
+
+TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {
+  const std::string sheet = "cache_probe_a = 41\n# cache probe heading\ncache_probe_missing\n";
+  test::run_sheet(sheet);
+  Evaluator fresh = evaluator_new(engine_config_default(), engine_unit_registry());
+  EXPECT_TRUE(cached("cache_probe_a = 41", fresh));
+  EXPECT_TRUE(cached("# cache probe heading", fresh));
+  EXPECT_FALSE(cached("cache_probe_missing", fresh));
+}
+
+TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {
+  const std::string sheet = "# Budget\nrent = 1200\nfood = 300\ntotal\n\n// done\nrent + food\nf(x) = x * 3\nf(rent)\nbad +";
+  DocumentEvaluation first = test::run_sheet(sheet);
+  DocumentEvaluation second = test::run_sheet(sheet);
+  ASSERT_EQ(first.lines.size(), second.lines.size());
+  for (size_t i = 0; i < first.lines.size(); ++i) {
+    const LineRecord& a = first.lines[i];
+    const LineRecord& b = second.lines[i];
+    EXPECT_EQ(test::shown(a), test::shown(b)) << i;
+    EXPECT_EQ(a.numeric_value, b.numeric_value) << i;
+    EXPECT_EQ(a.tokens.size(), b.tokens.size()) << i;
+    EXPECT_EQ(a.is_subtotal, b.is_subtotal) << i;
+  }
+  EXPECT_EQ(test::shown_lines(first),
+            (std::vector<std::string>{"(comment)", "1,200", "300", "1,500", "(blank)", "(comment)", "1,500", "fn f(x)",
+                                      "3,600", test::shown(first.lines[9])}));
+  EXPECT_TRUE(first.lines[9].is_error);
+}
+
+TEST(LineCache, ABindingThatChangesTheParseGivesAFreshOne) {
+  // "2x" reads as a product only when x is a variable.
+  test::expect_sheets({
+      {{"2x"}, {"2"}},
+      {{"x = 3", "2x"}, {"3", "6"}},
+      {{"2x"}, {"2"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv

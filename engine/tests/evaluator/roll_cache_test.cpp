@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "parser/evaluator/evaluator.h"
+#include "parser/evaluator/roll_cache.h"
+
+namespace kiv {
+namespace {
+
+RollState roll_of(uint32_t face) {
+  RollState roll;
+  roll.expression = "1d20";
+  roll.count = 1;
+  roll.sides = 20;
+  roll.rolls = {face};
+  roll.kept = {face};
+  roll.total = face;
+  return roll;
+}
+
+// What a line of this sheet would start with.
+std::optional<uint32_t> replayed_face(const std::string& sheet, uint64_t line, const std::string& raw) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  ev.roll_state = roll_of(99);  // left over from another line: must never survive
+  roll_cache_replay(sheet, line, raw, ev);
+  if (!ev.roll_state) return std::nullopt;
+  return ev.roll_state->rolls.front();
+}
+
+TEST(RollCache, ReplaysOnlyWhileTheLineTextIsUnchanged) {
+  roll_cache_store("rc-text", 0, "d20", roll_of(7), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-text", 0, "d20"), 7u);
+  EXPECT_EQ(replayed_face("rc-text", 0, "d20 "), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-text", 1, "d20"), std::nullopt);
+}
+
+TEST(RollCache, KeepsSheetsApartAndReplaysCoins) {
+  roll_cache_store("rc-a", 3, "flip", std::nullopt, true);
+  roll_cache_store("rc-b", 3, "flip", std::nullopt, false);
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  roll_cache_replay("rc-a", 3, "flip", ev);
+  EXPECT_EQ(ev.coin_state, true);
+  EXPECT_FALSE(ev.roll_state);
+  roll_cache_replay("rc-b", 3, "flip", ev);
+  EXPECT_EQ(ev.coin_state, false);
+}
+
+TEST(RollCache, RemovalsMakeLinesRollAnew) {
+  roll_cache_store("rc-x", 4, "d20", roll_of(1), std::nullopt);
+  roll_cache_store("rc-y", 4, "d20", roll_of(2), std::nullopt);
+  roll_cache_store("rc-y", 5, "d20", roll_of(3), std::nullopt);
+  roll_cache_remove("rc-x", 4);
+  EXPECT_EQ(replayed_face("rc-x", 4, "d20"), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-y", 4, "d20"), 2u);
+  forget_line_rolls(4);
+  EXPECT_EQ(replayed_face("rc-y", 4, "d20"), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-y", 5, "d20"), 3u);
+  clear_roll_entries();
+  EXPECT_EQ(replayed_face("rc-y", 5, "d20"), std::nullopt);
+}
+
+TEST(RollCache, ALaterStoreReplacesTheEntry) {
+  roll_cache_store("rc-replace", 0, "d20", roll_of(5), std::nullopt);
+  roll_cache_store("rc-replace", 0, "2d20", roll_of(6), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-replace", 0, "d20"), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-replace", 0, "2d20"), 6u);
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,47 @@
+#include "sheet_support.h"
+
+#include <gtest/gtest.h>
+
+#include "parser/evaluator/eval_thread.h"
+
+namespace kiv::test {
+
+ClockReading fixed_reading() { return ClockReading{1710498600, 0, 7200}; }
+
+DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options) {
+  return run_with_large_stack([&] {
+    return evaluate_document_text(options.settings, engine_unit_registry(), text, options.saved, options.scope,
+                                  fixed_clock(fixed_reading()));
+  });
+}
+
+std::string shown(const LineRecord& record) {
+  if (record.is_error) return "error: " + record.error_message.value_or("?");
+  if (record.is_comment) return "(comment)";
+  if (record.is_blank) return "(blank)";
+  return record.result;
+}
+
+std::vector<std::string> shown_lines(const DocumentEvaluation& evaluation) {
+  std::vector<std::string> lines;
+  for (const LineRecord& record : evaluation.lines) lines.push_back(shown(record));
+  return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  return text;
+}
+
+void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options) {
+  for (const SheetRow& row : rows) {
+    const std::string text = join_lines(row.lines);
+    EXPECT_EQ(shown_lines(run_sheet(text, options)), row.expected) << "sheet:\n" << text;
+  }
+}
+
+}  // namespace kiv::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parser/evaluator/document.h"
+
+namespace kiv::test {
+
+// 2024-03-15 10:30:00 UTC, read in a zone two hours east: every date word is fixed.
+ClockReading fixed_reading();
+
+struct SheetOptions {
+  EngineConfig settings = engine_config_default();
+  std::vector<CustomFunction> saved;
+  std::string scope = "sheet";
+};
+
+// Evaluates a sheet on the evaluation thread, with the fixed clock.
+DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options = {});
+
+// One line as the results column shows it: its result text, "error: …", "(comment)" or "(blank)".
+std::string shown(const LineRecord& record);
+std::vector<std::string> shown_lines(const DocumentEvaluation& evaluation);
+
+struct SheetRow {
+  std::vector<std::string> lines;
+  std::vector<std::string> expected;  // shown() of each line's record
+};
+
+// Evaluates each row's lines as one sheet; a failing row prints its sheet.
+void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options = {});
+
+std::string join_lines(const std::vector<std::string>& lines);
+
+}  // namespace kiv::test

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "parser/evaluator/evaluator.h"
+#include "sheet_support.h"
+
+namespace kiv {
+namespace {
+
+constexpr const char* kBudgetError = "error: Evaluation error: Execution step limit exceeded (infinite loop prevented)";
+
+TEST(StepBudget, AllowsExactlyOneHundredThousandTicks) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  for (uint32_t i = 0; i < kStepBudget; ++i) ASSERT_TRUE(step_budget_tick(ev).ok()) << i;
+  for (int i = 0; i < 2; ++i) {
+    auto tick = step_budget_tick(ev);
+    ASSERT_FALSE(tick.ok());
+    EXPECT_EQ(eval_error_display(tick.error()),
+              "Evaluation error: Execution step limit exceeded (infinite loop prevented)");
+  }
+}
+
+TEST(StepBudget, ACopyHasItsOwnSteps) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  ev.steps_left = 10;
+  Evaluator copy = evaluator_clone(ev);
+  ASSERT_TRUE(step_budget_tick(copy).ok());
+  EXPECT_EQ(copy.steps_left, 9u);
+  EXPECT_EQ(ev.steps_left, 10u);
+}
+
+// Each function calls the one before it ten times: the last one needs far more steps than a sheet
+// has, however fast each step is.
+std::string runaway_sheet() {
+  return "f0(x) = x + x + x + x + x + x + x + x + x + x\n"
+         "f1(x) = f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x)\n"
+         "f2(x) = f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x)\n"
+         "f3(x) = f2(x) + f2(x) + f2(x) + f2(x) + f2(x) + f2(x) + f2(x) + f2(x) + f2(x) + f2(x)\n"
+         "f4(x) = f3(x) + f3(x) + f3(x) + f3(x) + f3(x) + f3(x) + f3(x) + f3(x) + f3(x) + f3(x)\n"
+         "f4(1)\n"
+         "1\n"
+         "# still a heading\n"
+         "\n"
+         "y = 2";
+}
+
+TEST(StepBudget, StopsRunawayInputAndEveryLaterLine) {
+  DocumentEvaluation evaluation = test::run_sheet(runaway_sheet());
+  EXPECT_EQ(test::shown_lines(evaluation),
+            (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)", kBudgetError,
+                                      kBudgetError, "(comment)", "(blank)", kBudgetError}));
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "parser/ast/stream.h"
+#include "parser/evaluator/statement.h"
+
+namespace kiv {
+namespace {
+
+StreamSummary summary_of(Stream stream) { return stream_summary(stream, engine_config_default()); }
+
+Stream numbers_from(int first, int last, std::optional<std::string> unit = std::nullopt) {
+  Stream::Numeric numeric;
+  for (int x = first; x <= last; ++x) numeric.values.push_back(x);
+  numeric.unit = std::move(unit);
+  return numeric;
+}
+
+TEST(StreamSummary, SketchesLongStreamsInSixteenPoints) {
+  StreamSummary s = summary_of(numbers_from(0, 99));
+  EXPECT_EQ(s.length, 100u);
+  ASSERT_EQ(s.preview.size(), 16u);
+  EXPECT_EQ(s.preview.front(), 0);
+  EXPECT_EQ(s.preview.back(), 255);
+  EXPECT_EQ(s.preview[1], 15);  // sample 6 of 0..99: round(6 / 99 * 255)
+  EXPECT_EQ(s.min, 0);
+  EXPECT_EQ(s.max, 99);
+  EXPECT_EQ(s.first_text, "0");
+  EXPECT_EQ(s.last_text, "99");
+  EXPECT_FALSE(s.unit);
+}
+
+TEST(StreamSummary, ShortAndFlatStreams) {
+  StreamSummary three = summary_of(numbers_from(1, 3, "kg"));
+  EXPECT_EQ(three.preview, (std::vector<uint8_t>{0, 128, 255}));
+  EXPECT_EQ(three.unit, "kg");
+
+  StreamSummary flat = summary_of(Stream::Numeric{{7, 7, 7}, std::nullopt});
+  EXPECT_EQ(flat.preview, (std::vector<uint8_t>{128, 128, 128}));
+  EXPECT_EQ(flat.min, 7);
+  EXPECT_EQ(flat.max, 7);
+}
+
+TEST(StreamSummary, StreamsWithoutNumbers) {
+  StreamSummary texts = summary_of(Stream::Values{{Value::text("a"), Value::text("b")}});
+  EXPECT_EQ(texts.length, 2u);
+  EXPECT_TRUE(texts.preview.empty());
+  EXPECT_EQ(texts.min, 0);
+  EXPECT_EQ(texts.max, 1);
+  EXPECT_EQ(texts.first_text, "a");
+  EXPECT_EQ(texts.last_text, "b");
+
+  StreamSummary empty = summary_of(Stream::Numeric{});
+  EXPECT_EQ(empty.length, 0u);
+  EXPECT_TRUE(empty.preview.empty());
+  EXPECT_EQ(empty.min, 0);
+  EXPECT_EQ(empty.max, 0);
+  EXPECT_EQ(empty.first_text, "");
+}
+
+TEST(StreamSummary, LeavesNonFiniteNumbersOut) {
+  StreamSummary s = summary_of(Stream::Numeric{{1, NAN, INFINITY, 3}, std::nullopt});
+  EXPECT_EQ(s.length, 4u);
+  EXPECT_EQ(s.preview, (std::vector<uint8_t>{0, 255}));
+  EXPECT_EQ(s.max, 3);
+}
+
+TEST(ValueUnit, NamesTheUnitBesideAResult) {
+  EXPECT_EQ(value_unit(Value::Quantity{"kg", 1}), "kg");
+  EXPECT_EQ(value_unit(Value::Percentage{15}), "%");
+  EXPECT_EQ(value_unit(make_stream_value(Stream::Numeric{{1}, "m"})), "m");
+  EXPECT_FALSE(value_unit(Value::number(1)));
+}
+
+}  // namespace
+}  // namespace kiv
