@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/engine_panic.h"
 #include "parser/evaluator/evaluator.h"
 #include "parser/evaluator/line.h"
 #include "parser/evaluator/line_cache.h"
@@ -69,6 +70,20 @@ TEST(LineCache, KeepsTheTextOfItsLinesWithinABudget) {
   line_cache_insert(cache, 4, entry_for("a line too long for the whole budget"));
   EXPECT_FALSE(line_cache_get(cache, 4, entry_for("a line too long for the whole budget").identity));
   EXPECT_TRUE(line_cache_get(cache, 2, entry_for("bbbb").identity));
+}
+
+TEST(PoisonableMutex, AHolderLeavingByAnExceptionPoisonsIt) {
+  PoisonableMutex mutex;
+  { PoisonGuard calm(mutex); }
+  EXPECT_FALSE(mutex.poisoned);
+  try {
+    PoisonGuard guard(mutex);
+    throw EnginePanic("while holding the lock");
+  } catch (const EnginePanic&) {
+  }
+  EXPECT_TRUE(mutex.poisoned);
+  PoisonGuard later(mutex);
+  EXPECT_TRUE(later.poisoned());
 }
 
 TEST(LineSignature, MarksWhichIdentifiersAreVariables) {

@@ -37,7 +37,8 @@ class ParameterScope {
     for (size_t i = 0; i < params.size(); ++i) scope_set(ev_, params[i], std::move(args[i]));
   }
   ~ParameterScope() {
-    for (SavedBinding& saved : saved_) restore_binding(ev_, std::move(saved));
+    // Last to first, so that a name saved twice ends with the binding it had before the call.
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) restore_binding(ev_, std::move(*saved));
   }
   ParameterScope(const ParameterScope&) = delete;
   ParameterScope& operator=(const ParameterScope&) = delete;
