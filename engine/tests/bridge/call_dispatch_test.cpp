@@ -141,6 +141,17 @@ TEST(CallAnswers, RollCacheCallsForgetRememberedRollsAndAnswerUnit) {
   EXPECT_FALSE(remembers_flip("calls-b", 3));
 }
 
+// A stream slice is evaluated on the large evaluation stack, like the sheet it comes from: a long
+// chain that the caller's stack could not hold still gives its elements.
+TEST(CallAnswers, StreamSliceEvaluatesWithTheSheetsStack) {
+  std::string line = "0..(";
+  for (int i = 0; i < 8999; ++i) line += "1+";
+  line += "1)";
+  Answer answer(call(CallId::GetStreamSlice, args(line, uint64_t{0}, uint64_t{8999}, uint64_t{5})));
+  ASSERT_EQ(answer.status(), kSuccess);
+  EXPECT_EQ(answer.read<std::vector<std::string>>(), (std::vector<std::string>{"8,999", "9,000"}));
+}
+
 TEST(CallArguments, ArgumentsMustEndExactlyAtTheDataLength) {
   // One stray byte after a call without parameters.
   EXPECT_EQ(panic_text(call(CallId::GetSystemTelemetry, Bytes{0})),

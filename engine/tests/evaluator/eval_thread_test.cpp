@@ -60,13 +60,18 @@ TEST(EvaluationThread, EvaluatesTheLongestChainsALineMayHold) {
 
 // However a tree came to be this deep, a small stack ends its evaluation with an error, not a crash.
 TEST(EvaluationThread, ATreeTooDeepForTheStackIsAnError) {
-  Expr tree = Expr::literal(Value::number(1));
-  for (int i = 0; i < 20000; ++i) tree = Expr::unary(UnaryOp::Plus, std::move(tree));
   std::optional<EvalResult> result;
-  ASSERT_TRUE(run_with_stack(1 << 20, [&] {
-    Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
-    result = eval_expr(tree, ev);
+  bool evaluated = false;
+  // The tree is built and released on a large stack; only its evaluation gets the small one.
+  ASSERT_TRUE(run_with_stack(kEvalThreadStackBytes, [&] {
+    Expr tree = Expr::literal(Value::number(1));
+    for (int i = 0; i < 20000; ++i) tree = Expr::unary(UnaryOp::Plus, std::move(tree));
+    evaluated = run_with_stack(1 << 20, [&] {
+      Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+      result = eval_expr(tree, ev);
+    });
   }));
+  ASSERT_TRUE(evaluated);
   ASSERT_TRUE(result && !result->ok());
   EXPECT_EQ(eval_error_display(result->error()), "Evaluation error: Expression is nested too deeply");
 }

@@ -59,9 +59,11 @@ void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
   while (cache.text_bytes > cache.text_budget && cache.order.front() != key) evict_oldest(cache);
 }
 
+// Never destroyed: releasing the cached trees at process exit would walk trees up to the deepest
+// allowed on the exiting thread, whose ordinary stack is too small for them.
 std::shared_ptr<SharedLineCache> process_line_cache() {
-  static const std::shared_ptr<SharedLineCache> cache = std::make_shared<SharedLineCache>();
-  return cache;
+  static const auto* const cache = new std::shared_ptr<SharedLineCache>(std::make_shared<SharedLineCache>());
+  return *cache;
 }
 
 }  // namespace kiv
