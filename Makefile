@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test test-asan bench clean
 
 setup:
 	scripts/setup.sh
@@ -20,6 +20,19 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The engine's bridge and evaluator tests under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer (a separate Debug build of the engine only; about 30 CPU-minutes cold).
+ASAN_BUILD_DIR ?= build-asan
+SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_APP=OFF -DKIV_BUILD_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
+	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target kiv_core kiv_bridge_tests kiv_evaluator_tests
+	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_bridge_tests
+	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_evaluator_tests
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
