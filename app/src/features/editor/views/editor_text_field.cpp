@@ -1,0 +1,190 @@
+#include "features/editor/views/editor_text_field.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/theme_controller.h"
+#include "features/editor/views/pane_geometry.h"
+
+namespace kiv {
+
+EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEdit(parent), m_kind(kind) {
+  setFrameShape(QFrame::NoFrame);
+  setAcceptRichText(false);
+  setTabChangesFocus(false);
+  setUndoRedoEnabled(false);
+  setCursorWidth(2);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhMultiLine);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextField::scrolled);
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &EditorTextField::scrolled);
+}
+
+void EditorTextField::showDocument(QTextDocument* document) {
+  if (m_contentsConnection) disconnect(m_contentsConnection);
+  setDocument(document);
+  document->setDocumentMargin(0);
+  document->setUndoRedoEnabled(false);
+  m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
+  applyFrameInsets();
+  applyLineHeight(0, document->characterCount());
+}
+
+void EditorTextField::setMetrics(double fontSize, double lineHeight) {
+  if (fontSize == m_fontSize && lineHeight == m_lineHeight) return;
+  m_fontSize = fontSize;
+  m_lineHeight = lineHeight;
+  setFont(AppTokens::current().editorCode(fontSize).font());
+  applyLineHeight(0, document()->characterCount());
+  emit metricsChanged();
+}
+
+void EditorTextField::setWrapping(bool wrap) {
+  setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void EditorTextField::setActiveLine(int line) {
+  if (line == m_activeLine) return;
+  m_activeLine = line;
+  viewport()->update();
+}
+
+void EditorTextField::applyFrameInsets() {
+  QTextFrame* root = document()->rootFrame();
+  QTextFrameFormat format = root->frameFormat();
+  if (format.topMargin() == RowGrid::topInset && format.bottomMargin() == RowGrid::editorBottomSpace &&
+      format.leftMargin() == sideInset && format.rightMargin() == sideInset) {
+    return;
+  }
+  format.setTopMargin(RowGrid::topInset);
+  format.setBottomMargin(RowGrid::editorBottomSpace);
+  format.setLeftMargin(sideInset);
+  format.setRightMargin(sideInset);
+  m_applyingFormat = true;
+  root->setFrameFormat(format);
+  m_applyingFormat = false;
+}
+
+// Every block of the range takes the fixed line height. Blocks that have it already are left
+// alone, so that typing only touches the block being edited, and only when it lost the height.
+void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
+  if (!(m_lineHeight > 0) || m_applyingFormat) return;
+  QTextDocument* doc = document();
+  m_applyingFormat = true;
+  QTextBlock block = doc->findBlock(fromPosition);
+  const QTextBlock last = doc->findBlock(std::max(fromPosition, toPosition));
+  QTextBlockFormat fixed;
+  fixed.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
+  while (block.isValid()) {
+    const QTextBlockFormat current = block.blockFormat();
+    if (current.lineHeightType() != QTextBlockFormat::FixedHeight || current.lineHeight() != m_lineHeight) {
+      QTextCursor cursor(block);
+      cursor.mergeBlockFormat(fixed);
+    }
+    if (block == last) break;
+    block = block.next();
+  }
+  m_applyingFormat = false;
+}
+
+void EditorTextField::onContentsChange(int position, int /*removed*/, int added) {
+  if (m_applyingFormat) return;
+  applyLineHeight(position, position + added);
+}
+
+std::vector<int> EditorTextField::visualLineCounts() const {
+  std::vector<int> counts;
+  if (!wraps()) return counts;
+  QTextDocument* doc = document();
+  counts.reserve(static_cast<size_t>(doc->blockCount()));
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    counts.push_back(layout ? std::max(1, layout->lineCount()) : 1);
+  }
+  return counts;
+}
+
+double EditorTextField::scrollOffset() const { return verticalScrollBar()->value(); }
+
+std::optional<EditorCommand> EditorTextField::ownCommand(const QKeyEvent& event) const {
+  if (event.isAutoRepeat() || !m_commands.isBound) return std::nullopt;
+  auto command = editorCommandFor(m_kind, event.key(), event.modifiers());
+  if (command && !m_commands.isBound(*command)) return std::nullopt;
+  return command;
+}
+
+bool EditorTextField::event(QEvent* event) {
+  // A key the editor's own handler takes must reach it before the shortcut tables.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (ownCommand(*key)) {
+      key->accept();
+      return true;
+    }
+  }
+  return QTextEdit::event(event);
+}
+
+void EditorTextField::keyPressEvent(QKeyEvent* event) {
+  if (auto command = ownCommand(*event)) {
+    m_commands.run(*command);
+    event->accept();
+    return;
+  }
+  if (handleTabKey(*event)) {
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+// Tab puts two spaces in place of the selection; Shift+Tab is taken and changes nothing, so focus
+// stays in the editor; Tab with Ctrl, Alt or Meta is left to others.
+bool EditorTextField::handleTabKey(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier)) return true;
+  QTextCursor cursor = textCursor();
+  cursor.insertText(QStringLiteral("  "));
+  setTextCursor(cursor);
+  return true;
+}
+
+void EditorTextField::paintEvent(QPaintEvent* event) {
+  if (m_lineHeight > 0) {
+    QPainter painter(viewport());
+    const double top = rowTop(RowGrid{m_lineHeight}, m_activeLine) - scrollOffset();
+    double bandTop = top;
+    if (wraps()) {
+      // Level with the caret line's first visual line, however many lines above it wrap.
+      const QTextBlock block = document()->findBlockByNumber(m_activeLine);
+      if (block.isValid()) bandTop = document()->documentLayout()->blockBoundingRect(block).top() - scrollOffset();
+    }
+    painter.fillRect(QRectF(0, bandTop, viewport()->width(), m_lineHeight),
+                     ThemeController::instance().currentTheme().activeLine);
+  }
+  QTextEdit::paintEvent(event);
+}
+
+void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {
+  QTextEdit::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+  const double y = event->position().y() + scrollOffset();
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  const double endCaretBottom = cursorRect(end).bottom() + scrollOffset();
+  if (tapIsBelowText(y, document()->blockCount(), m_lineHeight, endCaretBottom)) {
+    setFocus(Qt::MouseFocusReason);
+    setTextCursor(end);
+  }
+}
+
+}  // namespace kiv
