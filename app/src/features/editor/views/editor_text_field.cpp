@@ -74,20 +74,29 @@ void EditorTextField::applyFrameInsets() {
 }
 
 // Every block of the range takes the fixed line height. Blocks that have it already are left
-// alone, so that typing only touches the block being edited, and only when it lost the height.
+// alone, so that typing only touches the block being edited, and only when it lost the height;
+// a run of blocks that need it is changed in one edit, so the layout is redone once.
 void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
   if (!(m_lineHeight > 0) || m_applyingFormat) return;
   QTextDocument* doc = document();
-  m_applyingFormat = true;
-  QTextBlock block = doc->findBlock(fromPosition);
   const QTextBlock last = doc->findBlock(std::max(fromPosition, toPosition));
   QTextBlockFormat fixed;
   fixed.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
+  auto hasHeight = [this](const QTextBlock& block) {
+    const QTextBlockFormat format = block.blockFormat();
+    return format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() == m_lineHeight;
+  };
+  m_applyingFormat = true;
+  QTextBlock block = doc->findBlock(fromPosition);
   while (block.isValid()) {
-    const QTextBlockFormat current = block.blockFormat();
-    if (current.lineHeightType() != QTextBlockFormat::FixedHeight || current.lineHeight() != m_lineHeight) {
-      QTextCursor cursor(block);
+    if (!hasHeight(block)) {
+      QTextBlock runEnd = block;
+      while (runEnd != last && runEnd.next().isValid() && !hasHeight(runEnd.next())) runEnd = runEnd.next();
+      QTextCursor cursor(doc);
+      cursor.setPosition(block.position());
+      cursor.setPosition(runEnd.position(), QTextCursor::KeepAnchor);
       cursor.mergeBlockFormat(fixed);
+      block = runEnd;
     }
     if (block == last) break;
     block = block.next();
