@@ -1,0 +1,43 @@
+#include "features/editor/controllers/undo_history.h"
+
+namespace kiv {
+
+SheetHistory& UndoHistories::historyOf(const QString& pageId) {
+  return m_histories[pageId];
+}
+
+const SheetHistory* UndoHistories::find(const QString& pageId) const {
+  const auto found = m_histories.constFind(pageId);
+  return found == m_histories.constEnd() ? nullptr : &*found;
+}
+
+void UndoHistories::install(const QString& pageId, const QStringList& undoStack,
+                            const QStringList& redoStack) {
+  m_histories.insert(pageId, SheetHistory{undoStack, redoStack});
+}
+
+void UndoHistories::record(const QString& pageId, const QString& previous, const std::optional<QString>& next,
+                           const QDateTime& now) {
+  SheetHistory& history = historyOf(pageId);
+  const bool single = next && qAbs(next->size() - previous.size()) == 1;
+  std::optional<QDateTime> last;
+  if (single) {
+    const auto found = m_lastSingleCharEditAt.constFind(pageId);
+    if (found != m_lastSingleCharEditAt.constEnd()) last = *found;
+    m_lastSingleCharEditAt.insert(pageId, now);
+  } else {
+    m_lastSingleCharEditAt.remove(pageId);
+  }
+
+  const bool startsSnapshot =
+      !last || last->msecsTo(now) >= coalesceWindow.count() || history.undoStack.isEmpty();
+  if (startsSnapshot) {
+    // The text before this edit is already the newest snapshot: keep the redo stack too.
+    if (!history.undoStack.isEmpty() && history.undoStack.last() == previous) return;
+    history.undoStack.append(previous);
+    if (history.undoStack.size() > maxSnapshots) history.undoStack.removeFirst();
+  }
+  history.redoStack.clear();
+}
+
+}  // namespace kiv

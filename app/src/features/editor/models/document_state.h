@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "api/bridge_records.h"
+
+namespace kiv {
+
+// The state of one editor pane (main or detached): the text shown, the last evaluation result,
+// the font size, the title of the sheet shown and the caret line. A plain value.
+struct DocumentState {
+  static constexpr double defaultFontSize = 14.5;
+  static constexpr double minFontSize = 11;
+  static constexpr double maxFontSize = 24;
+
+  QString text;
+  std::optional<DocumentEvaluationResultDto> result;
+  double fontSize = defaultFontSize;
+  QString selectedTemplate = QStringLiteral("Scratchpad");
+  int activeLineIndex = 0;
+};
+
+}  // namespace kiv
