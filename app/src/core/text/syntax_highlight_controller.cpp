@@ -1,0 +1,72 @@
+#include "core/text/syntax_highlight_controller.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "core/theme/theme_controller.h"
+
+namespace kiv {
+
+SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, ThemeController* theme)
+    : QSyntaxHighlighter(document), m_theme(theme ? *theme : ThemeController::instance()) {
+  m_formats = buildFormats();
+  m_commentLineFormat = m_formats[static_cast<size_t>(SyntaxRole::comment)];
+  m_commentLineFormat.setFontItalic(true);
+  connect(&m_theme, &ThemeController::changed, this, &SyntaxHighlightController::onThemeChanged);
+}
+
+QTextCharFormat SyntaxHighlightController::formatFor(SyntaxRole role) const {
+  return m_formats[static_cast<size_t>(role)];
+}
+
+SyntaxHighlightController::Formats SyntaxHighlightController::buildFormats() const {
+  Formats formats;
+  for (size_t i = 0; i < kRoleCount; ++i) {
+    // A coloured token is drawn at normal weight whatever the editor's own weight.
+    formats[i].setForeground(syntaxRoleColor(static_cast<SyntaxRole>(i), m_theme.currentTheme()));
+    formats[i].setFontWeight(QFont::Normal);
+  }
+  return formats;
+}
+
+void SyntaxHighlightController::onThemeChanged() {
+  Formats formats = buildFormats();
+  if (formats == m_formats) return;  // a change of font or precision colours nothing anew
+  m_formats = std::move(formats);
+  m_commentLineFormat = m_formats[static_cast<size_t>(SyntaxRole::comment)];
+  m_commentLineFormat.setFontItalic(true);
+  rehighlight();
+}
+
+void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines) {
+  std::vector<HighlightedLine> converted;
+  converted.reserve(lines.size());
+  for (const LineResultDto& line : lines) converted.push_back(highlightedLine(line));
+  std::swap(m_lines, converted);
+  rehighlightChangedBlocks(converted);
+}
+
+void SyntaxHighlightController::rehighlightChangedBlocks(const std::vector<HighlightedLine>& before) {
+  if (!document()) return;
+  size_t index = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index) {
+    const bool hadLine = index < before.size();
+    const bool hasLine = index < m_lines.size();
+    if (!hadLine && !hasLine) break;  // the rest of the document was and stays uncoloured
+    if (hadLine && hasLine && before[index] == m_lines[index]) continue;
+    rehighlightBlock(block);
+  }
+}
+
+void SyntaxHighlightController::highlightBlock(const QString& text) {
+  const int number = currentBlock().blockNumber();
+  if (number < 0 || static_cast<size_t>(number) >= m_lines.size()) return;
+  const HighlightedLine& line = m_lines[static_cast<size_t>(number)];
+  for (const StyledRange& range : rangesForText(line, text)) {
+    const QTextCharFormat& format =
+        line.isComment ? m_commentLineFormat : m_formats[static_cast<size_t>(range.role)];
+    setFormat(static_cast<int>(range.start), static_cast<int>(range.length), format);
+  }
+}
+
+}  // namespace kiv

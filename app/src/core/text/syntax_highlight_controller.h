@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <array>
+#include <vector>
+
+#include "api/bridge_records.h"
+#include "core/text/highlighted_line.h"
+
+class QTextDocument;
+
+namespace kiv {
+
+class ThemeController;
+
+// Colours an editor pane's text document from the engine's highlight spans with the current
+// theme. It never tokenizes: the engine decides where numbers, units and keywords are, this only
+// maps category words to theme colours.
+//
+// Lines are matched by position. Each line's spans are converted once, when the results arrive,
+// from code points to the document's UTF-16 positions; Qt then keeps the formats of every block,
+// so a keystroke re-colours only the edited block, and new results re-colour only the blocks
+// whose line changed. A block whose text no longer matches what the engine saw (typed since the
+// evaluation) keeps only the colours of its unchanged stretches, never a colour meant for other
+// characters. A theme change re-colours the whole document.
+class SyntaxHighlightController : public QSyntaxHighlighter {
+  Q_OBJECT
+
+ public:
+  // Follows the colours of ThemeController::instance() unless a controller is given. Edits are
+  // followed once the document has its layout (the editor's) and the event loop has turned once.
+  explicit SyntaxHighlightController(QTextDocument* document, ThemeController* theme = nullptr);
+
+  // Takes the line results of the last evaluation of the document's text, in line order.
+  void updateHighlights(const std::vector<LineResultDto>& lines);
+
+  const std::vector<HighlightedLine>& highlightedLines() const { return m_lines; }
+  // The format a role is drawn with in the current theme.
+  QTextCharFormat formatFor(SyntaxRole role) const;
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
+  using Formats = std::array<QTextCharFormat, kRoleCount>;
+
+  void onThemeChanged();
+  Formats buildFormats() const;
+  void rehighlightChangedBlocks(const std::vector<HighlightedLine>& before);
+
+  ThemeController& m_theme;
+  Formats m_formats;
+  QTextCharFormat m_commentLineFormat;
+  std::vector<HighlightedLine> m_lines;
+};
+
+}  // namespace kiv

@@ -1,0 +1,82 @@
+#include "core/widgets/global_scale_wrapper.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+#include "core/theme/theme_controller.h"
+
+namespace kiv {
+
+GlobalScaleWrapper::GlobalScaleWrapper(QWidget* child, ThemeController* theme, QWidget* parent)
+    : QWidget(parent), m_child(child), m_theme(theme ? *theme : ThemeController::instance()) {
+  if (m_child) m_child->setParent(this);
+  m_scale = m_theme.userPreferences().uiScale;
+  connect(&m_theme, &ThemeController::changed, this, [this] { setScale(m_theme.userPreferences().uiScale); });
+  relayout();
+}
+
+GlobalScaleWrapper::~GlobalScaleWrapper() {
+  // The child belongs to the wrapper whichever way it is shown; the scene goes with the view.
+  if (m_proxy) m_proxy->setWidget(nullptr);
+  delete m_child;
+}
+
+void GlobalScaleWrapper::setScale(double scale) {
+  if (scale == m_scale) return;
+  m_scale = scale;
+  relayout();
+}
+
+QSize GlobalScaleWrapper::sizeHint() const {
+  return m_child ? m_child->sizeHint() : QWidget::sizeHint();
+}
+
+void GlobalScaleWrapper::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void GlobalScaleWrapper::relayout() {
+  if (!m_child) return;
+  const InterfaceScaleLayout layout = currentLayout();
+  if (!layout.scaled) {
+    showDirectly();
+    m_child->setGeometry(rect());
+    return;
+  }
+  embedInScene();
+  m_view->setGeometry(rect());
+  m_view->setTransform(QTransform::fromScale(layout.factor, layout.factor));
+  const QRectF logical(QPointF(0, 0), layout.logicalSize);
+  m_proxy->setGeometry(logical);
+  m_scene->setSceneRect(logical);
+}
+
+void GlobalScaleWrapper::embedInScene() {
+  if (m_proxy) return;
+  m_scene = new QGraphicsScene(this);
+  m_view = new QGraphicsView(m_scene, this);
+  m_view->setFrameShape(QFrame::NoFrame);
+  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  m_child->setParent(nullptr);
+  m_proxy = m_scene->addWidget(m_child);
+  m_view->show();
+}
+
+void GlobalScaleWrapper::showDirectly() {
+  if (!m_proxy) return;
+  m_proxy->setWidget(nullptr);
+  m_proxy = nullptr;
+  delete m_view;  // takes nothing of the child with it any more
+  m_view = nullptr;
+  delete m_scene;
+  m_scene = nullptr;
+  m_child->setParent(this);
+  m_child->show();
+}
+
+}  // namespace kiv

@@ -1,0 +1,241 @@
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+#include "core/text/syntax_highlight_controller.h"
+#include "core/theme/theme_controller.h"
+
+using namespace kiv;
+
+Q_DECLARE_METATYPE(std::vector<kiv::HighlightSpanDto>)
+
+namespace {
+
+HighlightSpanDto span(uint64_t start, uint64_t end, const char* category) {
+  return HighlightSpanDto{start, end, category};
+}
+
+LineResultDto line(const QString& raw, std::vector<HighlightSpanDto> spans, bool isComment = false) {
+  LineResultDto result;
+  result.raw = raw.toStdString();
+  result.highlights = std::move(spans);
+  result.is_comment = isComment;
+  return result;
+}
+
+// "start+length:role" for each range, e.g. "0+2:variable 3+1:operator".
+QString describe(const std::vector<StyledRange>& ranges) {
+  static const char* const names[] = {"text", "number", "operator", "keyword", "variable",
+                                      "function", "unit", "currency", "comment", "note"};
+  QStringList parts;
+  for (const StyledRange& range : ranges) {
+    parts << QStringLiteral("%1+%2:%3").arg(range.start).arg(range.length).arg(names[int(range.role)]);
+  }
+  return parts.join(u' ');
+}
+
+// The format the highlighter put on one UTF-16 position of a line; an empty format when none.
+QTextCharFormat formatAt(QTextDocument& document, int lineNumber, int position) {
+  const QTextBlock block = document.findBlockByNumber(lineNumber);
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    if (position >= range.start && position < range.start + range.length) return range.format;
+  }
+  return {};
+}
+
+QColor colorAt(QTextDocument& document, int lineNumber, int position) {
+  const QTextCharFormat format = formatAt(document, lineNumber, position);
+  return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor();
+}
+
+}  // namespace
+
+class SyntaxHighlightControllerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_theme = std::make_unique<ThemeController>(m_store);
+    m_document = std::make_unique<QTextDocument>();
+    // The editor's layout: a document tells its highlighter about edits only once it has one.
+    m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document.get()));
+    m_controller = std::make_unique<SyntaxHighlightController>(m_document.get(), m_theme.get());
+    QCoreApplication::processEvents();  // the highlighter follows edits from its first event-loop turn on
+  }
+  void cleanup() {
+    m_controller.reset();
+    m_document.reset();
+    m_theme.reset();
+  }
+
+  void spansBecomeRangesOfTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<HighlightSpanDto>>("spans");
+    QTest::addColumn<QString>("ranges");
+    QTest::newRow("plain ascii") << "x = 12 kg" << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"),
+                                                              span(4, 6, "number"), span(7, 9, "unit")}
+                                 << "0+1:variable 2+1:operator 4+2:number 7+2:unit";
+    QTest::newRow("accented first letter counts one") << "é = 5 €"
+                                                      << std::vector{span(0, 1, "identifier"), span(4, 5, "number"),
+                                                                     span(6, 7, "currency")}
+                                                      << "0+1:variable 4+1:number 6+1:currency";
+    QTest::newRow("astral character counts one code point")
+        << QString::fromUtf8("\xF0\x9D\x91\xA5 + 1") << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"),
+                                                                    span(4, 5, "number")}
+        << "0+2:variable 3+1:operator 5+1:number";
+    QTest::newRow("overlap keeps the first") << "abcdefghij" << std::vector{span(0, 5, "number"), span(3, 8, "unit")}
+                                             << "0+5:number 5+3:unit";
+    QTest::newRow("span wholly covered adds nothing") << "abcdef" << std::vector{span(0, 4, "number"), span(1, 3, "unit")}
+                                                      << "0+4:number";
+    QTest::newRow("eof span draws nothing") << "12" << std::vector{span(0, 2, "number"), span(2, 2, "eof")}
+                                            << "0+2:number";
+    QTest::newRow("end beyond the line is cut") << "12" << std::vector{span(0, 99, "number")} << "0+2:number";
+    QTest::newRow("start beyond the line adds nothing") << "12" << std::vector{span(5, 9, "number")} << "";
+    QTest::newRow("huge positions saturate") << "12" << std::vector{span(UINT64_MAX - 1, UINT64_MAX, "number")} << "";
+    QTest::newRow("identifier before a call is a function")
+        << "f  (2)" << std::vector{span(0, 1, "identifier"), span(3, 4, "punctuation")} << "0+1:function 3+1:text";
+    QTest::newRow("identifier before another stays a variable")
+        << "a b" << std::vector{span(0, 1, "identifier"), span(2, 3, "identifier")} << "0+1:variable 2+1:variable";
+    QTest::newRow("words without a colour are text") << "today" << std::vector{span(0, 5, "date")} << "0+5:text";
+    QTest::newRow("words are case-sensitive") << "12" << std::vector{span(0, 2, "Number")} << "0+2:text";
+    QTest::newRow("dice and note") << "2d6 ok" << std::vector{span(0, 3, "dice"), span(4, 6, "note")}
+                                   << "0+3:function 4+2:note";
+  }
+  void spansBecomeRangesOfTheText() {
+    QFETCH(QString, text);
+    QFETCH(std::vector<HighlightSpanDto>, spans);
+    QFETCH(QString, ranges);
+    QCOMPARE(describe(styledRanges(text, spans)), ranges);
+  }
+
+  void colorsTheRightCharactersWithTheThemeColours() {
+    m_document->setPlainText(QStringLiteral("price = 12 €\nnäive = 3"));
+    m_controller->updateHighlights({line("price = 12 €", {span(0, 5, "identifier"), span(6, 7, "operator"),
+                                                          span(8, 10, "number"), span(11, 12, "currency")}),
+                                    line("näive = 3", {span(0, 5, "identifier"), span(8, 9, "number")})});
+    const AppThemeData& theme = m_theme->currentTheme();
+    QCOMPARE(colorAt(*m_document, 0, 0), theme.syntaxVariable);
+    QCOMPARE(colorAt(*m_document, 0, 4), theme.syntaxVariable);
+    QCOMPARE(colorAt(*m_document, 0, 5), QColor());
+    QCOMPARE(colorAt(*m_document, 0, 6), theme.syntaxOperator);
+    QCOMPARE(colorAt(*m_document, 0, 9), theme.syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 0, 11), theme.syntaxCurrency);
+    QCOMPARE(colorAt(*m_document, 1, 1), theme.syntaxVariable);
+    QCOMPARE(colorAt(*m_document, 1, 8), theme.syntaxNumber);
+    QCOMPARE(formatAt(*m_document, 0, 9).fontWeight(), int(QFont::Normal));
+  }
+
+  void astralCharactersShiftTheRestOfTheLine() {
+    const QString text = QString::fromUtf8("\xF0\x9F\x98\x80 x = 2");  // an emoji, then "x = 2"
+    m_document->setPlainText(text);
+    m_controller->updateHighlights({line(text, {span(2, 3, "identifier"), span(6, 7, "number")})});
+    QCOMPARE(colorAt(*m_document, 0, 3), m_theme->currentTheme().syntaxVariable);
+    QCOMPARE(colorAt(*m_document, 0, 7), m_theme->currentTheme().syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 0, 2), QColor());
+  }
+
+  void commentLinesAreItalicInTheCommentColour() {
+    m_document->setPlainText(QStringLiteral("# note 12"));
+    m_controller->updateHighlights({line("# note 12", {span(7, 9, "number")}, true)});
+    for (int position : {0, 3, 8}) {
+      const QTextCharFormat format = formatAt(*m_document, 0, position);
+      QCOMPARE(format.foreground().color(), m_theme->currentTheme().syntaxComment);
+      QVERIFY(format.fontItalic());
+    }
+  }
+
+  void themeChangeRecolours() {
+    m_document->setPlainText(QStringLiteral("1 + 2"));
+    m_controller->updateHighlights({line("1 + 2", {span(0, 1, "number"), span(2, 3, "operator")})});
+    const QColor before = colorAt(*m_document, 0, 2);
+    m_theme->setThemePreset(QStringLiteral("clean_daylight"));
+    const AppThemeData& daylight = m_theme->currentTheme();
+    QVERIFY(daylight.syntaxOperator != before);
+    QCOMPARE(colorAt(*m_document, 0, 0), daylight.syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 0, 2), daylight.syntaxOperator);
+  }
+
+  void customSyntaxColourRecolours() {
+    m_document->setPlainText(QStringLiteral("7"));
+    m_controller->updateHighlights({line("7", {span(0, 1, "number")})});
+    m_theme->syncCustomSyntaxColors({{QStringLiteral("number"), 0xFF112233u}});
+    QCOMPARE(colorAt(*m_document, 0, 0), QColor::fromRgba(0xFF112233u));
+  }
+
+  void linesTypedSinceTheEvaluationStayUncoloured() {
+    m_document->setPlainText(QStringLiteral("1\n2\n3"));
+    m_controller->updateHighlights({line("1", {span(0, 1, "number")})});
+    QCOMPARE(colorAt(*m_document, 0, 0), m_theme->currentTheme().syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 1, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 2, 0), QColor());
+  }
+
+  void fewerResultsClearOldColours() {
+    m_document->setPlainText(QStringLiteral("1\n2"));
+    m_controller->updateHighlights({line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")})});
+    m_controller->updateHighlights({line("1", {span(0, 1, "number")})});
+    QCOMPARE(colorAt(*m_document, 1, 0), QColor());
+  }
+
+  // The text changes before the engine answers: characters of the edited stretch get no colour
+  // meant for others, the unchanged stretches keep theirs.
+  void staleSpansNeverColourOtherCharacters() {
+    m_document->setPlainText(QStringLiteral("ab + 12"));
+    m_controller->updateHighlights({line("ab + 12", {span(0, 2, "identifier"), span(3, 4, "operator"),
+                                                     span(5, 7, "number")})});
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(3);
+    cursor.insertText(QStringLiteral("* 3 "));  // "ab * 3 + 12"
+    const AppThemeData& theme = m_theme->currentTheme();
+    QCOMPARE(m_document->firstBlock().text(), QStringLiteral("ab * 3 + 12"));
+    QCOMPARE(colorAt(*m_document, 0, 0), theme.syntaxVariable);
+    QCOMPARE(colorAt(*m_document, 0, 3), QColor());
+    QCOMPARE(colorAt(*m_document, 0, 5), QColor());
+    QCOMPARE(colorAt(*m_document, 0, 7), theme.syntaxOperator);
+    QCOMPARE(colorAt(*m_document, 0, 9), theme.syntaxNumber);
+  }
+
+  void staleResultsAfterANewLineDoNotCrash() {
+    m_document->setPlainText(QStringLiteral("😀😀😀 = 1\nb = 2"));
+    m_controller->updateHighlights({line("😀😀😀 = 1", {span(0, 3, "identifier"), span(6, 7, "number")}),
+                                    line("b = 2", {span(0, 1, "identifier"), span(4, 5, "number")})});
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("x\n"));  // every line moves down one
+    QCOMPARE(m_document->blockCount(), 3);
+    QCOMPARE(colorAt(*m_document, 0, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 1, 0), QColor());
+    // The moved line was not edited: it keeps the colours of its own characters.
+    QCOMPARE(colorAt(*m_document, 2, 0), m_theme->currentTheme().syntaxVariable);
+    m_document->clear();
+    m_controller->updateHighlights({});
+    QCOMPARE(m_document->blockCount(), 1);
+  }
+
+  void newResultsRecolourOnlyChangedLines() {
+    m_document->setPlainText(QStringLiteral("1\n2"));
+    const std::vector<LineResultDto> first{line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")})};
+    m_controller->updateHighlights(first);
+    // A mark on the first block's formats survives unless that block is formatted again.
+    QTextLayout::FormatRange mark{0, 1, {}};
+    mark.format.setForeground(QColor(Qt::magenta));
+    m_document->firstBlock().layout()->setFormats({mark});
+    std::vector<LineResultDto> second = first;
+    second[1].highlights = {span(0, 1, "unit")};
+    m_controller->updateHighlights(second);
+    QCOMPARE(colorAt(*m_document, 0, 0), QColor(Qt::magenta));
+    QCOMPARE(colorAt(*m_document, 1, 0), m_theme->currentTheme().syntaxUnit);
+  }
+
+ private:
+  InMemoryPreferencesStore m_store;
+  std::unique_ptr<ThemeController> m_theme;
+  std::unique_ptr<QTextDocument> m_document;
+  std::unique_ptr<SyntaxHighlightController> m_controller;
+};
+
+QTEST_MAIN(SyntaxHighlightControllerTest)
+#include "syntax_highlight_controller_test.moc"
