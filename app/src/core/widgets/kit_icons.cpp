@@ -5,9 +5,6 @@
 #include <functional>
 
 namespace kiv {
-namespace {
-
-constexpr int kDrawSize = 48;
 
 QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
   QPixmap pixmap(kDrawSize, kDrawSize);
@@ -20,8 +17,6 @@ QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
   painter.end();
   return QIcon(pixmap);
 }
-
-}  // namespace
 
 QIcon checkCircleOutlineIcon() {
   return drawnIcon([](QPainter& painter) {

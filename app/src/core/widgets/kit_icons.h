@@ -4,7 +4,15 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
+class QPainter;
+
 namespace kiv {
+
+// Icons are drawn as masks on a square of this many units, with a round-capped pen 4 units wide.
+constexpr int kDrawSize = 48;
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw);
 
 // The few line icons the kit draws itself, as masks to tint.
 QIcon checkCircleOutlineIcon();

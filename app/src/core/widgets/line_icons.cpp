@@ -1,0 +1,171 @@
+#include "core/widgets/line_icons.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/widgets/kit_icons.h"
+
+namespace kiv {
+namespace {
+
+void drawGlyph(QPainter& painter, const QRectF& box, const QString& glyph, int pixelSize, int weight) {
+  QFont font;
+  font.setPixelSize(pixelSize);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  painter.setFont(font);
+  painter.drawText(box, Qt::AlignCenter, glyph);
+}
+
+QIcon glyphInCircle(const QString& glyph) {
+  return drawnIcon([glyph](QPainter& painter) {
+    painter.drawEllipse(QRectF(4, 4, 40, 40));
+    drawGlyph(painter, QRectF(4, 4, 40, 40), glyph, 28, 700);
+  });
+}
+
+}  // namespace
+
+QIcon searchIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawEllipse(QRectF(6, 6, 26, 26));
+    painter.drawLine(QPointF(29, 29), QPointF(42, 42));
+  });
+}
+
+QIcon calculatorIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawRoundedRect(QRectF(9, 4, 30, 40), 4, 4);
+    painter.drawRect(QRectF(15, 10, 18, 8));
+    painter.setBrush(Qt::black);
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        painter.drawEllipse(QPointF(16 + column * 8, 27 + row * 9), 1.5, 1.5);
+      }
+    }
+  });
+}
+
+QIcon functionsIcon() {
+  return drawnIcon([](QPainter& painter) {
+    QPainterPath sigma;
+    sigma.moveTo(36, 8);
+    sigma.lineTo(12, 8);
+    sigma.lineTo(26, 24);
+    sigma.lineTo(12, 40);
+    sigma.lineTo(36, 40);
+    painter.drawPath(sigma);
+  });
+}
+
+QIcon settingsIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawEllipse(QPointF(24, 24), 6, 6);
+    painter.drawEllipse(QPointF(24, 24), 14, 14);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+      painter.save();
+      painter.translate(24, 24);
+      painter.rotate(tooth * 45.0);
+      painter.drawLine(QPointF(0, -15), QPointF(0, -20));
+      painter.restore();
+    }
+  });
+}
+
+QIcon helpIcon() { return glyphInCircle(QStringLiteral("?")); }
+QIcon infoIcon() { return glyphInCircle(QStringLiteral("i")); }
+QIcon errorOutlineIcon() { return glyphInCircle(QStringLiteral("!")); }
+
+QIcon moreDotsIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.setBrush(Qt::black);
+    for (double x : {10.0, 24.0, 38.0}) painter.drawEllipse(QPointF(x, 24), 3, 3);
+  });
+}
+
+QIcon minimizeIcon() {
+  return drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+}
+
+QIcon maximizeIcon() {
+  return drawnIcon([](QPainter& painter) { painter.drawRect(QRectF(10, 10, 28, 28)); });
+}
+
+QIcon restoreIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawRect(QRectF(8, 16, 24, 24));
+    QPainterPath back;
+    back.moveTo(16, 16);
+    back.lineTo(16, 8);
+    back.lineTo(40, 8);
+    back.lineTo(40, 32);
+    back.lineTo(32, 32);
+    painter.drawPath(back);
+  });
+}
+
+QIcon closeIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawLine(QPointF(12, 12), QPointF(36, 36));
+    painter.drawLine(QPointF(36, 12), QPointF(12, 36));
+  });
+}
+
+QIcon pinIcon() {
+  return drawnIcon([](QPainter& painter) {
+    QPainterPath head;
+    head.moveTo(16, 6);
+    head.lineTo(32, 6);
+    head.lineTo(30, 20);
+    head.lineTo(36, 28);
+    head.lineTo(12, 28);
+    head.lineTo(18, 20);
+    head.closeSubpath();
+    painter.drawPath(head);
+    painter.drawLine(QPointF(24, 28), QPointF(24, 44));
+  });
+}
+
+QIcon insightsIcon() {
+  return drawnIcon([](QPainter& painter) {
+    QPainterPath line;
+    line.moveTo(6, 38);
+    line.lineTo(18, 24);
+    line.lineTo(28, 32);
+    line.lineTo(42, 12);
+    painter.drawPath(line);
+  });
+}
+
+QIcon sweepIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawLine(QPointF(38, 6), QPointF(24, 26));
+    QPainterPath brush;
+    brush.moveTo(16, 24);
+    brush.lineTo(30, 32);
+    brush.lineTo(24, 44);
+    brush.lineTo(6, 36);
+    brush.closeSubpath();
+    painter.drawPath(brush);
+  });
+}
+
+QIcon checkIcon() {
+  return drawnIcon([](QPainter& painter) {
+    QPainterPath tick;
+    tick.moveTo(10, 25);
+    tick.lineTo(20, 35);
+    tick.lineTo(38, 14);
+    painter.drawPath(tick);
+  });
+}
+
+QIcon gridIcon() {
+  return drawnIcon([](QPainter& painter) {
+    painter.drawRect(QRectF(8, 8, 32, 32));
+    painter.drawLine(QPointF(24, 8), QPointF(24, 40));
+    painter.drawLine(QPointF(8, 24), QPointF(40, 24));
+  });
+}
+
+}  // namespace kiv

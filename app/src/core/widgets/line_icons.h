@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QIcon>
+
+namespace kiv {
+
+// The line icons of the title bar and the results column, drawn as masks to tint
+// (see tintedPixmap).
+QIcon searchIcon();
+QIcon calculatorIcon();
+QIcon functionsIcon();  // a sigma
+QIcon settingsIcon();
+QIcon helpIcon();
+QIcon moreDotsIcon();
+QIcon minimizeIcon();
+QIcon maximizeIcon();
+QIcon restoreIcon();
+QIcon closeIcon();
+QIcon pinIcon();
+QIcon insightsIcon();
+QIcon sweepIcon();
+QIcon infoIcon();
+QIcon checkIcon();
+QIcon errorOutlineIcon();
+QIcon gridIcon();
+
+}  // namespace kiv

@@ -1,0 +1,136 @@
+#include "core/widgets/title_bar_drag_area.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/kit_text.h"
+#include "core/widgets/line_icons.h"
+
+namespace kiv {
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kMarkIcon = 16;
+constexpr int kMarkPadding = 2;
+constexpr int kMarkToTitle = 8;
+constexpr int kTitleToSearch = 12;
+const QColor kMarkIconColor = QColor::fromRgba(0xFF818CF8);
+const QColor kMarkFill = QColor::fromRgba(0x286366F1);  // indigo at alpha 40
+
+TextStyle titleStyle() {
+  TextStyle style = AppTypography::current().windowTitle();
+  style.weight = 700;
+  style.color = AppTokens::current().textPrimary();
+  return style;
+}
+
+}  // namespace
+
+SearchCommandsBox::SearchCommandsBox(QWidget* parent) : QAbstractButton(parent) {
+  setObjectName(QStringLiteral("title_bar_search"));
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(placeholder());
+}
+
+QString SearchCommandsBox::placeholder() const {
+  return translatedKitText("Search commands, samples, help…");
+}
+
+void SearchCommandsBox::paintEvent(QPaintEvent*) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(tokens.hairlineBorder(), 1));
+  painter.setBrush(tokens.bgPrimary());
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+
+  constexpr int iconSize = 14;
+  const QRect icon(8, (height() - iconSize) / 2, iconSize, iconSize);
+  painter.drawPixmap(icon, tintedPixmap(searchIcon(), iconSize, tokens.textMuted(), devicePixelRatioF()));
+
+  TextStyle hintStyle = AppTypography::current().telemetryLabel();
+  hintStyle.size = 10;
+  const QString hint = QStringLiteral("Ctrl+K");
+  const QFontMetrics hintMetrics(hintStyle.font());
+  const QRect hintRect(width() - 8 - hintMetrics.horizontalAdvance(hint), 0, hintMetrics.horizontalAdvance(hint), height());
+  painter.setFont(hintStyle.font());
+  painter.setPen(tokens.textMuted());
+  painter.drawText(hintRect, Qt::AlignVCenter | Qt::AlignRight, hint);
+
+  TextStyle textStyle = AppTypography::current().windowTitle();
+  textStyle.size = 11.5;
+  const QRect textRect(icon.right() + 7, 0, std::max(0, hintRect.left() - 8 - icon.right() - 7), height());
+  const QFontMetrics textMetrics(textStyle.font());
+  painter.setFont(textStyle.font());
+  painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   textMetrics.elidedText(placeholder(), Qt::ElideRight, textRect.width()));
+}
+
+TitleBarDragArea::TitleBarDragArea(QString title, QWidget* parent)
+    : QWidget(parent), m_title(std::move(title)), m_search(new SearchCommandsBox(this)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QRect TitleBarDragArea::markRect() const {
+  const int side = kMarkIcon + 2 * kMarkPadding;
+  return QRect(kMargin, (height() - side) / 2, side, side);
+}
+
+QRect TitleBarDragArea::titleRect() const {
+  const QFontMetrics metrics(titleStyle().font());
+  return QRect(markRect().right() + 1 + kMarkToTitle, 0, metrics.horizontalAdvance(m_title), height());
+}
+
+void TitleBarDragArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int left = titleRect().right() + 1 + kTitleToSearch;
+  const int room = width() - kMargin - left;
+  const int boxWidth = std::clamp(room, SearchCommandsBox::minWidth, SearchCommandsBox::maxWidth);
+  m_search->setGeometry(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth, SearchCommandsBox::boxHeight);
+}
+
+void TitleBarDragArea::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRect mark = markRect();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kMarkFill);
+  painter.drawRoundedRect(mark, 4, 4);
+  painter.drawPixmap(mark.adjusted(kMarkPadding, kMarkPadding, -kMarkPadding, -kMarkPadding),
+                     tintedPixmap(calculatorIcon(), kMarkIcon, kMarkIconColor, devicePixelRatioF()));
+  const TextStyle style = titleStyle();
+  painter.setFont(style.font());
+  painter.setPen(style.color);
+  painter.drawText(titleRect(), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+}
+
+void TitleBarDragArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_pressedAt = event->position().toPoint();
+  event->accept();
+}
+
+void TitleBarDragArea::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_pressedAt || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+  m_pressedAt.reset();  // one drag per press; the system moves the window from here
+  emit dragRequested();
+}
+
+void TitleBarDragArea::mouseReleaseEvent(QMouseEvent* event) {
+  m_pressedAt.reset();
+  event->accept();
+}
+
+void TitleBarDragArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_pressedAt.reset();
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+  event->accept();
+}
+
+}  // namespace kiv
