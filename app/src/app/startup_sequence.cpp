@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -28,6 +29,8 @@ void reportToStandardErrorAndDialog(const StartupFailure& failure) {
   const QByteArray text = failure.message().toUtf8();
   std::fprintf(stderr, "%s\n", text.constData());
   std::fflush(stderr);
+  // Without a screen nobody could close the box, and the process would never end.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   QMessageBox::critical(nullptr, QStringLiteral("Kiv"), failure.message());
 }
 

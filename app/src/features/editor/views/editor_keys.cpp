@@ -65,40 +65,49 @@ std::optional<EditorCommand> editorCommandFor(EditorPaneKind pane, int key, Qt::
   return std::nullopt;
 }
 
+const std::vector<ViewShortcut>& viewShortcuts() {
+  using C = EditorCommand;
+  constexpr auto ctrl = Qt::ControlModifier;
+  constexpr auto meta = Qt::MetaModifier;
+  constexpr auto shift = Qt::ShiftModifier;
+  static const std::vector<ViewShortcut> table = {
+      {ctrl | Qt::Key_T, C::newPage},
+      {meta | Qt::Key_T, C::newPage},
+      {ctrl | Qt::Key_W, C::closeActivePage},
+      {meta | Qt::Key_W, C::closeActivePage},
+      {ctrl | shift | Qt::Key_T, C::restoreClosedTab},
+      {meta | shift | Qt::Key_T, C::restoreClosedTab},
+      {ctrl | Qt::Key_Z, C::undo},
+      {meta | Qt::Key_Z, C::undo},
+      {ctrl | Qt::Key_Y, C::redo},
+      {meta | Qt::Key_Y, C::redo},
+      {ctrl | shift | Qt::Key_Z, C::redo},
+      {meta | shift | Qt::Key_Z, C::redo},
+      {ctrl | Qt::Key_Tab, C::nextTab},
+      {ctrl | Qt::Key_PageDown, C::nextTab},
+      // Qt reports Shift+Tab as Backtab.
+      {ctrl | shift | Qt::Key_Backtab, C::previousTab},
+      {ctrl | Qt::Key_PageUp, C::previousTab},
+      {Qt::AltModifier | Qt::Key_Left, C::moveTabLeft},
+      {Qt::AltModifier | Qt::Key_Right, C::moveTabRight},
+      {ctrl | Qt::Key_S, C::save},
+      {meta | Qt::Key_S, C::save},
+      {ctrl | shift | Qt::Key_S, C::saveAs},
+      {meta | shift | Qt::Key_S, C::saveAs},
+      {ctrl | Qt::Key_O, C::openFile},
+      {meta | Qt::Key_O, C::openFile},
+      {ctrl | Qt::Key_Backslash, C::toggleSplit},
+      {meta | Qt::Key_Backslash, C::toggleSplit},
+  };
+  return table;
+}
+
 std::optional<EditorCommand> viewShortcutFor(int key, Qt::KeyboardModifiers modifiers) {
-  const Qt::KeyboardModifiers held =
-      modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);
-  const bool control = held == Qt::ControlModifier || held == Qt::MetaModifier;
-  const bool controlShift =
-      held == (Qt::ControlModifier | Qt::ShiftModifier) || held == (Qt::MetaModifier | Qt::ShiftModifier);
-  // Ctrl+Tab and Ctrl+Shift+Tab have no Meta form; Qt reports Shift+Tab as Backtab.
-  if (held == Qt::ControlModifier && key == Qt::Key_Tab) return EditorCommand::nextTab;
-  if (held == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) {
-    return EditorCommand::previousTab;
-  }
-  if (held == Qt::ControlModifier && key == Qt::Key_PageDown) return EditorCommand::nextTab;
-  if (held == Qt::ControlModifier && key == Qt::Key_PageUp) return EditorCommand::previousTab;
-  if (held == Qt::AltModifier && key == Qt::Key_Left) return EditorCommand::moveTabLeft;
-  if (held == Qt::AltModifier && key == Qt::Key_Right) return EditorCommand::moveTabRight;
-  if (control) {
-    switch (key) {
-      case Qt::Key_T: return EditorCommand::newPage;
-      case Qt::Key_W: return EditorCommand::closeActivePage;
-      case Qt::Key_Z: return EditorCommand::undo;
-      case Qt::Key_Y: return EditorCommand::redo;
-      case Qt::Key_S: return EditorCommand::save;
-      case Qt::Key_O: return EditorCommand::openFile;
-      case Qt::Key_Backslash: return EditorCommand::toggleSplit;
-      default: break;
-    }
-  }
-  if (controlShift) {
-    switch (key) {
-      case Qt::Key_T: return EditorCommand::restoreClosedTab;
-      case Qt::Key_Z: return EditorCommand::redo;
-      case Qt::Key_S: return EditorCommand::saveAs;
-      default: break;
-    }
+  const QKeyCombination wanted(modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier |
+                                            Qt::AltModifier),
+                               static_cast<Qt::Key>(key));
+  for (const ViewShortcut& shortcut : viewShortcuts()) {
+    if (shortcut.keys == wanted) return shortcut.command;
   }
   return std::nullopt;
 }

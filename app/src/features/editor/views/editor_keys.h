@@ -1,7 +1,9 @@
 #pragma once
 
 #include <Qt>
+#include <QKeyCombination>
 #include <optional>
+#include <vector>
 
 namespace kiv {
 
@@ -36,7 +38,15 @@ enum class EditorPaneKind { main, detached };
 // none when the key is left to the suggestion list, Tab, smart keys and the outer tables.
 std::optional<EditorCommand> editorCommandFor(EditorPaneKind pane, int key, Qt::KeyboardModifiers modifiers);
 
-// The view's shortcut table: active anywhere in the view, exact modifiers, fires on repeat.
+// One entry of the view's shortcut table: active anywhere in the view, exactly these modifiers,
+// firing also on key repeat.
+struct ViewShortcut {
+  QKeyCombination keys;
+  EditorCommand command;
+};
+const std::vector<ViewShortcut>& viewShortcuts();
+
+// The table's command for a key with exactly these modifiers.
 std::optional<EditorCommand> viewShortcutFor(int key, Qt::KeyboardModifiers modifiers);
 
 }  // namespace kiv
