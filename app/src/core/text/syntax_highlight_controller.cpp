@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "core/theme/theme_controller.h"
 
@@ -48,12 +49,22 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
 
 void SyntaxHighlightController::rehighlightChangedBlocks(const std::vector<HighlightedLine>& before) {
   if (!document()) return;
-  size_t index = 0;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index) {
-    const bool hadLine = index < before.size();
-    const bool hasLine = index < m_lines.size();
-    if (!hadLine && !hasLine) break;  // the rest of the document was and stays uncoloured
-    if (hadLine && hasLine && before[index] == m_lines[index]) continue;
+  const size_t lineCount = std::max(before.size(), m_lines.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const bool same = i < before.size() && i < m_lines.size() && before[i] == m_lines[i];
+    if (!same) changed.push_back(i);
+  }
+  if (changed.empty()) return;
+  // Each block re-formatted alone costs a relayout of its own; past a few dozen, one pass over
+  // the whole document is cheaper.
+  if (changed.size() > kSingleBlockLimit) {
+    rehighlight();
+    return;
+  }
+  for (size_t index : changed) {
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(index));
+    if (!block.isValid()) break;  // the rest lies beyond the document's end
     rehighlightBlock(block);
   }
 }

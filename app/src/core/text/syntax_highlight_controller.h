@@ -43,6 +43,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void highlightBlock(const QString& text) override;
 
  private:
+  static constexpr size_t kSingleBlockLimit = 32;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_tokens.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/color_blend.h"
 #include "core/widgets/kit_icons.h"
 
 namespace kiv {
@@ -27,12 +28,6 @@ const QColor kSecondaryBorder = QColor::fromRgba(0xFF323238);
 const QColor kDangerFill = QColor::fromRgba(0x33EF4444);
 const QColor kDangerRed = QColor::fromRgba(0xFFEF4444);
 constexpr int kDisabledAlpha = 128;
-
-QColor blend(const QColor& base, const QColor& over, double amount) {
-  const auto mix = [amount](int from, int to) { return qRound(from + (to - from) * amount); };
-  return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()), mix(base.blue(), over.blue()),
-                mix(base.alpha(), over.alpha()));
-}
 
 }  // namespace
 
@@ -119,7 +114,7 @@ void AppButton::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double hover = isEnabled() ? m_hoverAmount : 0;
   painter.setPen(colors.border ? QPen(*colors.border, 1) : Qt::NoPen);
-  painter.setBrush(blend(colors.fill, tokens.surfaceHover(), hover));
+  painter.setBrush(blendColors(colors.fill, tokens.surfaceHover(), hover));
   painter.drawRoundedRect(box, metrics.radius, metrics.radius);
 
   const TextStyle style = m_options.compact ? AppTypography::current().buttonCompact() : AppTypography::current().button();

@@ -1,0 +1,51 @@
+#include "core/widgets/error_reveal_tracker.h"
+
+namespace kiv {
+
+ErrorRevealTracker::ErrorRevealTracker(std::function<void(size_t)> onReveal, TimerFactory makeTimer)
+    : m_onReveal(std::move(onReveal)), m_timer(makeTimer()) {}
+
+void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
+  if (index >= m_rows.size()) m_rows.resize(index + 1);
+  std::optional<RowState>& state = m_rows[index];
+  const bool unchanged = state && state->isError == row.isError && state->isActive == row.isActive &&
+                         state->source == row.source && state->errorMessage == row.errorMessage;
+  if (unchanged) return;
+  const bool wasShown = state && state->showError;
+  state = RowState{row.isError, row.isActive, row.source, row.errorMessage, wasShown};
+
+  const bool timerIsThisRow = m_pending == index;
+  if (row.isError && row.isActive) {
+    // The flag stays as it was: an error once revealed keeps showing through further edits.
+    m_pending = index;
+    m_timer->start(revealDelay, [this, index] { reveal(index); });
+    return;
+  }
+  if (timerIsThisRow) {
+    m_timer->stop();
+    m_pending.reset();
+  }
+  state->showError = row.isError;
+}
+
+void ErrorRevealTracker::truncate(size_t count) {
+  if (count >= m_rows.size()) return;
+  m_rows.resize(count);
+  if (m_pending && *m_pending >= count) {
+    m_timer->stop();
+    m_pending.reset();
+  }
+}
+
+bool ErrorRevealTracker::showError(size_t index) const {
+  return index < m_rows.size() && m_rows[index] && m_rows[index]->showError;
+}
+
+void ErrorRevealTracker::reveal(size_t index) {
+  m_pending.reset();
+  if (index >= m_rows.size() || !m_rows[index]) return;
+  m_rows[index]->showError = true;
+  if (m_onReveal) m_onReveal(index);
+}
+
+}  // namespace kiv

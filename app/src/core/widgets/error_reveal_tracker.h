@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/services/single_shot_timer.h"
+#include "core/widgets/split_row.h"
+
+namespace kiv {
+
+// When each row's error may show. An error on the line holding the caret stays hidden until
+// revealDelay has passed without a further change of the line's source, error or caret state;
+// on any other line it shows at once. Once shown it stays shown, also while the caret comes
+// back and while edits keep the line in error, until the line leaves the error state.
+class ErrorRevealTracker {
+ public:
+  using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
+  static constexpr std::chrono::milliseconds revealDelay{400};
+
+  // onReveal(line index) runs when a hidden error becomes visible, so the column repaints.
+  explicit ErrorRevealTracker(std::function<void(size_t)> onReveal, TimerFactory makeTimer = makeQtSingleShotTimer);
+
+  // Takes the row of line index at a rebuild; the reveal rules run again only when its error
+  // flag, caret flag, source or error text changed.
+  void update(size_t index, const SplitRow& row);
+  // Forgets the rows from count on (the text got shorter).
+  void truncate(size_t count);
+  bool showError(size_t index) const;
+
+ private:
+  struct RowState {
+    bool isError = false;
+    bool isActive = false;
+    QString source;
+    std::optional<QString> errorMessage;
+    bool showError = false;
+  };
+
+  void reveal(size_t index);
+
+  std::function<void(size_t)> m_onReveal;
+  std::unique_ptr<SingleShotTimer> m_timer;
+  std::optional<size_t> m_pending;  // the caret line the timer runs for
+  std::vector<std::optional<RowState>> m_rows;
+};
+
+}  // namespace kiv

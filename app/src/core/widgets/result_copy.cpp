@@ -1,0 +1,78 @@
+#include "core/widgets/result_copy.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include "core/services/clipboard_service.h"
+#include "core/theme/app_tokens.h"
+#include "core/util/number_text.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/line_icons.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kClickWholeLimit = 1e15;
+constexpr double kDecimalWholeLimit = 1e12;
+constexpr int kMenuIconSize = 16;
+const QColor kExactIconColor = QColor::fromRgba(0xFF818CF8);
+
+}  // namespace
+
+ResultClickCopyFormat currentResultClickCopyFormat() {
+  return ResultClickCopyFormat::formatted;
+}
+
+CopyRequest clickCopy(const SplitRow& row, ResultClickCopyFormat format) {
+  if (format == ResultClickCopyFormat::raw && row.numericValue) {
+    const QString number = wholeOrShortestDoubleText(*row.numericValue, kClickWholeLimit);
+    return {number, number};
+  }
+  return {row.result, {}};
+}
+
+QString decimalCopyText(const SplitRow& row) {
+  if (row.numericValue) return wholeOrShortestDoubleText(*row.numericValue, kDecimalWholeLimit);
+  QString text = row.result;
+  const qsizetype approx = text.indexOf(QStringLiteral("≈ "));
+  if (approx >= 0) text.remove(approx, 2);
+  return text.trimmed();
+}
+
+std::vector<ResultMenuEntry> resultMenuEntries(const SplitRow& row) {
+  if (row.result.isEmpty()) return {};
+  return {
+      {QStringLiteral("Copy Result"), {row.result, {}}},
+      {QStringLiteral("Copy Exact"), {row.result, QStringLiteral("Exact")}},
+      {QStringLiteral("Copy Decimal"), {decimalCopyText(row), QStringLiteral("Decimal")}},
+  };
+}
+
+void copyResult(QWidget* context, const CopyRequest& request) {
+  ClipboardService::copy(context, request.text, request.label);
+}
+
+QMenu* showResultContextMenu(QWidget* context, const QPoint& globalPos, const SplitRow& row) {
+  const std::vector<ResultMenuEntry> entries = resultMenuEntries(row);
+  if (entries.empty() || !context || !context->window()) return nullptr;
+  const AppTokens tokens = AppTokens::current();
+  const QIcon icons[] = {
+      QIcon(tintedPixmap(copyIcon(), kMenuIconSize, tokens.textSecondary())),
+      QIcon(tintedPixmap(functionsIcon(), kMenuIconSize, kExactIconColor)),
+      QIcon(tintedPixmap(pinIcon(), kMenuIconSize, tokens.syntaxResult())),
+  };
+  auto* menu = new QMenu(context);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> guard(context);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const CopyRequest request = entries[i].copy;
+    menu->addAction(icons[i], entries[i].label, menu, [guard, request] {
+      // The row may have left the screen while the menu was open.
+      if (guard) copyResult(guard, request);
+    });
+  }
+  menu->popup(globalPos);
+  return menu;
+}
+
+}  // namespace kiv

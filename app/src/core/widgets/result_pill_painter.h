@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+
+#include "core/widgets/result_pill_layout.h"
+
+class QPainter;
+class QWidget;
+
+namespace kiv {
+
+// Draws a laid-out pill; the column calls it for the rows it shows.
+void paintResultPill(QPainter& painter, const ResultPillLayout& layout, qreal devicePixelRatio = 1.0);
+
+// The part of the pill under a point in row coordinates: its icons first, then its box.
+PillHit hitTestResultPill(const ResultPillLayout& layout, const QPointF& point);
+// The tooltip at a point: an icon's own, else the pill's; empty outside the pill.
+QString resultPillTooltipAt(const ResultPillLayout& layout, const QPointF& point);
+
+enum class PillPress { primary, secondary, doubleClick };
+
+// What a press on the pill does, carried out with context as the window for menus and toasts:
+// a primary click copies (the result, as the copy setting says, or a piecewise branch); a
+// secondary click opens the result's context menu at globalPos; a double click on a matrix result
+// and a click on its grid icon would open the matrix inspector, which is not built yet. True when
+// the press did something.
+bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row, const QPointF& point,
+                     PillPress press, const QPoint& globalPos);
+
+}  // namespace kiv

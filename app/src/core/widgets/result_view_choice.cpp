@@ -1,0 +1,52 @@
+#include "core/widgets/result_view_choice.h"
+
+namespace kiv {
+namespace {
+
+const QString kOpenEndings = QStringLiteral("+-*/%^=([;,");
+const char* const kOpenWords[] = {"of", "to", "in", "as"};
+const char* const kEarlyEndErrors[] = {"unexpected end of input", "expected expression", "incomplete",
+                                       "unexpected token"};
+
+}  // namespace
+
+std::optional<FunctionDefinition> functionDefinitionOf(const QString&) {
+  return std::nullopt;
+}
+
+bool isIntermediateExpression(const QString& source, const std::optional<QString>& errorMessage) {
+  const QString trimmed = source.trimmed();
+  if (trimmed.isEmpty()) return !errorMessage;
+  if (kOpenEndings.contains(trimmed.back())) return true;
+  if (trimmed.size() >= 2) {
+    for (const char* word : kOpenWords) {
+      if (trimmed.endsWith(QLatin1String(word))) return true;
+    }
+  }
+  if (!errorMessage) return false;
+  const QString lowered = errorMessage->toLower();
+  for (const char* phrase : kEarlyEndErrors) {
+    if (lowered.contains(QLatin1String(phrase))) return true;
+  }
+  return false;
+}
+
+bool isMatrixResult(const QString& result) {
+  const QString trimmed = result.trimmed();
+  return trimmed.size() > 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+}
+
+ResultView chooseResultView(const SplitRow& row, bool showError) {
+  if (row.attachment) return *row.attachment;
+  if (row.isError) {
+    if (isIntermediateExpression(row.source, row.errorMessage)) return ResultView::nothing;
+    if (row.isActive && !showError) return ResultView::nothing;
+    return ResultView::errorMarker;
+  }
+  if (functionDefinitionOf(row.source)) return ResultView::functionBadge;
+  if (row.isBlank) return ResultView::nothing;
+  if (row.isComment) return ResultView::commentDash;
+  return row.result.isEmpty() ? ResultView::nothing : ResultView::plainResult;
+}
+
+}  // namespace kiv

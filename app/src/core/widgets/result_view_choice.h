@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/widgets/split_row.h"
+
+namespace kiv {
+
+// A one-line function definition as the function badge shows it.
+struct FunctionDefinition {
+  QString body;
+  QString name;
+  QString params;     // the parameter names joined with ", "
+  QString signature;  // name(params)
+};
+
+// The definition a line's source makes. None until the saved-function model, which parses
+// definitions, exists: until then definition lines show their plain result.
+std::optional<FunctionDefinition> functionDefinitionOf(const QString& source);
+
+// True for a line that is still being typed, whose error is not worth showing: it ends with an
+// operator or an opening bracket, with "of", "to", "in" or "as", or its error says the input
+// ended early.
+bool isIntermediateExpression(const QString& source, const std::optional<QString>& errorMessage);
+
+// "[…]" with something inside.
+bool isMatrixResult(const QString& result);
+
+// The one view of a row. showError says whether the error of the caret line may show yet.
+ResultView chooseResultView(const SplitRow& row, bool showError);
+
+}  // namespace kiv
