@@ -67,7 +67,11 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
 }
 
-EditorScreen::~EditorScreen() = default;
+EditorScreen::~EditorScreen() {
+  // The views go before the controller they read from.
+  delete m_editorView;
+  delete m_titleBar;
+}
 
 void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);

@@ -106,6 +106,9 @@ void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
 
 void EditorTextField::onContentsChange(int position, int /*removed*/, int added) {
   if (m_applyingFormat) return;
+  // A text written whole (a sheet loaded, undo) comes with fresh formats: the insets and the
+  // line heights go back on.
+  applyFrameInsets();
   applyLineHeight(position, position + added);
 }
 
@@ -148,7 +151,7 @@ void EditorTextField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (handleTabKey(*event)) {
+  if (handleTabKey(*event) || handleReturnKey(*event)) {
     event->accept();
     return;
   }
@@ -164,6 +167,19 @@ bool EditorTextField::handleTabKey(const QKeyEvent& event) {
   QTextCursor cursor = textCursor();
   cursor.insertText(QStringLiteral("  "));
   setTextCursor(cursor);
+  return true;
+}
+
+// Return, also with Shift, starts a new line. The field's own handling would put a soft break
+// inside the line for Shift+Return, and would not start a line from an empty one whose block has
+// the fixed height (it takes that for a formatted paragraph to end).
+bool EditorTextField::handleReturnKey(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  QTextCursor cursor = textCursor();
+  cursor.insertBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
   return true;
 }
 

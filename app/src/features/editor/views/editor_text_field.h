@@ -63,6 +63,7 @@ class EditorTextField : public QTextEdit {
   // The editor's own command for a key, when one is bound.
   std::optional<EditorCommand> ownCommand(const QKeyEvent& event) const;
   bool handleTabKey(const QKeyEvent& event);
+  bool handleReturnKey(const QKeyEvent& event);
   void applyFrameInsets();
   void applyLineHeight(int fromPosition, int toPosition);
   void onContentsChange(int position, int removed, int added);

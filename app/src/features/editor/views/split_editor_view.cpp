@@ -141,6 +141,8 @@ void SplitEditorView::onControllerChanged() {
   const std::optional<ScratchpadPage> detached = m_controller.detachedPage();
   m_twoPane = detached.has_value();
   if (detached) m_detachedHeader->setSheet(detached->title, detached->isDirty);
+  m_mainPane->resultsColumn().setScopeId(m_controller.activePage().id);
+  m_detachedPane->resultsColumn().setScopeId(detached ? detached->id : QStringLiteral("detached"));
   m_mainPane->setFontSize(m_controller.fontSize());
   m_detachedPane->setFontSize(m_controller.fontSize());
   relayoutWorkspace();
