@@ -110,8 +110,8 @@ class EngineCallWrappersTest : public QObject {
         << "The engine answered an error to a call without an error decoder: [1, 2, 0, 0, 0, 110, 111]";
     QTest::newRow("stream closed") << asBytes(bytes({2})) << Kind::StreamClosed << "";
     QTest::newRow("panic carries the engine's text")
-        << asBytes(FakeEngine::message(3, std::string("Not available yet: document evaluation")))
-        << Kind::EnginePanic << "Not available yet: document evaluation";
+        << asBytes(FakeEngine::message(3, std::string("Not available yet: roll history")))
+        << Kind::EnginePanic << "Not available yet: roll history";
     QTest::newRow("unknown status") << asBytes(bytes({7})) << Kind::UnsupportedStatus
                                     << "Unsupported message (action=7)";
     QTest::newRow("empty message") << QByteArray() << Kind::Decoding << "unexpected end of data";

@@ -55,6 +55,61 @@ class RealEngineTest : public QObject {
     QCOMPARE(result.value(), accepted);
   }
 
+  void evaluatesASheet() {
+    const QString sheet = QStringLiteral("# Trip\nfuel = 40 km\nfuel * 2\nname = \"Zoë 🚲\"\n2 +\ntotal\n");
+    auto result = service().evaluateDocumentScoped(sheet, QStringLiteral("page_real_engine"));
+    QVERIFY2(result.hasValue(), failureText(result).constData());
+    const kiv::DocumentEvaluationResultDto& evaluation = result.value();
+    QCOMPARE(evaluation.lines.size(), size_t{7});
+
+    const QStringList raws = {"# Trip", "fuel = 40 km", "fuel * 2", "name = \"Zoë 🚲\"", "2 +", "total", ""};
+    const QStringList results = {"", "40 km", "80 km", "Zoë 🚲", "", "120 km", ""};
+    for (qsizetype i = 0; i < raws.size(); ++i) {
+      const kiv::LineResultDto& line = evaluation.lines[static_cast<size_t>(i)];
+      QCOMPARE(line.line_index, static_cast<uint64_t>(i));
+      QCOMPARE(kiv::qtText(line.raw), raws[i]);
+      QCOMPARE(kiv::qtText(line.result), results[i]);
+    }
+    QVERIFY(evaluation.lines[0].is_comment);
+    QCOMPARE(evaluation.lines[2].numeric_value, std::optional<double>(80));
+    QCOMPARE(evaluation.lines[2].detail, std::optional<std::string>("km"));
+    QVERIFY(evaluation.lines[4].is_error);
+    QVERIFY(evaluation.lines[4].error_message.value_or("").starts_with("Syntax error: "));
+    QVERIFY(evaluation.lines[5].skip_in_totals);
+    QVERIFY(evaluation.lines[6].is_blank);
+    QVERIFY(evaluation.lines[6].highlights.empty());
+
+    // Span positions count code points, which is what QString::toUcs4 gives: the text literal ends
+    // at the end of the line, and so does the empty "eof" span.
+    const qsizetype length = raws[3].toUcs4().size();
+    const std::vector<kiv::HighlightSpanDto> spans = {{0, 4, "identifier"},
+                                                      {5, 6, "punctuation"},
+                                                      {7, static_cast<uint64_t>(length), "string"},
+                                                      {static_cast<uint64_t>(length), static_cast<uint64_t>(length), "eof"}};
+    QVERIFY(evaluation.lines[3].highlights == spans);
+
+    kiv::DocumentMetricsDto metrics = evaluation.metrics;
+    metrics.eval_micros = 0;
+    const uint64_t bytes = static_cast<uint64_t>(sheet.toUtf8().size());
+    QVERIFY(metrics == (kiv::DocumentMetricsDto{7, 4, 1, 1, 1, 0, bytes + 7 * 128}));
+    const std::vector<kiv::VariableDto> variables = {{"fuel", "40 km"}, {"name", "Zoë 🚲"}};
+    QVERIFY(evaluation.variables == variables);
+  }
+
+  void slicesAStreamOfASheetLine() {
+    auto slice = service().getStreamSlice(QStringLiteral("a = 3\n1..100"), 1, 95, 50);
+    QVERIFY2(slice.hasValue(), failureText(slice).constData());
+    QCOMPARE(slice.value(), (std::vector<std::string>{"96", "97", "98", "99", "100"}));
+    auto none = service().getStreamSlice(QStringLiteral("1..100"), 1, 0, 50);
+    QVERIFY2(none.hasValue(), failureText(none).constData());
+    QVERIFY(none.value().empty());
+  }
+
+  void rerollsALine() {
+    kiv::EngineStatus status = service().rerollLine(2, QStringLiteral("page_real_engine"));
+    QVERIFY2(status.hasValue(), failureText(status).constData());
+  }
+
   // Calls whose engine side is not built yet answer an error, never a made-up success.
   void reportsCallsTheEngineCannotServeYetAsErrors() {
     struct Row {
@@ -67,10 +122,7 @@ class RealEngineTest : public QObject {
     };
     EngineBridgeService& s = service();
     const std::vector<Row> rows = {
-        {"evaluate", [&] { return failure(s.evaluateDocumentScoped("1 + 1", "page_test")); }},
-        {"stream slice", [&] { return failure(s.getStreamSlice("1", 0, 0, 50)); }},
         {"roll history", [&] { return failure(s.rollHistory("page_test", 0)); }},
-        {"reroll", [&] { return failure(s.rerollLine(0, "page_test")); }},
         {"activity", [&] { return failure(s.activityCommand("a", kiv::ActivityCommand::Refresh)); }},
         {"rate status", [&] { return failure(s.getExchangeRateStatus()); }},
         {"rate refresh", [&] { return failure(s.refreshExchangeRates()); }},

@@ -16,6 +16,7 @@ class ManualClock {
   }
   QDateTime now() const { return *m_now; }
   void advanceSeconds(qint64 seconds) { *m_now = m_now->addSecs(seconds); }
+  void advanceMs(qint64 ms) { *m_now = m_now->addMSecs(ms); }
 
  private:
   std::shared_ptr<QDateTime> m_now;

@@ -1,6 +1,7 @@
 #include "api/line_records.h"
 
 #include <string>
+#include <utility>
 
 namespace kiv {
 namespace {
@@ -35,7 +36,49 @@ wire::ActivityKind activity_kind(ActivityKind kind) {
   return wire::ActivityKind::Cards;
 }
 
+wire::StreamSummaryDto stream_record(StreamSummary&& summary) {
+  return {summary.length,
+          std::move(summary.preview),
+          summary.min,
+          summary.max,
+          std::move(summary.first_text),
+          std::move(summary.last_text),
+          std::move(summary.unit)};
+}
+
+wire::LineResultDto line_result(LineRecord&& record) {
+  wire::LineResultDto line;
+  line.line_index = record.line_index;
+  line.raw = std::move(record.raw);
+  line.result = std::move(record.result);
+  line.numeric_value = record.numeric_value;
+  line.detail = std::move(record.detail);
+  line.is_comment = record.is_comment;
+  line.is_blank = record.is_blank;
+  line.is_error = record.is_error;
+  line.error_message = std::move(record.error_message);
+  line.highlights = highlight_spans(record.tokens);
+  // The roll and flip recorded while the line ran come first; the value's own are the fallback.
+  if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
+  if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
+  if (record.value) attach_value_records(*record.value, line);
+  if (record.stream) line.stream = stream_record(std::move(*record.stream));
+  if (record.piecewise) {
+    line.piecewise = wire::PiecewiseStatusDto{record.piecewise->is_active, record.piecewise->is_guarded,
+                                              std::move(record.piecewise->branch)};
+  }
+  line.skip_in_totals = record.is_subtotal || record.is_grand_total;
+  return line;
+}
+
 }  // namespace
+
+std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records) {
+  std::vector<wire::LineResultDto> lines;
+  lines.reserve(records.size());
+  for (LineRecord& record : records) lines.push_back(line_result(std::move(record)));
+  return lines;
+}
 
 std::vector<wire::HighlightSpanDto> highlight_spans(const std::vector<Token>& tokens) {
   std::vector<wire::HighlightSpanDto> spans;

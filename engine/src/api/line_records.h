@@ -7,6 +7,7 @@
 #include "lexer/token.h"
 #include "parser/ast/roll_state.h"
 #include "parser/ast/value.h"
+#include "parser/evaluator/line_record.h"
 
 namespace kiv {
 
@@ -24,5 +25,9 @@ wire::ActivitySnapshot activity_record(const ActivitySnapshot& snapshot);
 // the line has not already got one of its own (the roll or flip recorded while it was evaluated).
 // Every other kind attaches nothing.
 void attach_value_records(const Value& value, wire::LineResultDto& line);
+
+// The evaluator's line records as the records that cross to the application, one per record, in
+// order. The texts, the stream summary and the piecewise status are moved out of the records.
+std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);
 
 }  // namespace kiv

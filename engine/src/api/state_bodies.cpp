@@ -1,6 +1,6 @@
-// The bodies that rest on engine state this engine does not hold yet: document evaluation, the roll
-// cache and roll histories, activities, saved functions, exchange rates and document files. Each
-// answers through feature_unavailable until its state exists; none fakes a result.
+// The bodies that rest on engine state this engine does not hold yet: roll histories, activities,
+// saved functions, exchange rates and document files. Each answers through feature_unavailable
+// until its state exists; none fakes a result.
 
 #include "api/call_bodies.h"
 #include "api/feature_unavailable.h"
@@ -8,8 +8,6 @@
 namespace kiv {
 namespace {
 
-constexpr std::string_view kEvaluation = "document evaluation";
-constexpr std::string_view kRollCache = "roll cache";
 constexpr std::string_view kRollHistory = "roll history";
 constexpr std::string_view kActivities = "activities";
 constexpr std::string_view kSavedFunctions = "saved functions";
@@ -17,24 +15,6 @@ constexpr std::string_view kExchangeRates = "exchange rates";
 constexpr std::string_view kDocumentFiles = "document files";
 
 }  // namespace
-
-wire::DocumentEvaluationResultDto api_evaluate_document(std::string, std::string) {
-  feature_unavailable(kEvaluation);
-}
-
-std::vector<std::string> api_stream_slice(std::string, uint64_t, uint64_t, uint64_t) {
-  feature_unavailable(kEvaluation);
-}
-
-void api_clear_roll_cache() {
-  feature_unavailable(kRollCache);
-}
-void api_reroll_line(uint64_t) {
-  feature_unavailable(kRollCache);
-}
-void api_reroll_scoped_line(const std::string&, uint64_t) {
-  feature_unavailable(kRollCache);
-}
 
 wire::RollHistory api_roll_history(const std::string&, uint64_t) {
   feature_unavailable(kRollHistory);

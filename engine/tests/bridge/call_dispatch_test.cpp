@@ -10,6 +10,8 @@
 #include "api/bridge_handler.h"
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
+#include "parser/evaluator/evaluator.h"
+#include "parser/evaluator/roll_cache.h"
 
 namespace kiv::bridge_test {
 namespace {
@@ -94,20 +96,14 @@ TEST(CallAnswers, SettingsUpdateAnswersABoolAndTheTextReflectsIt) {
 TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
   const std::pair<CallId, const char*> cases[] = {
       {CallId::ActivityCommand, "Not available yet: activities"},
-      {CallId::ClearRollCache, "Not available yet: roll cache"},
       {CallId::DeleteGlobalFunction, "Not available yet: saved functions"},
-      {CallId::EvaluateDocument, "Not available yet: document evaluation"},
-      {CallId::EvaluateDocumentScoped, "Not available yet: document evaluation"},
       {CallId::ExportFunctionsJson, "Not available yet: saved functions"},
       {CallId::GetExchangeRateStatus, "Not available yet: exchange rates"},
       {CallId::GetRollHistory, "Not available yet: roll history"},
-      {CallId::GetStreamSlice, "Not available yet: document evaluation"},
       {CallId::ImportFunctionsJson, "Not available yet: saved functions"},
       {CallId::ListGlobalFunctionsJson, "Not available yet: saved functions"},
       {CallId::LoadDocument, "Not available yet: document files"},
       {CallId::RefreshExchangeRates, "Not available yet: exchange rates"},
-      {CallId::RerollLine, "Not available yet: roll cache"},
-      {CallId::RerollScopedLine, "Not available yet: roll cache"},
       {CallId::SaveDocument, "Not available yet: document files"},
       {CallId::SaveGlobalFunction, "Not available yet: saved functions"},
   };
@@ -118,6 +114,31 @@ TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
     ASSERT_NE(found, calls.end());
     EXPECT_EQ(panic_text(call(id, found->arguments)), text) << static_cast<int>(id);
   }
+}
+
+// Whether the roll cache still holds a coin for the line of that sheet.
+bool remembers_flip(const std::string& scope, uint64_t line) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  roll_cache_replay(scope, line, "flip", ev);
+  return ev.coin_state.has_value();
+}
+
+TEST(CallAnswers, RollCacheCallsForgetRememberedRollsAndAnswerUnit) {
+  for (const char* scope : {"calls-a", "calls-b"}) {
+    for (uint64_t line : {3, 4}) roll_cache_store(scope, line, "flip", std::nullopt, true);
+  }
+  EXPECT_EQ(call(CallId::RerollScopedLine, args(std::string("calls-a"), uint64_t{3})), (Bytes{0}));
+  EXPECT_FALSE(remembers_flip("calls-a", 3));
+  EXPECT_TRUE(remembers_flip("calls-b", 3));
+  EXPECT_TRUE(remembers_flip("calls-a", 4));
+
+  EXPECT_EQ(call(CallId::RerollLine, args(uint64_t{4})), (Bytes{0}));
+  EXPECT_FALSE(remembers_flip("calls-a", 4));
+  EXPECT_FALSE(remembers_flip("calls-b", 4));
+  EXPECT_TRUE(remembers_flip("calls-b", 3));
+
+  EXPECT_EQ(call(CallId::ClearRollCache), (Bytes{0}));
+  EXPECT_FALSE(remembers_flip("calls-b", 3));
 }
 
 TEST(CallArguments, ArgumentsMustEndExactlyAtTheDataLength) {

@@ -12,25 +12,61 @@ namespace {
 constexpr uint64_t kSeed = 20240611;
 constexpr int kRounds = 4000;
 
-// Random bytes, often opened by a plausible prefix (a small text length, a text, a u64) so that
-// decoding gets past the first field and into the later ones and the bodies.
-Bytes random_arguments(std::mt19937_64& random) {
+// A short sheet of random pieces of lines, so that evaluation calls run the evaluator on odd input.
+std::string random_sheet(std::mt19937_64& random) {
+  static const char* const pieces[] = {"1", "2.5", " + ", " * ", " / ", "(", ")", "x", " = ", "km",
+                                       " in ", "%", "..", "\n", "# ", "total", "sum(", ",", "\"é😀\"", "-"};
+  std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 24);
+  std::string sheet;
+  for (int i = length(random); i > 0; --i) sheet += pieces[piece(random)];
+  return sheet;
+}
+
+// A random sheet in the layout of the evaluation calls (a scope or a stream window after it).
+Bytes sheet_arguments(std::mt19937_64& random, int32_t call_id) {
+  std::uniform_int_distribution<uint64_t> small(0, 6);
+  switch (static_cast<wire::CallId>(call_id)) {
+    case wire::CallId::EvaluateDocument: return args(random_sheet(random));
+    case wire::CallId::GetStreamSlice:
+      return args(random_sheet(random), small(random), small(random), small(random));
+    default: return args(random_sheet(random), std::string("fuzz"));
+  }
+}
+
+// Random bytes, often opened by a plausible prefix (a small text length, a text, a u64) or laid
+// out as a sheet for the evaluation calls, so that decoding gets past the first field and into the
+// later ones and the bodies.
+Bytes random_arguments(std::mt19937_64& random, int32_t call_id) {
   std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<int> choice(0, 5);
+  std::uniform_int_distribution<int> choice(0, 7);
   Bytes bytes;
   switch (choice(random)) {
     case 0: break;
     case 1: bytes = args(std::string("{}")); break;
     case 2: bytes = args(std::string("abc"), uint64_t{2}); break;
     case 3: bytes = args(std::string(R"({"decimal_places":3})")); break;
+    case 4:
+    case 5: bytes = sheet_arguments(random, call_id); break;
     default: {
       std::uniform_int_distribution<size_t> length(0, 48);
       bytes.resize(length(random));
       for (uint8_t& b : bytes) b = static_cast<uint8_t>(byte(random));
     }
   }
-  std::uniform_int_distribution<size_t> tail(0, 12);
-  for (size_t i = tail(random); i > 0; --i) bytes.push_back(static_cast<uint8_t>(byte(random)));
+  // Mostly whole, sometimes cut short, sometimes with stray bytes after the arguments.
+  std::uniform_int_distribution<int> ending(0, 3);
+  switch (ending(random)) {
+    case 0:
+      if (!bytes.empty()) bytes.resize(std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random));
+      break;
+    case 1: {
+      std::uniform_int_distribution<size_t> tail(1, 12);
+      for (size_t i = tail(random); i > 0; --i) bytes.push_back(static_cast<uint8_t>(byte(random)));
+      break;
+    }
+    default: break;
+  }
   return bytes;
 }
 
@@ -39,9 +75,10 @@ TEST(CallFuzz, RandomMessagesToEveryIdAnswerAWellFormedResultAndFreeEverything) 
   std::uniform_int_distribution<int32_t> id(-2, 25);
   std::uniform_int_distribution<int32_t> spare(0, 3);
   int64_t before = live_engine_buffers();
+  int evaluations = 0;
   for (int round = 0; round < kRounds; ++round) {
     int32_t call_id = id(random);
-    Bytes arguments = random_arguments(random);
+    Bytes arguments = random_arguments(random, call_id);
     KivSyncResult result = dispatch_sync_call(call_id, engine_arguments(arguments, spare(random)));
     ASSERT_NE(result.data, nullptr) << "round " << round;
     ASSERT_GT(result.length, 0) << "round " << round;
@@ -52,9 +89,18 @@ TEST(CallFuzz, RandomMessagesToEveryIdAnswerAWellFormedResultAndFreeEverything) 
     if (status == 3) {
       answer.read<std::string>();
       EXPECT_TRUE(answer.fully_read()) << "round " << round;
+    } else if (status == 0 && (call_id == 4 || call_id == 5)) {
+      answer.read<wire::DocumentEvaluationResultDto>();
+      EXPECT_TRUE(answer.fully_read()) << "round " << round;
+      ++evaluations;
+    } else if (status == 0 && call_id == 10) {
+      answer.read<std::vector<std::string>>();
+      EXPECT_TRUE(answer.fully_read()) << "round " << round;
+      ++evaluations;
     }
   }
   EXPECT_EQ(live_engine_buffers(), before);
+  EXPECT_GT(evaluations, 50);  // the evaluation calls did run on many sheets
 }
 
 }  // namespace

@@ -7,16 +7,9 @@
 #include "api/line_records.h"
 #include "core/units/units.h"
 #include "lexer/tokenizer.h"
+#include "wire_printers.h"
 
 namespace kiv {
-namespace wire {
-
-void PrintTo(const HighlightSpanDto& span, std::ostream* out) {
-  *out << "{" << span.start << ", " << span.end << ", " << span.category << "}";
-}
-
-}  // namespace wire
-
 namespace {
 
 std::vector<wire::HighlightSpanDto> spans_of(std::string_view line) {
@@ -117,6 +110,74 @@ TEST(ValueAttachments, RecordedRollAndFlipWinOverTheValue) {
   wire::LineResultDto heads;
   attach_value_records(Value::CoinFlip{true}, heads);
   EXPECT_TRUE(heads.coin_flip->heads);
+}
+
+// A line record as the evaluator leaves it after a line that rolled dice, flipped a coin and
+// produced a stream.
+LineRecord busy_record() {
+  LineRecord record;
+  record.raw = "roll 2d6";
+  record.result = "7";
+  record.detail = std::string("kg");
+  record.tokens = *tokenize_line("roll 2d6", engine_unit_registry());
+  record.value = Value(RollState{"1d6", {2}, {2}, {}, 2, 1, 6, false, false});
+  record.roll = RollState{"2d6", {3, 4}, {3, 4}, {}, 7, 2, 6, false, false};
+  record.coin = false;
+  record.stream = StreamSummary{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")};
+  record.piecewise = PiecewiseStatus{true, false, "x > 0"};
+  record.line_index = 4;
+  record.numeric_value = 7;
+  record.is_subtotal = true;
+  return record;
+}
+
+TEST(LineResults, EveryFieldComesFromItsSource) {
+  std::vector<LineRecord> records;
+  records.push_back(busy_record());
+  std::vector<wire::LineResultDto> lines = line_results_to_dto(std::move(records));
+  ASSERT_EQ(lines.size(), 1u);
+  const wire::LineResultDto& line = lines.front();
+  EXPECT_EQ(line.line_index, 4u);
+  EXPECT_EQ(line.raw, "roll 2d6");
+  EXPECT_EQ(line.result, "7");
+  EXPECT_EQ(line.numeric_value, 7.0);
+  EXPECT_EQ(line.detail, "kg");
+  EXPECT_FALSE(line.is_comment || line.is_blank || line.is_error || line.error_message);
+  EXPECT_EQ(line.highlights, spans_of("roll 2d6"));
+  // The roll and flip the line recorded win over its value's.
+  EXPECT_EQ(line.dice_roll, (wire::DiceRollDataDto{"2d6", 2, 6, {3, 4}, {3, 4}, {}, 7, false, false}));
+  EXPECT_EQ(line.coin_flip, wire::CoinFlipDataDto{false});
+  EXPECT_EQ(line.stream, (wire::StreamSummaryDto{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")}));
+  EXPECT_EQ(line.piecewise, (wire::PiecewiseStatusDto{true, false, "x > 0"}));
+  EXPECT_FALSE(line.plot || line.plot3d || line.slider || line.stepper || line.toggle || line.choice ||
+               line.rating || line.color || line.activity);
+  EXPECT_TRUE(line.skip_in_totals);
+}
+
+TEST(LineResults, TotalFlagsSkipTheLineAndOrderIsKept) {
+  std::vector<LineRecord> records(4);
+  records[1].is_grand_total = true;
+  records[2].is_subtotal = true;
+  records[3].is_error = true;
+  records[3].error_message = "Evaluation error: boom";
+  for (size_t i = 0; i < records.size(); ++i) records[i].line_index = i;
+  std::vector<wire::LineResultDto> lines = line_results_to_dto(std::move(records));
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].line_index, i);
+  EXPECT_FALSE(lines[0].skip_in_totals);
+  EXPECT_TRUE(lines[1].skip_in_totals);
+  EXPECT_TRUE(lines[2].skip_in_totals);
+  EXPECT_TRUE(lines[3].is_error);
+  EXPECT_EQ(lines[3].error_message, "Evaluation error: boom");
+  EXPECT_TRUE(lines[0].highlights.empty());
+}
+
+TEST(LineResults, AValueRollFillsInWhenTheLineRecordedNone) {
+  LineRecord record;
+  record.value = Value::CoinFlip{true};
+  std::vector<LineRecord> records;
+  records.push_back(std::move(record));
+  EXPECT_EQ(line_results_to_dto(std::move(records)).front().coin_flip, wire::CoinFlipDataDto{true});
 }
 
 TEST(ValueAttachments, PlainValuesAttachNothing) {

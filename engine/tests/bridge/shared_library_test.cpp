@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"
 #include "kiv/kiv_core.h"
+#include "wire_printers.h"
 
 #ifndef KIV_CORE_LIBRARY_PATH
 #error "KIV_CORE_LIBRARY_PATH names the built libkiv_core.so"
@@ -156,6 +159,170 @@ TEST_F(SharedLibrary, AnswersCallsThroughItsEntries) {
   EXPECT_EQ(text_answer(engine.call(CallId::SaveGlobalFunction, {}), 3),
             "unexpected end of data: failed to fill whole buffer");
   EXPECT_EQ(engine.call(CallId::GetSystemTelemetry, {}).size(), 18u);
+}
+
+Bytes evaluation_arguments(const std::string& text, const std::string& scope) {
+  WireWriter out;
+  out.text(text);
+  out.text(scope);
+  return out.take();
+}
+
+DocumentEvaluationResultDto evaluation_answer(const Bytes& message) {
+  EXPECT_FALSE(message.empty());
+  if (message.empty() || message[0] != 0) {
+    ADD_FAILURE() << "status " << (message.empty() ? -1 : message[0]);
+    return {};
+  }
+  WireReader in(message.data() + 1, message.size() - 1);
+  DocumentEvaluationResultDto result = wire_read<DocumentEvaluationResultDto>(in);
+  EXPECT_EQ(in.remaining(), 0u);
+  return result;
+}
+
+// One line as the results column shows it, with its numeric value, unit and flags.
+struct ShownLine {
+  std::string result;
+  std::optional<double> number;
+  std::optional<std::string> detail;
+  std::string flags;  // c(omment) b(lank) e(rror) s(kip in totals)
+  std::optional<std::string> error;
+  bool operator==(const ShownLine&) const = default;
+};
+
+void PrintTo(const ShownLine& line, std::ostream* out) {
+  *out << "{\"" << line.result << "\", " << (line.number ? std::to_string(*line.number) : "-") << ", "
+       << line.detail.value_or("-") << ", \"" << line.flags << "\", " << line.error.value_or("-") << "}";
+}
+
+ShownLine shown(const LineResultDto& line) {
+  std::string flags;
+  if (line.is_comment) flags += 'c';
+  if (line.is_blank) flags += 'b';
+  if (line.is_error) flags += 'e';
+  if (line.skip_in_totals) flags += 's';
+  return {line.result, line.numeric_value, line.detail, flags, line.error_message};
+}
+
+TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
+  const std::string sheet =
+      "# Budget\n"
+      "rent = 1200\n"
+      "food = 350.5\n"
+      "rent + food\n"
+      "total\n"
+      "\n"
+      "trip = 12 km\n"
+      "20%\n"
+      "label = \"naïve 😀\"\n"
+      "1 +\n"
+      "1..4\n";
+  DocumentEvaluationResultDto result =
+      evaluation_answer(engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments(sheet, "page_shared")));
+  ASSERT_EQ(result.lines.size(), 12u);
+
+  const std::vector<ShownLine> expected = {
+      {"", {}, {}, "c", {}},
+      {"1,200", 1200.0, {}, "", {}},
+      {"701/2", 350.5, {}, "", {}},
+      {"3101/2", 1550.5, {}, "", {}},
+      {"3,101", 3101.0, {}, "s", {}},
+      {"", {}, {}, "b", {}},
+      {"12 km", 12.0, "km", "", {}},
+      {"20%", 0.2, "%", "", {}},
+      {"naïve 😀", {}, {}, "", {}},
+      {"", {}, {}, "e", "Syntax error: Unexpected token in expression: ''"},
+      {"[1 -> 4 (4)]", 4.0, {}, "", {}},
+      {"", {}, {}, "b", {}},
+  };
+  for (size_t i = 0; i < result.lines.size(); ++i) {
+    EXPECT_EQ(result.lines[i].line_index, i);
+    EXPECT_EQ(shown(result.lines[i]), expected[i]) << "line " << i << ": " << result.lines[i].raw;
+  }
+  EXPECT_EQ(result.lines[8].raw, "label = \"naïve 😀\"");
+
+  // Positions count code points: the text literal ends at 17 although the line has 21 bytes.
+  const std::vector<HighlightSpanDto> label_spans = {
+      {0, 5, "identifier"}, {6, 7, "punctuation"}, {8, 17, "string"}, {17, 17, "eof"}};
+  EXPECT_EQ(result.lines[8].highlights, label_spans);
+  const std::vector<HighlightSpanDto> trip_spans = {
+      {0, 4, "identifier"}, {5, 6, "punctuation"}, {7, 9, "number"}, {10, 12, "unit"}, {12, 12, "eof"}};
+  EXPECT_EQ(result.lines[6].highlights, trip_spans);
+  EXPECT_EQ(result.lines[0].highlights.back().category, "eof");
+  EXPECT_EQ(result.lines[9].highlights.back(), (HighlightSpanDto{3, 3, "eof"}));
+  EXPECT_TRUE(result.lines[5].highlights.empty());
+  EXPECT_TRUE(result.lines[11].highlights.empty());
+
+  ASSERT_TRUE(result.lines[10].stream);
+  EXPECT_EQ(result.lines[10].stream->length, 4u);
+  EXPECT_EQ(result.lines[10].stream->first_text, "1");
+  EXPECT_EQ(result.lines[10].stream->last_text, "4");
+  for (const LineResultDto& line : result.lines) {
+    EXPECT_FALSE(line.plot || line.slider || line.dice_roll || line.coin_flip || line.activity) << line.raw;
+  }
+
+  DocumentMetricsDto metrics = result.metrics;
+  metrics.eval_micros = 0;  // the one counter that depends on the machine
+  EXPECT_EQ(metrics, (DocumentMetricsDto{12, 8, 1, 2, 1, 0, sheet.size() + 12 * 128}));
+
+  const std::vector<VariableDto> variables = {
+      {"food", "701/2"}, {"label", "naïve 😀"}, {"rent", "1,200"}, {"trip", "12 km"}};
+  EXPECT_EQ(result.variables, variables);
+}
+
+TEST_F(SharedLibrary, EvaluationCallsAnswerTheSameForTheEmptyScope) {
+  WireWriter text_only;
+  text_only.text("a = 2\na * 3");
+  DocumentEvaluationResultDto unscoped = evaluation_answer(engine.call(CallId::EvaluateDocument, text_only.take()));
+  DocumentEvaluationResultDto scoped =
+      evaluation_answer(engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments("a = 2\na * 3", "")));
+  unscoped.metrics.eval_micros = scoped.metrics.eval_micros = 0;
+  EXPECT_EQ(unscoped, scoped);
+  ASSERT_EQ(scoped.lines.size(), 2u);
+  EXPECT_EQ(scoped.lines[1].result, "6");
+}
+
+TEST_F(SharedLibrary, StreamSliceAnswersTheTextsOfAWindow) {
+  auto slice = [&](const std::string& text, uint64_t line, uint64_t offset, uint64_t count) {
+    WireWriter out;
+    out.text(text);
+    out.u64(line);
+    out.u64(offset);
+    out.u64(count);
+    Bytes message = engine.call(CallId::GetStreamSlice, out.take());
+    EXPECT_EQ(message.at(0), 0);
+    WireReader in(message.data() + 1, message.size() - 1);
+    return wire_read<std::vector<std::string>>(in);
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(slice("1..1000", 0, 990, 50), (Texts{"991", "992", "993", "994", "995", "996", "997", "998", "999", "1,000"}));
+  EXPECT_EQ(slice("x = 1\n(1..5) * 2 m", 1, 1, 2), (Texts{"4 m", "6 m"}));
+  EXPECT_EQ(slice("1..5", 0, 3, UINT64_MAX), (Texts{"4", "5"}));
+  EXPECT_EQ(slice("1..5", 0, 5, 1), Texts{});
+  EXPECT_EQ(slice("1..5", 0, 0, 0), Texts{});
+  EXPECT_EQ(slice("1..5", 1, 0, 9), Texts{});
+  EXPECT_EQ(slice("1..5\n", 1, 0, 9), Texts{});
+  EXPECT_EQ(slice("42", 0, 0, 9), Texts{});
+  EXPECT_EQ(slice("1 +", 0, 0, 9), Texts{});
+}
+
+TEST_F(SharedLibrary, MalformedEvaluationArgumentsAnswerPanic) {
+  // Cut inside the scope's length, and inside the scope's bytes (still within the capacity).
+  Bytes no_scope = evaluation_arguments("1 + 1", "page");
+  no_scope.resize(11);
+  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, no_scope), 3),
+            "unexpected end of data: failed to fill whole buffer");
+  Bytes cut = evaluation_arguments("1 + 1", "page");
+  cut.pop_back();
+  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, cut), 3),
+            "assertion `data length == read position` failed: data length 16, read position 17");
+  Bytes extra = evaluation_arguments("1 + 1", "page");
+  extra.push_back(0);
+  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, extra), 3),
+            "assertion `data length == read position` failed: data length 18, read position 17");
+  Bytes bad_text = {2, 0, 0, 0, 0xC3, 0x28, 0, 0, 0, 0};
+  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, bad_text), 3).rfind("text is not valid UTF-8", 0),
+            0u);
 }
 
 TEST_F(SharedLibrary, InitAppAnswersOnTheReplyPort) {

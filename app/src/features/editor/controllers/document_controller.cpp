@@ -127,7 +127,7 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   for (const ScratchpadPage& page : m_closedTabs)
     m_histories.install(page.id, page.undoStack, page.redoStack);
 
-  const ScratchpadPage& active = m_pages.at(m_activeIndex);
+  const ScratchpadPage active = m_pages.at(m_activeIndex);
   if (m_textController->text() != active.content) showInMainEditor(active);
 
   const auto detached = std::find_if(m_pages.cbegin(), m_pages.cend(),

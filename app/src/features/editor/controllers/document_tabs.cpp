@@ -60,7 +60,7 @@ void DocumentController::loadActivePageIntoEditor() {
     replacePage(m_activeIndex, {.content = m_detachedTextController->text(), .isDetached = false});
     m_detachedIndex.reset();
   }
-  const ScratchpadPage& page = m_pages.at(m_activeIndex);
+  const ScratchpadPage page = m_pages.at(m_activeIndex);  // a copy: listeners may change the list
   showInMainEditor(page);
   m_textController->requestScroll(std::max(0.0, page.scrollOffset));
 }

@@ -1,5 +1,6 @@
 #include "features/editor/controllers/editor_text_controller.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
 namespace kiv {
@@ -7,6 +8,9 @@ namespace kiv {
 EditorTextController::EditorTextController(const QString& text, QObject* parent)
     : QObject(parent), m_document(new QTextDocument(this)), m_text(text) {
   m_document->setUndoRedoEnabled(false);
+  // The layout a QPlainTextEdit needs to show the document; the document reports where each
+  // edit happened only while it has a layout.
+  m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
   m_document->setPlainText(text);
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
 }

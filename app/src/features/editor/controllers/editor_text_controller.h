@@ -10,9 +10,10 @@ class QTextDocument;
 namespace kiv {
 
 // The text and selection of one editor pane. The text lives in a QTextDocument whose own undo
-// stack is off (the document controller keeps the undo history); an editor view shows the
-// document and reports its caret with setSelection and its scroll position with
-// setScrollOffset. changed() is emitted whenever the text or the selection differs from before.
+// stack is off (the document controller keeps the undo history) and which has a plain-text
+// layout, so a QPlainTextEdit can show it; the view reports its caret with setSelection, follows
+// selection() on changed(), and reports its scroll position with setScrollOffset. changed() is emitted
+// whenever the text or the selection differs from before.
 class EditorTextController : public QObject {
   Q_OBJECT
 

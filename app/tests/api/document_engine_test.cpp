@@ -1,0 +1,92 @@
+#include <QtTest>
+
+#include "api/engine_bridge_service.h"
+#include "api/engine_lib.h"
+#include "fake_engine.h"
+#include "support/document_harness.h"
+
+namespace {
+
+// Whether the argument bytes of a call hold text.
+bool carries(const std::vector<uint8_t>& arguments, const std::string& text) {
+  return std::search(arguments.begin(), arguments.end(), text.begin(), text.end()) != arguments.end();
+}
+
+}  // namespace
+
+// The document controller's evaluations through the engine client and the library binding.
+class DocumentEngineTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<kiv::EngineLib> m_lib;
+  std::unique_ptr<kiv::EngineBridgeService> m_service;
+  std::unique_ptr<kiv::BridgeDocumentEngine> m_engine;
+
+  // A harness whose controller calls the fake engine library.
+  void start(DocumentHarness& h, const QString& text) {
+    h.storeWorkspace({kiv::ScratchpadPage("page_bridge", "Bridge", text)});
+    h.storage->preload();
+    kiv::DocumentControllerServices services;
+    services.engine = m_engine.get();
+    services.storage = h.storage.get();
+    services.uiPrefs = h.uiPrefs.get();
+    services.settings = &h.settings;
+    services.functions = h.functions;
+    services.clock = h.clock.clock();
+    services.makeTimer = [](kiv::DocumentTimer) { return std::make_unique<ManualTimer>(); };
+    h.controller = std::make_unique<kiv::DocumentController>(services);
+  }
+
+ private slots:
+  void init() {
+    FakeEngine::reset();
+    m_lib = std::make_unique<kiv::EngineLib>([] { return FakeEngine::binding(); });
+    m_service = std::make_unique<kiv::EngineBridgeService>(*m_lib);
+    m_engine = std::make_unique<kiv::BridgeDocumentEngine>(*m_service);
+    QFuture<kiv::EngineStatus> started = m_service->initialize();
+    QTRY_VERIFY(started.isFinished());
+    QVERIFY(started.result().hasValue());
+  }
+  void cleanup() {
+    QCOMPARE(FakeEngine::state().liveResults, 0);
+    QCOMPARE(FakeEngine::state().liveBuffers, 0);
+    m_engine.reset();
+    m_service.reset();
+    m_lib.reset();
+  }
+
+  void sendsTheSheetTextUnderItsIdAndShowsTheDecodedResult() {
+    FakeEngine::state().answer = FakeEngine::message(0, ScriptedEngine::evaluate("7\n# note"));
+    DocumentHarness h;
+    start(h, "7\n# note");
+    const FakeEngine::Call& call = FakeEngine::state().calls.back();
+    QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
+    QVERIFY(carries(call.arguments, "7\n# note"));
+    QVERIFY(carries(call.arguments, "page_bridge"));
+    QCOMPARE(h.c().result()->lines.at(0).result, std::string("7"));
+    QVERIFY(h.c().result()->lines.at(1).is_comment);
+    QCOMPARE(h.c().metrics()->comment_lines, uint64_t(1));
+    QCOMPARE(h.c().aggregates().sum, std::optional<double>(7));
+  }
+
+  void anEnginePanicIsShownAsAnEngineError() {
+    FakeEngine::state().answer = FakeEngine::message(3, std::string("index out of bounds"));
+    DocumentHarness h;
+    start(h, "1");
+    QCOMPARE(h.c().engineError(), std::optional<QString>("Calculation engine error: index out of bounds"));
+    QCOMPARE(h.c().result(), std::nullopt);
+  }
+
+  void rerollsTravelUnderTheSheetsScope() {
+    FakeEngine::state().answer = FakeEngine::message(0, ScriptedEngine::evaluate("1"));
+    DocumentHarness h;
+    start(h, "1");
+    FakeEngine::state().answer = {0};
+    h.c().rerollLine(0);
+    const auto& calls = FakeEngine::state().calls;
+    QCOMPARE(calls.at(calls.size() - 2).id, static_cast<int32_t>(kiv::wire::CallId::RerollScopedLine));
+  }
+};
+
+QTEST_MAIN(DocumentEngineTest)
+#include "document_engine_test.moc"

@@ -1,0 +1,276 @@
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "features/editor/models/sample_documents.h"
+#include "support/document_harness.h"
+
+using kiv::DocumentTimer;
+
+// Typing into the sheets, the typing delay, results, aggregates, settings changes, rerolls,
+// the autosave and the loading of the workspace.
+class DocumentEvaluationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstRunOpensTheQuickStartSheet() {
+    DocumentHarness h;
+    h.start();
+    QCOMPARE(h.c().pages().size(), 1);
+    QCOMPARE(h.c().activePage().id, QStringLiteral("page_quick_start"));
+    QCOMPARE(h.c().activePage().title, QStringLiteral("Quick Start"));
+    QCOMPARE(h.text(), *kiv::SampleDocuments::text(QStringLiteral("Quick Start")));
+    QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_quick_start"));
+    QCOMPARE(h.c().result()->lines.size(), size_t(53));  // 52 lines and the empty one after the last feed
+    QVERIFY(!h.storage->isFirstRun());
+  }
+
+  void evaluatesTheActiveSheetUnderItsIdWhenBuilt() {
+    DocumentHarness h;
+    h.startWithSheets({"1\n2", "5"}, 1);
+    QCOMPARE(h.text(), QStringLiteral("5"));
+    QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
+    QCOMPARE(h.c().aggregates().sum, std::optional<double>(5));
+    QCOMPARE(h.c().metrics()->total_lines, uint64_t(1));
+  }
+
+  void aQuickSheetIsEvaluatedInsideTheKeystroke() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    const qsizetype before = h.engine.calls.size();
+    QSignalSpy results(&h.c(), &kiv::DocumentController::resultChanged);
+    h.type("2");
+    QCOMPARE(h.engine.calls.size(), before + 1);
+    QCOMPARE(h.engine.calls.last().text, QStringLiteral("12"));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(h.c().aggregates().sum, std::optional<double>(12));
+  }
+
+  // A sheet whose last evaluation took 6 ms or more waits for the configured delay after the
+  // last keystroke; a burst is evaluated once.
+  void aSlowSheetWaitsForTheDebounceAfterTheLastKeystroke() {
+    DocumentHarness h;
+    h.engine.costMicros = 8000;
+    h.startWithSheets({"1"});
+    const qsizetype before = h.engine.calls.size();
+    h.type("2");
+    h.advance(30);
+    h.type("3");
+    h.advance(49);
+    QCOMPARE(h.engine.calls.size(), before);
+    h.advance(1);
+    QCOMPARE(h.engine.calls.size(), before + 1);
+    QCOMPARE(h.engine.calls.last().text, QStringLiteral("123"));
+  }
+
+  void typingDelayRules_data() {
+    QTest::addColumn<bool>("evaluateOnType");
+    QTest::addColumn<int>("debounceMs");
+    QTest::addColumn<int>("costMicros");
+    QTest::addColumn<int>("expectedDelayMs");  // 0: at once
+    QTest::newRow("quick sheet") << true << 50 << 5999 << 0;
+    QTest::newRow("slow sheet") << true << 50 << 6000 << 50;
+    QTest::newRow("no debounce") << true << 0 << 9000 << 0;
+    QTest::newRow("evaluate on type off") << false << 50 << 0 << 700;
+    QTest::newRow("off, slow sheet") << false << 200 << 9000 << 700;
+  }
+  void typingDelayRules() {
+    QFETCH(bool, evaluateOnType);
+    QFETCH(int, debounceMs);
+    QFETCH(int, costMicros);
+    QFETCH(int, expectedDelayMs);
+    DocumentHarness h;
+    h.settings.setEvaluateOnType(evaluateOnType);
+    h.settings.setDebounceDelayMs(debounceMs);
+    h.engine.costMicros = costMicros;
+    h.startWithSheets({"1"});
+    const qsizetype before = h.engine.calls.size();
+    h.type("0");
+    if (expectedDelayMs > 0) {
+      h.advance(expectedDelayMs - 1);
+      QCOMPARE(h.engine.calls.size(), before);
+      h.advance(1);
+    }
+    QCOMPARE(h.engine.calls.size(), before + 1);
+  }
+
+  // Evaluations for typing change the results but do not rebuild the window.
+  void onlyTheFirstKeystrokeOfACleanSheetNotifies() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    QSignalSpy changed(&h.c(), &kiv::DocumentController::changed);
+    h.type("2");
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(h.c().activePage().isDirty);
+    QCOMPARE(h.c().activePage().content, QStringLiteral("12"));
+    h.type("3");
+    QCOMPARE(changed.size(), 1);
+  }
+
+  void movingTheCaretOnlyMovesTheActiveLine() {
+    DocumentHarness h;
+    h.startWithSheets({"1\n2\n3"});
+    const qsizetype before = h.engine.calls.size();
+    QSignalSpy lines(&h.c(), &kiv::DocumentController::activeLineChanged);
+    h.setCaret(4);
+    QCOMPARE(h.c().activeLine(), 2);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(h.c().documentState().activeLineIndex, 2);
+    QVERIFY(!h.c().activePage().isDirty);
+    QCOMPARE(h.engine.calls.size(), before);
+    QVERIFY(!h.timer(DocumentTimer::AutoSave).isActive());
+  }
+
+  void caretLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("upstream");
+    QTest::addColumn<int>("line");
+    QTest::newRow("start") << "a\nb" << 0 << false << 0;
+    QTest::newRow("empty text") << "" << 3 << false << 0;
+    QTest::newRow("after a feed") << "a\nb" << 2 << false << 1;
+    QTest::newRow("after a feed, upstream") << "a\nb" << 2 << true << 0;
+    QTest::newRow("beyond the end") << "a\nb\nc" << 99 << false << 2;
+  }
+  void caretLine() {
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(bool, upstream);
+    QFETCH(int, line);
+    QCOMPARE(kiv::caretLineOf(text, {offset, offset, upstream}), line);
+  }
+
+  void aggregatesCountOnlyPlainNumbers() {
+    DocumentHarness h;
+    h.startWithSheets({"# head\n2\n\nskip 100\noops\n// 7\n4"});
+    QCOMPARE(h.c().aggregates(), (kiv::ResultAggregates{3.0, 2, 6.0}));
+  }
+
+  void aSheetWithoutNumbersHasNoAggregates() {
+    DocumentHarness h;
+    h.startWithSheets({"# only words\noops"});
+    QCOMPARE(h.c().aggregates(), kiv::ResultAggregates{});
+  }
+
+  void aFailingEngineKeepsThePreviousResult() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.engine.failure = QStringLiteral("boom");
+    h.type("2");
+    QCOMPARE(h.c().engineError(), std::optional<QString>(QStringLiteral("Calculation engine error: boom")));
+    QCOMPARE(h.c().result()->lines.at(0).result, std::string("1"));
+    QCOMPARE(h.c().aggregates().sum, std::optional<double>(1));
+    h.engine.failure.reset();
+    h.type("3");
+    QCOMPARE(h.c().engineError(), std::nullopt);
+    QCOMPARE(h.c().result()->lines.at(0).result, std::string("123"));
+  }
+
+  void settingsChangesReevaluateOnlyWhenTheEngineSettingsChange() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.settings.setDebounceDelayMs(10);  // the first notification always evaluates
+    qsizetype calls = h.engine.calls.size();
+    QSignalSpy changed(&h.c(), &kiv::DocumentController::changed);
+    h.settings.setDebounceDelayMs(20);
+    QCOMPARE(h.engine.calls.size(), calls);
+    h.settings.setFontSize(16);
+    QCOMPARE(h.engine.calls.size(), calls);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(h.c().documentState().fontSize, 16.0);
+    QCOMPARE(h.c().detachedDocumentState().fontSize, 16.0);
+    h.settings.setEngineSettingsText(QStringLiteral(R"({"angle_unit":"rad"})"));
+    QCOMPARE(h.engine.calls.size(), calls + 1);
+  }
+
+  void rerollForgetsTheLineInTheSheetsScopeThenEvaluates() {
+    DocumentHarness h;
+    h.startWithSheets({"1\n2"});
+    const qsizetype before = h.engine.calls.size();
+    h.c().rerollLine(1);
+    QCOMPARE(h.engine.rerolls, (QList<QPair<int64_t, QString>>{{1, QStringLiteral("page_a")}}));
+    QCOMPARE(h.engine.calls.size(), before + 1);
+  }
+
+  void autosaveWritesTheWorkspace800MsAfterTheLastEdit() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.type("2");
+    h.advance(500);
+    h.type("3");
+    h.advance(799);
+    QVERIFY(h.writes.isEmpty());
+    h.advance(1);
+    QTRY_COMPARE(h.writes.size(), 1);
+    const QJsonObject written = QJsonDocument::fromJson(h.writes.last()).object();
+    const QJsonObject sheet = written.value("pages").toArray().at(0).toObject();
+    QCOMPARE(sheet.value("content").toString(), QStringLiteral("123"));
+    QCOMPARE(sheet.value("is_dirty").toBool(), true);
+    QCOMPARE(sheet.value("undoStack").toArray().size(), 1);
+  }
+
+  void flushAutoSaveWritesAtOnceAndCancelsTheTimer() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.type("2");
+    QFuture<void> written = h.c().flushAutoSave();
+    QVERIFY(!h.timer(DocumentTimer::AutoSave).isActive());
+    QTRY_VERIFY(written.isFinished());
+    QCOMPARE(h.writes.size(), 1);
+  }
+
+  void aLateWorkspaceLoadIsAppliedUntilTheUserTypes() {
+    DocumentHarness h;
+    h.storeWorkspace({kiv::ScratchpadPage("page_x", "Stored", "42")});
+    h.start(false);
+    QCOMPARE(h.titles(), (QStringList{"Quick Math", "Server Sizing", "Tax & Payroll"}));
+    QTRY_COMPARE(h.titles(), QStringList{"Stored"});
+    QCOMPARE(h.text(), QStringLiteral("42"));
+
+    DocumentHarness typed;
+    typed.storeWorkspace({kiv::ScratchpadPage("page_x", "Stored", "42")});
+    typed.start(false);
+    typed.type("7");
+    QCoreApplication::processEvents();
+    QCOMPARE(typed.titles(), (QStringList{"Quick Math", "Server Sizing", "Tax & Payroll"}));
+  }
+
+  void aStoredDetachedSheetReopensTheSplit() {
+    DocumentHarness h;
+    kiv::ScratchpadPage a("page_a", "A", "1");
+    kiv::ScratchpadPage b = kiv::ScratchpadPage("page_b", "B", "2").copyWith({.isDetached = true});
+    h.storeWorkspace({a, b});
+    h.start();
+    QCOMPARE(h.c().detachedPage()->id, QStringLiteral("page_b"));
+    QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("2"));
+    QCOMPARE(h.c().detachedResult()->lines.at(0).result, std::string("2"));
+  }
+
+  void caretMovesInTheDetachedPaneMarkTheSheetAndEvaluate() {
+    DocumentHarness h;
+    h.startWithSheets({"1", "2\n3"});
+    h.c().detachTab(1);
+    const qsizetype before = h.engine.calls.size();
+    h.c().detachedTextController().setSelection(kiv::TextSelection::collapsed(2));
+    QCOMPARE(h.c().detachedActiveLine(), 1);
+    QVERIFY(h.c().pages().at(1).isDirty);
+    QCOMPARE(h.engine.calls.size(), before + 1);
+    QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
+  }
+
+  // Typing through the text document, as an editor view does.
+  void editsThroughTheTextDocumentReachTheController() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    QTextCursor cursor(h.c().textController().document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("\n2");
+    QCOMPARE(h.text(), QStringLiteral("1\n2"));
+    QCOMPARE(h.c().activeLine(), 1);
+    QCOMPARE(h.c().aggregates().sum, std::optional<double>(3));
+    QVERIFY(!h.c().textController().document()->isUndoAvailable());
+  }
+};
+
+QTEST_MAIN(DocumentEvaluationTest)
+#include "document_evaluation_test.moc"
