@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -30,7 +31,12 @@ EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEd
 
 void EditorTextField::showDocument(QTextDocument* document) {
   if (m_contentsConnection) disconnect(m_contentsConnection);
+  // The field lays its document out with the rich-text layout, the one that honours the fixed
+  // line height and the frame insets; a document made for a plain-text view gets it in place of
+  // its own (the document then makes the default layout on first use).
+  if (qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout())) document->setDocumentLayout(nullptr);
   setDocument(document);
+  document->setDefaultFont(font());
   document->setDocumentMargin(0);
   document->setUndoRedoEnabled(false);
   m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
@@ -43,6 +49,7 @@ void EditorTextField::setMetrics(double fontSize, double lineHeight) {
   m_fontSize = fontSize;
   m_lineHeight = lineHeight;
   setFont(AppTokens::current().editorCode(fontSize).font());
+  document()->setDefaultFont(font());
   applyLineHeight(0, document()->characterCount());
   emit metricsChanged();
 }
