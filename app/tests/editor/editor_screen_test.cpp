@@ -4,20 +4,12 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/function_library_access.h"
-#include "features/editor/services/scratchpad_storage.h"
-#include "core/services/ui_prefs.h"
 #include "features/editor/views/editor_screen.h"
 #include "features/editor/views/editor_text_field.h"
 #include "features/editor/views/results_column.h"
 #include "features/editor/views/split_editor_view.h"
 #include "features/editor/views/workspace_pane.h"
-#include "support/manual_clock.h"
-#include "support/manual_timer.h"
-#include "support/scripted_document_engine.h"
-#include "support/test_data_folder.h"
+#include "support/scripted_editor.h"
 
 using namespace kiv;
 
@@ -29,37 +21,19 @@ class EditorScreenTest : public QObject {
 
  private slots:
   void init() {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_storage = std::make_unique<ScratchpadStorage>();
-    m_settings = std::make_unique<InMemoryEditorSettings>();
-    m_timers.clear();
-    DocumentControllerServices services;
-    services.engine = &m_engine;
-    services.storage = m_storage.get();
-    services.uiPrefs = &UiPrefs::instance();
-    services.settings = m_settings.get();
-    services.functions = &m_functions;
-    services.clock = m_clock.clock();
-    services.monotonicMicros = [] { return int64_t{0}; };
-    services.makeTimer = [this](DocumentTimer) { return manualTimer(); };
-    m_screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
-    // A first run opens the starter sheet; the tests type into a fresh, empty one.
-    m_screen->controller().newPage();
+    m_editor = std::make_unique<ScriptedEditor>();
+    m_screen = m_editor->screen.get();
     m_screen->resize(1000, 600);
-    results().setErrorTimers([this] { return manualTimer(); });
+    results().setErrorTimers([this] { return m_editor->manualTimer(); });
     m_screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen));
     editor().setFocus();
   }
-  void cleanup() {
-    m_screen.reset();
-    m_storage.reset();
-    m_folder.reset();
-  }
+  void cleanup() { m_editor.reset(); }
 
   void typedLinesShowTheirResultsLevelWithThem() {
     type("1 + 2\n3 * 4\n# a note\n\n7");
-    QCOMPARE(m_engine.evaluated.last(), QStringLiteral("1 + 2\n3 * 4\n# a note\n\n7"));
+    QCOMPARE(m_editor->engine.evaluated.last(), QStringLiteral("1 + 2\n3 * 4\n# a note\n\n7"));
     QCOMPARE(results().rowCount(), 5);
     const std::vector<std::pair<ResultView, QString>> expected = {
         {ResultView::plainResult, "3"}, {ResultView::plainResult, "12"}, {ResultView::commentDash, "—"},
@@ -134,21 +108,12 @@ class EditorScreenTest : public QObject {
   }
 
  private:
-  EditorScreen& screen() { return *m_screen; }
   DocumentController& controller() { return m_screen->controller(); }
   WorkspacePane& pane() { return m_screen->editorView().mainPane(); }
   EditorTextField& editor() { return pane().editor(); }
   ResultsColumn& results() { return pane().resultsColumn(); }
 
-  void type(const QString& text) {
-    for (const QChar c : text) {
-      if (c == QLatin1Char('\n')) {
-        QTest::keyClick(&editor(), Qt::Key_Return);
-      } else {
-        QTest::keyClicks(&editor(), QString(c));
-      }
-    }
-  }
+  void type(const QString& text) { typeInto(editor(), text); }
 
   double textLineTop(int line) {
     const QTextBlock block = editor().document()->findBlockByNumber(line);
@@ -164,23 +129,10 @@ class EditorScreenTest : public QObject {
     return false;
   }
 
-  std::unique_ptr<SingleShotTimer> manualTimer() {
-    auto timer = std::make_unique<ManualTimer>();
-    m_timers.push_back(timer.get());
-    return timer;
-  }
-  void fireTimers() {
-    for (ManualTimer* timer : m_timers) timer->advance(std::chrono::milliseconds(400));
-  }
+  void fireTimers() { m_editor->advanceTimers(std::chrono::milliseconds(400)); }
 
-  std::unique_ptr<TestDataFolder> m_folder;
-  std::unique_ptr<ScratchpadStorage> m_storage;
-  std::unique_ptr<InMemoryEditorSettings> m_settings;
-  ScriptedDocumentEngine m_engine;
-  UnavailableFunctionLibrary m_functions;
-  ManualClock m_clock;
-  std::vector<ManualTimer*> m_timers;
-  std::unique_ptr<EditorScreen> m_screen;
+  std::unique_ptr<ScriptedEditor> m_editor;
+  EditorScreen* m_screen = nullptr;
 };
 
 QTEST_MAIN(EditorScreenTest)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app_entry.h"
+#include "features/editor/controllers/document_controller.h"
 #include "features/editor/views/editor_screen.h"
 #include "features/editor/views/editor_text_field.h"
 #include "features/editor/views/results_column.h"
@@ -52,6 +53,22 @@ class RootViewTest : public QObject {
       ++shown;
     }
     QVERIFY(shown > 3);
+
+    // Typed lines come back from the engine: a result beside the line, an error marker once
+    // the caret has left an erroneous line.
+    screen->controller().newPage();
+    EditorTextField& editor = pane.editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("6 * 7"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("1 / 0"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("2^10"));
+    QTRY_COMPARE(pane.resultsColumn().splitRow(2).value_or(SplitRow{}).result, QStringLiteral("1,024"));
+    QCOMPARE(pane.resultsColumn().splitRow(0)->result, QStringLiteral("42"));
+    QCOMPARE(pane.resultsColumn().rowLayout(0)->view, ResultView::plainResult);
+    QVERIFY(pane.resultsColumn().splitRow(1)->isError);
+    QCOMPARE(pane.resultsColumn().rowLayout(1)->view, ResultView::errorMarker);
 
     // The picture of it, for a person to look at.
     const QString picture = QDir::current().filePath(QStringLiteral("kiv_root_view.png"));

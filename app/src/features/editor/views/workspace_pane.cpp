@@ -61,6 +61,7 @@ void WorkspacePane::setShowLineNumbers(bool show) {
   if (show == m_showLineNumbers) return;
   m_showLineNumbers = show;
   refreshRows();
+  relayout();
 }
 
 void WorkspacePane::setWrapping(bool wrap) { m_editor->setWrapping(wrap); }
