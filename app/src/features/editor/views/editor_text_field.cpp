@@ -42,6 +42,7 @@ void EditorTextField::showDocument(QTextDocument* document) {
   m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
   applyFrameInsets();
   applyLineHeight(0, document->characterCount());
+  watchLayout();
 }
 
 void EditorTextField::setMetrics(double fontSize, double lineHeight) {
@@ -55,7 +56,9 @@ void EditorTextField::setMetrics(double fontSize, double lineHeight) {
 }
 
 void EditorTextField::setWrapping(bool wrap) {
+  if (wrap == wraps()) return;
   setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  m_visualLinesStale = true;
 }
 
 void EditorTextField::setActiveLine(int line) {
@@ -119,16 +122,32 @@ void EditorTextField::onContentsChange(int position, int /*removed*/, int added)
   applyLineHeight(position, position + added);
 }
 
-std::vector<int> EditorTextField::visualLineCounts() const {
-  std::vector<int> counts;
-  if (!wraps()) return counts;
+const std::vector<int>& EditorTextField::visualLineCounts() const {
+  if (!m_visualLinesStale) return m_visualLines;
+  m_visualLinesStale = false;
+  m_visualLines.clear();
+  if (!wraps()) return m_visualLines;
   QTextDocument* doc = document();
-  counts.reserve(static_cast<size_t>(doc->blockCount()));
+  // The layout may still be running in the background; finish it, so every block is counted
+  // as it will be drawn.
+  doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+  m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     const QTextLayout* layout = block.layout();
-    counts.push_back(layout ? std::max(1, layout->lineCount()) : 1);
+    m_visualLines.push_back(layout ? std::max(1, layout->lineCount()) : 1);
   }
-  return counts;
+  return m_visualLines;
+}
+
+// Any new layout of the text (typing, a new width, wrapping on or off) may change how many
+// visual lines a text line takes.
+void EditorTextField::watchLayout() {
+  m_visualLinesStale = true;
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  connect(layout, &QAbstractTextDocumentLayout::update, this, [this] { m_visualLinesStale = true; },
+          Qt::UniqueConnection);
+  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { m_visualLinesStale = true; },
+          Qt::UniqueConnection);
 }
 
 double EditorTextField::scrollOffset() const { return verticalScrollBar()->value(); }

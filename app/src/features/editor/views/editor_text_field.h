@@ -45,7 +45,8 @@ class EditorTextField : public QTextEdit {
   int activeLine() const { return m_activeLine; }
 
   // The number of visual lines each text line takes while lines wrap; empty when they do not.
-  std::vector<int> visualLineCounts() const;
+  // Counted again only after the text layout changed.
+  const std::vector<int>& visualLineCounts() const;
   // The vertical content offset shown at the viewport's top.
   double scrollOffset() const;
 
@@ -67,6 +68,7 @@ class EditorTextField : public QTextEdit {
   void applyFrameInsets();
   void applyLineHeight(int fromPosition, int toPosition);
   void onContentsChange(int position, int removed, int added);
+  void watchLayout();
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
@@ -74,6 +76,8 @@ class EditorTextField : public QTextEdit {
   double m_lineHeight = 0;
   int m_activeLine = 0;
   bool m_applyingFormat = false;
+  mutable std::vector<int> m_visualLines;
+  mutable bool m_visualLinesStale = true;
   QMetaObject::Connection m_contentsConnection;
 };
 

@@ -40,7 +40,7 @@ void LineNumbersGutter::paintEvent(QPaintEvent* /*event*/) {
 
   const double lineHeight = m_editor->lineHeight();
   const double fontSize = m_editor->fontSize();
-  const std::vector<int> visualLines = m_editor->visualLineCounts();
+  const std::vector<int>& visualLines = m_editor->visualLineCounts();
   TextStyle numberStyle = tokens.editorCode(fontSize * 0.85);
   const QFont normal = numberStyle.font();
   numberStyle.weight = 600;
