@@ -1,8 +1,14 @@
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QtTest>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/theme_controller.h"
 
 #include "features/editor/views/detached_pane_header.h"
 #include "features/editor/views/editor_text_field.h"
 #include "features/editor/views/line_numbers_gutter.h"
+#include "features/editor/views/row_geometry.h"
 #include "features/editor/views/results_column.h"
 #include "features/editor/views/split_divider.h"
 #include "features/editor/views/split_editor_view.h"
@@ -78,6 +84,19 @@ class SplitViewTest : public QObject {
     UiPrefs::instance().setShowLineNumbers(false);
     QCOMPARE(gutter.width(), 8);
     QVERIFY(!gutter.showsNumbers());
+  }
+
+  void aNewLineHeightOfTheThemeMovesTheWholeGrid() {
+    WorkspacePane& pane = view().mainPane();
+    typeInto(pane.editor(), QStringLiteral("1\n2\n3"));
+    ThemeController::instance().setLineHeightMultiplier(1.2);
+    QCOMPARE(pane.lineHeight(), layoutLineHeight(AppTokens::current().computeLineHeight(14.5)));
+    const QTextBlock third = pane.editor().document()->findBlockByNumber(2);
+    const double textTop = pane.editor().document()->documentLayout()->blockBoundingRect(third).top() -
+                           pane.editor().scrollOffset();
+    QCOMPARE(textTop, 8 + 2 * pane.lineHeight());
+    QCOMPARE(pane.resultsColumn().rowBox(2)->top(), textTop);
+    ThemeController::instance().setLineHeightMultiplier(1.6);
   }
 
   void narrowWindowsDoNotWrap() {

@@ -46,12 +46,14 @@ void EditorTextField::showDocument(QTextDocument* document) {
 }
 
 void EditorTextField::setMetrics(double fontSize, double lineHeight) {
-  if (fontSize == m_fontSize && lineHeight == m_lineHeight) return;
+  const QFont editorFont = AppTokens::current().editorCode(fontSize).font();
+  if (fontSize == m_fontSize && lineHeight == m_lineHeight && editorFont == font()) return;
   m_fontSize = fontSize;
   m_lineHeight = lineHeight;
-  setFont(AppTokens::current().editorCode(fontSize).font());
-  document()->setDefaultFont(font());
+  setFont(editorFont);
+  document()->setDefaultFont(editorFont);
   applyLineHeight(0, document()->characterCount());
+  m_visualLinesStale = true;
   emit metricsChanged();
 }
 

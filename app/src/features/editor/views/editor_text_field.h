@@ -34,6 +34,8 @@ class EditorTextField : public QTextEdit {
   // Shows a document (not owned); its blocks take the current line height.
   void showDocument(QTextDocument* document);
   // Font size F and the grid's row height H (already in layout steps).
+  // Font size F and the grid's row height H (already in layout steps); the font is taken from the
+  // current theme also when neither changed, so a new font family reaches the text.
   void setMetrics(double fontSize, double lineHeight);
   double lineHeight() const { return m_lineHeight; }
   double fontSize() const { return m_fontSize; }

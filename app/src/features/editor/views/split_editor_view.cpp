@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/ui_prefs.h"
+#include "core/theme/theme_controller.h"
 #include "features/editor/controllers/document_controller.h"
 #include "features/editor/views/detached_pane_header.h"
 #include "features/editor/views/pane_binding.h"
@@ -64,6 +65,8 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   connect(&controller, &DocumentController::detachedResultChanged, this, &SplitEditorView::showResults);
   connect(&controller, &DocumentController::focusRequested, this, [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);
+  // A new font family or line height of the theme reaches both editors and their grids.
+  connect(&ThemeController::instance(), &ThemeController::changed, this, &SplitEditorView::onControllerChanged);
 
   installShortcuts();
   m_mainPane->setSplitRatio(controller.splitRatio());
