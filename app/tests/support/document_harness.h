@@ -91,8 +91,9 @@ class DefinitionReadingLibrary final : public kiv::FunctionLibraryAccess {
   }
 };
 
-// A document controller over a scripted engine, a workspace file in a temporary folder, manual
-// timers and a manual clock. The workspace is chosen before the controller is built.
+// A document controller over a scripted engine (or documentEngine when set), a workspace file in
+// a temporary folder, manual timers and a manual clock. The workspace is chosen before the
+// controller is built.
 class DocumentHarness {
  public:
   DocumentHarness() {
@@ -143,11 +144,12 @@ class DocumentHarness {
   void start(bool preload = true) {
     if (preload) storage->preload();
     kiv::DocumentControllerServices services;
-    services.engine = &engine;
+    services.engine = documentEngine ? documentEngine : &engine;
     services.storage = storage.get();
     services.uiPrefs = uiPrefs.get();
     services.settings = &settings;
     services.functions = functions;
+    services.theme = theme;
     services.clock = clock.clock();
     services.monotonicMicros = [micros = engine.micros] { return *micros; };
     services.makeTimer = [this](kiv::DocumentTimer role) {
@@ -194,6 +196,9 @@ class DocumentHarness {
   QTemporaryDir folder;
   ManualClock clock;
   ScriptedEngine engine;
+  // An engine used instead of the scripted one; its evaluations should advance engine.micros.
+  kiv::DocumentEngine* documentEngine = nullptr;
+  kiv::ThemeController* theme = nullptr;
   kiv::InMemoryEditorSettings settings;
   kiv::UnavailableFunctionLibrary noFunctions;
   kiv::FunctionLibraryAccess* functions = &noFunctions;

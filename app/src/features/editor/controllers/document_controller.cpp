@@ -72,9 +72,9 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
   m_detachedDocumentState.fontSize = m_fontSize;
   syncActiveLineNotifier();
 
-  m_textController = new EditorTextController(m_documentState.text, this);
+  m_textController = new EditorTextController(m_documentState.text, this, m_services.theme);
   connect(m_textController, &EditorTextController::changed, this, &DocumentController::onControllerChange);
-  m_detachedTextController = new EditorTextController(QString(), this);
+  m_detachedTextController = new EditorTextController(QString(), this, m_services.theme);
   connect(m_detachedTextController, &EditorTextController::changed, this,
           &DocumentController::onDetachedControllerChange);
 

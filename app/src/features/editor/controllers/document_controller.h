@@ -29,6 +29,7 @@ class DocumentEngine;
 class EditorSettingsSource;
 class FunctionLibraryAccess;
 class ScratchpadStorage;
+class ThemeController;
 class UiPrefs;
 
 // The two editor panes of a window: the main one and the detached split pane.
@@ -45,6 +46,8 @@ struct DocumentControllerServices {
   UiPrefs* uiPrefs = nullptr;
   EditorSettingsSource* settings = nullptr;
   FunctionLibraryAccess* functions = nullptr;
+  // The colours of the highlighting; the process-wide theme when none.
+  ThemeController* theme = nullptr;
   Clock clock = systemClock();
   // A monotonic clock in microseconds, for timing evaluations.
   std::function<int64_t()> monotonicMicros;
@@ -244,8 +247,6 @@ class DocumentController : public QObject {
   void onSettingsChange();
   void publishResult(const DocumentEvaluationResultDto& result);
   void setEngineError(const std::optional<QString>& error);
-  // Where a pane's line results go to its syntax highlighting; notify false while typing.
-  void handLinesToHighlighting(EditorPane pane, const std::vector<LineResultDto>& lines, bool notify);
 
   // Tabs (document_tabs.cpp).
   void loadActivePageIntoEditor();

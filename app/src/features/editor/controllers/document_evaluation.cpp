@@ -31,7 +31,9 @@ void DocumentController::evaluateDocument(bool isUserInput) {
     publishResult(result.value());
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
-    handLinesToHighlighting(EditorPane::Main, result.value().lines, !isUserInput);
+    // Re-colours only the lines whose results changed; the view repaints just those, so this
+    // is the same for typing and for other evaluations.
+    m_textController->updateHighlights(result.value().lines);
     if (!isUserInput) emit changed();
   } catch (const std::exception& failure) {
     setEngineError(engineErrorText(QString::fromUtf8(failure.what())));
@@ -70,16 +72,11 @@ void DocumentController::evaluateDetachedDocument(bool isUserInput) {
     m_detachedDocumentState.result = result.value();
     m_detachedResult = result.value();
     emit detachedResultChanged();
-    handLinesToHighlighting(EditorPane::Detached, result.value().lines, !isUserInput);
+    m_detachedTextController->updateHighlights(result.value().lines);
     if (!isUserInput) emit changed();
   } catch (const std::exception&) {
   }
 }
-
-// The one place where a pane's line results reach its syntax highlighting. The highlighting
-// controller is built separately and is connected here when it lands; until then the spans are
-// not shown, and nothing pretends they are.
-void DocumentController::handLinesToHighlighting(EditorPane, const std::vector<LineResultDto>&, bool) {}
 
 std::optional<std::chrono::milliseconds> DocumentController::typingEvalDelay() const {
   const EditorSettingsSource& settings = *m_services.settings;

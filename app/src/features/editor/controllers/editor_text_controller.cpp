@@ -3,15 +3,18 @@
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
+#include "core/text/syntax_highlight_controller.h"
+
 namespace kiv {
 
-EditorTextController::EditorTextController(const QString& text, QObject* parent)
+EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme)
     : QObject(parent), m_document(new QTextDocument(this)), m_text(text) {
   m_document->setUndoRedoEnabled(false);
   // The layout a QPlainTextEdit needs to show the document; the document reports where each
   // edit happened only while it has a layout.
   m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
   m_document->setPlainText(text);
+  m_highlighter = new SyntaxHighlightController(m_document, theme);
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
 }
 
@@ -39,6 +42,10 @@ void EditorTextController::setText(const QString& text) {
 
 void EditorTextController::setSelection(const TextSelection& selection) {
   setValue(m_text, selection);
+}
+
+void EditorTextController::updateHighlights(const std::vector<LineResultDto>& lines) {
+  m_highlighter->updateHighlights(lines);
 }
 
 void EditorTextController::setAttachedToView(bool attached) {

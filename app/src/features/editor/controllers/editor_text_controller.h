@@ -2,26 +2,37 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
+#include "api/bridge_records.h"
 #include "features/editor/controllers/text_positions.h"
 
 class QTextDocument;
 
 namespace kiv {
 
+class SyntaxHighlightController;
+class ThemeController;
+
 // The text and selection of one editor pane. The text lives in a QTextDocument whose own undo
 // stack is off (the document controller keeps the undo history) and which has a plain-text
 // layout, so a QPlainTextEdit can show it; the view reports its caret with setSelection, follows
 // selection() on changed(), and reports its scroll position with setScrollOffset. changed() is emitted
-// whenever the text or the selection differs from before.
+// whenever the text or the selection differs from before. The document is coloured by a syntax
+// highlighter from the line results of the pane's last evaluation, with the colours of theme (the
+// process-wide theme when none is given).
 class EditorTextController : public QObject {
   Q_OBJECT
 
  public:
-  explicit EditorTextController(const QString& text = {}, QObject* parent = nullptr);
+  explicit EditorTextController(const QString& text = {}, QObject* parent = nullptr,
+                                ThemeController* theme = nullptr);
   ~EditorTextController() override;
 
   QTextDocument* document() const { return m_document; }
+  SyntaxHighlightController& highlighter() const { return *m_highlighter; }
+  // Colours the text from the line results of an evaluation of it, in line order.
+  void updateHighlights(const std::vector<LineResultDto>& lines);
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }
@@ -50,6 +61,7 @@ class EditorTextController : public QObject {
   QString documentText() const;
 
   QTextDocument* m_document;
+  SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
   TextSelection m_selection;
   bool m_writing = false;

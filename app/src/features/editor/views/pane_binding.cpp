@@ -3,7 +3,6 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "core/text/syntax_highlight_controller.h"
 #include "features/editor/controllers/editor_text_controller.h"
 #include "features/editor/views/editor_text_field.h"
 #include "features/editor/views/workspace_pane.h"
@@ -13,8 +12,7 @@ namespace kiv {
 PaneBinding::PaneBinding(WorkspacePane& pane, EditorTextController& controller, QObject* parent)
     : QObject(parent),
       m_pane(&pane),
-      m_controller(&controller),
-      m_highlighter(std::make_unique<SyntaxHighlightController>(controller.document())) {
+      m_controller(&controller) {
   EditorTextField& editor = pane.editor();
   pane.setDocument(controller.document());
   controller.setAttachedToView(true);
@@ -41,7 +39,6 @@ void PaneBinding::showResult(const std::vector<LineResultDto>* lines) {
     return;
   }
   m_pane->setResults(std::make_shared<const std::vector<LineResultDto>>(*lines));
-  m_highlighter->updateHighlights(*lines);
 }
 
 // The view's caret and selection as the controller keeps them. While the controller rewrites the

@@ -10,12 +10,12 @@
 namespace kiv {
 
 class EditorTextController;
-class SyntaxHighlightController;
 class WorkspacePane;
 
 // Keeps one pane in step with its text controller: the pane shows the controller's document,
 // caret and selection travel both ways, the scroll position is reported and requested scrolls
-// are made, and each new evaluation result reaches the results column and the highlighting.
+// are made, and each new evaluation result reaches the results column (the text controller
+// colours the text itself).
 class PaneBinding : public QObject {
   Q_OBJECT
 
@@ -32,7 +32,6 @@ class PaneBinding : public QObject {
 
   QPointer<WorkspacePane> m_pane;
   QPointer<EditorTextController> m_controller;
-  std::unique_ptr<SyntaxHighlightController> m_highlighter;
 };
 
 }  // namespace kiv
