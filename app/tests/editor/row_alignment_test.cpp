@@ -134,6 +134,25 @@ class RowAlignmentTest : public QObject {
     QCOMPARE(pane.resultsColumn().activeRow(), 2);
   }
 
+  void aLineThatStartsToWrapWhileTypedMovesTheRowsBelow() {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("1\n2"));
+    WorkspacePane pane(EditorPaneKind::main);
+    pane.resize(600, 400);
+    pane.setDocument(&document);
+    pane.setWrapping(true);
+    pane.setResults(resultsOf(2));
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QCOMPARE(pane.resultsColumn().rowBox(1)->top(), textLineTop(pane.editor(), 1));
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    pane.editor().setTextCursor(cursor);
+    QTest::keyClicks(&pane.editor(), QString(120, QLatin1Char('9')));
+    QVERIFY(pane.editor().visualLineCounts().at(0) > 1);
+    QCOMPARE(pane.resultsColumn().rowBox(1)->top(), textLineTop(pane.editor(), 1));
+  }
+
   void tabPutsTwoSpacesInPlaceOfTheSelection() {
     QTextDocument document;
     document.setPlainText(QStringLiteral("abcdef"));

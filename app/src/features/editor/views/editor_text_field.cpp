@@ -124,6 +124,8 @@ void EditorTextField::onContentsChange(int position, int /*removed*/, int added)
   applyLineHeight(position, position + added);
 }
 
+void EditorTextField::markLayoutChanged() { m_visualLinesStale = true; }
+
 const std::vector<int>& EditorTextField::visualLineCounts() const {
   if (!m_visualLinesStale) return m_visualLines;
   m_visualLinesStale = false;
@@ -146,9 +148,9 @@ const std::vector<int>& EditorTextField::visualLineCounts() const {
 void EditorTextField::watchLayout() {
   m_visualLinesStale = true;
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
-  connect(layout, &QAbstractTextDocumentLayout::update, this, [this] { m_visualLinesStale = true; },
+  connect(layout, &QAbstractTextDocumentLayout::update, this, &EditorTextField::markLayoutChanged,
           Qt::UniqueConnection);
-  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { m_visualLinesStale = true; },
+  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &EditorTextField::markLayoutChanged,
           Qt::UniqueConnection);
 }
 

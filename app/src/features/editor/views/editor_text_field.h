@@ -71,6 +71,7 @@ class EditorTextField : public QTextEdit {
   void applyLineHeight(int fromPosition, int toPosition);
   void onContentsChange(int position, int removed, int added);
   void watchLayout();
+  void markLayoutChanged();
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
