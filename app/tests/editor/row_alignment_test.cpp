@@ -31,6 +31,18 @@ double textLineTop(const EditorTextField& editor, int line) {
   return editor.document()->documentLayout()->blockBoundingRect(block).top() - editor.scrollOffset();
 }
 
+// A pane over document, shown at the given size.
+std::unique_ptr<WorkspacePane> shownPane(QTextDocument& document, QSize size, bool wrap, int results = 0) {
+  auto pane = std::make_unique<WorkspacePane>(EditorPaneKind::main);
+  pane->resize(size);
+  pane->setDocument(&document);
+  pane->setWrapping(wrap);
+  if (results > 0) pane->setResults(resultsOf(results));
+  pane->show();
+  if (!QTest::qWaitForWindowExposed(pane.get())) qFatal("the pane was not shown");
+  return pane;
+}
+
 }  // namespace
 
 class RowAlignmentTest : public QObject {
@@ -91,12 +103,8 @@ class RowAlignmentTest : public QObject {
   void linesWithoutWrappingAreOneRowApart() {
     QTextDocument document;
     document.setPlainText(sheetOf(50));
-    WorkspacePane pane(EditorPaneKind::main);
-    pane.resize(500, 400);
-    pane.setDocument(&document);
-    pane.setWrapping(false);
-    pane.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto shown = shownPane(document, {500, 400}, false);
+    WorkspacePane& pane = *shown;
     const double height = pane.lineHeight();
     QCOMPARE(textLineTop(pane.editor(), 0), 8.0);
     QCOMPARE(textLineTop(pane.editor(), 7), 8 + 7 * height);
@@ -117,11 +125,8 @@ class RowAlignmentTest : public QObject {
 
   void newLinesTakeTheGridHeight() {
     QTextDocument document;
-    WorkspacePane pane(EditorPaneKind::main);
-    pane.resize(500, 400);
-    pane.setDocument(&document);
-    pane.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto shown = shownPane(document, {500, 400}, false);
+    WorkspacePane& pane = *shown;
     pane.editor().setFocus();
     QTest::keyClicks(&pane.editor(), QStringLiteral("1 + 1"));
     QTest::keyClick(&pane.editor(), Qt::Key_Return);
@@ -137,13 +142,8 @@ class RowAlignmentTest : public QObject {
   void aLineThatStartsToWrapWhileTypedMovesTheRowsBelow() {
     QTextDocument document;
     document.setPlainText(QStringLiteral("1\n2"));
-    WorkspacePane pane(EditorPaneKind::main);
-    pane.resize(600, 400);
-    pane.setDocument(&document);
-    pane.setWrapping(true);
-    pane.setResults(resultsOf(2));
-    pane.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto shown = shownPane(document, {600, 400}, true, 2);
+    WorkspacePane& pane = *shown;
     QCOMPARE(pane.resultsColumn().rowBox(1)->top(), textLineTop(pane.editor(), 1));
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::EndOfBlock);
