@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "core/widgets/app_button.h"
 #include "features/editor/views/editor_screen.h"
 #include "features/editor/views/editor_text_field.h"
 #include "features/editor/views/results_column.h"
@@ -105,6 +106,41 @@ class EditorScreenTest : public QObject {
     QCOMPARE(overlay.hints()->texts().examples.first(), QStringLiteral("5 servers * 120 USD + 15% tax in EUR"));
     type("1");
     QVERIFY(!overlay.isShown());
+  }
+
+  void theStartPanelOffersTheNewestThreeRecentFilesAndQuickStart() {
+    UiPrefs::instance().setRecentFiles({"/a.kiv", "/b.kiv", "/c.kiv", "/d.kiv", "/e.kiv"});
+    const EmptySheetOverlay& overlay = m_screen->editorView().mainOverlay();
+    const_cast<EmptySheetOverlay&>(overlay).refresh();
+    const QList<AppButton*> recent = overlay.startPanel()->findChildren<AppButton*>(QStringLiteral("start_recent"));
+    QCOMPARE(recent.size(), 3);
+    QCOMPARE(recent.first()->options().label, QStringLiteral("/a.kiv"));
+
+    // A recent file that cannot be read leaves the list.
+    recent.first()->click();
+    QVERIFY(!UiPrefs::instance().recentFiles().contains(QStringLiteral("/a.kiv")));
+
+    // Quick Start opens the sample once; a second press switches to it.
+    auto* quick = overlay.startPanel()->findChild<AppButton*>(QStringLiteral("start_quick"));
+    QVERIFY(quick);
+    const int pages = controller().pages().size();
+    quick->click();
+    QCOMPARE(controller().pages().size(), pages + 1);
+    QCOMPARE(controller().activePage().title, QStringLiteral("Quick Start"));
+    controller().newPage();
+    m_screen->openQuickStart();
+    QCOMPARE(controller().pages().size(), pages + 2);
+    QCOMPARE(controller().activePage().title, QStringLiteral("Quick Start"));
+    UiPrefs::instance().setRecentFiles({});
+  }
+
+  void aTapFarBelowTheTextPutsTheCaretAtItsEnd() {
+    type("1\n2\n345678");
+    editor().setTextCursor(QTextCursor(editor().document()));
+    const int below = qRound(textLineTop(2) + pane().lineHeight() + 40);
+    QTest::mouseClick(editor().viewport(), Qt::LeftButton, {}, QPoint(13, below));
+    QCOMPARE(editor().textCursor().position(), 10);
+    QVERIFY(!editor().textCursor().hasSelection());
   }
 
  private:
