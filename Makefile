@@ -15,8 +15,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/runner/kiv ]; then $(BUILD_DIR)/runner/kiv; \
-	else echo "The engine is built; the kiv window is not part of the build yet."; fi
+	$(BUILD_DIR)/runner/kiv
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)

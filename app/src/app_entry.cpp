@@ -1,13 +1,87 @@
 #include "app_entry.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QVBoxLayout>
 #include <QWidget>
 
-namespace kiv {
+#include "api/engine_bridge_service.h"
+#include "app/startup_sequence.h"
+#include "core/services/app_paths.h"
+#include "core/services/window_service.h"
+#include "core/theme/theme_applier.h"
+#include "core/theme/theme_controller.h"
+#include "features/editor/controllers/document_controller.h"
+#include "features/editor/services/scratchpad_storage.h"
+#include "features/editor/views/editor_screen.h"
 
-// The editor screen is not part of the application yet: until it is, the window's content is empty.
+namespace kiv {
+namespace {
+
+// Waits, with events running, for the engine's start-up call to answer on its reply port.
+std::optional<QString> startEngine() {
+  QFuture<EngineStatus> started = EngineBridgeService::instance().initialize();
+  if (!started.isFinished()) {
+    QEventLoop loop;
+    QFutureWatcher<EngineStatus> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(started);
+    if (!started.isFinished()) loop.exec();
+  }
+  const EngineStatus status = started.result();
+  if (!status) return status.error().message;
+  return std::nullopt;
+}
+
+std::optional<QString> findDataFolder() {
+  if (AppPaths::dataDirectory()) return std::nullopt;
+  return QStringLiteral("no data folder can be created or used");
+}
+
+// The shell around the editor screen: it keeps the window's widgets in the current theme's look.
+class KivApp : public QWidget {
+ public:
+  explicit KivApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("kiv_app"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new EditorScreen(nullptr, this));
+    new ThemeBinding(*this, ThemeController::instance());
+  }
+};
+
+}  // namespace
+
 QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
   Q_UNUSED(arguments);
-  return new QWidget(parent);
+  QWidget* window = parent ? parent->window() : nullptr;
+  const std::vector<StartupStep> steps = {
+      {QStringLiteral("Starting the calculation engine"), startEngine},
+      {QStringLiteral("Loading the theme"),
+       [] {
+         ThemeController::instance().initialize();
+         return std::optional<QString>();
+       }},
+      {QStringLiteral("Opening the data folder"), findDataFolder},
+      {QStringLiteral("Reading the saved sheets"),
+       [] {
+         ScratchpadStorage::instance().preload();
+         return std::optional<QString>();
+       }},
+      {QStringLiteral("Setting up the window"),
+       [window] {
+         if (window) {
+           WindowService::instance().initialize(*window);
+           WindowService::instance().setTitle(WindowService::windowTitle());
+         }
+         return std::optional<QString>();
+       }},
+  };
+  if (std::optional<StartupFailure> failure = runStartupSteps(steps)) {
+    if (startupFailureReporter()) startupFailureReporter()(*failure);
+    return nullptr;
+  }
+  return new KivApp(parent);
 }
 
 }  // namespace kiv

@@ -21,6 +21,7 @@ class ActivationTest : public QObject {
 
     AppWindow::Dependencies dependencies;
     dependencies.quit = [] {};
+    dependencies.createView = [](QWidget* parent, const QStringList&) { return new QWidget(parent); };
     QPointer<AppWindow> window = new AppWindow({}, dependencies);
     QVERIFY(window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
     connect(&running, &SingleInstance::activationRequested, window, &AppWindow::activate);

@@ -153,13 +153,16 @@ class AppWindowTest : public QObject {
   }
 
  private:
-  AppWindow* makeWindow(AppWindow::ViewFactory factory = {}) {
+  // The window's own behaviour, around a plain view in place of the application.
+  AppWindow* makeWindow(AppWindow::ViewFactory factory = plainView) {
     AppWindow::Dependencies dependencies;
     dependencies.createView = std::move(factory);
     dependencies.quit = [this] { ++m_quits; };
     m_window = new AppWindow(m_arguments, dependencies);
     return m_window;
   }
+
+  static QWidget* plainView(QWidget* parent, const QStringList&) { return new QWidget(parent); }
 
   QPointer<AppWindow> m_window;
   QStringList m_arguments;

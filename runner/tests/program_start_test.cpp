@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,19 +55,39 @@ class ProgramStartTest : public QObject {
     QCOMPARE(next.state(), QProcess::Running);
   }
 
+  // The program alone, without the engine library beside it, cannot start: it says why on
+  // standard error, ends with a non-zero code and leaves the single-instance lock free.
+  void aFailedStartReportsAndReleasesTheLock() {
+    QTemporaryDir alone;
+    const QString program = alone.filePath(QStringLiteral("kiv"));
+    QVERIFY(QFile::copy(QStringLiteral(KIV_PROGRAM_PATH), program));
+    QProcess& failed = start({}, program);
+    QVERIFY(failed.waitForFinished(20000));
+    QCOMPARE(failed.exitStatus(), QProcess::NormalExit);
+    QVERIFY(failed.exitCode() != 0);
+    QVERIFY(QString::fromUtf8(failed.readAllStandardError()).contains(QStringLiteral("Kiv could not start")));
+
+    QLockFile lock(names().lockPath);
+    QVERIFY(lock.tryLock(0));
+  }
+
  private:
   SingleInstance::Names names() const {
     return SingleInstance::namesFor(SingleInstance::currentUser(), m_runtime->path());
   }
 
-  QProcess& start(const QStringList& arguments = {}) {
+  QProcess& start(const QStringList& arguments = {}, const QString& program = QStringLiteral(KIV_PROGRAM_PATH)) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    // The sheets and settings of these runs go to a data folder of the test's own.
+    environment.remove(QStringLiteral("LOCALAPPDATA"));
+    environment.remove(QStringLiteral("APPDATA"));
+    environment.remove(QStringLiteral("ENGINE_LIB_DIR"));
+    environment.insert(QStringLiteral("HOME"), m_runtime->path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(KIV_PROGRAM_PATH), arguments);
+    process->start(program, arguments);
     if (!process->waitForStarted(10000)) qFatal("kiv did not start");
     m_processes.push_back(std::move(process));
     return *m_processes.back();

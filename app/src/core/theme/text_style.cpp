@@ -23,6 +23,9 @@ double pointsForPixels(double pixels) {
 QFont TextStyle::font() const {
   QFont font;
   font.setFamilies(families);
+  // Where none of the named families is installed, a stack that ends in the generic monospace
+  // family must still give a fixed-pitch font, not the system's default face.
+  if (families.contains(QStringLiteral("monospace"))) font.setStyleHint(QFont::Monospace);
   if (size > 0) font.setPointSizeF(pointsForPixels(size));
   font.setWeight(static_cast<QFont::Weight>(weight));
   font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

@@ -110,7 +110,8 @@ bool MicroScrollbar::handleMouse(QEvent* event) {
     return false;
   }
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPointF local = mapFrom(m_area->viewport(), mouse->position());
+  // The strip is a child of the area, not of its viewport: map through the area.
+  const QPointF local = mapFrom(m_area, m_area->viewport()->mapTo(m_area, mouse->position()));
   setHovered(m_dragOffset || rect().contains(local.toPoint()));
   const auto thumb = microThumbRect(size(), range(), microThumbStyle(true, AppTokens::current()).thickness);
   if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && thumb && m_shown &&

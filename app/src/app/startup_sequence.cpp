@@ -1,0 +1,42 @@
+#include "app/startup_sequence.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace kiv {
+
+QString StartupFailure::message() const {
+  return QStringLiteral("Kiv could not start: %1 failed.\n%2").arg(step, reason);
+}
+
+std::optional<StartupFailure> runStartupSteps(const std::vector<StartupStep>& steps) {
+  for (const StartupStep& step : steps) {
+    std::optional<QString> reason;
+    try {
+      reason = step.run();
+    } catch (const std::exception& error) {
+      reason = QString::fromUtf8(error.what());
+    } catch (...) {
+      reason = QStringLiteral("unknown error");
+    }
+    if (reason) return StartupFailure{step.name, *reason};
+  }
+  return std::nullopt;
+}
+
+void reportToStandardErrorAndDialog(const StartupFailure& failure) {
+  const QByteArray text = failure.message().toUtf8();
+  std::fprintf(stderr, "%s\n", text.constData());
+  std::fflush(stderr);
+  // Without a screen nobody could close the box, and the process would never end.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QMessageBox::critical(nullptr, QStringLiteral("Kiv"), failure.message());
+}
+
+StartupFailureReporter& startupFailureReporter() {
+  static StartupFailureReporter reporter = reportToStandardErrorAndDialog;
+  return reporter;
+}
+
+}  // namespace kiv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Qt>
+#include <QKeyCombination>
+#include <optional>
+#include <vector>
+
+namespace kiv {
+
+// What the editors' own key handlers do. Each runs a document operation; the editor view binds
+// them, and a command without a binding lets its key pass on to the outer tables.
+enum class EditorCommand {
+  moveTabLeft,
+  moveTabRight,
+  moveLinesUp,
+  moveLinesDown,
+  restoreClosedTab,
+  undo,
+  redo,
+  nextTab,
+  previousTab,
+  save,
+  saveAs,
+  openFile,
+  openMatrixBuilder,
+  toggleSplit,
+  openFindBar,
+  duplicateLines,
+  deleteLines,
+  closeDetachedPage,
+  newPage,
+  closeActivePage,
+};
+
+enum class EditorPaneKind { main, detached };
+
+// The command an editor's own handler gives a key press (a key-down that is not a repeat), or
+// none when the key is left to the suggestion list, Tab, smart keys and the outer tables.
+std::optional<EditorCommand> editorCommandFor(EditorPaneKind pane, int key, Qt::KeyboardModifiers modifiers);
+
+// One entry of the view's shortcut table: active anywhere in the view, exactly these modifiers,
+// firing also on key repeat.
+struct ViewShortcut {
+  QKeyCombination keys;
+  EditorCommand command;
+};
+const std::vector<ViewShortcut>& viewShortcuts();
+
+// The table's command for a key with exactly these modifiers.
+std::optional<EditorCommand> viewShortcutFor(int key, Qt::KeyboardModifiers modifiers);
+
+}  // namespace kiv

@@ -1,0 +1,115 @@
+#include "features/editor/views/editor_screen.h"
+
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/services/file_service.h"
+#include "core/services/ui_prefs.h"
+#include "core/services/window_service.h"
+#include "core/theme/app_tokens.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/frameless_title_bar.h"
+#include "features/editor/controllers/document_controller.h"
+#include "features/editor/services/scratchpad_storage.h"
+#include "features/editor/views/split_editor_view.h"
+
+namespace kiv {
+
+QString titleForFileName(const QString& fileName) {
+  static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]+$"));
+  QString title = fileName;
+  title.remove(extension);
+  return title;
+}
+
+EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller ? std::move(controller) : std::make_unique<DocumentController>()) {
+  setObjectName(QStringLiteral("editor_screen"));
+  TitleBarOptions options;
+  options.title = QStringLiteral("Kiv");
+  options.onClearSheet = [this] { m_controller->clearDocument(this); };
+  options.advancedStatusBar = UiPrefs::instance().advancedStatusBar();
+  options.onAdvancedStatusBarChanged = [](bool shown) { UiPrefs::instance().setAdvancedStatusBar(shown); };
+  m_titleBar = new FramelessTitleBar(options, &WindowService::instance(), this);
+  connect(&UiPrefs::instance(), &UiPrefs::changed, m_titleBar,
+          [this] { m_titleBar->setAdvancedStatusBar(UiPrefs::instance().advancedStatusBar()); });
+
+  EditorStartActions start;
+  start.onQuickStart = [this] { openQuickStart(); };
+  start.onOpenRecent = [this](const QString& path) { openRecent(path); };
+  m_editorView = new SplitEditorView(*m_controller, start, this);
+
+  // From the top: the title bar, the editor view taking the rest, and the place of the status
+  // bar with its footer, which are not part of the window yet.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(m_titleBar);
+  column->addWidget(m_editorView, 1);
+
+  WindowService::instance().setBeforeCloseHandler([controller = QPointer<DocumentController>(m_controller.get())](
+                                                      std::function<void()> done) {
+    UiPrefs::instance().flush();
+    if (!controller) return done();
+    auto* watcher = new QFutureWatcher<void>();
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done] {
+      watcher->deleteLater();
+      done();
+    });
+    watcher->setFuture(controller->flushAutoSave());
+  });
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
+  QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+}
+
+EditorScreen::~EditorScreen() {
+  // The views go before the controller they read from.
+  delete m_editorView;
+  delete m_titleBar;
+}
+
+void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), AppTokens::current().bgPrimary());
+}
+
+void EditorScreen::showPendingNotice() {
+  if (std::optional<QString> notice = ScratchpadStorage::instance().takePendingNotice()) {
+    AppToast::show(this, *notice);
+  }
+}
+
+void EditorScreen::onApplicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationInactive || state == Qt::ApplicationSuspended) m_controller->flushAutoSave();
+}
+
+void EditorScreen::openQuickStart() {
+  const QString title = QStringLiteral("Quick Start");
+  const QList<ScratchpadPage> pages = m_controller->pages();
+  for (int i = 0; i < pages.size(); ++i) {
+    if (pages.at(i).title == title) {
+      m_controller->switchPage(i);
+      return;
+    }
+  }
+  m_controller->createSamplePage(title);
+}
+
+void EditorScreen::openRecent(const QString& path) {
+  const Expected<FileDocument, QString> file = FileService::readFile(path);
+  if (!file) {
+    UiPrefs::instance().removeRecentFile(path);
+    ToastOptions error;
+    error.isError = true;
+    AppToast::show(this, QStringLiteral("File not found: ") + path, error);
+    return;
+  }
+  m_controller->openFileIntoNewTab(titleForFileName(file.value().fileName), file.value().content, path);
+}
+
+}  // namespace kiv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace kiv {
+
+class DocumentController;
+class FramelessTitleBar;
+class SplitEditorView;
+
+// Turns a recent file's name into a sheet title: the last extension (a "." and one or more
+// ASCII letters or digits at the very end) comes off; other names stay whole.
+QString titleForFileName(const QString& fileName);
+
+// The application's one page: the title bar, the split editor view and the place of the status
+// bar, over the window's document controller, which the screen creates and owns. It also runs
+// the work of the window's life: the notice of a repaired workspace, opening recent files and
+// saving when the application goes to the background or the window closes.
+class EditorScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Without a controller the screen makes the application's own.
+  explicit EditorScreen(std::unique_ptr<DocumentController> controller = nullptr, QWidget* parent = nullptr);
+  ~EditorScreen() override;
+
+  DocumentController& controller() const { return *m_controller; }
+  SplitEditorView& editorView() const { return *m_editorView; }
+  FramelessTitleBar& titleBar() const { return *m_titleBar; }
+
+  // Opens a file of the recent list in a tab; a file that cannot be read leaves the list with the
+  // toast "File not found: " and its path.
+  void openRecent(const QString& path);
+  void openQuickStart();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void showPendingNotice();
+  void onApplicationStateChanged(Qt::ApplicationState state);
+
+  std::unique_ptr<DocumentController> m_controller;
+  FramelessTitleBar* m_titleBar = nullptr;
+  SplitEditorView* m_editorView = nullptr;
+};
+
+}  // namespace kiv

@@ -1,0 +1,245 @@
+#include "features/editor/views/editor_text_field.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/theme_controller.h"
+#include "features/editor/views/pane_geometry.h"
+
+namespace kiv {
+
+EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEdit(parent), m_kind(kind) {
+  setFrameShape(QFrame::NoFrame);
+  setAcceptRichText(false);
+  setTabChangesFocus(false);
+  setUndoRedoEnabled(false);
+  setCursorWidth(2);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhMultiLine);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextField::scrolled);
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &EditorTextField::scrolled);
+}
+
+void EditorTextField::showDocument(QTextDocument* document) {
+  if (m_contentsConnection) disconnect(m_contentsConnection);
+  // The field lays its document out with the rich-text layout, the one that honours the fixed
+  // line height and the frame insets; a document made for a plain-text view gets it in place of
+  // its own (the document then makes the default layout on first use).
+  if (qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout())) document->setDocumentLayout(nullptr);
+  setDocument(document);
+  document->setDefaultFont(font());
+  document->setDocumentMargin(0);
+  document->setUndoRedoEnabled(false);
+  m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
+  applyFrameInsets();
+  applyLineHeight(0, document->characterCount());
+  watchLayout();
+}
+
+void EditorTextField::setMetrics(double fontSize, double lineHeight) {
+  const QFont editorFont = AppTokens::current().editorCode(fontSize).font();
+  if (fontSize == m_fontSize && lineHeight == m_lineHeight && editorFont == font()) return;
+  m_fontSize = fontSize;
+  m_lineHeight = lineHeight;
+  setFont(editorFont);
+  document()->setDefaultFont(editorFont);
+  applyLineHeight(0, document()->characterCount());
+  m_visualLinesStale = true;
+  emit metricsChanged();
+}
+
+void EditorTextField::setWrapping(bool wrap) {
+  if (wrap == wraps()) return;
+  setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  m_visualLinesStale = true;
+}
+
+void EditorTextField::setActiveLine(int line) {
+  if (line == m_activeLine) return;
+  m_activeLine = line;
+  viewport()->update();
+}
+
+void EditorTextField::applyFrameInsets() {
+  QTextFrame* root = document()->rootFrame();
+  QTextFrameFormat format = root->frameFormat();
+  if (format.topMargin() == RowGrid::topInset && format.bottomMargin() == RowGrid::editorBottomSpace &&
+      format.leftMargin() == sideInset && format.rightMargin() == sideInset) {
+    return;
+  }
+  format.setTopMargin(RowGrid::topInset);
+  format.setBottomMargin(RowGrid::editorBottomSpace);
+  format.setLeftMargin(sideInset);
+  format.setRightMargin(sideInset);
+  m_applyingFormat = true;
+  root->setFrameFormat(format);
+  m_applyingFormat = false;
+}
+
+// Every block of the range takes the fixed line height. Blocks that have it already are left
+// alone, so that typing only touches the block being edited, and only when it lost the height;
+// a run of blocks that need it is changed in one edit, so the layout is redone once.
+void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
+  if (!(m_lineHeight > 0) || m_applyingFormat) return;
+  QTextDocument* doc = document();
+  const QTextBlock last = doc->findBlock(std::max(fromPosition, toPosition));
+  QTextBlockFormat fixed;
+  fixed.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
+  auto hasHeight = [this](const QTextBlock& block) {
+    const QTextBlockFormat format = block.blockFormat();
+    return format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() == m_lineHeight;
+  };
+  m_applyingFormat = true;
+  QTextBlock block = doc->findBlock(fromPosition);
+  while (block.isValid()) {
+    if (!hasHeight(block)) {
+      QTextBlock runEnd = block;
+      while (runEnd != last && runEnd.next().isValid() && !hasHeight(runEnd.next())) runEnd = runEnd.next();
+      QTextCursor cursor(doc);
+      cursor.setPosition(block.position());
+      cursor.setPosition(runEnd.position(), QTextCursor::KeepAnchor);
+      cursor.mergeBlockFormat(fixed);
+      block = runEnd;
+    }
+    if (block == last) break;
+    block = block.next();
+  }
+  m_applyingFormat = false;
+}
+
+void EditorTextField::onContentsChange(int position, int /*removed*/, int added) {
+  if (m_applyingFormat) return;
+  // A text written whole (a sheet loaded, undo) comes with fresh formats: the insets and the
+  // line heights go back on.
+  applyFrameInsets();
+  applyLineHeight(position, position + added);
+}
+
+void EditorTextField::markLayoutChanged() { m_visualLinesStale = true; }
+
+const std::vector<int>& EditorTextField::visualLineCounts() const {
+  if (!m_visualLinesStale) return m_visualLines;
+  m_visualLinesStale = false;
+  m_visualLines.clear();
+  if (!wraps()) return m_visualLines;
+  QTextDocument* doc = document();
+  // The layout may still be running in the background; finish it, so every block is counted
+  // as it will be drawn.
+  doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+  m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    m_visualLines.push_back(layout ? std::max(1, layout->lineCount()) : 1);
+  }
+  return m_visualLines;
+}
+
+// Any new layout of the text (typing, a new width, wrapping on or off) may change how many
+// visual lines a text line takes.
+void EditorTextField::watchLayout() {
+  m_visualLinesStale = true;
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  connect(layout, &QAbstractTextDocumentLayout::update, this, &EditorTextField::markLayoutChanged,
+          Qt::UniqueConnection);
+  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &EditorTextField::markLayoutChanged,
+          Qt::UniqueConnection);
+}
+
+double EditorTextField::scrollOffset() const { return verticalScrollBar()->value(); }
+
+std::optional<EditorCommand> EditorTextField::ownCommand(const QKeyEvent& event) const {
+  if (event.isAutoRepeat() || !m_commands.isBound) return std::nullopt;
+  auto command = editorCommandFor(m_kind, event.key(), event.modifiers());
+  if (command && !m_commands.isBound(*command)) return std::nullopt;
+  return command;
+}
+
+bool EditorTextField::event(QEvent* event) {
+  // A key the editor's own handler takes must reach it before the shortcut tables.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (ownCommand(*key)) {
+      key->accept();
+      return true;
+    }
+  }
+  return QTextEdit::event(event);
+}
+
+void EditorTextField::keyPressEvent(QKeyEvent* event) {
+  if (auto command = ownCommand(*event)) {
+    m_commands.run(*command);
+    event->accept();
+    return;
+  }
+  if (handleTabKey(*event) || handleReturnKey(*event)) {
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+// Tab puts two spaces in place of the selection; Shift+Tab is taken and changes nothing, so focus
+// stays in the editor; Tab with Ctrl, Alt or Meta is left to others.
+bool EditorTextField::handleTabKey(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier)) return true;
+  QTextCursor cursor = textCursor();
+  cursor.insertText(QStringLiteral("  "));
+  setTextCursor(cursor);
+  return true;
+}
+
+// Return, also with Shift, starts a new line. The field's own handling would put a soft break
+// inside the line for Shift+Return, and would not start a line from an empty one whose block has
+// the fixed height (it takes that for a formatted paragraph to end).
+bool EditorTextField::handleReturnKey(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  QTextCursor cursor = textCursor();
+  cursor.insertBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  return true;
+}
+
+void EditorTextField::paintEvent(QPaintEvent* event) {
+  if (m_lineHeight > 0) {
+    QPainter painter(viewport());
+    const double top = rowTop(RowGrid{m_lineHeight}, m_activeLine) - scrollOffset();
+    double bandTop = top;
+    if (wraps()) {
+      // Level with the caret line's first visual line, however many lines above it wrap.
+      const QTextBlock block = document()->findBlockByNumber(m_activeLine);
+      if (block.isValid()) bandTop = document()->documentLayout()->blockBoundingRect(block).top() - scrollOffset();
+    }
+    painter.fillRect(QRectF(0, bandTop, viewport()->width(), m_lineHeight),
+                     ThemeController::instance().currentTheme().activeLine);
+  }
+  QTextEdit::paintEvent(event);
+}
+
+void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {
+  QTextEdit::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+  const double y = event->position().y() + scrollOffset();
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  const double endCaretBottom = cursorRect(end).bottom() + scrollOffset();
+  if (tapIsBelowText(y, document()->blockCount(), m_lineHeight, endCaretBottom)) {
+    setFocus(Qt::MouseFocusReason);
+    setTextCursor(end);
+  }
+}
+
+}  // namespace kiv

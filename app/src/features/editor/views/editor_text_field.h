@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QTextEdit>
+#include <functional>
+#include <vector>
+
+#include "features/editor/views/editor_keys.h"
+#include "features/editor/views/row_geometry.h"
+
+class QTextDocument;
+
+namespace kiv {
+
+// The text field of one editor pane: a multi-line field over the pane's text document, every
+// line exactly one grid row high (a fixed line height set on each block), 12 in from the sides,
+// 8 below the top and 248 above the bottom of its content. It paints the caret line's band under
+// the text and handles the editor's own keys before the outer tables and the standard keys.
+class EditorTextField : public QTextEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr double sideInset = 12;
+
+  // The document operations behind the editor's own keys. A command that is not bound lets its
+  // key pass on.
+  struct CommandSink {
+    std::function<bool(EditorCommand)> isBound;
+    std::function<void(EditorCommand)> run;
+  };
+
+  EditorTextField(EditorPaneKind kind, QWidget* parent = nullptr);
+
+  EditorPaneKind kind() const { return m_kind; }
+  // Shows a document (not owned); its blocks take the current line height.
+  void showDocument(QTextDocument* document);
+  // Font size F and the grid's row height H (already in layout steps).
+  // Font size F and the grid's row height H (already in layout steps); the font is taken from the
+  // current theme also when neither changed, so a new font family reaches the text.
+  void setMetrics(double fontSize, double lineHeight);
+  double lineHeight() const { return m_lineHeight; }
+  double fontSize() const { return m_fontSize; }
+  void setWrapping(bool wrap);
+  bool wraps() const { return lineWrapMode() != QTextEdit::NoWrap; }
+  void setCommandSink(CommandSink sink) { m_commands = std::move(sink); }
+  // The caret line's band; drawn at this row, unclamped.
+  void setActiveLine(int line);
+  int activeLine() const { return m_activeLine; }
+
+  // The number of visual lines each text line takes while lines wrap; empty when they do not.
+  // Counted again only after the text layout changed.
+  const std::vector<int>& visualLineCounts() const;
+  // The vertical content offset shown at the viewport's top.
+  double scrollOffset() const;
+
+ signals:
+  void scrolled();
+  void metricsChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  // The editor's own command for a key, when one is bound.
+  std::optional<EditorCommand> ownCommand(const QKeyEvent& event) const;
+  bool handleTabKey(const QKeyEvent& event);
+  bool handleReturnKey(const QKeyEvent& event);
+  void applyFrameInsets();
+  void applyLineHeight(int fromPosition, int toPosition);
+  void onContentsChange(int position, int removed, int added);
+  void watchLayout();
+  void markLayoutChanged();
+
+  EditorPaneKind m_kind;
+  CommandSink m_commands;
+  double m_fontSize = 14.5;
+  double m_lineHeight = 0;
+  int m_activeLine = 0;
+  bool m_applyingFormat = false;
+  mutable std::vector<int> m_visualLines;
+  mutable bool m_visualLinesStale = true;
+  QMetaObject::Connection m_contentsConnection;
+};
+
+}  // namespace kiv

@@ -1,0 +1,226 @@
+#include "features/editor/views/empty_sheet_overlay.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "core/theme/app_tokens.h"
+#include "core/widgets/app_button.h"
+#include "features/editor/views/editor_text_field.h"
+
+namespace kiv {
+namespace {
+
+struct LanguageHints {
+  const char* code;
+  const char* heading;
+  const char* example;
+  const char* sumWord;
+};
+
+// The example expression of each interface language, its heading and its word for a sum.
+constexpr LanguageHints kLanguageHints[] = {
+    {"en", "Try typing:", "5 servers * 120 USD + 15% tax in EUR", "SUM"},
+    {"ar", "جرّب كتابة:", "5 سيرفرات * 120 دولار + 15% ضريبة في يورو", "SUM"},
+    {"ary", "جرّب تكتب:", "5 ديال السيرفورات * 120 دولار + 15% في الأورو", "SUM"},
+    {"fr", "Essayez de taper :", "5 serveurs * 120 EUR + 15% taxe en USD", "SOMME"},
+    {"es", "Prueba a escribir:", "5 servidores * 120 EUR + 15% impuesto en USD", "SUMA"},
+    {"de", "Probieren Sie:", "5 Server * 120 EUR + 15% Steuer in USD", "SUMME"},
+    {"ru", "Попробуйте ввести:", "5 серверов * 120 USD + 15% налог в EUR", "SUM"},
+    {"zh", "试着输入：", "5 台服务器 * 120 USD + 15% 税 到 EUR", "SUM"},
+    {"ja", "入力してみよう：", "5 台のサーバー * 120 USD + 15% 税 に EUR", "SUM"},
+    {"vi", "Thử gõ:", "5 máy chủ * 120 USD + 15% thuế sang EUR", "SUM"},
+    {"th", "ลองพิมพ์:", "5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR", "SUM"},
+    {"nl", "Probeer te typen:", "5 servers * 120 EUR + 15% belasting in USD", "SOM"},
+    {"sv", "Prova att skriva:", "5 servrar * 120 EUR + 15% moms till USD", "SUMMA"},
+    {"da", "Prøv at skrive:", "5 servere * 120 EUR + 15% moms til USD", "SUM"},
+    {"fi", "Kokeile kirjoittaa:", "5 palvelinta * 120 EUR + 15% vero euroina", "SUMMA"},
+    {"no", "Prøv å skrive:", "5 servere * 120 EUR + 15% mva til USD", "SUM"},
+    {"sk", "Skúste napísať:", "5 serverov * 120 EUR + 15% daň do USD", "SÚČET"},
+    {"pl", "Spróbuj wpisać:", "5 serwerów * 120 EUR + 15% podatek do USD", "SUMA"},
+    {"cs", "Zkuste napsat:", "5 serverů * 120 EUR + 15% daň do USD", "SOUČET"},
+    {"uk", "Спробуйте ввести:", "5 серверів * 120 USD + 15% податок в EUR", "SUM"},
+};
+
+constexpr double kSideInset = 12;
+constexpr double kDotSize = 4;
+
+}  // namespace
+
+GhostHintTexts ghostHintTextsFor(const QString& languageCode) {
+  const LanguageHints* chosen = &kLanguageHints[0];
+  for (const LanguageHints& hints : kLanguageHints) {
+    if (languageCode == QLatin1String(hints.code)) chosen = &hints;
+  }
+  return GhostHintTexts{QString::fromUtf8(chosen->heading),
+                        {QString::fromUtf8(chosen->example), QStringLiteral("price = $120 + 15%"),
+                         QStringLiteral("rent = 1800 EUR in USD"),
+                         QStringLiteral("roi(gain, cost) = (gain - cost) / cost * 100"),
+                         QString::fromUtf8(chosen->sumWord).toLower()}};
+}
+
+GhostHints::GhostHints(EditorTextField& editor, GhostHintTexts texts)
+    : QWidget(editor.viewport()), m_editor(&editor), m_texts(std::move(texts)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(QStringLiteral("ghost_hints"));
+}
+
+void GhostHints::paintEvent(QPaintEvent* /*event*/) {
+  if (!m_editor) return;
+  const AppTokens tokens = AppTokens::current();
+  const double fontSize = m_editor->fontSize();
+  const double lineHeight = m_editor->lineHeight();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  TextStyle style = tokens.editorCode(fontSize);
+  style.weight = 600;
+  QColor headingColor = tokens.textMuted();
+  headingColor.setAlpha(180);
+  painter.setFont(style.font());
+  painter.setPen(headingColor);
+  double top = RowGrid::topInset;
+  painter.drawText(QRectF(kSideInset, top, width() - 2 * kSideInset, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   m_texts.heading);
+  top += lineHeight + 2;
+
+  style.weight = 400;
+  const QFont itemFont = style.font();
+  const QFontMetricsF metrics(itemFont);
+  QColor itemColor = tokens.textMuted();
+  itemColor.setAlpha(140);
+  for (const QString& example : m_texts.examples) {
+    top += 2;
+    const QRectF row(kSideInset, top, width() - 2 * kSideInset, lineHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens.textMuted());
+    painter.drawEllipse(QRectF(row.left() + 4, row.center().y() - kDotSize / 2, kDotSize, kDotSize));
+    painter.setFont(itemFont);
+    painter.setPen(itemColor);
+    const QRectF textBox = row.adjusted(4 + kDotSize + 4, 0, 0, 0);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(example, Qt::ElideRight, textBox.width()));
+    top += lineHeight + 2;
+  }
+}
+
+namespace {
+
+QLabel* mutedLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setPixelSize(12);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, AppTokens::current().textMuted());
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace
+
+StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("start_panel"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(mutedLabel(QStringLiteral("Or start from"), this));
+  column->addSpacing(8);
+
+  auto* chips = new QHBoxLayout();
+  chips->setSpacing(8);
+  struct Chip {
+    const char* key;
+    const char* label;
+    QStyle::StandardPixmap icon;
+    std::function<void()> action;
+  };
+  const Chip chipList[] = {
+      {"start_quick", "Quick Start", QStyle::SP_DialogHelpButton, actions.onQuickStart},
+      {"start_samples", "Samples", QStyle::SP_FileDialogContentsView, actions.onSamples},
+      {"start_open", "Open file…", QStyle::SP_DirOpenIcon, actions.onOpenFile},
+      {"start_guide", "Guide", QStyle::SP_FileDialogDetailedView, actions.onGuide},
+  };
+  for (const Chip& chip : chipList) {
+    AppButtonOptions options;
+    options.label = QString::fromUtf8(chip.label);
+    options.icon = style()->standardIcon(chip.icon);
+    options.onPressed = chip.action;
+    options.variant = AppButtonVariant::secondary;
+    auto* button = new AppButton(options, this);
+    button->setObjectName(QString::fromLatin1(chip.key));
+    chips->addWidget(button);
+  }
+  chips->addStretch(1);
+  column->addLayout(chips);
+
+  if (!recentFiles.isEmpty()) {
+    column->addSpacing(16);
+    column->addWidget(mutedLabel(QStringLiteral("Recent files"), this));
+    column->addSpacing(4);
+    for (const QString& path : recentFiles.mid(0, recentFilesShown)) {
+      AppButtonOptions options;
+      options.label = path;
+      options.icon = style()->standardIcon(QStyle::SP_FileIcon);
+      if (actions.onOpenRecent) options.onPressed = [open = actions.onOpenRecent, path] { open(path); };
+      options.variant = AppButtonVariant::ghost;
+      options.compact = true;
+      auto* row = new AppButton(options, this);
+      row->setObjectName(QStringLiteral("start_recent"));
+      column->addWidget(row, 0, Qt::AlignLeft);
+    }
+  }
+  column->addStretch(1);
+}
+
+EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
+                                     std::function<QStringList()> recentFiles, QString languageCode)
+    : QObject(&editor), m_editor(&editor), m_actions(std::move(startActions)), m_recentFiles(std::move(recentFiles)) {
+  m_hints = new GhostHints(editor, ghostHintTextsFor(languageCode));
+  editor.viewport()->installEventFilter(this);
+  connect(&editor, &QTextEdit::textChanged, this, &EmptySheetOverlay::update);
+  connect(&editor, &EditorTextField::metricsChanged, this, &EmptySheetOverlay::place);
+  refresh();
+}
+
+bool EmptySheetOverlay::isShown() const { return m_hints && !m_hints->isHidden(); }
+
+void EmptySheetOverlay::refresh() {
+  delete m_panel;
+  if (m_actions && m_editor) {
+    m_panel = new StartPanel(*m_actions, m_recentFiles ? m_recentFiles() : QStringList(), m_editor->viewport());
+  }
+  place();
+  update();
+}
+
+void EmptySheetOverlay::place() {
+  if (!m_editor) return;
+  const QSize area = m_editor->viewport()->size();
+  m_hints->setGeometry(0, 0, area.width(), area.height());
+  if (m_panel) {
+    const int top = qRound(m_editor->lineHeight() * 7 + RowGrid::topInset + 16);
+    const int side = qRound(kSideInset);
+    m_panel->setGeometry(side, top, std::max(0, area.width() - 2 * side), std::max(0, area.height() - top));
+  }
+}
+
+void EmptySheetOverlay::update() {
+  if (!m_editor) return;
+  const bool empty = m_editor->document()->isEmpty();
+  m_hints->setVisible(empty);
+  if (m_panel) m_panel->setVisible(empty);
+  if (empty) m_hints->update();
+}
+
+bool EmptySheetOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (m_editor && watched == m_editor->viewport() && event->type() == QEvent::Resize) place();
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kiv

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace kiv {
+
+class EditorTextField;
+
+// The five quick actions the start panel of an empty main editor offers. An action left empty is
+// one the window does not have yet; its chip shows but cannot be pressed.
+struct EditorStartActions {
+  std::function<void()> onQuickStart;
+  std::function<void()> onSamples;
+  std::function<void()> onOpenFile;
+  std::function<void()> onGuide;
+  std::function<void(const QString& path)> onOpenRecent;
+};
+
+// The texts of the example hints over an empty editor in one interface language.
+struct GhostHintTexts {
+  QString heading;
+  QStringList examples;  // five lines
+};
+
+// The hints for an interface language code ("en", "de", ...); English for a code it does not know.
+GhostHintTexts ghostHintTextsFor(const QString& languageCode);
+
+// Example lines shown over an empty editor, letting every pointer event through to it.
+class GhostHints : public QWidget {
+  Q_OBJECT
+
+ public:
+  GhostHints(EditorTextField& editor, GhostHintTexts texts);
+  const GhostHintTexts& texts() const { return m_texts; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPointer<EditorTextField> m_editor;
+  GhostHintTexts m_texts;
+};
+
+// The quick actions and recent files over the empty main editor, below the ghost hints.
+class StartPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int recentFilesShown = 3;
+  StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent = nullptr);
+};
+
+// Shows the ghost hints (and, in the main editor, the start panel) over an editor while its text
+// is empty, and hides them with the first character typed.
+class EmptySheetOverlay : public QObject {
+  Q_OBJECT
+
+ public:
+  // Without start actions (the detached editor) only the hints show.
+  EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
+                    std::function<QStringList()> recentFiles, QString languageCode = QStringLiteral("en"));
+
+  bool isShown() const;
+  GhostHints* hints() const { return m_hints; }
+  StartPanel* startPanel() const { return m_panel; }
+  // Rebuilds the panel, e.g. after the recent files changed.
+  void refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void place();
+  void update();
+
+  QPointer<EditorTextField> m_editor;
+  std::optional<EditorStartActions> m_actions;
+  std::function<QStringList()> m_recentFiles;
+  QPointer<GhostHints> m_hints;
+  QPointer<StartPanel> m_panel;
+};
+
+}  // namespace kiv

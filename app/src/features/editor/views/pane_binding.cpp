@@ -1,0 +1,67 @@
+#include "features/editor/views/pane_binding.h"
+
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "features/editor/controllers/editor_text_controller.h"
+#include "features/editor/views/editor_text_field.h"
+#include "features/editor/views/workspace_pane.h"
+
+namespace kiv {
+
+PaneBinding::PaneBinding(WorkspacePane& pane, EditorTextController& controller, QObject* parent)
+    : QObject(parent),
+      m_pane(&pane),
+      m_controller(&controller) {
+  EditorTextField& editor = pane.editor();
+  pane.setDocument(controller.document());
+  controller.setAttachedToView(true);
+  connect(&editor, &QTextEdit::cursorPositionChanged, this, &PaneBinding::reportSelection);
+  connect(&editor, &QTextEdit::selectionChanged, this, &PaneBinding::reportSelection);
+  connect(&controller, &EditorTextController::changed, this, &PaneBinding::followController);
+  connect(&editor, &EditorTextField::scrolled, this, [this] {
+    if (m_controller && m_pane) m_controller->setScrollOffset(m_pane->editor().scrollOffset());
+  });
+  connect(&controller, &EditorTextController::scrollRequested, this, [this](double offset) {
+    if (m_pane) m_pane->editor().verticalScrollBar()->setValue(qRound(offset));
+  });
+  followController();
+}
+
+PaneBinding::~PaneBinding() {
+  if (m_controller) m_controller->setAttachedToView(false);
+}
+
+void PaneBinding::showResult(const std::vector<LineResultDto>* lines) {
+  if (!m_pane) return;
+  if (!lines) {
+    m_pane->setResults(nullptr);
+    return;
+  }
+  m_pane->setResults(std::make_shared<const std::vector<LineResultDto>>(*lines));
+}
+
+// The view's caret and selection as the controller keeps them. While the controller rewrites the
+// document the two texts differ, and the view's passing caret is not reported.
+void PaneBinding::reportSelection() {
+  if (!m_pane || !m_controller) return;
+  const QTextCursor cursor = m_pane->editor().textCursor();
+  if (cursor.document()->characterCount() - 1 != m_controller->text().size()) return;
+  m_controller->setSelection(TextSelection::range(cursor.anchor(), cursor.position()));
+}
+
+// A selection the controller set (undo, line commands, a loaded sheet) moves the view's caret.
+void PaneBinding::followController() {
+  if (!m_pane || !m_controller) return;
+  const TextSelection selection = m_controller->selection();
+  if (!selection.isValid()) return;
+  EditorTextField& editor = m_pane->editor();
+  QTextCursor cursor = editor.textCursor();
+  if (cursor.anchor() == selection.base && cursor.position() == selection.extent) return;
+  const int end = editor.document()->characterCount() - 1;
+  cursor.setPosition(std::clamp(selection.base, 0, end));
+  cursor.setPosition(std::clamp(selection.extent, 0, end), QTextCursor::KeepAnchor);
+  editor.setTextCursor(cursor);
+}
+
+}  // namespace kiv

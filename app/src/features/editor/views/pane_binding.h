@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "api/bridge_records.h"
+
+namespace kiv {
+
+class EditorTextController;
+class WorkspacePane;
+
+// Keeps one pane in step with its text controller: the pane shows the controller's document,
+// caret and selection travel both ways, the scroll position is reported and requested scrolls
+// are made, and each new evaluation result reaches the results column (the text controller
+// colours the text itself).
+class PaneBinding : public QObject {
+  Q_OBJECT
+
+ public:
+  PaneBinding(WorkspacePane& pane, EditorTextController& controller, QObject* parent = nullptr);
+  ~PaneBinding() override;
+
+  // The lines of the pane's last evaluation (none before the first).
+  void showResult(const std::vector<LineResultDto>* lines);
+
+ private:
+  void reportSelection();
+  void followController();
+
+  QPointer<WorkspacePane> m_pane;
+  QPointer<EditorTextController> m_controller;
+};
+
+}  // namespace kiv

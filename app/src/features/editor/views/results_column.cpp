@@ -1,0 +1,200 @@
+#include "features/editor/views/results_column.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "core/theme/app_tokens.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/theme_controller.h"
+#include "core/widgets/result_pill_painter.h"
+#include "features/editor/views/editor_text_field.h"
+
+namespace kiv {
+
+ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget(parent), m_editor(&editor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  connect(&editor, &EditorTextField::scrolled, this, qOverload<>(&QWidget::update));
+  connect(&editor, &EditorTextField::metricsChanged, this, qOverload<>(&QWidget::update));
+  setErrorTimers(makeQtSingleShotTimer);
+}
+
+ResultsColumn::~ResultsColumn() = default;
+
+void ResultsColumn::setErrorTimers(ErrorRevealTracker::TimerFactory makeTimer) {
+  m_errors = std::make_unique<ErrorRevealTracker>([this](size_t) { update(); }, std::move(makeTimer));
+  trackErrors();
+}
+
+void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
+  m_lines = std::move(lines);
+  m_rowCount = rowCount;
+  m_activeRow = activeRow;
+  trackErrors();
+  update();
+}
+
+std::optional<SplitRow> ResultsColumn::splitRow(int line) const {
+  if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
+  return splitRowFor((*m_lines)[static_cast<size_t>(line)], static_cast<size_t>(line), m_editor->lineHeight(),
+                     m_editor->fontSize(), line == m_activeRow, m_scopeId);
+}
+
+// Every row's error state follows each new result and caret move, shown or not.
+void ResultsColumn::trackErrors() {
+  if (!m_errors) return;
+  const size_t count = m_lines ? m_lines->size() : 0;
+  m_errors->truncate(count);
+  for (size_t i = 0; i < count; ++i) {
+    const LineResultDto& line = (*m_lines)[i];
+    const bool active = static_cast<int>(i) == m_activeRow;
+    // Only error rows and the caret row need the whole row; the rest just tell the tracker.
+    if (!line.is_error && !active) {
+      SplitRow quiet;
+      quiet.lineNumber = static_cast<int>(i) + 1;
+      m_errors->update(i, quiet);
+      continue;
+    }
+    if (std::optional<SplitRow> row = splitRow(static_cast<int>(i))) m_errors->update(i, *row);
+  }
+}
+
+std::vector<ResultsColumn::RowInView> ResultsColumn::rowsInView() const {
+  std::vector<RowInView> rows;
+  if (!m_editor) return rows;
+  const double height = m_editor->lineHeight();
+  const double boxWidth = std::max(0.0, width() - 2 * rowSideInset);
+  for (const RowSlot& slot :
+       visibleRows(RowGrid{height}, m_rowCount, m_editor->scrollOffset(), this->height(),
+                   m_editor->visualLineCounts())) {
+    rows.push_back({slot.line, QRectF(rowSideInset, slot.top, boxWidth, height)});
+  }
+  return rows;
+}
+
+std::optional<ResultsColumn::RowInView> ResultsColumn::rowAt(const QPointF& point) const {
+  for (const RowInView& row : rowsInView()) {
+    if (row.box.contains(point)) return row;
+  }
+  return std::nullopt;
+}
+
+std::optional<QRectF> ResultsColumn::rowBox(int line) const {
+  for (const RowInView& row : rowsInView()) {
+    if (row.line == line) return row.box;
+  }
+  return std::nullopt;
+}
+
+ResultPillStyle ResultsColumn::currentStyle() const {
+  return resultPillStyle(AppTokens::current(), AppTypography::current(), m_editor ? m_editor->fontSize() : 14.5);
+}
+
+ResultPillLayout ResultsColumn::layoutOf(const RowInView& row, const SplitRow& split,
+                                         const ResultPillStyle& style) const {
+  const bool showError = m_errors && m_errors->showError(static_cast<size_t>(row.line));
+  const double hover = m_hoveredRow == row.line ? 1.0 : 0.0;
+  return layoutResultPill(split, showError, row.box, hover, style);
+}
+
+std::optional<ResultPillLayout> ResultsColumn::rowLayout(int line) const {
+  const std::optional<QRectF> box = rowBox(line);
+  const std::optional<SplitRow> split = splitRow(line);
+  if (!box || !split) return std::nullopt;
+  return layoutOf(RowInView{line, *box}, *split, currentStyle());
+}
+
+void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setClipRect(rect());
+  painter.fillRect(rect(), tokens.bgSecondary());
+  if (!m_editor) return;
+
+  const QColor activeBand = ThemeController::instance().currentTheme().activeLine;
+  const ResultPillStyle style = currentStyle();
+  for (const RowInView& row : rowsInView()) {
+    if (row.line == m_activeRow) painter.fillRect(row.box, activeBand);
+    const std::optional<SplitRow> split = splitRow(row.line);
+    if (!split) continue;
+    painter.save();
+    paintResultPill(painter, layoutOf(row, *split, style), devicePixelRatioF());
+    painter.restore();
+  }
+}
+
+void ResultsColumn::setHoveredRow(std::optional<int> line) {
+  if (line == m_hoveredRow) return;
+  m_hoveredRow = line;
+  update();
+}
+
+void ResultsColumn::mouseMoveEvent(QMouseEvent* event) {
+  const std::optional<RowInView> row = rowAt(event->position());
+  std::optional<SplitRow> split = row ? splitRow(row->line) : std::nullopt;
+  bool clickable = false;
+  if (row && split) {
+    const ResultPillLayout layout = layoutOf(*row, *split, currentStyle());
+    clickable = layout.clickCursor && layout.box.contains(event->position());
+  }
+  setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setHoveredRow(row && split ? std::optional<int>(row->line) : std::nullopt);
+}
+
+void ResultsColumn::leaveEvent(QEvent* /*event*/) { setHoveredRow(std::nullopt); }
+
+namespace {
+
+std::optional<PillPress> pressOf(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return PillPress::primary;
+  if (button == Qt::RightButton) return PillPress::secondary;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ResultsColumn::mousePressEvent(QMouseEvent* event) {
+  const std::optional<PillPress> press = pressOf(event->button());
+  const std::optional<RowInView> row = rowAt(event->position());
+  if (!press || !row) return;
+  if (const std::optional<SplitRow> split = splitRow(row->line)) {
+    pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), *press,
+                    event->globalPosition().toPoint());
+  }
+}
+
+void ResultsColumn::mouseDoubleClickEvent(QMouseEvent* event) {
+  const std::optional<RowInView> row = rowAt(event->position());
+  if (event->button() != Qt::LeftButton || !row) return;
+  if (const std::optional<SplitRow> split = splitRow(row->line)) {
+    pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), PillPress::doubleClick,
+                    event->globalPosition().toPoint());
+  }
+}
+
+bool ResultsColumn::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<RowInView> row = rowAt(help->pos());
+    const std::optional<SplitRow> split = row ? splitRow(row->line) : std::nullopt;
+    const QString tip = split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void ResultsColumn::wheelEvent(QWheelEvent* event) {
+  // The pane scrolls as one piece: the editor's scroller takes the wheel.
+  if (m_editor) QApplication::sendEvent(m_editor->viewport(), event);
+}
+
+}  // namespace kiv

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "api/bridge_records.h"
+#include "core/widgets/error_reveal_tracker.h"
+#include "core/widgets/result_pill_layout.h"
+#include "features/editor/views/row_geometry.h"
+
+namespace kiv {
+
+class EditorTextField;
+
+// The column of result rows beside an editor: one row per grid row, level with its text line and
+// scrolled with the editor. Each row shows its line's result pill; only the rows in view are laid
+// out and painted. Clicks copy results, a secondary click opens the copy menu.
+class ResultsColumn : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr double rowSideInset = 12;
+
+  using LineResults = std::shared_ptr<const std::vector<LineResultDto>>;
+
+  explicit ResultsColumn(EditorTextField& editor, QWidget* parent = nullptr);
+  ~ResultsColumn() override;
+
+  void setResults(LineResults lines, int rowCount, int activeRow);
+  // The engine scope key of the sheet shown (its page id, or "detached").
+  void setScopeId(const QString& scopeId) { m_scopeId = scopeId; }
+  // The timers of the error reveal; tests hand in timers they drive.
+  void setErrorTimers(ErrorRevealTracker::TimerFactory makeTimer);
+
+  int rowCount() const { return m_rowCount; }
+  int activeRow() const { return m_activeRow; }
+  const LineResults& lines() const { return m_lines; }
+  // The box of row `line` in the column's coordinates, when it is in view.
+  std::optional<QRectF> rowBox(int line) const;
+  // What row `line` shows now, when it is in view and has a result.
+  std::optional<ResultPillLayout> rowLayout(int line) const;
+  std::optional<SplitRow> splitRow(int line) const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  struct RowInView {
+    int line = 0;
+    QRectF box;
+  };
+
+  std::vector<RowInView> rowsInView() const;
+  std::optional<RowInView> rowAt(const QPointF& point) const;
+  ResultPillLayout layoutOf(const RowInView& row, const SplitRow& split, const ResultPillStyle& style) const;
+  ResultPillStyle currentStyle() const;
+  void trackErrors();
+  void setHoveredRow(std::optional<int> line);
+
+  QPointer<EditorTextField> m_editor;
+  LineResults m_lines;
+  int m_rowCount = 1;
+  int m_activeRow = 0;
+  QString m_scopeId;
+  std::optional<int> m_hoveredRow;
+  std::unique_ptr<ErrorRevealTracker> m_errors;
+};
+
+}  // namespace kiv

@@ -1,0 +1,199 @@
+#include "features/editor/views/split_editor_view.h"
+
+#include <QEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/services/ui_prefs.h"
+#include "core/theme/theme_controller.h"
+#include "features/editor/controllers/document_controller.h"
+#include "features/editor/views/detached_pane_header.h"
+#include "features/editor/views/pane_binding.h"
+#include "features/editor/views/pane_geometry.h"
+#include "features/editor/views/split_divider.h"
+#include "features/editor/views/workspace_pane.h"
+
+namespace kiv {
+
+SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActions startActions, QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_workspace(new QWidget(this)),
+      m_mainPane(new WorkspacePane(EditorPaneKind::main, m_workspace)),
+      m_detachedPane(new WorkspacePane(EditorPaneKind::detached, m_workspace)),
+      m_detachedHeader(new DetachedPaneHeader([this] { m_controller.attachTab(); },
+                                              [this] {
+                                                if (auto index = m_controller.detachedIndex()) {
+                                                  m_controller.closePage(*index, this);
+                                                }
+                                              },
+                                              m_workspace)),
+      m_paneDivider(new SplitDivider(SplitDivider::Kind::panes, m_workspace)) {
+  // From the top: the tab strip's place and the find bar's place (neither is built yet, so both
+  // are empty), then the workspace taking the rest.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(m_workspace, 1);
+  m_workspace->installEventFilter(this);
+
+  m_mainBinding = new PaneBinding(*m_mainPane, controller.textController(), this);
+  m_detachedBinding = new PaneBinding(*m_detachedPane, controller.detachedTextController(), this);
+  m_mainPane->editor().setCommandSink(commandsFor(EditorPaneKind::main));
+  m_detachedPane->editor().setCommandSink(commandsFor(EditorPaneKind::detached));
+  m_mainOverlay = new EmptySheetOverlay(m_mainPane->editor(), std::move(startActions),
+                                        [] { return UiPrefs::instance().recentFiles(); });
+  new EmptySheetOverlay(m_detachedPane->editor(), std::nullopt, {});
+
+  for (WorkspacePane* pane : {m_mainPane, m_detachedPane}) {
+    connect(pane, &WorkspacePane::splitRatioDragged, &controller, &DocumentController::setSplitRatio);
+    connect(pane, &WorkspacePane::splitRatioReset, &controller, &DocumentController::resetSplitRatio);
+  }
+  connect(m_paneDivider, &SplitDivider::dragged, this, [this](double dx) {
+    const double available = m_workspace->width() - PaneMetrics::paneDividerWidth;
+    if (available > 0) m_controller.setWorkspaceSplitRatio(m_controller.workspaceSplitRatio() + dx / available);
+  });
+  connect(m_paneDivider, &SplitDivider::resetRequested, &controller,
+          &DocumentController::resetWorkspaceSplitRatio);
+  connect(&controller, &DocumentController::splitRatioChanged, this, [this](double ratio) {
+    m_mainPane->setSplitRatio(ratio);
+    m_detachedPane->setSplitRatio(ratio);
+  });
+  connect(&controller, &DocumentController::workspaceSplitRatioChanged, this, &SplitEditorView::relayoutWorkspace);
+  connect(&controller, &DocumentController::changed, this, &SplitEditorView::onControllerChanged);
+  connect(&controller, &DocumentController::resultChanged, this, &SplitEditorView::showResults);
+  connect(&controller, &DocumentController::detachedResultChanged, this, &SplitEditorView::showResults);
+  connect(&controller, &DocumentController::focusRequested, this, [this] { m_mainPane->editor().setFocus(); });
+  connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);
+  // A new font family or line height of the theme reaches both editors and their grids.
+  connect(&ThemeController::instance(), &ThemeController::changed, this, &SplitEditorView::onControllerChanged);
+
+  installShortcuts();
+  m_mainPane->setSplitRatio(controller.splitRatio());
+  m_detachedPane->setSplitRatio(controller.splitRatio());
+  applyPreferences();
+  onControllerChanged();
+  showResults();
+  m_mainPane->editor().setFocus();
+}
+
+SplitEditorView::~SplitEditorView() = default;
+
+// The view's own table: active while focus is anywhere inside the view. The editors' handlers
+// see keys first and take the ones they run themselves.
+void SplitEditorView::installShortcuts() {
+  for (const ViewShortcut& entry : viewShortcuts()) {
+    if (!isBound(EditorPaneKind::main, entry.command)) continue;
+    auto* shortcut = new QShortcut(QKeySequence(entry.keys), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(true);
+    connect(shortcut, &QShortcut::activated, this, [this, command = entry.command] {
+      run(EditorPaneKind::main, command);
+    });
+  }
+}
+
+EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
+  return {[this, pane](EditorCommand command) { return isBound(pane, command); },
+          [this, pane](EditorCommand command) { run(pane, command); }};
+}
+
+// Files, the matrix builder and the find bar are not part of the window yet: their keys stay
+// unbound and pass on.
+bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand command) const {
+  switch (command) {
+    case EditorCommand::save:
+    case EditorCommand::saveAs:
+    case EditorCommand::openFile:
+    case EditorCommand::openMatrixBuilder:
+    case EditorCommand::openFindBar: return false;
+    default: return true;
+  }
+}
+
+void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
+  const bool detached = pane == EditorPaneKind::detached;
+  DocumentController& c = m_controller;
+  switch (command) {
+    case EditorCommand::moveTabLeft: c.moveActiveTabLeft(); break;
+    case EditorCommand::moveTabRight: c.moveActiveTabRight(); break;
+    case EditorCommand::moveLinesUp: c.moveLines(true); break;
+    case EditorCommand::moveLinesDown: c.moveLines(false); break;
+    case EditorCommand::restoreClosedTab: c.restoreClosedTab(this); break;
+    case EditorCommand::undo: detached ? c.undoDetached(this) : c.undo(this); break;
+    case EditorCommand::redo: detached ? c.redoDetached(this) : c.redo(this); break;
+    case EditorCommand::nextTab: c.nextTab(); break;
+    case EditorCommand::previousTab: c.previousTab(); break;
+    case EditorCommand::toggleSplit: c.toggleSplitScreen(); break;
+    case EditorCommand::duplicateLines: c.duplicateLines(); break;
+    case EditorCommand::deleteLines: c.deleteLines(); break;
+    case EditorCommand::closeDetachedPage:
+      if (auto index = c.detachedIndex()) c.closePage(*index, this);
+      break;
+    case EditorCommand::newPage: c.newPage(); break;
+    case EditorCommand::closeActivePage: c.closePage(c.activeIndex(), this); break;
+    case EditorCommand::save:
+    case EditorCommand::saveAs:
+    case EditorCommand::openFile:
+    case EditorCommand::openMatrixBuilder:
+    case EditorCommand::openFindBar: break;
+  }
+}
+
+void SplitEditorView::onControllerChanged() {
+  const std::optional<ScratchpadPage> detached = m_controller.detachedPage();
+  m_twoPane = detached.has_value();
+  if (detached) m_detachedHeader->setSheet(detached->title, detached->isDirty);
+  m_mainPane->resultsColumn().setScopeId(m_controller.activePage().id);
+  m_detachedPane->resultsColumn().setScopeId(detached ? detached->id : QStringLiteral("detached"));
+  m_mainPane->setFontSize(m_controller.fontSize());
+  m_detachedPane->setFontSize(m_controller.fontSize());
+  relayoutWorkspace();
+}
+
+void SplitEditorView::showResults() {
+  const auto& main = m_controller.result();
+  m_mainBinding->showResult(main ? &main->lines : nullptr);
+  const auto& detached = m_controller.detachedResult();
+  m_detachedBinding->showResult(detached ? &detached->lines : nullptr);
+}
+
+void SplitEditorView::applyPreferences() {
+  const bool show = UiPrefs::instance().showLineNumbers();
+  m_mainPane->setShowLineNumbers(show);
+  m_detachedPane->setShowLineNumbers(show);
+}
+
+bool SplitEditorView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_workspace && event->type() == QEvent::Resize) relayoutWorkspace();
+  return QWidget::eventFilter(watched, event);
+}
+
+void SplitEditorView::relayoutWorkspace() {
+  const int width = m_workspace->width();
+  const int height = m_workspace->height();
+  const bool wrap = editorWrapsIn(window()->width());
+  m_mainPane->setWrapping(wrap);
+  m_detachedPane->setWrapping(wrap);
+  m_detachedPane->setVisible(m_twoPane);
+  m_detachedHeader->setVisible(m_twoPane);
+  m_paneDivider->setVisible(m_twoPane);
+  if (!m_twoPane) {
+    m_mainPane->setGeometry(0, 0, width, height);
+    return;
+  }
+  const double available = std::max(0.0, width - PaneMetrics::paneDividerWidth);
+  const int mainWidth = qRound(clampPaneWidth(PaneMetrics::paneMinimum, PaneMetrics::paneMinimum,
+                                              m_controller.workspaceSplitRatio(), available));
+  const int dividerWidth = m_paneDivider->dividerWidth();
+  const int detachedLeft = mainWidth + dividerWidth;
+  const int border = static_cast<int>(PaneMetrics::detachedBorder);
+  const int header = static_cast<int>(PaneMetrics::detachedHeaderHeight);
+  m_mainPane->setGeometry(0, 0, mainWidth, height);
+  m_paneDivider->setGeometry(mainWidth, 0, dividerWidth, height);
+  m_detachedHeader->setGeometry(detachedLeft + border, 0, std::max(0, width - detachedLeft - border), header);
+  m_detachedPane->setGeometry(detachedLeft + border, header, std::max(0, width - detachedLeft - border),
+                              std::max(0, height - header));
+}
+
+}  // namespace kiv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "features/editor/views/editor_keys.h"
+#include "features/editor/views/editor_text_field.h"
+#include "features/editor/views/empty_sheet_overlay.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kiv {
+
+class DetachedPaneHeader;
+class DocumentController;
+class PaneBinding;
+class SplitDivider;
+class WorkspacePane;
+
+// The central area of the editor screen: the places of the tab strip and the find bar, then the
+// workspace with one pane, or the main pane, a pane divider and the detached pane while a second
+// sheet is shown beside the active one. The view reads everything from the document controller
+// and changes sheets only through it.
+class SplitEditorView : public QWidget {
+  Q_OBJECT
+
+ public:
+  SplitEditorView(DocumentController& controller, EditorStartActions startActions, QWidget* parent = nullptr);
+  ~SplitEditorView() override;
+
+  WorkspacePane& mainPane() const { return *m_mainPane; }
+  WorkspacePane& detachedPane() const { return *m_detachedPane; }
+  bool isTwoPane() const { return m_twoPane; }
+  const EmptySheetOverlay& mainOverlay() const { return *m_mainOverlay; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void installShortcuts();
+  EditorTextField::CommandSink commandsFor(EditorPaneKind pane);
+  bool isBound(EditorPaneKind pane, EditorCommand command) const;
+  void run(EditorPaneKind pane, EditorCommand command);
+  void onControllerChanged();
+  void showResults();
+  void applyPreferences();
+  void relayoutWorkspace();
+
+  DocumentController& m_controller;
+  QWidget* m_workspace;
+  WorkspacePane* m_mainPane;
+  WorkspacePane* m_detachedPane;
+  DetachedPaneHeader* m_detachedHeader;
+  SplitDivider* m_paneDivider;
+  PaneBinding* m_mainBinding = nullptr;
+  PaneBinding* m_detachedBinding = nullptr;
+  EmptySheetOverlay* m_mainOverlay = nullptr;
+  bool m_twoPane = false;
+};
+
+}  // namespace kiv

@@ -1,0 +1,111 @@
+#include "features/editor/views/workspace_pane.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "core/theme/app_tokens.h"
+#include "core/widgets/micro_scrollbar.h"
+#include "features/editor/views/editor_text_field.h"
+#include "features/editor/views/line_numbers_gutter.h"
+#include "features/editor/views/pane_geometry.h"
+#include "features/editor/views/split_divider.h"
+
+namespace kiv {
+
+WorkspacePane::WorkspacePane(EditorPaneKind kind, QWidget* parent)
+    : QWidget(parent),
+      m_kind(kind),
+      m_editor(new EditorTextField(kind, this)),
+      m_gutter(new LineNumbersGutter(*m_editor, this)),
+      m_results(new ResultsColumn(*m_editor, this)),
+      m_divider(new SplitDivider(SplitDivider::Kind::results, this)) {
+  m_scrollbar = new MicroScrollbar(*m_editor);
+  connect(m_editor, &QTextEdit::cursorPositionChanged, this, &WorkspacePane::onCaretMoved);
+  connect(m_divider, &SplitDivider::dragged, this, [this](double dx) {
+    const double available = availableWidth();
+    if (available > 0) emit splitRatioDragged(m_ratio + dx / available);
+  });
+  connect(m_divider, &SplitDivider::resetRequested, this, &WorkspacePane::splitRatioReset);
+  setFontSize(m_fontSize);
+}
+
+WorkspacePane::~WorkspacePane() = default;
+
+void WorkspacePane::setDocument(QTextDocument* document) {
+  m_editor->showDocument(document);
+  connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::refreshRows, Qt::UniqueConnection);
+  refreshRows();
+  onCaretMoved();
+}
+
+double WorkspacePane::lineHeight() const { return m_editor->lineHeight(); }
+
+void WorkspacePane::setFontSize(double fontSize) {
+  m_fontSize = fontSize;
+  m_editor->setMetrics(fontSize, layoutLineHeight(AppTokens::current().computeLineHeight(fontSize)));
+  relayout();
+}
+
+void WorkspacePane::setResults(ResultsColumn::LineResults lines) {
+  m_lines = std::move(lines);
+  refreshRows();
+}
+
+void WorkspacePane::setSplitRatio(double ratio) {
+  if (ratio == m_ratio) return;
+  m_ratio = ratio;
+  relayout();
+}
+
+void WorkspacePane::setShowLineNumbers(bool show) {
+  if (show == m_showLineNumbers) return;
+  m_showLineNumbers = show;
+  refreshRows();
+  relayout();
+}
+
+void WorkspacePane::setWrapping(bool wrap) { m_editor->setWrapping(wrap); }
+
+double WorkspacePane::availableWidth() const { return std::max(0.0, width() - PaneMetrics::resultsDividerWidth); }
+
+void WorkspacePane::refreshRows() {
+  const int resultCount = m_lines ? static_cast<int>(m_lines->size()) : 0;
+  const int previousCount = m_rowCount;
+  m_rowCount = std::max({1, resultCount, m_editor->document()->blockCount()});
+  const int activeRow = clampedActiveRow(m_activeLine, m_rowCount);
+  m_gutter->setRows(m_rowCount, activeRow, m_showLineNumbers);
+  m_results->setResults(m_lines, m_rowCount, activeRow);
+  // The gutter widens when the row count gains a digit.
+  if (previousCount != m_rowCount) relayout();
+}
+
+void WorkspacePane::onCaretMoved() {
+  const int line = m_editor->textCursor().blockNumber();
+  if (line == m_activeLine) return;
+  m_activeLine = line;
+  m_editor->setActiveLine(line);
+  refreshRows();
+  emit activeLineChanged(line);
+}
+
+void WorkspacePane::resizeEvent(QResizeEvent* /*event*/) { relayout(); }
+
+void WorkspacePane::relayout() {
+  const bool detached = m_kind == EditorPaneKind::detached;
+  const double available = availableWidth();
+  const double editorPart =
+      clampPaneWidth(detached ? PaneMetrics::detachedEditorMinimum : PaneMetrics::mainEditorMinimum,
+                     detached ? PaneMetrics::detachedResultsMinimum : PaneMetrics::mainResultsMinimum, m_ratio,
+                     available);
+  const double gutter = std::min(editorPart, gutterWidthFor(m_rowCount, m_fontSize, m_showLineNumbers));
+  const int h = height();
+  const int gutterWidth = qRound(gutter);
+  const int editorEnd = qRound(editorPart);
+  const int dividerWidth = m_divider->dividerWidth();
+  m_gutter->setGeometry(0, 0, gutterWidth, h);
+  m_editor->setGeometry(gutterWidth, 0, std::max(0, editorEnd - gutterWidth), h);
+  m_divider->setGeometry(editorEnd, 0, dividerWidth, h);
+  m_results->setGeometry(editorEnd + dividerWidth, 0, std::max(0, width() - editorEnd - dividerWidth), h);
+}
+
+}  // namespace kiv
