@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "core/engine_panic.h"
 #include "parser/evaluator/evaluator.h"
 #include "parser/evaluator/line.h"
@@ -20,6 +23,16 @@ TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {
   EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL);
   SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
   EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
+}
+
+TEST(SipHash, GivesTheSameHashHoweverTheBytesAreSplit) {
+  const std::string bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (size_t split : {0, 1, 3, 8, 9, 15}) {
+    SipHasher hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+    hasher.write(std::string_view(bytes).substr(0, split));
+    hasher.write(std::string_view(bytes).substr(split));
+    EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL) << split;
+  }
 }
 
 TEST(LineCacheKey, DependsOnTextSignatureAndModeAndNothingElse) {
@@ -101,8 +114,7 @@ bool cached(const std::string& raw, const Evaluator& before) {
   PoisonGuard guard(shared->lock);
   LineCacheIdentity identity{raw, line_signature(raw, before), before.settings.exact_mode};
   return line_cache_get(shared->cache, line_cache_key(identity.text, identity.signature, identity.exact_mode),
-                        identity)
-      .has_value();
+                        identity) != nullptr;
 }
 
 TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/bignum/gmp_block_pool.h"
 #include "lexer/tokenizer.h"
 #include "parser/ast/value_display.h"
 #include "parser/evaluator/evaluator.h"
@@ -91,6 +92,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock) {
   const auto start = std::chrono::steady_clock::now();
+  install_gmp_block_pool();
   Evaluator ev = evaluator_new(settings, units);
   ev.document_id = std::string(scope_id);
   if (clock) ev.clock = std::move(clock);

@@ -52,11 +52,13 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
   return words;
 }
 
-LineRecord evaluate_cached(LineCacheEntry entry, std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                           Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, std::move(entry.tokens));
+// The cached statement is evaluated where it lies (evaluation only reads it); the record gets a
+// copy of the tokens.
+LineRecord evaluate_cached(const LineCacheEntry& entry, std::string_view raw, std::string_view trimmed,
+                           uint64_t line_index, Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, entry.tokens);
   TotalFlags flags = total_flags(entry.statement);
-  return evaluate_statement(entry.statement, raw, line_index, std::move(entry.tokens), flags.is_subtotal,
+  return evaluate_statement(entry.statement, raw, line_index, entry.tokens, flags.is_subtotal,
                             flags.is_grand_total, ev);
 }
 
@@ -67,9 +69,9 @@ std::optional<LineRecord> evaluate_from_cache(SharedLineCache& shared, uint64_t 
                                               Evaluator& ev) {
   PoisonGuard guard(shared.lock);
   if (guard.poisoned()) return std::nullopt;
-  std::optional<LineCacheEntry> entry = line_cache_get(shared.cache, key, identity);
+  const LineCacheEntry* entry = line_cache_get(shared.cache, key, identity);
   if (!entry) return std::nullopt;
-  return evaluate_cached(std::move(*entry), raw, trimmed, line_index, ev);
+  return evaluate_cached(*entry, raw, trimmed, line_index, ev);
 }
 
 void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, const std::vector<Token>& tokens,

@@ -21,10 +21,11 @@ LineCache line_cache_new(size_t capacity, size_t text_budget) {
   return cache;
 }
 
-std::optional<LineCacheEntry> line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity) {
+const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key,
+                                     const LineCacheIdentity& identity) {
   auto found = cache.entries.find(key);
-  if (found == cache.entries.end() || found->second.identity != identity) return std::nullopt;
-  return found->second;
+  if (found == cache.entries.end() || found->second.identity != identity) return nullptr;
+  return &found->second;
 }
 
 namespace {

@@ -51,9 +51,11 @@ inline constexpr size_t kLineCacheTextBudget = 512 * 1024;
 uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode);
 
 LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBudget);
-// A copy of the entry under the key, and only when its identity is the one asked for: a key is a
-// hash, so two lines could share one.
-std::optional<LineCacheEntry> line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity);
+// The entry under the key, and only when its identity is the one asked for: a key is a hash, so
+// two lines could share one. The entry stays valid until the cache is next changed; callers hold
+// the cache's lock while they read it and copy what they keep (evaluating the statement only reads
+// it, so a hit needs no copy of the tree).
+const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity);
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
 // the whole text budget is not kept.
 void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry);
