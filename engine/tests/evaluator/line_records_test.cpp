@@ -78,7 +78,8 @@ TEST(LineRecords, TotalFlagsLookThroughAssignments) {
   };
   for (const FlagRow& row : rows) {
     const std::string text = std::string("1\n2\n") + row.line;
-    const LineRecord& record = run_sheet(text).lines[2];
+    const DocumentEvaluation evaluation = run_sheet(text);
+    const LineRecord& record = evaluation.lines[2];
     EXPECT_EQ(record.is_subtotal, row.subtotal) << row.line;
     EXPECT_EQ(record.is_grand_total, row.grand_total) << row.line;
   }

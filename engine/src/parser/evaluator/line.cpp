@@ -1,6 +1,5 @@
 #include "parser/evaluator/line.h"
 
-#include <optional>
 #include <vector>
 
 #include "core/text/unicode.h"
@@ -63,23 +62,42 @@ LineRecord evaluate_cached(const LineCacheEntry& entry, std::string_view raw, st
                             flags.is_grand_total, ev);
 }
 
-// A hit keeps the cache's lock until the line's record is complete, so evaluations of different
-// sheets take turns on lines served from the cache. None on a miss, with the lock released.
-std::optional<LineRecord> evaluate_from_cache(SharedLineCache& shared, uint64_t key,
-                                              std::string_view signature, std::string_view raw,
-                                              std::string_view trimmed, uint64_t line_index, Evaluator& ev) {
-  PoisonGuard guard(shared.lock);
-  if (guard.poisoned()) return std::nullopt;
-  const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
-  if (!entry) return std::nullopt;
-  return evaluate_cached(*entry, raw, trimmed, line_index, ev);
-}
-
 void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
-                    const Expr& statement) {
+                    Expr statement) {
   PoisonGuard guard(shared.lock);
   if (guard.poisoned()) return;
-  line_cache_insert(shared.cache, key, LineCacheEntry{std::move(identity), std::move(tokens), statement});
+  line_cache_insert(shared.cache, key,
+                    LineCacheEntry{std::move(identity), std::move(tokens), std::move(statement)});
+}
+
+// A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
+// line that works is remembered under its key.
+LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                             uint64_t key, LineCacheIdentity identity, SharedLineCache& shared,
+                             Evaluator& ev) {
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+
+  if (is_comment_text(trimmed)) {
+    SharedTokens line_tokens(std::move(*tokens));
+    remember_parse(shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(line_tokens));
+  }
+
+  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+                default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  SharedTokens line_tokens(std::move(*tokens));
+  if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
+
+  const TotalFlags flags = total_flags(*statement);
+  LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
+                                         flags.is_grand_total, ev);
+  if (!record.is_error) {
+    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(*statement));
+  }
+  return record;
 }
 
 }  // namespace
@@ -93,33 +111,19 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   std::string signature = line_signature(raw, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   const std::shared_ptr<SharedLineCache> shared = process_line_cache();
-  if (auto record = evaluate_from_cache(*shared, key, signature, raw, trimmed, line_index, ev)) {
-    return std::move(*record);
+  {
+    PoisonGuard guard(shared->lock);
+    const LineCacheEntry* entry =
+        guard.poisoned() ? nullptr
+                         : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
+    // A hit keeps the cache's lock until the line's record is complete, so evaluations of
+    // different sheets take turns on lines served from the cache; a miss releases it here.
+    if (entry) return evaluate_cached(*entry, raw, trimmed, line_index, ev);
   }
   // The identity is kept only with a new entry.
-  LineCacheIdentity identity{std::string(raw), std::move(signature), ev.settings.exact_mode};
-
-  const std::vector<std::string> words = rate_words(ev);
-  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
-  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
-
-  if (is_comment_text(trimmed)) {
-    SharedTokens line_tokens(std::move(*tokens));
-    remember_parse(*shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
-    return comment_record(raw, line_index, std::move(line_tokens));
-  }
-
-  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-                default_plot_bound_evaluator());
-  Result<Expr> statement = parse_line(parser);
-  SharedTokens line_tokens(std::move(*tokens));
-  if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
-
-  const TotalFlags flags = total_flags(*statement);
-  LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
-                                         flags.is_grand_total, ev);
-  if (!record.is_error) remember_parse(*shared, key, std::move(identity), std::move(line_tokens), *statement);
-  return record;
+  return evaluate_uncached(raw, trimmed, line_index, key,
+                           LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
+                           *shared, ev);
 }
 
 }  // namespace kiv

@@ -61,7 +61,7 @@ void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::s
   ev.coin_state.reset();
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
-  if (guard.poisoned()) return;
+  if (guard.poisoned() || cache.entries.empty()) return;
   auto found = cache.entries.find(RollKeyView(document_id, line_index));
   if (found == cache.entries.end() || found->second.line_text != raw) return;
   ev.roll_state = found->second.roll;
