@@ -41,11 +41,13 @@ std::string with_trailing_spaces(const std::string& text, size_t spaces) {
   return out;
 }
 
+kiv::DocumentEvaluation evaluate_here(const std::string& text) {
+  return kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
+                                     "bench");
+}
+
 kiv::DocumentEvaluation evaluate(const std::string& text) {
-  return kiv::run_with_large_stack([&] {
-    return kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
-                                       "bench");
-  });
+  return kiv::run_with_large_stack([&] { return evaluate_here(text); });
 }
 
 void BM_SheetCold(benchmark::State& state) {
@@ -67,5 +69,19 @@ void BM_SheetUnchanged(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SheetUnchanged)->Unit(benchmark::kMillisecond);
+
+// The parts of the figures above: handing an empty job to the evaluation thread, and the unchanged
+// sheet evaluated on the calling thread (whose stack is large enough for this sheet).
+void BM_EvalThreadRoundTrip(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(kiv::run_with_large_stack([] { return 1; }));
+}
+BENCHMARK(BM_EvalThreadRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_SheetUnchangedOnCaller(benchmark::State& state) {
+  evaluate_here(budget_sheet());
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_here(budget_sheet()));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetUnchangedOnCaller)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,4 +42,14 @@ bool run_with_stack(size_t stack_bytes, const std::function<void()>& work, const
   return true;
 }
 
+uintptr_t thread_stack_floor() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* base = nullptr;
+  size_t size = 0;
+  int rc = pthread_attr_getstack(&attr, &base, &size);
+  pthread_attr_destroy(&attr);
+  return rc == 0 ? reinterpret_cast<uintptr_t>(base) : 0;
+}
+
 }  // namespace kiv

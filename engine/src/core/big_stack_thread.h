@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace kiv {
@@ -13,5 +14,9 @@ namespace kiv {
 // thrown again here. Returns false, without having run `work`, when no such thread can be started;
 // the caller then decides whether to run it on its own stack.
 bool run_with_stack(size_t stack_bytes, const std::function<void()>& work, const char* name = nullptr);
+
+// The lowest usable address of the calling thread's stack (the stack grows down towards it); 0
+// when the system does not tell.
+uintptr_t thread_stack_floor();
 
 }  // namespace kiv

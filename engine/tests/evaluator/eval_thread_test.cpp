@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "core/big_stack_thread.h"
 #include "parser/evaluator/eval_thread.h"
 #include "parser/evaluator/evaluator.h"
@@ -15,15 +19,38 @@ std::string current_thread_name() {
   return name;
 }
 
-TEST(EvaluationThread, RunsEachJobOnAFreshNamedThread) {
+TEST(EvaluationThread, RunsEachJobOnTheNamedEvaluationThread) {
   for (int i = 0; i < 2; ++i) {
     std::string name = run_with_large_stack([] { return current_thread_name(); });
     EXPECT_EQ(name, "kiv-eval");
   }
 }
 
-TEST(EvaluationThread, ThrowsTheJobsExceptionOnTheCaller) {
+TEST(EvaluationThread, ThrowsTheJobsExceptionOnTheCallerAndServesTheNextJob) {
   EXPECT_THROW(run_with_large_stack([]() -> int { throw EnginePanic("inside"); }), EnginePanic);
+  EXPECT_EQ(test::shown(test::run_sheet("6 * 7").lines[0]), "42");
+}
+
+// A job that asks for the evaluation thread while it holds it gets a thread of its own.
+TEST(EvaluationThread, AJobMayEvaluateAnotherSheetInside) {
+  std::string inner = run_with_large_stack([] {
+    return run_with_large_stack(
+        [] { return current_thread_name() + " " + test::shown(test::run_sheet("1 + 2").lines[0]); });
+  });
+  EXPECT_EQ(inner, "kiv-eval 3");
+}
+
+TEST(EvaluationThread, CallersOnSeveralThreadsAllGetTheirOwnResults) {
+  std::vector<std::string> shown(6);
+  std::vector<std::thread> callers;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    callers.emplace_back([&shown, i] {
+      const std::string sheet = "a = " + std::to_string(i) + "\na * 10";
+      for (int round = 0; round < 20; ++round) shown[i] = test::shown(test::run_sheet(sheet).lines[1]);
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], std::to_string(i * 10)) << i;
 }
 
 // A chain of functions each calling the next, sixty deep, each with a long body.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "core/engine_panic.h"
 #include "parser/evaluator/evaluator.h"
 #include "parser/evaluator/line.h"
@@ -22,6 +25,16 @@ TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {
   EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
 }
 
+TEST(SipHash, GivesTheSameHashHoweverTheBytesAreSplit) {
+  const std::string bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (size_t split : {0, 1, 3, 8, 9, 15}) {
+    SipHasher hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+    hasher.write(std::string_view(bytes).substr(0, split));
+    hasher.write(std::string_view(bytes).substr(split));
+    EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL) << split;
+  }
+}
+
 TEST(LineCacheKey, DependsOnTextSignatureAndModeAndNothingElse) {
   const uint64_t key = line_cache_key("a + 1", "|1", true);
   EXPECT_EQ(key, line_cache_key("a + 1", "|1", true));
@@ -36,9 +49,19 @@ TEST(LineCache, EvictsTheOldestInsertionWhenFull) {
   LineCache cache = line_cache_new(4096);
   for (uint64_t k = 1; k <= 4097; ++k) line_cache_insert(cache, k, entry_for("x"));
   EXPECT_EQ(cache.entries.size(), 4096u);
-  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("x").identity));
-  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("x").identity));
-  EXPECT_TRUE(line_cache_get(cache, 4097, entry_for("x").identity));
+  EXPECT_FALSE(line_cache_get(cache, 1, "x", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 2, "x", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 4097, "x", "|", true));
+}
+
+// A key is a hash: a hit also needs the same text, signature and mode.
+TEST(LineCache, AHitComparesTheWholeIdentity) {
+  LineCache cache = line_cache_new(8);
+  line_cache_insert(cache, 5, entry_for("a + 1"));
+  EXPECT_TRUE(line_cache_get(cache, 5, "a + 1", "|", true));
+  EXPECT_FALSE(line_cache_get(cache, 5, "a + 2", "|", true));
+  EXPECT_FALSE(line_cache_get(cache, 5, "a + 1", "|1", true));
+  EXPECT_FALSE(line_cache_get(cache, 5, "a + 1", "|", false));
 }
 
 TEST(LineCache, ReplacingAKeyKeepsItsPlaceInTheEvictionOrder) {
@@ -46,17 +69,17 @@ TEST(LineCache, ReplacingAKeyKeepsItsPlaceInTheEvictionOrder) {
   line_cache_insert(cache, 1, entry_for("one"));
   line_cache_insert(cache, 2, entry_for("two"));
   line_cache_insert(cache, 1, entry_for("uno"));
-  EXPECT_TRUE(line_cache_get(cache, 1, entry_for("uno").identity));
-  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("one").identity));
+  EXPECT_TRUE(line_cache_get(cache, 1, "uno", "|", true));
+  EXPECT_FALSE(line_cache_get(cache, 1, "one", "|", true));
   line_cache_insert(cache, 3, entry_for("three"));
-  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("uno").identity));
-  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("two").identity));
+  EXPECT_FALSE(line_cache_get(cache, 1, "uno", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 2, "two", "|", true));
 }
 
 TEST(LineCache, AHitNeedsTheSameTextNotJustTheSameKey) {
   LineCache cache = line_cache_new(8);
   line_cache_insert(cache, 7, entry_for("a"));
-  EXPECT_FALSE(line_cache_get(cache, 7, entry_for("b").identity));
+  EXPECT_FALSE(line_cache_get(cache, 7, "b", "|", true));
 }
 
 TEST(LineCache, KeepsTheTextOfItsLinesWithinABudget) {
@@ -64,12 +87,12 @@ TEST(LineCache, KeepsTheTextOfItsLinesWithinABudget) {
   line_cache_insert(cache, 1, entry_for("aaaa"));
   line_cache_insert(cache, 2, entry_for("bbbb"));
   line_cache_insert(cache, 3, entry_for("cccc"));
-  EXPECT_FALSE(line_cache_get(cache, 1, entry_for("aaaa").identity));
-  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("bbbb").identity));
-  EXPECT_TRUE(line_cache_get(cache, 3, entry_for("cccc").identity));
+  EXPECT_FALSE(line_cache_get(cache, 1, "aaaa", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 2, "bbbb", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 3, "cccc", "|", true));
   line_cache_insert(cache, 4, entry_for("a line too long for the whole budget"));
-  EXPECT_FALSE(line_cache_get(cache, 4, entry_for("a line too long for the whole budget").identity));
-  EXPECT_TRUE(line_cache_get(cache, 2, entry_for("bbbb").identity));
+  EXPECT_FALSE(line_cache_get(cache, 4, "a line too long for the whole budget", "|", true));
+  EXPECT_TRUE(line_cache_get(cache, 2, "bbbb", "|", true));
 }
 
 TEST(PoisonableMutex, AHolderLeavingByAnExceptionPoisonsIt) {
@@ -99,10 +122,9 @@ TEST(LineSignature, MarksWhichIdentifiersAreVariables) {
 bool cached(const std::string& raw, const Evaluator& before) {
   auto shared = process_line_cache();
   PoisonGuard guard(shared->lock);
-  LineCacheIdentity identity{raw, line_signature(raw, before), before.settings.exact_mode};
-  return line_cache_get(shared->cache, line_cache_key(identity.text, identity.signature, identity.exact_mode),
-                        identity)
-      .has_value();
+  const std::string signature = line_signature(raw, before);
+  const bool mode = before.settings.exact_mode;
+  return line_cache_get(shared->cache, line_cache_key(raw, signature, mode), raw, signature, mode) != nullptr;
 }
 
 TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <stdexcept>
+#include <vector>
 
 #include "core/big_stack_thread.h"
+#include "core/big_stack_worker.h"
 
 namespace kiv {
 namespace {
@@ -30,6 +34,39 @@ TEST(BigStackThread, GivesDeepRecursionRoom) {
 
 TEST(BigStackThread, RethrowsTheWorksException) {
   EXPECT_THROW(run_with_stack(1u << 20, [] { throw std::runtime_error("inside"); }), std::runtime_error);
+}
+
+TEST(BigStackWorker, RunsEveryPieceOfWorkOnItsOneThread) {
+  BigStackWorker worker(256u << 20, "kiv-test");
+  std::vector<pthread_t> threads;
+  size_t depth = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(worker.try_run([&] {
+      threads.push_back(pthread_self());
+      depth = burn_stack(200000);
+    }));
+  }
+  EXPECT_EQ(depth, 200000u);
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_TRUE(pthread_equal(threads[0], threads[1]) && pthread_equal(threads[1], threads[2]));
+  EXPECT_FALSE(pthread_equal(threads[0], pthread_self()));
+}
+
+TEST(BigStackWorker, RethrowsTheWorksExceptionAndKeepsServing) {
+  BigStackWorker worker(1u << 20, "kiv-test");
+  EXPECT_THROW(worker.try_run([] { throw std::runtime_error("inside"); }), std::runtime_error);
+  int result = 0;
+  EXPECT_TRUE(worker.try_run([&] { result = 7; }));
+  EXPECT_EQ(result, 7);
+}
+
+TEST(BigStackWorker, RefusesWorkWhileBusy) {
+  BigStackWorker worker(1u << 20, "kiv-test");
+  bool inner_ran = false;
+  bool inner_accepted = true;
+  EXPECT_TRUE(worker.try_run([&] { inner_accepted = worker.try_run([&] { inner_ran = true; }); }));
+  EXPECT_FALSE(inner_accepted);
+  EXPECT_FALSE(inner_ran);
 }
 
 }  // namespace

@@ -32,11 +32,17 @@ double round_scaled(const mpz_class& m, long exp2, bool sticky) {
   return std::ldexp(mantissa, static_cast<int>(exp2));
 }
 
+// At most 53 significant bits: the value is a double as it stands (mpz_get_d is then exact).
+bool fits_double_exactly(const mpz_class& n) {
+  return mpz_sizeinbase(n.get_mpz_t(), 2) <= static_cast<size_t>(DBL_MANT_DIG);
+}
+
 }  // namespace
 
 double bigint_to_double(const mpz_class& n) {
   const int sign = sgn(n);
   if (sign == 0) return 0.0;
+  if (fits_double_exactly(n)) return mpz_get_d(n.get_mpz_t());
   mpz_class magnitude = abs(n);
   double d = round_scaled(magnitude, 0, false);
   return sign < 0 ? -d : d;
@@ -45,6 +51,11 @@ double bigint_to_double(const mpz_class& n) {
 double bigrat_to_double(const mpq_class& q) {
   const int sign = sgn(q);
   if (sign == 0) return 0.0;
+  if (fits_double_exactly(q.get_num()) && fits_double_exactly(q.get_den())) {
+    // Both are exact doubles, and one IEEE division rounds their quotient to nearest, ties to
+    // even: the same double as the long way below, which the common small fractions skip.
+    return mpz_get_d(q.get_num_mpz_t()) / mpz_get_d(q.get_den_mpz_t());
+  }
   mpz_class num = abs(q.get_num());
   const mpz_class& den = q.get_den();
   const long num_bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2));

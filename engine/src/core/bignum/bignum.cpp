@@ -127,7 +127,7 @@ std::string format_bigint_radix(const mpz_class& n, IntegerForm form, uint8_t wi
     case IntegerForm::Decimal:
     case IntegerForm::UnsignedDecimal: break;  // the value display writes the unsigned form itself
   }
-  return n.get_str(10);
+  return bigint_decimal_text(n);
 }
 
 std::string format_bigint_scientific(const mpz_class& n) {
@@ -142,9 +142,20 @@ std::string format_bigint_scientific(const mpz_class& n) {
   return out;
 }
 
+std::string bigint_decimal_text(const mpz_class& n) {
+  if (!n.fits_slong_p()) return n.get_str(10);
+  char buffer[24];
+  auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), n.get_si());
+  (void)ec;  // 24 bytes hold every 64-bit value
+  return std::string(buffer, end);
+}
+
 std::string format_big_decimal(const mpz_class& n, std::string_view separator) {
-  std::string grouped = group_digits(mpz_class(abs(n)).get_str(10), separator);
-  return sgn(n) < 0 ? "-" + grouped : grouped;
+  const bool negative = sgn(n) < 0;
+  std::string digits = bigint_decimal_text(n);
+  if (negative) digits.erase(0, 1);
+  std::string grouped = group_digits(digits, separator);
+  return negative ? "-" + grouped : grouped;
 }
 
 bool has_terminating_decimal(const mpz_class& d) {

@@ -20,6 +20,9 @@ std::string format_bigint_scientific(const mpz_class& n);
 
 // Decimal digits grouped by threes from the right with `separator` (none when empty).
 std::string format_big_decimal(const mpz_class& n, std::string_view separator);
+// Plain decimal digits with a leading "-" when negative, as mpz's own text; 64-bit values without
+// going through GMP's general radix conversion.
+std::string bigint_decimal_text(const mpz_class& n);
 
 // True when 1/d has a terminating decimal expansion.
 bool has_terminating_decimal(const mpz_class& d);

@@ -10,7 +10,7 @@ namespace {
 
 std::string exact_text(const mpq_class& r, const EngineConfig& config) {
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
-  return r.get_num().get_str() + "/" + r.get_den().get_str();
+  return bigint_decimal_text(r.get_num()) + "/" + bigint_decimal_text(r.get_den());
 }
 
 std::string decimal_text(const mpq_class& r, const EngineConfig& config) {

@@ -29,9 +29,36 @@ std::string unicode_lower(std::string_view text) {
   return out;
 }
 
+std::string_view unicode_lower_view(std::string_view text, std::string& scratch) {
+  for (unsigned char c : text) {
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) {
+      scratch = unicode_lower(text);
+      return scratch;
+    }
+  }
+  return text;
+}
+
 bool is_unicode_space(char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)); }
 
+namespace {
+
+// ASCII white space as the White_Space property has it: tab to carriage return, and space.
+bool is_ascii_space(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
 std::string_view unicode_trim(std::string_view text) {
+  // Most lines start and end with plain ASCII: answer those without decoding.
+  size_t first = 0;
+  while (first < text.size() && is_ascii_space(static_cast<unsigned char>(text[first]))) ++first;
+  size_t last = text.size();
+  while (last > first && is_ascii_space(static_cast<unsigned char>(text[last - 1]))) --last;
+  const bool ascii_edges = (first == last) || (static_cast<unsigned char>(text[first]) < 0x80 &&
+                                               static_cast<unsigned char>(text[last - 1]) < 0x80);
+  if (ascii_edges) return text.substr(first, last - first);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   int32_t length = static_cast<int32_t>(text.size());
   int32_t start = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/bignum/gmp_block_pool.h"
 #include "lexer/tokenizer.h"
 #include "parser/ast/value_display.h"
 #include "parser/evaluator/evaluator.h"
@@ -73,6 +74,7 @@ uint64_t elapsed_micros(std::chrono::steady_clock::time_point start) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);
@@ -91,6 +93,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock) {
   const auto start = std::chrono::steady_clock::now();
+  install_gmp_block_pool();
   Evaluator ev = evaluator_new(settings, units);
   ev.document_id = std::string(scope_id);
   if (clock) ev.clock = std::move(clock);
@@ -99,6 +102,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   DocumentEvaluation result;
   const std::vector<std::string_view> pieces = split_document_lines(text);
   result.lines.reserve(pieces.size() + 1);
+  ev.lines.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);

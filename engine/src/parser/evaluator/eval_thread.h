@@ -11,13 +11,14 @@
 
 namespace kiv {
 
-// Evaluation recurses once per nested node and per user-function call: each sheet evaluation
-// gets a thread of its own with this much stack.
+// Evaluation recurses once per nested node and per user-function call: sheet evaluations run on a
+// thread with this much stack.
 inline constexpr size_t kEvalThreadStackBytes = 64 * 1024 * 1024;
 inline constexpr const char* kEvalThreadName = "kiv-eval";
 
-// Runs `work` on a new "kiv-eval" thread with the large stack and waits for it; an exception
-// thrown there is thrown again here. False, without running `work`, when no thread can be started.
+// Runs `work` on a "kiv-eval" thread with the large stack and waits for it; an exception thrown
+// there is thrown again here. The long-lived evaluation thread serves it when free, else a thread
+// started for this request. False, without running `work`, when no thread can be started.
 bool run_on_eval_thread(const std::function<void()>& work);
 
 // Runs one evaluation job on the large-stack thread and returns its result; when no thread can be

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ inline constexpr uint32_t kStepBudget = 100000;
 // User-function calls in progress at once.
 inline constexpr uint64_t kMaxCallDepth = 64;
 
+// Maps keyed by lower-cased names, looked up by a view of the name without building a string.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
 // One evaluated line as the lines below it see it.
 struct LineEntry {
   std::string text;                  // raw, untrimmed
@@ -46,8 +55,8 @@ struct SavedBinding {
 struct Evaluator {
   EngineConfig settings;
   const UnitRegistry* units = nullptr;
-  std::unordered_map<std::string, Value> variables;        // keyed by lower-cased name
-  std::unordered_map<std::string, UserFunction> functions;  // keyed by lower-cased name
+  NameMap<Value> variables;         // keyed by lower-cased name
+  NameMap<UserFunction> functions;  // keyed by lower-cased name
   std::vector<LineEntry> lines;
   std::string document_id;
   std::optional<RollState> roll_state;

@@ -1,6 +1,5 @@
 #include "parser/evaluator/line.h"
 
-#include <optional>
 #include <vector>
 
 #include "core/text/unicode.h"
@@ -23,7 +22,7 @@ LineRecord blank_record(std::string_view raw, uint64_t line_index) {
   return record;
 }
 
-LineRecord comment_record(std::string_view raw, uint64_t line_index, std::vector<Token> tokens) {
+LineRecord comment_record(std::string_view raw, uint64_t line_index, SharedTokens tokens) {
   LineRecord record;
   record.raw = std::string(raw);
   record.line_index = line_index;
@@ -32,7 +31,8 @@ LineRecord comment_record(std::string_view raw, uint64_t line_index, std::vector
   return record;
 }
 
-LineRecord error_record(std::string_view raw, uint64_t line_index, std::vector<Token> tokens, const EvalError& error) {
+LineRecord error_record(std::string_view raw, uint64_t line_index, SharedTokens tokens,
+                        const EvalError& error) {
   LineRecord record;
   record.raw = std::string(raw);
   record.line_index = line_index;
@@ -52,31 +52,52 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
   return words;
 }
 
-LineRecord evaluate_cached(LineCacheEntry entry, std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                           Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, std::move(entry.tokens));
+// The cached statement is evaluated where it lies (evaluation only reads it); the record shares
+// the cached tokens.
+LineRecord evaluate_cached(const LineCacheEntry& entry, std::string_view raw, std::string_view trimmed,
+                           uint64_t line_index, Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, entry.tokens);
   TotalFlags flags = total_flags(entry.statement);
-  return evaluate_statement(entry.statement, raw, line_index, std::move(entry.tokens), flags.is_subtotal,
+  return evaluate_statement(entry.statement, raw, line_index, entry.tokens, flags.is_subtotal,
                             flags.is_grand_total, ev);
 }
 
-// A hit keeps the cache's lock until the line's record is complete, so evaluations of different
-// sheets take turns on lines served from the cache. None on a miss, with the lock released.
-std::optional<LineRecord> evaluate_from_cache(SharedLineCache& shared, uint64_t key, const LineCacheIdentity& identity,
-                                              std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                                              Evaluator& ev) {
-  PoisonGuard guard(shared.lock);
-  if (guard.poisoned()) return std::nullopt;
-  std::optional<LineCacheEntry> entry = line_cache_get(shared.cache, key, identity);
-  if (!entry) return std::nullopt;
-  return evaluate_cached(std::move(*entry), raw, trimmed, line_index, ev);
-}
-
-void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, const std::vector<Token>& tokens,
-                    const Expr& statement) {
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
+                    Expr statement) {
   PoisonGuard guard(shared.lock);
   if (guard.poisoned()) return;
-  line_cache_insert(shared.cache, key, LineCacheEntry{std::move(identity), tokens, statement});
+  line_cache_insert(shared.cache, key,
+                    LineCacheEntry{std::move(identity), std::move(tokens), std::move(statement)});
+}
+
+// A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
+// line that works is remembered under its key.
+LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                             uint64_t key, LineCacheIdentity identity, SharedLineCache& shared,
+                             Evaluator& ev) {
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+
+  if (is_comment_text(trimmed)) {
+    SharedTokens line_tokens(std::move(*tokens));
+    remember_parse(shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(line_tokens));
+  }
+
+  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+                default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  SharedTokens line_tokens(std::move(*tokens));
+  if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
+
+  const TotalFlags flags = total_flags(*statement);
+  LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
+                                         flags.is_grand_total, ev);
+  if (!record.is_error) {
+    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(*statement));
+  }
+  return record;
 }
 
 }  // namespace
@@ -87,30 +108,22 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
 
   roll_cache_replay(ev.document_id, line_index, raw, ev);
 
-  LineCacheIdentity identity{std::string(raw), line_signature(raw, ev), ev.settings.exact_mode};
-  const uint64_t key = line_cache_key(identity.text, identity.signature, identity.exact_mode);
+  std::string signature = line_signature(raw, ev);
+  const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   const std::shared_ptr<SharedLineCache> shared = process_line_cache();
-  if (auto record = evaluate_from_cache(*shared, key, identity, raw, trimmed, line_index, ev)) return std::move(*record);
-
-  const std::vector<std::string> words = rate_words(ev);
-  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
-  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
-
-  if (is_comment_text(trimmed)) {
-    remember_parse(*shared, key, std::move(identity), *tokens, Expr(Expr::Comment{std::string(raw)}));
-    return comment_record(raw, line_index, std::move(*tokens));
+  {
+    PoisonGuard guard(shared->lock);
+    const LineCacheEntry* entry =
+        guard.poisoned() ? nullptr
+                         : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
+    // A hit keeps the cache's lock until the line's record is complete, so evaluations of
+    // different sheets take turns on lines served from the cache; a miss releases it here.
+    if (entry) return evaluate_cached(*entry, raw, trimmed, line_index, ev);
   }
-
-  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-                default_plot_bound_evaluator());
-  Result<Expr> statement = parse_line(parser);
-  if (!statement.ok()) return error_record(raw, line_index, std::move(*tokens), statement.error());
-
-  const TotalFlags flags = total_flags(*statement);
-  LineRecord record = evaluate_statement(*statement, raw, line_index, *tokens, flags.is_subtotal,
-                                         flags.is_grand_total, ev);
-  if (!record.is_error) remember_parse(*shared, key, std::move(identity), *tokens, *statement);
-  return record;
+  // The identity is kept only with a new entry.
+  return evaluate_uncached(raw, trimmed, line_index, key,
+                           LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
+                           *shared, ev);
 }
 
 }  // namespace kiv

@@ -21,10 +21,13 @@ LineCache line_cache_new(size_t capacity, size_t text_budget) {
   return cache;
 }
 
-std::optional<LineCacheEntry> line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity) {
+const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
+                                     std::string_view signature, bool exact_mode) {
   auto found = cache.entries.find(key);
-  if (found == cache.entries.end() || found->second.identity != identity) return std::nullopt;
-  return found->second;
+  if (found == cache.entries.end()) return nullptr;
+  const LineCacheIdentity& stored = found->second.identity;
+  if (stored.text != text || stored.signature != signature || stored.exact_mode != exact_mode) return nullptr;
+  return &found->second;
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lexer/token.h"
+#include "lexer/shared_tokens.h"
 #include "parser/ast/expr.h"
 #include "parser/evaluator/poisonable_lock.h"
 
@@ -27,7 +27,7 @@ struct LineCacheIdentity {
 // The tokens and the parsed statement of one line (for a comment line, a Comment node).
 struct LineCacheEntry {
   LineCacheIdentity identity;
-  std::vector<Token> tokens;
+  SharedTokens tokens;
   Expr statement;
 };
 
@@ -51,9 +51,12 @@ inline constexpr size_t kLineCacheTextBudget = 512 * 1024;
 uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode);
 
 LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBudget);
-// A copy of the entry under the key, and only when its identity is the one asked for: a key is a
-// hash, so two lines could share one.
-std::optional<LineCacheEntry> line_cache_get(const LineCache& cache, uint64_t key, const LineCacheIdentity& identity);
+// The entry under the key, and only when its identity is the one asked for (the line's text,
+// signature and mode): a key is a hash, so two lines could share one. The entry stays valid until the cache
+// is next changed; callers hold the cache's lock while they read it and copy what they keep (evaluating the
+// statement only reads it, so a hit needs no copy of the tree).
+const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
+                                     std::string_view signature, bool exact_mode);
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
 // the whole text budget is not kept.
 void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry);

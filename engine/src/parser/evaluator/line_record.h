@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lexer/shared_tokens.h"
 #include "lexer/token.h"
 #include "parser/ast/roll_state.h"
 #include "parser/ast/value.h"
@@ -35,7 +36,7 @@ struct LineRecord {
   std::string result;
   std::optional<std::string> detail;  // the result's unit: a quantity's unit, "%", a stream's unit
   std::optional<std::string> error_message;
-  std::vector<Token> tokens;
+  SharedTokens tokens;
   std::optional<Value> value;
   std::optional<RollState> roll;
   std::optional<StreamSummary> stream;

@@ -1,7 +1,9 @@
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
 
 #include "lexer/char_classes.h"
-#include "lexer/code_points.h"
 #include "parser/evaluator/line.h"
 
 namespace kiv {
@@ -12,34 +14,55 @@ bool is_numeric_char(char32_t c) {
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-bool starts_identifier(char32_t c) { return c == U'_' || is_unicode_alphabetic(c); }
-bool continues_identifier(char32_t c) { return starts_identifier(c) || is_numeric_char(c); }
+// ASCII answers directly; the Unicode properties are asked only beyond it.
+bool starts_identifier(char32_t c) {
+  if (c < 0x80) return c == U'_' || is_ascii_letter(c);
+  return is_unicode_alphabetic(c);
+}
+bool continues_identifier(char32_t c) {
+  if (c < 0x80) return c == U'_' || is_ascii_letter(c) || is_ascii_digit(c);
+  return is_unicode_alphabetic(c) || is_numeric_char(c);
+}
 
-std::string joined_rate_words(const Evaluator& ev) {
-  std::string joined;
+// The code point at `index` (U+FFFD for a bad sequence, as the tokenizer reads it), moving
+// `index` past it.
+inline char32_t next_code_point(std::string_view text, int64_t& index) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (bytes[index] < 0x80) return bytes[index++];
+  UChar32 c;
+  U8_NEXT(bytes, index, static_cast<int64_t>(text.size()), c);
+  return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+}
+
+void append_rate_words(const Evaluator& ev, std::string& out) {
+  bool first = true;
   for (const auto& [word, rate] : ev.settings.custom_rates) {
-    if (!joined.empty()) joined += ',';
-    joined += word;
+    if (!first) out += ',';
+    out += word;
+    first = false;
   }
-  return joined;
 }
 
 }  // namespace
 
 std::string line_signature(std::string_view raw, const Evaluator& ev) {
-  std::string signature = joined_rate_words(ev) + "|";
-  const std::u32string text = decode_utf8(raw);
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!starts_identifier(text[i])) {
-      ++i;
-      continue;
+  std::string signature;
+  signature.reserve(raw.size() / 2 + 8);
+  append_rate_words(ev, signature);
+  signature += '|';
+  const auto length = static_cast<int64_t>(raw.size());
+  int64_t index = 0;
+  while (index < length) {
+    const int64_t start = index;
+    if (!starts_identifier(next_code_point(raw, index))) continue;
+    int64_t end = index;
+    while (end < length) {
+      int64_t after = end;
+      if (!continues_identifier(next_code_point(raw, after))) break;
+      end = after;
     }
-    size_t end = i + 1;
-    while (end < text.size() && continues_identifier(text[end])) ++end;
-    std::string name = encode_utf8(std::u32string_view(text).substr(i, end - i));
-    signature += scope_get(ev, name) ? '1' : '0';
-    i = end;
+    signature += scope_get(ev, raw.substr(start, end - start)) ? '1' : '0';
+    index = end;
   }
   return signature;
 }

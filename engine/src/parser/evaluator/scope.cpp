@@ -4,12 +4,14 @@
 namespace kiv {
 
 const Value* scope_get(const Evaluator& ev, std::string_view name) {
-  auto found = ev.variables.find(unicode_lower(name));
+  std::string scratch;
+  auto found = ev.variables.find(unicode_lower_view(name, scratch));
   return found == ev.variables.end() ? nullptr : &found->second;
 }
 
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name) {
-  auto found = ev.functions.find(unicode_lower(name));
+  std::string scratch;
+  auto found = ev.functions.find(unicode_lower_view(name, scratch));
   return found == ev.functions.end() ? nullptr : &found->second;
 }
 
@@ -18,7 +20,8 @@ void scope_set(Evaluator& ev, std::string_view name, Value value) {
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
-  auto found = ev.variables.find(unicode_lower(name));
+  std::string scratch;
+  auto found = ev.variables.find(unicode_lower_view(name, scratch));
   if (found == ev.variables.end()) return std::nullopt;
   std::optional<Value> taken(std::move(found->second));
   ev.variables.erase(found);

@@ -43,7 +43,17 @@ void SipHasher::write_byte(uint8_t byte) {
 }
 
 void SipHasher::write(std::string_view bytes) {
-  for (char c : bytes) write_byte(static_cast<uint8_t>(c));
+  size_t i = 0;
+  // Fill the pending block byte by byte, then take whole blocks at once.
+  while (i < bytes.size() && length_ % 8 != 0) write_byte(static_cast<uint8_t>(bytes[i++]));
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t block = 0;
+    for (int b = 7; b >= 0; --b)
+      block = (block << 8) | static_cast<uint8_t>(bytes[i + static_cast<size_t>(b)]);
+    absorb(block);
+    length_ += 8;
+  }
+  while (i < bytes.size()) write_byte(static_cast<uint8_t>(bytes[i++]));
 }
 
 uint64_t SipHasher::finish() const {

@@ -1,9 +1,9 @@
 #include "parser/evaluator/stack_headroom.h"
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include "core/big_stack_thread.h"
 
 namespace kiv {
 namespace {
@@ -12,17 +12,11 @@ namespace {
 // numeric routines, the C library).
 constexpr uintptr_t kReserveBytes = 256 * 1024;
 
-// The lowest usable stack address of the calling thread (the stack grows down), found once per
-// thread; 0 when the system does not tell, which turns the check off.
+// The lowest address the evaluation may reach, found once per thread; 0 (no check) when the
+// system does not tell where the stack ends.
 uintptr_t find_stack_floor() {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-  void* base = nullptr;
-  size_t size = 0;
-  int rc = pthread_attr_getstack(&attr, &base, &size);
-  pthread_attr_destroy(&attr);
-  if (rc != 0 || base == nullptr) return 0;
-  return reinterpret_cast<uintptr_t>(base) + kReserveBytes;
+  const uintptr_t base = thread_stack_floor();
+  return base == 0 ? 0 : base + kReserveBytes;
 }
 
 }  // namespace

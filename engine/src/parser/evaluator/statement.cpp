@@ -34,7 +34,7 @@ std::string arm_branch_text(const Expr::PiecewiseArm& arm, Evaluator& ev) {
   return value.ok() ? format_value(*value, ev.settings) : "";
 }
 
-LineRecord base_record(std::string_view raw, uint64_t line_index, std::vector<Token> tokens, bool is_subtotal,
+LineRecord base_record(std::string_view raw, uint64_t line_index, SharedTokens tokens, bool is_subtotal,
                        bool is_grand_total) {
   LineRecord record;
   record.raw = std::string(raw);
@@ -88,7 +88,7 @@ std::optional<std::string> value_unit(const Value& value) {
 }
 
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              std::vector<Token> tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   track_piecewise_header(statement, ev);
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;

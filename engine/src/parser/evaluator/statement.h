@@ -13,7 +13,7 @@ namespace kiv {
 // Evaluates a line's parsed statement and builds its record; the line's dice and coin results go
 // to the roll cache so that the next evaluation of the same text replays them.
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              std::vector<Token> tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev);
+                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev);
 
 // Length, extremes, first and last texts, unit and a 16-point sketch of a stream.
 StreamSummary stream_summary(const Stream& stream, const EngineConfig& settings);

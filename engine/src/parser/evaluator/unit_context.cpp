@@ -76,19 +76,21 @@ Result<double> convert_with_custom_rates(const Evaluator& ev, double amount, std
 }  // namespace
 
 CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
-  double ppi = css_context_size(ev, "base_ppi", "ppi", 96);
-  double font = css_context_size(ev, "root_font_size", "font_size", 16);
-  double width = css_context_size(ev, "viewport_width", "", 1920);
-  double height = css_context_size(ev, "viewport_height", "", 1080);
-  double metres_per_px = ppi > 0 ? kMetresPerInch / ppi : kMetresPerInch / 96;
-  std::string name = unicode_lower(unit);
-  if (name == "px" || name == "pixel" || name == "pixels") return {true, metres_per_px};
+  std::string scratch;
+  const std::string_view name = unicode_lower_view(unit, scratch);
+  // Each context size is looked up only for the unit that reads it.
+  auto metres_per_px = [&ev] {
+    double ppi = css_context_size(ev, "base_ppi", "ppi", 96);
+    return ppi > 0 ? kMetresPerInch / ppi : kMetresPerInch / 96;
+  };
+  if (name == "px" || name == "pixel" || name == "pixels") return {true, metres_per_px()};
   if (name == "pt" || name == "point" || name == "points") return {true, kMetresPerInch / 72};
   if (name == "em" || name == "ems" || name == "rem" || name == "rems") {
-    return {true, metres_per_px * (font > 0 ? font : 16)};
+    double font = css_context_size(ev, "root_font_size", "font_size", 16);
+    return {true, metres_per_px() * (font > 0 ? font : 16)};
   }
-  if (name == "vw") return {true, metres_per_px * width / 100};
-  if (name == "vh") return {true, metres_per_px * height / 100};
+  if (name == "vw") return {true, metres_per_px() * css_context_size(ev, "viewport_width", "", 1920) / 100};
+  if (name == "vh") return {true, metres_per_px() * css_context_size(ev, "viewport_height", "", 1080) / 100};
   return {false, 0};
 }
 
