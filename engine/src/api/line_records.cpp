@@ -57,7 +57,7 @@ wire::LineResultDto line_result(LineRecord&& record) {
   line.is_blank = record.is_blank;
   line.is_error = record.is_error;
   line.error_message = std::move(record.error_message);
-  line.highlights = highlight_spans(record.tokens);
+  line.highlights = highlight_spans(record.tokens.list());
   // The roll and flip recorded while the line ran come first; the value's own are the fallback.
   if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
   if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
