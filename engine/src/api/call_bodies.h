@@ -19,8 +19,8 @@ Result<wire::ActivitySnapshot> api_activity_command(const std::string& activity_
                                                     wire::ActivityCommand command);
 void api_clear_roll_cache();
 bool api_delete_global_function(const std::string& name);
-// evaluate_document is this with the empty scope.
-wire::DocumentEvaluationResultDto api_evaluate_document(std::string text, std::string scope_id);
+// The success message of an evaluation; evaluate_document is this with the empty scope.
+std::vector<uint8_t> api_evaluate_document(std::string text, std::string scope_id);
 std::string api_export_functions_json();
 std::string api_engine_config_json();
 wire::FxStatusDto api_exchange_rate_status();

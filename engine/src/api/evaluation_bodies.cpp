@@ -6,6 +6,7 @@
 #include "api/call_bodies.h"
 #include "api/engine_settings.h"
 #include "api/line_records.h"
+#include "api/result_messages.h"
 #include "parser/ast/stream.h"
 #include "parser/ast/value_display.h"
 #include "parser/evaluator/document.h"
@@ -72,9 +73,11 @@ std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_
 
 }  // namespace
 
-wire::DocumentEvaluationResultDto api_evaluate_document(std::string text, std::string scope_id) {
+// The result message is encoded on the evaluation thread too: the records are made, read and
+// released by one thread, and only the finished message goes back to the caller.
+std::vector<uint8_t> api_evaluate_document(std::string text, std::string scope_id) {
   return run_with_large_stack([text = std::move(text), scope_id = std::move(scope_id)] {
-    return evaluate_on_worker(text, scope_id);
+    return success_message(evaluate_on_worker(text, scope_id));
   });
 }
 

@@ -39,14 +39,14 @@ Bytes delete_global_function(CallArguments& args) {
 Bytes evaluate_document(CallArguments& args) {
   auto text = args.read<std::string>();
   args.finish();
-  return success_message(api_evaluate_document(std::move(text), ""));
+  return api_evaluate_document(std::move(text), "");
 }
 
 Bytes evaluate_document_scoped(CallArguments& args) {
   auto text = args.read<std::string>();
   auto scope_id = args.read<std::string>();
   args.finish();
-  return success_message(api_evaluate_document(std::move(text), std::move(scope_id)));
+  return api_evaluate_document(std::move(text), std::move(scope_id));
 }
 
 // Shared by export_functions_json and list_global_functions_json.

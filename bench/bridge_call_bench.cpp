@@ -1,0 +1,59 @@
+// The same thousand-line sheet evaluated the way the application asks for it: one synchronous
+// evaluate_document_scoped call with its argument buffer, answered with an encoded result message.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "api/call_dispatch.h"
+#include "api/engine_buffers.h"
+#include "kiv/codec/call_table.h"
+#include "kiv/codec/wire_writer.h"
+
+namespace {
+
+std::string read_fixture(const char* name) {
+  const std::string path = std::string(KIV_BENCH_FIXTURES) + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot open " + path);
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string& scope) {
+  kiv::wire::WireWriter out;
+  kiv::wire::wire_write(out, text);
+  kiv::wire::wire_write(out, scope);
+  return out.take();
+}
+
+// One call as the application makes it: the arguments copied into an engine buffer, the answer
+// in an engine buffer that the caller frees.
+size_t evaluate_through_bridge(const std::vector<uint8_t>& arguments) {
+  const auto length = static_cast<int32_t>(arguments.size());
+  uint8_t* buffer = kiv::new_engine_buffer(length);
+  std::memcpy(buffer, arguments.data(), arguments.size());
+  const auto id = static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped);
+  KivSyncResult result = kiv::dispatch_sync_call(id, kiv::ArgumentMessage{buffer, length, length});
+  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
+  const size_t size = static_cast<size_t>(result.length);
+  kiv::free_result_buffer(result);
+  return size;
+}
+
+void BM_SheetUnchangedThroughBridge(benchmark::State& state) {
+  const auto arguments = scoped_arguments(read_fixture("household_budget.kiv"), "page_bench");
+  evaluate_through_bridge(arguments);
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
