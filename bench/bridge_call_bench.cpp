@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "bench_fixture.h"
 #include "api/call_dispatch.h"
 #include "api/engine_buffers.h"
 #include "kiv/codec/call_table.h"
@@ -15,17 +15,7 @@
 
 namespace {
 
-std::string read_fixture(const char* name) {
-  const std::string path = std::string(KIV_BENCH_FIXTURES) + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot open " + path);
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
+using kiv::bench::read_fixture;
 
 std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string& scope) {
   kiv::wire::WireWriter out;

@@ -3,26 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "bench_fixture.h"
 #include "parser/evaluator/document.h"
 #include "parser/evaluator/eval_thread.h"
 
 namespace {
 
-std::string read_fixture(const char* name) {
-  const std::string path = std::string(KIV_BENCH_FIXTURES) + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot open " + path);
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
+using kiv::bench::read_fixture;
 
 const std::string& budget_sheet() {
   static const std::string text = read_fixture("household_budget.kiv");
