@@ -14,7 +14,7 @@ namespace kiv {
 namespace {
 
 LineCacheEntry entry_for(const std::string& text) {
-  return LineCacheEntry{LineCacheIdentity{text, "|", true}, {}, Expr(Expr::Comment{text})};
+  return LineCacheEntry{LineCacheIdentity{text, "|", true}, {}, std::make_shared<const Expr>(Expr::Comment{text})};
 }
 
 TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {

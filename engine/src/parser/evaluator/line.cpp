@@ -1,5 +1,7 @@
 #include "parser/evaluator/line.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text/unicode.h"
@@ -52,13 +54,18 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
   return words;
 }
 
-// The cached statement is evaluated where it lies (evaluation only reads it); the record shares
-// the cached tokens.
-LineRecord evaluate_cached(const LineCacheEntry& entry, std::string_view raw, std::string_view trimmed,
+// A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
+// it) and the record shares the cached tokens.
+struct CachedParse {
+  SharedTokens tokens;
+  std::shared_ptr<const Expr> statement;
+};
+
+LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::string_view trimmed,
                            uint64_t line_index, Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, entry.tokens);
-  TotalFlags flags = total_flags(entry.statement);
-  return evaluate_statement(entry.statement, raw, line_index, entry.tokens, flags.is_subtotal,
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.tokens);
+  TotalFlags flags = total_flags(*parse.statement);
+  return evaluate_statement(*parse.statement, raw, line_index, parse.tokens, flags.is_subtotal,
                             flags.is_grand_total, ev);
 }
 
@@ -67,7 +74,8 @@ void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity ide
   PoisonGuard guard(shared.lock);
   if (guard.poisoned()) return;
   line_cache_insert(shared.cache, key,
-                    LineCacheEntry{std::move(identity), std::move(tokens), std::move(statement)});
+                    LineCacheEntry{std::move(identity), std::move(tokens),
+                                   std::make_shared<const Expr>(std::move(statement))});
 }
 
 // A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
@@ -111,15 +119,17 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   std::string signature = line_signature(raw, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   const std::shared_ptr<SharedLineCache> shared = process_line_cache();
+  std::optional<CachedParse> cached;
   {
     PoisonGuard guard(shared->lock);
     const LineCacheEntry* entry =
         guard.poisoned() ? nullptr
                          : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
-    // A hit keeps the cache's lock until the line's record is complete, so evaluations of
-    // different sheets take turns on lines served from the cache; a miss releases it here.
-    if (entry) return evaluate_cached(*entry, raw, trimmed, line_index, ev);
+    if (entry) cached = CachedParse{entry->tokens, entry->statement};
   }
+  // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
+  // and a line that fails hard cannot leave the cache marked as broken.
+  if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
   // The identity is kept only with a new entry.
   return evaluate_uncached(raw, trimmed, line_index, key,
                            LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},

@@ -24,11 +24,13 @@ struct LineCacheIdentity {
   bool operator==(const LineCacheIdentity&) const = default;
 };
 
-// The tokens and the parsed statement of one line (for a comment line, a Comment node).
+// The tokens and the parsed statement of one line (for a comment line, a Comment node). Both are
+// shared and never changed, so a hit takes them out of the cache without copying the tree and
+// evaluates them after the cache's lock is released.
 struct LineCacheEntry {
   LineCacheIdentity identity;
   SharedTokens tokens;
-  Expr statement;
+  std::shared_ptr<const Expr> statement;
 };
 
 // A bounded cache of parsed lines; the oldest insertion is evicted first. Besides the number of
@@ -53,8 +55,8 @@ uint64_t line_cache_key(std::string_view text, std::string_view signature, bool 
 LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBudget);
 // The entry under the key, and only when its identity is the one asked for (the line's text,
 // signature and mode): a key is a hash, so two lines could share one. The entry stays valid until the cache
-// is next changed; callers hold the cache's lock while they read it and copy what they keep (evaluating the
-// statement only reads it, so a hit needs no copy of the tree).
+// is next changed; callers hold the cache's lock while they read it and keep their own share of
+// its tokens and statement.
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
                                      std::string_view signature, bool exact_mode);
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
