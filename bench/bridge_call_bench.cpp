@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_fixture.h"
-#include "api/call_dispatch.h"
-#include "api/engine_buffers.h"
+#include "kiv/engine/bridge/call_dispatch.h"
+#include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/wire_writer.h"
 

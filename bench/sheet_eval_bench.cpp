@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench_fixture.h"
-#include "parser/evaluator/document.h"
-#include "parser/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/eval_thread.h"
 
 namespace {
 

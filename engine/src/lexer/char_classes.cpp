@@ -1,4 +1,4 @@
-#include "lexer/char_classes.h"
+#include "kiv/engine/lexer/char_classes.h"
 
 #include <unicode/uchar.h>
 

@@ -1,7 +1,7 @@
 #include <chrono>
 
-#include "lexer/char_classes.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "lexer/code_points.h"
+#include "kiv/engine/lexer/code_points.h"
 
 #include <unicode/utf8.h>
 

@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "lexer/char_classes.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "lexer/keyword_code.h"
+#include "kiv/engine/lexer/keyword_code.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "lexer/keyword_table.h"
+#include "kiv/engine/lexer/keyword_table.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "core/engine_panic.h"
-#include "core/text/unicode.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 

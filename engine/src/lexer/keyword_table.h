@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "lexer/keyword_code.h"
+#include "kiv/engine/lexer/keyword_code.h"
 
 namespace kiv {
 

@@ -1,9 +1,9 @@
 #include <gmpxx.h>
 
-#include "core/bignum/big_convert.h"
-#include "core/text/number_text.h"
-#include "lexer/char_classes.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

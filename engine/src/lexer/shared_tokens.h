@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "lexer/token.h"
+#include "kiv/engine/lexer/token.h"
 
 namespace kiv {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "lexer/code_points.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "lexer/token.h"
+#include "kiv/engine/lexer/token.h"
 
 #include <array>
 

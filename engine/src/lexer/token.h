@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "lexer/keyword_code.h"
+#include "kiv/engine/lexer/keyword_code.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

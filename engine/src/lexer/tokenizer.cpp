@@ -1,9 +1,9 @@
-#include "lexer/tokenizer.h"
+#include "kiv/engine/lexer/tokenizer.h"
 
-#include "core/text/unicode.h"
-#include "lexer/char_classes.h"
-#include "lexer/code_points.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

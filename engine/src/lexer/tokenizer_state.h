@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/units/units.h"
-#include "lexer/token.h"
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/token.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

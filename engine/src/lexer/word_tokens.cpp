@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/text/unicode.h"
-#include "lexer/char_classes.h"
-#include "lexer/keyword_table.h"
-#include "lexer/tokenizer_state.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/lexer/tokenizer_state.h"
 
 namespace kiv {
 

@@ -1,9 +1,9 @@
-#include "parser/binary_operators.h"
+#include "kiv/engine/parser/binary_operators.h"
 
 #include <array>
 #include <string_view>
 
-#include "parser/parser.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

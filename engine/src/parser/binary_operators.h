@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "lexer/token.h"
-#include "parser/ast/expr.h"
+#include "kiv/engine/lexer/token.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

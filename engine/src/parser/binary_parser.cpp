@@ -1,7 +1,7 @@
-#include "parser/binary_operators.h"
-#include "parser/expression_parser.h"
-#include "parser/filler_words.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/binary_operators.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // Level 4 of the grammar: binary operators by precedence climbing.
 

@@ -1,12 +1,12 @@
 #include <array>
 #include <string_view>
 
-#include "core/bignum/big_convert.h"
-#include "core/text/unicode.h"
-#include "parser/expression_parser.h"
-#include "parser/literal_parsers.h"
-#include "parser/postfix_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // The phrases of chance: flipping a coin and rolling dice.
 

@@ -1,9 +1,9 @@
 #include <array>
 #include <string_view>
 
-#include "core/time/time_zones.h"
-#include "lexer/code_points.h"
-#include "parser/expression_parser.h"
+#include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/parser/expression_parser.h"
 
 // The words after "in" and "to": a conversion target or a time-zone name.
 

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "lexer/keyword_code.h"
-#include "parser/expression_parser.h"
-#include "parser/statement_forms.h"
-#include "parser/statement_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/lexer/keyword_code.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/statement_forms.h"
+#include "kiv/engine/parser/statement_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // The statement forms that measure between two operands: "from A to B" and "days between A and B".
 

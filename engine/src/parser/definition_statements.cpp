@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "core/text/unicode.h"
-#include "lexer/keyword_code.h"
-#include "parser/expression_parser.h"
-#include "parser/statement_forms.h"
-#include "parser/statement_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/lexer/keyword_code.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/statement_forms.h"
+#include "kiv/engine/parser/statement_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // Function definitions and assignments: the two statement forms that bind a name.
 

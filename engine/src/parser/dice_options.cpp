@@ -1,7 +1,7 @@
 #include <string>
 
-#include "parser/literal_parsers.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -1,8 +1,8 @@
-#include "parser/expression_parser.h"
+#include "kiv/engine/parser/expression_parser.h"
 
-#include "core/time/time_zones.h"
-#include "parser/postfix_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "parser/parsed.h"
-#include "parser/parser.h"
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

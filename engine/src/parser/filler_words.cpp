@@ -1,8 +1,8 @@
-#include "parser/filler_words.h"
+#include "kiv/engine/parser/filler_words.h"
 
 #include <array>
 
-#include "core/text/unicode.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 

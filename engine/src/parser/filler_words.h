@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "parser/parser.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "parser/parsed.h"
-#include "parser/parser.h"
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "parser/expression_parser.h"
-#include "parser/literal_parsers.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

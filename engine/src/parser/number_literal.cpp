@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "core/text/unicode.h"
-#include "parser/literal_parsers.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/literal_parsers.h"
 
 namespace kiv {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/box.h"
-#include "parser/ast/eval_error.h"
-#include "parser/ast/expr.h"
+#include "kiv/engine/model/box.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "parser/parser.h"
+#include "kiv/engine/parser/parser.h"
 
 #include <algorithm>
 

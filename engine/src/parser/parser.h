@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lexer/token.h"
-#include "parser/ast/expr.h"
+#include "kiv/engine/lexer/token.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

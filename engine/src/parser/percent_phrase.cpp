@@ -1,5 +1,5 @@
-#include "parser/expression_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // Level 3 of the grammar: the spoken percent phrases after an operand.
 

@@ -2,11 +2,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/unicode.h"
-#include "parser/expression_parser.h"
-#include "parser/statement_forms.h"
-#include "parser/statement_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/statement_forms.h"
+#include "kiv/engine/parser/statement_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -1,11 +1,11 @@
-#include "parser/postfix_parser.h"
+#include "kiv/engine/parser/postfix_parser.h"
 
 #include <vector>
 
-#include "parser/expression_parser.h"
-#include "parser/filler_words.h"
-#include "parser/primary_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
+#include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

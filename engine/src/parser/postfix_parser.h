@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parser/parsed.h"
-#include "parser/parser.h"
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/simplify.h"
-#include "lexer/code_points.h"
-#include "parser/literal_parsers.h"
-#include "parser/primary_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // Number literals with what may follow them: a percent sign, a unit, the imaginary unit.
 

@@ -1,11 +1,11 @@
-#include "parser/primary_parser.h"
+#include "kiv/engine/parser/primary_parser.h"
 
 #include <vector>
 
-#include "core/time/time_zones.h"
-#include "parser/expression_parser.h"
-#include "parser/literal_parsers.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/text/unicode.h"
-#include "parser/expression_parser.h"
-#include "parser/literal_parsers.h"
-#include "parser/postfix_parser.h"
-#include "parser/primary_parser.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/token_ops.h"
 
 // Words as operands: names, calls, line references, and the keywords that stand for a value or
 // start a phrase.

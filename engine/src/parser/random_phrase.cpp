@@ -2,10 +2,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/unicode.h"
-#include "parser/expression_parser.h"
-#include "parser/literal_parsers.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "parser/parsed.h"
-#include "parser/parser.h"
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

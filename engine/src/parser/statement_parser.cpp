@@ -1,8 +1,8 @@
-#include "parser/statement_parser.h"
+#include "kiv/engine/parser/statement_parser.h"
 
-#include "parser/expression_parser.h"
-#include "parser/statement_forms.h"
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/statement_forms.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "parser/ast/eval_error.h"
-#include "parser/ast/expr.h"
-#include "parser/parsed.h"
-#include "parser/parser.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "parser/token_ops.h"
+#include "kiv/engine/parser/token_ops.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "lexer/token.h"
-#include "parser/parser.h"
+#include "kiv/engine/lexer/token.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 

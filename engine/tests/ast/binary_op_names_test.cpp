@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/engine_panic.h"
-#include "parser/ast/expr.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 namespace {

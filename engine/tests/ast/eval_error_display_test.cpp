@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 namespace {

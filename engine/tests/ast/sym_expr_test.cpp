@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_panic.h"
-#include "core/symbolic/sym_expr.h"
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 namespace {

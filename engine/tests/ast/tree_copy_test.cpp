@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "core/text/number_text.h"
-#include "parser/ast/expr.h"
-#include "parser/ast/stream.h"
-#include "parser/ast/user_function.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/parser/ast/user_function.h"
 
 namespace kiv {
 namespace {

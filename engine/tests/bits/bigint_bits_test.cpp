@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/bits/bigint_bits.h"
+#include "kiv/engine/core/bits/bigint_bits.h"
 
 namespace kiv {
 namespace {

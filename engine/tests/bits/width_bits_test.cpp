@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/bits/width_bits.h"
+#include "kiv/engine/core/bits/width_bits.h"
 
 namespace kiv {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "api/bridge_handler.h"
+#include "kiv/engine/bridge/bridge_handler.h"
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/roll_cache.h"
 
 namespace kiv::bridge_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/call_dispatch.h"
-#include "api/engine_buffers.h"
+#include "kiv/engine/bridge/call_dispatch.h"
+#include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"

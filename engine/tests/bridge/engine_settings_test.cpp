@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/engine_config_json.h"
-#include "api/engine_settings.h"
+#include "kiv/engine/state/settings/engine_config_json.h"
+#include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
 namespace {

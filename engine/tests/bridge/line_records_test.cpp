@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "api/line_records.h"
-#include "core/units/units.h"
-#include "lexer/tokenizer.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/tokenizer.h"
 #include "wire_printers.h"
 
 namespace kiv {

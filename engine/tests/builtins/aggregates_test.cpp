@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "line_table.h"
-#include "parser/ast/stream.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "line_table.h"
-#include "parser/evaluator/builtins/builtin_table.h"
+#include "kiv/engine/evaluator/builtins/builtin_table.h"
 
 namespace kiv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "api/engine_config.h"
+#include "kiv/engine/core/settings/engine_config.h"
 #include "sheet.h"
 
 namespace kiv::test_support {

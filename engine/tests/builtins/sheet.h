@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "api/engine_config.h"
-#include "parser/ast/value.h"
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/line_record.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/value.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/line_record.h"
 
 namespace kiv::test_support {
 

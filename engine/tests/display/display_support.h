@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "api/engine_config.h"
-#include "core/time/dates.h"
-#include "parser/ast/stream.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/time/dates.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv::display_test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lexer/keyword_code.h"
-#include "parser/ast/expr_source.h"
+#include "kiv/engine/lexer/keyword_code.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 #include "tree_support.h"
 
 namespace kiv::display_test {

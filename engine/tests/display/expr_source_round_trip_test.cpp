@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/big_stack_thread.h"
-#include "core/units/units.h"
-#include "lexer/tokenizer.h"
-#include "parser/ast/expr_source.h"
-#include "parser/statement_parser.h"
+#include "kiv/engine/core/threads/big_stack_thread.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+#include "kiv/engine/parser/statement_parser.h"
 #include "tree_support.h"
 
 namespace kiv::display_test {

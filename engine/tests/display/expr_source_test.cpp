@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/symbolic/simplify.h"
-#include "core/symbolic/sym_parser.h"
-#include "parser/ast/expr_source.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 #include "tree_support.h"
 
 namespace kiv::display_test {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/ast/expr.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv::display_test {
 

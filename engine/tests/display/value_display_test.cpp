@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 #include "display_support.h"
-#include "parser/ast/value_display.h"
+#include "kiv/engine/core/display/value_display.h"
 
 namespace kiv::display_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display_support.h"
-#include "parser/ast/value_display.h"
+#include "kiv/engine/core/display/value_display.h"
 
 namespace kiv::display_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/big_stack_thread.h"
-#include "parser/evaluator/eval_thread.h"
-#include "parser/evaluator/evaluator.h"
+#include "kiv/engine/core/threads/big_stack_thread.h"
+#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/evaluator.h"
 #include "sheet_support.h"
 
 namespace kiv {

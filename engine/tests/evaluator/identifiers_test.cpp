@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "lexer/tokenizer.h"
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/identifiers.h"
-#include "parser/statement_parser.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/identifiers.h"
+#include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/engine_panic.h"
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/line.h"
-#include "parser/evaluator/line_cache.h"
-#include "parser/evaluator/siphash.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/line_cache.h"
+#include "kiv/engine/evaluator/siphash.h"
 #include "sheet_support.h"
 
 namespace kiv {

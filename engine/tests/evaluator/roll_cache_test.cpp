@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/roll_cache.h"
 
 namespace kiv {
 namespace {

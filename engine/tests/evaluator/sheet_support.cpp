@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/eval_thread.h"
 
 namespace kiv::test {
 

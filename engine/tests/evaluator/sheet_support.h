@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/evaluator/document.h"
+#include "kiv/engine/evaluator/document.h"
 
 namespace kiv::test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/roll_cache.h"
-#include "parser/evaluator/statement.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/statement.h"
 
 namespace kiv {
 namespace {

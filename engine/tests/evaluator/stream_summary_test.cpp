@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "parser/ast/stream.h"
-#include "parser/evaluator/statement.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/evaluator/statement.h"
 
 namespace kiv {
 namespace {

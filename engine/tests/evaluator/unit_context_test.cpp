@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parser/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/evaluator.h"
 
 namespace kiv {
 namespace {

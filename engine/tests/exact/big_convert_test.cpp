@@ -6,8 +6,8 @@
 #include <limits>
 #include <random>
 
-#include "core/bignum/big_convert.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "core/fraction/fraction.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/bignum/gmp_block_pool.h"
+#include "kiv/engine/core/bignum/gmp_block_pool.h"
 
 namespace kiv {
 namespace {

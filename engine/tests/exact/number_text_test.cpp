@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/text/number_text.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

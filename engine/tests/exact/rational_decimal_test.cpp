@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/bignum/bignum.h"
+#include "kiv/engine/core/bignum/bignum.h"
 
 namespace kiv {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/bignum/bignum.h"
+#include "kiv/engine/core/bignum/bignum.h"
 
 namespace kiv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/text/unicode.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

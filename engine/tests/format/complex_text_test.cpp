@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/math/number_format.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "test_settings.h"
 
 namespace kiv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/math/number_format.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "test_settings.h"
 
 namespace kiv {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/engine_panic.h"
-#include "core/math/number_format.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/core/math/number_format.h"
 
 namespace kiv {
 namespace {

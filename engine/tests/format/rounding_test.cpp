@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/math/number_format.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "test_settings.h"
 
 namespace kiv {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "api/engine_config.h"
+#include "kiv/engine/core/settings/engine_config.h"
 
 namespace kiv {
 

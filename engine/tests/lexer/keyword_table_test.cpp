@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lexer/keyword_table.h"
+#include "kiv/engine/lexer/keyword_table.h"
 
 namespace kiv {
 namespace {

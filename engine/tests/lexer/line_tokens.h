@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/units/units.h"
-#include "lexer/tokenizer.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/tokenizer.h"
 #include "token_description.h"
 
 namespace kiv::testing {

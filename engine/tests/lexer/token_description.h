@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/text/number_text.h"
-#include "lexer/code_points.h"
-#include "lexer/token.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/token.h"
 
 namespace kiv::testing {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "lexer/token.h"
+#include "kiv/engine/lexer/token.h"
 
 namespace kiv {
 namespace {

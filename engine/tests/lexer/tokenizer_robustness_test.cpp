@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lexer/code_points.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "line_tokens.h"
 
 namespace kiv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/math/guarded_math.h"
+#include "kiv/engine/core/math/guarded_math.h"
 
 namespace kiv {
 namespace {

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string>
 
-#include "core/math/guarded_math.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "core/math/guarded_math.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "core/random/random.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/core/random/random.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {

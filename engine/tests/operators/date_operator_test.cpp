@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/time/dates.h"
+#include "kiv/engine/core/time/dates.h"
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/bignum/big_convert.h"
+#include "kiv/engine/model/big_convert.h"
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {

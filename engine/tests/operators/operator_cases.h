@@ -11,14 +11,14 @@
 #include <variant>
 #include <vector>
 
-#include "api/engine_config.h"
-#include "core/units/units.h"
-#include "parser/ast/eval_error.h"
-#include "parser/ast/stream.h"
-#include "parser/ast/value.h"
-#include "parser/ast/value_display.h"
-#include "parser/evaluator/evaluator.h"
-#include "parser/evaluator/operators/operators.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/model/value.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/operators/operators.h"
 
 namespace kiv::operator_tests {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "operator_cases.h"
-#include "parser/evaluator/document.h"
+#include "kiv/engine/evaluator/document.h"
 
 namespace kiv::operator_tests {
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {

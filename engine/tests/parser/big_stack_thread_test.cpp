@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/big_stack_thread.h"
-#include "core/big_stack_worker.h"
+#include "kiv/engine/core/threads/big_stack_thread.h"
+#include "kiv/engine/core/threads/big_stack_worker.h"
 
 namespace kiv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "core/text/number_text.h"
-#include "core/time/dates.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/core/time/dates.h"
 
 namespace kiv::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parser/ast/expr.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parse_support.h"
-#include "parser/literal_parsers.h"
+#include "kiv/engine/parser/literal_parsers.h"
 
 namespace kiv::test {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "core/bignum/big_convert.h"
-#include "core/units/units.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/units/units.h"
 #include "expr_dump.h"
-#include "lexer/tokenizer.h"
-#include "parser/statement_parser.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv::test {
 

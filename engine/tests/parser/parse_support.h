@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/parser.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv::test {
 

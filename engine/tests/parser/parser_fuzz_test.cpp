@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "core/big_stack_thread.h"
+#include "kiv/engine/core/threads/big_stack_thread.h"
 #include "parse_support.h"
-#include "parser/statement_parser.h"
+#include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "expr_dump.h"
 #include "parse_support.h"
-#include "parser/statement_parser.h"
+#include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv::test {
 namespace {

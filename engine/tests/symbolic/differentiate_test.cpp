@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/symbolic/differentiate.h"
-#include "core/symbolic/simplify.h"
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/differentiate.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/poly/algebraic_number.h"
-#include "core/poly/poly_factor.h"
-#include "core/symbolic/factor_order.h"
+#include "kiv/engine/core/poly/algebraic_number.h"
+#include "kiv/engine/core/poly/poly_factor.h"
+#include "kiv/engine/core/symbolic/factor_order.h"
 
 namespace kiv {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/symbolic/expand.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/like_terms.h"
-#include "core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "api/engine_config.h"
-#include "core/symbolic/differentiate.h"
-#include "core/symbolic/expand.h"
-#include "core/symbolic/like_terms.h"
-#include "core/symbolic/simplify.h"
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_parser.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/symbolic/differentiate.h"
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/symbolic/sym_parser.h"
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/model/eval_error.h"
 #include "sym_test_util.h"
 
 namespace kiv {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "api/engine_config.h"
-#include "core/math/number_format.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 #include "sym_test_util.h"
 
 namespace kiv {

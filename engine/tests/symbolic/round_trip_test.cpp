@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 
-#include "api/engine_config.h"
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_parser.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 #include "sym_test_util.h"
 
 namespace kiv {

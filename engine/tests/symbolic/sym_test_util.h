@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "core/symbolic/sym_expr.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv::symtest {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/time/clock.h"
-#include "core/time/dates.h"
+#include "kiv/engine/core/time/clock.h"
+#include "kiv/engine/core/time/dates.h"
 
 namespace kiv {
 namespace {

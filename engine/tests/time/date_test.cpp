@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "core/text/number_text.h"
-#include "core/time/dates.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/core/time/dates.h"
 
 namespace kiv {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "core/time/time_zones.h"
-#include "core/time/zone_table.h"
+#include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/time/zone_table.h"
 
 namespace kiv {
 namespace {

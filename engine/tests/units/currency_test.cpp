@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "api/exchange_rates.h"
-#include "core/text/number_text.h"
-#include "core/units/units.h"
+#include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "core/text/number_text.h"
-#include "core/units/units.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 namespace {

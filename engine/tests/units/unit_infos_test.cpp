@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/units/units.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/units/unit_table.h"
-#include "core/units/units.h"
+#include "kiv/engine/core/units/unit_table.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/ast/numeric_views.h"
+#include "kiv/engine/core/values/numeric_views.h"
 #include "value_builders.h"
 
 namespace kiv {

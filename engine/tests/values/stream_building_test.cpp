@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_panic.h"
-#include "parser/ast/stream.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/stream.h"
 #include "value_builders.h"
 
 namespace kiv {

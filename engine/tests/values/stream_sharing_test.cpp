@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "parser/ast/stream.h"
+#include "kiv/engine/model/stream.h"
 #include "value_builders.h"
 
 namespace kiv {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/symbolic/sym_print.h"
-#include "parser/ast/numeric_views.h"
-#include "parser/ast/stream.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "core/text/number_text.h"
-#include "parser/ast/stream.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv::testing_values {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/ast/value.h"
+#include "kiv/engine/model/value.h"
 #include "value_builders.h"
 
 namespace kiv {

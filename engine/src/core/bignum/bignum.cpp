@@ -1,11 +1,11 @@
-#include "core/bignum/bignum.h"
+#include "kiv/engine/core/bignum/bignum.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 
-#include "core/bignum/big_convert.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {

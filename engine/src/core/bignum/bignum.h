@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "parser/ast/value.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/bignum/gmp_block_pool.h"
+#include "kiv/engine/core/bignum/gmp_block_pool.h"
 
 #include <gmp.h>
 

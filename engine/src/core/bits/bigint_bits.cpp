@@ -1,4 +1,4 @@
-#include "core/bits/bigint_bits.h"
+#include "kiv/engine/core/bits/bigint_bits.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

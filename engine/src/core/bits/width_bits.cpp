@@ -1,4 +1,4 @@
-#include "core/bits/width_bits.h"
+#include "kiv/engine/core/bits/width_bits.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/math/guarded_math.h"
+#include "kiv/engine/core/math/guarded_math.h"
 
 #include <cmath>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/fraction/fraction.h"
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

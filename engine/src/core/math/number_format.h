@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "api/engine_config.h"
-#include "core/fraction/fraction.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 

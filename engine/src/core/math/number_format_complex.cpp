@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/math/number_format.h"
+#include "kiv/engine/core/math/number_format.h"
 
 namespace kiv {
 namespace {

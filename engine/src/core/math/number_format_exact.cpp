@@ -1,9 +1,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/bignum/big_convert.h"
-#include "core/bignum/bignum.h"
-#include "core/math/number_format.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/math/number_format.h"
 
 namespace kiv {
 namespace {

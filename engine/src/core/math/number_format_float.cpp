@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/math/number_format.h"
-#include "core/math/number_format_parts.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/math/number_format.h"
-#include "core/math/number_format_parts.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/math/number_format_parts.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 
 #include <bit>
 #include <algorithm>

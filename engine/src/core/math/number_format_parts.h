@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/engine_config.h"
+#include "kiv/engine/core/settings/engine_config.h"
 
 namespace kiv {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/engine_panic.h"
-#include "core/math/number_format.h"
-#include "core/math/number_format_parts.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

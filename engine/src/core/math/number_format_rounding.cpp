@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/math/number_format.h"
-#include "core/math/number_format_parts.h"
-#include "core/text/unicode.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

@@ -1,7 +1,7 @@
-#include "core/matrix/matrix_text.h"
+#include "kiv/engine/core/matrix/matrix_text.h"
 
-#include "core/engine_panic.h"
-#include "core/math/number_format.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/core/math/number_format.h"
 
 namespace kiv {
 

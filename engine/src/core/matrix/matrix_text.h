@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "api/engine_config.h"
+#include "kiv/engine/core/settings/engine_config.h"
 
 namespace kiv {
 

@@ -1,11 +1,11 @@
-#include "core/poly/algebraic_number.h"
+#include "kiv/engine/core/poly/algebraic_number.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "core/bignum/big_convert.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "core/poly/algebraic_number.h"
-#include "core/poly/poly_q.h"
+#include "kiv/engine/core/poly/algebraic_number.h"
+#include "kiv/engine/core/poly/poly_q.h"
 
 namespace kiv {
 

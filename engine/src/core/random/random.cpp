@@ -1,9 +1,9 @@
-#include "core/random/random.h"
+#include "kiv/engine/core/random/random.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/engine_panic.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {

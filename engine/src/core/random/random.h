@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

@@ -1,11 +1,11 @@
-#include "core/symbolic/differentiate.h"
+#include "kiv/engine/core/symbolic/differentiate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "core/bignum/big_convert.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 
 namespace kiv {
 namespace {

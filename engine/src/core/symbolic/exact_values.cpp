@@ -1,15 +1,15 @@
-#include "core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/exact_limits.h"
-#include "core/symbolic/expand.h"
-#include "core/symbolic/like_terms.h"
-#include "core/symbolic/simplify.h"
-#include "core/symbolic/simplify_rules.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/simplify_rules.h"
 
 namespace kiv {
 namespace {
@@ -259,6 +259,13 @@ SymExpr expand_and_simplify(const SymExpr& expr) {
   std::vector<SymTerm> terms;
   collect_terms(expanded, mpq_class(1), terms);
   return simplify_expr(build_sum(std::move(terms)));
+}
+
+bool compare_terms_by_key(const SymTerm& a, const SymTerm& b) {
+  const TermSortKey key_a = term_sort_key(a.expr);
+  const TermSortKey key_b = term_sort_key(b.expr);
+  if (key_a.rank != key_b.rank) return key_a.rank > key_b.rank;
+  return key_a.name < key_b.name;
 }
 
 }  // namespace kiv

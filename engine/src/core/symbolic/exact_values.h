@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 
@@ -29,6 +29,11 @@ SymTerm split_coefficient(const SymExpr& term);
 std::optional<SymTerm> split_plain_monomial_product(const SymExpr& a, const SymExpr& b);
 
 TermSortKey term_sort_key(const SymExpr& term);
+
+// True when term `a` sorts before term `b` in a rebuilt sum: the higher rank of `term_sort_key` first,
+// equal ranks by name (byte order, a proper prefix first). Coefficients play no part; equal keys
+// answer false both ways, so a stable sort keeps their order.
+bool compare_terms_by_key(const SymTerm& a, const SymTerm& b);
 
 // Whether a Var with exactly this name occurs anywhere in the tree.
 bool contains_variable(const SymExpr& expr, std::string_view name);

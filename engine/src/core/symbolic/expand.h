@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

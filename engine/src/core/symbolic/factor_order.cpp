@@ -1,9 +1,9 @@
-#include "core/symbolic/factor_order.h"
+#include "kiv/engine/core/symbolic/factor_order.h"
 
 #include <cmath>
 #include <optional>
 
-#include "core/bignum/big_convert.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {

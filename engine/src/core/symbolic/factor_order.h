@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/poly/poly_factor.h"
+#include "kiv/engine/core/poly/poly_factor.h"
 
 namespace kiv {
 

@@ -1,13 +1,13 @@
-#include "core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/exact_limits.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/term_sum.h"
 
 namespace kiv {
 namespace {

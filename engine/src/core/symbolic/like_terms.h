@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

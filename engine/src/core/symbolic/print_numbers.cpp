@@ -1,10 +1,10 @@
-#include "core/symbolic/print_numbers.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "core/bignum/big_convert.h"
-#include "core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 

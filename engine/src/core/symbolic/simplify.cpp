@@ -1,13 +1,13 @@
-#include "core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/simplify.h"
 
 #include <cmath>
 #include <vector>
 
-#include "core/bignum/big_convert.h"
-#include "core/bignum/bignum.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/simplify_rules.h"
-#include "core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/simplify_rules.h"
+#include "kiv/engine/core/symbolic/term_sum.h"
 
 namespace kiv {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

@@ -1,13 +1,13 @@
 #include <cmath>
 #include <optional>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/exact_limits.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/expand.h"
-#include "core/symbolic/like_terms.h"
-#include "core/symbolic/simplify_rules.h"
-#include "core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/simplify_rules.h"
+#include "kiv/engine/core/symbolic/term_sum.h"
 
 namespace kiv {
 namespace {

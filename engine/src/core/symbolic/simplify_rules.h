@@ -5,7 +5,7 @@
 
 #include <gmpxx.h>
 
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

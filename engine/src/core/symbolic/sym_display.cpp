@@ -1,9 +1,9 @@
 #include <string_view>
 
-#include "core/bignum/big_convert.h"
-#include "core/math/number_format.h"
-#include "core/symbolic/print_numbers.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 
 namespace kiv {
 namespace {

@@ -1,14 +1,14 @@
-#include "core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "core/bignum/big_convert.h"
-#include "core/math/guarded_math.h"
-#include "core/symbolic/exact_limits.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/like_terms.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
 
 namespace kiv {
 namespace {

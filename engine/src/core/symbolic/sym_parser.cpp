@@ -1,11 +1,11 @@
-#include "core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
 
-#include "core/text/number_text.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {

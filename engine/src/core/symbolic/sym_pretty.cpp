@@ -1,12 +1,12 @@
 #include <optional>
 #include <string_view>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/like_terms.h"
-#include "core/symbolic/print_numbers.h"
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 
 namespace kiv {
 namespace {

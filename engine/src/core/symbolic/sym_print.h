@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "api/engine_config.h"
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

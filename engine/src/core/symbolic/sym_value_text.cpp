@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "core/bignum/bignum.h"
-#include "core/math/number_format.h"
-#include "core/symbolic/print_numbers.h"
-#include "core/symbolic/sym_eval.h"
-#include "core/symbolic/sym_print.h"
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
 
 namespace kiv {
 namespace {

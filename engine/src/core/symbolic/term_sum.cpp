@@ -1,13 +1,13 @@
-#include "core/symbolic/term_sum.h"
+#include "kiv/engine/core/symbolic/term_sum.h"
 
 #include <bit>
 #include <cmath>
 #include <functional>
 #include <utility>
 
-#include "core/bignum/big_convert.h"
-#include "core/symbolic/exact_limits.h"
-#include "core/symbolic/like_terms.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/like_terms.h"
 
 namespace kiv {
 namespace {

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/symbolic/exact_values.h"
-#include "core/symbolic/sym_expr.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

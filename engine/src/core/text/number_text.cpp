@@ -1,4 +1,4 @@
-#include "core/text/number_text.h"
+#include "kiv/engine/core/text/number_text.h"
 
 #include <algorithm>
 #include <charconv>

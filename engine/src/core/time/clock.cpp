@@ -1,4 +1,4 @@
-#include "core/time/clock.h"
+#include "kiv/engine/core/time/clock.h"
 
 #include <time.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "parser/ast/value.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/time/dates.h"
+#include "kiv/engine/core/time/dates.h"
 
 #include <date/date.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/text/unicode.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

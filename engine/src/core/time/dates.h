@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "parser/ast/eval_error.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 

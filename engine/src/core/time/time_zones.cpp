@@ -1,9 +1,9 @@
-#include "core/time/time_zones.h"
+#include "kiv/engine/core/time/time_zones.h"
 
 #include <string>
 
-#include "core/text/unicode.h"
-#include "core/time/zone_table.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/core/time/zone_table.h"
 
 namespace kiv {
 namespace {

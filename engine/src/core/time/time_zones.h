@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "parser/ast/eval_error.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 

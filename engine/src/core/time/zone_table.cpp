@@ -1,4 +1,4 @@
-#include "core/time/zone_table.h"
+#include "kiv/engine/core/time/zone_table.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/units/temperature.h"
+#include "kiv/engine/core/units/temperature.h"
 
 namespace kiv {
 namespace {

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "core/units/unit_def.h"
+#include "kiv/engine/core/units/unit_def.h"
 
 namespace kiv {
 namespace {

@@ -1,6 +1,6 @@
-#include "api/exchange_rates.h"
-#include "core/units/temperature.h"
-#include "core/units/units.h"
+#include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/core/units/temperature.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 namespace {

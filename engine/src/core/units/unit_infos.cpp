@@ -1,5 +1,5 @@
-#include "core/units/unit_table.h"
-#include "core/units/units.h"
+#include "kiv/engine/core/units/unit_table.h"
+#include "kiv/engine/core/units/units.h"
 
 namespace kiv {
 

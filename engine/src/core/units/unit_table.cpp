@@ -1,4 +1,4 @@
-#include "core/units/unit_table.h"
+#include "kiv/engine/core/units/unit_table.h"
 
 #include <numbers>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/units/unit_def.h"
+#include "kiv/engine/core/units/unit_def.h"
 
 namespace kiv {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/units/unit_def.h"
-#include "parser/ast/eval_error.h"
+#include "kiv/engine/core/units/unit_def.h"
+#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

@@ -1,10 +1,17 @@
-#include "parser/ast/expr.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 #include <array>
 
-#include "core/engine_panic.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
+
+Expr::Expr(const Expr& other) = default;
+Expr::Expr(Expr&& other) noexcept = default;
+Expr& Expr::operator=(const Expr& other) = default;
+Expr& Expr::operator=(Expr&& other) noexcept = default;
+Expr::~Expr() = default;
+
 namespace {
 
 struct OpNames {

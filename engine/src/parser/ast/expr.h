@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/box.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/model/box.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 
@@ -158,6 +158,14 @@ class Expr {
   template <class T>
     requires(!std::is_same_v<std::remove_cvref_t<T>, Expr> && std::is_constructible_v<Data, T &&>)
   Expr(T&& node) : data_(std::forward<T>(node)) {}
+
+  // Defined once, in expr.cpp: the tree's variant has forty kinds, and every source that copies or
+  // releases a tree would otherwise compile all of them again.
+  Expr(const Expr& other);
+  Expr(Expr&& other) noexcept;
+  Expr& operator=(const Expr& other);
+  Expr& operator=(Expr&& other) noexcept;
+  ~Expr();
 
   static Expr literal(Value value) { return Literal{std::move(value)}; }
   static Expr identifier(std::string name) { return Identifier{std::move(name)}; }

@@ -1,10 +1,10 @@
-#include "parser/ast/expr_source.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 #include <optional>
 
-#include "core/symbolic/print_numbers.h"
-#include "parser/ast/expr_source_parts.h"
-#include "parser/ast/value_display_parts.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/parser/ast/expr_source_parts.h"
+#include "kiv/engine/core/display/value_display_parts.h"
 
 // The source-text printer. Parentheses are written only where the parser would otherwise group
 // the text differently (see expr_source_binding.cpp).

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/ast/expr.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

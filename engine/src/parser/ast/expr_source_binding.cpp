@@ -1,5 +1,5 @@
-#include "parser/ast/expr_source.h"
-#include "parser/ast/expr_source_parts.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+#include "kiv/engine/parser/ast/expr_source_parts.h"
 
 // How tightly the text of each node binds, and so where an operand needs parentheses: every
 // operand is asked how tightly its own text holds together.

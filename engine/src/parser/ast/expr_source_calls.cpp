@@ -1,8 +1,8 @@
 #include <array>
 #include <string_view>
 
-#include "lexer/keyword_code.h"
-#include "parser/ast/expr_source.h"
+#include "kiv/engine/lexer/keyword_code.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 // Whether a function body calls itself, and which aggregate a keyword names.
 

@@ -1,9 +1,9 @@
 #include <array>
 #include <string_view>
 
-#include "core/engine_panic.h"
-#include "parser/ast/expr_source.h"
-#include "parser/ast/expr_source_parts.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+#include "kiv/engine/parser/ast/expr_source_parts.h"
 
 namespace kiv {
 namespace {

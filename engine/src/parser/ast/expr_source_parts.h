@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "parser/ast/expr.h"
-#include "parser/ast/value.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/model/value.h"
 
 // What the source-text and plain-text printers share.
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/ast/expr.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

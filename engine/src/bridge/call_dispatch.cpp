@@ -1,0 +1,111 @@
+#include "kiv/engine/bridge/call_dispatch.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "kiv/engine/bridge/bridge_handler.h"
+#include "kiv/engine/state/calls/call_bodies.h"
+#include "kiv/engine/bridge/engine_buffers.h"
+#include "kiv/engine/bridge/panic_guard.h"
+#include "kiv/engine/state/calls/result_messages.h"
+#include "kiv/engine/bridge/wire_routines.h"
+#include "kiv/codec/call_table.h"
+
+namespace kiv {
+namespace {
+
+// A call id outside the table breaks the contract the interface hash guards. It is answered, not
+// fatal: the process goes on. Plain exceptions, so the report carries no stack trace.
+constexpr std::string_view kUnreachable = "internal error: entered unreachable code: ";
+
+// The last resort when even the panic report cannot be built (no memory for its text).
+std::vector<uint8_t> bare_panic_message() {
+  return {static_cast<uint8_t>(wire::ResultStatus::Panic), 0, 0, 0, 0};
+}
+
+// Never throws: whatever escapes the guard itself becomes the bare panic message.
+template <class Routine>
+std::vector<uint8_t> guarded_message(const Routine& routine) noexcept {
+  try {
+    return run_guarded(routine);
+  } catch (...) {
+    try {
+      return bare_panic_message();
+    } catch (...) {
+      return {};
+    }
+  }
+}
+
+std::vector<uint8_t> sync_routine_message(int32_t call_id, ArgumentMessage message) {
+  CallArguments arguments(message);  // owns the buffer from here on, whatever follows
+  const wire::CallInfo* call = wire::find_call(call_id);
+  if (!call) {
+    throw std::invalid_argument(std::string(kUnreachable) + "no engine call has the id " +
+                                std::to_string(call_id));
+  }
+  WireRoutine routine = sync_wire_routine(call->id);
+  if (!routine) {
+    throw std::invalid_argument(std::string(kUnreachable) + std::string(call->name) +
+                                " is reached only through the asynchronous entry");
+  }
+  return routine(arguments);
+}
+
+std::vector<uint8_t> init_app_message() {
+  api_init_app();
+  return unit_success_message();
+}
+
+// Checks the empty argument message and queues the start-up job; an empty answer means queued.
+std::vector<uint8_t> queue_init_app(int32_t call_id, int64_t reply_port, ArgumentMessage message) {
+  CallArguments arguments(message);
+  if (call_id != static_cast<int32_t>(wire::CallId::InitApp)) {
+    throw std::invalid_argument(std::string(kUnreachable) +
+                                "only init_app is asynchronous, not the call id " + std::to_string(call_id));
+  }
+  arguments.finish();
+  bool queued = BridgeHandler::instance().workers().queue([reply_port] {
+    std::vector<uint8_t> answer = guarded_message([] { return init_app_message(); });
+    BridgeHandler::instance().post(reply_port, answer);
+  });
+  if (!queued) throw std::runtime_error("the engine's worker pool has shut down");
+  return {};
+}
+
+}  // namespace
+
+std::vector<uint8_t> sync_call_message(int32_t call_id, ArgumentMessage arguments) {
+  BridgeHandler::instance();
+  return guarded_message([&] { return sync_routine_message(call_id, arguments); });
+}
+
+KivSyncResult dispatch_sync_call(int32_t call_id, ArgumentMessage arguments) {
+  std::vector<uint8_t> message = sync_call_message(call_id, arguments);
+  if (message.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    message = guarded_message([] { return panic_message("the result does not fit in one message"); });
+  }
+  return result_buffer(message);
+}
+
+void dispatch_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage arguments) {
+  BridgeHandler& handler = BridgeHandler::instance();
+  std::vector<uint8_t> refusal =
+      guarded_message([&] { return queue_init_app(call_id, reply_port, arguments); });
+  if (!refusal.empty()) handler.post(reply_port, refusal);
+}
+
+void deliver_callback_output(int32_t call_number, ArgumentMessage output) {
+  size_t length = output.data && output.length > 0 && output.length <= output.capacity
+                      ? static_cast<size_t>(output.length)
+                      : 0;
+  try {
+    BridgeHandler::instance().deliver_callback_output(call_number, output.data, length);
+  } catch (...) {
+    // The waiting task's own failure is its business; the buffer is still freed below.
+  }
+  free_engine_buffer(output.data);
+}
+
+}  // namespace kiv

@@ -1,0 +1,132 @@
+#include "kiv/engine/core/display/value_display.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/matrix/matrix_text.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/core/display/value_display_parts.h"
+
+namespace kiv {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+// Currency signs written before the amount; every other unit follows it after a space.
+constexpr std::string_view kLeadingCurrencySigns[] = {"$", "£", "¥", "€", "₹"};
+
+bool is_leading_currency_sign(std::string_view unit) {
+  for (std::string_view sign : kLeadingCurrencySigns) {
+    if (unit == sign) return true;
+  }
+  return false;
+}
+
+std::string truth_text(bool value) {
+  return value ? "true" : "false";
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
+  std::string amount = format_number(q.amount, config);
+  if (is_leading_currency_sign(q.unit)) return q.unit + amount;
+  return amount + " " + q.unit;
+}
+
+std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig& config) {
+  if (b.form != IntegerForm::UnsignedDecimal) return format_bigint_radix(b.value, b.form, config.bitwise_width);
+  if (std::optional<int64_t> small = bigint_to_i64(b.value)) return format_unsigned_grouped(*small, config);
+  return format_big_decimal(b.value, config.thousands_separator);
+}
+
+std::string fraction_text(const Fraction& f) {
+  if (f.denominator == 1) return plain_decimal(f.numerator);
+  return plain_decimal(f.numerator) + "/" + plain_decimal(f.denominator);
+}
+
+std::string symbolic_text(const SymExpr& expr, const EngineConfig& config) {
+  if (config.exact_mode) return sym_pretty(expr, 0);
+  return sym_value_text(expr, config);
+}
+
+std::string toggle_text(const Value::Toggle& t) {
+  if (t.caption) return *t.caption + ": " + truth_text(t.value);
+  return truth_text(t.value);
+}
+
+// "11 [5, 6]" when two or more dice were rolled; the total alone otherwise.
+std::string dice_text(const RollState& roll, const EngineConfig& config) {
+  std::string total = format_number(roll.total, config);
+  if (roll.rolls.size() < 2) return total;
+  std::vector<std::string> rolls;
+  rolls.reserve(roll.rolls.size());
+  for (uint32_t r : roll.rolls) rolls.push_back(plain_decimal(r));
+  return total + " [" + joined(rolls, ", ") + "]";
+}
+
+}  // namespace
+
+std::string plain_decimal(int64_t n) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+  (void)ec;  // 24 bytes hold every 64-bit integer
+  return std::string(buffer, end);
+}
+
+std::string format_value(const Value& value, const EngineConfig& config) {
+  using V = Value;
+  return std::visit(
+      Overloaded{
+          [&](const V::Number& v) { return format_number(v.value, config); },
+          [&](const V::BigInteger& v) { return format_big_decimal(v.value, config.thousands_separator); },
+          [&](const V::BigRational& v) { return format_exact_number(v.value, config); },
+          [&](const V::Quantity& v) { return quantity_text(v, config); },
+          [&](const V::Percentage& v) { return format_number(v.value, config) + "%"; },
+          [&](const V::Bool& v) { return truth_text(v.value); },
+          [&](const V::Date& v) { return date_text(v); },
+          [&](const V::DateTime& v) { return date_time_text(v); },
+          [&](const V::ZonedTime& v) { return zoned_time_text(v); },
+          [&](const V::BasedInteger& v) { return based_integer_text(v, config); },
+          [&](const V::Scientific& v) { return format_scientific(v.value, config); },
+          [&](const V::Function& v) { return "fn " + v.name + "(" + joined(v.params, ", ") + ")"; },
+          [&](const V::FormattedText& v) { return v.text; },
+          [&](const V::Plot& v) { return "plot " + v.label; },
+          [&](const V::Plot3d& v) { return "plot3d " + v.label; },
+          [&](const V::Matrix& v) {
+            return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
+          },
+          [&](const V::Complex& v) { return format_complex(v, config); },
+          [&](const V::Fraction& v) { return fraction_text(v); },
+          [&](const V::Symbolic& v) { return symbolic_text(v, config); },
+          [&](const V::Text& v) { return v.text; },
+          [&](const V::Slider& v) { return format_number(v.value, config); },
+          [&](const V::Toggle& v) { return toggle_text(v); },
+          [&](const V::Stepper& v) { return format_number(v.value, config); },
+          [&](const V::Choice& v) { return v.selected; },
+          [&](const V::Rating& v) { return plain_decimal(v.value) + "/" + plain_decimal(v.max); },
+          [&](const V::Color& v) { return v.hex; },
+          [&](const V::DiceRoll& v) { return dice_text(v, config); },
+          [&](const V::CoinFlip& v) { return std::string(v.heads ? "Heads" : "Tails"); },
+          [&](const V::Activity& v) { return v.label; },
+          [&](const V::Stream& v) { return stream_text(stream_of(v), config); },
+          [&](const V::Record& v) { return record_text(v, config); },
+          [&](const V::Empty&) { return std::string(); },
+      },
+      value.data());
+}
+
+}  // namespace kiv

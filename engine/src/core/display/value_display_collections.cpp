@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/display/value_display_parts.h"
+
+// Summaries of streams (first, last and count, never every element) and records.
+
+namespace kiv {
+namespace {
+
+constexpr const char* kEmptyStream = "Stream[]";
+
+std::string count_text(uint64_t count) {
+  return plain_decimal(static_cast<int64_t>(count));
+}
+
+std::string numeric_stream_text(const Stream::Numeric& numeric, const EngineConfig& config) {
+  if (numeric.values.empty()) return kEmptyStream;
+  std::string first = format_number(numeric.values.front(), config);
+  std::string last = format_number(numeric.values.back(), config);
+  std::string count = count_text(numeric.values.size());
+  if (numeric.unit && !numeric.unit->empty()) {
+    const std::string& unit = *numeric.unit;
+    return "[" + first + " " + unit + " -> " + last + " " + unit + " (" + count + ")]";
+  }
+  return "[" + first + " -> " + last + " (" + count + ")]";
+}
+
+std::string value_stream_text(const Stream::Values& values, const EngineConfig& config) {
+  if (values.items.empty()) return kEmptyStream;
+  std::string first = format_value(values.items.front(), config);
+  std::string last = format_value(values.items.back(), config);
+  return "[" + first + " -> " + last + " (" + count_text(values.items.size()) + ")]";
+}
+
+std::string record_stream_text(const Stream::Records& records) {
+  std::string names;
+  for (size_t i = 0; i < records.names.size(); ++i) {
+    if (i > 0) names += ", ";
+    names += records.names[i];
+  }
+  uint64_t count = records.columns.empty() ? 0 : records.columns.front().size();
+  return "[RecordStream: " + names + " (" + count_text(count) + ")]";
+}
+
+}  // namespace
+
+std::string stream_text(const Stream& stream, const EngineConfig& config) {
+  if (const auto* numeric = stream.get_if<Stream::Numeric>()) return numeric_stream_text(*numeric, config);
+  if (const auto* values = stream.get_if<Stream::Values>()) return value_stream_text(*values, config);
+  return record_stream_text(stream.as<Stream::Records>());
+}
+
+std::string record_text(const Value::Record& record, const EngineConfig& config) {
+  std::vector<std::string> entries;
+  entries.reserve(record.fields.size());
+  for (const RecordField& field : record.fields) {
+    entries.push_back(field.name + ": " + format_value(field.value, config));
+  }
+  // Whole entries are compared byte by byte, so "a b: 2" comes before "a: 1".
+  std::sort(entries.begin(), entries.end());
+  std::string out = "{ ";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += entries[i];
+  }
+  return out + " }";
+}
+
+}  // namespace kiv

@@ -1,0 +1,78 @@
+#include "kiv/engine/core/units/currency_rates.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "kiv/engine/model/unicode.h"
+
+namespace kiv {
+namespace {
+
+// Signs and English words of the common currencies, as they read after lower-casing.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCurrencyWords = {{
+    {"$", "usd"},
+    {"dollar", "usd"},
+    {"dollars", "usd"},
+    {"€", "eur"},
+    {"euro", "eur"},
+    {"euros", "eur"},
+    {"£", "gbp"},
+    {"pound", "gbp"},
+    {"pounds", "gbp"},
+    {"pound_sterling", "gbp"},
+    {"¥", "jpy"},
+    {"yen", "jpy"},
+    {"₹", "inr"},
+    {"rupee", "inr"},
+    {"rupees", "inr"},
+    {"r$", "brl"},
+    {"c$", "cad"},
+    {"a$", "aud"},
+}};
+
+std::optional<double> positive_rate(const ExchangeRateStore& store, const std::string& code) {
+  auto found = store.rates.find(code);
+  if (found == store.rates.end() || !(found->second > 0)) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
+std::string normalize_currency_code(std::string_view text) {
+  std::string lowered = unicode_lower(unicode_trim(text));
+  for (const auto& [word, code] : kCurrencyWords) {
+    if (lowered == word) return std::string(code);
+  }
+  return lowered;
+}
+
+std::optional<double> convert_currency(const ExchangeRateStore& store, double amount, std::string_view source,
+                                       std::string_view target) {
+  std::string from = normalize_currency_code(source);
+  std::string to = normalize_currency_code(target);
+  if (from == to) return amount;
+  auto from_rate = positive_rate(store, from);
+  auto to_rate = positive_rate(store, to);
+  if (!from_rate || !to_rate) return std::nullopt;
+  return amount * (*to_rate / *from_rate);
+}
+
+std::shared_ptr<ExchangeRateStore> init_rate_store() {
+  return std::make_shared<ExchangeRateStore>();
+}
+
+std::shared_ptr<ExchangeRateStore> exchange_rate_store() {
+  static const std::shared_ptr<ExchangeRateStore> store = init_rate_store();
+  return store;
+}
+
+std::optional<double> convert_with_exchange_rates(double amount, std::string_view source,
+                                                  std::string_view target) {
+  std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
+  std::shared_lock reading(store->lock);
+  if (store->poisoned) return std::nullopt;
+  return convert_currency(*store, amount, source, target);
+}
+
+}  // namespace kiv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+
+// Sums, averages, extremes, medians and counts over the lines above (the block up to the nearest
+// blank line, heading or subtotal; or the last `count` values), and the grand total of a sheet.
+// A Number, or a Quantity when quantities took part. Changes nothing.
+EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::optional<uint64_t> count);
+
+// The value of the nearest line above that has one.
+EvalResult previous_line_value(const Evaluator& ev);
+
+}  // namespace kiv

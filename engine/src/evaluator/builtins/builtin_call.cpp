@@ -1,0 +1,60 @@
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
+
+#include <cmath>
+#include <string>
+
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+namespace {
+
+bool equals_ascii_ignoring_case(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+EvalResult BuiltinCall::arg(size_t index) const { return eval_expr(args[index], ev); }
+
+const EngineConfig& BuiltinCall::settings() const { return ev.settings; }
+
+Result<uint64_t> unsigned_int_arg(const Value& value, std::string_view name) {
+  KIV_TRY(mpz_class n, value_to_bigint(value, name));
+  if (sgn(n) < 0) return EvalError::message(std::string(name) + " argument cannot be negative");
+  if (mpz_sizeinbase(n.get_mpz_t(), 2) > 64) {
+    return EvalError::message(std::string(name) + " argument exceeds maximum supported integer");
+  }
+  uint64_t result = 0;
+  mpz_export(&result, nullptr, -1, sizeof result, 0, 0, n.get_mpz_t());
+  return result;
+}
+
+std::optional<double> plain_number(const Value& value) {
+  if (const auto* number = value.get_if<Value::Number>()) return number->value;
+  if (value.is<Value::BigInteger>() || value.is<Value::BigRational>() || value.is<Value::BasedInteger>()) {
+    return value_as_f64(value);
+  }
+  return std::nullopt;
+}
+
+bool is_integral_number(const Value& value) {
+  const auto* number = value.get_if<Value::Number>();
+  return number && std::isfinite(number->value) && std::trunc(number->value) == number->value;
+}
+
+bool angle_unit_is_radians(const EngineConfig& settings) {
+  return equals_ascii_ignoring_case(settings.angle_unit, "rad");
+}
+
+bool angle_unit_is_degrees(const EngineConfig& settings) {
+  return equals_ascii_ignoring_case(settings.angle_unit, "deg");
+}
+
+}  // namespace kiv

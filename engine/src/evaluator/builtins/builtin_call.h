@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+struct Evaluator;
+
+// One call of a built-in: the name as typed, the arguments as written (not yet evaluated) and the
+// caller's context, on which every argument is evaluated.
+struct BuiltinCall {
+  std::string_view name;
+  const std::vector<Expr>& args;
+  Evaluator& ev;
+
+  size_t count() const { return args.size(); }
+  // Evaluates one argument on the caller's context; its error is the caller's to return unchanged.
+  EvalResult arg(size_t index) const;
+  const EngineConfig& settings() const;
+};
+
+// A count or index argument of the factorial and combinatorial built-ins: an exact integer from 0 up
+// to the largest unsigned 64-bit value.
+Result<uint64_t> unsigned_int_arg(const Value& value, std::string_view name);
+
+// The number a rule written for plain numbers reads: a Number as it is, and an exact integer
+// (written in any base) or rational by its numeric view, since a typed 3 or 2.5 is exact. None for
+// every other kind.
+std::optional<double> plain_number(const Value& value);
+
+// Whether a Number is whole; exact-first rules take the exact path only for those.
+bool is_integral_number(const Value& value);
+
+// The two readings of the angle setting: the trigonometric functions read radians only for "rad",
+// the complex-number functions read degrees only for "deg" (both without regard to ASCII case).
+bool angle_unit_is_radians(const EngineConfig& settings);
+bool angle_unit_is_degrees(const EngineConfig& settings);
+
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+inline constexpr double kRadiansPerDegree = 0.017453292519943295;
+inline constexpr double kPi = 3.141592653589793;
+
+}  // namespace kiv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
+
+namespace kiv {
+
+// The bodies of the built-ins, by family. Each one is reached through the name table once its
+// argument count has been accepted, and evaluates its own arguments.
+
+// Logarithms, exponentials, roots and the absolute value (elementary.cpp).
+EvalResult builtin_ln(const BuiltinCall& call);
+EvalResult builtin_log10(const BuiltinCall& call);
+EvalResult builtin_log2(const BuiltinCall& call);
+EvalResult builtin_exp(const BuiltinCall& call);
+EvalResult builtin_sqrt(const BuiltinCall& call);
+EvalResult builtin_cbrt(const BuiltinCall& call);
+EvalResult builtin_abs(const BuiltinCall& call);
+
+// Trigonometric and hyperbolic functions (trigonometric.cpp).
+EvalResult builtin_sin(const BuiltinCall& call);
+EvalResult builtin_cos(const BuiltinCall& call);
+EvalResult builtin_tan(const BuiltinCall& call);
+EvalResult builtin_asin(const BuiltinCall& call);
+EvalResult builtin_acos(const BuiltinCall& call);
+EvalResult builtin_atan(const BuiltinCall& call);
+EvalResult builtin_atan2(const BuiltinCall& call);
+EvalResult builtin_sinh(const BuiltinCall& call);
+EvalResult builtin_cosh(const BuiltinCall& call);
+EvalResult builtin_tanh(const BuiltinCall& call);
+
+// Rounding and the fraction constructor (rounding.cpp).
+EvalResult builtin_round(const BuiltinCall& call);
+EvalResult builtin_floor(const BuiltinCall& call);
+EvalResult builtin_ceil(const BuiltinCall& call);
+EvalResult builtin_trunc(const BuiltinCall& call);
+EvalResult builtin_fraction(const BuiltinCall& call);
+
+// Divisors and multiples (integer.cpp).
+EvalResult builtin_gcd(const BuiltinCall& call);
+EvalResult builtin_lcm(const BuiltinCall& call);
+
+// Factorials, combinations and permutations (combinatorial.cpp).
+EvalResult builtin_factorial(const BuiltinCall& call);
+EvalResult builtin_combinations(const BuiltinCall& call);
+EvalResult builtin_permutations(const BuiltinCall& call);
+
+// Complex numbers (complex.cpp).
+EvalResult builtin_real(const BuiltinCall& call);
+EvalResult builtin_imag(const BuiltinCall& call);
+EvalResult builtin_conj(const BuiltinCall& call);
+EvalResult builtin_arg(const BuiltinCall& call);
+EvalResult builtin_polar(const BuiltinCall& call);
+EvalResult builtin_cartesian(const BuiltinCall& call);
+EvalResult builtin_complex(const BuiltinCall& call);
+
+// Folds over arguments and streams (aggregates.cpp).
+EvalResult builtin_sum(const BuiltinCall& call);
+EvalResult builtin_avg(const BuiltinCall& call);
+EvalResult builtin_median(const BuiltinCall& call);
+EvalResult builtin_min(const BuiltinCall& call);
+EvalResult builtin_max(const BuiltinCall& call);
+
+// Counting and picking elements (list_access.cpp).
+EvalResult builtin_count(const BuiltinCall& call);
+EvalResult builtin_first(const BuiltinCall& call);
+EvalResult builtin_last(const BuiltinCall& call);
+EvalResult builtin_delta(const BuiltinCall& call);
+
+// Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
+EvalResult pending_base_conversion(const BuiltinCall& call);
+EvalResult pending_bitwise(const BuiltinCall& call);
+EvalResult pending_symbolic_algebra(const BuiltinCall& call);
+EvalResult pending_calculus(const BuiltinCall& call);
+EvalResult pending_matrices(const BuiltinCall& call);
+EvalResult pending_fitting(const BuiltinCall& call);
+EvalResult pending_random_values(const BuiltinCall& call);
+EvalResult pending_dice(const BuiltinCall& call);
+EvalResult pending_interactive_values(const BuiltinCall& call);
+
+}  // namespace kiv

@@ -1,0 +1,59 @@
+#include "kiv/engine/evaluator/builtins/call_resolution.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/evaluator/builtins/builtin_table.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/user_functions.h"
+
+namespace kiv {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, ActivityKind>, 11> kActivityNames{{
+    {"draw", ActivityKind::Cards},
+    {"draw_cards", ActivityKind::Cards},
+    {"spin", ActivityKind::Spinner},
+    {"spinner", ActivityKind::Spinner},
+    {"magic8", ActivityKind::EightBall},
+    {"eightball", ActivityKind::EightBall},
+    {"bag", ActivityKind::Bag},
+    {"shuffle", ActivityKind::Shuffle},
+    {"timer", ActivityKind::Countdown},
+    {"countdown", ActivityKind::Countdown},
+    {"stopwatch", ActivityKind::Stopwatch},
+}};
+
+// Activities are built and registered by the activity registry, which does not exist yet.
+EvalResult call_activity(ActivityKind, const std::vector<Expr>&, Evaluator&) {
+  return not_available_yet("activities");
+}
+
+EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,
+                        Evaluator& ev) {
+  if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
+  return entry.handler(BuiltinCall{name, args, ev});
+}
+
+}  // namespace
+
+std::optional<ActivityKind> activity_kind_of(std::string_view lowered_name) {
+  for (const auto& [name, kind] : kActivityNames) {
+    if (name == lowered_name) return kind;
+  }
+  return std::nullopt;
+}
+
+EvalResult resolve_call(std::string_view name, const std::vector<Expr>& args, Evaluator& ev) {
+  const std::string lowered = unicode_lower(name);
+  if (const UserFunction* function = scope_get_function(ev, lowered)) {
+    return call_user_function(*function, std::string(name), args, ev);
+  }
+  if (auto kind = activity_kind_of(lowered)) return call_activity(*kind, args, ev);
+  if (const BuiltinEntry* entry = find_builtin(lowered)) return call_builtin(*entry, name, args, ev);
+  return EvalError::message("Unknown function '" + std::string(name) + "'");
+}
+
+}  // namespace kiv

@@ -1,0 +1,144 @@
+#include <cmath>
+#include <string>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/exact_attempt.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kLn10 = 2.302585092994046;
+constexpr double kOneThird = 0.3333333333333333;
+constexpr double kExpTolerance = 1e-12;
+
+EvalError message(std::string text) { return EvalError::message(std::move(text)); }
+
+Result<Value> complex_value(Result<Complex> z) {
+  KIV_TRY(Complex c, std::move(z));
+  return Value(c);
+}
+
+// ln, log and log2 share one shape: complex arguments and non-positive reals go through the complex
+// logarithm divided by ln(base); positive reals (and NaN) through the real function.
+struct Logarithm {
+  const char* message;
+  double (*real)(double);
+  double ln_base;  // 0 for the natural logarithm: no division
+};
+
+Result<Complex> complex_log(const Logarithm& log, Complex z) {
+  KIV_TRY(Complex ln_z, complex_ln(z));
+  if (log.ln_base == 0) return ln_z;
+  return complex_div(ln_z, Complex{log.ln_base, 0});
+}
+
+EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_log(log, *z));
+  const auto view = value_as_f64(x);
+  if (!view) return message(log.message);
+  if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
+  return complex_value(complex_log(log, Complex{*view, 0}));
+}
+
+double natural_log(double x) { return std::log(x); }
+double log_base_10(double x) { return std::log10(x); }
+double log_base_2(double x) { return std::log2(x); }
+
+// e^z of a symbolic value, which is how i·π arrives: a real result close to a whole number is that
+// integer exactly, so exp(i·pi) is -1.
+EvalResult exp_of_symbolic_complex(Complex z) {
+  KIV_TRY(Complex e, complex_exp(z));
+  if (!(std::fabs(e.im) < kExpTolerance)) return Value(e);
+  const double nearest = std::round(e.re);
+  if (std::fabs(e.re - nearest) <= kExpTolerance) return Value::integer(bigint_from_double(nearest));
+  return Value::number(e.re);
+}
+
+// |p + qi| of exact parts: the exact root of p² + q², refused when the squares would be too large.
+EvalResult abs_of_exact_complex(const mpq_class& p, const mpq_class& q) {
+  if (sgn(q) == 0) return normalize_exact(SymExpr::rational(abs(p)));
+  if (sgn(p) == 0) return normalize_exact(SymExpr::rational(abs(q)));
+  if (!exact_product_fits(p, p) || !exact_product_fits(q, q)) {
+    return message("Cannot compute abs of symbolic expression");
+  }
+  const mpq_class squares = p * p + q * q;
+  return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Sqrt, SymExpr::rational(squares))));
+}
+
+EvalResult abs_of_symbolic(const SymExpr& expr) {
+  if (auto parts = split_complex_rational(expr)) return abs_of_exact_complex(parts->first, parts->second);
+  auto z = sym_eval_complex(expr, "", Complex{});
+  if (!z) return message("Cannot compute abs of symbolic expression");
+  return Value::number(std::hypot(z->re, z->im));
+}
+
+}  // namespace
+
+EvalResult builtin_ln(const BuiltinCall& call) {
+  return logarithm(call, {"ln expects numeric or complex argument", natural_log, 0});
+}
+
+EvalResult builtin_log10(const BuiltinCall& call) {
+  return logarithm(call, {"log expects numeric or complex argument", log_base_10, kLn10});
+}
+
+EvalResult builtin_log2(const BuiltinCall& call) {
+  return logarithm(call, {"log2 expects numeric or complex argument", log_base_2, kLn2});
+}
+
+EvalResult builtin_exp(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    if (auto z = sym_eval_complex(*expr, "", Complex{})) return exp_of_symbolic_complex(*z);
+  }
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_exp(*z));
+  const auto view = value_as_f64(x);
+  if (!view) return message("exp expects numeric or complex argument");
+  // Left unguarded: a very large argument shows as infinity.
+  return Value::number(std::exp(*view));
+}
+
+EvalResult builtin_sqrt(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  if (auto exact = exact_attempt(x, SymKind::Sqrt)) return normalize_exact(std::move(*exact));
+  if (const auto* number = x.get_if<Value::Number>()) {
+    const double v = number->value;
+    if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
+    KIV_TRY(double root, checked_sqrt(v));
+    return Value::number(root);
+  }
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_sqrt(*z));
+  return message("Argument to sqrt must be a number or complex");
+}
+
+EvalResult builtin_cbrt(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  const auto view = value_as_f64(x);
+  if (!view) return message("Argument to cbrt must be a number or complex");
+  return Value::number(std::cbrt(*view));
+}
+
+EvalResult builtin_abs(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* number = x.get_if<Value::Number>()) return Value::number(std::fabs(number->value));
+  if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value));
+  if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
+  if (const auto* rational = x.get_if<Value::BigRational>()) return Value(Value::BigRational{abs(rational->value)});
+  if (const auto* quantity = x.get_if<Value::Quantity>()) {
+    return Value(Value::Quantity{quantity->unit, std::fabs(quantity->amount)});
+  }
+  if (const auto* z = x.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
+  if (const auto* expr = x.get_if<Value::Symbolic>()) return abs_of_symbolic(*expr);
+  return message("abs expects a numeric or complex value");
+}
+
+}  // namespace kiv

@@ -1,0 +1,125 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+enum class Direction { Down, Up, TowardZero, Nearest };
+
+// Halves go away from zero, as everywhere in these built-ins.
+mpz_class round_nearest(const mpq_class& q) {
+  const mpz_class twice_magnitude = 2 * abs(q.get_num()) + q.get_den();
+  mpz_class rounded;
+  mpz_fdiv_q(rounded.get_mpz_t(), twice_magnitude.get_mpz_t(), mpz_class(2 * q.get_den()).get_mpz_t());
+  return sgn(q) < 0 ? mpz_class(-rounded) : rounded;
+}
+
+mpz_class round_exact(const mpq_class& q, Direction direction) {
+  mpz_class result;
+  switch (direction) {
+    case Direction::Down: mpz_fdiv_q(result.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t()); break;
+    case Direction::Up: mpz_cdiv_q(result.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t()); break;
+    case Direction::TowardZero: mpz_tdiv_q(result.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t()); break;
+    case Direction::Nearest: result = round_nearest(q); break;
+  }
+  return result;
+}
+
+double round_float(double x, Direction direction) {
+  switch (direction) {
+    case Direction::Down: return std::floor(x);
+    case Direction::Up: return std::ceil(x);
+    case Direction::TowardZero: return std::trunc(x);
+    case Direction::Nearest: break;
+  }
+  return std::round(x);
+}
+
+// Exact kinds stay exact: a big integer is already whole and a big rational rounds to a big integer
+// (even a small one); every other kind rounds its numeric view.
+EvalResult round_value(const Value& x, Direction direction, const char* message) {
+  if (x.is<Value::BigInteger>()) return x;
+  if (const auto* rational = x.get_if<Value::BigRational>()) return Value::integer(round_exact(rational->value, direction));
+  const auto view = value_as_f64(x);
+  if (!view) return EvalError::message(message);
+  return Value::number(round_float(*view, direction));
+}
+
+EvalResult round_one(const BuiltinCall& call, Direction direction, const char* message) {
+  KIV_TRY(Value x, call.arg(0));
+  return round_value(x, direction, message);
+}
+
+// The place count: truncated into the unsigned 64-bit range (negative and NaN give 0), of which the
+// low 32 bits are read as a signed count.
+int32_t place_count(double d) {
+  if (std::isnan(d) || d <= 0) return 0;
+  const uint64_t wide = d >= kTwoTo64 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(d);
+  return static_cast<int32_t>(static_cast<uint32_t>(wide));
+}
+
+double round_to_places(double x, int32_t places) {
+  const double factor = std::pow(10.0, places);
+  // A count so large that 10^n (or x·10^n) is infinite leaves nothing to round: x is already whole
+  // at that precision. One so negative that 10^n is zero rounds everything to zero.
+  if (factor == 0) return 0;
+  const double scaled = x * factor;
+  if (std::isinf(factor) || (std::isinf(scaled) && std::isfinite(x))) return x;
+  return std::round(scaled) / factor;
+}
+
+EvalResult round_to_decimal_places(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  KIV_TRY(Value d, call.arg(1));
+  const auto x_view = value_as_f64(x);
+  if (!x_view) return EvalError::message("round expects numeric argument");
+  const auto d_view = value_as_f64(d);
+  if (!d_view) return EvalError::message("decimal places must be a number");
+  return Value::number(round_to_places(*x_view, place_count(*d_view)));
+}
+
+// Truncated toward zero and saturated, NaN giving 0: fraction(7.9, 2) is 7/2.
+int64_t truncate_to_i64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= kTwoTo63) return std::numeric_limits<int64_t>::max();
+  if (x < -kTwoTo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+}  // namespace
+
+EvalResult builtin_round(const BuiltinCall& call) {
+  if (call.count() == 2) return round_to_decimal_places(call);
+  return round_one(call, Direction::Nearest, "round expects numeric argument");
+}
+
+EvalResult builtin_floor(const BuiltinCall& call) {
+  return round_one(call, Direction::Down, "floor expects numeric argument");
+}
+
+EvalResult builtin_ceil(const BuiltinCall& call) { return round_one(call, Direction::Up, "ceil expects numeric argument"); }
+
+EvalResult builtin_trunc(const BuiltinCall& call) {
+  return round_one(call, Direction::TowardZero, "trunc expects numeric argument");
+}
+
+EvalResult builtin_fraction(const BuiltinCall& call) {
+  KIV_TRY(Value numerator, call.arg(0));
+  const auto top = value_as_f64(numerator);
+  if (!top) return EvalError::message("fraction numerator must be an integer");
+  KIV_TRY(Value denominator, call.arg(1));
+  const auto bottom = value_as_f64(denominator);
+  if (!bottom) return EvalError::message("fraction denominator must be an integer");
+  KIV_TRY(Fraction f, fraction_new(truncate_to_i64(*top), truncate_to_i64(*bottom)));
+  return Value(f);
+}
+
+}  // namespace kiv

@@ -1,0 +1,132 @@
+#include <cmath>
+#include <string>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/exact_attempt.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+namespace {
+
+using ComplexFunction = Result<Complex> (*)(Complex);
+using RealFunction = double (*)(double);
+
+EvalResult complex_value(Result<Complex> z) {
+  KIV_TRY(Complex c, std::move(z));
+  return Value(c);
+}
+
+// A symbolic angle written with π is in radians whatever the setting, whether or not its sine has
+// an exact form: sin(pi/5) agrees with sin(pi/6) = 1/2.
+bool is_angle_in_radians(const Value& x) {
+  const auto* expr = x.get_if<Value::Symbolic>();
+  return expr && (contains_variable(*expr, "pi") || contains_variable(*expr, "π"));
+}
+
+// The angle in radians of a non-complex argument: a quantity by its own unit, a number in the
+// angle unit of the settings.
+Result<double> trig_argument(const Value& x, const BuiltinCall& call) {
+  if (const auto* quantity = x.get_if<Value::Quantity>()) {
+    return scope_resolve(call.ev, quantity->amount, quantity->unit, "rad");
+  }
+  const auto view = value_as_f64(x);
+  if (!view) return EvalError::message("Trigonometric function expects numeric or angle argument");
+  if (angle_unit_is_radians(call.settings()) || is_angle_in_radians(x)) return *view;
+  return *view * kRadiansPerDegree;
+}
+
+EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex, RealFunction on_real) {
+  KIV_TRY(Value x, call.arg(0));
+  if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(on_complex(*z));
+  KIV_TRY(double radians, trig_argument(x, call));
+  // No pole is detected: tan(90°) is a large finite number.
+  return Value::number(on_real(radians));
+}
+
+// asin, acos and atan: complex arguments stay in radians, real results follow the angle unit.
+struct InverseTrig {
+  const char* message;
+  const char* range_message;  // null: every real argument is in the domain
+  ComplexFunction on_complex;
+  RealFunction on_real;
+};
+
+EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(f.on_complex(*z));
+  const auto view = value_as_f64(x);
+  if (!view) return EvalError::message(f.message);
+  // NaN passes the range test and gives a NaN number.
+  if (f.range_message && std::fabs(*view) > 1) return EvalError::message(f.range_message);
+  return Value::number(radians_to_angle_unit(f.on_real(*view), call.settings()));
+}
+
+EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunction on_complex,
+                      RealFunction on_real) {
+  KIV_TRY(Value x, call.arg(0));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(on_complex(*z));
+  const auto view = value_as_f64(x);
+  if (!view) return EvalError::message(message);
+  // Left unguarded, as exp is: cosh(1000) shows as infinity.
+  return Value::number(on_real(*view));
+}
+
+double real_sin(double x) { return std::sin(x); }
+double real_cos(double x) { return std::cos(x); }
+double real_tan(double x) { return std::tan(x); }
+double real_asin(double x) { return std::asin(x); }
+double real_acos(double x) { return std::acos(x); }
+double real_atan(double x) { return std::atan(x); }
+double real_sinh(double x) { return std::sinh(x); }
+double real_cosh(double x) { return std::cosh(x); }
+double real_tanh(double x) { return std::tanh(x); }
+
+}  // namespace
+
+EvalResult builtin_sin(const BuiltinCall& call) { return trigonometric(call, SymKind::Sin, complex_sin, real_sin); }
+EvalResult builtin_cos(const BuiltinCall& call) { return trigonometric(call, SymKind::Cos, complex_cos, real_cos); }
+EvalResult builtin_tan(const BuiltinCall& call) { return trigonometric(call, SymKind::Tan, complex_tan, real_tan); }
+
+EvalResult builtin_asin(const BuiltinCall& call) {
+  return inverse_trigonometric(call, {"asin expects numeric or complex argument",
+                                      "asin argument must be between -1 and 1 (or use complex argument)",
+                                      complex_asin, real_asin});
+}
+
+EvalResult builtin_acos(const BuiltinCall& call) {
+  return inverse_trigonometric(call, {"acos expects numeric or complex argument",
+                                      "acos argument must be between -1 and 1 (or use complex argument)",
+                                      complex_acos, real_acos});
+}
+
+EvalResult builtin_atan(const BuiltinCall& call) {
+  return inverse_trigonometric(call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan});
+}
+
+EvalResult builtin_atan2(const BuiltinCall& call) {
+  KIV_TRY(Value y, call.arg(0));
+  KIV_TRY(Value x, call.arg(1));
+  const auto y_view = value_as_f64(y);
+  const auto x_view = value_as_f64(x);
+  if (!y_view || !x_view) return EvalError::message("atan2 expects numeric arguments");
+  return Value::number(radians_to_angle_unit(std::atan2(*y_view, *x_view), call.settings()));
+}
+
+EvalResult builtin_sinh(const BuiltinCall& call) {
+  return hyperbolic(call, "sinh expects numeric or complex argument", complex_sinh, real_sinh);
+}
+
+EvalResult builtin_cosh(const BuiltinCall& call) {
+  return hyperbolic(call, "cosh expects numeric or complex argument", complex_cosh, real_cosh);
+}
+
+EvalResult builtin_tanh(const BuiltinCall& call) {
+  return hyperbolic(call, "tanh expects numeric or complex argument", complex_tanh, real_tanh);
+}
+
+}  // namespace kiv

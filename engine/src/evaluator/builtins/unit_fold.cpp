@@ -1,0 +1,74 @@
+#include "kiv/engine/evaluator/builtins/unit_fold.h"
+
+#include <utility>
+
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+namespace {
+
+// A quantity's amount in `unit`; the same unit text needs no conversion.
+Result<double> amount_in(const Value::Quantity& quantity, const std::string& unit, const BuiltinCall& call) {
+  if (quantity.unit == unit) return quantity.amount;
+  return scope_resolve(call.ev, quantity.amount, quantity.unit, unit);
+}
+
+Value value_with_unit(double amount, const std::optional<std::string>& unit) {
+  if (unit) return Value::Quantity{*unit, amount};
+  return Value::number(amount);
+}
+
+}  // namespace
+
+Result<double> ArgumentFold::amount(const Value& value, size_t index) {
+  if (const auto* quantity = value.get_if<Value::Quantity>()) {
+    if (unit_) return amount_in(*quantity, *unit_, call_);
+    if (index > 0) return EvalError::message(texts_.mixed);
+    unit_ = quantity->unit;
+    return quantity->amount;
+  }
+  const auto number = reader_(value);
+  if (!number) return EvalError::message(texts_.not_numeric);
+  if (unit_) return EvalError::message(texts_.mixed);
+  return *number;
+}
+
+Value ArgumentFold::result(double amount) const { return value_with_unit(amount, unit_); }
+
+Value StreamFold::result() const { return value_with_unit(running, unit); }
+
+Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call) {
+  StreamFold fold{start, std::nullopt, 0};
+  const uint64_t length = stream_len(stream);
+  for (uint64_t i = 0; i < length; ++i) {
+    std::optional<Value> element = stream_element(stream, i);
+    if (!element) continue;
+    double x = 0;
+    if (const auto* quantity = element->get_if<Value::Quantity>()) {
+      if (!fold.unit) {
+        fold = StreamFold{quantity->amount, quantity->unit, 1};
+        continue;
+      }
+      KIV_TRY(x, amount_in(*quantity, *fold.unit, call));
+    } else if (auto view = value_as_f64(*element)) {
+      x = *view;
+    } else {
+      continue;
+    }
+    KIV_TRY(fold.running, step(fold.running, x));
+    ++fold.folded;
+  }
+  return fold;
+}
+
+EvalResult argument_at(const BuiltinCall& call, size_t index, std::optional<Value>& evaluated_first) {
+  if (index == 0 && evaluated_first) {
+    Value first = std::move(*evaluated_first);
+    evaluated_first.reset();
+    return first;
+  }
+  return call.arg(index);
+}
+
+}  // namespace kiv

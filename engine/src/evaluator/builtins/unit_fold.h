@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
+
+namespace kiv {
+
+// The texts of one folding built-in.
+struct FoldTexts {
+  const char* not_numeric;  // "sum expects numeric arguments"
+  const char* mixed;        // "Cannot sum unitless numbers and quantities together"
+};
+
+using NumberReader = std::optional<double> (*)(const Value& value);
+
+// The quantity rule over a list of arguments: the first argument, when it is a quantity, fixes the
+// unit and every later quantity is converted into it; numbers and quantities do not mix.
+class ArgumentFold {
+ public:
+  ArgumentFold(const BuiltinCall& call, FoldTexts texts, NumberReader reader)
+      : call_(call), texts_(texts), reader_(reader) {}
+
+  // The amount that argument `index` (already evaluated) contributes, in the fold's unit.
+  Result<double> amount(const Value& value, size_t index);
+  // A Number, or a Quantity in the first quantity's unit.
+  Value result(double amount) const;
+
+ private:
+  const BuiltinCall& call_;
+  FoldTexts texts_;
+  NumberReader reader_;
+  std::optional<std::string> unit_;
+};
+
+// The running value of a fold over the elements of one stream.
+struct StreamFold {
+  double running = 0;
+  std::optional<std::string> unit;
+  uint64_t folded = 0;  // elements that went into `running`
+
+  Value result() const;
+};
+
+using FoldStep = Result<double> (*)(double running, double x);
+
+// Folds a stream's elements in order with `step`, starting from `start`. Missing and non-numeric
+// elements are skipped; there is no mixing error: the first quantity fixes the unit and restarts
+// the fold at its own amount, dropping what came before it.
+Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call);
+
+// The argument at `index`: the one already evaluated when given, else evaluated now.
+EvalResult argument_at(const BuiltinCall& call, size_t index, std::optional<Value>& evaluated_first);
+
+}  // namespace kiv

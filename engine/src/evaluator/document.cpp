@@ -1,0 +1,125 @@
+#include "kiv/engine/evaluator/document.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "kiv/engine/core/bignum/gmp_block_pool.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/plot_bounds.h"
+#include "kiv/engine/parser/statement_parser.h"
+
+namespace kiv {
+namespace {
+
+constexpr uint64_t kBytesPerLineEstimate = 128;
+
+// A saved function whose body does not tokenize, parse or (for a constant) evaluate is left out.
+void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
+  auto tokens = tokenize_line(saved.body, ev.unit_registry());
+  if (!tokens.ok()) return;
+  Parser parser(std::move(*tokens), {}, default_plot_bound_evaluator());
+  Result<Expr> body = parse_line(parser);
+  if (!body.ok()) return;
+  if (!saved.is_constant) {
+    scope_define_function(ev, saved.name, saved.params, std::move(*body));
+    return;
+  }
+  EvalResult value = eval_expr(*body, ev);
+  if (value.ok()) scope_set(ev, saved.name, std::move(*value));
+}
+
+void count_line(const LineRecord& record, DocumentMetrics& metrics) {
+  if (record.is_comment) {
+    ++metrics.comment_lines;
+  } else if (record.is_blank) {
+    ++metrics.blank_lines;
+  } else if (record.is_error) {
+    ++metrics.error_lines;
+  } else {
+    ++metrics.calculated_lines;
+  }
+}
+
+LineEntry entry_of(const LineRecord& record, std::string_view text, uint64_t line_number) {
+  return LineEntry{std::string(text), record.value,     record.error_message,
+                   line_number,       record.is_subtotal, record.is_grand_total};
+}
+
+// The empty line the editor shows after a final line feed: counted, never evaluated.
+LineRecord trailing_blank_record(uint64_t line_index) {
+  LineRecord record;
+  record.line_index = line_index;
+  record.is_blank = true;
+  return record;
+}
+
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
+  std::vector<DocumentVariable> variables;
+  variables.reserve(ev.variables.size());
+  for (const auto& [name, value] : ev.variables) variables.push_back({name, format_value(value, ev.settings)});
+  std::sort(variables.begin(), variables.end(),
+            [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
+  return variables;
+}
+
+uint64_t elapsed_micros(std::chrono::steady_clock::time_point start) {
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_document_lines(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t feed = text.find('\n', start);
+    if (feed == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    size_t end = feed > start && text[feed - 1] == '\r' ? feed - 1 : feed;
+    pieces.push_back(text.substr(start, end - start));
+    start = feed + 1;
+  }
+  return pieces;
+}
+
+DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units, std::string_view text,
+                                          const std::vector<CustomFunction>& saved_functions,
+                                          std::string_view scope_id, Clock clock) {
+  const auto start = std::chrono::steady_clock::now();
+  install_gmp_block_pool();
+  Evaluator ev = evaluator_new(settings, units);
+  ev.document_id = std::string(scope_id);
+  if (clock) ev.clock = std::move(clock);
+  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+
+  DocumentEvaluation result;
+  const std::vector<std::string_view> pieces = split_document_lines(text);
+  result.lines.reserve(pieces.size() + 1);
+  ev.lines.reserve(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    ev.line_number = i + 1;
+    LineRecord record = evaluate_line(pieces[i], i, ev);
+    count_line(record, result.metrics);
+    ev.lines.push_back(entry_of(record, pieces[i], i + 1));
+    result.lines.push_back(std::move(record));
+  }
+  if (text.ends_with('\n')) {
+    result.lines.push_back(trailing_blank_record(pieces.size()));
+    ++result.metrics.blank_lines;
+  }
+  result.metrics.eval_micros = elapsed_micros(start);
+
+  result.variables = sorted_variables(ev);
+  result.metrics.total_lines = result.lines.size();
+  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
+  return result;
+}
+
+}  // namespace kiv

@@ -1,0 +1,73 @@
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/evaluator/aggregates.h"
+#include "kiv/engine/evaluator/eval_nodes.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/evaluator/stack_headroom.h"
+
+namespace kiv {
+namespace {
+
+// One handler per kind of node. Kinds whose evaluation is not built yet answer not_available_yet.
+struct NodeEvaluator {
+  Evaluator& ev;
+
+  EvalResult operator()(const Expr::Literal& n) const { return n.value; }
+  EvalResult operator()(const Expr::Identifier& n) const { return eval_identifier(n, ev); }
+  EvalResult operator()(const Expr::LineRef& n) const { return eval_line_ref(n, ev); }
+  EvalResult operator()(const Expr::Prev&) const { return previous_line_value(ev); }
+  EvalResult operator()(const Expr::Today&) const { return eval_today(ev); }
+  EvalResult operator()(const Expr::Now&) const { return eval_now(ev); }
+  EvalResult operator()(const Expr::Tomorrow&) const { return eval_tomorrow(ev); }
+  EvalResult operator()(const Expr::Yesterday&) const { return eval_yesterday(ev); }
+  EvalResult operator()(const Expr::Binary& n) const { return eval_binary(n, ev); }
+  EvalResult operator()(const Expr::Unary& n) const { return eval_unary(n, ev); }
+  EvalResult operator()(const Expr::PercentOf& n) const { return eval_percent_of(n, ev); }
+  EvalResult operator()(const Expr::AsPercentOf& n) const { return eval_as_percent_of(n, ev); }
+  EvalResult operator()(const Expr::PercentChange& n) const { return eval_percent_change(n, ev); }
+  EvalResult operator()(const Expr::Between&) const { return not_available_yet("dates"); }
+  EvalResult operator()(const Expr::ConvertUnit&) const { return not_available_yet("dates"); }
+  EvalResult operator()(const Expr::Timestamp&) const { return not_available_yet("dates"); }
+  EvalResult operator()(const Expr::DateOf&) const { return not_available_yet("dates"); }
+  EvalResult operator()(const Expr::ConvertFormat&) const { return not_available_yet("conversions"); }
+  EvalResult operator()(const Expr::Call& n) const { return eval_call(n.name, n.args, ev); }
+  EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }
+  EvalResult operator()(const Expr::Aggregate& n) const { return aggregate_totals(ev, n.kind, n.count); }
+  EvalResult operator()(const Expr::Assign& n) const { return eval_assign(n, ev); }
+  EvalResult operator()(const Expr::Plot&) const { return not_available_yet("plots"); }
+  EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet("plots"); }
+  EvalResult operator()(const Expr::MatrixLiteral&) const { return not_available_yet("matrices"); }
+  EvalResult operator()(const Expr::Index&) const { return not_available_yet("matrices"); }
+  EvalResult operator()(const Expr::Equation&) const { return not_available_yet("equations"); }
+  EvalResult operator()(const Expr::Dice&) const { return not_available_yet("dice"); }
+  EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet("dice"); }
+  EvalResult operator()(const Expr::Conditional&) const { return not_available_yet("conditionals"); }
+  EvalResult operator()(const Expr::Piecewise&) const { return not_available_yet("conditionals"); }
+  EvalResult operator()(const Expr::PiecewiseArm&) const { return not_available_yet("conditionals"); }
+  EvalResult operator()(const Expr::Recurrence& n) const { return eval_recurrence(n, ev); }
+  EvalResult operator()(const Expr::Prior&) const { throw EnginePanic("prior is evaluated by the frame"); }
+  EvalResult operator()(const Expr::Field&) const { return not_available_yet("records"); }
+  EvalResult operator()(const Expr::RecordLiteral&) const { return not_available_yet("records"); }
+  EvalResult operator()(const Expr::IncompleteRecurrence&) const { return Value(Value::Empty{}); }
+  EvalResult operator()(const Expr::TextLiteral& n) const { return Value::text(n.text); }
+  EvalResult operator()(const Expr::Comment&) const { return Value(Value::Empty{}); }
+  EvalResult operator()(const Expr::EmptyStatement&) const { return Value(Value::Empty{}); }
+};
+
+}  // namespace
+
+EvalResult eval_expr(const Expr& node, Evaluator& ev) {
+  const Expr* current = &node;
+  for (;;) {
+    if (auto tick = step_budget_tick(ev); !tick.ok()) return tick.error();
+    if (stack_nearly_exhausted()) return nested_too_deeply_to_evaluate();
+    const auto* prior = current->get_if<Expr::Prior>();
+    if (!prior) return std::visit(NodeEvaluator{ev}, current->data());
+    // "prior" may hand over to its fallback, which pays its own step like any other node.
+    PriorOutcome outcome = eval_prior(*prior, ev);
+    if (outcome.result) return std::move(*outcome.result);
+    current = outcome.fallback;
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,35 @@
+#pragma once
+
+// The evaluation of each kind of node, called by the dispatch in eval_expr.cpp.
+
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+
+// The node a box holds; parsed trees always fill the boxes that evaluation reads.
+const Expr& child_of(const Box<Expr>& box);
+
+EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev);
+EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev);
+EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev);
+EvalResult eval_function_def(const Expr::FunctionDef& node, Evaluator& ev);
+EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev);
+EvalResult eval_call(const std::string& name, const std::vector<Expr>& args, Evaluator& ev);
+
+// Date words, read from the context's clock in the machine's local zone.
+EvalResult eval_today(Evaluator& ev);
+EvalResult eval_now(Evaluator& ev);
+EvalResult eval_tomorrow(Evaluator& ev);
+EvalResult eval_yesterday(Evaluator& ev);
+
+// "prior" when the context holds a previous recurrence value. Without one, a node with a fallback
+// answers `fallback` (the caller evaluates it in the same frame) and one without fails.
+struct PriorOutcome {
+  std::optional<EvalResult> result;
+  const Expr* fallback = nullptr;
+};
+PriorOutcome eval_prior(const Expr::Prior& node, const Evaluator& ev);
+
+EvalResult eval_recurrence(const Expr::Recurrence& node, Evaluator& ev);
+
+}  // namespace kiv

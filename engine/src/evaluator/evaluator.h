@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/time/clock.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/model/roll_state.h"
+#include "kiv/engine/parser/ast/user_function.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// Every document evaluation draws on one budget of this many expression steps.
+inline constexpr uint32_t kStepBudget = 100000;
+// User-function calls in progress at once.
+inline constexpr uint64_t kMaxCallDepth = 64;
+
+// Maps keyed by lower-cased names, looked up by a view of the name without building a string.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// One evaluated line as the lines below it see it.
+struct LineEntry {
+  std::string text;                  // raw, untrimmed
+  std::optional<Value> value;        // absent for blank, comment and failed lines
+  std::optional<std::string> error;  // the error's display text when the line failed
+  uint64_t line_number = 0;          // 1-based
+  bool is_subtotal = false;
+  bool is_grand_total = false;
+};
+
+// A parameter's binding from before a user-function call, put back when the call ends.
+struct SavedBinding {
+  std::string name;
+  std::optional<Value> previous;  // absent: the name was unbound
+};
+
+// The context of one evaluation: settings, variables, user functions, the lines above, the random
+// state of the current line and the step budget. Owned by one thread; copies are deep and
+// independent (the unit registry is shared by reference and must outlive every copy).
+struct Evaluator {
+  EngineConfig settings;
+  const UnitRegistry* units = nullptr;
+  NameMap<Value> variables;         // keyed by lower-cased name
+  NameMap<UserFunction> functions;  // keyed by lower-cased name
+  std::vector<LineEntry> lines;
+  std::string document_id;
+  std::optional<RollState> roll_state;
+  std::optional<Value> prior;  // the previous value inside a recurrence step
+  std::optional<std::string> piecewise_name;
+  Clock clock;  // read by the date words; tests hand in a fixed one
+  uint64_t line_number = 1;
+  uint64_t call_depth = 0;
+  std::optional<bool> coin_state;  // true = heads
+  uint32_t steps_left = kStepBudget;
+  bool piecewise_matched = false;
+
+  const UnitRegistry& unit_registry() const { return *units; }
+  // The 0-based index of the line being evaluated.
+  uint64_t line_index() const { return (line_number == 0 ? 1 : line_number) - 1; }
+};
+
+// A fresh context with an empty document id, reading the system clock.
+Evaluator evaluator_new(EngineConfig settings, const UnitRegistry& units);
+// An independent deep copy; nothing is reset, the registry is shared.
+Evaluator evaluator_clone(const Evaluator& source);
+
+// Charges one step: "Execution step limit exceeded (infinite loop prevented)" once the budget is
+// spent, and on every tick after that.
+Result<std::monostate> step_budget_tick(Evaluator& ev);
+
+// ---- Variables and user functions; every name is lower-cased with full Unicode case mapping ----
+
+const Value* scope_get(const Evaluator& ev, std::string_view name);
+const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name);
+void scope_set(Evaluator& ev, std::string_view name, Value value);
+std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
+// Parameter names are lower-cased too; an earlier definition of the name is replaced.
+void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body);
+void set_roll_state(Evaluator& ev, RollState roll);
+
+// Saves each name's binding (or its absence) before a call binds it...
+SavedBinding save_binding(const Evaluator& ev, std::string_view name);
+// ...and puts it back afterwards: rebinds the old value, or removes a name that was unbound.
+void restore_binding(Evaluator& ev, SavedBinding saved);
+
+// ---- Unit conversion in the context of the sheet ----
+
+struct CssUnitFactor {
+  bool is_css = false;
+  double metres_per_unit = 0;  // meaningless unless is_css
+};
+// px, pt, em, rem, vw, vh, sized by the sheet's ppi, font size and viewport variables.
+CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit);
+
+struct CurrencyUsdValue {
+  bool found = false;
+  double usd = 0;  // value of one unit in US dollars
+};
+// Custom rates first, then the live exchange-rate table, then the unit's built-in factor.
+CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit);
+
+// Converts an amount between two units, with CSS units and custom rates in force.
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source, std::string_view target);
+
+// ---- Expression evaluation ----
+
+// Evaluates one node: one step of the budget, then the node's own rule. Re-entrant; children are
+// evaluated on the same context.
+EvalResult eval_expr(const Expr& node, Evaluator& ev);
+
+// The one error every feature that is not built yet answers with: "Not available yet: <feature>".
+EvalError not_available_yet(std::string_view feature);
+
+}  // namespace kiv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+
+// True when the context binds a variable of this name (any letter case); user functions do not
+// count. The parser asks it to tell variables from units and keywords.
+bool is_defined_in_scope(const Evaluator& ev, std::string_view name);
+
+// Appends, in the order first met, the identifiers and called function names of an expression that
+// are not in `names` yet. Matrix literals, indexes, equations, conditionals, recurrences, fields,
+// records and aggregates are not looked into.
+void collect_expr_identifiers(const Expr& expr, std::vector<std::string>& names);
+
+// The names that are neither user functions nor the one-argument mathematical functions.
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);
+// The names that are neither user functions nor built-in function names.
+std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
+bool is_builtin_function_name(std::string_view name);
+
+}  // namespace kiv

@@ -1,0 +1,139 @@
+#include "kiv/engine/evaluator/line.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/evaluator/identifiers.h"
+#include "kiv/engine/evaluator/line_cache.h"
+#include "kiv/engine/evaluator/plot_bounds.h"
+#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/statement.h"
+#include "kiv/engine/parser/statement_parser.h"
+
+namespace kiv {
+namespace {
+
+LineRecord blank_record(std::string_view raw, uint64_t line_index) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.is_blank = true;
+  return record;
+}
+
+LineRecord comment_record(std::string_view raw, uint64_t line_index, SharedTokens tokens) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.tokens = std::move(tokens);
+  record.is_comment = true;
+  return record;
+}
+
+LineRecord error_record(std::string_view raw, uint64_t line_index, SharedTokens tokens,
+                        const EvalError& error) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.tokens = std::move(tokens);
+  record.is_error = true;
+  record.error_message = eval_error_display(error);
+  return record;
+}
+
+// "#" starts a heading, "//" a comment; neither is parsed or evaluated.
+bool is_comment_text(std::string_view trimmed) { return trimmed.starts_with("#") || trimmed.starts_with("//"); }
+
+std::vector<std::string> rate_words(const Evaluator& ev) {
+  std::vector<std::string> words;
+  words.reserve(ev.settings.custom_rates.size());
+  for (const auto& [word, rate] : ev.settings.custom_rates) words.push_back(word);
+  return words;
+}
+
+// A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
+// it) and the record shares the cached tokens.
+struct CachedParse {
+  SharedTokens tokens;
+  std::shared_ptr<const Expr> statement;
+};
+
+LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::string_view trimmed,
+                           uint64_t line_index, Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.tokens);
+  TotalFlags flags = total_flags(*parse.statement);
+  return evaluate_statement(*parse.statement, raw, line_index, parse.tokens, flags.is_subtotal,
+                            flags.is_grand_total, ev);
+}
+
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
+                    Expr statement) {
+  PoisonGuard guard(shared.lock);
+  if (guard.poisoned()) return;
+  line_cache_insert(shared.cache, key,
+                    LineCacheEntry{std::move(identity), std::move(tokens),
+                                   std::make_shared<const Expr>(std::move(statement))});
+}
+
+// A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
+// line that works is remembered under its key.
+LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                             uint64_t key, LineCacheIdentity identity, SharedLineCache& shared,
+                             Evaluator& ev) {
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+
+  if (is_comment_text(trimmed)) {
+    SharedTokens line_tokens(std::move(*tokens));
+    remember_parse(shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(line_tokens));
+  }
+
+  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+                default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  SharedTokens line_tokens(std::move(*tokens));
+  if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
+
+  const TotalFlags flags = total_flags(*statement);
+  LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
+                                         flags.is_grand_total, ev);
+  if (!record.is_error) {
+    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(*statement));
+  }
+  return record;
+}
+
+}  // namespace
+
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
+  const std::string_view trimmed = unicode_trim(raw);
+  if (trimmed.empty()) return blank_record(raw, line_index);
+
+  roll_cache_replay(ev.document_id, line_index, raw, ev);
+
+  std::string signature = line_signature(raw, ev);
+  const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
+  const std::shared_ptr<SharedLineCache> shared = process_line_cache();
+  std::optional<CachedParse> cached;
+  {
+    PoisonGuard guard(shared->lock);
+    const LineCacheEntry* entry =
+        guard.poisoned() ? nullptr
+                         : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
+    if (entry) cached = CachedParse{entry->tokens, entry->statement};
+  }
+  // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
+  // and a line that fails hard cannot leave the cache marked as broken.
+  if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
+  // The identity is kept only with a new entry.
+  return evaluate_uncached(raw, trimmed, line_index, key,
+                           LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
+                           *shared, ev);
+}
+
+}  // namespace kiv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kiv/engine/lexer/shared_tokens.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/evaluator/poisonable_lock.h"
+
+namespace kiv {
+
+// What a line's parse depends on besides the fixed tables: its text, its signature (the custom
+// exchange-rate words and which of its names are variables) and the exact-number mode.
+struct LineCacheIdentity {
+  std::string text;
+  std::string signature;
+  bool exact_mode = true;
+  bool operator==(const LineCacheIdentity&) const = default;
+};
+
+// The tokens and the parsed statement of one line (for a comment line, a Comment node). Both are
+// shared and never changed, so a hit takes them out of the cache without copying the tree and
+// evaluates them after the cache's lock is released.
+struct LineCacheEntry {
+  LineCacheIdentity identity;
+  SharedTokens tokens;
+  std::shared_ptr<const Expr> statement;
+};
+
+// A bounded cache of parsed lines; the oldest insertion is evicted first. Besides the number of
+// entries, the line text they hold is bounded: a parsed line takes a few hundred bytes per
+// character, so a few thousand long lines (a long line edited key by key) would otherwise fill the
+// memory.
+struct LineCache {
+  std::deque<uint64_t> order;  // keys by first insertion, oldest first
+  std::unordered_map<uint64_t, LineCacheEntry> entries;
+  size_t capacity = 0;
+  size_t text_bytes = 0;  // the line texts of all entries
+  size_t text_budget = 0;
+};
+
+inline constexpr size_t kLineCacheCapacity = 4096;
+inline constexpr size_t kLineCacheTextBudget = 512 * 1024;
+
+// SipHash-1-3 (keys 0) over the text, 0xFF, the signature, 0xFF and one byte for the mode: the
+// same in every process.
+uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode);
+
+LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBudget);
+// The entry under the key, and only when its identity is the one asked for (the line's text,
+// signature and mode): a key is a hash, so two lines could share one. The entry stays valid until the cache
+// is next changed; callers hold the cache's lock while they read it and keep their own share of
+// its tokens and statement.
+const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
+                                     std::string_view signature, bool exact_mode);
+// Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
+// the whole text budget is not kept.
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry);
+
+// The process-wide cache behind its lock, created on first use.
+struct SharedLineCache {
+  PoisonableMutex lock;
+  LineCache cache = line_cache_new(kLineCacheCapacity);
+};
+std::shared_ptr<SharedLineCache> process_line_cache();
+
+}  // namespace kiv

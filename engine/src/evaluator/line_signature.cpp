@@ -1,0 +1,81 @@
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/evaluator/line.h"
+
+namespace kiv {
+namespace {
+
+bool is_numeric_char(char32_t c) {
+  auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+// ASCII answers directly; the Unicode properties are asked only beyond it.
+bool starts_identifier(char32_t c) {
+  if (c < 0x80) return c == U'_' || is_ascii_letter(c);
+  return is_unicode_alphabetic(c);
+}
+bool continues_identifier(char32_t c) {
+  if (c < 0x80) return c == U'_' || is_ascii_letter(c) || is_ascii_digit(c);
+  return is_unicode_alphabetic(c) || is_numeric_char(c);
+}
+
+// The code point at `index` (U+FFFD for a bad sequence, as the tokenizer reads it), moving
+// `index` past it.
+inline char32_t next_code_point(std::string_view text, int64_t& index) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (bytes[index] < 0x80) return bytes[index++];
+  UChar32 c;
+  U8_NEXT(bytes, index, static_cast<int64_t>(text.size()), c);
+  return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+}
+
+void append_rate_words(const Evaluator& ev, std::string& out) {
+  bool first = true;
+  for (const auto& [word, rate] : ev.settings.custom_rates) {
+    if (!first) out += ',';
+    out += word;
+    first = false;
+  }
+}
+
+}  // namespace
+
+std::string line_signature(std::string_view raw, const Evaluator& ev) {
+  std::string signature;
+  signature.reserve(raw.size() / 2 + 8);
+  append_rate_words(ev, signature);
+  signature += '|';
+  const auto length = static_cast<int64_t>(raw.size());
+  int64_t index = 0;
+  while (index < length) {
+    const int64_t start = index;
+    if (!starts_identifier(next_code_point(raw, index))) continue;
+    int64_t end = index;
+    while (end < length) {
+      int64_t after = end;
+      if (!continues_identifier(next_code_point(raw, after))) break;
+      end = after;
+    }
+    signature += scope_get(ev, raw.substr(start, end - start)) ? '1' : '0';
+    index = end;
+  }
+  return signature;
+}
+
+TotalFlags total_flags(const Expr& statement) {
+  const Expr* node = &statement;
+  while (const auto* assign = node->get_if<Expr::Assign>()) {
+    if (!assign->value) return {};
+    node = assign->value.get();
+  }
+  const auto* aggregate = node->get_if<Expr::Aggregate>();
+  if (!aggregate) return {};
+  return {aggregate->kind == AggregateKind::Sum, aggregate->kind == AggregateKind::GrandTotal};
+}
+
+}  // namespace kiv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
+
+namespace kiv {
+
+// The eleven bitwise operators between two exact integers: unbounded two's-complement integers,
+// except that rotations and the arithmetic shift work on 64 bits cut to the width.
+EvalResult bigint_bitwise(BinaryOp op, const mpz_class& a, const mpz_class& b, uint8_t width);
+
+// The same operators on two numbers taken as 64-bit integers (truncated toward zero, saturated),
+// every result cut to the width (8, 16, 32, anything else 64 bits); a Number.
+EvalResult float_bitwise(BinaryOp op, double x, double y, uint8_t width);
+
+// A double as a signed 64-bit integer: truncated toward zero, NaN as 0, saturated at the ends.
+int64_t saturating_i64(double x);
+
+}  // namespace kiv

@@ -1,0 +1,39 @@
+#include "kiv/engine/evaluator/operators/comparisons.h"
+
+#include <cmath>
+
+#include "kiv/engine/model/engine_panic.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kEqualityTolerance = 1e-12;
+
+}  // namespace
+
+bool compare_doubles(BinaryOp op, double a, double b) {
+  const double distance = std::fabs(a - b);
+  switch (op) {
+    case BinaryOp::Eq: return distance < kEqualityTolerance;
+    case BinaryOp::Neq: return distance >= kEqualityTolerance;
+    case BinaryOp::Lt: return a < b;
+    case BinaryOp::Lte: return a <= b;
+    case BinaryOp::Gt: return a > b;
+    case BinaryOp::Gte: return a >= b;
+    default: throw EnginePanic("comparison asked for a non-comparison operator");
+  }
+}
+
+bool compare_ordering(BinaryOp op, int ordering) {
+  switch (op) {
+    case BinaryOp::Eq: return ordering == 0;
+    case BinaryOp::Neq: return ordering != 0;
+    case BinaryOp::Lt: return ordering < 0;
+    case BinaryOp::Lte: return ordering <= 0;
+    case BinaryOp::Gt: return ordering > 0;
+    case BinaryOp::Gte: return ordering >= 0;
+    default: throw EnginePanic("comparison asked for a non-comparison operator");
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,143 @@
+// Dates and timestamps moved by spans of time, and the span between two of them.
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "kiv/engine/core/time/clock.h"
+#include "kiv/engine/core/time/dates.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+
+namespace kiv {
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+// Far beyond any representable date, yet safely inside a 64-bit integer of seconds.
+constexpr double kLargestSpan = 1e15;
+
+EvalError date_out_of_range() { return EvalError::message("Date out of range"); }
+EvalError timestamp_out_of_range() { return EvalError::message("Timestamp out of range"); }
+
+int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The calendar's first and last day, as days since 1970-01-01.
+bool day_in_range(int64_t day) {
+  static const int64_t first = date_from_civil({-32767, 1, 1})->days;
+  static const int64_t last = date_from_civil({32767, 12, 31})->days;
+  return day >= first && day <= last;
+}
+
+// The span in whole units of `unit` ("day" or "s"), rounded half away from zero.
+std::optional<Result<int64_t>> whole_span(const Value::Quantity& span, const char* unit, const Evaluator& ev) {
+  auto amount = scope_resolve(ev, span.amount, span.unit, unit);
+  if (!amount.ok()) return Result<int64_t>(std::move(amount).error());
+  const double rounded = std::round(*amount);
+  if (!(std::fabs(rounded) <= kLargestSpan)) return std::nullopt;  // NaN too
+  return Result<int64_t>(static_cast<int64_t>(rounded));
+}
+
+Result<int64_t> span_in_days(const Value::Quantity& span, const Evaluator& ev) {
+  auto days = whole_span(span, "day", ev);
+  if (!days) return date_out_of_range();
+  return std::move(*days);
+}
+
+Result<int64_t> span_in_seconds(const Value::Quantity& span, const Evaluator& ev) {
+  auto seconds = whole_span(span, "s", ev);
+  if (!seconds) return timestamp_out_of_range();
+  return std::move(*seconds);
+}
+
+EvalResult date_moved(Value::Date date, int64_t days) {
+  const int64_t day = date.days + days;
+  if (!day_in_range(day)) return date_out_of_range();
+  return Value(Value::Date{static_cast<int32_t>(day)});
+}
+
+int64_t unix_seconds_of(const Value::DateTime& t) { return t.utc_days * kSecondsPerDay + t.utc_seconds; }
+
+// The instant n seconds later, with the machine's offset at that new instant.
+EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds) {
+  const int64_t instant = unix_seconds_of(t) + seconds;
+  const int64_t day = floor_div(instant, kSecondsPerDay);
+  if (!day_in_range(day)) return timestamp_out_of_range();
+  Value::DateTime moved = t;
+  moved.utc_days = static_cast<int32_t>(day);
+  moved.utc_seconds = static_cast<uint32_t>(instant - day * kSecondsPerDay);
+  moved.offset_seconds = local_offset_at(instant);
+  return Value(moved);
+}
+
+// Whole seconds from `earlier` to `later`, truncated toward zero, in hours.
+double hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
+  int64_t seconds = unix_seconds_of(later) - unix_seconds_of(earlier);
+  const int64_t nanos = static_cast<int64_t>(later.nanos) - static_cast<int64_t>(earlier.nanos);
+  if (seconds > 0 && nanos < 0) seconds -= 1;
+  if (seconds < 0 && nanos > 0) seconds += 1;
+  return static_cast<double>(seconds) / 3600;
+}
+
+StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
+  const auto& span = ops.left.as<Value::Quantity>();
+  if (const auto* date = ops.right.get_if<Value::Date>()) {
+    if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding date to span");
+    KIV_TRY(const int64_t days, span_in_days(span, ev));
+    return date_moved(*date, days);
+  }
+  if (const auto* t = ops.right.get_if<Value::DateTime>()) {
+    if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding timestamp to span");
+    KIV_TRY(const int64_t seconds, span_in_seconds(span, ev));
+    return timestamp_moved(*t, seconds);
+  }
+  return StageOutcome::declined();
+}
+
+StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
+  const auto date = ops.left.as<Value::Date>();
+  if (const auto* span = ops.right.get_if<Value::Quantity>()) {
+    KIV_TRY(const int64_t days, span_in_days(*span, ev));  // converted before the operator is read
+    if (ops.op == BinaryOp::Add) return date_moved(date, days);
+    if (ops.op == BinaryOp::Sub) return date_moved(date, -days);
+    return EvalError::message("Only + and - supported on dates");
+  }
+  if (const auto* other = ops.right.get_if<Value::Date>()) {
+    if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
+    const double days = static_cast<double>(int64_t{date.days} - other->days);
+    return Value(Value::Quantity{"days", days});
+  }
+  return StageOutcome::declined();
+}
+
+StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
+  const auto& t = ops.left.as<Value::DateTime>();
+  if (const auto* span = ops.right.get_if<Value::Quantity>()) {
+    KIV_TRY(const int64_t seconds, span_in_seconds(*span, ev));  // converted before the operator is read
+    if (ops.op == BinaryOp::Add) return timestamp_moved(t, seconds);
+    if (ops.op == BinaryOp::Sub) return timestamp_moved(t, -seconds);
+    return EvalError::message("Only + and - supported on timestamps");
+  }
+  if (const auto* other = ops.right.get_if<Value::DateTime>()) {
+    if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
+    return Value(Value::Quantity{"hours", hours_between(t, *other)});
+  }
+  return StageOutcome::declined();
+}
+
+}  // namespace
+
+StageOutcome calendar_stage(BinaryOperands& ops, const Evaluator& ev) {
+  switch (ops.left.kind()) {
+    case ValueKind::Quantity: return span_then_calendar(ops, ev);
+    case ValueKind::Date: return date_then(ops, ev);
+    case ValueKind::DateTime: return timestamp_then(ops, ev);
+    case ValueKind::Scientific:
+      ops.left = Value::number(ops.left.as<Value::Scientific>().value);
+      return StageOutcome::restart();
+    default: return StageOutcome::declined();
+  }
+}
+
+}  // namespace kiv

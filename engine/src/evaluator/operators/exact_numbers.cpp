@@ -1,0 +1,141 @@
+// Exact numbers and their mixtures with doubles: exact kinds stay exact with each other, and as soon
+// as a double takes part the exact side becomes a double too.
+
+#include <gmpxx.h>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/evaluator/operators/bitwise.h"
+#include "kiv/engine/evaluator/operators/comparisons.h"
+#include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+
+namespace kiv {
+namespace {
+
+Value as_rational(const Value& exact) {
+  if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::BigRational{mpq_class(n->value)};
+  const Fraction& f = exact.as<Value::Fraction>();
+  mpq_class q(bigint_from_i64(f.numerator), bigint_from_i64(f.denominator));
+  q.canonicalize();
+  return Value::BigRational{std::move(q)};
+}
+
+StageOutcome coerce_both_to_numbers(BinaryOperands& ops) {
+  ops.left = exact_as_number(ops.left);
+  ops.right = exact_as_number(ops.right);
+  return StageOutcome::restart();
+}
+
+StageOutcome fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
+  Result<Fraction> r = [&] {
+    switch (op) {
+      case BinaryOp::Add: return fraction_add(a, b);
+      case BinaryOp::Sub: return fraction_sub(a, b);
+      case BinaryOp::Mul: return fraction_mul(a, b);
+      case BinaryOp::Div: return fraction_div(a, b);
+      default: throw EnginePanic("fraction arithmetic asked for an operator it does not have");
+    }
+  }();
+  if (!r.ok()) return std::move(r).error();
+  return Value(*r);
+}
+
+// A whole double with a fraction: the double becomes n/1; only the four basic operators apply.
+StageOutcome fraction_with_whole_number(BinaryOp op, double whole, Fraction f, bool fraction_on_left) {
+  if (!is_basic_arithmetic(op)) return StageOutcome::declined();
+  auto as_fraction = fraction_new(saturating_i64(whole), 1);
+  if (!as_fraction.ok()) return std::move(as_fraction).error();
+  return fraction_on_left ? fraction_arithmetic(op, f, *as_fraction) : fraction_arithmetic(op, *as_fraction, f);
+}
+
+StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
+  const mpz_class& a = ops.left.as<Value::BigInteger>().value;
+  const mpz_class& b = ops.right.as<Value::BigInteger>().value;
+  if (is_arithmetic(ops.op)) return bigint_arithmetic(ops.op, a, b);
+  if (is_bitwise(ops.op)) return bigint_bitwise(ops.op, a, b, ev.settings.bitwise_width);
+  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
+  return coerce_both_to_numbers(ops);  // Range
+}
+
+StageOutcome two_rationals(BinaryOperands& ops) {
+  const mpq_class& a = ops.left.as<Value::BigRational>().value;
+  const mpq_class& b = ops.right.as<Value::BigRational>().value;
+  if (ops.op == BinaryOp::Mod || is_bitwise(ops.op)) {
+    return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
+  }
+  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
+  if (ops.op == BinaryOp::Range) return coerce_both_to_numbers(ops);
+  auto exact = bigrat_arithmetic(ops.op, a, b);
+  if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent
+  return std::move(*exact);
+}
+
+StageOutcome left_number(BinaryOperands& ops) {
+  const double x = ops.left.as<Value::Number>().value;
+  switch (ops.right.kind()) {
+    case ValueKind::BigInteger:
+    case ValueKind::BigRational: ops.right = exact_as_number(ops.right); return StageOutcome::restart();
+    case ValueKind::Fraction:
+      if (!is_integral(x)) return StageOutcome::declined();
+      return fraction_with_whole_number(ops.op, x, ops.right.as<Value::Fraction>(), false);
+    default: return StageOutcome::declined();
+  }
+}
+
+StageOutcome left_integer(BinaryOperands& ops, const Evaluator& ev) {
+  switch (ops.right.kind()) {
+    case ValueKind::Number: ops.left = exact_as_number(ops.left); return StageOutcome::restart();
+    case ValueKind::BigInteger: return two_integers(ops, ev);
+    case ValueKind::BigRational: ops.left = as_rational(ops.left); return StageOutcome::restart();
+    case ValueKind::Fraction:
+      ops.left = as_rational(ops.left);
+      ops.right = as_rational(ops.right);
+      return StageOutcome::restart();
+    default: return StageOutcome::declined();
+  }
+}
+
+StageOutcome left_rational(BinaryOperands& ops) {
+  switch (ops.right.kind()) {
+    case ValueKind::Number: ops.left = exact_as_number(ops.left); return StageOutcome::restart();
+    case ValueKind::BigInteger: ops.right = as_rational(ops.right); return StageOutcome::restart();
+    case ValueKind::BigRational: return two_rationals(ops);
+    default: return StageOutcome::declined();
+  }
+}
+
+StageOutcome left_fraction(BinaryOperands& ops) {
+  const Fraction f = ops.left.as<Value::Fraction>();
+  switch (ops.right.kind()) {
+    case ValueKind::BigInteger:
+      ops.left = as_rational(ops.left);
+      ops.right = as_rational(ops.right);
+      return StageOutcome::restart();
+    case ValueKind::Number: {
+      const double x = ops.right.as<Value::Number>().value;
+      if (!is_integral(x)) return StageOutcome::declined();
+      return fraction_with_whole_number(ops.op, x, f, true);
+    }
+    case ValueKind::Fraction:
+      if (!is_basic_arithmetic(ops.op)) return StageOutcome::declined();
+      return fraction_arithmetic(ops.op, f, ops.right.as<Value::Fraction>());
+    default: return StageOutcome::declined();
+  }
+}
+
+}  // namespace
+
+StageOutcome exact_number_stage(BinaryOperands& ops, const Evaluator& ev) {
+  switch (ops.left.kind()) {
+    case ValueKind::Number: return left_number(ops);
+    case ValueKind::BigInteger: return left_integer(ops, ev);
+    case ValueKind::BigRational: return left_rational(ops);
+    case ValueKind::Fraction: return left_fraction(ops);
+    default: return StageOutcome::declined();
+  }
+}
+
+}  // namespace kiv

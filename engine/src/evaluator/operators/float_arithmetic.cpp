@@ -1,0 +1,72 @@
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/core/math/guarded_math.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kTwoTo53 = 9007199254740992.0;
+constexpr double kTwoTo32 = 4294967296.0;
+constexpr double kRealPartTolerance = 1e-12;
+
+EvalResult number_or_error(Result<double> r) {
+  if (!r.ok()) return std::move(r).error();
+  return Value::number(*r);
+}
+
+// A sum, difference or product of two whole numbers that overflowed the double range is exact.
+EvalResult with_exact_overflow(Result<double> r, BinaryOp op, double a, double b) {
+  if (r.ok() || !r.error().is<EvalError::Overflow>() || !is_integral(a) || !is_integral(b)) {
+    return number_or_error(std::move(r));
+  }
+  const mpz_class x = bigint_from_double(a);
+  const mpz_class y = bigint_from_double(b);
+  switch (op) {
+    case BinaryOp::Add: return Value::integer(x + y);
+    case BinaryOp::Sub: return Value::integer(x - y);
+    default: return Value::integer(x * y);
+  }
+}
+
+// The principal power of a negative base; a result on the real axis is a plain number.
+EvalResult negative_base_power(double a, double b) {
+  KIV_TRY(const Complex z, complex_pow(Complex{a, 0}, Complex{b, 0}));
+  if (std::fabs(z.im) < kRealPartTolerance) return Value::number(z.re);
+  return Value(z);
+}
+
+EvalResult power(double a, double b) {
+  if (is_integral(a) && is_integral(b) && b >= 0) {
+    const double magnitude = std::pow(std::fabs(a), b);
+    if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32) {
+      KIV_TRY(mpz_class exact, check_exponent(bigint_from_double(a), static_cast<uint32_t>(b)));
+      return Value::integer(std::move(exact));
+    }
+  }
+  // An infinite exponent counts as whole here, as it equals its own truncation.
+  if (a < 0 && std::trunc(b) != b) return negative_base_power(a, b);
+  return number_or_error(checked_pow(a, b));
+}
+
+}  // namespace
+
+bool is_integral(double x) { return std::isfinite(x) && std::trunc(x) == x; }
+
+EvalResult float_arithmetic(BinaryOp op, double a, double b) {
+  switch (op) {
+    case BinaryOp::Add: return with_exact_overflow(checked_add(a, b), op, a, b);
+    case BinaryOp::Sub: return with_exact_overflow(checked_sub(a, b), op, a, b);
+    case BinaryOp::Mul: return with_exact_overflow(checked_mul(a, b), op, a, b);
+    case BinaryOp::Div: return number_or_error(checked_div(a, b));
+    case BinaryOp::Mod: return number_or_error(checked_rem(a, b));
+    case BinaryOp::Pow: return power(a, b);
+    default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
+  }
+}
+
+}  // namespace kiv

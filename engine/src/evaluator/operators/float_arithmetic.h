@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// Add, Sub, Mul, Div, Mod and Pow of two doubles through the guarded operations. A sum, difference,
+// product or power of whole numbers that a double cannot hold is computed exactly instead; a
+// negative base with a fractional exponent takes the principal complex power.
+EvalResult float_arithmetic(BinaryOp op, double a, double b);
+
+// A whole, finite double.
+bool is_integral(double x);
+
+}  // namespace kiv

@@ -1,0 +1,109 @@
+// The percentage phrases: "20% of 150", "30 as % of 120", "from 80 to 100 in %".
+
+#include <cmath>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/evaluator/operators/percentages.h"
+
+namespace kiv {
+namespace {
+
+// The share named before "of"; a plain number counts as a percentage (20 of 150 is 20% of 150).
+Result<mpq_class> share_before_of(const Value& percent) {
+  if (const auto* p = percent.get_if<Value::Percentage>()) return exact_share_of(p->value);
+  if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(n->value);
+  if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value) / 100);
+  if (const auto* q = percent.get_if<Value::BigRational>()) return mpq_class(q->value / 100);
+  return EvalError::message("Expected percentage or number before 'of'");
+}
+
+EvalResult number_or_error(Result<double> r) {
+  if (!r.ok()) return std::move(r).error();
+  return Value::number(*r);
+}
+
+EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
+  if (!exact_bits_fit(bit_size(share) + bit_size(base))) return EvalError::Overflow{};
+  return exact_value_in_mode(base * share, exact_mode);
+}
+
+EvalResult as_percentage(Result<double> ratio) {
+  KIV_TRY(const double q, std::move(ratio));
+  KIV_TRY(const double r, checked_mul(q, 100));
+  return Value(Value::Percentage{r});
+}
+
+}  // namespace
+
+EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
+  KIV_TRY(const mpq_class share, share_before_of(percent));
+  if (const auto* b = base.get_if<Value::Number>()) return number_or_error(checked_mul(b->value, bigrat_to_double(share)));
+  if (const auto* b = base.get_if<Value::BigInteger>()) return exact_share_of_base(share, mpq_class(b->value), exact_mode);
+  if (const auto* b = base.get_if<Value::BigRational>()) return exact_share_of_base(share, b->value, exact_mode);
+  if (const auto* b = base.get_if<Value::Quantity>()) {
+    KIV_TRY(const double amount, checked_mul(b->amount, bigrat_to_double(share)));
+    return Value(Value::Quantity{b->unit, amount});
+  }
+  return EvalError::message("Cannot calculate percentage of non-numeric value");
+}
+
+EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
+  const auto* a = part.get_if<Value::Quantity>();
+  const auto* w = whole.get_if<Value::Quantity>();
+  if (a && w) {
+    // The part is taken into the whole's unit.
+    KIV_TRY(const double converted, scope_resolve(ev, a->amount, a->unit, w->unit));
+    return as_percentage(checked_div(converted, w->amount));
+  }
+  const auto x = value_as_f64(part);
+  const auto y = value_as_f64(whole);
+  if (!x || !y) return EvalError::message("Percentage ratio requires compatible numeric values");
+  return as_percentage(checked_div(*x, *y));
+}
+
+EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
+  double old_value = 0, new_value = 0;
+  const auto* o = from.get_if<Value::Quantity>();
+  const auto* n = to.get_if<Value::Quantity>();
+  if (o && n) {
+    // The target is taken into the starting value's unit.
+    KIV_TRY(const double converted, scope_resolve(ev, n->amount, n->unit, o->unit));
+    old_value = o->amount;
+    new_value = converted;
+  } else {
+    const auto x = value_as_f64(from);
+    if (!x) return EvalError::message("Percentage change expects numeric starting value");
+    const auto y = value_as_f64(to);
+    if (!y) return EvalError::message("Percentage change expects numeric target value");
+    old_value = *x;
+    new_value = *y;
+  }
+  if (old_value == 0) return EvalError::DivisionByZero{};
+  // Relative to the magnitude, so -50 to -25 is a rise.
+  KIV_TRY(const double change, checked_sub(new_value, old_value));
+  return as_percentage(checked_div(change, std::fabs(old_value)));
+}
+
+EvalResult eval_percent_of(const Expr::PercentOf& node, Evaluator& ev) {
+  KIV_TRY(Value percent, eval_expr(*node.percent, ev));
+  KIV_TRY(Value base, eval_expr(*node.base, ev));
+  return percent_of_values(std::move(percent), std::move(base), ev.settings.exact_mode);
+}
+
+EvalResult eval_as_percent_of(const Expr::AsPercentOf& node, Evaluator& ev) {
+  KIV_TRY(Value part, eval_expr(*node.part, ev));
+  KIV_TRY(Value whole, eval_expr(*node.whole, ev));
+  return as_percent_of_values(std::move(part), std::move(whole), ev);
+}
+
+EvalResult eval_percent_change(const Expr::PercentChange& node, Evaluator& ev) {
+  KIV_TRY(Value from, eval_expr(*node.from, ev));
+  KIV_TRY(Value to, eval_expr(*node.to, ev));
+  return percent_change_values(std::move(from), std::move(to), ev);
+}
+
+}  // namespace kiv

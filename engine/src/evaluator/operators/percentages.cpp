@@ -1,0 +1,133 @@
+// A percentage beside a number or a quantity acts as that share of it: 200 + 10% is 220.
+
+#include <cmath>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/operators/percentages.h"
+
+namespace kiv {
+namespace {
+
+// The share as a double: p / 100.
+double share_of(double percent) { return percent / 100; }
+
+EvalResult number_or_error(Result<double> r) {
+  if (!r.ok()) return std::move(r).error();
+  return Value::number(*r);
+}
+
+// x + x·f, x − x·f, x·f or x / f; none for any other operator.
+std::optional<Result<double>> scaled_by_share(BinaryOp op, double x, double f) {
+  switch (op) {
+    case BinaryOp::Add: {
+      KIV_TRY(const double part, checked_mul(x, f));
+      return checked_add(x, part);
+    }
+    case BinaryOp::Sub: {
+      KIV_TRY(const double part, checked_mul(x, f));
+      return checked_sub(x, part);
+    }
+    case BinaryOp::Mul: return checked_mul(x, f);
+    case BinaryOp::Div:
+      if (f == 0) return Result<double>(EvalError::DivisionByZero{});
+      return checked_div(x, f);
+    default: return std::nullopt;
+  }
+}
+
+StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, double percent, bool exact_mode) {
+  const mpq_class q = exact_share_of(percent);
+  if (!is_basic_arithmetic(op)) return operator_message("Unsupported operator '{}' with percentage", op);
+  if (!exact_bits_fit(bit_size(x) + bit_size(q) + 1)) return EvalError::Overflow{};
+  const mpq_class part = x * q;
+  switch (op) {
+    case BinaryOp::Add: return exact_value_in_mode(x + part, exact_mode);
+    case BinaryOp::Sub: return exact_value_in_mode(x - part, exact_mode);
+    case BinaryOp::Mul: return exact_value_in_mode(part, exact_mode);
+    default:
+      if (sgn(q) == 0) return EvalError::DivisionByZero{};
+      return exact_value_in_mode(x / q, exact_mode);
+  }
+}
+
+StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
+  const double p = ops.right.as<Value::Percentage>().value;
+  if (const auto* n = ops.left.get_if<Value::Number>()) {
+    auto r = scaled_by_share(ops.op, n->value, share_of(p));
+    if (!r) return StageOutcome::declined();
+    return number_or_error(std::move(*r));
+  }
+  if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
+    return exact_with_share(ops.op, mpq_class(n->value), p, exact_mode);
+  }
+  if (const auto* q = ops.left.get_if<Value::BigRational>()) return exact_with_share(ops.op, q->value, p, exact_mode);
+  if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
+    auto r = scaled_by_share(ops.op, amount->amount, share_of(p));
+    if (!r) return StageOutcome::declined();
+    if (!r->ok()) return std::move(*r).error();
+    return Value(Value::Quantity{amount->unit, **r});
+  }
+  return StageOutcome::declined();
+}
+
+// Only Mul and Div read a percentage on the left.
+StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
+  const double p = ops.left.as<Value::Percentage>().value;
+  if (ops.op != BinaryOp::Mul && ops.op != BinaryOp::Div) return StageOutcome::declined();
+  const bool times = ops.op == BinaryOp::Mul;
+  auto percentage_over = [p](double divisor) -> StageOutcome {
+    KIV_TRY(const double r, checked_div(p, divisor));
+    return Value(Value::Percentage{r});
+  };
+  if (const auto* n = ops.right.get_if<Value::Number>()) {
+    if (times) return number_or_error(checked_mul(n->value, share_of(p)));
+    return percentage_over(n->value);
+  }
+  if (const auto* n = ops.right.get_if<Value::BigInteger>()) {
+    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value), p, exact_mode);
+    return percentage_over(bigint_to_double(n->value));
+  }
+  if (const auto* q = ops.right.get_if<Value::BigRational>()) {
+    if (times) return exact_with_share(BinaryOp::Mul, q->value, p, exact_mode);
+    return percentage_over(bigrat_to_double(q->value));
+  }
+  if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
+    if (!times) return StageOutcome::declined();
+    KIV_TRY(const double scaled, checked_mul(amount->amount, share_of(p)));
+    return Value(Value::Quantity{amount->unit, scaled});
+  }
+  return StageOutcome::declined();
+}
+
+}  // namespace
+
+mpq_class exact_share_of(double percent) {
+  mpq_class q = std::isfinite(percent) ? bigrat_from_double(percent) : mpq_class(0);
+  q /= 100;
+  return q;
+}
+
+StageOutcome percentage_stage(BinaryOperands& ops, const Evaluator& ev) {
+  const bool exact_mode = ev.settings.exact_mode;
+  if (ops.right.is<Value::Percentage>()) {
+    StageOutcome out = percentage_on_right(ops, exact_mode);
+    if (!out.is_declined()) return out;
+  }
+  if (ops.left.is<Value::Percentage>()) return percentage_on_left(ops, exact_mode);
+  return StageOutcome::declined();
+}
+
+StageOutcome two_percentages(BinaryOperands& ops) {
+  const double a = ops.left.as<Value::Percentage>().value;
+  const double b = ops.right.as<Value::Percentage>().value;
+  if (ops.op != BinaryOp::Add && ops.op != BinaryOp::Sub) {
+    return EvalError::message("Only + and - supported directly between percentages");
+  }
+  KIV_TRY(const double r, ops.op == BinaryOp::Add ? checked_add(a, b) : checked_sub(a, b));
+  return Value(Value::Percentage{r});
+}
+
+}  // namespace kiv

@@ -1,0 +1,90 @@
+// Quantities keep their unit when scaled, convert the right operand into the left unit for sums,
+// differences, comparisons and ranges, and build compound units for products and for quotients of
+// units that do not convert into each other.
+
+#include <string>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/evaluator/operators/comparisons.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+
+namespace kiv {
+namespace {
+
+// The plain numbers a quantity can meet, with the word its messages use for them.
+struct PlainNumber {
+  double value;
+  const char* word;
+  bool compares;  // only a double compares with an amount
+};
+
+std::optional<PlainNumber> plain_number(const Value& v) {
+  if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{n->value, "unitless number", true};
+  if (const auto* n = v.get_if<Value::BigInteger>()) return PlainNumber{bigint_to_double(n->value), "BigInt", false};
+  if (const auto* q = v.get_if<Value::BigRational>()) {
+    return PlainNumber{bigrat_to_double(q->value), "rational", false};
+  }
+  return std::nullopt;
+}
+
+StageOutcome quantity_or_error(Result<double> amount, const std::string& unit) {
+  if (!amount.ok()) return std::move(amount).error();
+  return Value(Value::Quantity{unit, *amount});
+}
+
+StageOutcome number_or_error(Result<double> r) {
+  if (!r.ok()) return std::move(r).error();
+  return Value::number(*r);
+}
+
+StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
+  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(q.amount, n.value), q.unit);
+  if (op == BinaryOp::Div) return quantity_or_error(checked_div(q.amount, n.value), q.unit);
+  if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, q.amount, n.value));
+  return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
+}
+
+// A number over a quantity drops the unit.
+StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q) {
+  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(n.value, q.amount), q.unit);
+  if (op == BinaryOp::Div) return number_or_error(checked_div(n.value, q.amount));
+  if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, n.value, q.amount));
+  return operator_message(std::string("Cannot perform '{}' between ") + n.word + " and quantity", op);
+}
+
+// A quotient of units that convert is a plain number; otherwise the units are kept as "u/v".
+StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
+  auto converted = scope_resolve(ev, b.amount, b.unit, a.unit);
+  if (converted.ok()) return number_or_error(checked_div(a.amount, *converted));
+  return quantity_or_error(checked_div(a.amount, b.amount), a.unit + "/" + b.unit);
+}
+
+StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
+  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(a.amount, b.amount), a.unit + "*" + b.unit);
+  if (op == BinaryOp::Div) return quantity_quotient(a, b, ev);
+  if (op == BinaryOp::Mod || op == BinaryOp::Pow) {
+    return operator_message("Unsupported operator '{}' between quantities", op);
+  }
+  KIV_TRY(const double c, scope_resolve(ev, b.amount, b.unit, a.unit));
+  if (op == BinaryOp::Add) return quantity_or_error(checked_add(a.amount, c), a.unit);
+  if (op == BinaryOp::Sub) return quantity_or_error(checked_sub(a.amount, c), a.unit);
+  if (op == BinaryOp::Range) return number_range(a.amount, c, a.unit);
+  return Value::boolean(compare_doubles(op, a.amount, c));
+}
+
+}  // namespace
+
+StageOutcome quantity_pairs(BinaryOperands& ops, const Evaluator& ev) {
+  const auto* a = ops.left.get_if<Value::Quantity>();
+  const auto* b = ops.right.get_if<Value::Quantity>();
+  if (a && b) return two_quantities(ops.op, *a, *b, ev);
+  if (a) {
+    if (auto n = plain_number(ops.right)) return quantity_with_number(ops.op, *a, *n);
+  } else if (b) {
+    if (auto n = plain_number(ops.left)) return number_with_quantity(ops.op, *n, *b);
+  }
+  return StageOutcome::declined();
+}
+
+}  // namespace kiv

@@ -1,0 +1,30 @@
+// The last stage: two plain numbers, quantities, two percentages and matrices.
+
+#include "kiv/engine/evaluator/operators/comparisons.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/operators/percentages.h"
+
+namespace kiv {
+namespace {
+
+StageOutcome two_numbers(BinaryOperands& ops) {
+  const double a = ops.left.as<Value::Number>().value;
+  const double b = ops.right.as<Value::Number>().value;
+  if (is_arithmetic(ops.op)) return float_arithmetic(ops.op, a, b);
+  if (is_comparison(ops.op)) return Value::boolean(compare_doubles(ops.op, a, b));
+  if (ops.op == BinaryOp::Range) return number_range(a, b, std::nullopt);
+  return StageOutcome::declined();
+}
+
+}  // namespace
+
+StageOutcome remaining_pairs_stage(BinaryOperands& ops, const Evaluator& ev) {
+  if (ops.left.is<Value::Number>() && ops.right.is<Value::Number>()) return two_numbers(ops);
+  if (ops.left.is<Value::Quantity>() || ops.right.is<Value::Quantity>()) return quantity_pairs(ops, ev);
+  if (ops.left.is<Value::Percentage>() && ops.right.is<Value::Percentage>()) return two_percentages(ops);
+  if (ops.left.is<Value::Matrix>() || ops.right.is<Value::Matrix>()) return matrix_pairs(ops);
+  return StageOutcome::declined();
+}
+
+}  // namespace kiv

@@ -1,0 +1,88 @@
+// Streams take an operator element by element; Range builds a stream of whole numbers.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/evaluator/operators/bitwise.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/operators/operators.h"
+
+namespace kiv {
+namespace {
+
+constexpr uint64_t kMaxRangeElements = 100000;
+
+// An element the stream cannot produce counts as empty.
+Value element_at(const Stream& stream, uint64_t index) {
+  auto element = stream_element(stream, index);
+  return element ? std::move(*element) : Value::Empty{};
+}
+
+EvalError length_mismatch(BinaryOp op, uint64_t left, uint64_t right) {
+  return EvalError::message(with_operator_name("Stream length mismatch: cannot evaluate '{}' between ", op) +
+                            "stream of length " + std::to_string(left) + " and stream of length " +
+                            std::to_string(right));
+}
+
+// Pairs element i of each side (or the one scalar with every element) through the whole chain.
+template <class PairAt>
+EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
+  std::vector<Value> results;
+  results.reserve(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    auto [left, right] = pair_at(i);
+    KIV_TRY(Value element, apply_binary_op(std::move(left), op, std::move(right), ev));
+    results.push_back(std::move(element));
+  }
+  return values_to_stream(std::move(results));
+}
+
+}  // namespace
+
+StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
+  const auto* left = ops.left.get_if<Value::Stream>();
+  const auto* right = ops.right.get_if<Value::Stream>();
+  if (left && right) {
+    // The boxes are held here, so the operands' streams outlive the loop whatever happens to ops.
+    std::shared_ptr<const Stream> a = left->box, b = right->box;
+    const uint64_t n = stream_len(*a), m = stream_len(*b);
+    if (n != m) return length_mismatch(ops.op, n, m);
+    return element_wise(n, ops.op, ev, [&](uint64_t i) { return std::pair(element_at(*a, i), element_at(*b, i)); });
+  }
+  if (left) {
+    std::shared_ptr<const Stream> a = left->box;
+    const Value& scalar = ops.right;
+    return element_wise(stream_len(*a), ops.op, ev,
+                        [&](uint64_t i) { return std::pair(element_at(*a, i), scalar); });
+  }
+  if (right) {
+    std::shared_ptr<const Stream> b = right->box;
+    const Value& scalar = ops.left;
+    return element_wise(stream_len(*b), ops.op, ev,
+                        [&](uint64_t i) { return std::pair(scalar, element_at(*b, i)); });
+  }
+  return StageOutcome::declined();
+}
+
+EvalResult number_range(double from, double to, std::optional<std::string> unit) {
+  // Rounded half away from zero, then saturated (a NaN end is 0).
+  const int64_t a = saturating_i64(std::round(from));
+  const int64_t b = saturating_i64(std::round(to));
+  const uint64_t distance = b >= a ? static_cast<uint64_t>(b) - static_cast<uint64_t>(a)
+                                   : static_cast<uint64_t>(a) - static_cast<uint64_t>(b);
+  if (distance >= kMaxRangeElements) return EvalError::message("Range domain exceeds maximum size (100,000)");
+  std::vector<double> values;
+  values.reserve(distance + 1);
+  const int64_t step = b >= a ? 1 : -1;
+  for (int64_t x = a;; x += step) {
+    values.push_back(static_cast<double>(x));
+    if (x == b) break;
+  }
+  return make_stream_value(Stream::Numeric{std::move(values), std::move(unit)});
+}
+
+}  // namespace kiv

@@ -1,0 +1,57 @@
+// A symbolic operand makes the operation symbolic: both sides become expressions, the result is
+// simplified, and a result that folds to a constant is a plain or exact number again.
+
+#include <cmath>
+#include <optional>
+
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/operator_stages.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kZeroDivisorTolerance = 1e-14;
+
+bool is_zero_constant(const SymExpr& e) {
+  if (e.kind() == SymKind::Float) return std::fabs(e.float_value()) < kZeroDivisorTolerance;
+  return e.kind() == SymKind::Rational && sgn(e.rational_value()) == 0;
+}
+
+// The unsimplified tree of a ⊕ b, or none for an operator symbols do not take.
+std::optional<Result<SymExpr>> combined(BinaryOp op, SymExpr a, SymExpr b) {
+  switch (op) {
+    case BinaryOp::Add: return Result<SymExpr>(SymExpr::binary(SymKind::Add, std::move(a), std::move(b)));
+    case BinaryOp::Sub: return Result<SymExpr>(SymExpr::binary(SymKind::Sub, std::move(a), std::move(b)));
+    case BinaryOp::Mul:
+      return Result<SymExpr>(expand_products(SymExpr::binary(SymKind::Mul, std::move(a), std::move(b))));
+    case BinaryOp::Div:
+      if (is_zero_constant(b)) return Result<SymExpr>(EvalError::DivisionByZero{});
+      return Result<SymExpr>(SymExpr::binary(SymKind::Div, std::move(a), std::move(b)));
+    case BinaryOp::Pow:
+      return Result<SymExpr>(expand_products(SymExpr::binary(SymKind::Pow, std::move(a), std::move(b))));
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+StageOutcome symbolic_stage(BinaryOperands& ops, const Evaluator&) {
+  if (!ops.left.is<Value::Symbolic>() && !ops.right.is<Value::Symbolic>()) return StageOutcome::declined();
+  auto a = value_to_symbolic(ops.left);
+  auto b = value_to_symbolic(ops.right);
+  if (!a || !b) return StageOutcome::declined();
+  if (ops.op == BinaryOp::Eq || ops.op == BinaryOp::Neq) {
+    // Structural: the trees as they stand, not simplified.
+    const bool same = symbolic_node_eq(*a, *b);
+    return Value::boolean(ops.op == BinaryOp::Eq ? same : !same);
+  }
+  auto tree = combined(ops.op, std::move(*a), std::move(*b));
+  if (!tree) return StageOutcome::declined();
+  if (!tree->ok()) return std::move(*tree).error();
+  return normalize_exact(simplify_expr(**tree));
+}
+
+}  // namespace kiv

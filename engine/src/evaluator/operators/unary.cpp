@@ -1,0 +1,87 @@
+// Negation, plus and bitwise not of one value.
+
+#include <cstdint>
+#include <limits>
+
+#include "kiv/engine/core/bits/width_bits.h"
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/bitwise.h"
+#include "kiv/engine/evaluator/operators/matrices.h"
+#include "kiv/engine/evaluator/operators/operators.h"
+
+namespace kiv {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+EvalResult negated_fraction(const Fraction& f) {
+  // -2^63 has no 64-bit negation.
+  if (f.numerator == std::numeric_limits<int64_t>::min()) return EvalError::Overflow{};
+  KIV_TRY(const Fraction r, fraction_new(-f.numerator, f.denominator));
+  return Value(r);
+}
+
+EvalResult negated_complex(const Complex& z) {
+  KIV_TRY(const Complex r, complex_new_checked(-z.re, -z.im));
+  return Value(r);
+}
+
+EvalResult negated(Value operand) {
+  return std::visit(
+      Overloaded{
+          [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
+          [](Value::BigInteger& v) -> EvalResult { return Value::integer(-v.value); },
+          [](Value::BigRational& v) -> EvalResult { return Value(Value::BigRational{-v.value}); },
+          [](Value::Quantity& v) -> EvalResult { return Value(Value::Quantity{std::move(v.unit), -v.amount}); },
+          [](Value::Percentage& v) -> EvalResult { return Value(Value::Percentage{-v.value}); },
+          [](Value::BasedInteger& v) -> EvalResult { return Value(Value::BasedInteger{-v.value, v.form}); },
+          [&operand](Value::Matrix&) -> EvalResult {
+            return matrix_arithmetic(BinaryOp::Mul, operand, Value::number(-1));
+          },
+          [](Value::Complex& v) -> EvalResult { return negated_complex(v); },
+          [](Value::Fraction& v) -> EvalResult { return negated_fraction(v); },
+          [](Value::Symbolic& v) -> EvalResult {
+            return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Neg, std::move(v))));
+          },
+          [](Value::Slider& v) -> EvalResult { return Value::number(-v.value); },
+          [](Value::Stepper& v) -> EvalResult { return Value::number(-v.value); },
+          [](Value::Toggle& v) -> EvalResult { return Value::number(v.value ? -1 : 0); },
+          [](Value::Rating& v) -> EvalResult { return Value::number(-static_cast<double>(v.value)); },
+          [](auto&) -> EvalResult { return EvalError::message("Cannot negate value"); },
+      },
+      operand.data());
+}
+
+// The complement of an exact integer is unbounded; every other value is complemented on 64 bits
+// and cut to the width.
+EvalResult bitwise_not(const Value& operand, uint8_t width) {
+  if (const auto* n = operand.get_if<Value::BigInteger>()) return Value::integer(~n->value);
+  if (const auto* n = operand.get_if<Value::BasedInteger>()) return Value(Value::BasedInteger{~n->value, n->form});
+  const auto x = value_as_f64(operand);
+  if (!x) return EvalError::message("Bitwise NOT expects numeric value");
+  const uint64_t complement = ~static_cast<uint64_t>(saturating_i64(*x));
+  return Value::number(static_cast<double>(read_at_width(complement, width)));
+}
+
+}  // namespace
+
+EvalResult apply_unary_op(UnaryOp op, Value operand, const EngineConfig& settings) {
+  switch (op) {
+    case UnaryOp::Plus: return operand;
+    case UnaryOp::BitNot: return bitwise_not(operand, settings.bitwise_width);
+    default: return negated(std::move(operand));
+  }
+}
+
+EvalResult eval_unary(const Expr::Unary& node, Evaluator& ev) {
+  KIV_TRY(Value operand, eval_expr(*node.operand, ev));
+  return apply_unary_op(node.op, std::move(operand), ev.settings);
+}
+
+}  // namespace kiv

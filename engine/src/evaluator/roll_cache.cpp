@@ -1,0 +1,102 @@
+#include "kiv/engine/evaluator/roll_cache.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "kiv/engine/evaluator/poisonable_lock.h"
+
+namespace kiv {
+namespace {
+
+struct RollKey {
+  std::string document_id;
+  uint64_t line_index = 0;
+};
+
+// A key to look up without copying the document id.
+struct RollKeyView {
+  std::string_view document_id;
+  uint64_t line_index = 0;
+  RollKeyView(std::string_view id, uint64_t index) : document_id(id), line_index(index) {}
+  RollKeyView(const RollKey& key) : document_id(key.document_id), line_index(key.line_index) {}  // NOLINT
+};
+
+struct RollKeyHash {
+  using is_transparent = void;
+  size_t operator()(RollKeyView key) const {
+    size_t h = std::hash<std::string_view>{}(key.document_id);
+    return h ^ (std::hash<uint64_t>{}(key.line_index) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
+
+struct RollKeyEqual {
+  using is_transparent = void;
+  bool operator()(RollKeyView a, RollKeyView b) const {
+    return a.line_index == b.line_index && a.document_id == b.document_id;
+  }
+};
+
+struct RollCacheEntry {
+  std::string line_text;
+  std::optional<RollState> roll;
+  std::optional<bool> coin;
+};
+
+struct RollCache {
+  PoisonableMutex lock;
+  std::unordered_map<RollKey, RollCacheEntry, RollKeyHash, RollKeyEqual> entries;
+};
+
+RollCache& roll_cache() {
+  static RollCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw, Evaluator& ev) {
+  ev.roll_state.reset();
+  ev.coin_state.reset();
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned() || cache.entries.empty()) return;
+  auto found = cache.entries.find(RollKeyView(document_id, line_index));
+  if (found == cache.entries.end() || found->second.line_text != raw) return;
+  ev.roll_state = found->second.roll;
+  ev.coin_state = found->second.coin;
+}
+
+void roll_cache_store(std::string_view document_id, uint64_t line_index, std::string_view raw,
+                      std::optional<RollState> roll, std::optional<bool> coin) {
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned()) return;
+  cache.entries.insert_or_assign(RollKey{std::string(document_id), line_index},
+                                 RollCacheEntry{std::string(raw), std::move(roll), coin});
+}
+
+void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned()) return;
+  auto found = cache.entries.find(RollKeyView(document_id, line_index));
+  if (found != cache.entries.end()) cache.entries.erase(found);
+}
+
+void forget_line_rolls(uint64_t line_index) {
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned()) return;
+  std::erase_if(cache.entries, [&](const auto& entry) { return entry.first.line_index == line_index; });
+}
+
+void clear_roll_entries() {
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned()) return;
+  cache.entries.clear();
+}
+
+}  // namespace kiv

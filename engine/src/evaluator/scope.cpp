@@ -1,0 +1,52 @@
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+
+const Value* scope_get(const Evaluator& ev, std::string_view name) {
+  std::string scratch;
+  auto found = ev.variables.find(unicode_lower_view(name, scratch));
+  return found == ev.variables.end() ? nullptr : &found->second;
+}
+
+const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name) {
+  std::string scratch;
+  auto found = ev.functions.find(unicode_lower_view(name, scratch));
+  return found == ev.functions.end() ? nullptr : &found->second;
+}
+
+void scope_set(Evaluator& ev, std::string_view name, Value value) {
+  ev.variables.insert_or_assign(unicode_lower(name), std::move(value));
+}
+
+std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
+  std::string scratch;
+  auto found = ev.variables.find(unicode_lower_view(name, scratch));
+  if (found == ev.variables.end()) return std::nullopt;
+  std::optional<Value> taken(std::move(found->second));
+  ev.variables.erase(found);
+  return taken;
+}
+
+void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body) {
+  for (auto& param : params) param = unicode_lower(param);
+  ev.functions.insert_or_assign(unicode_lower(name), UserFunction{std::move(params), std::move(body)});
+}
+
+void set_roll_state(Evaluator& ev, RollState roll) { ev.roll_state = std::move(roll); }
+
+SavedBinding save_binding(const Evaluator& ev, std::string_view name) {
+  SavedBinding saved{std::string(name), std::nullopt};
+  if (const Value* bound = scope_get(ev, name)) saved.previous = *bound;
+  return saved;
+}
+
+void restore_binding(Evaluator& ev, SavedBinding saved) {
+  if (saved.previous) {
+    scope_set(ev, saved.name, std::move(*saved.previous));
+  } else {
+    scope_take_variable(ev, saved.name);
+  }
+}
+
+}  // namespace kiv

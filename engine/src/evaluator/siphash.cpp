@@ -1,0 +1,70 @@
+#include "kiv/engine/evaluator/siphash.h"
+
+#include <bit>
+
+namespace kiv {
+
+SipHasher::SipHasher(uint64_t k0, uint64_t k1, int compression_rounds, int final_rounds)
+    : v_{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+         k1 ^ 0x7465646279746573ULL},
+      compression_rounds_(compression_rounds),
+      final_rounds_(final_rounds) {}
+
+void SipHasher::round(uint64_t v[4]) {
+  v[0] += v[1];
+  v[1] = std::rotl(v[1], 13);
+  v[1] ^= v[0];
+  v[0] = std::rotl(v[0], 32);
+  v[2] += v[3];
+  v[3] = std::rotl(v[3], 16);
+  v[3] ^= v[2];
+  v[0] += v[3];
+  v[3] = std::rotl(v[3], 21);
+  v[3] ^= v[0];
+  v[2] += v[1];
+  v[1] = std::rotl(v[1], 17);
+  v[1] ^= v[2];
+  v[2] = std::rotl(v[2], 32);
+}
+
+void SipHasher::absorb(uint64_t block) {
+  v_[3] ^= block;
+  for (int i = 0; i < compression_rounds_; ++i) round(v_);
+  v_[0] ^= block;
+}
+
+void SipHasher::write_byte(uint8_t byte) {
+  tail_ |= static_cast<uint64_t>(byte) << (8 * (length_ % 8));
+  ++length_;
+  if (length_ % 8 == 0) {
+    absorb(tail_);
+    tail_ = 0;
+  }
+}
+
+void SipHasher::write(std::string_view bytes) {
+  size_t i = 0;
+  // Fill the pending block byte by byte, then take whole blocks at once.
+  while (i < bytes.size() && length_ % 8 != 0) write_byte(static_cast<uint8_t>(bytes[i++]));
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t block = 0;
+    for (int b = 7; b >= 0; --b)
+      block = (block << 8) | static_cast<uint8_t>(bytes[i + static_cast<size_t>(b)]);
+    absorb(block);
+    length_ += 8;
+  }
+  while (i < bytes.size()) write_byte(static_cast<uint8_t>(bytes[i++]));
+}
+
+uint64_t SipHasher::finish() const {
+  uint64_t v[4] = {v_[0], v_[1], v_[2], v_[3]};
+  const uint64_t last = tail_ | (length_ << 56);
+  v[3] ^= last;
+  for (int i = 0; i < compression_rounds_; ++i) round(v);
+  v[0] ^= last;
+  v[2] ^= 0xff;
+  for (int i = 0; i < final_rounds_; ++i) round(v);
+  return v[0] ^ v[1] ^ v[2] ^ v[3];
+}
+
+}  // namespace kiv

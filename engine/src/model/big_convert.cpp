@@ -1,0 +1,114 @@
+#include "kiv/engine/model/big_convert.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace kiv {
+namespace {
+
+// Rounds m × 2^exp2 (m > 0), with `sticky` telling whether anything non-zero lies below m's last
+// bit, to the nearest double, ties to even. Handles subnormals and overflow.
+double round_scaled(const mpz_class& m, long exp2, bool sticky) {
+  const long bits = static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2));
+  const long top = bits - 1 + exp2;  // position of the leading bit
+  if (top > DBL_MAX_EXP - 1) return std::numeric_limits<double>::infinity();
+  // How many significant bits the result keeps: 53 for normal numbers, fewer below 2^-1022.
+  long keep = DBL_MANT_DIG;
+  if (top < DBL_MIN_EXP - 1) keep = DBL_MANT_DIG - ((DBL_MIN_EXP - 1) - top);
+  if (keep < 0) return 0.0;  // below half the smallest subnormal
+  long drop = bits - keep;
+  mpz_class kept = m;
+  if (drop > 0) {
+    const bool half = mpz_tstbit(m.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
+    bool rest = sticky || (drop > 1 && mpz_scan1(m.get_mpz_t(), 0) < static_cast<mp_bitcnt_t>(drop - 1));
+    mpz_fdiv_q_2exp(kept.get_mpz_t(), m.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
+    if (half && (rest || mpz_odd_p(kept.get_mpz_t()))) kept += 1;
+    exp2 += drop;
+  }
+  // `kept` has at most 54 bits here, so the conversion is exact.
+  double mantissa = mpz_get_d(kept.get_mpz_t());
+  if (exp2 > std::numeric_limits<int>::max() / 2) return std::numeric_limits<double>::infinity();
+  return std::ldexp(mantissa, static_cast<int>(exp2));
+}
+
+// At most 53 significant bits: the value is a double as it stands (mpz_get_d is then exact).
+bool fits_double_exactly(const mpz_class& n) {
+  return mpz_sizeinbase(n.get_mpz_t(), 2) <= static_cast<size_t>(DBL_MANT_DIG);
+}
+
+}  // namespace
+
+double bigint_to_double(const mpz_class& n) {
+  const int sign = sgn(n);
+  if (sign == 0) return 0.0;
+  if (fits_double_exactly(n)) return mpz_get_d(n.get_mpz_t());
+  mpz_class magnitude = abs(n);
+  double d = round_scaled(magnitude, 0, false);
+  return sign < 0 ? -d : d;
+}
+
+double bigrat_to_double(const mpq_class& q) {
+  const int sign = sgn(q);
+  if (sign == 0) return 0.0;
+  if (fits_double_exactly(q.get_num()) && fits_double_exactly(q.get_den())) {
+    // Both are exact doubles, and one IEEE division rounds their quotient to nearest, ties to
+    // even: the same double as the long way below, which the common small fractions skip.
+    return mpz_get_d(q.get_num_mpz_t()) / mpz_get_d(q.get_den_mpz_t());
+  }
+  mpz_class num = abs(q.get_num());
+  const mpz_class& den = q.get_den();
+  const long num_bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2));
+  const long den_bits = static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+  // Scale so that the integer quotient has at least 55 significant bits.
+  const long shift = 56 - (num_bits - den_bits);
+  mpz_class scaled_num = num;
+  mpz_class scaled_den = den;
+  if (shift > 0) {
+    mpz_mul_2exp(scaled_num.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+  } else if (shift < 0) {
+    mpz_mul_2exp(scaled_den.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
+  }
+  mpz_class quotient, remainder;
+  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaled_num.get_mpz_t(), scaled_den.get_mpz_t());
+  double d = round_scaled(quotient, -shift, remainder != 0);
+  return sign < 0 ? -d : d;
+}
+
+std::optional<int64_t> bigint_to_i64(const mpz_class& n) {
+  static const mpz_class kMin = bigint_from_i64(std::numeric_limits<int64_t>::min());
+  static const mpz_class kMax = bigint_from_i64(std::numeric_limits<int64_t>::max());
+  if (n < kMin || n > kMax) return std::nullopt;
+  if (n.fits_slong_p()) return static_cast<int64_t>(n.get_si());
+  // long is 64 bits on this platform; keep a portable path anyway.
+  mpz_class magnitude = abs(n);
+  uint64_t low = 0;
+  mpz_export(&low, nullptr, -1, sizeof low, 0, 0, magnitude.get_mpz_t());
+  return sgn(n) < 0 ? static_cast<int64_t>(0 - low) : static_cast<int64_t>(low);
+}
+
+mpz_class bigint_from_u64(uint64_t n) {
+  mpz_class out;
+  mpz_import(out.get_mpz_t(), 1, -1, sizeof n, 0, 0, &n);
+  return out;
+}
+
+mpz_class bigint_from_i64(int64_t n) {
+  if (n >= 0) return bigint_from_u64(static_cast<uint64_t>(n));
+  mpz_class out = bigint_from_u64(0 - static_cast<uint64_t>(n));
+  return -out;
+}
+
+mpz_class bigint_from_double(double x) {
+  mpz_class out;
+  if (std::isfinite(x)) mpz_set_d(out.get_mpz_t(), std::trunc(x));
+  return out;
+}
+
+mpq_class bigrat_from_double(double x) {
+  mpq_class out;
+  if (std::isfinite(x)) mpq_set_d(out.get_mpq_t(), x);  // exact, already canonical
+  return out;
+}
+
+}  // namespace kiv

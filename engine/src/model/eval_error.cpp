@@ -1,0 +1,43 @@
+#include "kiv/engine/model/eval_error.h"
+
+namespace kiv {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+}  // namespace
+
+std::string eval_error_display(const EvalError& error) {
+  return std::visit(
+      Overloaded{
+          [](const EvalError::Syntax& e) { return "Syntax error: " + e.message; },
+          [](const EvalError::Message& e) { return "Evaluation error: " + e.message; },
+          [](const EvalError::DivisionByZero&) { return std::string("Cannot divide by zero"); },
+          [](const EvalError::InvalidNumber& e) { return "Invalid number format: '" + e.input + "'"; },
+          [](const EvalError::Conversion& e) {
+            return "Cannot convert '" + e.from_unit + "' (" + e.from_category + ") to '" + e.to_unit + "' (" +
+                   e.to_category + ")";
+          },
+          [](const EvalError::UnknownUnit& e) { return "Unknown unit: '" + e.unit + "'"; },
+          [](const EvalError::UndefinedVariable& e) { return "Undefined variable: '" + e.name + "'"; },
+          [](const EvalError::LineOutOfRange& e) {
+            return "Line " + std::to_string(e.line) + " out of range (only " + std::to_string(e.evaluated) +
+                   " lines evaluated)";
+          },
+          [](const EvalError::CyclicDependency& e) {
+            return "Cyclic dependency detected in variable '" + e.name + "'";
+          },
+          [](const EvalError::Overflow&) { return std::string("Mathematical overflow occurred"); },
+          [](const EvalError::EmptyExpression&) { return std::string("Empty expression"); },
+      },
+      error.data());
+}
+
+bool EvalError::operator==(const EvalError& other) const {
+  return kind() == other.kind() && eval_error_display(*this) == eval_error_display(other);
+}
+
+}  // namespace kiv

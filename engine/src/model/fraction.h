@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "kiv/engine/model/eval_error.h"
+
+namespace kiv {
+
+// A small exact fraction. Invariants kept by every routine here: positive denominator, the sign on
+// the numerator, lowest terms, zero is 0/1. A component of -2^63, given or reached, has no 64-bit
+// magnitude to reduce by and is reported as an overflow.
+struct Fraction {
+  int64_t numerator = 0;
+  int64_t denominator = 1;
+  bool operator==(const Fraction&) const = default;
+};
+
+// A plain complex number; its guarded arithmetic lives with the built-in functions.
+struct Complex {
+  double re = 0;
+  double im = 0;
+};
+
+Result<Fraction> fraction_new(int64_t numerator, int64_t denominator);
+Result<Fraction> fraction_add(Fraction a, Fraction b);
+Result<Fraction> fraction_sub(Fraction a, Fraction b);
+Result<Fraction> fraction_mul(Fraction a, Fraction b);
+Result<Fraction> fraction_div(Fraction a, Fraction b);
+
+// The best fraction with a denominator of at most `max_denominator`, by continued fractions.
+Result<Fraction> float_to_fraction(double x, int64_t max_denominator);
+
+}  // namespace kiv

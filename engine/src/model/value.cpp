@@ -1,0 +1,251 @@
+#include "kiv/engine/model/value.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/model/stream.h"
+
+namespace kiv {
+
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+// Names in the order of ValueKind, one row per kind.
+constexpr std::array<std::string_view, 32> kKindNames = {
+    "Number",    "BigInteger",   "BigRational", "Quantity", "Percentage",    "Bool",   "Date",    "DateTime",
+    "ZonedTime", "BasedInteger", "Scientific",  "Function", "FormattedText", "Plot",   "Plot3d",  "Matrix",
+    "Complex",   "Fraction",     "Symbolic",    "Text",     "Slider",        "Toggle", "Stepper", "Choice",
+    "Rating",    "Color",        "DiceRoll",    "CoinFlip", "Activity",      "Stream", "Record",  "Empty",
+};
+static_assert(kKindNames.size() == std::variant_size_v<Value::Data>);
+
+bool field_before(const RecordField& field, std::string_view name) {
+  return field.name < name;
+}
+
+// The cross-kind numeric pairs: a plain number against an exact integer or rational, and exact
+// integers against rationals. Answers none when the pair is not one of them.
+std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
+  const auto* x = a.get_if<Value::Number>();
+  if (x) {
+    if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(n->value) == x->value;
+    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(q->value) == x->value;
+    return std::nullopt;
+  }
+  if (const auto* n = a.get_if<Value::BigInteger>()) {
+    if (const auto* q = b.get_if<Value::BigRational>()) {
+      return bigrat_is_integer(q->value) && q->value.get_num() == n->value;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool plot_eq(const PlotData& a, const PlotData& b) {
+  if (a.x_min != b.x_min || a.x_max != b.x_max || a.y_min != b.y_min || a.y_max != b.y_max) return false;
+  if (a.label != b.label || a.xs != b.xs || a.ys != b.ys) return false;
+  return std::equal(
+      a.series.begin(), a.series.end(), b.series.begin(), b.series.end(),
+      [](const PlotSeries& s, const PlotSeries& t) { return s.name == t.name && s.values == t.values; });
+}
+
+bool plot3d_eq(const Plot3dData& a, const Plot3dData& b) {
+  if (a.x_min != b.x_min || a.x_max != b.x_max || a.y_min != b.y_min || a.y_max != b.y_max ||
+      a.z_min != b.z_min || a.z_max != b.z_max)
+    return false;
+  return a.label == b.label && a.xs == b.xs && a.ys == b.ys && a.zs == b.zs && a.rows == b.rows &&
+         a.cols == b.cols;
+}
+
+bool record_eq(const Value::Record& a, const Value::Record& b) {
+  if (a.fields.size() != b.fields.size()) return false;
+  for (const auto& field : a.fields) {
+    const Value* other = b.find(field.name);
+    if (!other || !value_eq(field.value, *other)) return false;
+  }
+  return true;
+}
+
+// Same-kind equality, field by field. Every double is compared exactly, so NaN is never equal here;
+// only a plain number makes NaN equal to NaN.
+bool fields_eq(const Value::Number& x, const Value::Number& y) {
+  return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
+}
+bool fields_eq(const Value::BigInteger& x, const Value::BigInteger& y) {
+  return x.value == y.value;
+}
+bool fields_eq(const Value::BigRational& x, const Value::BigRational& y) {
+  return x.value == y.value;
+}
+bool fields_eq(const Value::Quantity& x, const Value::Quantity& y) {
+  return x.amount == y.amount && x.unit == y.unit;
+}
+bool fields_eq(const Value::Percentage& x, const Value::Percentage& y) {
+  return x.value == y.value;
+}
+bool fields_eq(const Value::Bool& x, const Value::Bool& y) {
+  return x.value == y.value;
+}
+bool fields_eq(const Value::Date& x, const Value::Date& y) {
+  return x.days == y.days;
+}
+// The same instant, whatever offset each was written with.
+bool fields_eq(const Value::DateTime& x, const Value::DateTime& y) {
+  return x.utc_days == y.utc_days && x.utc_seconds == y.utc_seconds && x.nanos == y.nanos;
+}
+bool fields_eq(const Value::ZonedTime& x, const Value::ZonedTime& y) {
+  return x.label == y.label && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
+         x.offset_minutes == y.offset_minutes;
+}
+bool fields_eq(const Value::BasedInteger& x, const Value::BasedInteger& y) {
+  return x.value == y.value && x.form == y.form;
+}
+bool fields_eq(const Value::Scientific& x, const Value::Scientific& y) {
+  return x.value == y.value;
+}
+bool fields_eq(const Value::Function& x, const Value::Function& y) {
+  return x.name == y.name && x.params == y.params;
+}
+bool fields_eq(const Value::FormattedText& x, const Value::FormattedText& y) {
+  return x.text == y.text;
+}
+bool fields_eq(const PlotData& x, const PlotData& y) {
+  return plot_eq(x, y);
+}
+bool fields_eq(const Plot3dData& x, const Plot3dData& y) {
+  return plot3d_eq(x, y);
+}
+bool fields_eq(const Value::Matrix& x, const Value::Matrix& y) {
+  return x.rows == y.rows && x.cols == y.cols && x.entries == y.entries;
+}
+bool fields_eq(const Complex& x, const Complex& y) {
+  return x.re == y.re && x.im == y.im;
+}
+bool fields_eq(const Fraction& x, const Fraction& y) {
+  return x.numerator == y.numerator && x.denominator == y.denominator;
+}
+bool fields_eq(const SymExpr& x, const SymExpr& y) {
+  return symbolic_node_eq(x, y);
+}
+bool fields_eq(const Value::Text& x, const Value::Text& y) {
+  return x.text == y.text;
+}
+bool fields_eq(const Value::Slider& x, const Value::Slider& y) {
+  return x.min == y.min && x.max == y.max && x.step == y.step && x.value == y.value && x.label == y.label;
+}
+bool fields_eq(const Value::Toggle& x, const Value::Toggle& y) {
+  return x.value == y.value && x.label == y.label && x.caption == y.caption;
+}
+bool fields_eq(const Value::Stepper& x, const Value::Stepper& y) {
+  return x.min == y.min && x.max == y.max && x.step == y.step && x.value == y.value && x.label == y.label;
+}
+bool fields_eq(const Value::Choice& x, const Value::Choice& y) {
+  return x.label == y.label && x.options == y.options && x.selected == y.selected;
+}
+bool fields_eq(const Value::Rating& x, const Value::Rating& y) {
+  return x.max == y.max && x.value == y.value && x.label == y.label;
+}
+bool fields_eq(const Value::Color& x, const Value::Color& y) {
+  return x.label == y.label && x.hex == y.hex;
+}
+bool fields_eq(const RollState& x, const RollState& y) {
+  return roll_state_eq(x, y);
+}
+bool fields_eq(const Value::CoinFlip& x, const Value::CoinFlip& y) {
+  return x.heads == y.heads;
+}
+bool fields_eq(const ActivitySnapshot& x, const ActivitySnapshot& y) {
+  return activity_snapshot_eq(x, y);
+}
+// By content, not by identity.
+bool fields_eq(const Value::Stream& x, const Value::Stream& y) {
+  return stream_eq(stream_of(x), stream_of(y));
+}
+bool fields_eq(const Value::Record& x, const Value::Record& y) {
+  return record_eq(x, y);
+}
+bool fields_eq(const Value::Empty&, const Value::Empty&) {
+  return true;
+}
+
+// Both values hold the same kind.
+bool same_kind_eq(const Value::Data& a, const Value::Data& b) {
+  return std::visit([&b](const auto& x) { return fields_eq(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
+}
+
+bool is_false_word(std::string_view text) {
+  const std::string word = unicode_lower(unicode_trim(text));
+  return word.empty() || word == "0" || word == "no" || word == "off" || word == "false";
+}
+
+bool nonzero(double x) {
+  return x != 0 && !std::isnan(x);
+}
+
+}  // namespace
+
+const Value* Value::Record::find(std::string_view name) const {
+  auto it = std::lower_bound(fields.begin(), fields.end(), name, field_before);
+  return it != fields.end() && it->name == name ? &it->value : nullptr;
+}
+
+Value* Value::Record::find(std::string_view name) {
+  auto it = std::lower_bound(fields.begin(), fields.end(), name, field_before);
+  return it != fields.end() && it->name == name ? &it->value : nullptr;
+}
+
+void Value::Record::set(std::string name, Value value) {
+  auto it = std::lower_bound(fields.begin(), fields.end(), name, field_before);
+  if (it != fields.end() && it->name == name) {
+    it->value = std::move(value);
+    return;
+  }
+  fields.insert(it, RecordField{std::move(name), std::move(value)});
+}
+
+bool value_eq(const Value& a, const Value& b) {
+  if (auto pair = numeric_pair_eq(a, b)) return *pair;
+  if (auto pair = numeric_pair_eq(b, a)) return *pair;
+  if (a.kind() != b.kind()) return false;
+  return same_kind_eq(a.data(), b.data());
+}
+
+bool value_truthy(const Value& value) {
+  return std::visit(
+      Overloaded{
+          [](const Value::Number& v) { return nonzero(v.value); },
+          [](const Value::Percentage& v) { return nonzero(v.value); },
+          [](const Value::Quantity& v) { return nonzero(v.amount); },
+          [](const Value::BigInteger& v) { return sgn(v.value) != 0; },
+          [](const Value::BigRational& v) { return sgn(v.value) != 0; },
+          [](const Value::Bool& v) { return v.value; },
+          [](const Value::CoinFlip& v) { return v.heads; },
+          [](const Value::Toggle& v) { return v.value; },
+          [](const Value::Text& v) { return !is_false_word(v.text); },
+          [](const Value::FormattedText& v) { return !is_false_word(v.text); },
+          [](const Value::Stream& v) { return !stream_is_empty(stream_of(v)); },
+          [](const Value::Empty&) { return false; },
+          // Every other kind is true whatever it holds: a zero based integer, a zero complex, ...
+          [](const auto&) { return true; },
+      },
+      value.data());
+}
+
+std::string_view value_kind_name(ValueKind kind) {
+  return kKindNames.at(static_cast<size_t>(kind));
+}
+
+}  // namespace kiv

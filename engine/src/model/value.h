@@ -1,0 +1,191 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "kiv/engine/model/activity_snapshot.h"
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/model/roll_state.h"
+
+namespace kiv {
+
+class Stream;
+class Value;
+struct RecordField;
+
+struct PlotSeries {
+  std::string name;
+  std::vector<double> values;
+};
+
+struct PlotData {
+  std::string label;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<PlotSeries> series;
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+};
+
+struct Plot3dData {
+  std::string label;
+  std::vector<double> xs, ys, zs;  // one entry per grid sample, row by row
+  uint64_t rows = 0, cols = 0;
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0, z_min = 0, z_max = 0;
+};
+
+// The written form of a BasedInteger.
+enum class IntegerForm : uint8_t { Hex = 0, Binary = 1, Octal = 2, Decimal = 3, UnsignedDecimal = 4, Scientific = 5 };
+
+// The kinds of Value, in the order of the union.
+enum class ValueKind : uint8_t {
+  Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime, ZonedTime, BasedInteger,
+  Scientific, Function, FormattedText, Plot, Plot3d, Matrix, Complex, Fraction, Symbolic, Text, Slider,
+  Toggle, Stepper, Choice, Rating, Color, DiceRoll, CoinFlip, Activity, Stream, Record, Empty,
+};
+
+// The one type in which the engine holds the result of any expression. A Value owns all of its
+// payload; only a stream is shared, by reference count, between copies.
+class Value {
+ public:
+  struct Number { double value = 0; };
+  struct BigInteger { mpz_class value; };
+  struct BigRational { mpq_class value; };  // lowest terms, positive denominator
+  struct Quantity {
+    std::string unit;
+    double amount = 0;
+  };
+  struct Percentage { double value = 0; };  // as written: 15 for 15 %
+  struct Bool { bool value = false; };
+  struct Date { int32_t days = 0; };  // days since 1970-01-01
+  struct DateTime {
+    int32_t utc_days = 0;      // UTC calendar date, days since 1970-01-01
+    uint32_t utc_seconds = 0;  // UTC time of day
+    uint32_t nanos = 0;
+    int32_t offset_seconds = 0;  // east positive, less than a day in magnitude
+  };
+  struct ZonedTime {
+    std::string label;  // the zone as written; "UTC" when none was given
+    uint32_t hour = 0, minute = 0, second = 0;
+    int32_t offset_minutes = 0;
+  };
+  struct BasedInteger {
+    mpz_class value;
+    IntegerForm form = IntegerForm::Decimal;
+  };
+  struct Scientific { double value = 0; };
+  struct Function {
+    std::string name;
+    std::vector<std::string> params;
+  };
+  struct FormattedText { std::string text; };
+  using Plot = PlotData;
+  using Plot3d = Plot3dData;
+  struct Matrix {
+    std::vector<double> entries;  // row-major
+    uint64_t rows = 0, cols = 0;
+  };
+  using Complex = ::kiv::Complex;
+  using Fraction = ::kiv::Fraction;
+  using Symbolic = SymExpr;
+  struct Text { std::string text; };
+  struct Slider {
+    std::string label;
+    double min = 0, max = 0, step = 0, value = 0;
+  };
+  struct Toggle {
+    std::string label;
+    std::optional<std::string> caption;
+    bool value = false;
+  };
+  struct Stepper {
+    std::string label;
+    double min = 0, max = 0, step = 0, value = 0;
+  };
+  struct Choice {
+    std::string label;
+    std::vector<std::string> options;
+    std::string selected;
+  };
+  struct Rating {
+    std::string label;
+    uint32_t max = 0, value = 0;
+  };
+  struct Color {
+    std::string label;
+    std::string hex;
+  };
+  using DiceRoll = RollState;
+  struct CoinFlip { bool heads = false; };
+  using Activity = ActivitySnapshot;
+  struct Stream {
+    std::shared_ptr<const ::kiv::Stream> box;
+  };
+  // Fields kept sorted by name, so nothing depends on the order in which they were set.
+  struct Record {
+    std::vector<RecordField> fields;
+    const Value* find(std::string_view name) const;
+    Value* find(std::string_view name);
+    void set(std::string name, Value value);
+  };
+  struct Empty {};
+
+  using Data = std::variant<Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime, ZonedTime,
+                            BasedInteger, Scientific, Function, FormattedText, Plot, Plot3d, Matrix, Complex,
+                            Fraction, Symbolic, Text, Slider, Toggle, Stepper, Choice, Rating, Color, DiceRoll,
+                            CoinFlip, Activity, Stream, Record, Empty>;
+
+  Value() : data_(Empty{}) {}
+  template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<Data, T &&>)
+  Value(T&& payload) : data_(std::forward<T>(payload)) {}
+
+  // Defined once, in value.cpp: the variant has thirty-two kinds, and every source that copies or
+  // releases a value would otherwise compile all of them again.
+  Value(const Value& other);
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
+  static Value number(double x) { return Number{x}; }
+  static Value text(std::string s) { return Text{std::move(s)}; }
+  static Value boolean(bool b) { return Bool{b}; }
+  static Value integer(mpz_class n) { return BigInteger{std::move(n)}; }
+
+  ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
+  template <class T> bool is() const { return std::holds_alternative<T>(data_); }
+  template <class T> const T* get_if() const { return std::get_if<T>(&data_); }
+  template <class T> T* get_if() { return std::get_if<T>(&data_); }
+  template <class T> const T& as() const { return std::get<T>(data_); }
+  template <class T> T& as() { return std::get<T>(data_); }
+  const Data& data() const { return data_; }
+  Data& data() { return data_; }
+
+ private:
+  Data data_;
+};
+
+struct RecordField {
+  std::string name;
+  Value value;
+};
+
+// Exact, structural equality; see the kinds' rules in value.cpp. No tolerance anywhere.
+bool value_eq(const Value& a, const Value& b);
+
+// The truth of a value in conditions.
+bool value_truthy(const Value& value);
+
+// The name of a kind, for messages and test output ("Number", "BigInteger", …).
+std::string_view value_kind_name(ValueKind kind);
+
+}  // namespace kiv

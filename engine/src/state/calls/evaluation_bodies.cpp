@@ -1,0 +1,103 @@
+// The bodies that evaluate sheets, and those that make the roll cache forget remembered rolls.
+
+#include <algorithm>
+#include <utility>
+
+#include "kiv/engine/state/calls/call_bodies.h"
+#include "kiv/engine/state/settings/engine_settings.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/result_messages.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/roll_cache.h"
+
+namespace kiv {
+namespace {
+
+// The saved functions an evaluation starts with. The engine keeps no saved-function registry yet,
+// so every sheet starts without any.
+std::vector<CustomFunction> saved_functions_snapshot() {
+  return {};
+}
+
+wire::DocumentMetricsDto metrics_record(const DocumentMetrics& metrics) {
+  return {metrics.total_lines, metrics.calculated_lines, metrics.comment_lines, metrics.blank_lines,
+          metrics.error_lines, metrics.eval_micros,      metrics.memory_bytes};
+}
+
+wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, const std::string& scope_id) {
+  const UnitRegistry& units = engine_unit_registry();
+  const EngineConfig settings = current_engine_config();
+  const std::vector<CustomFunction> saved = saved_functions_snapshot();
+  DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, saved, scope_id);
+
+  wire::DocumentEvaluationResultDto result;
+  result.lines = line_results_to_dto(std::move(evaluation.lines));
+  result.metrics = metrics_record(evaluation.metrics);
+  result.variables.reserve(evaluation.variables.size());
+  for (DocumentVariable& variable : evaluation.variables) {
+    result.variables.push_back({std::move(variable.name), std::move(variable.text)});
+  }
+  return result;
+}
+
+// The display texts of elements [offset, offset + count) of a stream, clipped to its length; an
+// element the stream cannot produce is left out.
+std::vector<std::string> stream_texts(const Stream& stream, uint64_t offset, uint64_t count,
+                                      const EngineConfig& settings) {
+  const uint64_t length = stream_len(stream);
+  const uint64_t start = std::min(offset, length);
+  const uint64_t end = count > length - start ? length : start + count;
+  std::vector<std::string> texts;
+  texts.reserve(end - start);
+  for (uint64_t i = start; i < end; ++i) {
+    if (std::optional<Value> element = stream_element(stream, i)) texts.push_back(format_value(*element, settings));
+  }
+  return texts;
+}
+
+std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_index, uint64_t offset,
+                                         uint64_t count) {
+  const UnitRegistry& units = engine_unit_registry();
+  const EngineConfig settings = current_engine_config();
+  DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, {}, "");
+  if (line_index >= evaluation.lines.size()) return {};
+  const std::optional<Value>& value = evaluation.lines[line_index].value;
+  if (!value) return {};
+  const auto* stream = value->get_if<Value::Stream>();
+  if (!stream) return {};
+  return stream_texts(stream_of(*stream), offset, count, settings);
+}
+
+}  // namespace
+
+// The result message is encoded on the evaluation thread too: the records are made, read and
+// released by one thread, and only the finished message goes back to the caller.
+std::vector<uint8_t> api_evaluate_document(std::string text, std::string scope_id) {
+  return run_with_large_stack([text = std::move(text), scope_id = std::move(scope_id)] {
+    return success_message(evaluate_on_worker(text, scope_id));
+  });
+}
+
+// Evaluated on the large-stack thread like a sheet: a deeply nested line needs the stack there
+// as much as it does in a full evaluation.
+std::vector<std::string> api_stream_slice(std::string text, uint64_t line_index, uint64_t offset, uint64_t count) {
+  return run_with_large_stack(
+      [text = std::move(text), line_index, offset, count] { return slice_on_worker(text, line_index, offset, count); });
+}
+
+void api_clear_roll_cache() {
+  clear_roll_entries();
+}
+
+void api_reroll_line(uint64_t line_index) {
+  forget_line_rolls(line_index);
+}
+
+void api_reroll_scoped_line(const std::string& scope_id, uint64_t line_index) {
+  roll_cache_remove(scope_id, line_index);
+}
+
+}  // namespace kiv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "kiv/engine/model/activity_snapshot.h"
+#include "kiv/codec/records.h"
+#include "kiv/engine/lexer/token.h"
+#include "kiv/engine/model/roll_state.h"
+#include "kiv/engine/model/value.h"
+#include "kiv/engine/evaluator/line_record.h"
+
+namespace kiv {
+
+// The fields of a line result that come from the line's tokens and result value.
+
+// One span per token, in token order, with the token's positions unchanged and its kind's
+// category word; the end-of-line token gives the "eof" span. No token, no span.
+std::vector<wire::HighlightSpanDto> highlight_spans(const std::vector<Token>& tokens);
+
+wire::DiceRollDataDto dice_roll_record(const RollState& roll);
+wire::ActivitySnapshot activity_record(const ActivitySnapshot& snapshot);
+
+// Fills the one attachment the value's kind selects: plot, plot3d, slider, stepper, toggle, choice,
+// rating, color or activity. A dice-roll or coin-flip value fills dice_roll or coin_flip only when
+// the line has not already got one of its own (the roll or flip recorded while it was evaluated).
+// Every other kind attaches nothing.
+void attach_value_records(const Value& value, wire::LineResultDto& line);
+
+// The evaluator's line records as the records that cross to the application, one per record, in
+// order. The texts, the stream summary and the piecewise status are moved out of the records.
+std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);
+
+}  // namespace kiv
