@@ -2,7 +2,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "features/editor/models/sample_documents.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
 
 using kiv::DocumentTimer;

@@ -2,8 +2,8 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/services/workspace_backups.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/workspace_backups.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <memory>
 
-#include "core/services/ui_prefs.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/document_engine.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/function_library_access.h"
-#include "features/editor/services/scratchpad_storage.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/function_library_access.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
 

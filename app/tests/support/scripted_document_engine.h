@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/document_engine.h"
 
 // A stand-in engine for view tests: each line of the text gets a result by a few fixed rules,
 // so tests can type and read results without the engine library. Blank lines are blank, lines

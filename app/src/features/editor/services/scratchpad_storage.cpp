@@ -1,13 +1,13 @@
-#include "features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include "core/services/app_paths.h"
-#include "core/util/future_watch.h"
-#include "features/editor/models/starter_sheets.h"
-#include "features/editor/services/workspace_backups.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/util/future_watch.h"
+#include "kiv/app/features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/services/workspace_backups.h"
 
 namespace kiv {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/atomic_file_writer.h"
-#include "core/services/clock.h"
-#include "features/editor/models/workspace.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/clock.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 namespace kiv {
 

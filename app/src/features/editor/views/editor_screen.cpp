@@ -1,4 +1,4 @@
-#include "features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -8,15 +8,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/services/file_service.h"
-#include "core/services/ui_prefs.h"
-#include "core/services/window_service.h"
-#include "core/theme/app_tokens.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/frameless_title_bar.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/views/split_editor_view.h"
+#include "kiv/app/core/services/file_service.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
 
 namespace kiv {
 
