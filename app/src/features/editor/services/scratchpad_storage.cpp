@@ -97,7 +97,12 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
     return MainFile::Loaded;
   }
   if (isBlankText(*bytes)) return WorkspaceBackups::anyExists(file) ? MainFile::Damaged : MainFile::Empty;
-  WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
+  // A start reads the file twice when nothing could be restored (before the window, then for its
+  // sheets): the same damage is set aside once.
+  if (m_setAside != *bytes) {
+    WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
+    m_setAside = *bytes;
+  }
   return MainFile::Damaged;
 }
 
