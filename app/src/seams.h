@@ -19,7 +19,7 @@ FunctionLibraryAccess& emptyFunctionLibrary();
 UserPreferencesStore& inMemoryUserPreferences();
 // Interface texts stay English → the language controller and its translations.
 inline QString englishText(const char* english) { return QString::fromUtf8(english); }
-// A failed evaluation shows as a toast on the editor screen (EditorScreen) → the status bar's error display.
+// A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error display.
 // Lines define no functions, so no function badge (functionDefinitionOf) → the saved-function model.
 // A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.
 // Save, open, the matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.

@@ -35,6 +35,7 @@ class ScriptedEngine final : public kiv::DocumentEngine {
 
   kiv::EngineStatus rerollLine(int64_t lineIndex, const QString& scope) override {
     rerolls.append({lineIndex, scope});
+    if (rerollFailure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *rerollFailure);
     return std::monostate{};
   }
 
@@ -74,6 +75,7 @@ class ScriptedEngine final : public kiv::DocumentEngine {
   QList<Call> calls;
   QList<QPair<int64_t, QString>> rerolls;
   std::optional<QString> failure;
+  std::optional<QString> rerollFailure;
   int64_t costMicros = 0;
   std::shared_ptr<int64_t> micros = std::make_shared<int64_t>(0);
 };
