@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app_entry.h"
+#include "kiv/app/app_entry.h"
 
 namespace kiv {
 

@@ -1,19 +1,19 @@
-#include "app_entry.h"
+#include "kiv/app/app_entry.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "api/engine_bridge_service.h"
-#include "app/startup_sequence.h"
-#include "core/services/app_paths.h"
-#include "core/services/window_service.h"
-#include "core/theme/theme_applier.h"
-#include "core/theme/theme_controller.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/views/editor_screen.h"
+#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/app/startup_sequence.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/theme_applier.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
 
 namespace kiv {
 namespace {

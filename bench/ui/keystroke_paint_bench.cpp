@@ -14,20 +14,20 @@
 #include <functional>
 #include <memory>
 
-#include "api/engine_bridge_service.h"
-#include "core/services/single_shot_timer.h"
-#include "core/services/ui_prefs.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/document_engine.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/function_library_access.h"
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/views/editor_screen.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/line_numbers_gutter.h"
-#include "features/editor/views/results_column.h"
-#include "features/editor/views/split_editor_view.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/function_library_access.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 
 namespace {
 

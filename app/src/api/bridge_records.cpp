@@ -1,4 +1,4 @@
-#include "api/bridge_records.h"
+#include "kiv/app/api/bridge_records.h"
 
 #include <array>
 

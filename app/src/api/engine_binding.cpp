@@ -1,4 +1,4 @@
-#include "api/engine_binding.h"
+#include "kiv/app/api/engine_binding.h"
 
 #include <dlfcn.h>
 

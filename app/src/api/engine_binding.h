@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "api/engine_error.h"
+#include "kiv/app/api/engine_error.h"
 #include "kiv/kiv_core.h"
 
 namespace kiv {

@@ -1,4 +1,4 @@
-#include "api/engine_bridge_service.h"
+#include "kiv/app/api/engine_bridge_service.h"
 
 namespace kiv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_lib.h"
+#include "kiv/app/api/engine_lib.h"
 
 namespace kiv {
 

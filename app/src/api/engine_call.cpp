@@ -1,4 +1,4 @@
-#include "api/engine_call.h"
+#include "kiv/app/api/engine_call.h"
 
 #include <QStringList>
 #include <algorithm>

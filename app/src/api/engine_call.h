@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "api/engine_binding.h"
-#include "api/engine_error.h"
+#include "kiv/app/api/engine_binding.h"
+#include "kiv/app/api/engine_error.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/wire_codec.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <variant>
 
-#include "core/util/expected.h"
+#include "kiv/app/core/util/expected.h"
 
 namespace kiv {
 

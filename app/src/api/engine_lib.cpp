@@ -1,12 +1,12 @@
-#include "api/engine_lib.h"
+#include "kiv/app/api/engine_lib.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 
-#include "api/engine_call.h"
-#include "api/engine_library_path.h"
-#include "api/interface_hash.h"
-#include "api/reply_ports.h"
+#include "kiv/app/api/engine_call.h"
+#include "kiv/app/api/engine_library_path.h"
+#include "kiv/app/api/interface_hash.h"
+#include "kiv/app/api/reply_ports.h"
 #include "kiv/codec/call_table.h"
 
 namespace kiv {

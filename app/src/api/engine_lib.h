@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "api/engine_binding.h"
-#include "api/engine_error.h"
-#include "api/engine_lib_api.h"
-#include "api/interface_hash.h"
+#include "kiv/app/api/engine_binding.h"
+#include "kiv/app/api/engine_error.h"
+#include "kiv/app/api/engine_lib_api.h"
+#include "kiv/app/api/interface_hash.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "api/engine_lib_api.h"
+#include "kiv/app/api/engine_lib_api.h"
 
 namespace kiv {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "api/bridge_records.h"
-#include "api/engine_binding.h"
-#include "api/engine_call.h"
-#include "api/engine_error.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/api/engine_binding.h"
+#include "kiv/app/api/engine_call.h"
+#include "kiv/app/api/engine_error.h"
 
 namespace kiv {
 

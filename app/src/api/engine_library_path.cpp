@@ -1,4 +1,4 @@
-#include "api/engine_library_path.h"
+#include "kiv/app/api/engine_library_path.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "api/reply_ports.h"
+#include "kiv/app/api/reply_ports.h"
 
 #include <QMetaObject>
 

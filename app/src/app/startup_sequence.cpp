@@ -1,4 +1,4 @@
-#include "app/startup_sequence.h"
+#include "kiv/app/app/startup_sequence.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "api/engine_bridge_service.h"
-#include "api/engine_lib.h"
+#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/api/engine_lib.h"
 #include "fake_engine.h"
 #include "support/document_harness.h"
 

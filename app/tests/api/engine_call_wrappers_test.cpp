@@ -2,7 +2,7 @@
 #include <functional>
 #include <limits>
 
-#include "api/engine_bridge_service.h"
+#include "kiv/app/api/engine_bridge_service.h"
 #include "api/fake_engine.h"
 
 using kiv::EngineBridgeService;

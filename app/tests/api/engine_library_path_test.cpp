@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "api/engine_library_path.h"
+#include "kiv/app/api/engine_library_path.h"
 #include "support/test_data_folder.h"
 
 using kiv::locateEngineLibrary;

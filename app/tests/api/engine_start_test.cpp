@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "api/engine_bridge_service.h"
+#include "kiv/app/api/engine_bridge_service.h"
 #include "api/fake_engine.h"
 
 using kiv::EngineBridgeService;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_binding.h"
-#include "api/interface_hash.h"
+#include "kiv/app/api/engine_binding.h"
+#include "kiv/app/api/interface_hash.h"
 #include "kiv/codec/wire_codec.h"
 #include "kiv/kiv_core.h"
 

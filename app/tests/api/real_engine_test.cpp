@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "api/engine_bridge_service.h"
+#include "kiv/app/api/engine_bridge_service.h"
 
 using kiv::EngineBridgeService;
 using Kind = kiv::EngineError::Kind;

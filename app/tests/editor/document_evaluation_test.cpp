@@ -2,7 +2,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "features/editor/models/sample_documents.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
 
 using kiv::DocumentTimer;
@@ -233,6 +233,54 @@ class DocumentEvaluationTest : public QObject {
     typed.type("7");
     QCoreApplication::processEvents();
     QCOMPARE(typed.titles(), (QStringList{"Quick Math", "Server Sizing", "Tax & Payroll"}));
+  }
+
+  // The start reads a damaged file before the window and again for the window's late load.
+  void aDamagedWorkspaceIsSetAsideOnceAtStart() {
+    DocumentHarness h;
+    QFile file(h.workspaceFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{ damaged");
+    file.close();
+    h.start();
+    h.clock.advanceMs(36);
+    QCoreApplication::processEvents();
+    const QStringList copies = QDir(h.folder.path()).entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(h.titles(), (QStringList{"Quick Math", "Server Sizing", "Tax & Payroll"}));
+  }
+
+  // A failure of either pane reaches the error display; the pane keeps its last result.
+  void aFailingEngineIsReportedForEitherPane_data() {
+    QTest::addColumn<bool>("detached");
+    QTest::addColumn<bool>("reroll");
+    QTest::newRow("main pane, typing") << false << false;
+    QTest::newRow("detached pane, typing") << true << false;
+    QTest::newRow("main pane, reroll") << false << true;
+    QTest::newRow("detached pane, reroll") << true << true;
+  }
+  void aFailingEngineIsReportedForEitherPane() {
+    QFETCH(bool, detached);
+    QFETCH(bool, reroll);
+    DocumentHarness h;
+    h.startWithSheets({"1", "5"});
+    h.c().detachTab(1);
+    const kiv::EditorPane pane = detached ? kiv::EditorPane::Detached : kiv::EditorPane::Main;
+    QSignalSpy errors(&h.c(), &kiv::DocumentController::engineErrorChanged);
+    h.engine.failure = QStringLiteral("boom");
+    if (reroll) {
+      h.engine.rerollFailure = QStringLiteral("boom");
+      h.c().rerollLine(0, pane);
+    } else {
+      DocumentHarness::typeInto(h.c().pane(pane).editor(), "2");
+    }
+    QCOMPARE(h.c().engineError(), std::optional<QString>(QStringLiteral("Calculation engine error: boom")));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(h.c().pane(pane).result()->lines.at(0).result, std::string(detached ? "5" : "1"));
+    h.engine.failure.reset();
+    h.engine.rerollFailure.reset();
+    h.c().reevaluate();
+    QCOMPARE(h.c().engineError(), std::nullopt);
   }
 
   void aStoredDetachedSheetReopensTheSplit() {

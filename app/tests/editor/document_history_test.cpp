@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/app_toast.h"
 #include "support/document_harness.h"
 
 namespace {
@@ -181,11 +181,11 @@ class DocumentHistoryTest : public QObject {
     h.c().detachTab(1);
     DocumentHarness::typeInto(h.c().detachedTextController(), "0");
     QCOMPARE(h.c().pages().at(1).content, QStringLiteral("20"));
-    h.c().undoDetached();
+    h.c().undo(nullptr, kiv::EditorPane::Detached);
     QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("2"));
     QCOMPARE(h.c().pages().at(1).content, QStringLiteral("2"));
     QCOMPARE(h.text(), QStringLiteral("1"));
-    h.c().redoDetached();
+    h.c().redo(nullptr, kiv::EditorPane::Detached);
     QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("20"));
   }
 

@@ -4,10 +4,10 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "api/engine_bridge_service.h"
-#include "core/theme/theme_controller.h"
-#include "core/theme/user_preferences.h"
-#include "features/editor/models/sample_documents.h"
+#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/user_preferences.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
 
 using kiv::DocumentTimer;

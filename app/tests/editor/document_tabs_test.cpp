@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "core/widgets/app_toast.h"
-#include "features/editor/models/sample_documents.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
 
 namespace {

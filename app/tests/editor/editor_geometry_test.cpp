@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "features/editor/views/editor_keys.h"
-#include "features/editor/views/pane_geometry.h"
-#include "features/editor/views/row_geometry.h"
+#include "kiv/app/features/editor/views/editor_keys.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
 
 using namespace kiv;
 

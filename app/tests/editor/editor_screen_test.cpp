@@ -4,12 +4,13 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "core/widgets/app_button.h"
-#include "features/editor/views/editor_screen.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/results_column.h"
-#include "features/editor/views/split_editor_view.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 
 using namespace kiv;
@@ -51,6 +52,22 @@ class EditorScreenTest : public QObject {
       QCOMPARE(results().rowBox(line)->height(), pane().lineHeight());
     }
     QCOMPARE(results().activeRow(), 4);
+  }
+
+  // A failing engine is told once as an error toast; the results stay as they were.
+  void aFailingEngineShowsAnErrorToastOnce() {
+    type("1 + 2");
+    m_editor->engine.failure = QStringLiteral("the engine stopped");
+    type("0");
+    type("0");
+    QList<ToastWidget*> toasts;
+    for (ToastWidget* toast : m_screen->window()->findChildren<ToastWidget*>()) {
+      if (toast->message().contains(QLatin1String("engine"))) toasts << toast;
+    }
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first()->message(), QStringLiteral("Calculation engine error: the engine stopped"));
+    QVERIFY(toasts.first()->isError());
+    QVERIFY(shows(*results().rowLayout(0), "3"));
   }
 
   void anErrorOnTheCaretLineWaitsAndAnyOtherShowsAtOnce() {

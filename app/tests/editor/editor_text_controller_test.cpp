@@ -3,7 +3,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/editor/controllers/editor_text_controller.h"
 
 using kiv::EditorTextController;
 using kiv::TextSelection;

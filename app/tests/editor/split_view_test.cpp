@@ -2,17 +2,17 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
-#include "features/editor/views/detached_pane_header.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/line_numbers_gutter.h"
-#include "features/editor/views/row_geometry.h"
-#include "features/editor/views/results_column.h"
-#include "features/editor/views/split_divider.h"
-#include "features/editor/views/split_editor_view.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/features/editor/views/detached_pane_header.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/split_divider.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 
 using namespace kiv;

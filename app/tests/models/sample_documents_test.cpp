@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "features/editor/models/sample_documents.h"
-#include "features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
+#include "kiv/app/features/editor/models/starter_sheets.h"
 
 // The sample gallery: its titles in order, the welcome text and the shape every sample keeps.
 class SampleDocumentsTest : public QObject {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/editor/models/scratchpad_page.h"
+#include "kiv/app/features/editor/models/scratchpad_page.h"
 
 using kiv::Json;
 using kiv::LocalTimestamp;

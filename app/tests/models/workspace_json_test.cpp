@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/editor/models/workspace.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 using kiv::ParsedWorkspace;
 using kiv::ScratchpadPage;

@@ -2,8 +2,8 @@
 #include <QFileDialog>
 #include <QtTest>
 
-#include "core/services/file_dialog_backend.h"
-#include "core/services/file_service.h"
+#include "kiv/app/core/services/file_dialog_backend.h"
+#include "kiv/app/core/services/file_service.h"
 #include "support/test_data_folder.h"
 
 using kiv::FileDialogBackend;

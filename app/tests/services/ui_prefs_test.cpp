@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/services/ui_prefs.h"
+#include "kiv/app/core/services/ui_prefs.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 

@@ -3,13 +3,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "app_entry.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/views/editor_screen.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/results_column.h"
-#include "features/editor/views/split_editor_view.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/app_entry.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
 
 using namespace kiv;

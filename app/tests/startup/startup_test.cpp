@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "app/startup_sequence.h"
-#include "app_entry.h"
+#include "kiv/app/app/startup_sequence.h"
+#include "kiv/app/app_entry.h"
 
 using namespace kiv;
 

@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include <QtTest>
 
-#include "core/services/app_paths.h"
+#include "kiv/app/core/services/app_paths.h"
 #include "support/test_data_folder.h"
 
 using kiv::AppPaths;

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
 #include "support/test_data_folder.h"
 
 using kiv::AtomicFileWriter;

@@ -2,8 +2,8 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/services/workspace_backups.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/workspace_backups.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 
@@ -88,6 +88,10 @@ class ScratchpadStorageTest : public QObject {
   }
   void cleanup() { m_folder.reset(); }
 
+  QStringList damagedCopies() const {
+    return QDir(m_folder->dataFolder()).entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")}, QDir::Files);
+  }
+
   void aFirstStartLoadsNothing() {
     ScratchpadStorage storage(options());
     storage.preload();
@@ -149,6 +153,23 @@ class ScratchpadStorageTest : public QObject {
     QVERIFY(!thirdStart.isFirstRun());
     QCOMPARE(readBytes(WorkspaceBackups::damagedCopyPath(m_file, m_clock.now())), damage);
     QCOMPARE(readBytes(m_file), damage);
+  }
+
+  // Without a backup nothing is restored, so the start reads the file again for the window's
+  // sheets; the damage is set aside once. Other damage found later gets a copy of its own.
+  void setsTheSameDamageAsideOnce() {
+    writeBytes(m_file, "{ not a workspace");
+    const QString firstCopy = QFileInfo(WorkspaceBackups::damagedCopyPath(m_file, m_clock.now())).fileName();
+    ScratchpadStorage storage(options());
+    storage.preload();
+    QVERIFY(!storage.takePreloaded());
+    m_clock.advanceMs(36);
+    QVERIFY(!storage.loadPages());
+    QCOMPARE(damagedCopies(), QStringList{firstCopy});
+    writeBytes(m_file, "[]");
+    m_clock.advanceMs(1000);
+    QVERIFY(!storage.loadPages());
+    QCOMPARE(damagedCopies().size(), 2);
   }
 
   void restoresFromTheNewestReadableBackup_data() {

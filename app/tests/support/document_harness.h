@@ -6,12 +6,12 @@
 #include <map>
 #include <memory>
 
-#include "core/services/ui_prefs.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/document_engine.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/function_library_access.h"
-#include "features/editor/services/scratchpad_storage.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/function_library_access.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
 
@@ -35,6 +35,7 @@ class ScriptedEngine final : public kiv::DocumentEngine {
 
   kiv::EngineStatus rerollLine(int64_t lineIndex, const QString& scope) override {
     rerolls.append({lineIndex, scope});
+    if (rerollFailure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *rerollFailure);
     return std::monostate{};
   }
 
@@ -74,6 +75,7 @@ class ScriptedEngine final : public kiv::DocumentEngine {
   QList<Call> calls;
   QList<QPair<int64_t, QString>> rerolls;
   std::optional<QString> failure;
+  std::optional<QString> rerollFailure;
   int64_t costMicros = 0;
   std::shared_ptr<int64_t> micros = std::make_shared<int64_t>(0);
 };

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <memory>
 
-#include "core/services/clock.h"
+#include "kiv/app/core/services/clock.h"
 
 // A clock that stands still until the test moves it; copies of clock() follow it.
 class ManualClock {

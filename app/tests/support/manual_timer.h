@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/services/single_shot_timer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 
 // A one-shot timer on a clock the test moves by hand.
 class ManualTimer final : public kiv::SingleShotTimer {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/document_engine.h"
 
 // A stand-in engine for view tests: each line of the text gets a result by a few fixed rules,
 // so tests can type and read results without the engine library. Blank lines are blank, lines
@@ -15,6 +15,7 @@ class ScriptedDocumentEngine final : public kiv::DocumentEngine {
                                                                              const QString& scopeId) override {
     evaluated << text;
     scopes << scopeId;
+    if (failure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *failure);
     kiv::DocumentEvaluationResultDto result;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) result.lines.push_back(lineResult(lines.at(i), i));
@@ -55,6 +56,8 @@ class ScriptedDocumentEngine final : public kiv::DocumentEngine {
 
   QStringList evaluated;
   QStringList scopes;
+  // Set: every evaluation fails with this reason.
+  std::optional<QString> failure;
 
  private:
   static kiv::LineResultDto number(kiv::LineResultDto out, long long value) {

@@ -5,8 +5,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "core/text/syntax_highlight_controller.h"
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 using namespace kiv;
 

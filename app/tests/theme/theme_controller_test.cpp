@@ -3,10 +3,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_applier.h"
-#include "core/theme/theme_controller.h"
-#include "core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_applier.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/toolkit_theme.h"
 
 using namespace kiv;
 

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "core/theme/app_theme_data.h"
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/line_height_cache.h"
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/line_height_cache.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 using namespace kiv;
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/app_button.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_button.h"
 
 using namespace kiv;
 

@@ -1,8 +1,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/theme/theme_controller.h"
-#include "core/widgets/app_toast.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
 #include "support/manual_timer.h"
 
 using namespace kiv;

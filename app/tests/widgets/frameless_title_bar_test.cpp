@@ -3,13 +3,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/services/ui_prefs.h"
-#include "core/services/window_service.h"
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/frameless_title_bar.h"
-#include "core/widgets/title_bar_buttons.h"
-#include "core/widgets/title_bar_drag_area.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/core/widgets/title_bar_buttons.h"
+#include "kiv/app/core/widgets/title_bar_drag_area.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 

@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/theme/theme_controller.h"
-#include "core/widgets/global_scale_wrapper.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/global_scale_wrapper.h"
 
 using namespace kiv;
 

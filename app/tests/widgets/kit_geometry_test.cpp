@@ -3,10 +3,10 @@
 #include <QtTest>
 #include <limits>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/interface_scale.h"
-#include "core/widgets/micro_scrollbar.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/interface_scale.h"
+#include "kiv/app/core/widgets/micro_scrollbar.h"
 #include "support/manual_timer.h"
 
 Q_DECLARE_METATYPE(kiv::ScrollRange)

@@ -1,9 +1,9 @@
 #include <QImage>
 #include <QtTest>
 
-#include "core/theme/theme_controller.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/metric_badge.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/metric_badge.h"
 
 using namespace kiv;
 

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/services/clipboard_service.h"
-#include "core/services/ui_prefs.h"
-#include "core/services/window_service.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/app_toast.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 

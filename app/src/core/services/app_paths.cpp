@@ -1,4 +1,4 @@
-#include "core/services/app_paths.h"
+#include "kiv/app/core/services/app_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

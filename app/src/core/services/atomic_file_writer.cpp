@@ -1,4 +1,4 @@
-#include "core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <QThreadPool>
 #include <memory>
 
-#include "core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
 
 namespace kiv {
 namespace {

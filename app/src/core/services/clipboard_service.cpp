@@ -1,11 +1,11 @@
-#include "core/services/clipboard_service.h"
+#include "kiv/app/core/services/clipboard_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
 
 namespace kiv {
 

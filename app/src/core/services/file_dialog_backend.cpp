@@ -1,4 +1,4 @@
-#include "core/services/file_dialog_backend.h"
+#include "kiv/app/core/services/file_dialog_backend.h"
 
 #include <QApplication>
 #include <QFileDialog>

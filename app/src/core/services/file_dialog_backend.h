@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/services/file_service.h"
+#include "kiv/app/core/services/file_service.h"
 
 class QFileDialog;
 class QWidget;

@@ -1,10 +1,10 @@
-#include "core/services/file_service.h"
+#include "kiv/app/core/services/file_service.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "core/services/file_dialog_backend.h"
+#include "kiv/app/core/services/file_dialog_backend.h"
 
 namespace kiv {
 namespace {

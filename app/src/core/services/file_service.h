@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/util/expected.h"
+#include "kiv/app/core/util/expected.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/services/single_shot_timer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 
 namespace kiv {
 

@@ -1,10 +1,10 @@
-#include "core/services/ui_prefs.h"
+#include "kiv/app/core/services/ui_prefs.h"
 
 #include <QFile>
 
-#include "core/services/app_paths.h"
-#include "core/services/atomic_file_writer.h"
-#include "core/util/local_timestamp.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/util/local_timestamp.h"
 
 namespace kiv {
 namespace {

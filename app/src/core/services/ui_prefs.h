@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/single_shot_timer.h"
-#include "core/util/json.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+#include "kiv/app/core/util/json.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/services/window_service.h"
+#include "kiv/app/core/services/window_service.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,8 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "core/services/atomic_file_writer.h"
-#include "core/services/ui_prefs.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/ui_prefs.h"
 
 namespace kiv {
 namespace {

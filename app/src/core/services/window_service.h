@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/services/single_shot_timer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 
 namespace kiv {
 

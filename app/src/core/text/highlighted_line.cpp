@@ -1,4 +1,4 @@
-#include "core/text/highlighted_line.h"
+#include "kiv/app/core/text/highlighted_line.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "api/bridge_records.h"
-#include "core/theme/syntax_colors.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/theme/syntax_colors.h"
 
 namespace kiv {
 

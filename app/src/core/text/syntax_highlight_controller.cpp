@@ -1,10 +1,10 @@
-#include "core/text/syntax_highlight_controller.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
 
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "api/bridge_records.h"
-#include "core/text/highlighted_line.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/text/highlighted_line.h"
 
 class QTextDocument;
 

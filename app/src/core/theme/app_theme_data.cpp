@@ -1,4 +1,4 @@
-#include "core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/app_theme_data.h"
 
 namespace kiv {
 namespace {

@@ -1,7 +1,7 @@
-#include "core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_tokens.h"
 
-#include "core/theme/line_height_cache.h"
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/line_height_cache.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 namespace {

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "core/theme/text_style.h"
+#include "kiv/app/core/theme/text_style.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
-#include "core/theme/app_typography.h"
+#include "kiv/app/core/theme/app_typography.h"
 
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 namespace {

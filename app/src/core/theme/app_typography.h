@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/theme/app_theme_data.h"
-#include "core/theme/text_style.h"
-#include "core/theme/user_preferences.h"
+#include "kiv/app/core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/text_style.h"
+#include "kiv/app/core/theme/user_preferences.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/theme/line_height_cache.h"
+#include "kiv/app/core/theme/line_height_cache.h"
 
 #include <QTextLayout>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/theme/text_style.h"
+#include "kiv/app/core/theme/text_style.h"
 
 namespace kiv {
 

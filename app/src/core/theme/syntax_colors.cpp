@@ -1,4 +1,4 @@
-#include "core/theme/syntax_colors.h"
+#include "kiv/app/core/theme/syntax_colors.h"
 
 namespace kiv {
 namespace {

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <string_view>
 
-#include "core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/app_theme_data.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/theme/text_style.h"
+#include "kiv/app/core/theme/text_style.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
-#include "core/theme/theme_applier.h"
+#include "kiv/app/core/theme/theme_applier.h"
 
 #include <QToolTip>
 
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/toolkit_theme.h"
 
 namespace kiv {
 

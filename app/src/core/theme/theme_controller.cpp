@@ -1,9 +1,11 @@
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/user_preferences.h"
+#include "kiv/app/seams.h"
 
 namespace kiv {
 namespace {
@@ -25,7 +27,7 @@ ThemeController::ThemeController(UserPreferencesStore& store, QObject* parent)
 ThemeController& ThemeController::instance() {
   if (g_scopedInstance) return *g_scopedInstance;
   // Never destroyed: windows read it while the application shuts down.
-  static ThemeController* const shared = new ThemeController(inMemoryPreferencesUntilSettingsFile());
+  static ThemeController* const shared = new ThemeController(inMemoryUserPreferences());
   return *shared;
 }
 

@@ -3,9 +3,9 @@
 #include <QMap>
 #include <QObject>
 
-#include "core/theme/app_theme_data.h"
-#include "core/theme/toolkit_theme.h"
-#include "core/theme/user_preferences.h"
+#include "kiv/app/core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/user_preferences.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
-#include "core/theme/toolkit_theme.h"
+#include "kiv/app/core/theme/toolkit_theme.h"
 
-#include "core/theme/app_typography.h"
+#include "kiv/app/core/theme/app_typography.h"
 
 namespace kiv {
 namespace {

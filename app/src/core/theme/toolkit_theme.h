@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QString>
 
-#include "core/theme/app_theme_data.h"
-#include "core/theme/text_style.h"
-#include "core/theme/user_preferences.h"
+#include "kiv/app/core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/text_style.h"
+#include "kiv/app/core/theme/user_preferences.h"
 
 namespace kiv {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/app_theme_data.h"
 
 namespace kiv {
 
@@ -31,8 +31,7 @@ class UserPreferencesStore {
   virtual void save(const UserPreferences& preferences) = 0;
 };
 
-// Keeps the record in memory only: the preferences file does not exist yet, so a choice lasts
-// for the run. Replaced by the file-backed store when the settings files are built.
+// Keeps the record in memory only: a choice lasts for the run.
 class InMemoryPreferencesStore final : public UserPreferencesStore {
  public:
   UserPreferences load() override { return m_preferences; }
@@ -41,8 +40,5 @@ class InMemoryPreferencesStore final : public UserPreferencesStore {
  private:
   UserPreferences m_preferences;
 };
-
-// The store the process-wide theme controller uses (in memory until the preferences file exists).
-UserPreferencesStore& inMemoryPreferencesUntilSettingsFile();
 
 }  // namespace kiv

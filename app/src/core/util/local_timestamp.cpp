@@ -1,4 +1,4 @@
-#include "core/util/local_timestamp.h"
+#include "kiv/app/core/util/local_timestamp.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

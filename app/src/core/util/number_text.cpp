@@ -1,4 +1,4 @@
-#include "core/util/number_text.h"
+#include "kiv/app/core/util/number_text.h"
 
 #include <algorithm>
 #include <charconv>

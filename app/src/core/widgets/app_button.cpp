@@ -1,12 +1,12 @@
-#include "core/widgets/app_button.h"
+#include "kiv/app/core/widgets/app_button.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/color_blend.h"
-#include "core/widgets/kit_icons.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/app_toast.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/kit_text.h"
-#include "core/widgets/overlay_layer.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/overlay_layer.h"
 
 namespace kiv {
 namespace {

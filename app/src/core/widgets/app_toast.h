@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/single_shot_timer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 
 class QGraphicsOpacityEffect;
 

@@ -1,16 +1,16 @@
-#include "core/widgets/frameless_title_bar.h"
+#include "kiv/app/core/widgets/frameless_title_bar.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 
-#include "core/services/window_service.h"
-#include "core/theme/app_tokens.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/kit_text.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/title_bar_buttons.h"
-#include "core/widgets/title_bar_drag_area.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/title_bar_buttons.h"
+#include "kiv/app/core/widgets/title_bar_drag_area.h"
 
 namespace kiv {
 namespace {

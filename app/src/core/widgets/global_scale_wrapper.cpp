@@ -1,10 +1,10 @@
-#include "core/widgets/global_scale_wrapper.h"
+#include "kiv/app/core/widgets/global_scale_wrapper.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-#include "core/theme/theme_controller.h"
+#include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/widgets/interface_scale.h"
+#include "kiv/app/core/widgets/interface_scale.h"
 
 class QGraphicsProxyWidget;
 class QGraphicsScene;

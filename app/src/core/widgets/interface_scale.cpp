@@ -1,4 +1,4 @@
-#include "core/widgets/interface_scale.h"
+#include "kiv/app/core/widgets/interface_scale.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

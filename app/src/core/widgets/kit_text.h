@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include "kiv/app/seams.h"
+
 namespace kiv {
 
-// The interface text for an English text. English only until the language controller exists;
-// every text of the kit goes through here so that translating it is one change.
+// The interface text for an English text; every text of the kit goes through here.
 inline QString translatedKitText(const char* english) {
-  return QString::fromUtf8(english);
+  return englishText(english);
 }
 
 }  // namespace kiv

@@ -1,10 +1,10 @@
-#include "core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 
 namespace kiv {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/widgets/metric_badge.h"
+#include "kiv/app/core/widgets/metric_badge.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/widgets/kit_icons.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 
 namespace kiv {
 namespace {

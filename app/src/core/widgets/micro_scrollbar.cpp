@@ -1,4 +1,4 @@
-#include "core/widgets/micro_scrollbar.h"
+#include "kiv/app/core/widgets/micro_scrollbar.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_tokens.h"
 
 namespace kiv {
 namespace {

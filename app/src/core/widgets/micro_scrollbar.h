@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/single_shot_timer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 
 class QAbstractScrollArea;
 class QScrollBar;

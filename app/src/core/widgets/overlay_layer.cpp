@@ -1,4 +1,4 @@
-#include "core/widgets/overlay_layer.h"
+#include "kiv/app/core/widgets/overlay_layer.h"
 
 #include <QEvent>
 

@@ -1,11 +1,11 @@
-#include "core/widgets/title_bar_buttons.h"
+#include "kiv/app/core/widgets/title_bar_buttons.h"
 
 #include <QEnterEvent>
 #include <QPainter>
 
-#include "core/theme/app_tokens.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/line_icons.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
 namespace {

@@ -1,15 +1,15 @@
-#include "core/widgets/title_bar_drag_area.h"
+#include "kiv/app/core/widgets/title_bar_drag_area.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/kit_text.h"
-#include "core/widgets/line_icons.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
 namespace {

@@ -1,31 +1,19 @@
-#include "features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <algorithm>
 
-#include "api/engine_bridge_service.h"
-#include "core/services/ui_prefs.h"
-#include "features/editor/models/sample_documents.h"
-#include "features/editor/services/document_engine.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/function_library_access.h"
-#include "features/editor/services/scratchpad_storage.h"
+#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/seams.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
+#include "kiv/app/features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
 
 namespace kiv {
 namespace {
-
-// Sets a flag for the life of a scope, and clears it again also when the scope is left by a throw.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~FlagScope() { m_flag = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& m_flag;
-};
 
 int64_t steadyMicros() {
   static QElapsedTimer started = [] {
@@ -44,8 +32,8 @@ DocumentControllerServices DocumentControllerServices::forApplication() {
   services.engine = &engine;
   services.storage = &ScratchpadStorage::instance();
   services.uiPrefs = &UiPrefs::instance();
-  services.settings = &inMemoryEditorSettingsUntilSettingsFiles();
-  services.functions = &functionLibraryUntilFunctionStore();
+  services.settings = &inMemoryEditorSettings();
+  services.functions = &emptyFunctionLibrary();
   services.clock = systemClock();
   services.monotonicMicros = steadyMicros;
   services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
@@ -56,40 +44,65 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
     : QObject(parent), m_services(std::move(services)) {
   if (!m_services.monotonicMicros) m_services.monotonicMicros = steadyMicros;
   if (!m_services.makeTimer) m_services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
-  m_autoSaveTimer = m_services.makeTimer(DocumentTimer::AutoSave);
-  m_typingTimer = m_services.makeTimer(DocumentTimer::Typing);
-  m_detachedTypingTimer = m_services.makeTimer(DocumentTimer::DetachedTyping);
+  m_autoSave = std::make_unique<AutoSave>(m_services.makeTimer(DocumentTimer::AutoSave),
+                                          [this] { return flushStorage(); });
 
-  m_pages = m_services.storage->defaultPages();
-  if (!m_pages.isEmpty()) m_documentState.text = m_pages.first().content;
-
+  m_tabs.setPages(m_services.storage->defaultPages());
   m_splitRatio =
       std::clamp(m_services.uiPrefs->splitRatio().value_or(defaultSplitRatio), minSplitRatio, maxSplitRatio);
   m_tabStripCollapsed = m_services.uiPrefs->tabStripCollapsed();
 
-  m_fontSize = m_services.settings->fontSize();
-  m_documentState.fontSize = m_fontSize;
-  m_detachedDocumentState.fontSize = m_fontSize;
-  syncActiveLineNotifier();
-
-  m_textController = new EditorTextController(m_documentState.text, this, m_services.theme);
-  connect(m_textController, &EditorTextController::changed, this, &DocumentController::onControllerChange);
-  m_detachedTextController = new EditorTextController(QString(), this, m_services.theme);
-  connect(m_detachedTextController, &EditorTextController::changed, this,
-          &DocumentController::onDetachedControllerChange);
+  m_main = makePaneSession(EditorPane::Main, m_tabs.isEmpty() ? QString() : m_tabs.at(0).content);
+  m_detached = makePaneSession(EditorPane::Detached, QString());
+  setAllFontSizes(m_services.settings->fontSize());
+  connectPaneSignals();
 
   installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
-  evaluateDocument();
+  m_main->evaluate();
 }
 
 DocumentController::~DocumentController() {
   disconnect(m_services.settings, nullptr, this, nullptr);
   flushAutoSave();  // the write completes in the background
-  disconnect(m_textController, nullptr, this, nullptr);
-  disconnect(m_detachedTextController, nullptr, this, nullptr);
-  m_typingTimer->stop();
-  m_detachedTypingTimer->stop();
+  for (PaneSession* session : {m_main.get(), m_detached.get()}) {
+    disconnect(session, nullptr, this, nullptr);
+    session->cancelPendingEvaluation();
+  }
+}
+
+std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane, const QString& text) {
+  PaneSessionServices services;
+  services.engine = m_services.engine;
+  // The detached pane without a sheet of its own evaluates under "detached".
+  services.scope = pane == EditorPane::Main ? std::function<QString()>([this] { return activePage().id; })
+                                            : [this] {
+                                                const std::optional<ScratchpadPage> page = detachedPage();
+                                                return page ? page->id : QStringLiteral("detached");
+                                              };
+  services.typingDelay = [this] { return typingEvalDelay(); };
+  services.monotonicMicros = m_services.monotonicMicros;
+  services.typingTimer =
+      m_services.makeTimer(pane == EditorPane::Main ? DocumentTimer::Typing : DocumentTimer::DetachedTyping);
+  services.theme = m_services.theme;
+  return std::make_unique<PaneSession>(text, std::move(services));
+}
+
+void DocumentController::connectPaneSignals() {
+  PaneSession* main = m_main.get();
+  PaneSession* detached = m_detached.get();
+  connect(main, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Main); });
+  connect(detached, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Detached); });
+  connect(main, &PaneSession::resultChanged, this, &DocumentController::resultChanged);
+  connect(detached, &PaneSession::resultChanged, this, &DocumentController::detachedResultChanged);
+  connect(main, &PaneSession::activeLineChanged, this, &DocumentController::activeLineChanged);
+  connect(detached, &PaneSession::activeLineChanged, this, &DocumentController::detachedActiveLineChanged);
+  connect(main, &PaneSession::metricsChanged, this, &DocumentController::metricsChanged);
+  connect(main, &PaneSession::aggregatesChanged, this, &DocumentController::aggregatesChanged);
+  for (PaneSession* session : {main, detached}) {
+    connect(session, &PaneSession::engineErrorChanged, this, &DocumentController::engineErrorChanged);
+    connect(session, &PaneSession::evaluatedOutsideTyping, this, &DocumentController::changed);
+  }
 }
 
 // ---- The workspace ------------------------------------------------------------------------
@@ -120,71 +133,59 @@ void DocumentController::loadWorkspaceLate() {
 
 void DocumentController::applyLoadedPages(const Workspace& workspace) {
   if (workspace.pages.isEmpty()) return;
-  m_pages = workspace.pages;
-  m_activeIndex = std::clamp(workspace.activeIndex, 0, static_cast<int>(m_pages.size()) - 1);
-  m_closedTabs = workspace.closedTabs;
-  for (const ScratchpadPage& page : m_pages) m_histories.install(page.id, page.undoStack, page.redoStack);
-  for (const ScratchpadPage& page : m_closedTabs)
-    m_histories.install(page.id, page.undoStack, page.redoStack);
+  m_tabs.setPages(workspace.pages);
+  m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
+  m_tabs.setClosed(workspace.closedTabs);
+  for (const QList<ScratchpadPage>* pages : {&m_tabs.pages(), &m_tabs.closed()}) {
+    for (const ScratchpadPage& page : *pages) m_histories.install(page.id, page.undoStack, page.redoStack);
+  }
 
-  const ScratchpadPage active = m_pages.at(m_activeIndex);
-  if (m_textController->text() != active.content) showInMainEditor(active);
+  const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
+  if (m_main->editor().text() != active.content) showInMainEditor(active);
 
-  const auto detached = std::find_if(m_pages.cbegin(), m_pages.cend(),
+  const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                      [](const ScratchpadPage& page) { return page.isDetached; });
-  const int d = static_cast<int>(detached - m_pages.cbegin());
-  if (detached != m_pages.cend() && d != m_activeIndex) {
-    m_detachedIndex = d;
-    writeEditor(*m_detachedTextController, detached->content, TextSelection{});
-    m_detachedDocumentState =
-        DocumentState{detached->content, std::nullopt, m_documentState.fontSize, detached->title, 0};
-    evaluateDetachedDocument();
+  const int d = static_cast<int>(detached - m_tabs.pages().cbegin());
+  if (detached != m_tabs.pages().cend() && d != m_tabs.activeIndex()) {
+    m_tabs.setDetachedIndex(d);
+    showInDetachedPane(*detached);
   }
   emit changed();
 }
 
-void DocumentController::scheduleAutoSave() {
-  m_autoSaveTimer->start(autoSaveDelay, [this] { flushStorage(); });
-}
-
-void DocumentController::cancelAutoSave() {
-  m_autoSaveTimer->stop();
-}
-
 QFuture<void> DocumentController::flushStorage() {
-  for (ScratchpadPage& page : m_pages) {
-    if (const SheetHistory* history = m_histories.find(page.id)) {
-      page.undoStack = history->undoStack;
-      page.redoStack = history->redoStack;
-    }
-  }
-  return m_services.storage->savePages(m_pages, m_activeIndex, m_closedTabs);
+  for (int i = 0; i < m_tabs.count(); ++i) m_tabs.replace(i, m_histories.withHistory(m_tabs.at(i)));
+  return m_services.storage->savePages(m_tabs.pages(), m_tabs.activeIndex(), m_tabs.closed());
 }
 
 QFuture<void> DocumentController::flushAutoSave() {
-  cancelAutoSave();
-  return flushStorage();
+  return m_autoSave->flush();
 }
 
 // ---- Accessors ----------------------------------------------------------------------------
 
 ScratchpadPage DocumentController::activePage() const {
-  if (isPageIndex(m_activeIndex)) return m_pages.at(m_activeIndex);
-  if (!m_pages.isEmpty()) return m_pages.first();
+  if (m_tabs.hasActive()) return m_tabs.at(m_tabs.activeIndex());
+  if (!m_tabs.isEmpty()) return m_tabs.at(0);
   return ScratchpadPage(QStringLiteral("fallback"), QStringLiteral("Scratchpad"), QString(), nowStamp());
 }
 
-bool DocumentController::isSplitShown() const {
-  return m_detachedIndex && isPageIndex(*m_detachedIndex) && *m_detachedIndex != m_activeIndex;
-}
-
 std::optional<ScratchpadPage> DocumentController::detachedPage() const {
-  if (!isSplitShown()) return std::nullopt;
-  return m_pages.at(*m_detachedIndex);
+  if (!m_tabs.isSplitShown()) return std::nullopt;
+  return m_tabs.at(*m_tabs.detachedIndex());
 }
 
 std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
   return pane == EditorPane::Detached ? detachedPage() : std::optional<ScratchpadPage>(activePage());
+}
+
+std::optional<int> DocumentController::paneIndex(EditorPane pane) const {
+  return pane == EditorPane::Detached ? m_tabs.shownDetachedIndex() : m_tabs.activeIndexInRange();
+}
+
+std::optional<QString> DocumentController::engineError() const {
+  if (m_main->engineError()) return m_main->engineError();
+  return m_tabs.isSplitShown() ? m_detached->engineError() : std::nullopt;
 }
 
 void DocumentController::setFindBarVisible(bool visible) {
@@ -201,40 +202,15 @@ int DocumentController::requestEditorFocus() {
 
 // ---- Shared steps -------------------------------------------------------------------------
 
-void DocumentController::replacePage(int index, const ScratchpadPage::Changes& changes) {
-  m_pages[index] = m_pages.at(index).copyWith(changes);
-}
-
-void DocumentController::writeEditor(EditorTextController& editor, const QString& text,
-                                     const TextSelection& selection) {
-  FlagScope suppress(m_suppressControllerEvents);
-  editor.setValue(text, selection);
-}
-
 void DocumentController::showInMainEditor(const ScratchpadPage& page) {
   const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
-  writeEditor(*m_textController, page.content, TextSelection::collapsed(caret));
-  m_documentState.text = page.content;
-  m_documentState.selectedTemplate = page.title;
-  m_documentState.activeLineIndex = page.activeLineIndex;
-  syncActiveLineNotifier();
-  evaluateDocument();
+  m_main->show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
+  m_main->evaluate();
 }
 
-void DocumentController::setActiveLine(int line) {
-  if (line == m_activeLine) return;
-  m_activeLine = line;
-  emit activeLineChanged(line);
-}
-
-void DocumentController::setDetachedActiveLine(int line) {
-  if (line == m_detachedActiveLine) return;
-  m_detachedActiveLine = line;
-  emit detachedActiveLineChanged(line);
-}
-
-void DocumentController::syncActiveLineNotifier() {
-  setActiveLine(m_documentState.activeLineIndex);
+void DocumentController::showInDetachedPane(const ScratchpadPage& page) {
+  m_detached->show(page.content, TextSelection{}, page.title, 0);
+  m_detached->evaluate();
 }
 
 }  // namespace kiv

@@ -12,16 +12,19 @@
 #include <memory>
 #include <optional>
 
-#include "api/bridge_records.h"
-#include "core/services/clock.h"
-#include "core/services/single_shot_timer.h"
-#include "features/editor/controllers/editor_text_controller.h"
-#include "features/editor/controllers/result_aggregates.h"
-#include "features/editor/controllers/text_positions.h"
-#include "features/editor/controllers/undo_history.h"
-#include "features/editor/models/document_state.h"
-#include "features/editor/models/scratchpad_page.h"
-#include "features/editor/models/workspace.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/services/clock.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+#include "kiv/app/features/editor/controllers/auto_save.h"
+#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/editor/controllers/pane_session.h"
+#include "kiv/app/features/editor/controllers/result_aggregates.h"
+#include "kiv/app/features/editor/controllers/sheet_tabs.h"
+#include "kiv/app/features/editor/controllers/text_positions.h"
+#include "kiv/app/features/editor/controllers/undo_history.h"
+#include "kiv/app/features/editor/models/document_state.h"
+#include "kiv/app/features/editor/models/scratchpad_page.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 namespace kiv {
 
@@ -56,11 +59,11 @@ struct DocumentControllerServices {
   static DocumentControllerServices forApplication();
 };
 
-// The owner of everything one editor window edits: the open sheets in tab order, the text
-// controllers of the main and the detached pane, each pane's state, the latest evaluation
-// results, the undo histories, the closed-tab stack and the autosave. Typing is evaluated after
-// the typing delay under the sheet's id as scope key; the workspace is saved 800 ms after the
-// last change. Everything runs on the interface thread.
+// The owner of everything one editor window edits. It composes the tabs (the open sheets, which
+// sheet each pane shows, the closed-tab stack), one session per pane (text, results, caret line,
+// evaluation), the undo histories and the autosave, and runs the operations that span them.
+// Typing is evaluated after the typing delay under the sheet's id as scope key; the workspace is
+// saved 800 ms after the last change. Everything runs on the interface thread.
 //
 // A context argument is the widget of the caller; toasts are shown on its window, and only
 // while it still exists.
@@ -68,8 +71,8 @@ class DocumentController : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds autoSaveDelay{800};
-  static constexpr int maxClosedTabs = 50;
+  static constexpr std::chrono::milliseconds autoSaveDelay = AutoSave::delay;
+  static constexpr int maxClosedTabs = SheetTabs::maxClosedTabs;
   static constexpr double defaultSplitRatio = 0.6;
   static constexpr double minSplitRatio = 0.2;
   static constexpr double maxSplitRatio = 0.85;
@@ -84,36 +87,41 @@ class DocumentController : public QObject {
   ~DocumentController() override;
 
   // ---- Panes and results --------------------------------------------------------------------
-  EditorTextController& textController() { return *m_textController; }
-  EditorTextController& detachedTextController() { return *m_detachedTextController; }
-  const DocumentState& documentState() const { return m_documentState; }
-  const DocumentState& detachedDocumentState() const { return m_detachedDocumentState; }
+  PaneSession& pane(EditorPane pane) { return pane == EditorPane::Detached ? *m_detached : *m_main; }
+  const PaneSession& pane(EditorPane pane) const {
+    return pane == EditorPane::Detached ? *m_detached : *m_main;
+  }
+  EditorTextController& textController() { return m_main->editor(); }
+  EditorTextController& detachedTextController() { return m_detached->editor(); }
+  const DocumentState& documentState() const { return m_main->state(); }
+  const DocumentState& detachedDocumentState() const { return m_detached->state(); }
 
-  const std::optional<DocumentEvaluationResultDto>& result() const { return m_result; }
-  const std::optional<DocumentEvaluationResultDto>& detachedResult() const { return m_detachedResult; }
-  int activeLine() const { return m_activeLine; }
-  int detachedActiveLine() const { return m_detachedActiveLine; }
-  const std::optional<DocumentMetricsDto>& metrics() const { return m_metrics; }
-  const ResultAggregates& aggregates() const { return m_aggregates; }
-  // Text of the last failed main evaluation; none after a successful one.
-  const std::optional<QString>& engineError() const { return m_engineError; }
+  const std::optional<DocumentEvaluationResultDto>& result() const { return m_main->result(); }
+  const std::optional<DocumentEvaluationResultDto>& detachedResult() const { return m_detached->result(); }
+  int activeLine() const { return m_main->activeLine(); }
+  int detachedActiveLine() const { return m_detached->activeLine(); }
+  const std::optional<DocumentMetricsDto>& metrics() const { return m_main->metrics(); }
+  const ResultAggregates& aggregates() const { return m_main->aggregates(); }
+  // Text of the last failed evaluation: the main pane's, else the detached pane's while the split
+  // is shown; none when both evaluated.
+  std::optional<QString> engineError() const;
   int focusRequestCount() const { return m_focusRequests; }
   bool findBarVisible() const { return m_findBarVisible; }
   void setFindBarVisible(bool visible);
   // Duration of the last successful main evaluation.
-  int64_t lastEvalMicros() const { return m_lastEvalMicros; }
+  int64_t lastEvalMicros() const { return m_main->lastEvalMicros(); }
 
   // ---- Sheets -------------------------------------------------------------------------------
-  QList<ScratchpadPage> pages() const { return m_pages; }
-  int activeIndex() const { return m_activeIndex; }
-  std::optional<int> detachedIndex() const { return m_detachedIndex; }
+  QList<ScratchpadPage> pages() const { return m_tabs.pages(); }
+  int activeIndex() const { return m_tabs.activeIndex(); }
+  std::optional<int> detachedIndex() const { return m_tabs.detachedIndex(); }
   // The active sheet; the first when the index is off; a stand-alone "fallback" sheet when none.
   ScratchpadPage activePage() const;
   // The sheet shown in the split pane; none while the split is not shown.
   std::optional<ScratchpadPage> detachedPage() const;
   // paneTab: the sheet shown in a pane.
   std::optional<ScratchpadPage> paneTab(EditorPane pane) const;
-  QList<ScratchpadPage> closedTabs() const { return m_closedTabs; }
+  QList<ScratchpadPage> closedTabs() const { return m_tabs.closed(); }
   const UndoHistories& histories() const { return m_histories; }
   bool tabStripCollapsed() const { return m_tabStripCollapsed; }
   double splitRatio() const { return m_splitRatio; }
@@ -122,8 +130,8 @@ class DocumentController : public QObject {
   // ---- Evaluation ---------------------------------------------------------------------------
   // Evaluates the main pane, then the detached pane while the split is shown.
   void reevaluate();
-  void rerollLine(int lineIndex);
-  void rerollDetachedLine(int lineIndex);
+  // Makes the engine roll one line of a pane's sheet anew.
+  void rerollLine(int lineIndex, EditorPane pane = EditorPane::Main);
   // Cancels the pending autosave and writes the workspace now.
   QFuture<void> flushAutoSave();
   // Asks the editor view to focus the main editor; returns the previous count.
@@ -146,7 +154,7 @@ class DocumentController : public QObject {
   void closeLeftPages(int index);
   void closeRightPages(int index);
   void closeOtherPages(int index);
-  bool canRestoreClosedTab() const { return !m_closedTabs.isEmpty(); }
+  bool canRestoreClosedTab() const { return !m_tabs.closed().isEmpty(); }
   void restoreClosedTab(QWidget* context = nullptr);
   void detachTab(int index);
   // Ends the split; without an index, for the detached tab.
@@ -162,10 +170,8 @@ class DocumentController : public QObject {
   void resetWorkspaceSplitRatio();
 
   // ---- Undo history and clearing ------------------------------------------------------------
-  void undo(QWidget* context = nullptr);
-  void redo(QWidget* context = nullptr);
-  void undoDetached(QWidget* context = nullptr);
-  void redoDetached(QWidget* context = nullptr);
+  void undo(QWidget* context = nullptr, EditorPane pane = EditorPane::Main);
+  void redo(QWidget* context = nullptr, EditorPane pane = EditorPane::Main);
   void clearDocument(QWidget* context = nullptr);
   void undoClear(QWidget* context = nullptr);
 
@@ -176,8 +182,7 @@ class DocumentController : public QObject {
   // Offset where line n (0-based) of text starts.
   static int lineStartOffset(const QString& text, int n);
   // Snippets come from the saved-function library; false while it cannot insert them.
-  bool insertTextAtCursor(const QString& snippet);
-  bool insertTextAtCursorDetached(const QString& snippet);
+  bool insertTextAtCursor(const QString& snippet, EditorPane pane = EditorPane::Main);
   QList<TextRange> findMatches(const QString& query, bool caseSensitive) const;
   void selectMatch(const TextRange& range);
   bool replaceCurrent(const QString& query, const QString& replacement, bool caseSensitive);
@@ -215,93 +220,62 @@ class DocumentController : public QObject {
 
  private:
   // Construction and the workspace (document_controller.cpp).
+  std::unique_ptr<PaneSession> makePaneSession(EditorPane pane, const QString& text);
+  void connectPaneSignals();
   void installStartingWorkspace();
   void loadWorkspaceLate();
   void applyLoadedPages(const Workspace& workspace);
-  void scheduleAutoSave();
-  void cancelAutoSave();
   QFuture<void> flushStorage();
-  void replacePage(int index, const ScratchpadPage::Changes& changes);
-  bool isPageIndex(int index) const { return index >= 0 && index < m_pages.size(); }
-  bool isSplitShown() const;
-  // Writes an editor's value without the write counting as an edit.
+  void replacePage(int index, const ScratchpadPage::Changes& changes) { m_tabs.replace(index, changes); }
+  bool isPageIndex(int index) const { return m_tabs.isIndex(index); }
+  // The tab a pane shows: the active one for the main pane, the detached one while the split is shown.
+  std::optional<int> paneIndex(EditorPane pane) const;
   // Shows a sheet in the main editor with its caret, and evaluates it.
   void showInMainEditor(const ScratchpadPage& page);
-  void writeEditor(EditorTextController& editor, const QString& text, const TextSelection& selection);
-  void setActiveLine(int line);
-  void setDetachedActiveLine(int line);
-  void syncActiveLineNotifier();
+  // Shows a sheet in the detached pane from its first line, and evaluates it.
+  void showInDetachedPane(const ScratchpadPage& page);
   QDateTime now() const { return m_services.clock(); }
   LocalTimestamp nowStamp() const { return LocalTimestamp::fromDateTime(now()); }
 
   // Typing (document_editing.cpp).
-  void onControllerChange();
-  void onDetachedControllerChange();
+  void onPaneEdited(EditorPane pane);
+  void recordHistory(const QString& pageId, const QString& previous, const std::optional<QString>& next);
 
   // Evaluation (document_evaluation.cpp).
-  void evaluateDocument(bool isUserInput = false);
-  void evaluateDetachedDocument(bool isUserInput = false);
-  void scheduleTypingEvaluation();
-  void scheduleDetachedTypingEvaluation();
   std::optional<std::chrono::milliseconds> typingEvalDelay() const;
   void onSettingsChange();
-  void publishResult(const DocumentEvaluationResultDto& result);
-  void setEngineError(const std::optional<QString>& error);
+  void setAllFontSizes(double size);
 
   // Tabs (document_tabs.cpp).
   void loadActivePageIntoEditor();
-  ScratchpadPage snapshotPageWithHistory(const ScratchpadPage& page) const;
   void pushClosedTab(const ScratchpadPage& page);
-  void trimClosedTabs();
   void closePagesWhere(const std::function<bool(int, const ScratchpadPage&)>& test, const QString& anchorId);
-  int indexOfPage(const QString& id) const;
   QString titleFromPath(const QString& path) const;
+  void markSaved(EditorPane pane, int index, const QString& path);
 
   // Undo history (document_history.cpp).
   void stepHistory(QWidget* context, EditorPane pane, bool isUndo);
-  void recordHistory(const QString& pageId, const QString& previous, const std::optional<QString>& next);
+  void setMainText(const QString& text);
 
   // Line commands (document_lines.cpp).
   void replaceLines(const QStringList& lines, int lineIndex, int column);
-  bool insertSnippet(EditorTextController& editor, const QString& snippet);
 
   DocumentControllerServices m_services;
+  std::unique_ptr<PaneSession> m_main;
+  std::unique_ptr<PaneSession> m_detached;
+  SheetTabs m_tabs;
+  UndoHistories m_histories;
+  std::unique_ptr<AutoSave> m_autoSave;
 
-  EditorTextController* m_textController = nullptr;
-  EditorTextController* m_detachedTextController = nullptr;
-  DocumentState m_documentState;
-  DocumentState m_detachedDocumentState;
-
-  std::optional<DocumentEvaluationResultDto> m_result;
-  std::optional<DocumentEvaluationResultDto> m_detachedResult;
-  int m_activeLine = 0;
-  int m_detachedActiveLine = 0;
-  std::optional<DocumentMetricsDto> m_metrics;
-  ResultAggregates m_aggregates;
-  std::optional<QString> m_engineError;
   int m_focusRequests = 0;
   bool m_findBarVisible = false;
-
-  QList<ScratchpadPage> m_pages;
-  int m_activeIndex = 0;
-  std::optional<int> m_detachedIndex;
   bool m_tabStripCollapsed = false;
-  QList<ScratchpadPage> m_closedTabs;
-  UndoHistories m_histories;
   std::optional<QString> m_lastClearedText;
-
   double m_splitRatio = defaultSplitRatio;
   double m_workspaceSplitRatio = defaultWorkspaceSplitRatio;
   double m_fontSize = DocumentState::defaultFontSize;
   std::optional<QString> m_lastEngineSettingsText;
-  int64_t m_lastEvalMicros = 0;
-
-  bool m_suppressControllerEvents = false;
   bool m_userHasInteracted = false;
-
-  std::unique_ptr<SingleShotTimer> m_autoSaveTimer;
-  std::unique_ptr<SingleShotTimer> m_typingTimer;
-  std::unique_ptr<SingleShotTimer> m_detachedTypingTimer;
 };
 
 }  // namespace kiv

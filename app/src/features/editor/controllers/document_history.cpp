@@ -1,87 +1,65 @@
 // The document controller's undo and redo steps, the clear command and its own undo.
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/controllers/document_toasts.h"
-#include "features/editor/services/editor_texts.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/controllers/document_toasts.h"
+#include "kiv/app/features/editor/services/editor_texts.h"
 
 namespace kiv {
 
-void DocumentController::undo(QWidget* context) {
-  stepHistory(context, EditorPane::Main, true);
+void DocumentController::undo(QWidget* context, EditorPane pane) {
+  stepHistory(context, pane, true);
 }
 
-void DocumentController::redo(QWidget* context) {
-  stepHistory(context, EditorPane::Main, false);
-}
-
-void DocumentController::undoDetached(QWidget* context) {
-  stepHistory(context, EditorPane::Detached, true);
-}
-
-void DocumentController::redoDetached(QWidget* context) {
-  stepHistory(context, EditorPane::Detached, false);
+void DocumentController::redo(QWidget* context, EditorPane pane) {
+  stepHistory(context, pane, false);
 }
 
 void DocumentController::stepHistory(QWidget* context, EditorPane pane, bool isUndo) {
-  const bool detached = pane == EditorPane::Detached;
-  const std::optional<int> index =
-      detached ? (isSplitShown() ? m_detachedIndex : std::nullopt) : std::optional<int>(m_activeIndex);
-  if (!index || !isPageIndex(*index)) return;
-  const QString pageId = m_pages.at(*index).id;
-  const SheetHistory* found = m_histories.find(pageId);
-  if (!found || (isUndo ? found->undoStack : found->redoStack).isEmpty()) {
-    if (isUndo && !detached && m_lastClearedText && m_documentState.text.isEmpty()) undoClear(context);
+  const std::optional<int> index = paneIndex(pane);
+  if (!index) return;
+  const QString pageId = m_tabs.at(*index).id;
+  PaneSession& session = this->pane(pane);
+  const std::optional<QString> restored = m_histories.step(pageId, isUndo, session.editor().text());
+  if (!restored) {
+    if (isUndo && pane == EditorPane::Main && m_lastClearedText && session.state().text.isEmpty())
+      undoClear(context);
     return;
   }
 
-  SheetHistory& history = m_histories.historyOf(pageId);
-  QStringList& from = isUndo ? history.undoStack : history.redoStack;
-  QStringList& to = isUndo ? history.redoStack : history.undoStack;
-  EditorTextController& editor = detached ? *m_detachedTextController : *m_textController;
-  const QString restored = from.takeLast();
-  const QString current = editor.text();
-  to.append(current);
-
-  const int caret = caretAfterHistoryStep(current, restored);
-  writeEditor(editor, restored, TextSelection::collapsed(caret));
-  const int line = lineFeedsBefore(restored, caret);
-  replacePage(*index, {.content = restored,
+  const int caret = caretAfterHistoryStep(session.editor().text(), *restored);
+  const int line = lineFeedsBefore(*restored, caret);
+  session.write(*restored, TextSelection::collapsed(caret));
+  replacePage(*index, {.content = *restored,
                        .isDirty = true,
                        .activeLineIndex = line,
                        .cursorOffset = caret,
                        .lastModified = nowStamp()});
-  if (detached) {
-    m_detachedDocumentState.text = restored;
-    m_detachedDocumentState.activeLineIndex = line;
-    setDetachedActiveLine(line);
-    evaluateDetachedDocument();
-  } else {
-    m_documentState.text = restored;
-    m_documentState.activeLineIndex = line;
-    syncActiveLineNotifier();
-    evaluateDocument();
-  }
-  scheduleAutoSave();
+  session.setText(*restored, line);
+  session.evaluate();
+  m_autoSave->schedule();
   emit changed();
   showDocumentToast(context, translatedEditorText(isUndo ? "Undo" : "Redo"),
                     isUndo ? "edit-undo" : "edit-redo");
 }
 
-void DocumentController::clearDocument(QWidget* context) {
-  if (!m_documentState.text.isEmpty()) {
-    m_lastClearedText = m_documentState.text;
-    recordHistory(activePage().id, m_documentState.text, std::nullopt);
-  }
-  writeEditor(*m_textController, QString(), TextSelection{});
-  m_documentState.text.clear();
-  m_documentState.activeLineIndex = 0;
-  syncActiveLineNotifier();
-  if (isPageIndex(m_activeIndex)) {
-    replacePage(m_activeIndex,
-                {.content = QString(), .isDirty = true, .activeLineIndex = 0, .lastModified = nowStamp()});
-    cancelAutoSave();
+// The main pane shows text from its first line, as a whole change of its sheet (a clear and its undo).
+void DocumentController::setMainText(const QString& text) {
+  m_main->write(text, TextSelection{});
+  m_main->setText(text, 0);
+  if (const std::optional<int> index = m_tabs.activeIndexInRange()) {
+    replacePage(*index, {.content = text, .isDirty = true, .activeLineIndex = 0, .lastModified = nowStamp()});
+    m_autoSave->cancel();
     flushStorage();
   }
-  evaluateDocument();
+}
+
+void DocumentController::clearDocument(QWidget* context) {
+  const QString previous = m_main->state().text;
+  if (!previous.isEmpty()) {
+    m_lastClearedText = previous;
+    recordHistory(activePage().id, previous, std::nullopt);
+  }
+  setMainText(QString());
+  m_main->evaluate();
   QPointer<DocumentController> self(this);
   showDocumentToast(context, translatedEditorText("Sheet cleared"), "edit-clear",
                     translatedEditorText("Undo"), [self] {
@@ -90,20 +68,9 @@ void DocumentController::clearDocument(QWidget* context) {
 }
 
 void DocumentController::undoClear(QWidget* context) {
-  if (!m_lastClearedText || !m_documentState.text.isEmpty()) return;  // typed since the clear
-  const QString text = *m_lastClearedText;
-  writeEditor(*m_textController, text, TextSelection{});
-  m_documentState.text = text;
-  m_documentState.activeLineIndex = 0;
-  syncActiveLineNotifier();
-  if (isPageIndex(m_activeIndex)) {
-    replacePage(m_activeIndex,
-                {.content = text, .isDirty = true, .activeLineIndex = 0, .lastModified = nowStamp()});
-    cancelAutoSave();
-    flushStorage();
-  }
-  m_lastClearedText.reset();
-  evaluateDocument();
+  if (!m_lastClearedText || !m_main->state().text.isEmpty()) return;  // typed since the clear
+  setMainText(*std::exchange(m_lastClearedText, std::nullopt));
+  m_main->evaluate();
   showDocumentToast(context, translatedEditorText("Scratchpad restored"), "edit-undo");
 }
 

@@ -2,11 +2,11 @@
 #include <QSet>
 #include <algorithm>
 
-#include "core/services/clipboard_service.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/editor_settings.h"
-#include "features/editor/services/editor_texts.h"
-#include "features/editor/services/function_library_access.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/editor_texts.h"
+#include "kiv/app/features/editor/services/function_library_access.h"
 
 namespace kiv {
 namespace {
@@ -18,9 +18,9 @@ bool isCopyable(const LineResultDto& line) {
 }  // namespace
 
 void DocumentController::copyActiveOrAllResults(QWidget* context) {
-  const int i = m_documentState.activeLineIndex;
-  if (m_documentState.result) {
-    const std::vector<LineResultDto>& lines = m_documentState.result->lines;
+  const int i = m_main->activeLine();
+  if (const std::optional<DocumentEvaluationResultDto>& result = m_main->result()) {
+    const std::vector<LineResultDto>& lines = result->lines;
     if (i >= 0 && i < static_cast<int>(lines.size()) && isCopyable(lines[i]) && !lines[i].is_error) {
       const QString text = qtText(lines[i].result);
       ClipboardService::copy(context, text,
@@ -33,9 +33,9 @@ void DocumentController::copyActiveOrAllResults(QWidget* context) {
 }
 
 void DocumentController::copyAllResults(QWidget* context) {
-  if (!m_documentState.result) return;
+  if (!m_main->result()) return;
   QString all;
-  for (const LineResultDto& line : m_documentState.result->lines) {
+  for (const LineResultDto& line : m_main->result()->lines) {
     if (isCopyable(line)) all += qtText(line.result) + QLatin1Char('\n');
   }
   all = all.trimmed();
@@ -44,20 +44,18 @@ void DocumentController::copyAllResults(QWidget* context) {
 
 void DocumentController::setFontSize(double size) {
   const double clamped = std::clamp(size, DocumentState::minFontSize, DocumentState::maxFontSize);
-  if (clamped == m_documentState.fontSize) return;
-  m_fontSize = clamped;
-  m_documentState.fontSize = clamped;
-  m_detachedDocumentState.fontSize = clamped;
+  if (clamped == m_main->state().fontSize) return;
+  setAllFontSizes(clamped);
   emit changed();
   m_services.settings->setFontSize(clamped);
 }
 
 void DocumentController::zoomIn() {
-  setFontSize(m_documentState.fontSize + zoomStep);
+  setFontSize(m_main->state().fontSize + zoomStep);
 }
 
 void DocumentController::zoomOut() {
-  setFontSize(m_documentState.fontSize - zoomStep);
+  setFontSize(m_main->state().fontSize - zoomStep);
 }
 
 void DocumentController::resetZoom() {
@@ -67,9 +65,10 @@ void DocumentController::resetZoom() {
 std::optional<int> DocumentController::activeFunctionsCount() const {
   const FunctionLibraryAccess& functions = *m_services.functions;
   if (!functions.readsDefinitions()) return std::nullopt;
-  if (m_documentState.text.isEmpty()) return 0;
+  const QString& text = m_main->state().text;
+  if (text.isEmpty()) return 0;
   QSet<QString> names;
-  for (const QString& line : m_documentState.text.split(QLatin1Char('\n'))) {
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
     const std::optional<QString> name = functions.definedFunctionName(line.trimmed());
     if (name && !name->isEmpty()) names.insert(*name);
   }

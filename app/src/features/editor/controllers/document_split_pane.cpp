@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ui_prefs.h"
-#include "features/editor/controllers/document_controller.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
 
 namespace kiv {
 namespace {
@@ -15,40 +15,34 @@ constexpr double kRatioTolerance = 0.001;
 void DocumentController::detachTab(int index) {
   m_userHasInteracted = true;
   if (!isPageIndex(index)) return;
-  if (m_detachedIndex && *m_detachedIndex != index && isPageIndex(*m_detachedIndex)) {
-    replacePage(*m_detachedIndex, {.isDetached = false});
-  }
-  m_detachedIndex = index;
+  const std::optional<int> previous = m_tabs.detachedIndex();
+  if (previous && *previous != index && isPageIndex(*previous)) replacePage(*previous, {.isDetached = false});
+  m_tabs.setDetachedIndex(index);
   replacePage(index, {.isDetached = true});
-  const ScratchpadPage& page = m_pages.at(index);
-  writeEditor(*m_detachedTextController, page.content, TextSelection{});
-  m_detachedDocumentState =
-      DocumentState{page.content, std::nullopt, m_documentState.fontSize, page.title, 0};
   // While the sheet is still the active one the pane evaluates under the "detached" key.
-  evaluateDetachedDocument();
-  if (index == m_activeIndex) {
-    const auto attached = std::find_if(m_pages.cbegin(), m_pages.cend(),
+  showInDetachedPane(m_tabs.at(index));
+  if (index == m_tabs.activeIndex()) {
+    const auto attached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                        [](const ScratchpadPage& candidate) { return !candidate.isDetached; });
-    if (attached != m_pages.cend()) {
-      switchPage(static_cast<int>(attached - m_pages.cbegin()));
+    if (attached != m_tabs.pages().cend()) {
+      switchPage(static_cast<int>(attached - m_tabs.pages().cbegin()));
     } else {
       newPage();
     }
   }
-  scheduleAutoSave();
+  m_autoSave->schedule();
   emit changed();
 }
 
 void DocumentController::attachTab(std::optional<int> index) {
   m_userHasInteracted = true;
-  if (!index) index = m_detachedIndex;
+  if (!index) index = m_tabs.detachedIndex();
   if (index && isPageIndex(*index)) {
-    replacePage(
-        *index,
-        {.content = m_detachedTextController->text(), .isDetached = false, .lastModified = nowStamp()});
+    replacePage(*index,
+                {.content = m_detached->editor().text(), .isDetached = false, .lastModified = nowStamp()});
   }
-  m_detachedIndex.reset();
-  scheduleAutoSave();
+  m_tabs.setDetachedIndex(std::nullopt);
+  m_autoSave->schedule();
   emit changed();
 }
 
@@ -57,13 +51,13 @@ void DocumentController::toggleSplitScreen() {
     attachTab();
     return;
   }
-  if (m_pages.size() <= 1) {
+  if (m_tabs.count() <= 1) {
     newPage(QStringLiteral("Split Scratchpad"));
-    detachTab(m_activeIndex);
+    detachTab(m_tabs.activeIndex());
     return;
   }
-  for (int i = 0; i < m_pages.size(); ++i) {
-    if (i != m_activeIndex) {
+  for (int i = 0; i < m_tabs.count(); ++i) {
+    if (i != m_tabs.activeIndex()) {
       detachTab(i);
       return;
     }

@@ -1,6 +1,6 @@
-#include "features/editor/controllers/document_toasts.h"
+#include "kiv/app/features/editor/controllers/document_toasts.h"
 
-#include "core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/app_toast.h"
 
 namespace kiv {
 

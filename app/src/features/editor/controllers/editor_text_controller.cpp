@@ -1,9 +1,9 @@
-#include "features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/editor/controllers/editor_text_controller.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
-#include "core/text/syntax_highlight_controller.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 
 namespace kiv {
 

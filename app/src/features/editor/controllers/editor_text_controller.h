@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "api/bridge_records.h"
-#include "features/editor/controllers/text_positions.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/features/editor/controllers/text_positions.h"
 
 class QTextDocument;
 

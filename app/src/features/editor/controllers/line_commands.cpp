@@ -1,4 +1,4 @@
-#include "features/editor/controllers/line_commands.h"
+#include "kiv/app/features/editor/controllers/line_commands.h"
 
 #include <algorithm>
 

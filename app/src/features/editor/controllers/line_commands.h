@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "features/editor/controllers/text_positions.h"
+#include "kiv/app/features/editor/controllers/text_positions.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "features/editor/controllers/page_ids.h"
+#include "kiv/app/features/editor/controllers/page_ids.h"
 
 #include <atomic>
 

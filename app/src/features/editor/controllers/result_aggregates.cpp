@@ -1,4 +1,4 @@
-#include "features/editor/controllers/result_aggregates.h"
+#include "kiv/app/features/editor/controllers/result_aggregates.h"
 
 namespace kiv {
 

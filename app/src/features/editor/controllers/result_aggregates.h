@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "api/bridge_records.h"
+#include "kiv/app/api/bridge_records.h"
 
 namespace kiv {
 

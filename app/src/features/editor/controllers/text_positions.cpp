@@ -1,4 +1,4 @@
-#include "features/editor/controllers/text_positions.h"
+#include "kiv/app/features/editor/controllers/text_positions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/editor/controllers/text_search.h"
+#include "kiv/app/features/editor/controllers/text_search.h"
 
 namespace kiv {
 namespace {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "features/editor/controllers/text_positions.h"
+#include "kiv/app/features/editor/controllers/text_positions.h"
 
 namespace kiv {
 

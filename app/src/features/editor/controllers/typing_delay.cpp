@@ -1,4 +1,4 @@
-#include "features/editor/controllers/typing_delay.h"
+#include "kiv/app/features/editor/controllers/typing_delay.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "features/editor/controllers/undo_history.h"
+#include "kiv/app/features/editor/controllers/undo_history.h"
 
 namespace kiv {
 
@@ -14,6 +14,26 @@ const SheetHistory* UndoHistories::find(const QString& pageId) const {
 void UndoHistories::install(const QString& pageId, const QStringList& undoStack,
                             const QStringList& redoStack) {
   m_histories.insert(pageId, SheetHistory{undoStack, redoStack});
+}
+
+std::optional<QString> UndoHistories::step(const QString& pageId, bool isUndo, const QString& current) {
+  const auto found = m_histories.find(pageId);
+  if (found == m_histories.end()) return std::nullopt;
+  QStringList& from = isUndo ? found->undoStack : found->redoStack;
+  QStringList& to = isUndo ? found->redoStack : found->undoStack;
+  if (from.isEmpty()) return std::nullopt;
+  QString restored = from.takeLast();
+  to.append(current);
+  return restored;
+}
+
+ScratchpadPage UndoHistories::withHistory(const ScratchpadPage& page) const {
+  const SheetHistory* history = find(page.id);
+  if (!history) return page;
+  ScratchpadPage copy = page;
+  copy.undoStack = history->undoStack;
+  copy.redoStack = history->redoStack;
+  return copy;
 }
 
 void UndoHistories::record(const QString& pageId, const QString& previous, const std::optional<QString>& next,

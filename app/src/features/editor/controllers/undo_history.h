@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 
+#include "kiv/app/features/editor/models/scratchpad_page.h"
+
 namespace kiv {
 
 // The undo and redo snapshots of one sheet: whole texts, newest last.
@@ -27,6 +29,13 @@ class UndoHistories {
   const SheetHistory* find(const QString& pageId) const;
   // Installs a sheet's stored stacks, replacing any history it had.
   void install(const QString& pageId, const QStringList& undoStack, const QStringList& redoStack);
+
+  // One undo (or redo) step of a sheet: takes the newest snapshot off its undo (redo) stack and
+  // pushes current onto the other one. None when there is nothing to step to.
+  std::optional<QString> step(const QString& pageId, bool isUndo, const QString& current);
+
+  // The sheet carrying its live stacks when it has a history; unchanged otherwise.
+  ScratchpadPage withHistory(const ScratchpadPage& page) const;
 
   // Records an edit from previous to next (no next: an edit of its own kind, like a clear).
   void record(const QString& pageId, const QString& previous, const std::optional<QString>& next,

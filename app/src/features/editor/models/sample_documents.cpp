@@ -1,9 +1,9 @@
-#include "features/editor/models/sample_documents.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
 
 #include <QDateTime>
 
-#include "features/editor/models/sample_texts.h"
-#include "features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/models/sample_texts.h"
+#include "kiv/app/features/editor/models/starter_sheets.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/editor/models/sample_texts.h"
+#include "kiv/app/features/editor/models/sample_texts.h"
 
 namespace kiv {
 namespace {

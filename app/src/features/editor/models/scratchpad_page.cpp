@@ -1,4 +1,4 @@
-#include "features/editor/models/scratchpad_page.h"
+#include "kiv/app/features/editor/models/scratchpad_page.h"
 
 #include <QHash>
 #include <algorithm>

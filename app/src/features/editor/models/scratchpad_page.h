@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/util/expected.h"
-#include "core/util/json.h"
-#include "core/util/local_timestamp.h"
+#include "kiv/app/core/util/expected.h"
+#include "kiv/app/core/util/json.h"
+#include "kiv/app/core/util/local_timestamp.h"
 
 namespace kiv {
 

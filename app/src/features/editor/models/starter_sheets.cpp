@@ -1,4 +1,4 @@
-#include "features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/models/starter_sheets.h"
 
 namespace kiv {
 namespace {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QList>
 
-#include "features/editor/models/scratchpad_page.h"
+#include "kiv/app/features/editor/models/scratchpad_page.h"
 
 namespace kiv {
 

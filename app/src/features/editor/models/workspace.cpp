@@ -1,4 +1,4 @@
-#include "features/editor/models/workspace.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "core/util/expected.h"
-#include "core/util/json.h"
-#include "features/editor/models/scratchpad_page.h"
+#include "kiv/app/core/util/expected.h"
+#include "kiv/app/core/util/json.h"
+#include "kiv/app/features/editor/models/scratchpad_page.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
-#include "features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/services/document_engine.h"
 
-#include "api/engine_bridge_service.h"
+#include "kiv/app/api/engine_bridge_service.h"
 
 namespace kiv {
 

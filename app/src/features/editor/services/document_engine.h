@@ -3,8 +3,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "api/bridge_records.h"
-#include "api/engine_error.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/api/engine_error.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
 
 #include <algorithm>
 
@@ -37,11 +37,6 @@ QString InMemoryEditorSettings::defaultEngineSettingsText() {
       R"({"decimal_places":4,"rounding_mode":"half_up","thousands_separator":",","decimal_separator":".",)"
       R"("angle_unit":"deg","bitwise_width":32,"auto_currency_sync":true,"sync_interval_mins":60,)"
       R"("custom_rates":{},"exact_mode":false,"factor_domain":"complex"})");
-}
-
-EditorSettingsSource& inMemoryEditorSettingsUntilSettingsFiles() {
-  static InMemoryEditorSettings* const shared = new InMemoryEditorSettings();
-  return *shared;
 }
 
 }  // namespace kiv

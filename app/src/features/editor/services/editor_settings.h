@@ -25,8 +25,7 @@ class EditorSettingsSource : public QObject {
   void changed();
 };
 
-// The documented defaults, kept in memory: the settings files do not exist yet, so a change lasts
-// for the run. Replaced by the settings controller when the settings files are built.
+// The documented defaults, kept in memory: a change lasts for the run.
 class InMemoryEditorSettings final : public EditorSettingsSource {
   Q_OBJECT
 
@@ -55,8 +54,5 @@ class InMemoryEditorSettings final : public EditorSettingsSource {
 
   static QString defaultEngineSettingsText();
 };
-
-// The settings the process-wide document controller reads (in memory until the settings files exist).
-EditorSettingsSource& inMemoryEditorSettingsUntilSettingsFiles();
 
 }  // namespace kiv

@@ -8,8 +8,7 @@ namespace kiv {
 class EditorTextController;
 
 // What the document controller uses of the saved-function library: snippet insertion and the
-// reading of a function definition from one line. The library is not built yet: it is empty,
-// mirrors nothing into the engine, and answers both as unavailable rather than guessing.
+// reading of a function definition from one line.
 class FunctionLibraryAccess {
  public:
   virtual ~FunctionLibraryAccess() = default;
@@ -21,15 +20,13 @@ class FunctionLibraryAccess {
   virtual std::optional<QString> definedFunctionName(const QString& line) const = 0;
 };
 
-// The empty library of the time before the function store exists.
+// A library without functions: it mirrors nothing into the engine and answers both as
+// unavailable rather than guessing.
 class UnavailableFunctionLibrary final : public FunctionLibraryAccess {
  public:
   bool insertSnippet(EditorTextController&, const QString&) override { return false; }
   bool readsDefinitions() const override { return false; }
   std::optional<QString> definedFunctionName(const QString&) const override { return std::nullopt; }
 };
-
-// The library the process-wide document controller uses (unavailable until the function store exists).
-FunctionLibraryAccess& functionLibraryUntilFunctionStore();
 
 }  // namespace kiv

@@ -1,13 +1,13 @@
-#include "features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include "core/services/app_paths.h"
-#include "core/util/future_watch.h"
-#include "features/editor/models/starter_sheets.h"
-#include "features/editor/services/workspace_backups.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/util/future_watch.h"
+#include "kiv/app/features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/services/workspace_backups.h"
 
 namespace kiv {
 namespace {
@@ -97,7 +97,12 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
     return MainFile::Loaded;
   }
   if (isBlankText(*bytes)) return WorkspaceBackups::anyExists(file) ? MainFile::Damaged : MainFile::Empty;
-  WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
+  // A start reads the file twice when nothing could be restored (before the window, then for its
+  // sheets): the same damage is set aside once.
+  if (m_setAside != *bytes) {
+    WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
+    m_setAside = *bytes;
+  }
   return MainFile::Damaged;
 }
 

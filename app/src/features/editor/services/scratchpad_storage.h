@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/atomic_file_writer.h"
-#include "core/services/clock.h"
-#include "features/editor/models/workspace.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/clock.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 namespace kiv {
 
@@ -90,6 +90,8 @@ class ScratchpadStorage : public QObject {
   std::optional<QDateTime> m_lastBackupAt;
   std::optional<QString> m_pendingNotice;
   std::optional<Workspace> m_preloaded;
+  // The bytes of the damaged file this store set aside, so that reading it again makes no copy.
+  std::optional<QByteArray> m_setAside;
   bool m_isFirstRun = false;
 };
 

@@ -1,10 +1,10 @@
-#include "features/editor/services/workspace_backups.h"
+#include "kiv/app/features/editor/services/workspace_backups.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/services/atomic_file_writer.h"
-#include "features/editor/models/workspace.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/features/editor/models/workspace.h"
 
 namespace kiv {
 namespace {

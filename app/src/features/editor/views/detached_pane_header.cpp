@@ -1,13 +1,13 @@
-#include "features/editor/views/detached_pane_header.h"
+#include "kiv/app/features/editor/views/detached_pane_header.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
-#include "core/theme/app_tokens.h"
-#include "core/widgets/app_button.h"
-#include "core/widgets/line_icons.h"
-#include "features/editor/views/pane_geometry.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/editor/views/editor_keys.h"
+#include "kiv/app/features/editor/views/editor_keys.h"
 
 namespace kiv {
 namespace {

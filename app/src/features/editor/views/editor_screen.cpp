@@ -1,4 +1,4 @@
-#include "features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -8,15 +8,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/services/file_service.h"
-#include "core/services/ui_prefs.h"
-#include "core/services/window_service.h"
-#include "core/theme/app_tokens.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/frameless_title_bar.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/services/scratchpad_storage.h"
-#include "features/editor/views/split_editor_view.h"
+#include "kiv/app/core/services/file_service.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/seams.h"
 
 namespace kiv {
 
@@ -64,6 +65,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
     watcher->setFuture(controller->flushAutoSave());
   });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
+  connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
 }
 
@@ -81,6 +83,15 @@ void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
 void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = ScratchpadStorage::instance().takePendingNotice()) {
     AppToast::show(this, *notice);
+  }
+}
+
+// Shown once per new failure: the error stays set while the engine keeps failing.
+void EditorScreen::showEngineError() {
+  if (const std::optional<QString> error = m_controller->engineError()) {
+    ToastOptions options;
+    options.isError = true;
+    AppToast::show(this, *error, options);
   }
 }
 

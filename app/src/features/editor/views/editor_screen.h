@@ -39,6 +39,8 @@ class EditorScreen : public QWidget {
 
  private:
   void showPendingNotice();
+  // A failed evaluation of either pane, as an error toast (see seams.h).
+  void showEngineError();
   void onApplicationStateChanged(Qt::ApplicationState state);
 
   std::unique_ptr<DocumentController> m_controller;

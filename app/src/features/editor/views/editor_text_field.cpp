@@ -1,4 +1,4 @@
-#include "features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -9,9 +9,9 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
-#include "features/editor/views/pane_geometry.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,9 +10,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "core/theme/app_tokens.h"
-#include "core/widgets/app_button.h"
-#include "features/editor/views/editor_text_field.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {
 namespace {

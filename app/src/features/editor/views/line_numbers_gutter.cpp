@@ -1,13 +1,13 @@
-#include "features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/theme_controller.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/row_geometry.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
 
 namespace kiv {
 namespace {

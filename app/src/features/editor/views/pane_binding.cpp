@@ -1,11 +1,11 @@
-#include "features/editor/views/pane_binding.h"
+#include "kiv/app/features/editor/views/pane_binding.h"
 
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "features/editor/controllers/editor_text_controller.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 
 namespace kiv {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/bridge_records.h"
+#include "kiv/app/api/bridge_records.h"
 
 namespace kiv {
 

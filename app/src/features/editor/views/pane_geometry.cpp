@@ -1,4 +1,4 @@
-#include "features/editor/views/pane_geometry.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "features/editor/views/split_divider.h"
+#include "kiv/app/features/editor/views/split_divider.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/theme/app_tokens.h"
-#include "features/editor/views/pane_geometry.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
 
 namespace kiv {
 

@@ -1,17 +1,17 @@
-#include "features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
 
 #include <QEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/services/ui_prefs.h"
-#include "core/theme/theme_controller.h"
-#include "features/editor/controllers/document_controller.h"
-#include "features/editor/views/detached_pane_header.h"
-#include "features/editor/views/pane_binding.h"
-#include "features/editor/views/pane_geometry.h"
-#include "features/editor/views/split_divider.h"
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/views/detached_pane_header.h"
+#include "kiv/app/features/editor/views/pane_binding.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
+#include "kiv/app/features/editor/views/split_divider.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 
 namespace kiv {
 
@@ -120,8 +120,8 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
     case EditorCommand::moveLinesUp: c.moveLines(true); break;
     case EditorCommand::moveLinesDown: c.moveLines(false); break;
     case EditorCommand::restoreClosedTab: c.restoreClosedTab(this); break;
-    case EditorCommand::undo: detached ? c.undoDetached(this) : c.undo(this); break;
-    case EditorCommand::redo: detached ? c.redoDetached(this) : c.redo(this); break;
+    case EditorCommand::undo: detached ? c.undo(this, EditorPane::Detached) : c.undo(this); break;
+    case EditorCommand::redo: detached ? c.redo(this, EditorPane::Detached) : c.redo(this); break;
     case EditorCommand::nextTab: c.nextTab(); break;
     case EditorCommand::previousTab: c.previousTab(); break;
     case EditorCommand::toggleSplit: c.toggleSplitScreen(); break;

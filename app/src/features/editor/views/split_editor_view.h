@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "features/editor/views/editor_keys.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/editor_keys.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
 
 class QLabel;
 class QVBoxLayout;

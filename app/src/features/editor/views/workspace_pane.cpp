@@ -1,14 +1,14 @@
-#include "features/editor/views/workspace_pane.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "core/theme/app_tokens.h"
-#include "core/widgets/micro_scrollbar.h"
-#include "features/editor/views/editor_text_field.h"
-#include "features/editor/views/line_numbers_gutter.h"
-#include "features/editor/views/pane_geometry.h"
-#include "features/editor/views/split_divider.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/micro_scrollbar.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/views/pane_geometry.h"
+#include "kiv/app/features/editor/views/split_divider.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/widgets/result_view_choice.h"
+#include "kiv/app/features/editor/results/result_view_choice.h"
 
 namespace kiv {
 namespace {

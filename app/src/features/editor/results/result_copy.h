@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "core/widgets/split_row.h"
+#include "kiv/app/features/editor/results/split_row.h"
 
 class QMenu;
 class QWidget;

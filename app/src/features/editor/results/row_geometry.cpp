@@ -1,4 +1,4 @@
-#include "features/editor/views/row_geometry.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
 
 #include <algorithm>
 #include <cmath>

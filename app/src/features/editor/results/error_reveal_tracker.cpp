@@ -1,4 +1,4 @@
-#include "core/widgets/error_reveal_tracker.h"
+#include "kiv/app/features/editor/results/error_reveal_tracker.h"
 
 namespace kiv {
 

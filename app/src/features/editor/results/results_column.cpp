@@ -1,4 +1,4 @@
-#include "features/editor/views/results_column.h"
+#include "kiv/app/features/editor/results/results_column.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/result_pill_painter.h"
-#include "features/editor/views/editor_text_field.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/results/result_pill_painter.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/single_shot_timer.h"
-#include "core/widgets/split_row.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+#include "kiv/app/features/editor/results/split_row.h"
 
 namespace kiv {
 

@@ -1,13 +1,13 @@
-#include "core/widgets/result_pill_layout.h"
+#include "kiv/app/features/editor/results/result_pill_layout.h"
 
 #include <algorithm>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/color_blend.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/result_view_choice.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/editor/results/result_view_choice.h"
 
 namespace kiv {
 namespace {

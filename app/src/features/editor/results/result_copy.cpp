@@ -1,13 +1,13 @@
-#include "core/widgets/result_copy.h"
+#include "kiv/app/features/editor/results/result_copy.h"
 
 #include <QMenu>
 #include <QPointer>
 
-#include "core/services/clipboard_service.h"
-#include "core/theme/app_tokens.h"
-#include "core/util/number_text.h"
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/line_icons.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/util/number_text.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "api/bridge_records.h"
-#include "core/widgets/error_reveal_tracker.h"
-#include "core/widgets/result_pill_layout.h"
-#include "features/editor/views/row_geometry.h"
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/features/editor/results/error_reveal_tracker.h"
+#include "kiv/app/features/editor/results/result_pill_layout.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
 
 namespace kiv {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/widgets/split_row.h"
+#include "kiv/app/features/editor/results/split_row.h"
 
 namespace kiv {
 

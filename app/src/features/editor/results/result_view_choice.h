@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/widgets/split_row.h"
+#include "kiv/app/features/editor/results/split_row.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "core/widgets/split_row.h"
+#include "kiv/app/features/editor/results/split_row.h"
 
 namespace kiv {
 

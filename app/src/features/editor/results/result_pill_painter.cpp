@@ -1,10 +1,10 @@
-#include "core/widgets/result_pill_painter.h"
+#include "kiv/app/features/editor/results/result_pill_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/widgets/kit_icons.h"
-#include "core/widgets/result_copy.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/features/editor/results/result_copy.h"
 
 namespace kiv {
 namespace {

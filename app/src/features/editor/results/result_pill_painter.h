@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QPointF>
 
-#include "core/widgets/result_pill_layout.h"
+#include "kiv/app/features/editor/results/result_pill_layout.h"
 
 class QPainter;
 class QWidget;

@@ -5,14 +5,14 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "core/theme/app_tokens.h"
-#include "core/theme/app_typography.h"
-#include "core/theme/theme_controller.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/error_reveal_tracker.h"
-#include "core/widgets/result_copy.h"
-#include "core/widgets/result_pill_painter.h"
-#include "core/widgets/result_view_choice.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/features/editor/results/error_reveal_tracker.h"
+#include "kiv/app/features/editor/results/result_copy.h"
+#include "kiv/app/features/editor/results/result_pill_painter.h"
+#include "kiv/app/features/editor/results/result_view_choice.h"
 #include "support/manual_timer.h"
 
 using namespace kiv;

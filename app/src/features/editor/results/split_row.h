@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "api/bridge_records.h"
+#include "kiv/app/api/bridge_records.h"
 
 namespace kiv {
 

@@ -1,0 +1,138 @@
+#include "kiv/app/features/editor/controllers/pane_session.h"
+
+#include <exception>
+
+#include "kiv/app/features/editor/controllers/text_positions.h"
+#include "kiv/app/features/editor/services/document_engine.h"
+
+namespace kiv {
+namespace {
+
+QString engineErrorText(const QString& reason) {
+  return QStringLiteral("Calculation engine error: ") + reason;
+}
+
+// Sets a flag for the life of a scope, and clears it again also when the scope is left by a throw.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~FlagScope() { m_flag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
+
+PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_editor(new EditorTextController(text, this, m_services.theme)) {
+  m_state.text = text;
+  connect(m_editor, &EditorTextController::changed, this, [this] {
+    if (!m_writing) emit edited();
+  });
+}
+
+int PaneSession::editorCaretLine() const {
+  return caretLineOf(m_editor->text(), m_editor->selection());
+}
+
+void PaneSession::write(const QString& text, const TextSelection& selection) {
+  FlagScope writing(m_writing);
+  m_editor->setValue(text, selection);
+}
+
+void PaneSession::show(const QString& text, const TextSelection& selection, const QString& title, int line) {
+  write(text, selection);
+  m_state.text = text;
+  m_state.selectedTemplate = title;
+  setActiveLine(line);
+}
+
+void PaneSession::setText(const QString& text, int line) {
+  m_state.text = text;
+  setActiveLine(line);
+}
+
+void PaneSession::setActiveLine(int line) {
+  if (line == m_state.activeLineIndex) return;
+  m_state.activeLineIndex = line;
+  emit activeLineChanged(line);
+}
+
+bool PaneSession::evaluate(bool isUserInput) {
+  cancelPendingEvaluation();  // this evaluation replaces any pending one
+  const int64_t startedAt = m_services.monotonicMicros();
+  try {
+    const EngineResult<DocumentEvaluationResultDto> result =
+        m_services.engine->evaluateDocumentScoped(m_state.text, m_services.scope());
+    if (!result) {
+      failed(result.error().message);
+      return false;
+    }
+    publish(result.value());
+    m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
+    setEngineError(std::nullopt);
+    // Re-colours only the lines whose results changed; the view repaints just those.
+    m_editor->updateHighlights(result.value().lines);
+  } catch (const std::exception& failure) {
+    failed(QString::fromUtf8(failure.what()));
+    return false;
+  }
+  if (!isUserInput) emit evaluatedOutsideTyping();
+  return true;
+}
+
+void PaneSession::publish(const DocumentEvaluationResultDto& result) {
+  const ResultAggregates aggregates = computeAggregates(result.lines);
+  m_state.result = result;
+  emit resultChanged();
+  if (m_metrics != result.metrics) {
+    m_metrics = result.metrics;
+    emit metricsChanged();
+  }
+  if (aggregates != m_aggregates) {
+    m_aggregates = aggregates;
+    emit aggregatesChanged();
+  }
+}
+
+void PaneSession::failed(const QString& reason) {
+  setEngineError(engineErrorText(reason));
+}
+
+void PaneSession::setEngineError(const std::optional<QString>& error) {
+  if (error == m_engineError) return;
+  m_engineError = error;
+  emit engineErrorChanged();
+}
+
+void PaneSession::scheduleEvaluation() {
+  const std::optional<std::chrono::milliseconds> delay = m_services.typingDelay();
+  cancelPendingEvaluation();
+  if (!delay) {
+    evaluate(true);
+    return;
+  }
+  m_services.typingTimer->start(*delay, [this] { evaluate(true); });
+}
+
+void PaneSession::cancelPendingEvaluation() {
+  m_services.typingTimer->stop();
+}
+
+// A failed reroll is shown like a failed evaluation; the line keeps its roll.
+void PaneSession::reroll(int lineIndex) {
+  try {
+    const EngineStatus status = m_services.engine->rerollLine(lineIndex, m_services.scope());
+    if (!status) return failed(status.error().message);
+  } catch (const std::exception& failure) {
+    return failed(QString::fromUtf8(failure.what()));
+  }
+  evaluate();
+}
+
+}  // namespace kiv
