@@ -47,31 +47,31 @@ TEST(WidthBits, BitRangeMaskDropsBitsAtOrAboveTheWidth) {
   }
 }
 
-struct ShiftCase {
+struct WidthShiftCase {
   int64_t x, shift;
   uint8_t width;
   int64_t expected;
 };
 
 TEST(WidthBits, ArithmeticShiftKeepsTheSignAtTheWidth) {
-  const ShiftCase cases[] = {
+  const WidthShiftCase cases[] = {
       {-16, 2, 8, -4},  {0x80, 1, 8, -64},    {-1, 200, 64, -1}, {64, -3, 32, 64},  {127, 100, 8, 0},
       {-128, 100, 8, -1}, {0x1FF, 0, 8, -1}, {kMin64, 63, 64, -1}, {kMax64, 62, 64, 1}, {0x8000, 15, 16, -1},
       {0x7FFFFFFF, 31, 32, 0},
   };
-  for (const ShiftCase& c : cases) {
+  for (const WidthShiftCase& c : cases) {
     EXPECT_EQ(sar_by_width(c.x, c.shift, c.width), c.expected)
         << c.x << " sar " << c.shift << " width " << int{c.width};
   }
 }
 
 TEST(WidthBits, LogicalShiftFillsWithZerosAtTheWidth) {
-  const ShiftCase cases[] = {
+  const WidthShiftCase cases[] = {
       {-1, 1, 32, 2147483647}, {-1, 0, 16, -1}, {-1, 40, 32, 0}, {-1, 100, 64, 1}, {255, 0, 8, -1},
       {255, 1, 8, 127},        {-1, 8, 8, 0},   {-1, 7, 8, 1},   {-1, 1, 64, kMax64}, {0x1F0, 4, 8, 15},
       {-1, -5, 8, -1},
   };
-  for (const ShiftCase& c : cases) {
+  for (const WidthShiftCase& c : cases) {
     EXPECT_EQ(shr_by_width(c.x, c.shift, c.width), c.expected)
         << c.x << " shr " << c.shift << " width " << int{c.width};
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gmpxx.h>
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/model/stream.h"
@@ -62,6 +64,19 @@ inline Value rational(long num, long den) {
   mpq_class q{mpz_class(num), mpz_class(den)};
   q.canonicalize();
   return Value::BigRational{q};
+}
+
+// A value and the text it shows under the given settings.
+struct ValueRow {
+  Value value;
+  std::string expected;
+  EngineConfig config = defaults();
+};
+
+inline void expect_texts(const std::vector<ValueRow>& rows) {
+  for (const ValueRow& row : rows) {
+    EXPECT_EQ(format_value(row.value, row.config), row.expected) << "expected " << row.expected;
+  }
 }
 
 }  // namespace kiv::display_test

@@ -10,16 +10,11 @@
 namespace kiv::display_test {
 namespace {
 
-struct Row {
-  Expr tree;
-  std::string expected;
-};
-
 TEST(PlainText, NamesWithoutParentheses) {
   Expr matrix = Expr::MatrixLiteral{{{num(1), num(2)}, {num(3), num(4)}}};
   Expr index = Expr::Index{box(id("v")), {}};
   index.as<Expr::Index>().indices.push_back(num(1));
-  std::vector<Row> rows = {
+  std::vector<TreeRow> rows = {
       {add(pow(id("x"), num(2)), num(1)), "x^2 + 1"},
       {mul(add(id("a"), id("b")), id("c")), "a + b * c"},
       {bin(BinaryOp::BitXor, id("a"), id("b")), "a xor b"},
@@ -34,11 +29,11 @@ TEST(PlainText, NamesWithoutParentheses) {
       {index, "v[1]"},
       {equation(id("y"), mul(num(2), id("x"))), "y = 2 * x"},
   };
-  for (const Row& row : rows) EXPECT_EQ(expr_to_plain_text(row.tree), row.expected);
+  for (const TreeRow& row : rows) EXPECT_EQ(expr_to_plain_text(row.tree), row.expected);
 }
 
 TEST(PlainText, NumbersNearAnIntegerDropTheirFraction) {
-  std::vector<Row> rows = {
+  std::vector<TreeRow> rows = {
       {num(3.0000000001), "3"},
       {num(2.9999999999), "2.9999999999"},
       {num(-4.00000000001), "-4"},
@@ -47,7 +42,7 @@ TEST(PlainText, NumbersNearAnIntegerDropTheirFraction) {
       {lit(Value::Percentage{12.5}), "12.5%"},
       {lit(Value::BigRational{mpq_class(1, 3)}), "(1/3)"},
   };
-  for (const Row& row : rows) EXPECT_EQ(expr_to_plain_text(row.tree), row.expected);
+  for (const TreeRow& row : rows) EXPECT_EQ(expr_to_plain_text(row.tree), row.expected);
 }
 
 TEST(PlainText, OtherKindsHaveAFixedName) {

@@ -11,13 +11,8 @@
 namespace kiv::display_test {
 namespace {
 
-struct Row {
-  Expr tree;
-  std::string expected;
-};
-
-void expect_source(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
+void expect_source(const std::vector<TreeRow>& rows) {
+  for (const TreeRow& row : rows) {
     EXPECT_EQ(format_expr(row.tree), row.expected) << "expected " << row.expected;
   }
 }

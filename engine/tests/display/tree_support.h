@@ -46,4 +46,10 @@ inline Expr equation(Expr left, Expr right) {
   return Expr::Equation{box(std::move(left)), box(std::move(right))};
 }
 
+// A syntax tree and the text it prints as.
+struct TreeRow {
+  Expr tree;
+  std::string expected;
+};
+
 }  // namespace kiv::display_test

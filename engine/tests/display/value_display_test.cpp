@@ -12,18 +12,6 @@
 namespace kiv::display_test {
 namespace {
 
-struct Row {
-  Value value;
-  std::string expected;
-  EngineConfig config = defaults();
-};
-
-void expect_texts(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    EXPECT_EQ(format_value(row.value, row.config), row.expected) << "expected " << row.expected;
-  }
-}
-
 TEST(ValueDisplay, NumbersFollowTheNumberSettings) {
   expect_texts({
       {Value::number(1234567.25), "1,234,567.25"},

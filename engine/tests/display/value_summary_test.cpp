@@ -9,17 +9,6 @@
 namespace kiv::display_test {
 namespace {
 
-struct Row {
-  Value value;
-  std::string expected;
-};
-
-void expect_texts(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    EXPECT_EQ(format_value(row.value, defaults()), row.expected) << "expected " << row.expected;
-  }
-}
-
 TEST(StreamSummary, FirstLastAndCount) {
   expect_texts({
       {numbers({}), "Stream[]"},

@@ -8,11 +8,13 @@
 
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "exact_support.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using exact_test::kInf;
+
 
 mpz_class two_to(unsigned long exponent) {
   mpz_class out;

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "kiv/engine/core/text/number_text.h"
+#include "exact_support.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using exact_test::kInf;
+
 
 struct ParseRow {
   std::string text;

@@ -7,20 +7,15 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "math_support.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::nan("");
+using namespace math_test;
+using math_test::outcome;
 
-constexpr const char* kUndefined = "Evaluation error: Result is undefined (NaN)";
-constexpr const char* kOverflow = "Mathematical overflow occurred";
-constexpr const char* kDivByZero = "Cannot divide by zero";
 
-std::string outcome(const Result<double>& result) {
-  return result.ok() ? shortest_double_text(*result) : eval_error_display(result.error());
-}
 
 using RealOp = std::function<Result<double>(double, double)>;
 

@@ -6,16 +6,14 @@
 
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "math_support.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::nan("");
+using namespace math_test;
+using math_test::outcome;
 
-std::string outcome(const Result<double>& result) {
-  return result.ok() ? shortest_double_text(*result) : eval_error_display(result.error());
-}
 
 TEST(RandomBetween, EqualBoundsGiveTheBoundWithoutDrawing) {
   seed_thread_random(7);

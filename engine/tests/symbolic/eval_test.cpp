@@ -11,12 +11,6 @@ namespace {
 
 using namespace symtest;
 
-SymExpr parsed(const std::string& text) {
-  auto tree = parse_symbolic(text);
-  if (!tree.ok()) throw std::runtime_error(text);
-  return std::move(tree).value();
-}
-
 std::string message_of(const EvalError& error) {
   if (const auto* m = error.get_if<EvalError::Message>()) return m->message;
   return eval_error_display(error);

@@ -13,12 +13,6 @@ namespace {
 
 using namespace symtest;
 
-SymExpr parsed(const std::string& text) {
-  auto tree = parse_symbolic(text);
-  if (!tree.ok()) throw std::runtime_error(text);
-  return std::move(tree).value();
-}
-
 std::vector<SymTerm> terms_of(std::initializer_list<std::pair<long, SymExpr>> list) {
   std::vector<SymTerm> terms;
   for (const auto& [c, e] : list) terms.push_back(SymTerm{mpq_class(c), e});

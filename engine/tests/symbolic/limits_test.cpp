@@ -20,12 +20,6 @@ using namespace symtest;
 // These cases check that large inputs are bounded rather than timing them: a runaway shows as the
 // test program's time-out, and speed itself is measured by the benchmarks.
 
-SymExpr parsed(const std::string& text) {
-  auto tree = parse_symbolic(text);
-  if (!tree.ok()) throw std::runtime_error(eval_error_display(tree.error()));
-  return std::move(tree).value();
-}
-
 size_t term_count(const SymExpr& sum) {
   std::vector<SymTerm> terms;
   collect_terms(sum, mpq_class(1), terms);

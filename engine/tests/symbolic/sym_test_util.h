@@ -5,12 +5,21 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
+#include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/core/text/number_text.h"
 
 namespace kiv::symtest {
+
+// The tree of a symbolic text that must parse.
+inline SymExpr parsed(const std::string& text) {
+  auto tree = parse_symbolic(text);
+  if (!tree.ok()) throw std::runtime_error(text + ": " + eval_error_display(tree.error()));
+  return std::move(tree).value();
+}
 
 // Short builders for expected trees.
 inline SymExpr R(long n, long d = 1) {

@@ -14,8 +14,6 @@ namespace {
 
 using namespace testing_values;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct NormalizeCase {
   std::string what;

@@ -13,7 +13,6 @@ namespace {
 
 using namespace testing_values;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct EqualityCase {
   std::string what;

@@ -12,7 +12,6 @@ namespace {
 
 using namespace testing_values;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct TruthCase {
   std::string what;
