@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test test-asan bench clean
+.PHONY: setup configure build run test test-asan format-check format bench clean
 
 setup:
 	scripts/setup.sh
@@ -27,11 +27,18 @@ SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_APP=OFF -DKIV_BUILD_BENCH=OFF \
+	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_APP=OFF -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target kiv_core kiv_bridge_tests kiv_evaluator_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_bridge_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_evaluator_tests
+
+# Formatting of the C++ sources (clang-format 14, as pinned in the set-up).
+format-check: setup
+	scripts/check_format.sh
+
+format: setup
+	scripts/check_format.sh --fix
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
