@@ -114,11 +114,16 @@ Token scan_word(Tokenizer& t) {
   if (auto joined = try_join(t, word)) word = std::move(*joined);
   TokenKind kind = classify_word(t, word);
   // "m²" is a unit, but in "x²" the superscript squares the name: it becomes a token of its own.
+  // A unit before it ("m/s²") is left alone: a power of a quantity is not what such a word means.
   const size_t cut = end_before_superscripts(t, start, t.pos);
   if (kind.is<TokenKind::Identifier>() && cut < t.pos) {
-    t.pos = cut;
-    word = t.text_between(start, cut);
-    kind = classify_word(t, word);
+    std::string name = t.text_between(start, cut);
+    TokenKind name_kind = classify_word(t, name);
+    if (name_kind.is<TokenKind::Identifier>()) {
+      t.pos = cut;
+      word = std::move(name);
+      kind = std::move(name_kind);
+    }
   }
   return t.make_token(std::move(word), std::move(kind), start);
 }

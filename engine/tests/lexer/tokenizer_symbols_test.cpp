@@ -55,6 +55,8 @@ TEST(Operators, SuperscriptsEndANameButStayInUnits) {
       {"5 m²", "Number(5) '5' 0-1 | Unit(m²) 'm²' 2-4"},
       {"2 cm³", "Number(2) '2' 0-1 | Unit(cm³) 'cm³' 2-5"},
       {"x²y", "Identifier(x²y) 'x²y' 0-3"},
+      {"m/s²", "Identifier(m/s²) 'm/s²' 0-4"},
+      {"in²", "Unit(in²) 'in²' 0-3"},
   });
 }
 

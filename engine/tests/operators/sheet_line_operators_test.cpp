@@ -80,6 +80,7 @@ TEST(TypedOperatorLines, TypedAndPastedSignsAreOperators) {
       {"2 × 3²", "18"},
       {"3 × 4 m", "12 m"},
       {"5 m²", "5 m²"},
+      {"9.8 m/s²", "49/5"},
   });
 }
 
