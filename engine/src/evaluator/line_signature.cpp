@@ -19,9 +19,10 @@ bool starts_identifier(char32_t c) {
   if (c < 0x80) return c == U'_' || is_ascii_letter(c);
   return is_unicode_alphabetic(c);
 }
+// "²" and "³" end a name: in "x²" the name is x.
 bool continues_identifier(char32_t c) {
   if (c < 0x80) return c == U'_' || is_ascii_letter(c) || is_ascii_digit(c);
-  return is_unicode_alphabetic(c) || is_numeric_char(c);
+  return is_unicode_alphabetic(c) || (is_numeric_char(c) && !is_superscript_power(c));
 }
 
 // The code point at `index` (U+FFFD for a bad sequence, as the tokenizer reads it), moving
@@ -52,6 +53,8 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
   signature += '|';
   const auto length = static_cast<int64_t>(raw.size());
   int64_t index = 0;
+  int64_t previous_end = -1;
+  int64_t joined_start = 0;  // where the names joined by slashes before this one begin
   while (index < length) {
     const int64_t start = index;
     if (!starts_identifier(next_code_point(raw, index))) continue;
@@ -62,6 +65,13 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
       end = after;
     }
     signature += scope_get(ev, raw.substr(start, end - start)) ? '1' : '0';
+    // "price/qty" divides unless the whole word is a name, so that word counts too.
+    if (previous_end >= 0 && start == previous_end + 1 && raw[previous_end] == '/') {
+      signature += scope_get(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
+    } else {
+      joined_start = start;
+    }
+    previous_end = end;
     index = end;
   }
   return signature;

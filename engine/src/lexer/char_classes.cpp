@@ -7,8 +7,6 @@ namespace kiv {
 namespace {
 
 constexpr char32_t kDegree = 0x00B0;
-constexpr char32_t kSuperscriptTwo = 0x00B2;
-constexpr char32_t kSuperscriptThree = 0x00B3;
 
 // Decimal digits, letter numbers (Roman numerals) and other numbers (superscripts, fractions).
 bool is_unicode_numeric(char32_t c) {
@@ -30,7 +28,7 @@ bool is_unicode_alphabetic(char32_t c) {
 
 bool classify_word_char(char32_t c) {
   if (is_ascii_digit(c) || is_ascii_letter(c) || c == U'_') return true;
-  if (c == kDegree || c == kSuperscriptTwo || c == kSuperscriptThree) return true;
+  if (c == kDegree || is_superscript_power(c)) return true;
   if (c >= 0x00AA && is_unicode_alphabetic(c)) return true;
   return c >= kSuperscriptTwo && c <= 0x10FFFF && is_unicode_numeric(c);
 }

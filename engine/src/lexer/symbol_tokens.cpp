@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
 
@@ -11,8 +12,31 @@ namespace {
 // The only currency signs a line knows; every other one is a note.
 constexpr std::array<char32_t, 5> kCurrencySigns = {U'$', U'£', U'¥', U'€', U'₹'};
 
-// The right single quotation mark and the prime read as the apostrophe operator.
-constexpr std::array<char32_t, 2> kApostropheLookalikes = {0x2019, 0x2032};
+// Signs that people type or paste for an operator; the token keeps the sign as written. The
+// quotation mark and the prime are the apostrophe; the root and the superscripts are operators of
+// their own, read by the parser.
+struct OperatorSign {
+  char32_t sign;
+  char32_t op;
+};
+constexpr std::array<OperatorSign, 9> kOperatorSigns = {{
+    {0x2019, U'\''},   // right single quotation mark
+    {0x2032, U'\''},   // prime
+    {0x00D7, U'*'},    // multiplication sign
+    {0x00B7, U'*'},    // middle dot
+    {0x00F7, U'/'},    // division sign
+    {0x2212, U'-'},    // minus sign
+    {kSquareRoot, kSquareRoot},
+    {kSuperscriptTwo, kSuperscriptTwo},
+    {kSuperscriptThree, kSuperscriptThree},
+}};
+
+const OperatorSign* find_operator_sign(char32_t c) {
+  for (const auto& row : kOperatorSigns) {
+    if (row.sign == c) return &row;
+  }
+  return nullptr;
+}
 
 enum class SymbolForm : uint8_t { Operator, OperatorText, Punctuation };
 
@@ -112,7 +136,7 @@ Token scan_question_mark(Tokenizer& t) {
 Token scan_symbol(Tokenizer& t) {
   const char32_t c = t.at(t.pos);
   if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
-  if (contains(kApostropheLookalikes, c)) return single_character(t, TokenKind::Operator{U'\''});
+  if (const OperatorSign* sign = find_operator_sign(c)) return single_character(t, TokenKind::Operator{sign->op});
   if (const SymbolRow* row = find_symbol_row(t)) return make_symbol(t, *row);
   if (c == U'?') return scan_question_mark(t);
   std::string note;

@@ -97,6 +97,14 @@ TokenKind classify_word(const Tokenizer& t, const std::string& word) {
   return TokenKind::Identifier{word};
 }
 
+// Where a word ends once trailing "²" and "³" are left out, or `end` when there are none or
+// nothing would be left of the word.
+size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
+  size_t cut = end;
+  while (cut > start && is_superscript_power(t.at(cut - 1))) --cut;
+  return cut == start ? end : cut;
+}
+
 }  // namespace
 
 Token scan_word(Tokenizer& t) {
@@ -105,6 +113,18 @@ Token scan_word(Tokenizer& t) {
   std::string word = t.text_between(start, t.pos);
   if (auto joined = try_join(t, word)) word = std::move(*joined);
   TokenKind kind = classify_word(t, word);
+  // "m²" is a unit, but in "x²" the superscript squares the name: it becomes a token of its own.
+  // A unit before it ("m/s²") is left alone: a power of a quantity is not what such a word means.
+  const size_t cut = end_before_superscripts(t, start, t.pos);
+  if (kind.is<TokenKind::Identifier>() && cut < t.pos) {
+    std::string name = t.text_between(start, cut);
+    TokenKind name_kind = classify_word(t, name);
+    if (name_kind.is<TokenKind::Identifier>()) {
+      t.pos = cut;
+      word = std::move(name);
+      kind = std::move(name_kind);
+    }
+  }
   return t.make_token(std::move(word), std::move(kind), start);
 }
 

@@ -1,3 +1,4 @@
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -14,12 +15,12 @@ struct FoundOperator {
   bool implicit = false;  // a multiplication that no token spells
 };
 
-// Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", and "3x" when x is a known name.
+// Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", "2√3", and "3x" when x is a known name.
 std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   if (min >= 4) return std::nullopt;
   const Token& token = p.current();
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  if (is_punct(token, U'(') || (word && implicit_product_follows(p, word->name))) {
+  if (is_punct(token, U'(') || is_operator(token, kSquareRoot) || (word && implicit_product_follows(p, word->name))) {
     return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
   }
   return std::nullopt;
@@ -33,10 +34,12 @@ std::optional<FoundOperator> operator_at(const Parser& p, uint8_t min) {
   return implicit_product(p, min);
 }
 
-// The right side of "of", "on" and "off": one operand with its postfix forms.
+// The right side of "of", "on" and "off": one operand with its postfix forms, raised to a power
+// when one follows ("20% of 10^2" is 20% of 100). Every other operator applies to the phrase.
 ParseResult parse_percent_base(Parser& p) {
   KIV_TRY(Parsed base, parse_unary(p));
-  return parse_binary(p, std::move(base), 5);
+  if (!is_operator(p.current(), U'^')) return base;
+  return parse_binary(p, std::move(base), 4);
 }
 
 Parsed percent_of(Parsed percent, Parsed base) {

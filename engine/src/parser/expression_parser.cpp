@@ -1,6 +1,7 @@
 #include "kiv/engine/parser/expression_parser.h"
 
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -126,6 +127,15 @@ ParseResult parse_converted(Parser& p, Parsed left) {
   return parse_binary(p, std::move(converted), 0);
 }
 
+// "√16", "√(x + 1)": the square root of the operand after the sign.
+ParseResult parse_root_sign(Parser& p) {
+  DepthGuard guard = enter_nesting(p);
+  if (!guard.ok()) return nested_too_deeply();
+  p.consume();
+  KIV_TRY(Parsed operand, parse_unary(p));
+  return call_of("sqrt", std::move(operand));
+}
+
 }  // namespace
 
 ParseResult parse_conditional(Parser& p) {
@@ -174,6 +184,7 @@ ParseResult parse_operand(Parser& p) {
 ParseResult parse_unary(Parser& p) {
   const Token& token = p.current();
   UnaryOp op;
+  if (is_operator(token, kSquareRoot)) return parse_root_sign(p);
   if (is_keyword(token, KeywordCode::Not)) {
     if (is_punct(p.peek(1), U'(')) return parse_postfix(p);  // "not(x)" is a call
     op = UnaryOp::BitNot;

@@ -11,13 +11,7 @@ namespace {
 // Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
 constexpr std::array<std::string_view, 5> kConstantNames = {"e", "pi", "π", "τ", "tau"};
 
-bool is_constant_name(std::string_view name) {
-  std::string folded = ascii_lower(name);
-  for (std::string_view constant : kConstantNames) {
-    if (folded == constant) return true;
-  }
-  return false;
-}
+bool is_constant_name(std::string_view name) { return is_constant_word(ascii_lower(name)); }
 
 // Operator words that are no keywords, and so arrive here as identifiers.
 bool is_operator_word(std::string_view name) {
@@ -26,6 +20,13 @@ bool is_operator_word(std::string_view name) {
 }
 
 }  // namespace
+
+bool is_constant_word(std::string_view name) {
+  for (std::string_view constant : kConstantNames) {
+    if (name == constant) return true;
+  }
+  return false;
+}
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (is_constant_name(name)) return true;

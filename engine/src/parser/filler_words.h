@@ -10,6 +10,9 @@ namespace kiv {
 // constants always ("2pi"), a known name when written right after it ("3x") or after a constant.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
+// Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
+bool is_constant_word(std::string_view name);
+
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").
 void skip_filler_words(Parser& p);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/primary_parser.h"
@@ -29,16 +30,23 @@ ParseResult parse_index(Parser& p, Parsed target) {
   return Parsed{Expr::Index{boxed(target), std::move(indices)}, depth + 1};
 }
 
-Parsed call_of(const char* name, Parsed operand) {
-  std::vector<Expr> args;
-  args.push_back(std::move(operand.expr()));
-  return Parsed{Expr::Call{name, std::move(args)}, operand.depth + 1};
+// "x²", "2³": the operand to the power the superscript writes.
+Parsed superscript_power(Parsed operand, char32_t sign) {
+  const int exponent = sign == kSuperscriptTwo ? 2 : 3;
+  Parsed power = leaf(Expr::literal(Value::integer(mpz_class(exponent))));
+  uint32_t depth = depth_over({operand.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
 }
 
 // One postfix form after `operand`, or nothing when none stands at the current token.
 std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   const Token& token = p.current();
   if (is_punct(token, U'[')) return parse_index(p, std::move(operand));
+  if (const auto* sign = token.kind.get_if<TokenKind::Operator>(); sign && is_superscript_power(sign->op)) {
+    const char32_t op = sign->op;
+    p.consume();
+    return ParseResult(superscript_power(std::move(operand), op));
+  }
   if (is_operator(token, U'\'')) {
     p.consume();
     return ParseResult(call_of("transpose", std::move(operand)));
@@ -57,6 +65,12 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
 }
 
 }  // namespace
+
+Parsed call_of(const char* name, Parsed operand) {
+  std::vector<Expr> args;
+  args.push_back(std::move(operand.expr()));
+  return Parsed{Expr::Call{name, std::move(args)}, operand.depth + 1};
+}
 
 ParseResult parse_postfix(Parser& p) {
   KIV_TRY(Parsed operand, parse_primary(p));

@@ -9,6 +9,9 @@ namespace kiv {
 // field access "r.price", repeatable and applied left to right.
 ParseResult parse_postfix(Parser& p);
 
+// A call of the built-in `name` with the one argument `operand`: "5!" is factorial(5).
+Parsed call_of(const char* name, Parsed operand);
+
 // The coin phrases, from the introducing "flip" or "coin": "flip a coin", "coin flip", "flip(heads)".
 ParseResult parse_coin(Parser& p);
 

@@ -1,9 +1,13 @@
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/primary_parser.h"
@@ -184,9 +188,47 @@ ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
   }
 }
 
+bool is_known_name(const Parser& p, std::string_view name) { return p.known_name && p.known_name(name); }
+
+// The parts of "price/qty", "pi/e" or "x/sqrt" when the slashes divide: the word (a unit would be
+// a Unit token) is no known name, every part is a known name or a constant, and the last part may
+// also be a call. Nothing when the word stays one name.
+std::optional<std::vector<std::string>> slash_quotient_parts(const Parser& p, const std::string& name) {
+  if (name.find('/') == std::string::npos || is_known_name(p, name)) return std::nullopt;
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t slash = name.find('/', from);
+    parts.push_back(name.substr(from, slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  auto divides = [&](const std::string& part) { return is_constant_word(part) || is_known_name(p, part); };
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (!divides(parts[i])) return std::nullopt;
+  }
+  if (!divides(parts.back()) && !is_punct(p.peek(1), U'(')) return std::nullopt;
+  return parts;
+}
+
+ParseResult parse_slash_quotient(Parser& p, std::vector<std::string> parts) {
+  p.consume();
+  Parsed quotient = leaf(Expr::identifier(std::move(parts.front())));
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const bool call = i + 1 == parts.size() && is_punct(p.current(), U'(');
+    ParseResult divisor = call ? parse_call_args(p, std::move(parts[i])) : leaf(Expr::identifier(std::move(parts[i])));
+    KIV_TRY(Parsed right, std::move(divisor));
+    uint32_t depth = depth_over({quotient.depth, right.depth});
+    quotient = Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(right)}, depth};
+  }
+  return quotient;
+}
+
 }  // namespace
 
 ParseResult parse_identifier_primary(Parser& p) {
+  if (auto parts = slash_quotient_parts(p, p.current().kind.as<TokenKind::Identifier>().name)) {
+    return parse_slash_quotient(p, std::move(*parts));
+  }
   std::string name = p.current().kind.as<TokenKind::Identifier>().name;
   p.consume();
   std::string lower = unicode_lower(name);

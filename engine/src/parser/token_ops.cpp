@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "kiv/engine/lexer/char_classes.h"
+
 namespace kiv {
 
 bool match_keyword(Parser& p, KeywordCode code) {
@@ -78,7 +80,8 @@ bool can_start_operand(const Token& token) {
           return false;
       }
     case TokenKind::Tag::Operator:
-      return is_operator(token, U'+') || is_operator(token, U'-') || is_operator(token, U'~');
+      return is_operator(token, U'+') || is_operator(token, U'-') || is_operator(token, U'~') ||
+             is_operator(token, kSquareRoot);
     case TokenKind::Tag::Punctuation:
       return is_punct(token, U'(');
     default:

@@ -108,7 +108,7 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
       {"sin(90)", "1"},
       {"sin(90 deg)", "1"},
       {"sin(1 rad)", "0.8415"},
-      {"cos(60)", "0.5"},
+      {"cos(60)", "1/2"},
       {"tan(45)", "1"},
       {"asin(1)", "90"},
       {"acos(0.5)", "60"},
@@ -133,12 +133,68 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("sin(0)"), "BigInteger");
-  EXPECT_EQ(last_line_kind("sin(30)"), "Number");
+  EXPECT_EQ(last_line_kind("sin(30)"), "BigRational");
+  EXPECT_EQ(last_line_kind("sin(7)"), "Number");
+}
+
+TEST(Trigonometry, DegreesReduceExactlyAndMultiplesOf30And45AreExact) {
+  const LineCase cases[] = {
+      {"round(sin(30))", "1"},
+      {"sin(30)", "1/2"},
+      {"sin(45)", "√2/2"},
+      {"cos(30)", "√3/2"},
+      {"tan(60)", "√3"},
+      {"cos(180)", "-1"},
+      {"tan(135)", "-1"},
+      {"sin(-30)", "-1/2"},
+      {"sin(390)", "1/2"},
+      {"sin(3630)", "1/2"},
+      {"cos(20!)", "1"},
+      {"sin(10^30 + 30)", "-0.766"},
+      {"sin(1e20)", "-0.9848"},
+      {"sin(7)", "0.1219"},
+      {"sin(367)", "0.1219"},
+      {"sin(45/2)", "0.3827"},
+      {"sin(0x1E)", "1/2"},
+      {"sin(30.0)", "1/2"},
+      {"sin(30 deg)", "1/2"},
+      {"sin(30°)", "1/2"},
+      {"sin(30.5)", "0.5075"},
+      {"sin(50%)", "0.0087"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Trigonometry, TangentHasNoValueAtItsPoles) {
+  const LineCase cases[] = {
+      {"tan(90)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(270)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(-90)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(450)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(90 deg)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(pi / 2)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(89.5)", "114.5887"},
+      {"tan(180)", "0"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Trigonometry, RadiansModeKeepsReadingNumbersAsRadians) {
+  const LineCase cases[] = {
+      {"sin(30)", "-0.988"},
+      {"cos(0)", "1"},
+      {"round(sin(30 deg))", "1"},
+      {"tan(90 deg)", "Evaluation error: Result is undefined (NaN)"},
+      {"tan(pi / 2)", "Evaluation error: Result is undefined (NaN)"},
+      {"sin(pi / 6)", "1/2"},
+      {"tan(1.5)", "14.1014"},
+  };
+  expect_lines(cases, settings_with_angle_unit("rad"));
 }
 
 TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
   const LineCase cases[] = {
-      {"sin(3.14159)", "0"},
+      {"sin(3.14159)", "2.6536e-6"},
       {"cos(0.5)", "0.8776"},
       {"asin(1)", "1.5708"},
       {"atan2(1, 1)", "0.7854"},

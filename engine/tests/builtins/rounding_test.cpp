@@ -59,6 +59,21 @@ TEST(Rounding, ToDecimalPlaces) {
   EXPECT_EQ(last_line_kind("round(5/2, 0)"), "Number");
 }
 
+TEST(Rounding, ExactNumbersRoundToDecimalPlacesExactly) {
+  const LineCase cases[] = {
+      {"round(1.005, 2)", "1.01"},
+      {"round(-1.005, 2)", "-1.01"},
+      {"round(2.675, 2)", "2.68"},
+      {"round(1/3, 2)", "0.33"},
+      {"round(2/3, 3)", "0.667"},
+      {"round(10^20 + 1/2, 0)", "100000000000000000000"},
+      {"round(1.005e0, 2)", "1"},
+      {"round(7.25, -1)", "7"},
+  };
+  expect_lines(cases);
+  EXPECT_EQ(last_line_kind("round(1.005, 2)"), "Number");
+}
+
 TEST(Rounding, PlaceCountsBeyondADoubleLeaveTheNumberAsItIs) {
   using test_support::last_line_text;
   EXPECT_EQ(last_line_text("round(1.5, 400)"), "1.5");

@@ -114,6 +114,9 @@ TEST(LineSignature, MarksWhichIdentifiersAreVariables) {
   scope_set(ev, "a", Value::number(1));
   EXPECT_EQ(line_signature("a b", ev), "|10");
   EXPECT_EQ(line_signature("2x", ev), "|0");
+  // "a/b" divides unless the joined word is itself a name; "a²" squares a.
+  EXPECT_EQ(line_signature("a/b/a", ev), "|10010");
+  EXPECT_EQ(line_signature("a²", ev), "|1");
   EXPECT_EQ(line_signature("A + a_1 + é", ev), "|100");
   ev.settings.custom_rates["ZZZ"] = 2;
   EXPECT_EQ(line_signature("", ev), "ZZZ|");

@@ -98,6 +98,35 @@ TEST(Assignments, OfNothingLeaveTheLineBlank) {
   EXPECT_EQ(test::shown_lines(evaluation), (std::vector<std::string>{"(blank)"}));
 }
 
+TEST(Slashes, BetweenBoundNamesConstantsAndCallsDivide) {
+  expect_sheets({
+      {{"price = 12", "qty = 3", "price/qty"}, {"12", "3", "4"}},
+      {{"pi/e"}, {"π/e"}},
+      {{"x = 10", "x/sqrt(4)"}, {"10", "5"}},
+      {{"a = 2", "b = 4", "c = 8", "a/b/c"}, {"2", "4", "8", "1/16"}},
+      {{"d = 6", "d/pi"}, {"6", "6/π"}},
+      {{"d = 6", "d/pi/2"}, {"6", "3 * 1/π"}},
+  });
+}
+
+TEST(Slashes, StayInUnitsAndInWordsThatAreNotAllNames) {
+  expect_sheets({
+      {{"5 km/h"}, {"5 km/h"}},
+      {{"h = 2", "km = 3", "10 km/h * 2"}, {"2", "3", "20 km/h"}},
+      {{"m = 5", "s = 2", "3 m/s"}, {"5", "2", "3 m/s"}},
+      {{"price/qty"}, {"error: Undefined variable: 'price/qty'"}},
+      {{"price = 12", "price/qty"}, {"12", "error: Undefined variable: 'price/qty'"}},
+      {{"x = 2", "x/y"}, {"2", "error: Undefined variable: 'x/y'"}},
+  });
+}
+
+TEST(Superscripts, SquareAndCubeBoundNames) {
+  expect_sheets({
+      {{"x = 3", "x²", "2x²", "x³ + 1"}, {"3", "9", "18", "28"}},
+      {{"side = 2", "side² * 5 m"}, {"2", "20 m"}},
+  });
+}
+
 TEST(Texts, AreValues) { expect_sheets({{{"\"hello\""}, {"hello"}}}); }
 
 TEST(Prior, OutsideARecurrenceIsAnError) {

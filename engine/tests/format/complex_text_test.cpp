@@ -55,8 +55,8 @@ TEST(FormatComplex, PartsWithinTheToleranceCountAsZeroOrOne) {
 
 TEST(FormatComplex, ComparisonsUseTheUnroundedParts) {
   EXPECT_EQ(format_complex({3, 1.00001}, {}), "3 + 1i");
-  EXPECT_EQ(format_complex({3, -0.00001}, {}), "3 - 0i");
-  EXPECT_EQ(format_complex({0.00001, 2}, {}), "0 + 2i");
+  EXPECT_EQ(format_complex({3, -0.00001}, {}), "3 - 1.0000e-5i");
+  EXPECT_EQ(format_complex({0.00001, 2}, {}), "1.0000e-5 + 2i");
 }
 
 TEST(FormatComplexPolar, WritesMagnitudeAndAngle) {

@@ -63,6 +63,17 @@ TEST(FormatExactNumber, OtherDecimalsComeFromLongDivision) {
   });
 }
 
+TEST(FormatExactNumber, SmallDecimalsShowInScientificNotation) {
+  expect_rows({
+      {"1/30000", Settings().decimals(), "≈ 3.3333e-5"},
+      {"-1/30000", Settings().decimals(), "≈ -3.3333e-5"},
+      {"1/3000", Settings().decimals(), "≈ 0.0003"},
+      {"1/10000000", Settings().decimals(), "1.0000e-7"},
+      {"1/70", Settings().places(1).decimals(), "≈ 1.4e-2"},
+      {"1/30000", {}, "1/30000"},
+  });
+}
+
 TEST(FormatExactNumber, IntegersBeyondTheFloatRangeStayExact) {
   mpz_class huge;
   mpz_ui_pow_ui(huge.get_mpz_t(), 10, 400);

@@ -85,12 +85,17 @@ TEST(FormatNumber, RoundingModesApplyAtThePlaces) {
   });
 }
 
-TEST(FormatNumber, NegativeZeroAndValuesRoundingToZeroShowZero) {
+TEST(FormatNumber, NegativeZeroShowsZeroAndValuesRoundingToZeroShowScientific) {
   expect_rows({
       {-0.0, {}, "0"},
-      {-0.00001, {}, "0"},
-      {-0.00001, Settings().mode("ceil"), "0"},
-      {1e-300, Settings().places(12), "0"},
+      {0.0, Settings().places(0), "0"},
+      {-0.00001, {}, "-1.0000e-5"},
+      {-0.00001, Settings().mode("ceil"), "-1.0000e-5"},
+      {0.00001, Settings().mode("trunc"), "1.0000e-5"},
+      {2.0611536224385579e-9, {}, "2.0612e-9"},
+      {1e-300, Settings().places(12), "1.000000000000e-300"},
+      {0.4, Settings().places(0), "4e-1"},
+      {0.00001, Settings().decimal(","), "1,0000e-5"},
       {-0.25, {}, "-0.25"},
       {-0.5, Settings().places(1), "-0.5"},
   });

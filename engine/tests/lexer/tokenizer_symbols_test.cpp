@@ -36,11 +36,36 @@ TEST(Operators, QuoteLookalikesReadAsTheApostropheOperator) {
   });
 }
 
-TEST(Operators, MathSymbolsOutsideAsciiAreNotes) {
+TEST(Operators, TypedSignsReadAsTheOperatorsTheyWrite) {
   expect_lines({
-      {"3 × 4", "Number(3) '3' 0-1 | Note(×) '×' 2-3 | Number(4) '4' 4-5"},
-      {"8 ÷ 2", "Number(8) '8' 0-1 | Note(÷) '÷' 2-3 | Number(2) '2' 4-5"},
-      {"−3", "Note(−) '−' 0-1 | Number(3) '3' 1-2"},
+      {"3 × 4", "Number(3) '3' 0-1 | Operator(*) '×' 2-3 | Number(4) '4' 4-5"},
+      {"3·4", "Number(3) '3' 0-1 | Operator(*) '·' 1-2 | Number(4) '4' 2-3"},
+      {"8 ÷ 2", "Number(8) '8' 0-1 | Operator(/) '÷' 2-3 | Number(2) '2' 4-5"},
+      {"−3", "Operator(-) '−' 0-1 | Number(3) '3' 1-2"},
+      {"√16", "Operator(√) '√' 0-1 | Number(16) '16' 1-3"},
+      {"2²", "Number(2) '2' 0-1 | Operator(²) '²' 1-2"},
+      {"(1)³", "Punctuation(() '(' 0-1 | Number(1) '1' 1-2 | Punctuation()) ')' 2-3 | Operator(³) '³' 3-4"},
+  });
+}
+
+TEST(Operators, SuperscriptsEndANameButStayInUnits) {
+  expect_lines({
+      {"x²", "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2"},
+      {"side³+1", "Identifier(side) 'side' 0-4 | Operator(³) '³' 4-5 | Operator(+) '+' 5-6 | Number(1) '1' 6-7"},
+      {"5 m²", "Number(5) '5' 0-1 | Unit(m²) 'm²' 2-4"},
+      {"2 cm³", "Number(2) '2' 0-1 | Unit(cm³) 'cm³' 2-5"},
+      {"x²y", "Identifier(x²y) 'x²y' 0-3"},
+      {"m/s²", "Identifier(m/s²) 'm/s²' 0-4"},
+      {"in²", "Unit(in²) 'in²' 0-3"},
+  });
+}
+
+TEST(Operators, OtherMathSymbolsStayNotes) {
+  expect_lines({
+      {"3 ± 4", "Number(3) '3' 0-1 | Note(±) '±' 2-3 | Number(4) '4' 4-5"},
+      {"left → right", "Identifier(left) 'left' 0-4 | Note(→) '→' 5-6 | Identifier(right) 'right' 7-12"},
+      {"≈ 2", "Note(≈) '≈' 0-1 | Number(2) '2' 2-3"},
+      {"∑", "Note(∑) '∑' 0-1"},
       {"2 x 3", "Number(2) '2' 0-1 | Identifier(x) 'x' 2-3 | Number(3) '3' 4-5"},
   });
 }

@@ -41,11 +41,12 @@ TEST(Words, ASlashBeforeALetterStaysInsideTheWord) {
   });
 }
 
-TEST(Words, SuperscriptsAndOtherNumbersContinueAWordButNeverStartOne) {
+TEST(Words, NumbersContinueAWordAndSuperscriptsEndANameButNotAUnit) {
   expect_lines({
-      {"x²", "Identifier(x²) 'x²' 0-2"},
+      {"x½", "Identifier(x½) 'x½' 0-2"},
+      {"x²", "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2"},
       {"m²", "Unit(m²) 'm²' 0-2"},
-      {"²", "Note(²) '²' 0-1"},
+      {"²", "Operator(²) '²' 0-1"},
       {"x±z", "Identifier(x) 'x' 0-1 | Note(±) '±' 1-2 | Identifier(z) 'z' 2-3"},
   });
 }

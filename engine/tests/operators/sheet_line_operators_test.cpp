@@ -13,10 +13,10 @@ struct LineCase {
   std::string shows;
 };
 
-void expect_lines(const std::vector<LineCase>& cases) {
+void expect_lines(const std::vector<LineCase>& cases, const EngineConfig& settings = default_settings()) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    auto doc = evaluate_document_text(default_settings(), engine_unit_registry(), c.line, {}, "operators");
+    auto doc = evaluate_document_text(settings, engine_unit_registry(), c.line, {}, "operators");
     ASSERT_EQ(doc.lines.size(), 1u);
     const LineRecord& record = doc.lines.front();
     EXPECT_EQ(record.error_message.value_or(record.result), c.shows);
@@ -58,6 +58,129 @@ TEST(TypedOperatorLines, UnaryAndBitwise) {
       {"1 shl 31", "2,147,483,648"},
       {"-\"a\"", "Evaluation error: Cannot negate value"},
   });
+}
+
+TEST(TypedOperatorLines, TypedAndPastedSignsAreOperators) {
+  expect_lines({
+      {"3 × 4", "12"},
+      {"3·4", "12"},
+      {"12 ÷ 4", "3"},
+      {"10 ÷ 4", "5/2"},
+      {"5 − 2", "3"},
+      {"−5 + 2", "-3"},
+      {"√16", "4"},
+      {"√2", "√2"},
+      {"2√9", "6"},
+      {"√(9 + 16)", "5"},
+      {"2²", "4"},
+      {"2³", "8"},
+      {"1.5²", "9/4"},
+      {"(1 + 2)²", "9"},
+      {"−2²", "-4"},
+      {"2 × 3²", "18"},
+      {"3 × 4 m", "12 m"},
+      {"5 m²", "5 m²"},
+      {"9.8 m/s²", "49/5"},
+  });
+}
+
+TEST(TypedOperatorLines, OtherSymbolsInProseStayNotes) {
+  expect_lines({
+      {"3 ± 4", "3"},
+      {"5 apples → 3 pears", "5"},
+      {"2 x 3", "2"},
+      {"@ 4", "4"},
+  });
+}
+
+TEST(TypedOperatorLines, PercentPhrasesTakeAWholePowerOnTheirRight) {
+  expect_lines({
+      {"20% of 10^2", "20"},
+      {"5% on 10^2", "105"},
+      {"50% off 2^3", "4"},
+      {"20% of 10^2 + 1", "21"},
+      {"20% of 2^2^2", "16/5"},
+      {"20% of 150", "30"},
+      {"20% of 50 + 1", "11"},
+      {"10% of 2 * 100", "20"},
+      {"15% off 80", "68"},
+      {"10% of 3!", "0.6"},
+  });
+}
+
+TEST(TypedOperatorLines, RemainderOfExactFractionsHasTheSignOfTheDividend) {
+  expect_lines({
+      {"7.5 mod 2", "3/2"},
+      {"-7.5 mod 2", "-3/2"},
+      {"7.5 mod -2", "3/2"},
+      {"7.5 % 2", "3/2"},
+      {"(1/2) mod (1/3)", "1/6"},
+      {"7.5 mod 2.5", "0"},
+      {"7.5 mod 0", "Cannot divide by zero"},
+      {"10 mod 3", "1"},
+      {"7.5e0 mod 2", "1.5"},
+  });
+  expect_lines({{"7.5 mod 2", "1.5"}}, decimals_mode());
+}
+
+TEST(TypedOperatorLines, ExactRootsOfExactPowersStayExact) {
+  expect_lines({
+      {"1000^(1/3)", "10"},
+      {"floor(1000^(1/3))", "10"},
+      {"8^(2/3)", "4"},
+      {"(27/8)^(2/3)", "9/4"},
+      {"4^(-1/2)", "1/2"},
+      {"0^(1/2)", "0"},
+      {"0^(-1/2)", "Cannot divide by zero"},
+      {"2^(1/2)", "1.4142"},
+      {"(-8)^(1/3)", "1 + 1.7321i"},
+      {"floor(1e3^(1/3))", "9"},
+  });
+}
+
+TEST(TypedOperatorLines, ConstantsCountAsTheirNumberWhereSymbolsHaveNoRule) {
+  expect_lines({
+      {"pi * 7.5%", "0.2356"},
+      {"pi mod 2", "1.1416"},
+      {"2 m * pi", "6.2832 m"},
+      {"pi > 3", "true"},
+      {"pi + 1", "π + 1"},
+      {"2 * pi", "2π"},
+      {"pi + \"a\"", "Evaluation error: Incompatible operand types for binary operation"},
+  });
+}
+
+TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
+  expect_lines({
+      {"(-pi)^0.5", "(-π)^(1/2)"},
+      {"abs((-pi)^0.5)", "1.7725"},
+      {"(-pi)^2", "π^2"},
+      {"-pi^0.5", "(-π)^(1/2)"},
+      {"-(pi^0.5)", "-(π^(1/2))"},
+  });
+  expect_lines({{"(-pi)^0.5", "1.7725i"}}, decimals_mode());
+}
+
+TEST(TypedOperatorLines, SmallValuesShowInScientificNotation) {
+  expect_lines({
+      {"exp(-20)", "2.0612e-9"},
+      {"1e-7", "1.0000e-7"},
+      {"-1e-7", "-1.0000e-7"},
+      {"1e-7 m", "1.0000e-7 m"},
+      {"1/10^7", "1/10000000"},
+      {"0.00005e0", "0.0001"},
+      {"0e0", "0"},
+      {"1e20", "100000000000000000000"},
+      {"2^70", "1,180,591,620,717,411,303,424"},
+  });
+  expect_lines({
+      {"1e-7", "1.0000e-7"},
+      {"1/10^7", "1.0000e-7"},
+      {"1/3000000", "≈ 3.3333e-7"},
+      {"1/30000", "≈ 3.3333e-5"},
+      {"1/3000", "≈ 0.0003"},
+      {"1/3", "≈ 0.3333"},
+  }, decimals_mode());
 }
 
 }  // namespace

@@ -38,6 +38,38 @@ TEST(ExpressionGrammar, OperatorWordsAndSigns) {
   });
 }
 
+TEST(ExpressionGrammar, TypedSignsAreTheOperatorsTheyWrite) {
+  expect_parses({
+      {"3 × 4 ÷ 2", "Div(Mul(3, 4), 2)"},
+      {"5 − 2", "Sub(5, 2)"},
+      {"√x", "call(sqrt, x)"},
+      {"√-x", "call(sqrt, Neg(x))"},
+      {"2√3", "Mul(2, call(sqrt, 3))"},
+      {"x²", "Pow(x, 2)"},
+      {"2³ + 1", "Add(Pow(2, 3), 1)"},
+      {"−x²", "Neg(Pow(x, 2))"},
+      {"√x²", "call(sqrt, Pow(x, 2))"},
+      {"3!²", "Pow(call(factorial, 3), 2)"},
+      {"10 mod √4", "Mod(10, call(sqrt, 4))"},
+  });
+}
+
+TEST(ExpressionGrammar, SlashesBetweenKnownNamesDivide) {
+  const std::vector<std::string> known = {"price", "qty", "x", "a/b"};
+  expect_parses({
+      {"price/qty", "Div(price, qty)"},
+      {"price/qty/x", "Div(Div(price, qty), x)"},
+      {"pi/e", "Div(pi, e)"},
+      {"x/sqrt(4)", "Div(x, call(sqrt, 4))"},
+      {"price/qty + 1", "Add(Div(price, qty), 1)"},
+      {"a/b", "a/b"},
+      {"price/tax", "price/tax"},
+      {"tax/price", "tax/price"},
+      {"km/h", "km/h"},
+  }, known);
+  expect_parses({{"price/qty", "price/qty"}, {"pi/e", "Div(pi, e)"}});
+}
+
 TEST(ExpressionGrammar, RemainderNeedsAnOperandAfterIt) {
   expect_parses({
       {"10 % 3", "Mod(10, 3)"},
@@ -103,6 +135,10 @@ TEST(ExpressionGrammar, PercentPhrases) {
       {"5% on 200", "Add(200, PercentOf(5%, 200))"},
       {"15% off", "15%"},
       {"x of z of n", "PercentOf(PercentOf(x, z), n)"},
+      {"20% of 10^2", "PercentOf(20%, Pow(10, 2))"},
+      {"5% on 10^2 * 3", "Mul(Add(Pow(10, 2), PercentOf(5%, Pow(10, 2))), 3)"},
+      {"15% off 2^3^2", "Sub(Pow(2, Pow(3, 2)), PercentOf(15%, Pow(2, Pow(3, 2))))"},
+      {"x of z * n", "Mul(PercentOf(x, z), n)"},
       {"0.25 as %", "AsPercentOf(1/4, 1f)"},
       {"x in %", "AsPercentOf(x, 1f)"},
       {"30 as % of 120", "AsPercentOf(30, 120)"},

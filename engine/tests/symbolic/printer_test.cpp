@@ -112,6 +112,19 @@ TEST(SymbolicPretty, BracketsCompactProductsWhereTheyWouldReadDifferently) {
   for (const auto& c : cases) EXPECT_EQ(sym_pretty(c.expr, 0), c.text) << dump(c.expr);
 }
 
+TEST(SymbolicPretty, BracketsANegativeBase) {
+  const TextCase cases[] = {
+      {power(negate(V("pi")), R(1, 2)), "(-π)^(1/2)"},
+      {power(R(-3), R(1, 2)), "(-3)^(1/2)"},
+      {power(F(-2.5), V("x")), "(-2.5)^x"},
+      {power(times(R(-2), V("x")), R(3)), "(-2x)^3"},
+      {power(R(-1, 2), V("x")), "(-1/2)^x"},
+      {negate(power(V("pi"), R(1, 2))), "-(π^(1/2))"},
+      {power(V("x"), R(-2)), "x^-2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sym_pretty(c.expr, 0), c.text) << dump(c.expr);
+}
+
 TEST(SymbolicValueText, ShowsTheNumericReading) {
   const EngineConfig settings;
   const TextCase cases[] = {

@@ -14,10 +14,8 @@ constexpr Complex kI{0, 1};
 constexpr Complex kMinusI{0, -1};
 constexpr Complex kHalfI{0, 0.5};
 
-EvalError nan_error() { return EvalError::message("Result is undefined (NaN)"); }
-
 Result<double> guard(double x) {
-  if (std::isnan(x)) return nan_error();
+  if (std::isnan(x)) return undefined_result_error();
   if (std::isinf(x)) return EvalError::Overflow{};
   return x;
 }
@@ -49,6 +47,8 @@ double log10_magnitude(const mpz_class& n) {
 
 }  // namespace
 
+EvalError undefined_result_error() { return EvalError::message("Result is undefined (NaN)"); }
+
 // ---- reals ----
 
 Result<double> checked_add(double a, double b) { return guard(a + b); }
@@ -68,7 +68,7 @@ Result<double> checked_rem(double a, double b) {
 Result<double> checked_pow(double a, double b) { return guard(std::pow(a, b)); }
 
 Result<double> checked_sqrt(double x) {
-  if (std::isnan(x)) return nan_error();
+  if (std::isnan(x)) return undefined_result_error();
   if (x < -1e-12) return EvalError::message("Cannot take square root of negative number");
   if (x <= 0) return 0.0;
   return guard(std::sqrt(x));

@@ -14,6 +14,9 @@ namespace kiv {
 // NaN tested first and a real part before an imaginary part. A zero divisor fails with the
 // division-by-zero error before dividing.
 
+// The error of a result that has no value: a NaN, or a pole such as tan(90°).
+EvalError undefined_result_error();
+
 // Reals.
 Result<double> checked_add(double a, double b);
 Result<double> checked_sub(double a, double b);

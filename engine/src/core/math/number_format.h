@@ -22,7 +22,8 @@ double round_to_config(double x, const EngineConfig& config);
 double radians_to_angle_unit(double radians, const EngineConfig& config);
 
 // The display text of a float: rounded, integers below 1e15 grouped, at most 12 decimals with
-// trailing zeros dropped, the configured decimal separator; "NaN", "Infinity", "-Infinity".
+// trailing zeros dropped, the configured decimal separator; "NaN", "Infinity", "-Infinity". A value
+// that rounds away is shown in scientific notation instead.
 std::string format_number(double x, const EngineConfig& config);
 
 // n with the configured thousands separator between groups of three digits.

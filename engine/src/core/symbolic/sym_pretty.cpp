@@ -153,6 +153,13 @@ std::string root_text(const SymExpr& e) {
   return "\u221a(" + pretty(a, 0) + ")";
 }
 
+// A negative base is bracketed: (-π)^(1/2) is not the negative of π^(1/2).
+std::string power_base_text(const SymExpr& base) {
+  std::string text = pretty(base, 4);
+  const bool negative = text.starts_with("-");
+  return bracketed(std::move(text), negative);
+}
+
 std::string pretty(const SymExpr& e, unsigned level) {
   switch (e.kind()) {
     case SymKind::Float: return float_text(e.float_value());
@@ -165,7 +172,7 @@ std::string pretty(const SymExpr& e, unsigned level) {
     case SymKind::Sub: return bracketed(pretty(e.left(), 1) + " - " + pretty(e.right(), 2), level >= 2);
     case SymKind::Mul: return product_text(e, level);
     case SymKind::Div: return quotient_text(e, level);
-    case SymKind::Pow: return bracketed(pretty(e.left(), 4) + "^" + pretty(e.right(), 3), level >= 4);
+    case SymKind::Pow: return bracketed(power_base_text(e.left()) + "^" + pretty(e.right(), 3), level >= 4);
     case SymKind::Neg: {
       // "-1/2" and "-2x" read back as the negated value, except where they would bind as a whole.
       const SymExpr& operand = e.arg();

@@ -23,10 +23,11 @@ constexpr double kComplexRealTolerance = 1e-12;
 constexpr double kExactIntegerLimit = 1e15;
 
 // The value of an expression with no variable bound: constants such as pi evaluate, any other
-// variable or an evaluation error leaves no numeric view.
+// variable or an evaluation error leaves no numeric view, and so does a NaN, which is how a value
+// that is not real, such as (-π)^(1/2), comes out of the real evaluation.
 std::optional<double> symbolic_real_value(const SymExpr& expr) {
   Result<double> value = sym_eval_real(expr, "", 0);
-  if (!value.ok()) return std::nullopt;
+  if (!value.ok() || std::isnan(*value)) return std::nullopt;
   return *value;
 }
 

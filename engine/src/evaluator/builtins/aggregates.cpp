@@ -3,7 +3,6 @@
 #include <limits>
 #include <vector>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
@@ -25,15 +24,6 @@ constexpr FoldTexts kMaxTexts{"max expects numeric arguments", "Cannot compare u
 Result<double> add(double running, double x) { return checked_add(running, x); }
 Result<double> keep_smaller(double running, double x) { return x < running ? x : running; }
 Result<double> keep_larger(double running, double x) { return x > running ? x : running; }
-
-// min and max over several arguments take numbers and exact numbers only, not every numeric view.
-std::optional<double> comparable_number(const Value& value) {
-  if (const auto* number = value.get_if<Value::Number>()) return number->value;
-  if (const auto* integer = value.get_if<Value::BigInteger>()) return bigint_to_double(integer->value);
-  if (const auto* based = value.get_if<Value::BasedInteger>()) return bigint_to_double(based->value);
-  if (const auto* rational = value.get_if<Value::BigRational>()) return bigrat_to_double(rational->value);
-  return std::nullopt;
-}
 
 // The sum of the arguments and how many there were; the first may already be evaluated.
 struct ArgumentSum {
@@ -70,7 +60,8 @@ EvalResult stream_mean(const Stream& stream, const BuiltinCall& call) {
 }
 
 EvalResult extreme_of_arguments(const BuiltinCall& call, FoldStep keep, double start, FoldTexts texts) {
-  ArgumentFold fold(call, texts, comparable_number);
+  // Not every numeric view: numbers, exact numbers and constants with a real value (pi, √2).
+  ArgumentFold fold(call, texts, real_number);
   double running = start;
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, call.arg(i));

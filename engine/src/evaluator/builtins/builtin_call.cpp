@@ -44,6 +44,11 @@ std::optional<double> plain_number(const Value& value) {
   return std::nullopt;
 }
 
+std::optional<double> real_number(const Value& value) {
+  if (value.is<Value::Symbolic>()) return value_as_f64(value);
+  return plain_number(value);
+}
+
 bool is_integral_number(const Value& value) {
   const auto* number = value.get_if<Value::Number>();
   return number && std::isfinite(number->value) && std::trunc(number->value) == number->value;

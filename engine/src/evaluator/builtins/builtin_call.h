@@ -37,6 +37,10 @@ Result<uint64_t> unsigned_int_arg(const Value& value, std::string_view name);
 // every other kind.
 std::optional<double> plain_number(const Value& value);
 
+// plain_number, and also a symbolic value with a real value (pi, √2), which counts as that number
+// where a rule takes plain numbers and has no symbolic rule of its own.
+std::optional<double> real_number(const Value& value);
+
 // Whether a Number is whole; exact-first rules take the exact path only for those.
 bool is_integral_number(const Value& value);
 

@@ -65,7 +65,7 @@ Value angle_quantity(double radians, const EngineConfig& settings) {
 
 // theta of polar(r, theta) in radians: a number in the angle unit, a quantity by its own unit.
 Result<double> polar_angle(const Value& theta, const BuiltinCall& call) {
-  if (auto x = plain_number(theta)) {
+  if (auto x = real_number(theta)) {
     return angle_unit_is_degrees(call.settings()) ? *x * kRadiansPerDegree : *x;
   }
   if (const auto* quantity = theta.get_if<Value::Quantity>()) {
@@ -120,7 +120,7 @@ EvalResult builtin_conj(const BuiltinCall& call) {
 EvalResult builtin_arg(const BuiltinCall& call) {
   KIV_TRY(Value z, call.arg(0));
   double angle = 0;
-  if (auto x = plain_number(z)) {
+  if (auto x = real_number(z)) {
     angle = *x >= 0 ? 0.0 : kPi;  // NaN is not >= 0 and gives π
   } else if (const auto* c = z.get_if<Value::Complex>()) {
     angle = std::atan2(c->im, c->re);

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
@@ -76,6 +78,26 @@ double round_to_places(double x, int32_t places) {
   return std::round(scaled) / factor;
 }
 
+// Beyond this many places rounding no longer changes the nearest double of any value.
+constexpr int32_t kMostExactPlaces = 400;
+
+// An exact value rounded exactly, so that the typed 1.005 rounds up to 1.01; the result is still
+// the number nearest to it.
+double round_exact_to_places(const mpq_class& x, int32_t places) {
+  if (places > kMostExactPlaces) return bigrat_to_double(x);
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
+  mpq_class rounded(round_nearest(x * scale), scale);
+  rounded.canonicalize();
+  return bigrat_to_double(rounded);
+}
+
+std::optional<mpq_class> exact_rational(const Value& x) {
+  if (const auto* n = x.get_if<Value::BigInteger>()) return mpq_class(n->value);
+  if (const auto* q = x.get_if<Value::BigRational>()) return q->value;
+  return std::nullopt;
+}
+
 EvalResult round_to_decimal_places(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   KIV_TRY(Value d, call.arg(1));
@@ -83,7 +105,9 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   if (!x_view) return EvalError::message("round expects numeric argument");
   const auto d_view = value_as_f64(d);
   if (!d_view) return EvalError::message("decimal places must be a number");
-  return Value::number(round_to_places(*x_view, place_count(*d_view)));
+  const int32_t places = place_count(*d_view);
+  if (auto exact = exact_rational(x); exact && places >= 0) return Value::number(round_exact_to_places(*exact, places));
+  return Value::number(round_to_places(*x_view, places));
 }
 
 // Truncated toward zero and saturated, NaN giving 0: fraction(7.9, 2) is 7/2.

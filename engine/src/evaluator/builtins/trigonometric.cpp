@@ -1,9 +1,11 @@
 #include <cmath>
 #include <string>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
@@ -39,12 +41,86 @@ Result<double> trig_argument(const Value& x, const BuiltinCall& call) {
   return *view * kRadiansPerDegree;
 }
 
+// An angle in degrees: exact when it is whole or rational, so that it reduces modulo 360 exactly.
+struct DegreeAngle {
+  std::optional<mpq_class> exact;
+  double value = 0;  // when not exact
+};
+
+std::optional<DegreeAngle> degrees_of_double(double x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  if (std::trunc(x) == x) return DegreeAngle{mpq_class(bigint_from_double(x))};
+  return DegreeAngle{std::nullopt, x};
+}
+
+bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
+  const UnitDef* def = find_unit(call.ev.unit_registry(), unit);
+  return def && def->name == "degree";
+}
+
+// The angle when it is in degrees: a quantity in degrees, or a plain or exact number while the
+// angle unit is degrees. Other numeric views keep the plain conversion.
+std::optional<DegreeAngle> angle_in_degrees(const Value& x, const BuiltinCall& call) {
+  if (const auto* quantity = x.get_if<Value::Quantity>()) {
+    if (!is_degree_unit(quantity->unit, call)) return std::nullopt;
+    return degrees_of_double(quantity->amount);
+  }
+  if (angle_unit_is_radians(call.settings())) return std::nullopt;
+  if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value)};
+  if (const auto* n = x.get_if<Value::BasedInteger>()) return DegreeAngle{mpq_class(n->value)};
+  if (const auto* q = x.get_if<Value::BigRational>()) return DegreeAngle{q->value};
+  if (const auto* n = x.get_if<Value::Number>()) return degrees_of_double(n->value);
+  return std::nullopt;
+}
+
+// tan has no value at 90° + k·180°; `k` is the angle as a multiple of π.
+bool is_tangent_pole(const mpq_class& k) {
+  const auto step = pi_grid_index(k);  // in steps of 15°
+  return step && (*step == 6 || *step == 18);
+}
+
+std::optional<SymExpr> exact_value_at(SymKind node, const mpq_class& k) {
+  if (node == SymKind::Sin) return exact_sin_value(k);
+  if (node == SymKind::Cos) return exact_cos_value(k);
+  return exact_tan_value(k);
+}
+
+// The angle in [0, 360).
+mpq_class within_one_turn(const mpq_class& degrees) {
+  const mpz_class full_turn = 360 * degrees.get_den();
+  mpz_class rest;
+  mpz_fdiv_r(rest.get_mpz_t(), degrees.get_num_mpz_t(), full_turn.get_mpz_t());
+  mpq_class turn(rest, degrees.get_den());
+  turn.canonicalize();
+  return turn;
+}
+
+// Reduced modulo 360 first, exactly for exact angles, so that large angles keep their precision:
+// the multiples of 30° and 45° give their exact values and the others a number.
+EvalResult trig_in_degrees(const DegreeAngle& angle, SymKind node, RealFunction on_real) {
+  if (!angle.exact) return Value::number(on_real(std::fmod(angle.value, 360.0) * kRadiansPerDegree));
+  const mpq_class turn = within_one_turn(*angle.exact);
+  const mpq_class k(turn / 180);
+  if (node == SymKind::Tan && is_tangent_pole(k)) return undefined_result_error();
+  if (auto exact = exact_value_at(node, k)) return normalize_exact(std::move(*exact));
+  return Value::number(on_real(bigrat_to_double(turn) * kRadiansPerDegree));
+}
+
+// An exact multiple of π where tan has a pole: tan(pi/2).
+bool at_symbolic_tangent_pole(const Value& x, SymKind node) {
+  const auto* expr = x.get_if<Value::Symbolic>();
+  if (node != SymKind::Tan || !expr) return false;
+  const auto k = pi_multiple(*expr);
+  return k && is_tangent_pole(*k);
+}
+
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex, RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
+  if (auto degrees = angle_in_degrees(x, call)) return trig_in_degrees(*degrees, node, on_real);
+  if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
   if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
   if (const auto* z = x.get_if<Value::Complex>()) return complex_value(on_complex(*z));
   KIV_TRY(double radians, trig_argument(x, call));
-  // No pole is detected: tan(90°) is a large finite number.
   return Value::number(on_real(radians));
 }
 

@@ -17,6 +17,7 @@ constexpr Stage kStages[] = {
     coin_flip_stage,           // coins: equality with sides and words, otherwise 1 or 0
     stream_stage,              // element by element
     symbolic_stage,            // symbolic arithmetic and structural equality
+    symbolic_number_stage,     // a constant where symbols have no rule counts as its number
     exact_number_stage,        // integers, rationals, fractions and their mixtures with doubles
     complex_number_stage,      // a complex number with a real or a complex one
     percentage_stage,          // a percentage beside a number or a quantity

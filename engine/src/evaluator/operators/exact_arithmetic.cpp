@@ -88,6 +88,27 @@ EvalResult rational_power(const mpq_class& base, const mpz_class& e) {
   return exact_value(std::move(q));
 }
 
+// base^(p/q) when the base is not negative and has an exact q-th root: root^p, so 8^(2/3) is 4.
+// Nothing when the root is not exact.
+std::optional<EvalResult> exact_root_power(const mpq_class& base, const mpq_class& e) {
+  if (sgn(base) < 0 || !e.get_den().fits_ulong_p()) return std::nullopt;
+  const unsigned long degree = e.get_den().get_ui();
+  mpz_class num_root, den_root;
+  if (mpz_root(num_root.get_mpz_t(), base.get_num_mpz_t(), degree) == 0) return std::nullopt;
+  if (mpz_root(den_root.get_mpz_t(), base.get_den_mpz_t(), degree) == 0) return std::nullopt;
+  return rational_power(mpq_class(num_root, den_root), e.get_num());
+}
+
+// The remainder of a / b with the quotient truncated toward zero: it has the sign of a, as the
+// remainder of integers and of doubles has.
+EvalResult rational_remainder(const mpq_class& a, const mpq_class& b, size_t bits) {
+  if (sgn(b) == 0) return EvalError::DivisionByZero{};
+  const mpq_class ratio(a / b);
+  mpz_class whole;
+  mpz_tdiv_q(whole.get_mpz_t(), ratio.get_num_mpz_t(), ratio.get_den_mpz_t());
+  return checked_exact(a - b * mpq_class(whole), bits);
+}
+
 }  // namespace
 
 bool exact_bits_fit(size_t bits) { return bits <= kMaxExactBits; }
@@ -143,8 +164,9 @@ std::optional<EvalResult> bigrat_arithmetic(BinaryOp op, const mpq_class& a, con
     case BinaryOp::Div:
       if (sgn(b) == 0) return EvalResult(EvalError::DivisionByZero{});
       return checked_exact(a / b, bits);
+    case BinaryOp::Mod: return rational_remainder(a, b, bits);
     case BinaryOp::Pow:
-      if (!bigrat_is_integer(b)) return std::nullopt;
+      if (!bigrat_is_integer(b)) return exact_root_power(a, b);
       return rational_power(a, b.get_num());
     default: throw EnginePanic("rational arithmetic asked for an operator it does not have");
   }

@@ -18,8 +18,9 @@ namespace kiv {
 // quotient and a negative power.
 EvalResult bigint_arithmetic(BinaryOp op, const mpz_class& a, const mpz_class& b);
 
-// Add, Sub, Mul, Div and Pow of two rationals, an integer when the denominator is one. A power with
-// a non-integral exponent has no exact answer: none, and the caller goes on with doubles.
+// Add, Sub, Mul, Div, Mod and Pow of two rationals, an integer when the denominator is one. A power
+// with a non-integral exponent is exact only when the base has that exact root; otherwise none, and
+// the caller goes on with doubles.
 std::optional<EvalResult> bigrat_arithmetic(BinaryOp op, const mpq_class& a, const mpq_class& b);
 
 // An integer value when the denominator is one, else a rational.

@@ -63,13 +63,11 @@ StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
 StageOutcome two_rationals(BinaryOperands& ops) {
   const mpq_class& a = ops.left.as<Value::BigRational>().value;
   const mpq_class& b = ops.right.as<Value::BigRational>().value;
-  if (ops.op == BinaryOp::Mod || is_bitwise(ops.op)) {
-    return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
-  }
+  if (is_bitwise(ops.op)) return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
   if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
   if (ops.op == BinaryOp::Range) return coerce_both_to_numbers(ops);
   auto exact = bigrat_arithmetic(ops.op, a, b);
-  if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent
+  if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent without an exact root
   return std::move(*exact);
 }
 

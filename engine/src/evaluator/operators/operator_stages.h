@@ -51,6 +51,7 @@ StageOutcome interactive_values_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome coin_flip_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome symbolic_stage(BinaryOperands& ops, const Evaluator& ev);
+StageOutcome symbolic_number_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome exact_number_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome complex_number_stage(BinaryOperands& ops, const Evaluator& ev);
 StageOutcome percentage_stage(BinaryOperands& ops, const Evaluator& ev);

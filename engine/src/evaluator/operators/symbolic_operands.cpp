@@ -36,7 +36,43 @@ std::optional<Result<SymExpr>> combined(BinaryOp op, SymExpr a, SymExpr b) {
   }
 }
 
+// The kinds that take plain numbers where a symbolic value cannot go: a constant beside them counts
+// as its number ("pi * 7.5%", "pi mod 2").
+bool takes_plain_numbers(const Value& v) {
+  switch (v.kind()) {
+    case ValueKind::Number:
+    case ValueKind::BigInteger:
+    case ValueKind::BigRational:
+    case ValueKind::BasedInteger:
+    case ValueKind::Scientific:
+    case ValueKind::Fraction:
+    case ValueKind::Percentage:
+    case ValueKind::Quantity:
+    case ValueKind::Matrix:
+    case ValueKind::Symbolic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A symbolic operand with a real value becomes that number; false when it has none.
+bool replace_by_number(Value& v) {
+  if (!v.is<Value::Symbolic>()) return false;
+  const auto x = value_as_f64(v);
+  if (!x) return false;
+  v = Value::number(*x);
+  return true;
+}
+
 }  // namespace
+
+StageOutcome symbolic_number_stage(BinaryOperands& ops, const Evaluator&) {
+  if (!takes_plain_numbers(ops.left) || !takes_plain_numbers(ops.right)) return StageOutcome::declined();
+  const bool left = replace_by_number(ops.left);
+  const bool right = replace_by_number(ops.right);
+  return left || right ? StageOutcome::restart() : StageOutcome::declined();
+}
 
 StageOutcome symbolic_stage(BinaryOperands& ops, const Evaluator&) {
   if (!ops.left.is<Value::Symbolic>() && !ops.right.is<Value::Symbolic>()) return StageOutcome::declined();
