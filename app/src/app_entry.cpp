@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/api/engine_lib.h"
 #include "kiv/app/app/startup_sequence.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Waits, with events running, for the engine's start-up call to answer on its reply port.
 std::optional<QString> startEngine() {
-  QFuture<EngineStatus> started = EngineBridgeService::instance().initialize();
+  QFuture<EngineStatus> started = EngineLib::instance().initialize();
   if (!started.isFinished()) {
     QEventLoop loop;
     QFutureWatcher<EngineStatus> watcher;

@@ -14,18 +14,18 @@
 #include <functional>
 #include <memory>
 
-#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/services/document_engine.h"
+#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/function_library_access.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
-#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 
@@ -54,7 +54,7 @@ QString readFixture(const char* name) {
 }
 
 bool startEngine() {
-  QFuture<EngineStatus> started = EngineBridgeService::instance().initialize();
+  QFuture<EngineStatus> started = EngineLib::instance().initialize();
   QFutureWatcher<EngineStatus> watcher;
   QEventLoop loop;
   QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
@@ -64,13 +64,12 @@ bool startEngine() {
 }
 
 void BM_KeystrokeToPaintedResults(benchmark::State& state) {
-  BridgeDocumentEngine engine(EngineBridgeService::instance());
   ScratchpadStorage storage;
   InMemoryEditorSettings settings;
   UnavailableFunctionLibrary functions;
   std::vector<HeldTimer*> typingTimers;
   DocumentControllerServices services;
-  services.engine = &engine;
+  services.engine = &EngineClient::instance();
   services.storage = &storage;
   services.uiPrefs = &UiPrefs::instance();
   services.settings = &settings;

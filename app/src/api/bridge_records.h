@@ -14,9 +14,9 @@
 namespace kiv {
 
 using wire::ActivityCommand;
-using wire::ActivityCount;
+using wire::ActivityCountDto;
 using wire::ActivityKind;
-using wire::ActivitySnapshot;
+using wire::ActivitySnapshotDto;
 using wire::ChoiceDataDto;
 using wire::CoinFlipDataDto;
 using wire::ColorDataDto;
@@ -31,8 +31,8 @@ using wire::Plot3dDataDto;
 using wire::PlotDataDto;
 using wire::PlotSeriesDto;
 using wire::RatingDataDto;
-using wire::RollHistory;
-using wire::RollRecord;
+using wire::RollHistoryDto;
+using wire::RollRecordDto;
 using wire::SliderDataDto;
 using wire::StepperDataDto;
 using wire::StreamSummaryDto;
@@ -46,6 +46,12 @@ inline QString qtText(const std::string& text) {
 }
 
 QStringList qtTexts(const std::vector<std::string>& texts);
+
+// A text as the records and call arguments hold it: UTF-8.
+inline std::string wireText(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 
 // "ActivityKind." and the value's name, e.g. "ActivityKind.eightBall".
 QString activityKindText(ActivityKind kind);

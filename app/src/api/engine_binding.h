@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "kiv/app/api/engine_error.h"
@@ -26,6 +27,14 @@ class EngineBinding {
     EngineResult<void*> address = resolve(name);
     if (!address) return unexpected(address.error());
     return reinterpret_cast<Fn>(address.value());
+  }
+
+  // The entry for use inside a call, where a missing one aborts the call: throws std::runtime_error.
+  template <typename Fn>
+  Fn requiredEntry(const char* name) {
+    EngineResult<Fn> found = entry<Fn>(name);
+    if (!found) throw std::runtime_error(found.error().message.toStdString());
+    return found.value();
   }
 
   const QString& description() const { return m_description; }

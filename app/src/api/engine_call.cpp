@@ -14,14 +14,6 @@ namespace {
 
 constexpr int32_t kFirstCapacity = 8;
 
-// Unwraps an entry for use inside the call procedure, where any failure aborts the call.
-template <typename Fn>
-Fn requireEntry(EngineBinding& binding, const char* name) {
-  EngineResult<Fn> entry = binding.entry<Fn>(name);
-  if (!entry) throw std::runtime_error(entry.error().message.toStdString());
-  return entry.value();
-}
-
 QString rawBytes(std::span<const uint8_t> bytes) {
   QStringList listed;
   for (uint8_t byte : bytes) listed << QString::number(byte);
@@ -35,7 +27,7 @@ QString fromUtf8(const std::string& text) {
 }  // namespace
 
 ArgumentBuffer::ArgumentBuffer(EngineBinding& binding) : m_binding(binding) {
-  auto bufferNew = requireEntry<KivBufferNewFn>(binding, "engine_buffer_new");
+  auto bufferNew = binding.requiredEntry<KivBufferNewFn>("engine_buffer_new");
   m_data = bufferNew(kFirstCapacity);
   if (!m_data) throw std::runtime_error("the engine gave no argument buffer");
   m_capacity = kFirstCapacity;
@@ -54,7 +46,7 @@ void ArgumentBuffer::append(std::span<const uint8_t> bytes) {
   if (end >= m_capacity) {
     const int64_t grown = std::min<int64_t>(std::max<int64_t>(end, 2 * int64_t{m_capacity}),
                                             std::numeric_limits<int32_t>::max());
-    auto bufferResize = requireEntry<KivBufferResizeFn>(m_binding, "engine_buffer_resize");
+    auto bufferResize = m_binding.requiredEntry<KivBufferResizeFn>("engine_buffer_resize");
     uint8_t* moved = bufferResize(m_data, m_capacity, static_cast<int32_t>(grown));
     if (!moved) throw std::runtime_error("the engine could not grow the argument buffer");
     m_data = moved;
@@ -85,40 +77,9 @@ std::optional<EngineError> failureOfStatus(uint8_t status, wire::WireReader& rea
                      QStringLiteral("Unsupported message (action=") + QString::number(status) + QLatin1Char(')')};
 }
 
-EngineStatus EngineCaller::callForStatus(wire::CallId id, const ArgumentWriter& writeArguments) {
-  std::optional<EngineError> failure = run(id, writeArguments, [](wire::WireReader&) {}, false);
-  if (failure) return unexpected(*failure);
-  return std::monostate{};
-}
-
-std::optional<EngineError> EngineCaller::run(wire::CallId id, const ArgumentWriter& writeArguments,
-                                             const PayloadReader& decodeSuccess, bool hasErrorText) {
-  KivSyncResult result{};
-  try {
-    auto callSync = requireEntry<KivCallSyncFn>(m_binding, "engine_call_sync");
-    ArgumentBuffer arguments(m_binding);
-    writeArguments(arguments);
-    uint8_t* data = arguments.data();
-    arguments.release();
-    result = callSync(static_cast<int32_t>(id), data, arguments.capacity(), arguments.length());
-  } catch (const std::exception& error) {
-    return EngineError{EngineError::Kind::CallAborted,
-                       QStringLiteral("ENGINE_CALL_ABORT ") + QString::fromUtf8(error.what())};
-  }
-  std::optional<EngineError> failure = readResult(result, decodeSuccess, hasErrorText);
-  if (EngineResult<KivFreeSyncResultFn> freeResult = m_binding.entry<KivFreeSyncResultFn>("engine_free_sync_result")) {
-    freeResult.value()(result);
-  }
-  return failure;
-}
-
-std::optional<EngineError> EngineCaller::readResult(KivSyncResult result, const PayloadReader& decodeSuccess,
-                                                    bool hasErrorText) {
-  if (result.length < 0) {
-    return EngineError{EngineError::Kind::Decoding,
-                       QStringLiteral("Invalid result length ") + QString::number(result.length)};
-  }
-  const std::span<const uint8_t> message(result.data, result.data ? static_cast<size_t>(result.length) : 0);
+std::optional<EngineError> readResultMessage(std::span<const uint8_t> message,
+                                             const std::function<void(wire::WireReader&)>& decodeSuccess,
+                                             bool hasErrorText) {
   try {
     wire::WireReader reader(message.data(), message.size());
     const uint8_t status = reader.u8();

@@ -12,15 +12,10 @@
 
 namespace kiv {
 
-// An argument message being written straight into a buffer of the engine's allocator, which the
-// call then hands over to the engine.
-class ArgumentBuffer {
+// Where an argument message is written, one argument after the other.
+class ArgumentSink {
  public:
-  // Throws std::runtime_error when the engine gives no buffer.
-  explicit ArgumentBuffer(EngineBinding& binding);
-  ~ArgumentBuffer();
-  ArgumentBuffer(const ArgumentBuffer&) = delete;
-  ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
+  virtual ~ArgumentSink() = default;
 
   template <typename T>
   void write(const T& value) {
@@ -29,55 +24,61 @@ class ArgumentBuffer {
     append(encoded.bytes());
   }
 
+ protected:
+  virtual void append(std::span<const uint8_t> bytes) = 0;
+};
+
+// An argument message being written straight into a buffer of the engine's allocator, which the
+// call then hands over to the engine. It grows, before each argument that would reach its end, to
+// the larger of the need and twice its capacity.
+class ArgumentBuffer final : public ArgumentSink {
+ public:
+  // Throws std::runtime_error when the engine gives no buffer.
+  explicit ArgumentBuffer(EngineBinding& binding);
+  ~ArgumentBuffer() override;
+  ArgumentBuffer(const ArgumentBuffer&) = delete;
+  ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
+
   uint8_t* data() const { return m_data; }
   int32_t capacity() const { return m_capacity; }
   int32_t length() const { return m_length; }
   // The engine owns the buffer from now on.
   void release() { m_data = nullptr; }
 
- private:
-  void append(std::span<const uint8_t> bytes);
+ protected:
+  void append(std::span<const uint8_t> bytes) override;
 
+ private:
   EngineBinding& m_binding;
   uint8_t* m_data = nullptr;
   int32_t m_capacity = 0;
   int32_t m_length = 0;
 };
 
+// The bytes of one synchronous call: what the engine library does, or a stand-in in tests.
+class EngineTransport {
+ public:
+  using ArgumentWriter = std::function<void(ArgumentSink&)>;
+  // Reads a whole result message, status byte first; the failure it finds, if any.
+  using ResultReader = std::function<std::optional<EngineError>(std::span<const uint8_t> message)>;
+
+  virtual ~EngineTransport() = default;
+
+  // Sends call `id` with the arguments `writeArguments` writes, hands the result message to
+  // `readResult` and then releases it. A failure to send comes back without reading anything.
+  virtual std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
+                                              const ResultReader& readResult) = 0;
+};
+
 // What a result message's status byte says, read from `reader` positioned after it. None for
-// success, with the reader left at the payload. Only the activity command has an error side.
+// success, with the reader left at the payload. Only a call with an error side reads its text.
 std::optional<EngineError> failureOfStatus(uint8_t status, wire::WireReader& reader, bool hasErrorText,
                                            std::span<const uint8_t> wholeMessage);
 
-// One synchronous engine call: encodes the arguments, calls the entry, reads the status and hands
-// the payload to `decodeSuccess`, and always gives the result message back to the engine.
-class EngineCaller {
- public:
-  using ArgumentWriter = std::function<void(ArgumentBuffer&)>;
-  using PayloadReader = std::function<void(wire::WireReader&)>;
-
-  explicit EngineCaller(EngineBinding& binding) : m_binding(binding) {}
-
-  template <typename T>
-  EngineResult<T> call(wire::CallId id, const ArgumentWriter& writeArguments, bool hasErrorText = false) {
-    std::optional<T> value;
-    std::optional<EngineError> failure = run(
-        id, writeArguments, [&value](wire::WireReader& reader) { value = wire::wire_read<T>(reader); },
-        hasErrorText);
-    if (failure) return unexpected(*failure);
-    return std::move(*value);
-  }
-
-  // A call whose success carries no value.
-  EngineStatus callForStatus(wire::CallId id, const ArgumentWriter& writeArguments);
-
- private:
-  std::optional<EngineError> run(wire::CallId id, const ArgumentWriter& writeArguments,
-                                 const PayloadReader& decodeSuccess, bool hasErrorText);
-  std::optional<EngineError> readResult(KivSyncResult result, const PayloadReader& decodeSuccess,
-                                        bool hasErrorText);
-
-  EngineBinding& m_binding;
-};
+// Reads a result message: its status, then on success the payload through `decodeSuccess`. Bytes
+// after the payload are ignored.
+std::optional<EngineError> readResultMessage(std::span<const uint8_t> message,
+                                             const std::function<void(wire::WireReader&)>& decodeSuccess,
+                                             bool hasErrorText);
 
 }  // namespace kiv

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPromise>
+#include <stdexcept>
 
 #include "kiv/app/api/engine_call.h"
 #include "kiv/app/api/engine_library_path.h"
@@ -26,15 +27,11 @@ QFuture<EngineStatus> readyFuture(EngineStatus status) {
 EngineStatus statusOfReply(const QByteArray& message) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(message.constData());
   const std::span<const uint8_t> whole(bytes, static_cast<size_t>(message.size()));
-  try {
-    wire::WireReader reader(whole.data(), whole.size());
-    if (std::optional<EngineError> failure = failureOfStatus(reader.u8(), reader, false, whole)) {
-      return unexpected(*failure);
-    }
-    return std::monostate{};
-  } catch (const wire::WireError& error) {
-    return engineFailure(EngineError::Kind::Decoding, QString::fromUtf8(error.what()));
+  if (std::optional<EngineError> failure = readResultMessage(
+          whole, [](wire::WireReader&) {}, false)) {
+    return unexpected(*failure);
   }
+  return std::monostate{};
 }
 
 }  // namespace
@@ -46,6 +43,14 @@ EngineResult<std::shared_ptr<EngineBinding>> EngineLib::loadFromDisk() {
 
 EngineLib::EngineLib(Loader loader, uint32_t expectedHash, QObject* parent)
     : QObject(parent), m_loader(std::move(loader)), m_expectedHash(expectedHash) {}
+
+QFuture<EngineStatus> EngineLib::initialize() {
+  if (m_initialized) return readyFuture(EngineStatus(std::monostate{}));
+  return init().then(this, [this](EngineStatus status) {
+    if (status) m_initialized = true;
+    return status;
+  });
+}
 
 EngineLib& EngineLib::instance() {
   static EngineLib* lib = new EngineLib();  // lives as long as the process, like the library
@@ -63,7 +68,6 @@ QFuture<EngineStatus> EngineLib::init() {
   if (std::optional<EngineError> mismatch = checkInterface(*binding)) return readyFuture(unexpected(*mismatch));
   if (std::optional<EngineError> failure = connectRuntime(*binding)) return readyFuture(unexpected(*failure));
   auto entry = std::make_unique<EntryState>();
-  entry->api = std::make_unique<EngineLibApi>(*binding);
   entry->binding = std::move(binding);
   m_entry = std::move(entry);
   return executeEngineInitializers();
@@ -98,9 +102,9 @@ std::optional<EngineError> EngineLib::connectRuntime(EngineBinding& binding) {
 }
 
 QFuture<EngineStatus> EngineLib::executeEngineInitializers() {
-  EngineResult<EngineLibApi*> loaded = api();
+  EngineResult<EngineBinding*> loaded = loadedBinding();
   if (!loaded) return readyFuture(unexpected(loaded.error()));
-  EngineBinding& binding = *m_entry->binding;
+  EngineBinding& binding = *loaded.value();
   EngineResult<KivCallAsyncFn> callAsync = binding.entry<KivCallAsyncFn>("engine_call_async");
   if (!callAsync) return readyFuture(unexpected(callAsync.error()));
 
@@ -125,12 +129,41 @@ QFuture<EngineStatus> EngineLib::executeEngineInitializers() {
   return future;
 }
 
-EngineResult<EngineLibApi*> EngineLib::api() {
+EngineResult<EngineBinding*> EngineLib::loadedBinding() {
   if (!m_entry) {
     return engineFailure(EngineError::Kind::NotInitialised,
                          QStringLiteral("The engine bridge is not initialised: load the engine first"));
   }
-  return m_entry->api.get();
+  return m_entry->binding.get();
+}
+
+std::optional<EngineError> EngineLib::exchange(wire::CallId id, const ArgumentWriter& writeArguments,
+                                               const ResultReader& readResult) {
+  EngineResult<EngineBinding*> loaded = loadedBinding();
+  if (!loaded) return loaded.error();
+  EngineBinding& binding = *loaded.value();
+  KivSyncResult result{};
+  try {
+    auto callSync = binding.requiredEntry<KivCallSyncFn>("engine_call_sync");
+    ArgumentBuffer arguments(binding);
+    writeArguments(arguments);
+    uint8_t* data = arguments.data();
+    arguments.release();
+    result = callSync(static_cast<int32_t>(id), data, arguments.capacity(), arguments.length());
+  } catch (const std::exception& error) {
+    return EngineError{EngineError::Kind::CallAborted,
+                       QStringLiteral("ENGINE_CALL_ABORT ") + QString::fromUtf8(error.what())};
+  }
+  std::optional<EngineError> failure =
+      result.length < 0 ? EngineError{EngineError::Kind::Decoding, QStringLiteral("Invalid result length ") +
+                                                                       QString::number(result.length)}
+                        : readResult(std::span<const uint8_t>(
+                              result.data, result.data ? static_cast<size_t>(result.length) : 0));
+  if (EngineResult<KivFreeSyncResultFn> freeResult =
+          binding.entry<KivFreeSyncResultFn>("engine_free_sync_result")) {
+    freeResult.value()(result);
+  }
+  return failure;
 }
 
 }  // namespace kiv

@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "kiv/app/api/engine_binding.h"
+#include "kiv/app/api/engine_call.h"
 #include "kiv/app/api/engine_error.h"
-#include "kiv/app/api/engine_lib_api.h"
 #include "kiv/app/api/interface_hash.h"
 
 namespace kiv {
 
 // The application's hold on the engine library: loads it, checks its interface hash, hands it the
 // reply-port function, and runs its start-up call. The entry state it keeps after loading lasts for
-// the rest of the process; every engine call goes through its API object.
-class EngineLib : public QObject {
+// the rest of the process. It carries the bytes of every synchronous call (EngineClient makes them).
+class EngineLib : public QObject, public EngineTransport {
   Q_OBJECT
 
  public:
@@ -31,27 +31,35 @@ class EngineLib : public QObject {
   // The process-wide instance, over the library on disk. Create it first on the interface thread.
   static EngineLib& instance();
 
+  // Loads and starts the engine once: later calls after a success complete at once.
+  QFuture<EngineStatus> initialize();
+  bool isInitialized() const { return m_initialized; }
+
   // Loads, binds and checks the engine, then runs its start-up call. Fails when already loaded.
   QFuture<EngineStatus> init();
   // The start-up call init_app: answered on a reply port, on this object's thread.
   QFuture<EngineStatus> executeEngineInitializers();
 
-  // The API object, or the not-initialised error while the engine is not loaded.
-  EngineResult<EngineLibApi*> api();
   bool isLoaded() const { return m_entry != nullptr; }
+
+  // One synchronous call through engine_call_sync; the not-initialised error, with nothing sent,
+  // while the engine is not loaded.
+  std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
+                                      const ResultReader& readResult) override;
 
  private:
   struct EntryState {
     std::shared_ptr<EngineBinding> binding;
-    std::unique_ptr<EngineLibApi> api;
   };
 
+  EngineResult<EngineBinding*> loadedBinding();
   std::optional<EngineError> checkInterface(EngineBinding& binding) const;
   std::optional<EngineError> connectRuntime(EngineBinding& binding);
 
   Loader m_loader;
   uint32_t m_expectedHash;
   std::unique_ptr<EntryState> m_entry;
+  bool m_initialized = false;
 };
 
 }  // namespace kiv

@@ -6,8 +6,9 @@
 
 namespace kiv {
 
-// The interface hash this application was built with. It comes from the same call table as the
-// engine's, so a library built from another description is refused at start-up.
+// The interface hash this application was built with. It is computed from the same call
+// declarations as the engine's (kiv/codec/calls.h), so a library built from other declarations is
+// refused at start-up.
 inline constexpr uint32_t kAppInterfaceHash = wire::kInterfaceHash;
 
 }  // namespace kiv

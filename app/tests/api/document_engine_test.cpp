@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "kiv/app/api/engine_bridge_service.h"
-#include "kiv/app/api/engine_lib.h"
 #include "fake_engine.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 #include "support/document_harness.h"
 
 namespace {
@@ -19,15 +19,14 @@ class DocumentEngineTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<kiv::EngineLib> m_lib;
-  std::unique_ptr<kiv::EngineBridgeService> m_service;
-  std::unique_ptr<kiv::BridgeDocumentEngine> m_engine;
+  std::unique_ptr<kiv::EngineClient> m_client;
 
   // A harness whose controller calls the fake engine library.
   void start(DocumentHarness& h, const QString& text) {
     h.storeWorkspace({kiv::ScratchpadPage("page_bridge", "Bridge", text)});
     h.storage->preload();
     kiv::DocumentControllerServices services;
-    services.engine = m_engine.get();
+    services.engine = m_client.get();
     services.storage = h.storage.get();
     services.uiPrefs = h.uiPrefs.get();
     services.settings = &h.settings;
@@ -41,17 +40,15 @@ class DocumentEngineTest : public QObject {
   void init() {
     FakeEngine::reset();
     m_lib = std::make_unique<kiv::EngineLib>([] { return FakeEngine::binding(); });
-    m_service = std::make_unique<kiv::EngineBridgeService>(*m_lib);
-    m_engine = std::make_unique<kiv::BridgeDocumentEngine>(*m_service);
-    QFuture<kiv::EngineStatus> started = m_service->initialize();
+    m_client = std::make_unique<kiv::EngineClient>(*m_lib);
+    QFuture<kiv::EngineStatus> started = m_lib->initialize();
     QTRY_VERIFY(started.isFinished());
     QVERIFY(started.result().hasValue());
   }
   void cleanup() {
     QCOMPARE(FakeEngine::state().liveResults, 0);
     QCOMPARE(FakeEngine::state().liveBuffers, 0);
-    m_engine.reset();
-    m_service.reset();
+    m_client.reset();
     m_lib.reset();
   }
 

@@ -2,10 +2,12 @@
 #include <functional>
 #include <limits>
 
-#include "kiv/app/api/engine_bridge_service.h"
 #include "api/fake_engine.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 
-using kiv::EngineBridgeService;
+using kiv::EngineClient;
+namespace calls = kiv::wire::calls;
 using kiv::EngineError;
 using kiv::EngineLib;
 using Kind = kiv::EngineError::Kind;
@@ -32,62 +34,88 @@ class EngineCallWrappersTest : public QObject {
 
  private:
   std::unique_ptr<EngineLib> m_lib;
-  std::unique_ptr<EngineBridgeService> m_service;
+  std::unique_ptr<EngineClient> m_client;
 
-  EngineBridgeService& service() { return *m_service; }
+  EngineClient& client() { return *m_client; }
   FakeEngine& engine() { return FakeEngine::state(); }
 
  private slots:
   void init() {
     FakeEngine::reset();
     m_lib = std::make_unique<EngineLib>([] { return FakeEngine::binding(); });
-    m_service = std::make_unique<EngineBridgeService>(*m_lib);
-    QFuture<kiv::EngineStatus> started = m_service->initialize();
+    m_client = std::make_unique<EngineClient>(*m_lib);
+    QFuture<kiv::EngineStatus> started = m_lib->initialize();
     QTRY_VERIFY(started.isFinished());
     QVERIFY(started.result().hasValue());
   }
   void cleanup() {
     QCOMPARE(engine().liveResults, 0);  // every result message went back to the engine
     QCOMPARE(engine().liveBuffers, 0);  // every argument buffer reached the engine
-    m_service.reset();
+    m_client.reset();
     m_lib.reset();
   }
 
   void sendsEachCallByItsIdWithItsArgumentsInOrder() {
     struct Row {
       const char* name;
-      std::function<void(EngineBridgeService&)> call;
+      std::function<void(EngineClient&)> call;
       CallId id;
       std::vector<uint8_t> arguments;
     };
     const std::vector<Row> rows = {
-        {"sheet text then scope", [](auto& s) { s.evaluateDocumentScoped("1+1", "p"); },
+        {"sheet text then scope",
+         [](EngineClient& c) {
+           c.call<calls::EvaluateDocumentScoped>({"1+1", "p"});
+         },
          CallId::EvaluateDocumentScoped, bytes({3, 0, 0, 0, '1', '+', '1', 1, 0, 0, 0, 'p'})},
-        {"empty text is four zero bytes", [](auto& s) { s.deleteGlobalFunction(""); },
+        {"empty text is four zero bytes", [](EngineClient& c) { c.call<calls::DeleteGlobalFunction>({""}); },
          CallId::DeleteGlobalFunction, bytes({0, 0, 0, 0})},
-        {"text is sent as UTF-8", [](auto& s) { s.importFunctionsJson(QStringLiteral("é")); },
+        {"text is sent as UTF-8",
+         [](EngineClient& c) { c.call<calls::ImportFunctionsJson>({kiv::wireText(QStringLiteral("é"))}); },
          CallId::ImportFunctionsJson, bytes({2, 0, 0, 0, 0xC3, 0xA9})},
-        {"line index -1 is eight FF bytes", [](auto& s) { s.rollHistory("", -1); }, CallId::GetRollHistory,
-         bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {"reroll sends scope then line", [](auto& s) { s.rerollLine(2, "s"); }, CallId::RerollScopedLine,
-         bytes({1, 0, 0, 0, 's', 2, 0, 0, 0, 0, 0, 0, 0})},
-        {"stream slice sends three u64", [](auto& s) { s.getStreamSlice("", 1, 50, 50); }, CallId::GetStreamSlice,
+        {"line index -1 is eight FF bytes",
+         [](EngineClient& c) {
+           c.call<calls::GetRollHistory>({"", static_cast<uint64_t>(int64_t{-1})});
+         },
+         CallId::GetRollHistory, bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {"reroll sends scope then line",
+         [](EngineClient& c) {
+           c.call<calls::RerollScopedLine>({"s", 2});
+         },
+         CallId::RerollScopedLine, bytes({1, 0, 0, 0, 's', 2, 0, 0, 0, 0, 0, 0, 0})},
+        {"stream slice sends three u64",
+         [](EngineClient& c) {
+           c.call<calls::GetStreamSlice>({"", 1, 50, 50});
+         },
+         CallId::GetStreamSlice,
          bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0})},
-        {"activity command sends its index", [](auto& s) { s.activityCommand("a", kiv::ActivityCommand::Refresh); },
+        {"activity command sends its index",
+         [](EngineClient& c) {
+           c.call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh});
+         },
          CallId::ActivityCommand, bytes({1, 0, 0, 0, 'a', 2, 0, 0, 0})},
-        {"settings json", [](auto& s) { s.updateEngineConfigJson("{}"); }, CallId::UpdateEngineConfigJson,
-         bytes({2, 0, 0, 0, '{', '}'})},
-        {"rate status has no arguments", [](auto& s) { s.getExchangeRateStatus(); }, CallId::GetExchangeRateStatus,
+        {"settings json", [](EngineClient& c) { c.call<calls::UpdateEngineConfigJson>({"{}"}); },
+         CallId::UpdateEngineConfigJson, bytes({2, 0, 0, 0, '{', '}'})},
+        {"rate status has no arguments",
+         [](EngineClient& c) { c.call<calls::GetExchangeRateStatus>(); },
+         CallId::GetExchangeRateStatus,
          {}},
-        {"rate refresh has no arguments", [](auto& s) { s.refreshExchangeRates(); }, CallId::RefreshExchangeRates,
+        {"rate refresh has no arguments",
+         [](EngineClient& c) { c.call<calls::RefreshExchangeRates>(); },
+         CallId::RefreshExchangeRates,
          {}},
-        {"units have no arguments", [](auto& s) { s.getSupportedUnits(); }, CallId::GetSupportedUnits, {}},
-        {"function list has no arguments", [](auto& s) { s.listGlobalFunctionsJson(); },
-         CallId::ListGlobalFunctionsJson, {}},
+        {"units have no arguments",
+         [](EngineClient& c) { c.call<calls::GetSupportedUnits>(); },
+         CallId::GetSupportedUnits,
+         {}},
+        {"function list has no arguments",
+         [](EngineClient& c) { c.call<calls::ListGlobalFunctionsJson>(); },
+         CallId::ListGlobalFunctionsJson,
+         {}},
     };
     for (const Row& row : rows) {
       engine().calls.clear();
-      row.call(service());
+      row.call(client());
       QVERIFY2(engine().calls.size() == 1, row.name);
       QVERIFY2(engine().calls[0].id == static_cast<int32_t>(row.id), row.name);
       QVERIFY2(engine().calls[0].arguments == row.arguments, row.name);
@@ -95,7 +123,7 @@ class EngineCallWrappersTest : public QObject {
   }
 
   void growsTheArgumentBufferToTheLargerOfTheNeedAndTwiceTheCapacity() {
-    service().evaluateDocumentScoped(QString(100, QLatin1Char('x')), "");
+    client().call<calls::EvaluateDocumentScoped>({std::string(100, 'x'), ""});
     QCOMPARE(engine().resizes, (std::vector<int32_t>{104, 208}));
     QCOMPARE(engine().calls[0].capacity, 208);
     QCOMPARE(engine().calls[0].arguments.size(), size_t{108});
@@ -125,7 +153,8 @@ class EngineCallWrappersTest : public QObject {
     QFETCH(Kind, kind);
     QFETCH(QString, messageStart);
     engine().answer.assign(answer.begin(), answer.end());
-    kiv::EngineResult<kiv::DocumentEvaluationResultDto> result = service().evaluateDocumentScoped("x", "p");
+    kiv::EngineResult<kiv::DocumentEvaluationResultDto> result =
+        client().call<calls::EvaluateDocumentScoped>({"x", "p"});
     QVERIFY(!result.hasValue());
     QCOMPARE(result.error().kind, kind);
     QVERIFY2(result.error().message.startsWith(messageStart), qPrintable(result.error().message));
@@ -134,7 +163,7 @@ class EngineCallWrappersTest : public QObject {
   void activityCommandGivesBackTheEngineTextItself() {
     const std::string text = "This activity has changed; refresh the document";
     engine().answer = FakeEngine::message(1, text);
-    auto result = service().activityCommand("act", kiv::ActivityCommand::Activate);
+    auto result = client().call<calls::ActivityCommand>({"act", kiv::ActivityCommand::Activate});
     QVERIFY(!result.hasValue());
     QCOMPARE(result.error().kind, Kind::ActivityError);
     QCOMPARE(result.error().message, QString::fromStdString(text));
@@ -150,12 +179,13 @@ class EngineCallWrappersTest : public QObject {
     line.highlights = {{0, 2, "number"}, {6, 6, "eof"}};
     line.coin_flip = kiv::CoinFlipDataDto{true};
     line.dice_roll = kiv::DiceRollDataDto{"d6", 1, 6, {6}, {6}, {}, 6, true, false};
-    line.activity = kiv::ActivitySnapshot{"a1", kiv::ActivityKind::Stopwatch, "t", {}, {}, 0, 3, 0, true, false, 0.5};
+    line.activity =
+        kiv::ActivitySnapshotDto{"a1", kiv::ActivityKind::Stopwatch, "t", {}, {}, 0, 3, 0, true, false, 0.5};
     sent.lines = {line};
     sent.metrics = {1, 1, 0, 0, 0, 12, 4096};
     sent.variables = {{"x", "1"}};
     engine().answer = FakeEngine::message(0, sent);
-    auto result = service().evaluateDocumentScoped("d6 + x", "p");
+    auto result = client().call<calls::EvaluateDocumentScoped>({"d6 + x", "p"});
     QVERIFY(result.hasValue());
     QVERIFY(result.value() == sent);
   }
@@ -163,7 +193,7 @@ class EngineCallWrappersTest : public QObject {
   void decodesUnsignedCountersAsNonNegative() {
     const uint64_t largest = std::numeric_limits<uint64_t>::max();
     engine().answer = FakeEngine::message(0, kiv::FxStatusDto{true, largest, "Live", uint64_t{1} << 63});
-    auto result = service().getExchangeRateStatus();
+    auto result = client().call<calls::GetExchangeRateStatus>();
     QVERIFY(result.hasValue());
     QCOMPARE(result.value().updated_at, largest);
     QCOMPARE(result.value().currency_count, uint64_t{1} << 63);
@@ -171,25 +201,26 @@ class EngineCallWrappersTest : public QObject {
 
   void decodesSmallResults() {
     engine().answer = bytes({0, 2});  // any non-zero byte is true
-    QCOMPARE(service().refreshExchangeRates().value(), true);
+    QCOMPARE(client().call<calls::RefreshExchangeRates>().value(), true);
     engine().answer = FakeEngine::message(0, std::vector<std::string>{"1", "2"});
-    QCOMPARE(service().getStreamSlice("s", 0, 0, 2).value(), (std::vector<std::string>{"1", "2"}));
+    QCOMPARE(client().call<calls::GetStreamSlice>({"s", 0, 0, 2}).value(),
+             (std::vector<std::string>{"1", "2"}));
     engine().answer = FakeEngine::message(0, std::string("[]"));
-    QCOMPARE(service().listGlobalFunctionsJson().value(), std::string("[]"));
+    QCOMPARE(client().call<calls::ListGlobalFunctionsJson>().value(), std::string("[]"));
     engine().answer = bytes({0});
-    QVERIFY(service().rerollLine(0, "p").hasValue());
+    QVERIFY(client().call<calls::RerollScopedLine>({"p", 0}).hasValue());
   }
 
   void ignoresBytesAfterTheValue() {
     engine().answer = bytes({0, 1, 9, 9});
-    QCOMPARE(service().deleteGlobalFunction("f").value(), true);
+    QCOMPARE(client().call<calls::DeleteGlobalFunction>({"f"}).value(), true);
   }
 
   void refusesAnActivityKindOutsideItsList() {
-    kiv::ActivitySnapshot snapshot;
+    kiv::ActivitySnapshotDto snapshot;
     engine().answer = FakeEngine::message(0, snapshot);
     engine().answer[1 + 4 + 0] = 7;  // the kind index, after the empty id
-    auto result = service().activityCommand("", kiv::ActivityCommand::Refresh);
+    auto result = client().call<calls::ActivityCommand>({"", kiv::ActivityCommand::Refresh});
     QVERIFY(!result.hasValue());
     QCOMPARE(result.error().kind, Kind::Decoding);
     QVERIFY(result.error().message.endsWith(QStringLiteral("ActivityKind: 7")));
@@ -197,7 +228,7 @@ class EngineCallWrappersTest : public QObject {
 
   void abortsTheCallWhenAnEntryIsMissing() {
     engine().missing = {"engine_call_sync"};  // not used at start-up, so never resolved yet
-    auto result = service().getSupportedUnits();
+    auto result = client().call<calls::GetSupportedUnits>();
     QVERIFY(!result.hasValue());
     QCOMPARE(result.error().kind, Kind::CallAborted);
     QVERIFY(result.error().message.startsWith(QStringLiteral("ENGINE_CALL_ABORT ")));
@@ -206,12 +237,12 @@ class EngineCallWrappersTest : public QObject {
 
   void callsBeforeLoadingSendNothing() {
     EngineLib unloaded([] { return FakeEngine::binding(); });
-    EngineBridgeService idle(unloaded);
+    EngineClient idle(unloaded);
     engine().calls.clear();
-    auto result = idle.evaluateDocumentScoped("1", "p");
+    auto result = idle.call<calls::EvaluateDocumentScoped>({"1", "p"});
     QVERIFY(!result.hasValue());
     QCOMPARE(result.error().kind, Kind::NotInitialised);
-    QVERIFY(!idle.rerollLine(0, "p").hasValue());
+    QVERIFY(!idle.call<calls::RerollScopedLine>({"p", 0}).hasValue());
     QVERIFY(engine().calls.empty());
   }
 };

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "kiv/app/api/engine_bridge_service.h"
 #include "api/fake_engine.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 
-using kiv::EngineBridgeService;
 using kiv::EngineLib;
 using kiv::EngineStatus;
 using Kind = kiv::EngineError::Kind;
@@ -33,9 +33,8 @@ class EngineStartTest : public QObject {
 
   void startsTheEngineWithOneEmptyInitAppCall() {
     EngineLib lib(fakeLoader());
-    EngineBridgeService service(lib);
-    QVERIFY(awaited(service.initialize()).hasValue());
-    QVERIFY(service.isInitialized());
+    QVERIFY(awaited(lib.initialize()).hasValue());
+    QVERIFY(lib.isInitialized());
     QVERIFY(engine().postStored);
     QCOMPARE(engine().asyncCalls.size(), size_t{1});
     QCOMPARE(engine().asyncCalls[0].id, 15);
@@ -50,9 +49,8 @@ class EngineStartTest : public QObject {
       ++loads;
       return FakeEngine::binding();
     });
-    EngineBridgeService service(lib);
-    QVERIFY(awaited(service.initialize()).hasValue());
-    QFuture<EngineStatus> again = service.initialize();
+    QVERIFY(awaited(lib.initialize()).hasValue());
+    QFuture<EngineStatus> again = lib.initialize();
     QVERIFY(again.isFinished());
     QVERIFY(again.result().hasValue());
     QCOMPARE(loads, 1);
@@ -70,27 +68,26 @@ class EngineStartTest : public QObject {
   void stopsAtAnotherInterfaceBeforeStartingTheEngine() {
     engine().hash = kiv::kAppInterfaceHash ^ 1u;
     EngineLib lib(fakeLoader());
-    EngineBridgeService service(lib);
-    EngineStatus status = awaited(service.initialize());
+    EngineStatus status = awaited(lib.initialize());
     QVERIFY(!status.hasValue());
     QCOMPARE(status.error().kind, Kind::InterfaceMismatch);
     QVERIFY(status.error().message.contains(QString::number(static_cast<int32_t>(engine().hash))));
     QVERIFY(status.error().message.contains(QString::number(static_cast<int32_t>(kiv::kAppInterfaceHash))));
     QVERIFY(status.error().message.contains(QStringLiteral("out of sync")));
     QVERIFY(engine().asyncCalls.empty());
-    QVERIFY(!service.isInitialized());
-    QCOMPARE(lib.api().error().kind, Kind::NotInitialised);
+    QVERIFY(!lib.isInitialized());
+    kiv::EngineClient client(lib);
+    QCOMPARE(client.call<kiv::wire::calls::GetSupportedUnits>().error().kind, Kind::NotInitialised);
   }
 
   void failsStartUpWhenInitAppAnswersAFailure() {
     engine().startAnswer = FakeEngine::message(3, std::string("start-up broke"));
     EngineLib lib(fakeLoader());
-    EngineBridgeService service(lib);
-    EngineStatus status = awaited(service.initialize());
+    EngineStatus status = awaited(lib.initialize());
     QVERIFY(!status.hasValue());
     QCOMPARE(status.error().kind, Kind::EnginePanic);
     QCOMPARE(status.error().message, QStringLiteral("start-up broke"));
-    QVERIFY(!service.isInitialized());
+    QVERIFY(!lib.isInitialized());
   }
 
   void namesTheLibraryWhenTheHashEntryIsMissing() {

@@ -1,9 +1,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 
-using kiv::EngineBridgeService;
+using kiv::EngineClient;
+using kiv::EngineLib;
+namespace calls = kiv::wire::calls;
 using Kind = kiv::EngineError::Kind;
 
 namespace {
@@ -20,19 +23,19 @@ class RealEngineTest : public QObject {
   Q_OBJECT
 
  private:
-  EngineBridgeService& service() { return EngineBridgeService::instance(); }
+  EngineClient& client() { return EngineClient::instance(); }
 
  private slots:
   void initTestCase() {
     qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = service().initialize();
+    QFuture<kiv::EngineStatus> started = EngineLib::instance().initialize();
     QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
     QVERIFY2(started.result().hasValue(), failureText(started.result()).constData());
-    QVERIFY(service().isInitialized());
+    QVERIFY(EngineLib::instance().isInitialized());
   }
 
   void listsTheSupportedUnits() {
-    auto units = service().getSupportedUnits();
+    auto units = client().call<calls::GetSupportedUnits>();
     QVERIFY2(units.hasValue(), failureText(units).constData());
     auto meter = std::find_if(units.value().begin(), units.value().end(),
                               [](const kiv::UnitInfoDto& unit) { return unit.name == "meter"; });
@@ -50,14 +53,14 @@ class RealEngineTest : public QObject {
   void acceptsAndRefusesEngineSettings() {
     QFETCH(QString, json);
     QFETCH(bool, accepted);
-    auto result = service().updateEngineConfigJson(json);
+    auto result = client().call<calls::UpdateEngineConfigJson>({kiv::wireText(json)});
     QVERIFY2(result.hasValue(), failureText(result).constData());
     QCOMPARE(result.value(), accepted);
   }
 
   void evaluatesASheet() {
     const QString sheet = QStringLiteral("# Trip\nfuel = 40 km\nfuel * 2\nname = \"Zoë 🚲\"\n2 +\ntotal\n");
-    auto result = service().evaluateDocumentScoped(sheet, QStringLiteral("page_real_engine"));
+    auto result = client().call<calls::EvaluateDocumentScoped>({kiv::wireText(sheet), "page_real_engine"});
     QVERIFY2(result.hasValue(), failureText(result).constData());
     const kiv::DocumentEvaluationResultDto& evaluation = result.value();
     QCOMPARE(evaluation.lines.size(), size_t{7});
@@ -97,16 +100,16 @@ class RealEngineTest : public QObject {
   }
 
   void slicesAStreamOfASheetLine() {
-    auto slice = service().getStreamSlice(QStringLiteral("a = 3\n1..100"), 1, 95, 50);
+    auto slice = client().call<calls::GetStreamSlice>({"a = 3\n1..100", 1, 95, 50});
     QVERIFY2(slice.hasValue(), failureText(slice).constData());
     QCOMPARE(slice.value(), (std::vector<std::string>{"96", "97", "98", "99", "100"}));
-    auto none = service().getStreamSlice(QStringLiteral("1..100"), 1, 0, 50);
+    auto none = client().call<calls::GetStreamSlice>({"1..100", 1, 0, 50});
     QVERIFY2(none.hasValue(), failureText(none).constData());
     QVERIFY(none.value().empty());
   }
 
   void rerollsALine() {
-    kiv::EngineStatus status = service().rerollLine(2, QStringLiteral("page_real_engine"));
+    kiv::EngineStatus status = client().call<calls::RerollScopedLine>({"page_real_engine", 2});
     QVERIFY2(status.hasValue(), failureText(status).constData());
   }
 
@@ -120,15 +123,21 @@ class RealEngineTest : public QObject {
       if (result.hasValue()) return std::nullopt;
       return result.error();
     };
-    EngineBridgeService& s = service();
+    EngineClient& c = client();
     const std::vector<Row> rows = {
-        {"roll history", [&] { return failure(s.rollHistory("page_test", 0)); }},
-        {"activity", [&] { return failure(s.activityCommand("a", kiv::ActivityCommand::Refresh)); }},
-        {"rate status", [&] { return failure(s.getExchangeRateStatus()); }},
-        {"rate refresh", [&] { return failure(s.refreshExchangeRates()); }},
-        {"import", [&] { return failure(s.importFunctionsJson("[]")); }},
-        {"delete", [&] { return failure(s.deleteGlobalFunction("f")); }},
-        {"list", [&] { return failure(s.listGlobalFunctionsJson()); }},
+        {"roll history",
+         [&] {
+           return failure(c.call<calls::GetRollHistory>({"page_test", 0}));
+         }},
+        {"activity",
+         [&] {
+           return failure(c.call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh}));
+         }},
+        {"rate status", [&] { return failure(c.call<calls::GetExchangeRateStatus>()); }},
+        {"rate refresh", [&] { return failure(c.call<calls::RefreshExchangeRates>()); }},
+        {"import", [&] { return failure(c.call<calls::ImportFunctionsJson>({"[]"})); }},
+        {"delete", [&] { return failure(c.call<calls::DeleteGlobalFunction>({"f"})); }},
+        {"list", [&] { return failure(c.call<calls::ListGlobalFunctionsJson>()); }},
     };
     for (const Row& row : rows) {
       std::optional<kiv::EngineError> error = row.call();

@@ -4,7 +4,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "kiv/app/api/engine_bridge_service.h"
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/user_preferences.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
@@ -15,27 +16,26 @@ using kiv::DocumentTimer;
 namespace {
 
 // The engine library built in this tree; each evaluation costs costMicros on the harness's clock.
-class TimedRealEngine final : public kiv::DocumentEngine {
+class TimedRealEngine final : public kiv::EngineTransport {
  public:
   explicit TimedRealEngine(std::shared_ptr<int64_t> micros) : m_micros(std::move(micros)) {}
 
-  kiv::EngineResult<kiv::DocumentEvaluationResultDto> evaluateDocumentScoped(const QString& text,
-                                                                             const QString& scope) override {
-    ++evaluations;
-    *m_micros += costMicros;
-    return m_engine.evaluateDocumentScoped(text, scope);
-  }
-  kiv::EngineStatus rerollLine(int64_t lineIndex, const QString& scope) override {
-    ++rerolls;
-    return m_engine.rerollLine(lineIndex, scope);
+  std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
+                                           const ResultReader& readResult) override {
+    if (id == kiv::wire::CallId::EvaluateDocumentScoped) {
+      ++evaluations;
+      *m_micros += costMicros;
+    }
+    if (id == kiv::wire::CallId::RerollScopedLine) ++rerolls;
+    return kiv::EngineLib::instance().exchange(id, writeArguments, readResult);
   }
 
   int evaluations = 0;
   int rerolls = 0;
   int64_t costMicros = 0;
+  kiv::EngineClient client{*this};
 
  private:
-  kiv::BridgeDocumentEngine m_engine{kiv::EngineBridgeService::instance()};
   std::shared_ptr<int64_t> m_micros;
 };
 
@@ -77,7 +77,7 @@ class DocumentRealEngineTest : public QObject {
     TimedRealEngine engine{h.engine.micros};
 
     RealHarness(kiv::ThemeController* theme) {
-      h.documentEngine = &engine;
+      h.documentEngine = &engine.client;
       h.theme = theme;
     }
   };
@@ -87,7 +87,7 @@ class DocumentRealEngineTest : public QObject {
  private slots:
   void initTestCase() {
     qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = kiv::EngineBridgeService::instance().initialize();
+    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
     QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
     QVERIFY(started.result().hasValue());
     m_theme = std::make_unique<kiv::ThemeController>(m_preferences);
@@ -233,7 +233,8 @@ class DocumentRealEngineTest : public QObject {
   }
   void samplesFailOnlyWhereAFeatureIsMissing() {
     QFETCH(QString, text);
-    auto evaluated = kiv::EngineBridgeService::instance().evaluateDocumentScoped(text, "page_sample_check");
+    auto evaluated = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
+        {kiv::wireText(text), "page_sample_check"});
     QVERIFY(evaluated.hasValue());
     static const QRegularExpression assignment(QStringLiteral(R"(^\s*([A-Za-z_]\w*)\s*=)"));
     static const QRegularExpression undefined(QStringLiteral(R"(^Undefined variable: '(\w+)'$)"));

@@ -8,35 +8,38 @@
 
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/services/document_engine.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/function_library_access.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
+#include "support/scripted_calls.h"
 
 // An engine that answers from the text alone: "#" and "//" lines are comments, empty lines blank,
 // numbers are their own result, "skip N" a number left out of totals, anything else an error.
-// Each evaluation takes costMicros on the harness's monotonic clock.
-class ScriptedEngine final : public kiv::DocumentEngine {
+// Each evaluation takes costMicros on the harness's monotonic clock. A failure answers the panic
+// status with its text.
+class ScriptedEngine final : public ScriptedCalls {
  public:
   struct Call {
     QString text;
     QString scope;
   };
+  using Evaluate = kiv::wire::calls::EvaluateDocumentScoped;
+  using Reroll = kiv::wire::calls::RerollScopedLine;
 
-  kiv::EngineResult<kiv::DocumentEvaluationResultDto> evaluateDocumentScoped(const QString& text,
-                                                                             const QString& scope) override {
-    calls.append({text, scope});
-    *micros += costMicros;
-    if (failure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *failure);
-    return evaluate(text);
-  }
-
-  kiv::EngineStatus rerollLine(int64_t lineIndex, const QString& scope) override {
-    rerolls.append({lineIndex, scope});
-    if (rerollFailure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *rerollFailure);
-    return std::monostate{};
+  ScriptedEngine() {
+    on<Evaluate>([this](const Evaluate::Args& args) -> Answer<Evaluate> {
+      calls.append({kiv::qtText(args.text), kiv::qtText(args.scope_id)});
+      *micros += costMicros;
+      if (failure) return kiv::unexpected(*failure);
+      return evaluate(kiv::qtText(args.text));
+    });
+    on<Reroll>([this](const Reroll::Args& args) -> Answer<Reroll> {
+      rerolls.append({static_cast<int64_t>(args.line_index), kiv::qtText(args.scope_id)});
+      if (rerollFailure) return kiv::unexpected(*rerollFailure);
+      return std::monostate{};
+    });
   }
 
   static kiv::DocumentEvaluationResultDto evaluate(const QString& text) {
@@ -146,7 +149,7 @@ class DocumentHarness {
   void start(bool preload = true) {
     if (preload) storage->preload();
     kiv::DocumentControllerServices services;
-    services.engine = documentEngine ? documentEngine : &engine;
+    services.engine = documentEngine ? documentEngine : &engine.client;
     services.storage = storage.get();
     services.uiPrefs = uiPrefs.get();
     services.settings = &settings;
@@ -199,7 +202,7 @@ class DocumentHarness {
   ManualClock clock;
   ScriptedEngine engine;
   // An engine used instead of the scripted one; its evaluations should advance engine.micros.
-  kiv::DocumentEngine* documentEngine = nullptr;
+  kiv::EngineClient* documentEngine = nullptr;
   kiv::ThemeController* theme = nullptr;
   kiv::InMemoryEditorSettings settings;
   kiv::UnavailableFunctionLibrary noFunctions;

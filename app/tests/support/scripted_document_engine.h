@@ -3,26 +3,30 @@
 #include <QStringList>
 #include <vector>
 
-#include "kiv/app/features/editor/services/document_engine.h"
+#include "support/scripted_calls.h"
 
 // A stand-in engine for view tests: each line of the text gets a result by a few fixed rules,
 // so tests can type and read results without the engine library. Blank lines are blank, lines
 // starting with "#" are comments, "a + b" and "a * b" of whole numbers give the number, a lone
 // whole number gives itself, and anything else is an error with the message "Unknown name".
-class ScriptedDocumentEngine final : public kiv::DocumentEngine {
+class ScriptedDocumentEngine final : public ScriptedCalls {
  public:
-  kiv::EngineResult<kiv::DocumentEvaluationResultDto> evaluateDocumentScoped(const QString& text,
-                                                                             const QString& scopeId) override {
-    evaluated << text;
-    scopes << scopeId;
-    if (failure) return kiv::engineFailure(kiv::EngineError::Kind::EnginePanic, *failure);
-    kiv::DocumentEvaluationResultDto result;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) result.lines.push_back(lineResult(lines.at(i), i));
-    return result;
-  }
+  using Evaluate = kiv::wire::calls::EvaluateDocumentScoped;
+  using Reroll = kiv::wire::calls::RerollScopedLine;
 
-  kiv::EngineStatus rerollLine(int64_t, const QString&) override { return kiv::EngineStatus(std::monostate{}); }
+  ScriptedDocumentEngine() {
+    on<Evaluate>([this](const Evaluate::Args& args) -> Answer<Evaluate> {
+      const QString text = kiv::qtText(args.text);
+      evaluated << text;
+      scopes << kiv::qtText(args.scope_id);
+      if (failure) return kiv::unexpected(*failure);
+      kiv::DocumentEvaluationResultDto result;
+      const QStringList lines = text.split(QLatin1Char('\n'));
+      for (qsizetype i = 0; i < lines.size(); ++i) result.lines.push_back(lineResult(lines.at(i), i));
+      return result;
+    });
+    on<Reroll>([](const Reroll::Args&) -> Answer<Reroll> { return std::monostate{}; });
+  }
 
   static kiv::LineResultDto lineResult(const QString& line, qsizetype index) {
     kiv::LineResultDto out;

@@ -21,7 +21,7 @@ class ScriptedEditor {
  public:
   ScriptedEditor() : m_storage(std::make_unique<kiv::ScratchpadStorage>()) {
     kiv::DocumentControllerServices services;
-    services.engine = &engine;
+    services.engine = &engine.client;
     services.storage = m_storage.get();
     services.uiPrefs = &kiv::UiPrefs::instance();
     services.settings = &settings;

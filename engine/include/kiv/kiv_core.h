@@ -6,8 +6,9 @@
  * engine_interface_hash() with its own copy of the hash, and then talks to the engine through
  * engine_call_sync (every call but init_app) and engine_call_async (init_app only).
  *
- * Calls are numbered by the call table of the codec library (kiv/codec/call_table.h); their
- * arguments and results are byte messages in the codec's wire encoding. A result message starts
+ * Calls are declared, with their ids, arguments and replies, in the codec library
+ * (kiv/codec/calls.h); their arguments and results are byte messages in the codec's wire encoding,
+ * and the interface hash is computed from those declarations. A result message starts
  * with a status byte: 0 success, 1 error (activity_command only), 3 panic followed by a text.
  *
  * Buffers: an argument buffer comes from engine_buffer_new / engine_buffer_resize and passes to the

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "kiv/codec/call_table.h"
+#include "kiv/codec/result_message.h"
 #include "kiv/engine/bridge/bridge_handler.h"
-#include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/engine/bridge/panic_guard.h"
-#include "kiv/engine/state/calls/result_messages.h"
 #include "kiv/engine/bridge/wire_routines.h"
-#include "kiv/codec/call_table.h"
+#include "kiv/engine/state/calls/call_bodies.h"
 
 namespace kiv {
 namespace {
@@ -55,7 +55,7 @@ std::vector<uint8_t> sync_routine_message(int32_t call_id, ArgumentMessage messa
 
 std::vector<uint8_t> init_app_message() {
   api_init_app();
-  return unit_success_message();
+  return wire::unit_success_message();
 }
 
 // Checks the empty argument message and queues the start-up job; an empty answer means queued.
@@ -84,7 +84,7 @@ std::vector<uint8_t> sync_call_message(int32_t call_id, ArgumentMessage argument
 KivSyncResult dispatch_sync_call(int32_t call_id, ArgumentMessage arguments) {
   std::vector<uint8_t> message = sync_call_message(call_id, arguments);
   if (message.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    message = guarded_message([] { return panic_message("the result does not fit in one message"); });
+    message = guarded_message([] { return wire::panic_message("the result does not fit in one message"); });
   }
   return result_buffer(message);
 }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "kiv/codec/result_message.h"
 #include "kiv/engine/state/panic_trace.h"
-#include "kiv/engine/state/calls/result_messages.h"
 
 namespace kiv {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::vector<uint8_t> panic_report(std::string text) {
   // The slot holds the trace of the panic just caught: it was emptied when the call began.
   if (std::optional<std::string> trace = take_panic_trace()) text += *trace;
-  return panic_message(text);
+  return wire::panic_message(text);
 }
 
 }  // namespace

@@ -1,191 +1,115 @@
+// The generic wire routine of every synchronous call, made from the call's declaration in the codec
+// (kiv/codec/calls.h) and its body (kiv/engine/state/calls/call_bodies.h): the declaration says what
+// to decode and encode, so no call's argument order is written here.
+
 #include "kiv/engine/bridge/wire_routines.h"
 
 #include <array>
-#include <optional>
-#include <string>
+#include <type_traits>
 #include <utility>
 
+#include "kiv/codec/result_message.h"
 #include "kiv/engine/state/calls/call_bodies.h"
-#include "kiv/engine/state/calls/result_messages.h"
 
 namespace kiv {
 namespace {
 
-using wire::CallId;
 using Bytes = std::vector<uint8_t>;
-using Texts = std::vector<std::string>;
 
-Bytes activity_command(CallArguments& args) {
-  auto activity_id = args.read<std::string>();
-  auto command = args.read<wire::ActivityCommand>();
-  args.finish();
-  Result<wire::ActivitySnapshot> answer = api_activity_command(activity_id, command);
-  if (!answer.ok()) return error_message(eval_error_display(answer.error()));
-  return success_message(answer.value());
+template <class Call, auto Body>
+decltype(auto) run_body(typename Call::Args&& args) {
+  if constexpr (std::is_same_v<typename Call::Args, wire::NoArguments>) {
+    return Body();
+  } else {
+    return Body(std::move(args));
+  }
 }
 
-Bytes clear_roll_cache(CallArguments& args) {
-  args.finish();
-  api_clear_roll_cache();
-  return unit_success_message();
+// The result message of a body's answer, checked against the call's declared reply and error side.
+template <class Call, class Answer>
+Bytes reply_message(Answer&& answer) {
+  using Reply = typename Call::Reply;
+  using Given = std::remove_cvref_t<Answer>;
+  if constexpr (std::is_same_v<Given, EncodedReply<Reply>>) {
+    return std::move(answer.message);
+  } else if constexpr (wire::kHasErrorSide<Call>) {
+    static_assert(std::is_same_v<Given, Result<Reply>> && std::is_same_v<typename Call::Error, std::string>,
+                  "a call with an error side answers its reply or an error, sent as its text");
+    if (!answer.ok()) return wire::error_message(eval_error_display(answer.error()));
+    return wire::success_message(answer.value());
+  } else {
+    static_assert(std::is_same_v<Given, Reply>, "the body answers the call's declared reply");
+    return wire::success_message(answer);
+  }
 }
 
-Bytes delete_global_function(CallArguments& args) {
-  auto name = args.read<std::string>();
-  args.finish();
-  return success_message(api_delete_global_function(name));
+template <class Call, auto Body>
+Bytes routine(CallArguments& arguments) {
+  static_assert(Call::info.entry == wire::CallEntry::Sync);
+  typename Call::Args args = arguments.read<typename Call::Args>();
+  arguments.finish();
+  if constexpr (std::is_same_v<typename Call::Reply, wire::Unit>) {
+    static_assert(std::is_void_v<decltype(run_body<Call, Body>(std::move(args)))>,
+                  "a call without a reply has a body that answers nothing");
+    run_body<Call, Body>(std::move(args));
+    return wire::unit_success_message();
+  } else {
+    return reply_message<Call>(run_body<Call, Body>(std::move(args)));
+  }
 }
 
-Bytes evaluate_document(CallArguments& args) {
-  auto text = args.read<std::string>();
-  args.finish();
-  return api_evaluate_document(std::move(text), "");
+struct RoutineRow {
+  wire::CallId id;
+  WireRoutine routine;
+};
+
+template <class Call, auto Body>
+constexpr RoutineRow row() {
+  return {Call::info.id, &routine<Call, Body>};
 }
 
-Bytes evaluate_document_scoped(CallArguments& args) {
-  auto text = args.read<std::string>();
-  auto scope_id = args.read<std::string>();
-  args.finish();
-  return api_evaluate_document(std::move(text), std::move(scope_id));
-}
+// Each synchronous call with its body.
+constexpr std::array kSyncRoutines = {
+    row<calls::ActivityCommand, api_activity_command>(),
+    row<calls::ClearRollCache, api_clear_roll_cache>(),
+    row<calls::DeleteGlobalFunction, api_delete_global_function>(),
+    row<calls::EvaluateDocument, api_evaluate_document>(),
+    row<calls::EvaluateDocumentScoped, api_evaluate_document_scoped>(),
+    row<calls::ExportFunctionsJson, api_export_functions_json>(),
+    row<calls::GetEngineConfigJson, api_engine_config_json>(),
+    row<calls::GetExchangeRateStatus, api_exchange_rate_status>(),
+    row<calls::GetRollHistory, api_roll_history>(),
+    row<calls::GetStreamSlice, api_stream_slice>(),
+    row<calls::GetSupportedUnits, api_supported_units>(),
+    row<calls::GetSystemTelemetry, api_system_telemetry>(),
+    row<calls::Greet, api_greet>(),
+    row<calls::ImportFunctionsJson, api_import_functions_json>(),
+    row<calls::ListGlobalFunctionsJson, api_export_functions_json>(),
+    row<calls::LoadDocument, api_load_document>(),
+    row<calls::RefreshExchangeRates, api_refresh_exchange_rates>(),
+    row<calls::RerollLine, api_reroll_line>(),
+    row<calls::RerollScopedLine, api_reroll_scoped_line>(),
+    row<calls::SaveDocument, api_save_document>(),
+    row<calls::SaveGlobalFunction, api_save_global_function>(),
+    row<calls::UpdateEngineConfigJson, api_update_engine_config_json>(),
+};
 
-// Shared by export_functions_json and list_global_functions_json.
-Bytes export_functions_json(CallArguments& args) {
-  args.finish();
-  return success_message(api_export_functions_json());
+// Every synchronous call of the table has exactly one routine.
+constexpr bool routes_every_sync_call() {
+  for (const wire::CallInfo& call : wire::kCalls) {
+    int routes = 0;
+    for (const RoutineRow& row : kSyncRoutines) routes += row.id == call.id ? 1 : 0;
+    if (routes != (call.entry == wire::CallEntry::Sync ? 1 : 0)) return false;
+  }
+  return true;
 }
-
-Bytes get_engine_config_json(CallArguments& args) {
-  args.finish();
-  return success_message(api_engine_config_json());
-}
-
-Bytes get_exchange_rate_status(CallArguments& args) {
-  args.finish();
-  return success_message(api_exchange_rate_status());
-}
-
-Bytes get_roll_history(CallArguments& args) {
-  auto scope_id = args.read<std::string>();
-  auto line_index = args.read<uint64_t>();
-  args.finish();
-  return success_message(api_roll_history(scope_id, line_index));
-}
-
-Bytes get_stream_slice(CallArguments& args) {
-  auto text = args.read<std::string>();
-  auto line_index = args.read<uint64_t>();
-  auto offset = args.read<uint64_t>();
-  auto count = args.read<uint64_t>();
-  args.finish();
-  return success_message(api_stream_slice(std::move(text), line_index, offset, count));
-}
-
-Bytes get_supported_units(CallArguments& args) {
-  args.finish();
-  return success_message(api_supported_units());
-}
-
-Bytes get_system_telemetry(CallArguments& args) {
-  args.finish();
-  return success_message(api_system_telemetry());
-}
-
-Bytes greet(CallArguments& args) {
-  auto name = args.read<std::string>();
-  args.finish();
-  return success_message(api_greet(name));
-}
-
-Bytes import_functions_json(CallArguments& args) {
-  auto json = args.read<std::string>();
-  args.finish();
-  return success_message(api_import_functions_json(json));
-}
-
-Bytes load_document(CallArguments& args) {
-  auto path = args.read<std::string>();
-  args.finish();
-  return success_message(api_load_document(path));
-}
-
-Bytes refresh_exchange_rates(CallArguments& args) {
-  args.finish();
-  return success_message(api_refresh_exchange_rates());
-}
-
-Bytes reroll_line(CallArguments& args) {
-  auto line_index = args.read<uint64_t>();
-  args.finish();
-  api_reroll_line(line_index);
-  return unit_success_message();
-}
-
-Bytes reroll_scoped_line(CallArguments& args) {
-  auto scope_id = args.read<std::string>();
-  auto line_index = args.read<uint64_t>();
-  args.finish();
-  api_reroll_scoped_line(scope_id, line_index);
-  return unit_success_message();
-}
-
-Bytes save_document(CallArguments& args) {
-  auto path = args.read<std::string>();
-  auto content = args.read<std::string>();
-  auto results = args.read<Texts>();
-  auto format = args.read<std::string>();
-  auto sum = args.read<std::optional<double>>();
-  auto average = args.read<std::optional<double>>();
-  args.finish();
-  return success_message(api_save_document(path, content, results, format, sum, average));
-}
-
-Bytes save_global_function(CallArguments& args) {
-  auto name = args.read<std::string>();
-  auto params = args.read<Texts>();
-  auto body = args.read<std::string>();
-  auto description = args.read<std::optional<std::string>>();
-  auto is_constant = args.read<bool>();
-  args.finish();
-  return success_message(api_save_global_function(name, params, body, description, is_constant));
-}
-
-Bytes update_engine_config_json(CallArguments& args) {
-  auto json = args.read<std::string>();
-  args.finish();
-  return success_message(api_update_engine_config_json(json));
-}
-
-constexpr std::array<std::pair<CallId, WireRoutine>, 22> kSyncRoutines = {{
-    {CallId::ActivityCommand, activity_command},
-    {CallId::ClearRollCache, clear_roll_cache},
-    {CallId::DeleteGlobalFunction, delete_global_function},
-    {CallId::EvaluateDocument, evaluate_document},
-    {CallId::EvaluateDocumentScoped, evaluate_document_scoped},
-    {CallId::ExportFunctionsJson, export_functions_json},
-    {CallId::GetEngineConfigJson, get_engine_config_json},
-    {CallId::GetExchangeRateStatus, get_exchange_rate_status},
-    {CallId::GetRollHistory, get_roll_history},
-    {CallId::GetStreamSlice, get_stream_slice},
-    {CallId::GetSupportedUnits, get_supported_units},
-    {CallId::GetSystemTelemetry, get_system_telemetry},
-    {CallId::Greet, greet},
-    {CallId::ImportFunctionsJson, import_functions_json},
-    {CallId::ListGlobalFunctionsJson, export_functions_json},
-    {CallId::LoadDocument, load_document},
-    {CallId::RefreshExchangeRates, refresh_exchange_rates},
-    {CallId::RerollLine, reroll_line},
-    {CallId::RerollScopedLine, reroll_scoped_line},
-    {CallId::SaveDocument, save_document},
-    {CallId::SaveGlobalFunction, save_global_function},
-    {CallId::UpdateEngineConfigJson, update_engine_config_json},
-}};
+static_assert(routes_every_sync_call(), "each synchronous call is routed once, init_app never");
 
 }  // namespace
 
-WireRoutine sync_wire_routine(CallId id) {
-  for (const auto& [call, routine] : kSyncRoutines) {
-    if (call == id) return routine;
+WireRoutine sync_wire_routine(wire::CallId id) {
+  for (const RoutineRow& row : kSyncRoutines) {
+    if (row.id == id) return row.routine;
   }
   return nullptr;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kiv/engine/bridge/call_arguments.h"
 #include "kiv/codec/call_table.h"
+#include "kiv/engine/bridge/call_arguments.h"
 
 namespace kiv {
 

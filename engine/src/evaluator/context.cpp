@@ -18,8 +18,4 @@ Result<std::monostate> step_budget_tick(Evaluator& ev) {
   return std::monostate{};
 }
 
-EvalError not_available_yet(std::string_view feature) {
-  return EvalError::message("Not available yet: " + std::string(feature));
-}
-
 }  // namespace kiv

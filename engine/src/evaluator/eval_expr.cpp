@@ -25,29 +25,29 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::PercentOf& n) const { return eval_percent_of(n, ev); }
   EvalResult operator()(const Expr::AsPercentOf& n) const { return eval_as_percent_of(n, ev); }
   EvalResult operator()(const Expr::PercentChange& n) const { return eval_percent_change(n, ev); }
-  EvalResult operator()(const Expr::Between&) const { return not_available_yet("dates"); }
-  EvalResult operator()(const Expr::ConvertUnit&) const { return not_available_yet("dates"); }
-  EvalResult operator()(const Expr::Timestamp&) const { return not_available_yet("dates"); }
-  EvalResult operator()(const Expr::DateOf&) const { return not_available_yet("dates"); }
-  EvalResult operator()(const Expr::ConvertFormat&) const { return not_available_yet("conversions"); }
+  EvalResult operator()(const Expr::Between&) const { return not_available_yet(seams::kDates); }
+  EvalResult operator()(const Expr::ConvertUnit&) const { return not_available_yet(seams::kDates); }
+  EvalResult operator()(const Expr::Timestamp&) const { return not_available_yet(seams::kDates); }
+  EvalResult operator()(const Expr::DateOf&) const { return not_available_yet(seams::kDates); }
+  EvalResult operator()(const Expr::ConvertFormat&) const { return not_available_yet(seams::kConversions); }
   EvalResult operator()(const Expr::Call& n) const { return eval_call(n.name, n.args, ev); }
   EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }
   EvalResult operator()(const Expr::Aggregate& n) const { return aggregate_totals(ev, n.kind, n.count); }
   EvalResult operator()(const Expr::Assign& n) const { return eval_assign(n, ev); }
-  EvalResult operator()(const Expr::Plot&) const { return not_available_yet("plots"); }
-  EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet("plots"); }
-  EvalResult operator()(const Expr::MatrixLiteral&) const { return not_available_yet("matrices"); }
-  EvalResult operator()(const Expr::Index&) const { return not_available_yet("matrices"); }
-  EvalResult operator()(const Expr::Equation&) const { return not_available_yet("equations"); }
-  EvalResult operator()(const Expr::Dice&) const { return not_available_yet("dice"); }
-  EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet("dice"); }
-  EvalResult operator()(const Expr::Conditional&) const { return not_available_yet("conditionals"); }
-  EvalResult operator()(const Expr::Piecewise&) const { return not_available_yet("conditionals"); }
-  EvalResult operator()(const Expr::PiecewiseArm&) const { return not_available_yet("conditionals"); }
+  EvalResult operator()(const Expr::Plot&) const { return not_available_yet(seams::kPlots); }
+  EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet(seams::kPlots); }
+  EvalResult operator()(const Expr::MatrixLiteral&) const { return not_available_yet(seams::kMatrices); }
+  EvalResult operator()(const Expr::Index&) const { return not_available_yet(seams::kMatrices); }
+  EvalResult operator()(const Expr::Equation&) const { return not_available_yet(seams::kEquations); }
+  EvalResult operator()(const Expr::Dice&) const { return not_available_yet(seams::kDice); }
+  EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet(seams::kDice); }
+  EvalResult operator()(const Expr::Conditional&) const { return not_available_yet(seams::kConditionals); }
+  EvalResult operator()(const Expr::Piecewise&) const { return not_available_yet(seams::kConditionals); }
+  EvalResult operator()(const Expr::PiecewiseArm&) const { return not_available_yet(seams::kConditionals); }
   EvalResult operator()(const Expr::Recurrence& n) const { return eval_recurrence(n, ev); }
   EvalResult operator()(const Expr::Prior&) const { throw EnginePanic("prior is evaluated by the frame"); }
-  EvalResult operator()(const Expr::Field&) const { return not_available_yet("records"); }
-  EvalResult operator()(const Expr::RecordLiteral&) const { return not_available_yet("records"); }
+  EvalResult operator()(const Expr::Field&) const { return not_available_yet(seams::kRecords); }
+  EvalResult operator()(const Expr::RecordLiteral&) const { return not_available_yet(seams::kRecords); }
   EvalResult operator()(const Expr::IncompleteRecurrence&) const { return Value(Value::Empty{}); }
   EvalResult operator()(const Expr::TextLiteral& n) const { return Value::text(n.text); }
   EvalResult operator()(const Expr::Comment&) const { return Value(Value::Empty{}); }

@@ -15,6 +15,7 @@
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/roll_state.h"
+#include "kiv/engine/model/seams.h"
 #include "kiv/engine/parser/ast/user_function.h"
 #include "kiv/engine/model/value.h"
 
@@ -122,8 +123,5 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
 // Evaluates one node: one step of the budget, then the node's own rule. Re-entrant; children are
 // evaluated on the same context.
 EvalResult eval_expr(const Expr& node, Evaluator& ev);
-
-// The one error every feature that is not built yet answers with: "Not available yet: <feature>".
-EvalError not_available_yet(std::string_view feature);
 
 }  // namespace kiv

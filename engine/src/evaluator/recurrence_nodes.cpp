@@ -8,7 +8,7 @@ const Expr& child_of(const Box<Expr>& box) {
   return *box;
 }
 
-EvalResult eval_recurrence(const Expr::Recurrence&, Evaluator&) { return not_available_yet("recurrences"); }
+EvalResult eval_recurrence(const Expr::Recurrence&, Evaluator&) { return not_available_yet(seams::kRecurrences); }
 
 PriorOutcome eval_prior(const Expr::Prior& node, const Evaluator& ev) {
   auto fail = [](std::string message) { return PriorOutcome{EvalResult(EvalError::message(std::move(message))), nullptr}; };

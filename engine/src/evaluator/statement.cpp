@@ -50,7 +50,7 @@ void fill_value(LineRecord& record, Value value, const std::optional<std::string
   record.detail = value_unit(value);
   if (branch) {
     record.result = "✓ " + *branch;
-    record.piecewise = PiecewiseStatus{true, true, *branch};
+    record.piecewise = wire::PiecewiseStatusDto{true, true, *branch};
   } else {
     record.result = format_value(value, ev.settings);
     if (const auto* stream = value.get_if<Value::Stream>()) record.stream = stream_summary(stream_of(*stream), ev.settings);
@@ -113,15 +113,15 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
     fill_value(record, std::move(value), branch, ev);
   } else if (branch) {
     record.result = "✗ " + *branch;
-    record.piecewise = PiecewiseStatus{true, false, *branch};
+    record.piecewise = wire::PiecewiseStatusDto{true, false, *branch};
   } else {
     record.is_blank = true;
   }
   return record;
 }
 
-StreamSummary stream_summary(const Stream& stream, const EngineConfig& settings) {
-  StreamSummary summary;
+wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {
+  wire::StreamSummaryDto summary;
   summary.length = stream_len(stream);
   if (summary.length == 0) return summary;
   std::vector<double> samples;

@@ -16,7 +16,7 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
                               SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev);
 
 // Length, extremes, first and last texts, unit and a 16-point sketch of a stream.
-StreamSummary stream_summary(const Stream& stream, const EngineConfig& settings);
+wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings);
 
 // The unit a line shows beside its result: a quantity's unit, "%" for a percentage, the unit of a
 // numeric stream.

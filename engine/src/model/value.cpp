@@ -54,22 +54,6 @@ std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
   return std::nullopt;
 }
 
-bool plot_eq(const PlotData& a, const PlotData& b) {
-  if (a.x_min != b.x_min || a.x_max != b.x_max || a.y_min != b.y_min || a.y_max != b.y_max) return false;
-  if (a.label != b.label || a.xs != b.xs || a.ys != b.ys) return false;
-  return std::equal(
-      a.series.begin(), a.series.end(), b.series.begin(), b.series.end(),
-      [](const PlotSeries& s, const PlotSeries& t) { return s.name == t.name && s.values == t.values; });
-}
-
-bool plot3d_eq(const Plot3dData& a, const Plot3dData& b) {
-  if (a.x_min != b.x_min || a.x_max != b.x_max || a.y_min != b.y_min || a.y_max != b.y_max ||
-      a.z_min != b.z_min || a.z_max != b.z_max)
-    return false;
-  return a.label == b.label && a.xs == b.xs && a.ys == b.ys && a.zs == b.zs && a.rows == b.rows &&
-         a.cols == b.cols;
-}
-
 bool record_eq(const Value::Record& a, const Value::Record& b) {
   if (a.fields.size() != b.fields.size()) return false;
   for (const auto& field : a.fields) {
@@ -122,11 +106,11 @@ bool fields_eq(const Value::Function& x, const Value::Function& y) {
 bool fields_eq(const Value::FormattedText& x, const Value::FormattedText& y) {
   return x.text == y.text;
 }
-bool fields_eq(const PlotData& x, const PlotData& y) {
-  return plot_eq(x, y);
+bool fields_eq(const wire::PlotDataDto& x, const wire::PlotDataDto& y) {
+  return x == y;
 }
-bool fields_eq(const Plot3dData& x, const Plot3dData& y) {
-  return plot3d_eq(x, y);
+bool fields_eq(const wire::Plot3dDataDto& x, const wire::Plot3dDataDto& y) {
+  return x == y;
 }
 bool fields_eq(const Value::Matrix& x, const Value::Matrix& y) {
   return x.rows == y.rows && x.cols == y.cols && x.entries == y.entries;
@@ -167,8 +151,8 @@ bool fields_eq(const RollState& x, const RollState& y) {
 bool fields_eq(const Value::CoinFlip& x, const Value::CoinFlip& y) {
   return x.heads == y.heads;
 }
-bool fields_eq(const ActivitySnapshot& x, const ActivitySnapshot& y) {
-  return activity_snapshot_eq(x, y);
+bool fields_eq(const wire::ActivitySnapshotDto& x, const wire::ActivitySnapshotDto& y) {
+  return x == y;
 }
 // By content, not by identity.
 bool fields_eq(const Value::Stream& x, const Value::Stream& y) {

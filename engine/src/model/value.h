@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "kiv/engine/model/activity_snapshot.h"
+#include "kiv/codec/records.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/roll_state.h"
@@ -22,25 +22,8 @@ class Stream;
 class Value;
 struct RecordField;
 
-struct PlotSeries {
-  std::string name;
-  std::vector<double> values;
-};
-
-struct PlotData {
-  std::string label;
-  std::vector<double> xs;
-  std::vector<double> ys;
-  std::vector<PlotSeries> series;
-  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
-};
-
-struct Plot3dData {
-  std::string label;
-  std::vector<double> xs, ys, zs;  // one entry per grid sample, row by row
-  uint64_t rows = 0, cols = 0;
-  double x_min = 0, x_max = 0, y_min = 0, y_max = 0, z_min = 0, z_max = 0;
-};
+// The activity kinds, numbered as on the wire.
+using wire::ActivityKind;
 
 // The written form of a BasedInteger.
 enum class IntegerForm : uint8_t { Hex = 0, Binary = 1, Octal = 2, Decimal = 3, UnsignedDecimal = 4, Scientific = 5 };
@@ -87,8 +70,9 @@ class Value {
     std::vector<std::string> params;
   };
   struct FormattedText { std::string text; };
-  using Plot = PlotData;
-  using Plot3d = Plot3dData;
+  // Plots and activities are held in the records that carry them to the application.
+  using Plot = wire::PlotDataDto;
+  using Plot3d = wire::Plot3dDataDto;
   struct Matrix {
     std::vector<double> entries;  // row-major
     uint64_t rows = 0, cols = 0;
@@ -125,7 +109,7 @@ class Value {
   };
   using DiceRoll = RollState;
   struct CoinFlip { bool heads = false; };
-  using Activity = ActivitySnapshot;
+  using Activity = wire::ActivitySnapshotDto;
   struct Stream {
     std::shared_ptr<const ::kiv::Stream> box;
   };

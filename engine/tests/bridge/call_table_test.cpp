@@ -45,11 +45,11 @@ TEST(CallTable, FindsKnownIdsOnly) {
   for (int32_t outside : {0, -1, 24, 1000, INT32_MIN}) EXPECT_EQ(find_call(outside), nullptr) << outside;
 }
 
-// The application compares this constant with the engine's at start-up. A change here means the
-// call table or a record layout changed: both sides must be rebuilt together.
+// The application compares this constant with the engine's at start-up. A change here means a
+// call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
-  static_assert(kInterfaceHash == interface_hash());
-  EXPECT_EQ(kInterfaceHash, 0xCBFC5D47u);
+  static_assert(kInterfaceHash == interface_hash(AllCalls{}));
+  EXPECT_EQ(kInterfaceHash, 0x9851B50Au);
 }
 
 }  // namespace

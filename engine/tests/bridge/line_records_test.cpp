@@ -69,25 +69,25 @@ TEST(ValueAttachments, EachControlKindFillsItsOwnField) {
 }
 
 TEST(ValueAttachments, PlotsCopyTheirSeriesAndRanges) {
-  PlotData plot{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3};
+  wire::PlotDataDto plot{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3};
   wire::LineResultDto line;
   attach_value_records(Value(plot), line);
   EXPECT_EQ(line.plot, (wire::PlotDataDto{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3}));
 
-  Plot3dData surface{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4};
+  wire::Plot3dDataDto surface{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4};
   wire::LineResultDto line3d;
   attach_value_records(Value(surface), line3d);
   EXPECT_EQ(line3d.plot3d, (wire::Plot3dDataDto{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4}));
 }
 
 TEST(ValueAttachments, ActivitySnapshotsKeepEveryField) {
-  ActivitySnapshot snapshot{"7", ActivityKind::Countdown, "00:05:00", {}, {{"a", 2, 1}}, 3, 1, 2, true, false,
-                            0.5};
+  wire::ActivitySnapshotDto snapshot{
+      "7", ActivityKind::Countdown, "00:05:00", {}, {{"a", 2, 1}}, 3, 1, 2, true, false, 0.5};
   wire::LineResultDto line;
   attach_value_records(Value(snapshot), line);
   EXPECT_EQ(
       line.activity,
-      (wire::ActivitySnapshot{
+      (wire::ActivitySnapshotDto{
           "7", wire::ActivityKind::Countdown, "00:05:00", {}, {{"a", 2, 1}}, 3, 1, 2, true, false, 0.5}));
 }
 
@@ -123,8 +123,8 @@ LineRecord busy_record() {
   record.value = Value(RollState{"1d6", {2}, {2}, {}, 2, 1, 6, false, false});
   record.roll = RollState{"2d6", {3, 4}, {3, 4}, {}, 7, 2, 6, false, false};
   record.coin = false;
-  record.stream = StreamSummary{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")};
-  record.piecewise = PiecewiseStatus{true, false, "x > 0"};
+  record.stream = wire::StreamSummaryDto{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")};
+  record.piecewise = wire::PiecewiseStatusDto{true, false, "x > 0"};
   record.line_index = 4;
   record.numeric_value = 7;
   record.is_subtotal = true;

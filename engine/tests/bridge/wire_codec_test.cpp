@@ -63,7 +63,7 @@ LineResultDto line_with_every_attachment() {
   line.color = ColorDataDto{"paint", "#FF8800"};
   line.dice_roll = DiceRollDataDto{"2d6", 2, 6, {4, 5}, {4, 5}, {}, 9, false, false};
   line.coin_flip = CoinFlipDataDto{true};
-  line.activity = ActivitySnapshot{
+  line.activity = ActivitySnapshotDto{
       "3", ActivityKind::Bag, "red", {"red"}, {{"blue", 1, 0.5}, {"red", 2, 1}}, 3, 2, 0, false, false, 0.25};
   line.stream = StreamSummaryDto{1000, {0, 128, 255}, 1, 1000, "1", "1,000", "m"};
   line.piecewise = PiecewiseStatusDto{true, false, "x > 0"};
@@ -117,8 +117,8 @@ TEST(WireRecords, RoundTripFieldForField) {
       {full, LineResultDto{}}, {2, 1, 0, 1, 0, 1234, 300}, {{"x", "5"}, {"y", "m"}}};
   EXPECT_EQ(decoded<DocumentEvaluationResultDto>(encoded(document)), document);
 
-  RollHistory history{{{"2d6", 7, {3, 4}}, {"2d6", 12, {6, 6}}}, {{"7", 1, 1}, {"12", 1, 1}}, "9.5"};
-  EXPECT_EQ(decoded<RollHistory>(encoded(history)), history);
+  RollHistoryDto history{{{"2d6", 7, {3, 4}}, {"2d6", 12, {6, 6}}}, {{"7", 1, 1}, {"12", 1, 1}}, "9.5"};
+  EXPECT_EQ(decoded<RollHistoryDto>(encoded(history)), history);
 
   std::vector<UnitInfoDto> units = {{"meter", "m", "Length", {"meters", "metre"}}, {"gram", "g", "Mass", {}}};
   EXPECT_EQ(decoded<std::vector<UnitInfoDto>>(encoded(units)), units);
@@ -168,7 +168,7 @@ TEST(WireRecords, ExchangeRateStatusLayout) {
 }
 
 TEST(WireRecords, TelemetryLayout) {
-  EXPECT_EQ(encoded(EngineTelemetry{"0.1.0", 96}),
+  EXPECT_EQ(encoded(EngineTelemetryDto{"0.1.0", 96}),
             (Bytes{5, 0, 0, 0, '0', '.', '1', '.', '0', 96, 0, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -92,8 +92,8 @@ TEST(ValueDisplay, TextsFunctionsPlotsAndMatrices) {
       {Value::FormattedText{"0x1F"}, "0x1F"},
       {Value::Function{"f", {"x", "y"}}, "fn f(x, y)"},
       {Value::Function{"g", {}}, "fn g()"},
-      {PlotData{"sin(x)", {}, {}, {}, 0, 0, 0, 0}, "plot sin(x)"},
-      {Plot3dData{"peaks", {}, {}, {}, 0, 0, 0, 0, 0, 0, 0, 0}, "plot3d peaks"},
+      {wire::PlotDataDto{"sin(x)", {}, {}, {}, 0, 0, 0, 0}, "plot sin(x)"},
+      {wire::Plot3dDataDto{"peaks", {}, {}, {}, 0, 0, 0, 0, 0, 0, 0, 0}, "plot3d peaks"},
       {Value::Matrix{{1, 2, 3, 4.5}, 2, 2}, "[1, 2; 3, 4.5]"},
       {Value::Matrix{{}, 0, 0}, "[]"},
       {Value::boolean(true), "true"},
@@ -145,7 +145,7 @@ TEST(ValueDisplay, DiceListTheirRollsOnlyWhenThereAreSeveral) {
 }
 
 TEST(ValueDisplay, ActivitiesShowTheirLabel) {
-  ActivitySnapshot spinner;
+  wire::ActivitySnapshotDto spinner;
   spinner.kind = ActivityKind::Spinner;
   spinner.label = "Lunch spinner";
   spinner.items = {"pizza", "soup"};

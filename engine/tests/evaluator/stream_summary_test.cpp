@@ -8,7 +8,7 @@
 namespace kiv {
 namespace {
 
-StreamSummary summary_of(Stream stream) { return stream_summary(stream, engine_config_default()); }
+wire::StreamSummaryDto summary_of(Stream stream) { return stream_summary(stream, engine_config_default()); }
 
 Stream numbers_from(int first, int last, std::optional<std::string> unit = std::nullopt) {
   Stream::Numeric numeric;
@@ -18,7 +18,7 @@ Stream numbers_from(int first, int last, std::optional<std::string> unit = std::
 }
 
 TEST(StreamSummary, SketchesLongStreamsInSixteenPoints) {
-  StreamSummary s = summary_of(numbers_from(0, 99));
+  wire::StreamSummaryDto s = summary_of(numbers_from(0, 99));
   EXPECT_EQ(s.length, 100u);
   ASSERT_EQ(s.preview.size(), 16u);
   EXPECT_EQ(s.preview.front(), 0);
@@ -32,18 +32,18 @@ TEST(StreamSummary, SketchesLongStreamsInSixteenPoints) {
 }
 
 TEST(StreamSummary, ShortAndFlatStreams) {
-  StreamSummary three = summary_of(numbers_from(1, 3, "kg"));
+  wire::StreamSummaryDto three = summary_of(numbers_from(1, 3, "kg"));
   EXPECT_EQ(three.preview, (std::vector<uint8_t>{0, 128, 255}));
   EXPECT_EQ(three.unit, "kg");
 
-  StreamSummary flat = summary_of(Stream::Numeric{{7, 7, 7}, std::nullopt});
+  wire::StreamSummaryDto flat = summary_of(Stream::Numeric{{7, 7, 7}, std::nullopt});
   EXPECT_EQ(flat.preview, (std::vector<uint8_t>{128, 128, 128}));
   EXPECT_EQ(flat.min, 7);
   EXPECT_EQ(flat.max, 7);
 }
 
 TEST(StreamSummary, StreamsWithoutNumbers) {
-  StreamSummary texts = summary_of(Stream::Values{{Value::text("a"), Value::text("b")}});
+  wire::StreamSummaryDto texts = summary_of(Stream::Values{{Value::text("a"), Value::text("b")}});
   EXPECT_EQ(texts.length, 2u);
   EXPECT_TRUE(texts.preview.empty());
   EXPECT_EQ(texts.min, 0);
@@ -51,7 +51,7 @@ TEST(StreamSummary, StreamsWithoutNumbers) {
   EXPECT_EQ(texts.first_text, "a");
   EXPECT_EQ(texts.last_text, "b");
 
-  StreamSummary empty = summary_of(Stream::Numeric{});
+  wire::StreamSummaryDto empty = summary_of(Stream::Numeric{});
   EXPECT_EQ(empty.length, 0u);
   EXPECT_TRUE(empty.preview.empty());
   EXPECT_EQ(empty.min, 0);
@@ -60,7 +60,7 @@ TEST(StreamSummary, StreamsWithoutNumbers) {
 }
 
 TEST(StreamSummary, LeavesNonFiniteNumbersOut) {
-  StreamSummary s = summary_of(Stream::Numeric{{1, NAN, INFINITY, 3}, std::nullopt});
+  wire::StreamSummaryDto s = summary_of(Stream::Numeric{{1, NAN, INFINITY, 3}, std::nullopt});
   EXPECT_EQ(s.length, 4u);
   EXPECT_EQ(s.preview, (std::vector<uint8_t>{0, 255}));
   EXPECT_EQ(s.max, 3);

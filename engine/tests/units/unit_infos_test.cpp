@@ -9,6 +9,8 @@
 namespace kiv {
 namespace {
 
+using wire::UnitInfoDto;
+
 const UnitInfoDto* info_named(const std::vector<UnitInfoDto>& infos, std::string_view name) {
   auto found = std::find_if(infos.begin(), infos.end(), [&](const UnitInfoDto& i) { return i.name == name; });
   return found == infos.end() ? nullptr : &*found;

@@ -133,7 +133,7 @@ TEST(ValueEquality, StreamsCompareByContent) {
 }
 
 TEST(ValueEquality, PlotsWithANaNSampleEqualNothing) {
-  Plot3dData surface;
+  wire::Plot3dDataDto surface;
   surface.label = "z";
   surface.xs = {0, 1};
   surface.ys = {0, 1};
@@ -145,8 +145,8 @@ TEST(ValueEquality, PlotsWithANaNSampleEqualNothing) {
   surface.zs = {0, 1};
   EXPECT_TRUE(value_eq(Value(surface), Value(surface)));
 
-  PlotData curve{"sin(x)", {0, 1}, {0, 0.5}, {PlotSeries{"cos", {1, 0.5}}}, 0, 1, 0, 1};
-  PlotData other_series = curve;
+  wire::PlotDataDto curve{"sin(x)", {0, 1}, {0, 0.5}, {wire::PlotSeriesDto{"cos", {1, 0.5}}}, 0, 1, 0, 1};
+  wire::PlotDataDto other_series = curve;
   other_series.series[0].name = "tan";
   expect_equality({
       {"equal curves", curve, curve, true},
@@ -158,11 +158,11 @@ TEST(ValueEquality, InteractiveValuesCompareEveryField) {
   RollState roll{"2d6", {3, 4}, {3, 4}, {}, 7, 2, 6, false, false};
   RollState other_total = roll;
   other_total.total = 7.5;
-  ActivitySnapshot activity{
+  wire::ActivitySnapshotDto activity{
       "a1", ActivityKind::Spinner, "pick", {"x", "y"}, {{"x", 1, 0.5}}, 0, 1, 0, false, false, 0.25};
-  ActivitySnapshot other_count = activity;
+  wire::ActivitySnapshotDto other_count = activity;
   other_count.counts[0].share = 0.75;
-  ActivitySnapshot other_progress = activity;
+  wire::ActivitySnapshotDto other_progress = activity;
   other_progress.progress = 0.5;
   expect_equality({
       {"equal dice rolls", roll, roll, true},

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-// The records that cross between the engine and the application. Each lists its fields once, in
-// wire order, through `fields`; the one encoder and the one decoder of wire_codec.h both walk that
-// list, so they cannot disagree.
+// The records that cross between the engine and the application, each held by both sides as this
+// one type: where the engine's own data is the same (plots, activity snapshots, stream summaries,
+// piecewise statuses, unit infos) it keeps that data in these records too, and the application
+// reads them as they are. Every record is named for what it holds followed by "Dto"; enumerations
+// keep plain names. Each lists its fields once, in wire order, through `fields`; the one encoder
+// and the one decoder of wire_codec.h and the interface hash all walk that list, so they cannot
+// disagree.
 
 namespace kiv::wire {
 
@@ -34,7 +38,7 @@ struct HighlightSpanDto {
   std::string category;
   bool operator==(const HighlightSpanDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.start);
     f(r.end);
     f(r.category);
@@ -46,7 +50,7 @@ struct PlotSeriesDto {
   std::vector<double> values;
   bool operator==(const PlotSeriesDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.name);
     f(r.values);
   }
@@ -60,7 +64,7 @@ struct PlotDataDto {
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
   bool operator==(const PlotDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.xs);
     f(r.ys);
@@ -76,12 +80,12 @@ struct Plot3dDataDto {
   std::string label;
   std::vector<double> xs;
   std::vector<double> ys;
-  std::vector<double> zs;
+  std::vector<double> zs;  // one entry per grid sample, row by row
   uint64_t rows = 0, cols = 0;
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0, z_min = 0, z_max = 0;
   bool operator==(const Plot3dDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.xs);
     f(r.ys);
@@ -103,7 +107,7 @@ struct SliderDataDto {
   double min = 0, max = 0, step = 0, value = 0;
   bool operator==(const SliderDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.min);
     f(r.max);
@@ -119,7 +123,7 @@ struct ToggleDataDto {
   std::optional<std::string> caption;
   bool operator==(const ToggleDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.value);
     f(r.caption);
@@ -132,7 +136,7 @@ struct ChoiceDataDto {
   std::string selected;
   bool operator==(const ChoiceDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.options);
     f(r.selected);
@@ -145,7 +149,7 @@ struct RatingDataDto {
   uint32_t max = 0;
   bool operator==(const RatingDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.value);
     f(r.max);
@@ -157,7 +161,7 @@ struct ColorDataDto {
   std::string hex;
   bool operator==(const ColorDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.hex);
   }
@@ -175,7 +179,7 @@ struct DiceRollDataDto {
   bool is_fumble = false;
   bool operator==(const DiceRollDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.expression);
     f(r.count);
     f(r.sides);
@@ -192,39 +196,40 @@ struct CoinFlipDataDto {
   bool heads = false;
   bool operator==(const CoinFlipDataDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.heads);
   }
 };
 
-struct ActivityCount {
+struct ActivityCountDto {
   std::string name;
   uint32_t count = 0;
   double share = 0;  // count over the largest count of the same list
-  bool operator==(const ActivityCount&) const = default;
+  bool operator==(const ActivityCountDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.name);
     f(r.count);
     f(r.share);
   }
 };
 
-struct ActivitySnapshot {
+// The state of one activity as the engine reports it.
+struct ActivitySnapshotDto {
   std::string id;
   ActivityKind kind = ActivityKind::Cards;
   std::string label;
   std::vector<std::string> items;
-  std::vector<ActivityCount> counts;
+  std::vector<ActivityCountDto> counts;
   uint32_t remaining = 0;
   uint32_t revision = 0;
   uint32_t selected_index = 0;
   bool is_running = false;
   bool is_done = false;
   double progress = 0;
-  bool operator==(const ActivitySnapshot&) const = default;
+  bool operator==(const ActivitySnapshotDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.id);
     f(r.kind);
     f(r.label);
@@ -239,6 +244,7 @@ struct ActivitySnapshot {
   }
 };
 
+// The condensed form of a stream result that the results column shows.
 struct StreamSummaryDto {
   uint64_t length = 0;
   std::vector<uint8_t> preview;  // sparkline heights, at most 16
@@ -249,7 +255,7 @@ struct StreamSummaryDto {
   std::optional<std::string> unit;
   bool operator==(const StreamSummaryDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.length);
     f(r.preview);
     f(r.min);
@@ -260,13 +266,14 @@ struct StreamSummaryDto {
   }
 };
 
+// The status of a piecewise arm line.
 struct PiecewiseStatusDto {
   bool is_active = false;
   bool is_guarded = false;
   std::string branch;
   bool operator==(const PiecewiseStatusDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.is_active);
     f(r.is_guarded);
     f(r.branch);
@@ -294,13 +301,13 @@ struct LineResultDto {
   std::optional<ColorDataDto> color;
   std::optional<DiceRollDataDto> dice_roll;
   std::optional<CoinFlipDataDto> coin_flip;
-  std::optional<ActivitySnapshot> activity;
+  std::optional<ActivitySnapshotDto> activity;
   std::optional<StreamSummaryDto> stream;
   std::optional<PiecewiseStatusDto> piecewise;
   bool skip_in_totals = false;
   bool operator==(const LineResultDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.line_index);
     f(r.raw);
     f(r.result);
@@ -338,7 +345,7 @@ struct DocumentMetricsDto {
   uint64_t memory_bytes = 0;
   bool operator==(const DocumentMetricsDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.total_lines);
     f(r.calculated_lines);
     f(r.comment_lines);
@@ -354,7 +361,7 @@ struct VariableDto {
   std::string value;  // display text
   bool operator==(const VariableDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.name);
     f(r.value);
   }
@@ -366,7 +373,7 @@ struct DocumentEvaluationResultDto {
   std::vector<VariableDto> variables;
   bool operator==(const DocumentEvaluationResultDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.lines);
     f(r.metrics);
     f(r.variables);
@@ -380,7 +387,7 @@ struct FxStatusDto {
   uint64_t currency_count = 0;
   bool operator==(const FxStatusDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.is_live);
     f(r.updated_at);
     f(r.source);
@@ -395,7 +402,7 @@ struct UnitInfoDto {
   std::vector<std::string> aliases;
   bool operator==(const UnitInfoDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.name);
     f(r.symbol);
     f(r.category);
@@ -403,37 +410,37 @@ struct UnitInfoDto {
   }
 };
 
-struct EngineTelemetry {
+struct EngineTelemetryDto {
   std::string version;
   uint64_t unit_count = 0;
-  bool operator==(const EngineTelemetry&) const = default;
+  bool operator==(const EngineTelemetryDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.version);
     f(r.unit_count);
   }
 };
 
-struct RollRecord {
+struct RollRecordDto {
   std::string label;  // the dice text
   double total = 0;
   std::vector<uint32_t> rolls;  // kept and dropped, in rolling order
-  bool operator==(const RollRecord&) const = default;
+  bool operator==(const RollRecordDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.label);
     f(r.total);
     f(r.rolls);
   }
 };
 
-struct RollHistory {
-  std::vector<RollRecord> records;  // oldest first
-  std::vector<ActivityCount> totals;
+struct RollHistoryDto {
+  std::vector<RollRecordDto> records;  // oldest first
+  std::vector<ActivityCountDto> totals;
   std::string label;  // the mean total
-  bool operator==(const RollHistory&) const = default;
+  bool operator==(const RollHistoryDto&) const = default;
   template <class R, class F>
-  static void fields(R& r, F&& f) {
+  static constexpr void fields(R& r, F&& f) {
     f(r.records);
     f(r.totals);
     f(r.label);

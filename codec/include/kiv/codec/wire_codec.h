@@ -6,17 +6,20 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_error.h"
 #include "kiv/codec/wire_reader.h"
+#include "kiv/codec/wire_signature.h"
 #include "kiv/codec/wire_writer.h"
 
 // One encoder and one decoder per wire type, chosen by the exact C++ type: the primitives, texts,
 // lists (a count, then the items; byte, u32 and f64 lists come out packed because their items are),
 // optionals (a presence byte, then the value), enumerations (an i32 index) and the records of
 // records.h (their fields in order). Usage: wire_write(writer, value) and wire_read<T>(reader).
+// Each also describes its structure into a WireSignature, from which the interface hash is made.
 
 namespace kiv::wire {
 
@@ -36,36 +39,51 @@ template <>
 struct WireCodec<bool> {
   static void write(WireWriter& out, bool value) { out.boolean(value); }
   static bool read(WireReader& in) { return in.boolean(); }
+  static constexpr void describe(WireSignature& s) { s.token("bool"); }
 };
 template <>
 struct WireCodec<uint8_t> {
   static void write(WireWriter& out, uint8_t value) { out.u8(value); }
   static uint8_t read(WireReader& in) { return in.u8(); }
+  static constexpr void describe(WireSignature& s) { s.token("u8"); }
 };
 template <>
 struct WireCodec<int32_t> {
   static void write(WireWriter& out, int32_t value) { out.i32(value); }
   static int32_t read(WireReader& in) { return in.i32(); }
+  static constexpr void describe(WireSignature& s) { s.token("i32"); }
 };
 template <>
 struct WireCodec<uint32_t> {
   static void write(WireWriter& out, uint32_t value) { out.u32(value); }
   static uint32_t read(WireReader& in) { return in.u32(); }
+  static constexpr void describe(WireSignature& s) { s.token("u32"); }
 };
 template <>
 struct WireCodec<uint64_t> {
   static void write(WireWriter& out, uint64_t value) { out.u64(value); }
   static uint64_t read(WireReader& in) { return in.u64(); }
+  static constexpr void describe(WireSignature& s) { s.token("u64"); }
 };
 template <>
 struct WireCodec<double> {
   static void write(WireWriter& out, double value) { out.f64(value); }
   static double read(WireReader& in) { return in.f64(); }
+  static constexpr void describe(WireSignature& s) { s.token("f64"); }
 };
 template <>
 struct WireCodec<std::string> {
   static void write(WireWriter& out, const std::string& value) { out.text(value); }
   static std::string read(WireReader& in) { return in.text(); }
+  static constexpr void describe(WireSignature& s) { s.token("text"); }
+};
+
+// The unit: nothing on the wire.
+template <>
+struct WireCodec<std::monostate> {
+  static void write(WireWriter&, std::monostate) {}
+  static std::monostate read(WireReader&) { return {}; }
+  static constexpr void describe(WireSignature& s) { s.token("unit"); }
 };
 
 template <class T>
@@ -84,6 +102,11 @@ struct WireCodec<std::vector<T>> {
     for (size_t i = 0; i < count; ++i) items.push_back(wire_read<T>(in));
     return items;
   }
+  static constexpr void describe(WireSignature& s) {
+    s.token("list<");
+    WireCodec<T>::describe(s);
+    s.token(">");
+  }
 };
 
 template <class T>
@@ -95,6 +118,11 @@ struct WireCodec<std::optional<T>> {
   static std::optional<T> read(WireReader& in) {
     if (!in.boolean()) return std::nullopt;
     return wire_read<T>(in);
+  }
+  static constexpr void describe(WireSignature& s) {
+    s.token("optional<");
+    WireCodec<T>::describe(s);
+    s.token(">");
   }
 };
 
@@ -126,6 +154,10 @@ struct WireCodec<E> {
     }
     return static_cast<E>(index);
   }
+  static constexpr void describe(WireSignature& s) {
+    s.token("enum");
+    s.number(static_cast<uint64_t>(WireEnum<E>::kVariants));
+  }
 };
 
 template <class R>
@@ -142,6 +174,13 @@ struct WireCodec<R> {
     R record;
     R::fields(record, [&in](auto& field) { field = wire_read<std::remove_cvref_t<decltype(field)>>(in); });
     return record;
+  }
+  // The fields' types in order; a default record is walked at compile time to find them.
+  static constexpr void describe(WireSignature& s) {
+    s.token("{");
+    R record{};
+    R::fields(record, [&s](auto& field) { WireCodec<std::remove_cvref_t<decltype(field)>>::describe(s); });
+    s.token("}");
   }
 };
 

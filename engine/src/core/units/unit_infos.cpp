@@ -3,12 +3,12 @@
 
 namespace kiv {
 
-std::vector<UnitInfoDto> collect_unit_infos() {
-  std::vector<UnitInfoDto> infos;
+std::vector<wire::UnitInfoDto> collect_unit_infos() {
+  std::vector<wire::UnitInfoDto> infos;
   infos.reserve(unit_table().size());
   for (const UnitDef& row : unit_table()) {
     infos.push_back(
-        UnitInfoDto{row.name, row.symbol, std::string(unit_category_word(row.category)), row.aliases});
+        wire::UnitInfoDto{row.name, row.symbol, std::string(unit_category_word(row.category)), row.aliases});
   }
   return infos;
 }

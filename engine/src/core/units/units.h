@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiv/codec/records.h"
 #include "kiv/engine/core/units/unit_def.h"
 #include "kiv/engine/model/eval_error.h"
 
@@ -29,15 +30,8 @@ const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text);
 Result<double> convert_units(const UnitRegistry& registry, double amount, std::string_view source,
                              std::string_view target);
 
-// One supported unit as the application's autocomplete receives it; texts copied as stored.
-struct UnitInfoDto {
-  std::string name;
-  std::string symbol;
-  std::string category;  // the category's display word
-  std::vector<std::string> aliases;
-};
-
-// Every unit of the table, in table order.
-std::vector<UnitInfoDto> collect_unit_infos();
+// Every unit of the table, in table order, as the application's autocomplete receives it: texts
+// copied as stored, the category as its display word.
+std::vector<wire::UnitInfoDto> collect_unit_infos();
 
 }  // namespace kiv

@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, ActivityKind>, 11> kActivityNam
 
 // Activities are built and registered by the activity registry, which does not exist yet.
 EvalResult call_activity(ActivityKind, const std::vector<Expr>&, Evaluator&) {
-  return not_available_yet("activities");
+  return not_available_yet(seams::kActivities);
 }
 
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/model/activity_snapshot.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/parser/ast/expr.h"
 

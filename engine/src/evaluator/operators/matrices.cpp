@@ -37,7 +37,7 @@ StageOutcome two_matrices(BinaryOperands& ops) {
 
 // Seam: the dense-matrix operations (scalar and element-wise arithmetic, product, inverse, power)
 // arrive with the matrix library; until then every admitted matrix operation answers this.
-EvalResult matrix_arithmetic(BinaryOp, const Value&, const Value&) { return not_available_yet("matrices"); }
+EvalResult matrix_arithmetic(BinaryOp, const Value&, const Value&) { return not_available_yet(seams::kMatrices); }
 
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();

@@ -1,49 +1,57 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kiv/codec/calls.h"
 #include "kiv/codec/records.h"
 #include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 
-// The bodies of the engine calls, called by their wire routines with the decoded arguments. A body
-// reports its own failures inside its result; only the activity command has an error side. Bodies
-// whose engine state this engine does not hold yet end the call through feature_unavailable.
+namespace calls = wire::calls;
 
-Result<wire::ActivitySnapshot> api_activity_command(const std::string& activity_id,
-                                                    wire::ActivityCommand command);
+// The success message of a call, already encoded where the reply was made (the evaluation thread),
+// so that only the finished message goes back to the caller.
+template <class Reply>
+struct EncodedReply {
+  std::vector<uint8_t> message;
+};
+
+// The bodies of the engine calls, each taking its call's arguments as declared in the codec
+// (kiv/codec/calls.h) and returning its reply. The generic routine of the bridge decodes the one
+// and encodes the other. A body reports its own failures inside its result; only the activity
+// command has an error side. Bodies whose engine state this engine does not hold yet end the call
+// through feature_unavailable (kiv/engine/model/seams.h).
+
+Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityCommand::Args& args);
 void api_clear_roll_cache();
-bool api_delete_global_function(const std::string& name);
-// The success message of an evaluation; evaluate_document is this with the empty scope.
-std::vector<uint8_t> api_evaluate_document(std::string text, std::string scope_id);
+bool api_delete_global_function(const calls::DeleteGlobalFunction::Args& args);
+// evaluate_document_scoped with the empty scope.
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::EvaluateDocument::Args args);
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
+    calls::EvaluateDocumentScoped::Args args);
+// Also the body of list_global_functions_json.
 std::string api_export_functions_json();
 std::string api_engine_config_json();
 wire::FxStatusDto api_exchange_rate_status();
-wire::RollHistory api_roll_history(const std::string& scope_id, uint64_t line_index);
-std::vector<std::string> api_stream_slice(std::string text, uint64_t line_index, uint64_t offset,
-                                          uint64_t count);
+wire::RollHistoryDto api_roll_history(const calls::GetRollHistory::Args& args);
+std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args);
 std::vector<wire::UnitInfoDto> api_supported_units();
-wire::EngineTelemetry api_system_telemetry();
-std::string api_greet(std::string_view name);
-bool api_import_functions_json(const std::string& json);
+wire::EngineTelemetryDto api_system_telemetry();
+std::string api_greet(const calls::Greet::Args& args);
+bool api_import_functions_json(const calls::ImportFunctionsJson::Args& args);
 // Runs on the worker pool at start-up: switches on stack traces in panic reports.
 void api_init_app();
-std::string api_load_document(const std::string& path);
+std::string api_load_document(const calls::LoadDocument::Args& args);
 bool api_refresh_exchange_rates();
-void api_reroll_line(uint64_t line_index);
-void api_reroll_scoped_line(const std::string& scope_id, uint64_t line_index);
-bool api_save_document(const std::string& path, const std::string& content,
-                       const std::vector<std::string>& results, const std::string& format,
-                       std::optional<double> sum, std::optional<double> average);
-bool api_save_global_function(const std::string& name, const std::vector<std::string>& params,
-                              const std::string& body, const std::optional<std::string>& description,
-                              bool is_constant);
-bool api_update_engine_config_json(std::string_view json);
+void api_reroll_line(const calls::RerollLine::Args& args);
+void api_reroll_scoped_line(const calls::RerollScopedLine::Args& args);
+bool api_save_document(const calls::SaveDocument::Args& args);
+bool api_save_global_function(const calls::SaveGlobalFunction::Args& args);
+bool api_update_engine_config_json(const calls::UpdateEngineConfigJson::Args& args);
 
 // The engine version reported by get_system_telemetry.
 inline constexpr std::string_view kEngineVersion = "0.1.0";

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "kiv/engine/state/calls/call_bodies.h"
-#include "kiv/engine/state/settings/engine_settings.h"
-#include "kiv/engine/state/calls/line_records.h"
-#include "kiv/engine/state/calls/result_messages.h"
-#include "kiv/engine/model/stream.h"
+#include "kiv/codec/result_message.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/eval_thread.h"
 #include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/state/calls/call_bodies.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
 namespace {
@@ -75,29 +75,35 @@ std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_
 
 // The result message is encoded on the evaluation thread too: the records are made, read and
 // released by one thread, and only the finished message goes back to the caller.
-std::vector<uint8_t> api_evaluate_document(std::string text, std::string scope_id) {
-  return run_with_large_stack([text = std::move(text), scope_id = std::move(scope_id)] {
-    return success_message(evaluate_on_worker(text, scope_id));
-  });
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
+    calls::EvaluateDocumentScoped::Args args) {
+  return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
+    return wire::success_message(evaluate_on_worker(text, scope_id));
+  })};
+}
+
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::EvaluateDocument::Args args) {
+  return api_evaluate_document_scoped({std::move(args.text), ""});
 }
 
 // Evaluated on the large-stack thread like a sheet: a deeply nested line needs the stack there
 // as much as it does in a full evaluation.
-std::vector<std::string> api_stream_slice(std::string text, uint64_t line_index, uint64_t offset, uint64_t count) {
-  return run_with_large_stack(
-      [text = std::move(text), line_index, offset, count] { return slice_on_worker(text, line_index, offset, count); });
+std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args) {
+  return run_with_large_stack([args = std::move(args)] {
+    return slice_on_worker(args.text, args.line_index, args.offset, args.count);
+  });
 }
 
 void api_clear_roll_cache() {
   clear_roll_entries();
 }
 
-void api_reroll_line(uint64_t line_index) {
-  forget_line_rolls(line_index);
+void api_reroll_line(const calls::RerollLine::Args& args) {
+  forget_line_rolls(args.line_index);
 }
 
-void api_reroll_scoped_line(const std::string& scope_id, uint64_t line_index) {
-  roll_cache_remove(scope_id, line_index);
+void api_reroll_scoped_line(const calls::RerollScopedLine::Args& args) {
+  roll_cache_remove(args.scope_id, args.line_index);
 }
 
 }  // namespace kiv

@@ -9,25 +9,18 @@
 
 namespace kiv {
 
-std::string api_greet(std::string_view name) {
-  return "Hello, " + std::string(name) + "!";
+std::string api_greet(const calls::Greet::Args& args) {
+  return "Hello, " + args.name + "!";
 }
 
-wire::EngineTelemetry api_system_telemetry() {
+wire::EngineTelemetryDto api_system_telemetry() {
   engine_unit_registry();
-  return wire::EngineTelemetry{std::string(kEngineVersion), unit_table().size()};
+  return wire::EngineTelemetryDto{std::string(kEngineVersion), unit_table().size()};
 }
 
 std::vector<wire::UnitInfoDto> api_supported_units() {
   engine_unit_registry();
-  std::vector<UnitInfoDto> infos = collect_unit_infos();
-  std::vector<wire::UnitInfoDto> units;
-  units.reserve(infos.size());
-  for (UnitInfoDto& info : infos) {
-    units.push_back(
-        {std::move(info.name), std::move(info.symbol), std::move(info.category), std::move(info.aliases)});
-  }
-  return units;
+  return collect_unit_infos();
 }
 
 void api_init_app() {
@@ -38,8 +31,8 @@ std::string api_engine_config_json() {
   return serialize_engine_config(current_engine_config());
 }
 
-bool api_update_engine_config_json(std::string_view json) {
-  return update_engine_config(engine_settings(), rate_sync_values(), json);
+bool api_update_engine_config_json(const calls::UpdateEngineConfigJson::Args& args) {
+  return update_engine_config(engine_settings(), rate_sync_values(), args.json);
 }
 
 }  // namespace kiv

@@ -6,44 +6,9 @@
 namespace kiv {
 namespace {
 
-wire::PlotDataDto plot_record(const PlotData& plot) {
-  wire::PlotDataDto record{plot.label, plot.xs, plot.ys, {}, plot.x_min, plot.x_max, plot.y_min, plot.y_max};
-  record.series.reserve(plot.series.size());
-  for (const PlotSeries& series : plot.series) record.series.push_back({series.name, series.values});
-  return record;
-}
-
-wire::Plot3dDataDto plot3d_record(const Plot3dData& plot) {
-  return {plot.label, plot.xs,    plot.ys,    plot.zs,    plot.rows,  plot.cols,
-          plot.x_min, plot.x_max, plot.y_min, plot.y_max, plot.z_min, plot.z_max};
-}
-
 template <class Control>
 wire::SliderDataDto control_record(const Control& control) {
   return {control.label, control.min, control.max, control.step, control.value};
-}
-
-wire::ActivityKind activity_kind(ActivityKind kind) {
-  switch (kind) {
-    case ActivityKind::Cards: return wire::ActivityKind::Cards;
-    case ActivityKind::Spinner: return wire::ActivityKind::Spinner;
-    case ActivityKind::EightBall: return wire::ActivityKind::EightBall;
-    case ActivityKind::Bag: return wire::ActivityKind::Bag;
-    case ActivityKind::Shuffle: return wire::ActivityKind::Shuffle;
-    case ActivityKind::Countdown: return wire::ActivityKind::Countdown;
-    case ActivityKind::Stopwatch: return wire::ActivityKind::Stopwatch;
-  }
-  return wire::ActivityKind::Cards;
-}
-
-wire::StreamSummaryDto stream_record(StreamSummary&& summary) {
-  return {summary.length,
-          std::move(summary.preview),
-          summary.min,
-          summary.max,
-          std::move(summary.first_text),
-          std::move(summary.last_text),
-          std::move(summary.unit)};
 }
 
 wire::LineResultDto line_result(LineRecord&& record) {
@@ -62,11 +27,8 @@ wire::LineResultDto line_result(LineRecord&& record) {
   if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
   if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
   if (record.value) attach_value_records(*record.value, line);
-  if (record.stream) line.stream = stream_record(std::move(*record.stream));
-  if (record.piecewise) {
-    line.piecewise = wire::PiecewiseStatusDto{record.piecewise->is_active, record.piecewise->is_guarded,
-                                              std::move(record.piecewise->branch)};
-  }
+  line.stream = std::move(record.stream);
+  line.piecewise = std::move(record.piecewise);
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;
   return line;
 }
@@ -94,29 +56,11 @@ wire::DiceRollDataDto dice_roll_record(const RollState& roll) {
           roll.dropped,    roll.total, roll.critical, roll.fumble};
 }
 
-wire::ActivitySnapshot activity_record(const ActivitySnapshot& snapshot) {
-  wire::ActivitySnapshot record{snapshot.id,
-                                activity_kind(snapshot.kind),
-                                snapshot.label,
-                                snapshot.items,
-                                {},
-                                snapshot.remaining,
-                                snapshot.revision,
-                                snapshot.selected_index,
-                                snapshot.running,
-                                snapshot.done,
-                                snapshot.progress};
-  record.counts.reserve(snapshot.counts.size());
-  for (const ActivityCount& count : snapshot.counts)
-    record.counts.push_back({count.name, count.count, count.share});
-  return record;
-}
-
 void attach_value_records(const Value& value, wire::LineResultDto& line) {
   if (const auto* plot = value.get_if<Value::Plot>()) {
-    line.plot = plot_record(*plot);
+    line.plot = *plot;
   } else if (const auto* plot3d = value.get_if<Value::Plot3d>()) {
-    line.plot3d = plot3d_record(*plot3d);
+    line.plot3d = *plot3d;
   } else if (const auto* slider = value.get_if<Value::Slider>()) {
     line.slider = control_record(*slider);
   } else if (const auto* stepper = value.get_if<Value::Stepper>()) {
@@ -130,7 +74,7 @@ void attach_value_records(const Value& value, wire::LineResultDto& line) {
   } else if (const auto* color = value.get_if<Value::Color>()) {
     line.color = wire::ColorDataDto{color->label, color->hex};
   } else if (const auto* activity = value.get_if<Value::Activity>()) {
-    line.activity = activity_record(*activity);
+    line.activity = *activity;
   } else if (const auto* roll = value.get_if<Value::DiceRoll>()) {
     if (!line.dice_roll) line.dice_roll = dice_roll_record(*roll);
   } else if (const auto* flip = value.get_if<Value::CoinFlip>()) {

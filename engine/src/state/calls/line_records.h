@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "kiv/engine/model/activity_snapshot.h"
 #include "kiv/codec/records.h"
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/model/roll_state.h"
@@ -18,7 +17,6 @@ namespace kiv {
 std::vector<wire::HighlightSpanDto> highlight_spans(const std::vector<Token>& tokens);
 
 wire::DiceRollDataDto dice_roll_record(const RollState& roll);
-wire::ActivitySnapshot activity_record(const ActivitySnapshot& snapshot);
 
 // Fills the one attachment the value's kind selects: plot, plot3d, slider, stepper, toggle, choice,
 // rating, color or activity. A dice-roll or coin-flip value fills dice_roll or coin_flip only when

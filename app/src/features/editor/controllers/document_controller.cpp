@@ -4,13 +4,12 @@
 #include <QMetaObject>
 #include <algorithm>
 
-#include "kiv/app/api/engine_bridge_service.h"
-#include "kiv/app/seams.h"
+#include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
-#include "kiv/app/features/editor/services/document_engine.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/seams.h"
 
 namespace kiv {
 namespace {
@@ -27,9 +26,8 @@ int64_t steadyMicros() {
 }  // namespace
 
 DocumentControllerServices DocumentControllerServices::forApplication() {
-  static BridgeDocumentEngine engine(EngineBridgeService::instance());
   DocumentControllerServices services;
-  services.engine = &engine;
+  services.engine = &EngineClient::instance();
   services.storage = &ScratchpadStorage::instance();
   services.uiPrefs = &UiPrefs::instance();
   services.settings = &inMemoryEditorSettings();

@@ -28,7 +28,7 @@
 
 namespace kiv {
 
-class DocumentEngine;
+class EngineClient;
 class EditorSettingsSource;
 class FunctionLibraryAccess;
 class ScratchpadStorage;
@@ -44,7 +44,7 @@ enum class DocumentTimer { AutoSave, Typing, DetachedTyping };
 // Everything the document controller works with. forApplication() gives the process-wide
 // services; tests pass their own engine, storage, preferences, clocks and timers.
 struct DocumentControllerServices {
-  DocumentEngine* engine = nullptr;
+  EngineClient* engine = nullptr;
   ScratchpadStorage* storage = nullptr;
   UiPrefs* uiPrefs = nullptr;
   EditorSettingsSource* settings = nullptr;

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "kiv/app/api/engine_client.h"
 #include "kiv/app/features/editor/controllers/text_positions.h"
-#include "kiv/app/features/editor/services/document_engine.h"
 
 namespace kiv {
 namespace {
@@ -68,7 +68,8 @@ bool PaneSession::evaluate(bool isUserInput) {
   const int64_t startedAt = m_services.monotonicMicros();
   try {
     const EngineResult<DocumentEvaluationResultDto> result =
-        m_services.engine->evaluateDocumentScoped(m_state.text, m_services.scope());
+        m_services.engine->call<calls::EvaluateDocumentScoped>(
+            {.text = wireText(m_state.text), .scope_id = wireText(m_services.scope())});
     if (!result) {
       failed(result.error().message);
       return false;
@@ -127,7 +128,8 @@ void PaneSession::cancelPendingEvaluation() {
 // A failed reroll is shown like a failed evaluation; the line keeps its roll.
 void PaneSession::reroll(int lineIndex) {
   try {
-    const EngineStatus status = m_services.engine->rerollLine(lineIndex, m_services.scope());
+    const EngineStatus status = m_services.engine->call<calls::RerollScopedLine>(
+        {.scope_id = wireText(m_services.scope()), .line_index = static_cast<uint64_t>(int64_t{lineIndex})});
     if (!status) return failed(status.error().message);
   } catch (const std::exception& failure) {
     return failed(QString::fromUtf8(failure.what()));

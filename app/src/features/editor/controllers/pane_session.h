@@ -16,13 +16,13 @@
 
 namespace kiv {
 
-class DocumentEngine;
+class EngineClient;
 class ThemeController;
 
 // What one pane needs from outside: the engine, the sheet its text belongs to (as the scope key
 // of the engine calls), the typing delay, a monotonic clock and the timer that delays typing.
 struct PaneSessionServices {
-  DocumentEngine* engine = nullptr;
+  EngineClient* engine = nullptr;
   std::function<QString()> scope;
   // None: evaluate a keystroke at once.
   std::function<std::optional<std::chrono::milliseconds>()> typingDelay;

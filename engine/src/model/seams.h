@@ -1,0 +1,84 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "kiv/engine/model/eval_error.h"
+
+// The engine's seams: each entry is a feature this engine does not have yet, with what replaces it.
+// A line that needs one evaluates to the error "Not available yet: <feature>" (not_available_yet);
+// an engine call that needs one answers the panic status with the same text (feature_unavailable).
+// Nothing is faked. Building a feature deletes its entry here; for the declared ones the compiler
+// then points at every place that used the stand-in. The list sits in the bottom layer so that
+// every layer can name its seams.
+namespace kiv {
+
+struct Seam {
+  std::string_view feature;  // as the message names it
+};
+
+namespace seams {
+
+// Date spans, "date of", timestamps and date units → date evaluation.
+inline constexpr Seam kDates{"dates"};
+// Number-format conversions with "in" → conversions.
+inline constexpr Seam kConversions{"conversions"};
+// Recurrences "… then … over/until" → recurrences.
+inline constexpr Seam kRecurrences{"recurrences"};
+// Dice and coin expressions and built-ins → dice and coins.
+inline constexpr Seam kDice{"dice"};
+// plot and plot3d lines → plots.
+inline constexpr Seam kPlots{"plots"};
+// Equations → equations.
+inline constexpr Seam kEquations{"equations"};
+// Conditionals and piecewise definitions → conditionals.
+inline constexpr Seam kConditionals{"conditionals"};
+// Matrix literals, indexing, arithmetic and built-ins → the matrix library.
+inline constexpr Seam kMatrices{"matrices"};
+// Record literals and fields → records.
+inline constexpr Seam kRecords{"records"};
+// to_hex and the other base conversions → base-conversion built-ins.
+inline constexpr Seam kBaseConversion{"base conversion"};
+// Bitwise and bit-manipulation built-ins.
+inline constexpr Seam kBitwiseFunctions{"bitwise functions"};
+// derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
+inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
+// Numerical calculus built-ins.
+inline constexpr Seam kCalculus{"calculus"};
+// polyfit and interpolation → polynomial fitting.
+inline constexpr Seam kFitting{"fitting"};
+// pick and the other random-value built-ins.
+inline constexpr Seam kRandomValues{"random values"};
+// slider, stepper and the other controls → interactive control built-ins.
+inline constexpr Seam kInteractiveValues{"interactive values"};
+// Activity lines (draw, spin, timer, …), activity_command → the activity registry.
+inline constexpr Seam kActivities{"activities"};
+// get_roll_history → the roll history.
+inline constexpr Seam kRollHistory{"roll history"};
+// The saved-function calls → the saved-function store and its file.
+inline constexpr Seam kSavedFunctions{"saved functions"};
+// The exchange-rate status and refresh calls → the exchange-rate store and refresh.
+inline constexpr Seam kExchangeRates{"exchange rates"};
+// load_document and save_document → document load and save.
+inline constexpr Seam kDocumentFiles{"document files"};
+
+// Stand-ins that answer no message:
+// Every sheet is evaluated without saved functions (saved_functions_snapshot) → the saved-function store.
+// The exchange-rate table starts empty and nothing fills it (init_rate_store) → the exchange-rate refresh.
+
+}  // namespace seams
+
+// The error of a line that needs a missing feature: "Not available yet: <feature>".
+EvalError not_available_yet(Seam seam);
+
+// An engine call whose state is missing: ends the call with the panic status and its text.
+class FeatureUnavailable : public std::runtime_error {
+ public:
+  explicit FeatureUnavailable(const std::string& what) : std::runtime_error(what) {}
+};
+
+// Throws FeatureUnavailable("Not available yet: <feature>").
+[[noreturn]] void feature_unavailable(Seam seam);
+
+}  // namespace kiv
