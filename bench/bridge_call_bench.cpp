@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench_fixture.h"
-#include "kiv/engine/bridge/call_dispatch.h"
-#include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/wire_writer.h"
+#include "kiv/engine/bridge/call_dispatch.h"
+#include "kiv/engine/bridge/engine_buffers.h"
 
 namespace {
 

@@ -18,9 +18,11 @@ FunctionLibraryAccess& emptyFunctionLibrary();
 // The compact record the look comes from, kept in memory for the run → the compact preferences file.
 UserPreferencesStore& inMemoryUserPreferences();
 // Interface texts stay English → the language controller and its translations.
-inline QString englishText(const char* english) { return QString::fromUtf8(english); }
-// A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error display.
-// Lines define no functions, so no function badge (functionDefinitionOf) → the saved-function model.
+inline QString englishText(const char* english) {
+  return QString::fromUtf8(english);
+}
+// A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
+// display. Lines define no functions, so no function badge (functionDefinitionOf) → the saved-function model.
 // A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.
 // Save, open, the matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.
 // The status bar and its footer have no place on the editor screen (EditorScreen) → the status bar.

@@ -36,7 +36,9 @@ using namespace kiv;
 // A timer the benchmark fires by hand, so the evaluation runs right after the keystroke.
 class HeldTimer final : public SingleShotTimer {
  public:
-  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override { m_run = std::move(onTimeout); }
+  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
+    m_run = std::move(onTimeout);
+  }
   void stop() override { m_run = nullptr; }
   bool isActive() const override { return static_cast<bool>(m_run); }
   void fire() {

@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,7 +76,8 @@ class ProgramStartTest : public QObject {
     return SingleInstance::namesFor(SingleInstance::currentUser(), m_runtime->path());
   }
 
-  QProcess& start(const QStringList& arguments = {}, const QString& program = QStringLiteral(KIV_PROGRAM_PATH)) {
+  QProcess& start(const QStringList& arguments = {},
+                  const QString& program = QStringLiteral(KIV_PROGRAM_PATH)) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());

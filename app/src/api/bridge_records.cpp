@@ -14,7 +14,7 @@ constexpr std::array<const char*, 3> kActivityCommandNames = {"activate", "reset
 template <size_t N>
 QString enumText(const char* enumName, const std::array<const char*, N>& names, int32_t index) {
   const QString name = index >= 0 && static_cast<size_t>(index) < N ? QString::fromLatin1(names[index])
-                                                                     : QString::number(index);
+                                                                    : QString::number(index);
   return QString::fromLatin1(enumName) + QLatin1Char('.') + name;
 }
 

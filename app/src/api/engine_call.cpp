@@ -61,8 +61,7 @@ std::optional<EngineError> failureOfStatus(uint8_t status, wire::WireReader& rea
   using Status = wire::ResultStatus;
   using Kind = EngineError::Kind;
   switch (static_cast<Status>(status)) {
-    case Status::Success:
-      return std::nullopt;
+    case Status::Success: return std::nullopt;
     case Status::Error:
       if (hasErrorText) return EngineError{Kind::ActivityError, fromUtf8(reader.text())};
       return EngineError{Kind::ErrorWithoutDecoder,
@@ -70,11 +69,10 @@ std::optional<EngineError> failureOfStatus(uint8_t status, wire::WireReader& rea
                              rawBytes(wholeMessage)};
     case Status::StreamClosed:
       return EngineError{Kind::StreamClosed, QStringLiteral("The engine's stream is closed")};
-    case Status::Panic:
-      return EngineError{Kind::EnginePanic, fromUtf8(reader.text())};
+    case Status::Panic: return EngineError{Kind::EnginePanic, fromUtf8(reader.text())};
   }
-  return EngineError{Kind::UnsupportedStatus,
-                     QStringLiteral("Unsupported message (action=") + QString::number(status) + QLatin1Char(')')};
+  return EngineError{Kind::UnsupportedStatus, QStringLiteral("Unsupported message (action=") +
+                                                  QString::number(status) + QLatin1Char(')')};
 }
 
 std::optional<EngineError> readResultMessage(std::span<const uint8_t> message,
@@ -83,7 +81,8 @@ std::optional<EngineError> readResultMessage(std::span<const uint8_t> message,
   try {
     wire::WireReader reader(message.data(), message.size());
     const uint8_t status = reader.u8();
-    if (std::optional<EngineError> failure = failureOfStatus(status, reader, hasErrorText, message)) return failure;
+    if (std::optional<EngineError> failure = failureOfStatus(status, reader, hasErrorText, message))
+      return failure;
     decodeSuccess(reader);
     return std::nullopt;
   } catch (const wire::WireError& error) {

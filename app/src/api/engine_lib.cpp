@@ -65,7 +65,8 @@ QFuture<EngineStatus> EngineLib::init() {
   EngineResult<std::shared_ptr<EngineBinding>> loaded = m_loader();
   if (!loaded) return readyFuture(unexpected(loaded.error()));
   std::shared_ptr<EngineBinding> binding = loaded.value();
-  if (std::optional<EngineError> mismatch = checkInterface(*binding)) return readyFuture(unexpected(*mismatch));
+  if (std::optional<EngineError> mismatch = checkInterface(*binding))
+    return readyFuture(unexpected(*mismatch));
   if (std::optional<EngineError> failure = connectRuntime(*binding)) return readyFuture(unexpected(*failure));
   auto entry = std::make_unique<EntryState>();
   entry->binding = std::move(binding);
@@ -78,15 +79,17 @@ std::optional<EngineError> EngineLib::checkInterface(EngineBinding& binding) con
   if (!hash) return hash.error();
   const uint32_t engineHash = hash.value()();
   if (engineHash == m_expectedHash) return std::nullopt;
-  return EngineError{EngineError::Kind::InterfaceMismatch,
-                     QStringLiteral("The engine's interface hash %1 differs from the application's %2: the two "
-                                    "sides are out of sync and must be rebuilt together")
-                         .arg(static_cast<int32_t>(engineHash))
-                         .arg(static_cast<int32_t>(m_expectedHash))};
+  return EngineError{
+      EngineError::Kind::InterfaceMismatch,
+      QStringLiteral("The engine's interface hash %1 differs from the application's %2: the two "
+                     "sides are out of sync and must be rebuilt together")
+          .arg(static_cast<int32_t>(engineHash))
+          .arg(static_cast<int32_t>(m_expectedHash))};
 }
 
 std::optional<EngineError> EngineLib::connectRuntime(EngineBinding& binding) {
-  EngineResult<KivStorePostFunctionFn> storePost = binding.entry<KivStorePostFunctionFn>("engine_store_post_function");
+  EngineResult<KivStorePostFunctionFn> storePost =
+      binding.entry<KivStorePostFunctionFn>("engine_store_post_function");
   if (!storePost) return storePost.error();
   storePost.value()(&ReplyPorts::post);
   EngineResult<KivInitHostApiFn> initHost = binding.entry<KivInitHostApiFn>("engine_init_host_api");

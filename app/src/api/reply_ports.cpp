@@ -38,7 +38,8 @@ bool ReplyPorts::deliver(int64_t port, QByteArray message) {
   }
   if (!target.receiver) return false;
   return QMetaObject::invokeMethod(
-      target.receiver.data(), [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
+      target.receiver.data(),
+      [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
       Qt::QueuedConnection);
 }
 

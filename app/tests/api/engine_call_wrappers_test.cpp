@@ -145,8 +145,8 @@ class EngineCallWrappersTest : public QObject {
     QTest::newRow("empty message") << QByteArray() << Kind::Decoding << "unexpected end of data";
     QTest::newRow("success cut short") << asBytes(bytes({0, 5, 0, 0})) << Kind::Decoding
                                        << "unexpected end of data: failed to fill whole buffer";
-    QTest::newRow("panic text that is not UTF-8") << asBytes(bytes({3, 1, 0, 0, 0, 0x80})) << Kind::Decoding
-                                                  << "text is not valid UTF-8";
+    QTest::newRow("panic text that is not UTF-8")
+        << asBytes(bytes({3, 1, 0, 0, 0, 0x80})) << Kind::Decoding << "text is not valid UTF-8";
   }
   void mapsEachFailureStatusToItsError() {
     QFETCH(QByteArray, answer);

@@ -34,8 +34,8 @@ class EngineLibraryPathTest : public QObject {
     const QString development = m_folder->folder(QStringLiteral("empty"));
     kiv::EngineLibraryPath found = locateEngineLibrary(development, m_program);
     QCOMPARE(found.path, libraryIn(m_program));
-    QCOMPARE(found.fallbackNote,
-             QStringLiteral("(after trying ") + libraryIn(development) + QStringLiteral(" but it does not exist)"));
+    QCOMPARE(found.fallbackNote, QStringLiteral("(after trying ") + libraryIn(development) +
+                                     QStringLiteral(" but it does not exist)"));
   }
 
   void usesTheProgramFolderWhenNoDevelopmentFolderIsNamed() {

@@ -85,10 +85,11 @@ class RealEngineTest : public QObject {
     // Span positions count code points, which is what QString::toUcs4 gives: the text literal ends
     // at the end of the line, and so does the empty "eof" span.
     const qsizetype length = raws[3].toUcs4().size();
-    const std::vector<kiv::HighlightSpanDto> spans = {{0, 4, "identifier"},
-                                                      {5, 6, "punctuation"},
-                                                      {7, static_cast<uint64_t>(length), "string"},
-                                                      {static_cast<uint64_t>(length), static_cast<uint64_t>(length), "eof"}};
+    const std::vector<kiv::HighlightSpanDto> spans = {
+        {0, 4, "identifier"},
+        {5, 6, "punctuation"},
+        {7, static_cast<uint64_t>(length), "string"},
+        {static_cast<uint64_t>(length), static_cast<uint64_t>(length), "eof"}};
     QVERIFY(evaluation.lines[3].highlights == spans);
 
     kiv::DocumentMetricsDto metrics = evaluation.metrics;

@@ -245,7 +245,8 @@ class DocumentEvaluationTest : public QObject {
     h.start();
     h.clock.advanceMs(36);
     QCoreApplication::processEvents();
-    const QStringList copies = QDir(h.folder.path()).entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")});
+    const QStringList copies =
+        QDir(h.folder.path()).entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")});
     QCOMPARE(copies.size(), 1);
     QCOMPARE(h.titles(), (QStringList{"Quick Math", "Server Sizing", "Tax & Payroll"}));
   }

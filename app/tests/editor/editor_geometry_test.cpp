@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
-#include "kiv/app/features/editor/results/row_geometry.h"
 
 using namespace kiv;
 
@@ -129,21 +129,25 @@ class EditorGeometryTest : public QObject {
     auto c = [](EditorCommand command) { return static_cast<int>(command); };
     QTest::newRow("alt up moves lines") << false << int(Qt::Key_Up) << alt << c(EditorCommand::moveLinesUp);
     QTest::newRow("alt up in the detached editor") << true << int(Qt::Key_Up) << alt << -1;
-    QTest::newRow("alt left moves the tab") << true << int(Qt::Key_Left) << alt << c(EditorCommand::moveTabLeft);
+    QTest::newRow("alt left moves the tab")
+        << true << int(Qt::Key_Left) << alt << c(EditorCommand::moveTabLeft);
     QTest::newRow("ctrl z") << false << int(Qt::Key_Z) << ctrl << c(EditorCommand::undo);
     QTest::newRow("meta shift z") << false << int(Qt::Key_Z) << (meta | shift) << c(EditorCommand::redo);
     QTest::newRow("ctrl y") << true << int(Qt::Key_Y) << ctrl << c(EditorCommand::redo);
-    QTest::newRow("ctrl shift t") << false << int(Qt::Key_T) << (ctrl | shift) << c(EditorCommand::restoreClosedTab);
+    QTest::newRow("ctrl shift t") << false << int(Qt::Key_T) << (ctrl | shift)
+                                  << c(EditorCommand::restoreClosedTab);
     QTest::newRow("ctrl t is the view's") << false << int(Qt::Key_T) << ctrl << -1;
     QTest::newRow("ctrl w in the main editor is the view's") << false << int(Qt::Key_W) << ctrl << -1;
-    QTest::newRow("ctrl w closes the detached sheet") << true << int(Qt::Key_W) << ctrl
-                                                       << c(EditorCommand::closeDetachedPage);
+    QTest::newRow("ctrl w closes the detached sheet")
+        << true << int(Qt::Key_W) << ctrl << c(EditorCommand::closeDetachedPage);
     QTest::newRow("ctrl d") << false << int(Qt::Key_D) << ctrl << c(EditorCommand::duplicateLines);
     QTest::newRow("ctrl shift d passes on") << false << int(Qt::Key_D) << (ctrl | shift) << -1;
     QTest::newRow("ctrl k without shift passes on") << false << int(Qt::Key_K) << ctrl << -1;
-    QTest::newRow("ctrl shift k") << false << int(Qt::Key_K) << (ctrl | shift) << c(EditorCommand::deleteLines);
+    QTest::newRow("ctrl shift k") << false << int(Qt::Key_K) << (ctrl | shift)
+                                  << c(EditorCommand::deleteLines);
     QTest::newRow("ctrl h only in the main editor") << true << int(Qt::Key_H) << ctrl << -1;
-    QTest::newRow("ctrl backslash") << true << int(Qt::Key_Backslash) << ctrl << c(EditorCommand::toggleSplit);
+    QTest::newRow("ctrl backslash") << true << int(Qt::Key_Backslash) << ctrl
+                                    << c(EditorCommand::toggleSplit);
     QTest::newRow("plain letters") << false << int(Qt::Key_A) << 0 << -1;
   }
   void editorKeys() {
@@ -160,7 +164,8 @@ class EditorGeometryTest : public QObject {
     QCOMPARE(viewShortcutFor(Qt::Key_T, Qt::ControlModifier), EditorCommand::newPage);
     QCOMPARE(viewShortcutFor(Qt::Key_W, Qt::MetaModifier), EditorCommand::closeActivePage);
     QCOMPARE(viewShortcutFor(Qt::Key_Tab, Qt::ControlModifier), EditorCommand::nextTab);
-    QCOMPARE(viewShortcutFor(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), EditorCommand::previousTab);
+    QCOMPARE(viewShortcutFor(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier),
+             EditorCommand::previousTab);
     QCOMPARE(viewShortcutFor(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier), EditorCommand::saveAs);
     QVERIFY(!viewShortcutFor(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier));
     QVERIFY(!viewShortcutFor(Qt::Key_Z, Qt::NoModifier));

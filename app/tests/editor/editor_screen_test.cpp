@@ -6,9 +6,9 @@
 
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
@@ -37,15 +37,18 @@ class EditorScreenTest : public QObject {
     type("1 + 2\n3 * 4\n# a note\n\n7");
     QCOMPARE(m_editor->engine.evaluated.last(), QStringLiteral("1 + 2\n3 * 4\n# a note\n\n7"));
     QCOMPARE(results().rowCount(), 5);
-    const std::vector<std::pair<ResultView, QString>> expected = {
-        {ResultView::plainResult, "3"}, {ResultView::plainResult, "12"}, {ResultView::commentDash, "—"},
-        {ResultView::nothing, ""},      {ResultView::plainResult, "7"}};
+    const std::vector<std::pair<ResultView, QString>> expected = {{ResultView::plainResult, "3"},
+                                                                  {ResultView::plainResult, "12"},
+                                                                  {ResultView::commentDash, "—"},
+                                                                  {ResultView::nothing, ""},
+                                                                  {ResultView::plainResult, "7"}};
     for (int line = 0; line < 5; ++line) {
       const std::optional<ResultPillLayout> layout = results().rowLayout(line);
       QVERIFY(layout);
       QCOMPARE(layout->view, expected[static_cast<size_t>(line)].first);
       if (!expected[static_cast<size_t>(line)].second.isEmpty()) {
-        QVERIFY2(shows(*layout, expected[static_cast<size_t>(line)].second), qPrintable(QString::number(line)));
+        QVERIFY2(shows(*layout, expected[static_cast<size_t>(line)].second),
+                 qPrintable(QString::number(line)));
       }
       // The row and the text line share one top, in the same coordinates of the pane.
       QCOMPARE(results().rowBox(line)->top(), textLineTop(line));
@@ -120,7 +123,8 @@ class EditorScreenTest : public QObject {
     const EmptySheetOverlay& overlay = m_screen->editorView().mainOverlay();
     QVERIFY(overlay.isShown());
     QVERIFY(overlay.startPanel() && overlay.startPanel()->isVisible());
-    QCOMPARE(overlay.hints()->texts().examples.first(), QStringLiteral("5 servers * 120 USD + 15% tax in EUR"));
+    QCOMPARE(overlay.hints()->texts().examples.first(),
+             QStringLiteral("5 servers * 120 USD + 15% tax in EUR"));
     type("1");
     QVERIFY(!overlay.isShown());
   }
@@ -129,7 +133,8 @@ class EditorScreenTest : public QObject {
     UiPrefs::instance().setRecentFiles({"/a.kiv", "/b.kiv", "/c.kiv", "/d.kiv", "/e.kiv"});
     const EmptySheetOverlay& overlay = m_screen->editorView().mainOverlay();
     const_cast<EmptySheetOverlay&>(overlay).refresh();
-    const QList<AppButton*> recent = overlay.startPanel()->findChildren<AppButton*>(QStringLiteral("start_recent"));
+    const QList<AppButton*> recent =
+        overlay.startPanel()->findChildren<AppButton*>(QStringLiteral("start_recent"));
     QCOMPARE(recent.size(), 3);
     QCOMPARE(recent.first()->options().label, QStringLiteral("/a.kiv"));
 
@@ -170,7 +175,8 @@ class EditorScreenTest : public QObject {
 
   double textLineTop(int line) {
     const QTextBlock block = editor().document()->findBlockByNumber(line);
-    const double top = editor().document()->documentLayout()->blockBoundingRect(block).top() - editor().scrollOffset();
+    const double top =
+        editor().document()->documentLayout()->blockBoundingRect(block).top() - editor().scrollOffset();
     // Both columns start at the pane's top.
     return top + editor().geometry().top() - results().geometry().top();
   }

@@ -4,9 +4,9 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
-#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 
 using namespace kiv;

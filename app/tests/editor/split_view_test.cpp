@@ -5,11 +5,11 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/detached_pane_header.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
-#include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/split_divider.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
@@ -67,7 +67,8 @@ class SplitViewTest : public QObject {
     const QPoint middle = divider.rect().center();
     QTest::mousePress(&divider, Qt::LeftButton, {}, middle);
     QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(-100, 0)),
-                     divider.mapToGlobal(QPointF(middle + QPoint(-100, 0))), Qt::NoButton, Qt::LeftButton, {});
+                     divider.mapToGlobal(QPointF(middle + QPoint(-100, 0))), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(&divider, &move);
     QTest::mouseRelease(&divider, Qt::LeftButton, {}, middle + QPoint(-100, 0));
     const double expected = before - 100 / view().mainPane().availableWidth();

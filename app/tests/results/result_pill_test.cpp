@@ -94,19 +94,32 @@ class ResultPillTest : public QObject {
     QTest::addColumn<bool>("active");
     QTest::addColumn<bool>("revealed");
     QTest::addColumn<bool>("marker");
-    QTest::newRow("typing an operator on the caret line") << "2 +" << "Unknown" << true << true << false;
-    QTest::newRow("open bracket elsewhere") << "sqrt(" << "Unknown" << false << true << false;
-    QTest::newRow("ends in a word like 'in'") << "5 km in" << "Unknown" << false << true << false;
-    QTest::newRow("plain suffix test: photo") << "photo" << "Unknown" << false << true << false;
-    QTest::newRow("one character never matches a word") << "o" << "Bad" << false << true << true;
-    QTest::newRow("early-end message") << "foo" << "Unexpected end of input" << false << true << false;
-    QTest::newRow("incomplete message") << "foo" << "The input is INCOMPLETE" << false << true << false;
-    QTest::newRow("complete line elsewhere") << "foo" << "Unknown name" << false << true << true;
-    QTest::newRow("caret line before the delay") << "foo" << "Unknown name" << true << false << false;
-    QTest::newRow("caret line after the delay") << "foo" << "Unknown name" << true << true << true;
-    QTest::newRow("empty source with a message") << "" << "Bad" << false << true << true;
-    QTest::newRow("empty source without a message") << "  " << "-" << false << true << false;
-    QTest::newRow("complete line without a message") << "foo" << "-" << false << true << true;
+    QTest::newRow("typing an operator on the caret line") << "2 +"
+                                                          << "Unknown" << true << true << false;
+    QTest::newRow("open bracket elsewhere") << "sqrt("
+                                            << "Unknown" << false << true << false;
+    QTest::newRow("ends in a word like 'in'") << "5 km in"
+                                              << "Unknown" << false << true << false;
+    QTest::newRow("plain suffix test: photo") << "photo"
+                                              << "Unknown" << false << true << false;
+    QTest::newRow("one character never matches a word") << "o"
+                                                        << "Bad" << false << true << true;
+    QTest::newRow("early-end message") << "foo"
+                                       << "Unexpected end of input" << false << true << false;
+    QTest::newRow("incomplete message") << "foo"
+                                        << "The input is INCOMPLETE" << false << true << false;
+    QTest::newRow("complete line elsewhere") << "foo"
+                                             << "Unknown name" << false << true << true;
+    QTest::newRow("caret line before the delay") << "foo"
+                                                 << "Unknown name" << true << false << false;
+    QTest::newRow("caret line after the delay") << "foo"
+                                                << "Unknown name" << true << true << true;
+    QTest::newRow("empty source with a message") << ""
+                                                 << "Bad" << false << true << true;
+    QTest::newRow("empty source without a message") << "  "
+                                                    << "-" << false << true << false;
+    QTest::newRow("complete line without a message") << "foo"
+                                                     << "-" << false << true << true;
   }
   void errorDisplayRules() {
     QFETCH(QString, source);
@@ -129,11 +142,12 @@ class ResultPillTest : public QObject {
   void caretLineErrorShowsAfterTheDelayAndStays() {
     ManualTimer* timer = nullptr;
     std::vector<size_t> revealed;
-    ErrorRevealTracker tracker([&](size_t line) { revealed.push_back(line); }, [&] {
-      auto made = std::make_unique<ManualTimer>();
-      timer = made.get();
-      return made;
-    });
+    ErrorRevealTracker tracker([&](size_t line) { revealed.push_back(line); },
+                               [&] {
+                                 auto made = std::make_unique<ManualTimer>();
+                                 timer = made.get();
+                                 return made;
+                               });
     tracker.update(0, errorRow("foo", QStringLiteral("Unknown name"), true));
     QVERIFY(!tracker.showError(0));
     timer->advance(399ms);
@@ -175,16 +189,26 @@ class ResultPillTest : public QObject {
     QTest::addColumn<QString>("label");
     const int raw = int(ResultClickCopyFormat::raw);
     const int formatted = int(ResultClickCopyFormat::formatted);
-    QTest::newRow("raw whole") << raw << "42" << 42.0 << "42" << "42";
-    QTest::newRow("raw negative whole") << raw << "-7" << -7.0 << "-7" << "-7";
-    QTest::newRow("raw fraction") << raw << "2.5" << 2.5 << "2.5" << "2.5";
-    QTest::newRow("raw 1e15 is not whole") << raw << "1e15" << 1e15 << "1000000000000000.0" << "1000000000000000.0";
-    QTest::newRow("raw below 1e15") << raw << "x" << 999999999999999.0 << "999999999999999" << "999999999999999";
-    QTest::newRow("raw 1e21") << raw << "x" << 1e21 << "1e+21" << "1e+21";
-    QTest::newRow("raw small") << raw << "x" << 1e-7 << "1e-7" << "1e-7";
-    QTest::newRow("raw 1.5e-6") << raw << "x" << 1.5e-6 << "0.0000015" << "0.0000015";
-    QTest::newRow("raw third") << raw << "x" << 1.0 / 3 << "0.3333333333333333" << "0.3333333333333333";
-    QTest::newRow("formatted") << formatted << "1,234.5 kg" << 1234.5 << "1,234.5 kg" << "";
+    QTest::newRow("raw whole") << raw << "42" << 42.0 << "42"
+                               << "42";
+    QTest::newRow("raw negative whole") << raw << "-7" << -7.0 << "-7"
+                                        << "-7";
+    QTest::newRow("raw fraction") << raw << "2.5" << 2.5 << "2.5"
+                                  << "2.5";
+    QTest::newRow("raw 1e15 is not whole") << raw << "1e15" << 1e15 << "1000000000000000.0"
+                                           << "1000000000000000.0";
+    QTest::newRow("raw below 1e15") << raw << "x" << 999999999999999.0 << "999999999999999"
+                                    << "999999999999999";
+    QTest::newRow("raw 1e21") << raw << "x" << 1e21 << "1e+21"
+                              << "1e+21";
+    QTest::newRow("raw small") << raw << "x" << 1e-7 << "1e-7"
+                               << "1e-7";
+    QTest::newRow("raw 1.5e-6") << raw << "x" << 1.5e-6 << "0.0000015"
+                                << "0.0000015";
+    QTest::newRow("raw third") << raw << "x" << 1.0 / 3 << "0.3333333333333333"
+                               << "0.3333333333333333";
+    QTest::newRow("formatted") << formatted << "1,234.5 kg" << 1234.5 << "1,234.5 kg"
+                               << "";
   }
   void clickCopyTexts() {
     QFETCH(int, format);
@@ -255,7 +279,8 @@ class ResultPillTest : public QObject {
   }
 
   void errorMarkerTexts() {
-    const ResultPillLayout unnamed = layoutResultPill(errorRow("foo", std::nullopt, false), true, kRowRect, 0, m_style);
+    const ResultPillLayout unnamed =
+        layoutResultPill(errorRow("foo", std::nullopt, false), true, kRowRect, 0, m_style);
     QCOMPARE(unnamed.view, ResultView::errorMarker);
     QCOMPARE(unnamed.texts.at(0).text, QStringLiteral("Error"));
     QCOMPARE(unnamed.tooltip, QStringLiteral("Evaluation Error"));
@@ -264,8 +289,8 @@ class ResultPillTest : public QObject {
     QVERIFY(unnamed.box.height() <= kRowHeight);
     QCOMPARE(unnamed.box.right(), kRowRect.right());
 
-    const ResultPillLayout named =
-        layoutResultPill(errorRow("foo", QStringLiteral("Unknown name foo"), false), true, kRowRect, 0, m_style);
+    const ResultPillLayout named = layoutResultPill(
+        errorRow("foo", QStringLiteral("Unknown name foo"), false), true, kRowRect, 0, m_style);
     QCOMPARE(named.texts.at(0).text, QStringLiteral("Unknown name foo"));
     QCOMPARE(named.tooltip, QStringLiteral("Unknown name foo"));
   }
@@ -329,7 +354,8 @@ class ResultPillTest : public QObject {
     window.resize(600, 400);
     const SplitRow row = plainRow("1/4", 0.25);
     const ResultPillLayout layout = layoutResultPill(row, false, kRowRect, 0, m_style);
-    QVERIFY(pressResultPill(&window, layout, row, layout.texts[1].rect.center(), PillPress::secondary, {10, 10}));
+    QVERIFY(
+        pressResultPill(&window, layout, row, layout.texts[1].rect.center(), PillPress::secondary, {10, 10}));
     auto* menu = window.findChild<QMenu*>();
     QVERIFY(menu);
     QStringList labels;

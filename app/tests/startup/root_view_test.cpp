@@ -5,9 +5,9 @@
 
 #include "kiv/app/app_entry.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
@@ -47,8 +47,8 @@ class RootViewTest : public QObject {
       const std::optional<ResultPillLayout> row = pane.resultsColumn().rowLayout(line);
       if (!row || row->view != ResultView::plainResult) continue;
       const QTextBlock block = pane.editor().document()->findBlockByNumber(line);
-      const double textTop =
-          pane.editor().document()->documentLayout()->blockBoundingRect(block).top() - pane.editor().scrollOffset();
+      const double textTop = pane.editor().document()->documentLayout()->blockBoundingRect(block).top() -
+                             pane.editor().scrollOffset();
       QCOMPARE(pane.resultsColumn().rowBox(line)->top(), textTop);
       ++shown;
     }

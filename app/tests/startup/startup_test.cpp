@@ -17,8 +17,9 @@ class StartupTest : public QObject {
                            return outcome;
                          }};
     };
-    const std::optional<StartupFailure> failure = runStartupSteps(
-        {step("engine", std::nullopt), step("theme", QStringLiteral("bad preset")), step("sheets", std::nullopt)});
+    const std::optional<StartupFailure> failure =
+        runStartupSteps({step("engine", std::nullopt), step("theme", QStringLiteral("bad preset")),
+                         step("sheets", std::nullopt)});
     QCOMPARE(ran, QStringList({"engine", "theme"}));
     QVERIFY(failure);
     QCOMPARE(failure->step, QStringLiteral("theme"));
@@ -27,8 +28,9 @@ class StartupTest : public QObject {
   }
 
   void aStepThatThrowsIsAFailure() {
-    const std::optional<StartupFailure> failure = runStartupSteps(
-        {{QStringLiteral("sheets"), []() -> std::optional<QString> { throw std::runtime_error("disk gone"); }}});
+    const std::optional<StartupFailure> failure =
+        runStartupSteps({{QStringLiteral("sheets"),
+                          []() -> std::optional<QString> { throw std::runtime_error("disk gone"); }}});
     QVERIFY(failure);
     QCOMPARE(failure->reason, QStringLiteral("disk gone"));
   }

@@ -89,7 +89,8 @@ class ScratchpadStorageTest : public QObject {
   void cleanup() { m_folder.reset(); }
 
   QStringList damagedCopies() const {
-    return QDir(m_folder->dataFolder()).entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")}, QDir::Files);
+    return QDir(m_folder->dataFolder())
+        .entryList({QStringLiteral("scratchpads.json.corrupted_*.bak")}, QDir::Files);
   }
 
   void aFirstStartLoadsNothing() {

@@ -28,8 +28,8 @@ LineResultDto line(const QString& raw, std::vector<HighlightSpanDto> spans, bool
 
 // "start+length:role" for each range, e.g. "0+2:variable 3+1:operator".
 QString describe(const std::vector<StyledRange>& ranges) {
-  static const char* const names[] = {"text", "number", "operator", "keyword", "variable",
-                                      "function", "unit", "currency", "comment", "note"};
+  static const char* const names[] = {"text",     "number", "operator", "keyword", "variable",
+                                      "function", "unit",   "currency", "comment", "note"};
   QStringList parts;
   for (const StyledRange& range : ranges) {
     parts << QStringLiteral("%1+%2:%3").arg(range.start).arg(range.length).arg(names[int(range.role)]);
@@ -75,31 +75,35 @@ class SyntaxHighlightControllerTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::vector<HighlightSpanDto>>("spans");
     QTest::addColumn<QString>("ranges");
-    QTest::newRow("plain ascii") << "x = 12 kg" << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"),
-                                                              span(4, 6, "number"), span(7, 9, "unit")}
+    QTest::newRow("plain ascii") << "x = 12 kg"
+                                 << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"),
+                                                span(4, 6, "number"), span(7, 9, "unit")}
                                  << "0+1:variable 2+1:operator 4+2:number 7+2:unit";
-    QTest::newRow("accented first letter counts one") << "é = 5 €"
-                                                      << std::vector{span(0, 1, "identifier"), span(4, 5, "number"),
-                                                                     span(6, 7, "currency")}
-                                                      << "0+1:variable 4+1:number 6+1:currency";
+    QTest::newRow("accented first letter counts one")
+        << "é = 5 €" << std::vector{span(0, 1, "identifier"), span(4, 5, "number"), span(6, 7, "currency")}
+        << "0+1:variable 4+1:number 6+1:currency";
     QTest::newRow("astral character counts one code point")
-        << QString::fromUtf8("\xF0\x9D\x91\xA5 + 1") << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"),
-                                                                    span(4, 5, "number")}
+        << QString::fromUtf8("\xF0\x9D\x91\xA5 + 1")
+        << std::vector{span(0, 1, "identifier"), span(2, 3, "operator"), span(4, 5, "number")}
         << "0+2:variable 3+1:operator 5+1:number";
-    QTest::newRow("overlap keeps the first") << "abcdefghij" << std::vector{span(0, 5, "number"), span(3, 8, "unit")}
-                                             << "0+5:number 5+3:unit";
-    QTest::newRow("span wholly covered adds nothing") << "abcdef" << std::vector{span(0, 4, "number"), span(1, 3, "unit")}
-                                                      << "0+4:number";
-    QTest::newRow("eof span draws nothing") << "12" << std::vector{span(0, 2, "number"), span(2, 2, "eof")}
-                                            << "0+2:number";
+    QTest::newRow("overlap keeps the first")
+        << "abcdefghij" << std::vector{span(0, 5, "number"), span(3, 8, "unit")} << "0+5:number 5+3:unit";
+    QTest::newRow("span wholly covered adds nothing")
+        << "abcdef" << std::vector{span(0, 4, "number"), span(1, 3, "unit")} << "0+4:number";
+    QTest::newRow("eof span draws nothing")
+        << "12" << std::vector{span(0, 2, "number"), span(2, 2, "eof")} << "0+2:number";
     QTest::newRow("end beyond the line is cut") << "12" << std::vector{span(0, 99, "number")} << "0+2:number";
     QTest::newRow("start beyond the line adds nothing") << "12" << std::vector{span(5, 9, "number")} << "";
-    QTest::newRow("huge positions saturate") << "12" << std::vector{span(UINT64_MAX - 1, UINT64_MAX, "number")} << "";
+    QTest::newRow("huge positions saturate")
+        << "12" << std::vector{span(UINT64_MAX - 1, UINT64_MAX, "number")} << "";
     QTest::newRow("identifier before a call is a function")
-        << "f  (2)" << std::vector{span(0, 1, "identifier"), span(3, 4, "punctuation")} << "0+1:function 3+1:text";
+        << "f  (2)" << std::vector{span(0, 1, "identifier"), span(3, 4, "punctuation")}
+        << "0+1:function 3+1:text";
     QTest::newRow("identifier before another stays a variable")
-        << "a b" << std::vector{span(0, 1, "identifier"), span(2, 3, "identifier")} << "0+1:variable 2+1:variable";
-    QTest::newRow("words without a colour are text") << "today" << std::vector{span(0, 5, "date")} << "0+5:text";
+        << "a b" << std::vector{span(0, 1, "identifier"), span(2, 3, "identifier")}
+        << "0+1:variable 2+1:variable";
+    QTest::newRow("words without a colour are text")
+        << "today" << std::vector{span(0, 5, "date")} << "0+5:text";
     QTest::newRow("words are case-sensitive") << "12" << std::vector{span(0, 2, "Number")} << "0+2:text";
     QTest::newRow("dice and note") << "2d6 ok" << std::vector{span(0, 3, "dice"), span(4, 6, "note")}
                                    << "0+3:function 4+2:note";
@@ -184,8 +188,8 @@ class SyntaxHighlightControllerTest : public QObject {
   // meant for others, the unchanged stretches keep theirs.
   void staleSpansNeverColourOtherCharacters() {
     m_document->setPlainText(QStringLiteral("ab + 12"));
-    m_controller->updateHighlights({line("ab + 12", {span(0, 2, "identifier"), span(3, 4, "operator"),
-                                                     span(5, 7, "number")})});
+    m_controller->updateHighlights(
+        {line("ab + 12", {span(0, 2, "identifier"), span(3, 4, "operator"), span(5, 7, "number")})});
     QTextCursor cursor(m_document.get());
     cursor.setPosition(3);
     cursor.insertText(QStringLiteral("* 3 "));  // "ab * 3 + 12"
@@ -217,7 +221,8 @@ class SyntaxHighlightControllerTest : public QObject {
 
   void newResultsRecolourOnlyChangedLines() {
     m_document->setPlainText(QStringLiteral("1\n2"));
-    const std::vector<LineResultDto> first{line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")})};
+    const std::vector<LineResultDto> first{line("1", {span(0, 1, "number")}),
+                                           line("2", {span(0, 1, "number")})};
     m_controller->updateHighlights(first);
     // A mark on the first block's formats survives unless that block is formatted again.
     QTextLayout::FormatRange mark{0, 1, {}};

@@ -49,10 +49,14 @@ class ThemeControllerTest : public QObject {
   void cyclesToTheNextPreset_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("first to second") << "obsidian" << "catppuccin";
-    QTest::newRow("nord") << "nord" << "clean_daylight";
-    QTest::newRow("wraps") << "clean_daylight" << "obsidian";
-    QTest::newRow("unknown id") << "solarized_2031" << "obsidian";
+    QTest::newRow("first to second") << "obsidian"
+                                     << "catppuccin";
+    QTest::newRow("nord") << "nord"
+                          << "clean_daylight";
+    QTest::newRow("wraps") << "clean_daylight"
+                           << "obsidian";
+    QTest::newRow("unknown id") << "solarized_2031"
+                                << "obsidian";
   }
   void cyclesToTheNextPreset() {
     QFETCH(QString, from);

@@ -23,12 +23,18 @@ class ThemePresetsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("bgPrimary");
     QTest::addColumn<quint32>("accent");
-    QTest::newRow("nord") << "nord" << "Cyber Matrix / Nord" << 0xFF2E3440u << 0xFFA3BE8Cu;
-    QTest::newRow("light") << "clean_daylight" << "Clean Daylight" << 0xFFFAFAFAu << 0xFF059669u;
-    QTest::newRow("tokyo") << "tokyo_night" << "Tokyo Night" << 0xFF1A1B26u << 0xFF73DACAu;
-    QTest::newRow("empty id") << "" << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
-    QTest::newRow("misspelled") << "nrod" << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
-    QTest::newRow("capitals") << "NORD" << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
+    QTest::newRow("nord") << "nord"
+                          << "Cyber Matrix / Nord" << 0xFF2E3440u << 0xFFA3BE8Cu;
+    QTest::newRow("light") << "clean_daylight"
+                           << "Clean Daylight" << 0xFFFAFAFAu << 0xFF059669u;
+    QTest::newRow("tokyo") << "tokyo_night"
+                           << "Tokyo Night" << 0xFF1A1B26u << 0xFF73DACAu;
+    QTest::newRow("empty id") << ""
+                              << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
+    QTest::newRow("misspelled") << "nrod"
+                                << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
+    QTest::newRow("capitals") << "NORD"
+                              << "Obsidian Dark" << 0xFF121215u << 0xFF10B981u;
   }
   void findsAPresetByItsExactId() {
     QFETCH(QString, id);
@@ -135,8 +141,8 @@ class ThemePresetsTest : public QObject {
 
   void theEditorFontFallsBackThroughItsStack() {
     QCOMPARE(editorFontFamilies("JetBrains Mono"),
-             (QStringList{"JetBrains Mono", "Cascadia Code", "Consolas", "Segoe UI Symbol", "SF Mono", "Menlo",
-                          "monospace", "Courier New", "monospace"}));
+             (QStringList{"JetBrains Mono", "Cascadia Code", "Consolas", "Segoe UI Symbol", "SF Mono",
+                          "Menlo", "monospace", "Courier New", "monospace"}));
   }
 
   void editorMetricsUseThePreferences() {

@@ -35,7 +35,8 @@ class AppButtonTest : public QObject {
     QTest::addColumn<quint32>("border");  // 0: none
     QTest::addColumn<quint32>("content");
     QTest::newRow("primary") << int(AppButtonVariant::primary) << 0xFF6366F1u << 0u << 0xFFF4F4F5u;
-    QTest::newRow("secondary") << int(AppButtonVariant::secondary) << 0xFF1E1E24u << 0xFF323238u << 0xFFF4F4F5u;
+    QTest::newRow("secondary") << int(AppButtonVariant::secondary) << 0xFF1E1E24u << 0xFF323238u
+                               << 0xFFF4F4F5u;
     QTest::newRow("ghost") << int(AppButtonVariant::ghost) << 0x00000000u << 0u << 0xFFA1A1AAu;
     QTest::newRow("danger") << int(AppButtonVariant::danger) << 0x33EF4444u << 0xFFEF4444u << 0xFFEF4444u;
     QTest::newRow("icon only") << int(AppButtonVariant::iconOnly) << 0x00000000u << 0u << 0xFFA1A1AAu;
@@ -53,13 +54,15 @@ class AppButtonTest : public QObject {
 
   void fixedColoursStayInTheLightTheme() {
     m_controller->setThemePreset("clean_daylight");
-    const AppButtonColors colors = appButtonColors(AppButtonVariant::secondary, true, AppTokens(*m_controller));
+    const AppButtonColors colors =
+        appButtonColors(AppButtonVariant::secondary, true, AppTokens(*m_controller));
     QCOMPARE(colors.fill.rgba(), 0xFF1E1E24u);
     QCOMPARE(colors.content.rgba(), 0xFF18181Bu);
   }
 
   void aButtonWithoutActionIsDisabledInEveryVariant() {
-    for (AppButtonVariant variant : {AppButtonVariant::primary, AppButtonVariant::danger, AppButtonVariant::ghost}) {
+    for (AppButtonVariant variant :
+         {AppButtonVariant::primary, AppButtonVariant::danger, AppButtonVariant::ghost}) {
       AppButtonOptions options = labelled("Save");
       options.variant = variant;
       AppButton button(options);

@@ -49,9 +49,7 @@ class AppToastTest : public QObject {
     QCOMPARE(AppToast::placement(QSize(800, 600), QSize(200, 40)), QRect(568, 528, 200, 40));
   }
 
-  void withoutAWindowNothingIsShown() {
-    QVERIFY(AppToast::show(nullptr, "Saved").isNull());
-  }
+  void withoutAWindowNothingIsShown() { QVERIFY(AppToast::show(nullptr, "Saved").isNull()); }
 
   void staysForItsDurationThenSlidesOutAndGoes() {
     auto toast = show("Saved", {});

@@ -145,8 +145,10 @@ class FramelessTitleBarTest : public QObject {
     const TitleButtonColors minimizeHovered = windowButtonColors(true, false, tokens);
     QCOMPARE(*minimizeHovered.background, tokens.surfaceHover());
     QCOMPARE(minimizeHovered.icon, tokens.textPrimary());
-    QCOMPARE(windowButtonColors(false, true, tokens), (TitleButtonColors{std::nullopt, tokens.textSecondary()}));
-    QCOMPARE(headerButtonColors(true, tokens), (TitleButtonColors{tokens.surfaceHover(), tokens.textPrimary()}));
+    QCOMPARE(windowButtonColors(false, true, tokens),
+             (TitleButtonColors{std::nullopt, tokens.textSecondary()}));
+    QCOMPARE(headerButtonColors(true, tokens),
+             (TitleButtonColors{tokens.surfaceHover(), tokens.textPrimary()}));
     QCOMPARE(headerButtonColors(false, tokens), (TitleButtonColors{std::nullopt, tokens.textSecondary()}));
 
     FramelessTitleBar* bar = placeBar();
@@ -175,7 +177,8 @@ class FramelessTitleBarTest : public QObject {
         const QColor pixel = checked.pixelColor(x, y);
         const QColor accent = tokens.syntaxResult();
         accentPixel = pixel.alpha() > 100 && std::abs(pixel.red() - accent.red()) < 12 &&
-                      std::abs(pixel.green() - accent.green()) < 12 && std::abs(pixel.blue() - accent.blue()) < 12;
+                      std::abs(pixel.green() - accent.green()) < 12 &&
+                      std::abs(pixel.blue() - accent.blue()) < 12;
       }
     }
     QVERIFY(accentPixel);
@@ -184,8 +187,9 @@ class FramelessTitleBarTest : public QObject {
   void moreMenuEntries() {
     FramelessTitleBar* bar = placeBar();
     QMenu* menu = bar->buildMoreMenu();
-    QCOMPARE(entryTexts(*menu), (QStringList{"Keep window on top\tCtrl+Shift+P", "Show engine details in status bar",
-                                             "Clear this sheet\tCtrl+L", "About Kiv"}));
+    QCOMPARE(entryTexts(*menu),
+             (QStringList{"Keep window on top\tCtrl+Shift+P", "Show engine details in status bar",
+                          "Clear this sheet\tCtrl+L", "About Kiv"}));
     entry(*menu, "Clear this sheet")->trigger();
     entry(*menu, "About Kiv")->trigger();
     QCOMPARE(m_cleared, 1);

@@ -61,7 +61,8 @@ class WindowServiceTest : public QObject {
     QFETCH(bool, opened);
     QCOMPARE(m_service->openUrl(address), opened);
     QCOMPARE(m_opened.size(), opened ? 1 : 0);
-    if (opened) QCOMPARE(m_opened.first().toString(QUrl::FullyEncoded), QUrl(address).toString(QUrl::FullyEncoded));
+    if (opened)
+      QCOMPARE(m_opened.first().toString(QUrl::FullyEncoded), QUrl(address).toString(QUrl::FullyEncoded));
   }
 
   void writesEachPageToAFolderOfItsOwn() {

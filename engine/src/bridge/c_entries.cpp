@@ -1,10 +1,10 @@
 // The exported C entries of libkiv_core.so. Each forwards to the engine's dispatch, which catches
 // every failure; the outer catch only keeps the C boundary free of exceptions in any case.
 
+#include "kiv/codec/call_table.h"
 #include "kiv/engine/bridge/bridge_handler.h"
 #include "kiv/engine/bridge/call_dispatch.h"
 #include "kiv/engine/bridge/engine_buffers.h"
-#include "kiv/codec/call_table.h"
 #include "kiv/kiv_core.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/codec/wire_error.h"
+#include "kiv/engine/bridge/engine_buffers.h"
 
 namespace kiv {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
@@ -92,20 +92,15 @@ double extreme_of(const std::vector<double>& numbers, bool largest) {
 Result<double> combine(AggregateKind kind, const std::vector<double>& numbers) {
   switch (kind) {
     case AggregateKind::Sum:
-    case AggregateKind::GrandTotal:
-      return checked_sum(numbers);
+    case AggregateKind::GrandTotal: return checked_sum(numbers);
     case AggregateKind::Average: {
       KIV_TRY(double sum, checked_sum(numbers));
       return checked_div(sum, static_cast<double>(numbers.size()));
     }
-    case AggregateKind::Min:
-      return extreme_of(numbers, false);
-    case AggregateKind::Max:
-      return extreme_of(numbers, true);
-    case AggregateKind::Median:
-      return median_of(numbers);
-    case AggregateKind::Count:
-      return static_cast<double>(numbers.size());
+    case AggregateKind::Min: return extreme_of(numbers, false);
+    case AggregateKind::Max: return extreme_of(numbers, true);
+    case AggregateKind::Median: return median_of(numbers);
+    case AggregateKind::Count: return static_cast<double>(numbers.size());
   }
   return checked_sum(numbers);
 }

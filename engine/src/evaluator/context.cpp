@@ -10,10 +10,13 @@ Evaluator evaluator_new(EngineConfig settings, const UnitRegistry& units) {
   return ev;
 }
 
-Evaluator evaluator_clone(const Evaluator& source) { return source; }
+Evaluator evaluator_clone(const Evaluator& source) {
+  return source;
+}
 
 Result<std::monostate> step_budget_tick(Evaluator& ev) {
-  if (ev.steps_left == 0) return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+  if (ev.steps_left == 0)
+    return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
   --ev.steps_left;
   return std::monostate{};
 }

@@ -4,11 +4,11 @@
 #include <chrono>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
-#include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/plot_bounds.h"
+#include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -44,7 +44,7 @@ void count_line(const LineRecord& record, DocumentMetrics& metrics) {
 }
 
 LineEntry entry_of(const LineRecord& record, std::string_view text, uint64_t line_number) {
-  return LineEntry{std::string(text), record.value,     record.error_message,
+  return LineEntry{std::string(text), record.value,       record.error_message,
                    line_number,       record.is_subtotal, record.is_grand_total};
 }
 
@@ -59,7 +59,8 @@ LineRecord trailing_blank_record(uint64_t line_index) {
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   std::vector<DocumentVariable> variables;
   variables.reserve(ev.variables.size());
-  for (const auto& [name, value] : ev.variables) variables.push_back({name, format_value(value, ev.settings)});
+  for (const auto& [name, value] : ev.variables)
+    variables.push_back({name, format_value(value, ev.settings)});
   std::sort(variables.begin(), variables.end(),
             [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
   return variables;
@@ -89,7 +90,8 @@ std::vector<std::string_view> split_document_lines(std::string_view text) {
   return pieces;
 }
 
-DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units, std::string_view text,
+DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
+                                          std::string_view text,
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock) {
   const auto start = std::chrono::steady_clock::now();

@@ -50,7 +50,8 @@ struct DocumentEvaluation {
 // line's problem is that line's error record, and a saved function that does not work is left out.
 // The scope id keys the remembered dice of the lines; `clock` answers the date words (the system
 // clock when empty).
-DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units, std::string_view text,
+DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
+                                          std::string_view text,
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock = {});
 

@@ -1,9 +1,9 @@
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/evaluator/aggregates.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/stack_headroom.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {

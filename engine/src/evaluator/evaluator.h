@@ -13,11 +13,11 @@
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/model/eval_error.h"
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/seams.h"
-#include "kiv/engine/parser/ast/user_function.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/parser/ast/user_function.h"
 
 namespace kiv {
 
@@ -116,7 +116,8 @@ struct CurrencyUsdValue {
 CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit);
 
 // Converts an amount between two units, with CSS units and custom rates in force.
-Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source, std::string_view target);
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
+                             std::string_view target);
 
 // ---- Expression evaluation ----
 

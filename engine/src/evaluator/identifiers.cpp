@@ -9,7 +9,7 @@ namespace kiv {
 namespace {
 
 constexpr std::array<std::string_view, 20> kMathFunctionNames{
-    "ln",   "sin",  "cos",  "tan",  "abs",  "exp",  "log",  "asin", "acos", "atan",
+    "ln",   "sin",  "cos",  "tan",  "abs",  "exp",  "log",  "asin",  "acos",  "atan",
     "sinh", "cosh", "tanh", "sqrt", "cbrt", "log2", "ceil", "floor", "round", "trunc",
 };
 
@@ -64,7 +64,9 @@ struct WalkedChildren {
 
 }  // namespace
 
-bool is_defined_in_scope(const Evaluator& ev, std::string_view name) { return scope_get(ev, name) != nullptr; }
+bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
+  return scope_get(ev, name) != nullptr;
+}
 
 void collect_expr_identifiers(const Expr& expr, std::vector<std::string>& names) {
   std::vector<const Expr*> pending{&expr};
@@ -94,6 +96,8 @@ std::vector<std::string> unbound_identifiers(std::vector<std::string> names, con
   return names;
 }
 
-bool is_builtin_function_name(std::string_view name) { return contains(kBuiltinFunctionNames, unicode_lower(name)); }
+bool is_builtin_function_name(std::string_view name) {
+  return contains(kBuiltinFunctionNames, unicode_lower(name));
+}
 
 }  // namespace kiv

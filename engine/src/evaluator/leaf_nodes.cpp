@@ -2,11 +2,11 @@
 #include <string_view>
 
 #include "kiv/engine/core/symbolic/simplify.h"
-#include "kiv/engine/lexer/keyword_table.h"
-#include "kiv/engine/parser/ast/expr_source.h"
 #include "kiv/engine/evaluator/aggregates.h"
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
+#include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -16,10 +16,17 @@ struct BooleanWord {
   bool value;
 };
 constexpr std::array<BooleanWord, 6> kBooleanWords{{
-    {"true", true}, {"yes", true}, {"on", true}, {"false", false}, {"no", false}, {"off", false},
+    {"true", true},
+    {"yes", true},
+    {"on", true},
+    {"false", false},
+    {"no", false},
+    {"off", false},
 }};
 
-Value symbolic_var(const char* name) { return Value(SymExpr::var(name)); }
+Value symbolic_var(const char* name) {
+  return Value(SymExpr::var(name));
+}
 
 // The constants and truth words a name stands for when no variable has it. Names compare byte for
 // byte (so Pi and E are no constants), the truth words without ASCII case.
@@ -37,7 +44,9 @@ std::optional<Value> builtin_constant(std::string_view name) {
   return std::nullopt;
 }
 
-ClockReading read_clock(const Evaluator& ev) { return ev.clock ? ev.clock() : read_system_clock(); }
+ClockReading read_clock(const Evaluator& ev) {
+  return ev.clock ? ev.clock() : read_system_clock();
+}
 
 }  // namespace
 
@@ -60,9 +69,17 @@ EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
   return out_of_range;
 }
 
-EvalResult eval_today(Evaluator& ev) { return Value(clock_today(read_clock(ev))); }
-EvalResult eval_now(Evaluator& ev) { return Value(clock_now(read_clock(ev))); }
-EvalResult eval_tomorrow(Evaluator& ev) { return Value(clock_tomorrow(read_clock(ev))); }
-EvalResult eval_yesterday(Evaluator& ev) { return Value(clock_yesterday(read_clock(ev))); }
+EvalResult eval_today(Evaluator& ev) {
+  return Value(clock_today(read_clock(ev)));
+}
+EvalResult eval_now(Evaluator& ev) {
+  return Value(clock_now(read_clock(ev)));
+}
+EvalResult eval_tomorrow(Evaluator& ev) {
+  return Value(clock_tomorrow(read_clock(ev)));
+}
+EvalResult eval_yesterday(Evaluator& ev) {
+  return Value(clock_yesterday(read_clock(ev)));
+}
 
 }  // namespace kiv

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "kiv/engine/model/unicode.h"
-#include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/evaluator/identifiers.h"
 #include "kiv/engine/evaluator/line_cache.h"
 #include "kiv/engine/evaluator/plot_bounds.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/evaluator/statement.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -45,7 +45,9 @@ LineRecord error_record(std::string_view raw, uint64_t line_index, SharedTokens 
 }
 
 // "#" starts a heading, "//" a comment; neither is parsed or evaluated.
-bool is_comment_text(std::string_view trimmed) { return trimmed.starts_with("#") || trimmed.starts_with("//"); }
+bool is_comment_text(std::string_view trimmed) {
+  return trimmed.starts_with("#") || trimmed.starts_with("//");
+}
 
 std::vector<std::string> rate_words(const Evaluator& ev) {
   std::vector<std::string> words;
@@ -93,8 +95,9 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     return comment_record(raw, line_index, std::move(line_tokens));
   }
 
-  Parser parser(*tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-                default_plot_bound_evaluator());
+  Parser parser(
+      *tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+      default_plot_bound_evaluator());
   Result<Expr> statement = parse_line(parser);
   SharedTokens line_tokens(std::move(*tokens));
   if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiv/engine/evaluator/poisonable_lock.h"
 #include "kiv/engine/lexer/shared_tokens.h"
 #include "kiv/engine/parser/ast/expr.h"
-#include "kiv/engine/evaluator/poisonable_lock.h"
 
 namespace kiv {
 

@@ -22,7 +22,7 @@ struct LineRecord {
   SharedTokens tokens;
   std::optional<Value> value;
   std::optional<RollState> roll;
-  std::optional<wire::StreamSummaryDto> stream;        // a stream result, condensed for the results column
+  std::optional<wire::StreamSummaryDto> stream;       // a stream result, condensed for the results column
   std::optional<wire::PiecewiseStatusDto> piecewise;  // the status of a piecewise arm line
   uint64_t line_index = 0;
   std::optional<double> numeric_value;

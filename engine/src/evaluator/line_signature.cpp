@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/lexer/char_classes.h"
 
 namespace kiv {
 namespace {

@@ -1,5 +1,5 @@
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 
@@ -8,10 +8,14 @@ const Expr& child_of(const Box<Expr>& box) {
   return *box;
 }
 
-EvalResult eval_recurrence(const Expr::Recurrence&, Evaluator&) { return not_available_yet(seams::kRecurrences); }
+EvalResult eval_recurrence(const Expr::Recurrence&, Evaluator&) {
+  return not_available_yet(seams::kRecurrences);
+}
 
 PriorOutcome eval_prior(const Expr::Prior& node, const Evaluator& ev) {
-  auto fail = [](std::string message) { return PriorOutcome{EvalResult(EvalError::message(std::move(message))), nullptr}; };
+  auto fail = [](std::string message) {
+    return PriorOutcome{EvalResult(EvalError::message(std::move(message))), nullptr};
+  };
   if (!ev.prior) {
     if (node.fallback) return PriorOutcome{std::nullopt, node.fallback.get()};
     return fail("'prior' keyword can only be used inside a recurrence step ('then ... over/until')");

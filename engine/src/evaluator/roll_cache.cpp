@@ -56,7 +56,8 @@ RollCache& roll_cache() {
 
 }  // namespace
 
-void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw, Evaluator& ev) {
+void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw,
+                       Evaluator& ev) {
   ev.roll_state.reset();
   ev.coin_state.reset();
   RollCache& cache = roll_cache();

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/roll_state.h"
 
 namespace kiv {
 
@@ -15,7 +15,8 @@ namespace kiv {
 
 // Puts the stored roll and coin of the line into the context when the stored text equals `raw`
 // byte for byte; otherwise empties both.
-void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw, Evaluator& ev);
+void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw,
+                       Evaluator& ev);
 
 // Remembers the line's results with its text, replacing an earlier entry.
 void roll_cache_store(std::string_view document_id, uint64_t line_index, std::string_view raw,

@@ -1,5 +1,5 @@
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 
@@ -33,7 +33,9 @@ void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std
   ev.functions.insert_or_assign(unicode_lower(name), UserFunction{std::move(params), std::move(body)});
 }
 
-void set_roll_state(Evaluator& ev, RollState roll) { ev.roll_state = std::move(roll); }
+void set_roll_state(Evaluator& ev, RollState roll) {
+  ev.roll_state = std::move(roll);
+}
 
 SavedBinding save_binding(const Evaluator& ev, std::string_view name) {
   SavedBinding saved{std::string(name), std::nullopt};

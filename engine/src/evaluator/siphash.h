@@ -20,8 +20,8 @@ class SipHasher {
   static void round(uint64_t v[4]);
 
   uint64_t v_[4];
-  uint64_t tail_ = 0;     // bytes not yet in a full block, little-endian
-  uint64_t length_ = 0;   // all bytes written
+  uint64_t tail_ = 0;    // bytes not yet in a full block, little-endian
+  uint64_t length_ = 0;  // all bytes written
   int compression_rounds_;
   int final_rounds_;
 };

@@ -28,6 +28,8 @@ bool stack_nearly_exhausted() {
   return floor != 0 && here < floor;
 }
 
-EvalError nested_too_deeply_to_evaluate() { return EvalError::message("Expression is nested too deeply"); }
+EvalError nested_too_deeply_to_evaluate() {
+  return EvalError::message("Expression is nested too deeply");
+}
 
 }  // namespace kiv

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 
 namespace kiv {
@@ -45,7 +45,8 @@ LineRecord base_record(std::string_view raw, uint64_t line_index, SharedTokens t
   return record;
 }
 
-void fill_value(LineRecord& record, Value value, const std::optional<std::string>& branch, const Evaluator& ev) {
+void fill_value(LineRecord& record, Value value, const std::optional<std::string>& branch,
+                const Evaluator& ev) {
   record.numeric_value = value_as_f64(value);
   record.detail = value_unit(value);
   if (branch) {
@@ -53,7 +54,8 @@ void fill_value(LineRecord& record, Value value, const std::optional<std::string
     record.piecewise = wire::PiecewiseStatusDto{true, true, *branch};
   } else {
     record.result = format_value(value, ev.settings);
-    if (const auto* stream = value.get_if<Value::Stream>()) record.stream = stream_summary(stream_of(*stream), ev.settings);
+    if (const auto* stream = value.get_if<Value::Stream>())
+      record.stream = stream_summary(stream_of(*stream), ev.settings);
   }
   record.value = std::move(value);
 }

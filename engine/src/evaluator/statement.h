@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "kiv/engine/core/settings/engine_config.h"
-#include "kiv/engine/model/stream.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/line_record.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 

@@ -3,12 +3,12 @@
 #include <shared_mutex>
 #include <string>
 
-#include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/math/guarded_math.h"
-#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
@@ -61,7 +61,7 @@ Result<double> divide_checked_denominator(double numerator, double divisor) {
 }
 
 Result<double> convert_with_custom_rates(const Evaluator& ev, double amount, std::string_view source,
-                                          std::string_view target, bool& applicable) {
+                                         std::string_view target, bool& applicable) {
   CurrencyUsdValue a = currency_usd_value(ev, source);
   CurrencyUsdValue b = currency_usd_value(ev, target);
   applicable = a.found && b.found;
@@ -110,7 +110,8 @@ CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) 
   return {true, 1 / found->second};
 }
 
-Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source, std::string_view target) {
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
+                             std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
   CssUnitFactor css_from = css_unit_factor(ev, source);

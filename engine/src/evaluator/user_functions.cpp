@@ -38,7 +38,8 @@ class ParameterScope {
   }
   ~ParameterScope() {
     // Last to first, so that a name saved twice ends with the binding it had before the call.
-    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) restore_binding(ev_, std::move(*saved));
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved)
+      restore_binding(ev_, std::move(*saved));
   }
   ParameterScope(const ParameterScope&) = delete;
   ParameterScope& operator=(const ParameterScope&) = delete;
@@ -52,12 +53,12 @@ class ParameterScope {
 
 std::optional<EvalError> arity_error(const std::string& name, size_t given, size_t expected) {
   if (given == expected) return std::nullopt;
-  return EvalError::message("Function '" + name + "' expects " + std::to_string(expected) + " argument(s), got " +
-                            std::to_string(given));
+  return EvalError::message("Function '" + name + "' expects " + std::to_string(expected) +
+                            " argument(s), got " + std::to_string(given));
 }
 
-EvalResult call_user_function(const UserFunction& function, const std::string& name, const std::vector<Expr>& args,
-                              Evaluator& ev) {
+EvalResult call_user_function(const UserFunction& function, const std::string& name,
+                              const std::vector<Expr>& args, Evaluator& ev) {
   if (auto error = arity_error(name, args.size(), function.params.size())) return std::move(*error);
   if (ev.call_depth >= kMaxCallDepth) {
     return EvalError::message("Maximum function recursion depth exceeded (cycle detected)");

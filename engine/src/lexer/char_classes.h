@@ -8,10 +8,16 @@ inline constexpr char32_t kSquareRoot = 0x221A;
 inline constexpr char32_t kSuperscriptTwo = 0x00B2;
 inline constexpr char32_t kSuperscriptThree = 0x00B3;
 
-inline bool is_superscript_power(char32_t c) { return c == kSuperscriptTwo || c == kSuperscriptThree; }
+inline bool is_superscript_power(char32_t c) {
+  return c == kSuperscriptTwo || c == kSuperscriptThree;
+}
 
-inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-inline bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+inline bool is_ascii_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+inline bool is_ascii_letter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
 
 // Unicode's Alphabetic property.
 bool is_unicode_alphabetic(char32_t c);

@@ -46,8 +46,8 @@ std::optional<Token> scan_date(Tokenizer& t) {
   const size_t start = t.pos;
   if (!has_date_shape(t, start)) return std::nullopt;
   using namespace std::chrono;
-  const year_month_day date{year(static_cast<int>(digits_value(t, start, 4))), month(digits_value(t, start + 5, 2)),
-                            day(digits_value(t, start + 8, 2))};
+  const year_month_day date{year(static_cast<int>(digits_value(t, start, 4))),
+                            month(digits_value(t, start + 5, 2)), day(digits_value(t, start + 8, 2))};
   if (!date.ok()) return std::nullopt;
   const auto days = static_cast<int32_t>(sys_days(date).time_since_epoch().count());
   t.pos = start + 10;

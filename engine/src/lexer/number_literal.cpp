@@ -1,9 +1,9 @@
 #include <gmpxx.h>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 
@@ -27,9 +27,12 @@ struct Radix {
 
 std::optional<Radix> radix_of(char32_t c) {
   switch (c) {
-    case U'x': case U'X': return Radix{'x', 16};
-    case U'b': case U'B': return Radix{'b', 2};
-    case U'o': case U'O': return Radix{'o', 8};
+    case U'x':
+    case U'X': return Radix{'x', 16};
+    case U'b':
+    case U'B': return Radix{'b', 2};
+    case U'o':
+    case U'O': return Radix{'o', 8};
     default: return std::nullopt;
   }
 }

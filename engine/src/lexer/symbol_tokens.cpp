@@ -20,12 +20,12 @@ struct OperatorSign {
   char32_t op;
 };
 constexpr std::array<OperatorSign, 9> kOperatorSigns = {{
-    {0x2019, U'\''},   // right single quotation mark
-    {0x2032, U'\''},   // prime
-    {0x00D7, U'*'},    // multiplication sign
-    {0x00B7, U'*'},    // middle dot
-    {0x00F7, U'/'},    // division sign
-    {0x2212, U'-'},    // minus sign
+    {0x2019, U'\''},  // right single quotation mark
+    {0x2032, U'\''},  // prime
+    {0x00D7, U'*'},   // multiplication sign
+    {0x00B7, U'*'},   // middle dot
+    {0x00F7, U'/'},   // division sign
+    {0x2212, U'-'},   // minus sign
     {kSquareRoot, kSquareRoot},
     {kSuperscriptTwo, kSuperscriptTwo},
     {kSuperscriptThree, kSuperscriptThree},
@@ -48,39 +48,29 @@ struct SymbolRow {
 
 // Operators and punctuation. Rows with a second character come first and take both.
 constexpr SymbolRow kSymbolRows[] = {
-    {U'!', U'=', SymbolForm::OperatorText},
-    {U'!', 0, SymbolForm::Operator},
-    {U'<', U'<', SymbolForm::OperatorText},
-    {U'<', U'=', SymbolForm::OperatorText},
-    {U'<', 0, SymbolForm::Operator},
-    {U'>', U'=', SymbolForm::OperatorText},
-    {U'>', U'>', SymbolForm::OperatorText},
-    {U'>', 0, SymbolForm::Operator},
-    {U'=', U'=', SymbolForm::OperatorText},
-    {U'=', 0, SymbolForm::Punctuation},
-    {U'%', 0, SymbolForm::Operator},
-    {U'&', 0, SymbolForm::Operator},
-    {U'\'', 0, SymbolForm::Operator},
-    {U'*', 0, SymbolForm::Operator},
-    {U'+', 0, SymbolForm::Operator},
-    {U'-', 0, SymbolForm::Operator},
-    {U'/', 0, SymbolForm::Operator},
-    {U'^', 0, SymbolForm::Operator},
-    {U'|', 0, SymbolForm::Operator},
-    {U'~', 0, SymbolForm::Operator},
-    {U'(', 0, SymbolForm::Punctuation},
-    {U'[', 0, SymbolForm::Punctuation},
-    {U'{', 0, SymbolForm::Punctuation},
-    {U')', 0, SymbolForm::Punctuation},
-    {U']', 0, SymbolForm::Punctuation},
-    {U'}', 0, SymbolForm::Punctuation},
-    {U',', 0, SymbolForm::Punctuation},
-    {U':', 0, SymbolForm::Punctuation},
+    {U'!', U'=', SymbolForm::OperatorText}, {U'!', 0, SymbolForm::Operator},
+    {U'<', U'<', SymbolForm::OperatorText}, {U'<', U'=', SymbolForm::OperatorText},
+    {U'<', 0, SymbolForm::Operator},        {U'>', U'=', SymbolForm::OperatorText},
+    {U'>', U'>', SymbolForm::OperatorText}, {U'>', 0, SymbolForm::Operator},
+    {U'=', U'=', SymbolForm::OperatorText}, {U'=', 0, SymbolForm::Punctuation},
+    {U'%', 0, SymbolForm::Operator},        {U'&', 0, SymbolForm::Operator},
+    {U'\'', 0, SymbolForm::Operator},       {U'*', 0, SymbolForm::Operator},
+    {U'+', 0, SymbolForm::Operator},        {U'-', 0, SymbolForm::Operator},
+    {U'/', 0, SymbolForm::Operator},        {U'^', 0, SymbolForm::Operator},
+    {U'|', 0, SymbolForm::Operator},        {U'~', 0, SymbolForm::Operator},
+    {U'(', 0, SymbolForm::Punctuation},     {U'[', 0, SymbolForm::Punctuation},
+    {U'{', 0, SymbolForm::Punctuation},     {U')', 0, SymbolForm::Punctuation},
+    {U']', 0, SymbolForm::Punctuation},     {U'}', 0, SymbolForm::Punctuation},
+    {U',', 0, SymbolForm::Punctuation},     {U':', 0, SymbolForm::Punctuation},
     {U';', 0, SymbolForm::Punctuation},
 };
 
-bool is_opening_bracket(char32_t c) { return c == U'(' || c == U'[' || c == U'{'; }
-bool is_closing_bracket(char32_t c) { return c == U')' || c == U']' || c == U'}'; }
+bool is_opening_bracket(char32_t c) {
+  return c == U'(' || c == U'[' || c == U'{';
+}
+bool is_closing_bracket(char32_t c) {
+  return c == U')' || c == U']' || c == U'}';
+}
 
 template <class List>
 bool contains(const List& list, char32_t c) {
@@ -107,10 +97,8 @@ Token make_symbol(Tokenizer& t, const SymbolRow& row) {
   std::string text = t.text_between(start, start + length);
   t.pos += length;
   switch (row.form) {
-    case SymbolForm::OperatorText:
-      return t.make_token(text, TokenKind::OperatorText{text}, start);
-    case SymbolForm::Operator:
-      return t.make_token(std::move(text), TokenKind::Operator{row.first}, start);
+    case SymbolForm::OperatorText: return t.make_token(text, TokenKind::OperatorText{text}, start);
+    case SymbolForm::Operator: return t.make_token(std::move(text), TokenKind::Operator{row.first}, start);
     case SymbolForm::Punctuation:
       track_brackets(t, row.first);
       return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
@@ -136,7 +124,8 @@ Token scan_question_mark(Tokenizer& t) {
 Token scan_symbol(Tokenizer& t) {
   const char32_t c = t.at(t.pos);
   if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
-  if (const OperatorSign* sign = find_operator_sign(c)) return single_character(t, TokenKind::Operator{sign->op});
+  if (const OperatorSign* sign = find_operator_sign(c))
+    return single_character(t, TokenKind::Operator{sign->op});
   if (const SymbolRow* row = find_symbol_row(t)) return make_symbol(t, *row);
   if (c == U'?') return scan_question_mark(t);
   std::string note;

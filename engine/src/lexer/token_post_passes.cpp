@@ -16,7 +16,8 @@ bool is_number(const Token& token) {
 
 // What may follow a shift or logic word that is meant as an operator: an operand.
 bool starts_operand(const Token& token) {
-  if (is_number(token) || token.kind.is<TokenKind::Identifier>() || token.kind.is<TokenKind::Unit>()) return true;
+  if (is_number(token) || token.kind.is<TokenKind::Identifier>() || token.kind.is<TokenKind::Unit>())
+    return true;
   const auto* punctuation = token.kind.get_if<TokenKind::Punctuation>();
   return punctuation != nullptr && punctuation->mark == U'(';
 }
@@ -33,7 +34,8 @@ bool is_am_pm(const Token& token) {
 std::optional<TokenKind::Time> twelve_hour_time(const Token& token) {
   if (const auto* number = token.kind.get_if<TokenKind::Number>()) {
     const double value = number->value;
-    if (value >= 1 && value <= 12 && std::floor(value) == value) return TokenKind::Time{static_cast<uint32_t>(value), 0, 0};
+    if (value >= 1 && value <= 12 && std::floor(value) == value)
+      return TokenKind::Time{static_cast<uint32_t>(value), 0, 0};
     return std::nullopt;
   }
   if (const auto* time = token.kind.get_if<TokenKind::Time>()) {

@@ -1,9 +1,9 @@
 #include "kiv/engine/lexer/tokenizer.h"
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 

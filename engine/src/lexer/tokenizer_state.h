@@ -22,7 +22,7 @@ struct Tokenizer {
   const UnitRegistry& units;
   std::span<const std::string> extra_unit_words;
   size_t pos = 0;
-  size_t bracket_depth = 0;  // open minus closed brackets, never below 0
+  size_t bracket_depth = 0;          // open minus closed brackets, never below 0
   std::optional<size_t> last_colon;  // a "?" before it starts a conditional
 
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 
@@ -18,11 +18,13 @@ struct JoinRow {
 // Two-word units and totals: the prefix, then the words it joins with after blanks.
 const JoinRow kJoinRows[] = {
     {"sq", {"m", "ft", "yd", "in", "mi", "km", "cm", "mm"}},
-    {"square", {"m", "ft", "yd", "in", "mi", "km", "cm", "mm", "foot", "feet", "yard", "inch", "mile", "meter",
-                "metre", "yards", "miles", "meters", "metres", "inches", "kilometer", "kilometers"}},
+    {"square", {"m",     "ft",     "yd",     "in",     "mi",        "km",        "cm",    "mm",
+                "foot",  "feet",   "yard",   "inch",   "mile",      "meter",     "metre", "yards",
+                "miles", "meters", "metres", "inches", "kilometer", "kilometers"}},
     {"cu", {"m", "ft", "yd", "in", "cm", "mm"}},
-    {"cubic", {"m", "ft", "yd", "in", "cm", "mm", "foot", "feet", "yard", "inch", "meter", "metre", "yards",
-               "meters", "metres", "inches"}},
+    {"cubic",
+     {"m", "ft", "yd", "in", "cm", "mm", "foot", "feet", "yard", "inch", "meter", "metre", "yards", "meters",
+      "metres", "inches"}},
     {"fl", {"oz"}},
     {"sub", {"total"}},
     {"grand", {"total"}},
@@ -79,9 +81,8 @@ std::optional<std::string> try_join(Tokenizer& t, const std::string& first) {
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {

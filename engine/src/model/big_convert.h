@@ -24,6 +24,8 @@ mpz_class bigint_from_double(double x);
 mpq_class bigrat_from_double(double x);
 
 // True when the rational's denominator is one.
-inline bool bigrat_is_integer(const mpq_class& q) { return q.get_den() == 1; }
+inline bool bigrat_is_integer(const mpq_class& q) {
+  return q.get_den() == 1;
+}
 
 }  // namespace kiv

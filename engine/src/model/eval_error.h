@@ -11,44 +11,70 @@ namespace kiv {
 // result or one of these, and the evaluator turns the error of a line into its message.
 class EvalError {
  public:
-  struct Syntax { std::string message; };
-  struct Message { std::string message; };
+  struct Syntax {
+    std::string message;
+  };
+  struct Message {
+    std::string message;
+  };
   struct DivisionByZero {};
-  struct InvalidNumber { std::string input; };
+  struct InvalidNumber {
+    std::string input;
+  };
   struct Conversion {
     std::string from_unit;
     std::string to_unit;
     std::string from_category;
     std::string to_category;
   };
-  struct UnknownUnit { std::string unit; };
-  struct UndefinedVariable { std::string name; };
+  struct UnknownUnit {
+    std::string unit;
+  };
+  struct UndefinedVariable {
+    std::string name;
+  };
   struct LineOutOfRange {
     uint64_t line;
     uint64_t evaluated;
   };
-  struct CyclicDependency { std::string name; };
+  struct CyclicDependency {
+    std::string name;
+  };
   struct Overflow {};
   struct EmptyExpression {};
 
   enum class Kind : uint8_t {
-    Syntax, Message, DivisionByZero, InvalidNumber, Conversion, UnknownUnit,
-    UndefinedVariable, LineOutOfRange, CyclicDependency, Overflow, EmptyExpression,
+    Syntax,
+    Message,
+    DivisionByZero,
+    InvalidNumber,
+    Conversion,
+    UnknownUnit,
+    UndefinedVariable,
+    LineOutOfRange,
+    CyclicDependency,
+    Overflow,
+    EmptyExpression,
   };
 
   using Data = std::variant<Syntax, Message, DivisionByZero, InvalidNumber, Conversion, UnknownUnit,
                             UndefinedVariable, LineOutOfRange, CyclicDependency, Overflow, EmptyExpression>;
 
   template <class T>
-    requires std::is_constructible_v<Data, T&&>
-  EvalError(T&& payload) : data_(std::forward<T>(payload)) {}
+  requires std::is_constructible_v<Data, T&&> EvalError(T&& payload) : data_(std::forward<T>(payload)) {}
 
   static EvalError syntax(std::string message) { return Syntax{std::move(message)}; }
   static EvalError message(std::string message) { return Message{std::move(message)}; }
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
-  template <class T> bool is() const { return std::holds_alternative<T>(data_); }
-  template <class T> const T* get_if() const { return std::get_if<T>(&data_); }
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(data_);
+  }
+  template <class T>
+  const T* get_if() const {
+    return std::get_if<T>(&data_);
+  }
   const Data& data() const { return data_; }
 
   bool operator==(const EvalError& other) const;
@@ -67,8 +93,9 @@ class [[nodiscard]] Result {
   Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(EvalError error) : data_(std::in_place_index<1>, std::move(error)) {}
   template <class E>
-    requires std::is_constructible_v<EvalError::Data, E&&> && (!std::is_constructible_v<T, E &&>)
-  Result(E&& payload) : data_(std::in_place_index<1>, EvalError(std::forward<E>(payload))) {}
+  requires std::is_constructible_v<EvalError::Data, E&&> &&
+      (!std::is_constructible_v<T, E&&>)Result(E&& payload)
+      : data_(std::in_place_index<1>, EvalError(std::forward<E>(payload))) {}
 
   bool ok() const { return data_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -95,8 +122,8 @@ using EvalResult = Result<Value>;
 #define KIV_CONCAT_INNER(a, b) a##b
 #define KIV_CONCAT(a, b) KIV_CONCAT_INNER(a, b)
 #define KIV_TRY(decl, expr) KIV_TRY_IMPL(KIV_CONCAT(kiv_try_, __LINE__), decl, expr)
-#define KIV_TRY_IMPL(tmp, decl, expr)          \
-  auto tmp = (expr);                           \
+#define KIV_TRY_IMPL(tmp, decl, expr)           \
+  auto tmp = (expr);                            \
   if (!tmp.ok()) return std::move(tmp).error(); \
   decl = std::move(tmp).value()
 

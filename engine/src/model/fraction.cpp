@@ -45,8 +45,8 @@ Result<Fraction> reduce(int64_t n, int64_t d) {
   if (d == 0) return EvalError::DivisionByZero{};
   if (n == kMinI64 || d == kMinI64) return EvalError::Overflow{};
   if (n == 0) return Fraction{0, 1};
-  const int64_t g = static_cast<int64_t>(gcd_of_magnitudes(static_cast<uint64_t>(std::abs(n)),
-                                                           static_cast<uint64_t>(std::abs(d))));
+  const int64_t g = static_cast<int64_t>(
+      gcd_of_magnitudes(static_cast<uint64_t>(std::abs(n)), static_cast<uint64_t>(std::abs(d))));
   const int64_t numerator = d < 0 ? -n : n;
   return Fraction{numerator / g, std::abs(d) / g};
 }
@@ -115,11 +115,17 @@ Result<std::optional<Convergent>> last_convergent(double y, int64_t max_denomina
 
 }  // namespace
 
-Result<Fraction> fraction_new(int64_t numerator, int64_t denominator) { return reduce(numerator, denominator); }
+Result<Fraction> fraction_new(int64_t numerator, int64_t denominator) {
+  return reduce(numerator, denominator);
+}
 
-Result<Fraction> fraction_add(Fraction a, Fraction b) { return add_or_sub(a, b, false); }
+Result<Fraction> fraction_add(Fraction a, Fraction b) {
+  return add_or_sub(a, b, false);
+}
 
-Result<Fraction> fraction_sub(Fraction a, Fraction b) { return add_or_sub(a, b, true); }
+Result<Fraction> fraction_sub(Fraction a, Fraction b) {
+  return add_or_sub(a, b, true);
+}
 
 Result<Fraction> fraction_mul(Fraction a, Fraction b) {
   const auto s = checked_mul(a.numerator, b.numerator);

@@ -9,7 +9,7 @@ namespace kiv {
 // The random results of one dice line.
 struct RollState {
   std::string expression;
-  std::vector<uint32_t> rolls;    // in the order rolled
+  std::vector<uint32_t> rolls;  // in the order rolled
   std::vector<uint32_t> kept;
   std::vector<uint32_t> dropped;
   double total = 0;

@@ -30,12 +30,20 @@ class Stream {
   using Data = std::variant<Numeric, Values, Records>;
 
   template <class T>
-    requires std::is_constructible_v<Data, T &&>
-  Stream(T&& form) : data_(std::forward<T>(form)) {}
+  requires std::is_constructible_v<Data, T&&> Stream(T&& form) : data_(std::forward<T>(form)) {}
 
-  template <class T> bool is() const { return std::holds_alternative<T>(data_); }
-  template <class T> const T* get_if() const { return std::get_if<T>(&data_); }
-  template <class T> const T& as() const { return std::get<T>(data_); }
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(data_);
+  }
+  template <class T>
+  const T* get_if() const {
+    return std::get_if<T>(&data_);
+  }
+  template <class T>
+  const T& as() const {
+    return std::get<T>(data_);
+  }
   const Data& data() const { return data_; }
 
  private:
@@ -53,7 +61,9 @@ const Stream& stream_of(const Value::Stream& value);
 Value values_to_stream(std::vector<Value> values);
 
 uint64_t stream_len(const Stream& stream);
-inline bool stream_is_empty(const Stream& stream) { return stream_len(stream) == 0; }
+inline bool stream_is_empty(const Stream& stream) {
+  return stream_len(stream) == 0;
+}
 // The element at a 0-based index, or none at or beyond the length.
 std::optional<Value> stream_element(const Stream& stream, uint64_t index);
 // Equality by content: same form, same elements.

@@ -142,7 +142,9 @@ bool sym_has_function(const SymExpr& expr) {
   }
 }
 
-EvalError exponent_too_large_error() { return EvalError::message("Exponent too large"); }
+EvalError exponent_too_large_error() {
+  return EvalError::message("Exponent too large");
+}
 
 bool next_nonzero_coefficient(std::pair<size_t, size_t>& range, const mpq_class* coefficients, size_t count) {
   while (range.first < range.second) {

@@ -14,7 +14,23 @@ namespace kiv {
 
 class EvalError;
 
-enum class SymKind : uint8_t { Float, Rational, Var, Add, Sub, Mul, Div, Pow, Neg, Sin, Cos, Tan, Exp, Ln, Sqrt };
+enum class SymKind : uint8_t {
+  Float,
+  Rational,
+  Var,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Pow,
+  Neg,
+  Sin,
+  Cos,
+  Tan,
+  Exp,
+  Ln,
+  Sqrt
+};
 
 // A symbolic expression: numbers, variables, the binary operations Add..Pow and the unary
 // Neg..Sqrt. Each child is owned by exactly one parent; copying copies the whole tree.
@@ -68,7 +84,6 @@ struct SymTerm {
   mpq_class coefficient;
   SymExpr expr;
 };
-
 
 // Structural equality: Float by numeric comparison (0.0 == -0.0, NaN equals nothing), Rational by
 // value, Var by bytes, operations child by child in order.

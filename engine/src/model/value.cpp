@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/stream.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 

@@ -13,8 +13,8 @@
 
 #include "kiv/codec/records.h"
 #include "kiv/engine/model/fraction.h"
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/roll_state.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 
@@ -26,29 +26,77 @@ struct RecordField;
 using wire::ActivityKind;
 
 // The written form of a BasedInteger.
-enum class IntegerForm : uint8_t { Hex = 0, Binary = 1, Octal = 2, Decimal = 3, UnsignedDecimal = 4, Scientific = 5 };
+enum class IntegerForm : uint8_t {
+  Hex = 0,
+  Binary = 1,
+  Octal = 2,
+  Decimal = 3,
+  UnsignedDecimal = 4,
+  Scientific = 5
+};
 
 // The kinds of Value, in the order of the union.
 enum class ValueKind : uint8_t {
-  Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime, ZonedTime, BasedInteger,
-  Scientific, Function, FormattedText, Plot, Plot3d, Matrix, Complex, Fraction, Symbolic, Text, Slider,
-  Toggle, Stepper, Choice, Rating, Color, DiceRoll, CoinFlip, Activity, Stream, Record, Empty,
+  Number,
+  BigInteger,
+  BigRational,
+  Quantity,
+  Percentage,
+  Bool,
+  Date,
+  DateTime,
+  ZonedTime,
+  BasedInteger,
+  Scientific,
+  Function,
+  FormattedText,
+  Plot,
+  Plot3d,
+  Matrix,
+  Complex,
+  Fraction,
+  Symbolic,
+  Text,
+  Slider,
+  Toggle,
+  Stepper,
+  Choice,
+  Rating,
+  Color,
+  DiceRoll,
+  CoinFlip,
+  Activity,
+  Stream,
+  Record,
+  Empty,
 };
 
 // The one type in which the engine holds the result of any expression. A Value owns all of its
 // payload; only a stream is shared, by reference count, between copies.
 class Value {
  public:
-  struct Number { double value = 0; };
-  struct BigInteger { mpz_class value; };
-  struct BigRational { mpq_class value; };  // lowest terms, positive denominator
+  struct Number {
+    double value = 0;
+  };
+  struct BigInteger {
+    mpz_class value;
+  };
+  struct BigRational {
+    mpq_class value;
+  };  // lowest terms, positive denominator
   struct Quantity {
     std::string unit;
     double amount = 0;
   };
-  struct Percentage { double value = 0; };  // as written: 15 for 15 %
-  struct Bool { bool value = false; };
-  struct Date { int32_t days = 0; };  // days since 1970-01-01
+  struct Percentage {
+    double value = 0;
+  };  // as written: 15 for 15 %
+  struct Bool {
+    bool value = false;
+  };
+  struct Date {
+    int32_t days = 0;
+  };  // days since 1970-01-01
   struct DateTime {
     int32_t utc_days = 0;      // UTC calendar date, days since 1970-01-01
     uint32_t utc_seconds = 0;  // UTC time of day
@@ -64,12 +112,16 @@ class Value {
     mpz_class value;
     IntegerForm form = IntegerForm::Decimal;
   };
-  struct Scientific { double value = 0; };
+  struct Scientific {
+    double value = 0;
+  };
   struct Function {
     std::string name;
     std::vector<std::string> params;
   };
-  struct FormattedText { std::string text; };
+  struct FormattedText {
+    std::string text;
+  };
   // Plots and activities are held in the records that carry them to the application.
   using Plot = wire::PlotDataDto;
   using Plot3d = wire::Plot3dDataDto;
@@ -80,7 +132,9 @@ class Value {
   using Complex = ::kiv::Complex;
   using Fraction = ::kiv::Fraction;
   using Symbolic = SymExpr;
-  struct Text { std::string text; };
+  struct Text {
+    std::string text;
+  };
   struct Slider {
     std::string label;
     double min = 0, max = 0, step = 0, value = 0;
@@ -108,7 +162,9 @@ class Value {
     std::string hex;
   };
   using DiceRoll = RollState;
-  struct CoinFlip { bool heads = false; };
+  struct CoinFlip {
+    bool heads = false;
+  };
   using Activity = wire::ActivitySnapshotDto;
   struct Stream {
     std::shared_ptr<const ::kiv::Stream> box;
@@ -122,15 +178,16 @@ class Value {
   };
   struct Empty {};
 
-  using Data = std::variant<Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime, ZonedTime,
-                            BasedInteger, Scientific, Function, FormattedText, Plot, Plot3d, Matrix, Complex,
-                            Fraction, Symbolic, Text, Slider, Toggle, Stepper, Choice, Rating, Color, DiceRoll,
-                            CoinFlip, Activity, Stream, Record, Empty>;
+  using Data = std::variant<Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime,
+                            ZonedTime, BasedInteger, Scientific, Function, FormattedText, Plot, Plot3d,
+                            Matrix, Complex, Fraction, Symbolic, Text, Slider, Toggle, Stepper, Choice,
+                            Rating, Color, DiceRoll, CoinFlip, Activity, Stream, Record, Empty>;
 
   Value() : data_(Empty{}) {}
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<Data, T &&>)
-  Value(T&& payload) : data_(std::forward<T>(payload)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<Data, T&&>)
+      Value(T&& payload)
+      : data_(std::forward<T>(payload)) {}
 
   // Defined once, in value.cpp: the variant has thirty-two kinds, and every source that copies or
   // releases a value would otherwise compile all of them again.
@@ -146,11 +203,26 @@ class Value {
   static Value integer(mpz_class n) { return BigInteger{std::move(n)}; }
 
   ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
-  template <class T> bool is() const { return std::holds_alternative<T>(data_); }
-  template <class T> const T* get_if() const { return std::get_if<T>(&data_); }
-  template <class T> T* get_if() { return std::get_if<T>(&data_); }
-  template <class T> const T& as() const { return std::get<T>(data_); }
-  template <class T> T& as() { return std::get<T>(data_); }
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(data_);
+  }
+  template <class T>
+  const T* get_if() const {
+    return std::get_if<T>(&data_);
+  }
+  template <class T>
+  T* get_if() {
+    return std::get_if<T>(&data_);
+  }
+  template <class T>
+  const T& as() const {
+    return std::get<T>(data_);
+  }
+  template <class T>
+  T& as() {
+    return std::get<T>(data_);
+  }
   const Data& data() const { return data_; }
   Data& data() { return data_; }
 

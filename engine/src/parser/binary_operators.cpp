@@ -72,14 +72,10 @@ constexpr std::array kOperators = {
 
 bool spells(const OperatorRow& row, const Token& token) {
   switch (row.form) {
-    case OperatorRow::Form::Char:
-      return is_operator(token, row.ch);
-    case OperatorRow::Form::Text:
-      return is_operator_text(token, row.text);
-    case OperatorRow::Form::Keyword:
-      return is_keyword(token, row.keyword);
-    case OperatorRow::Form::Word:
-      return is_word(token, row.text);
+    case OperatorRow::Form::Char: return is_operator(token, row.ch);
+    case OperatorRow::Form::Text: return is_operator_text(token, row.text);
+    case OperatorRow::Form::Keyword: return is_keyword(token, row.keyword);
+    case OperatorRow::Form::Word: return is_word(token, row.text);
   }
   return false;
 }

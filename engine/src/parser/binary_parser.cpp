@@ -20,7 +20,8 @@ std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   if (min >= 4) return std::nullopt;
   const Token& token = p.current();
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  if (is_punct(token, U'(') || is_operator(token, kSquareRoot) || (word && implicit_product_follows(p, word->name))) {
+  if (is_punct(token, U'(') || is_operator(token, kSquareRoot) ||
+      (word && implicit_product_follows(p, word->name))) {
     return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
   }
   return std::nullopt;
@@ -72,7 +73,8 @@ std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
 
 void consume_operator(Parser& p, const FoundOperator& found) {
   if (found.implicit) return;
-  bool divided = is_keyword(p.current(), KeywordCode::Divided) || is_keyword(p.current(), KeywordCode::Divide);
+  bool divided =
+      is_keyword(p.current(), KeywordCode::Divided) || is_keyword(p.current(), KeywordCode::Divide);
   p.consume();
   if (divided && is_word(p.current(), "by")) p.consume();  // "3 divided by 4"
 }

@@ -20,8 +20,8 @@ struct SideWord {
 };
 
 constexpr std::array kSideWords = {
-    SideWord{"h", true},     SideWord{"head", true},  SideWord{"heads", true}, SideWord{"pile", true},
-    SideWord{"cara", true},  SideWord{"kopf", true},  SideWord{"t", false},    SideWord{"tail", false},
+    SideWord{"h", true},      SideWord{"head", true},  SideWord{"heads", true}, SideWord{"pile", true},
+    SideWord{"cara", true},   SideWord{"kopf", true},  SideWord{"t", false},    SideWord{"tail", false},
     SideWord{"tails", false}, SideWord{"cruz", false}, SideWord{"zahl", false},
 };
 
@@ -90,16 +90,21 @@ std::optional<double> number_literal_value(const Expr& operand) {
   return std::nullopt;
 }
 
-Parsed number_leaf(double value) { return leaf(Expr::literal(Value::number(value))); }
+Parsed number_leaf(double value) {
+  return leaf(Expr::literal(Value::number(value)));
+}
 
 // "roll 6": one die of that many sides, with the options written after it.
 Parsed dice_of_sides(Parser& p, double sides, bool advantage, bool disadvantage) {
   DiceOptions options = parse_dice_options(p);
   Parsed count = number_leaf(1);
   Parsed faces = number_leaf(sides);
-  Expr::Dice dice{boxed(count),           boxed(faces),
-                  options.keep_highest,   options.drop_lowest,
-                  advantage || options.advantage, disadvantage || options.disadvantage};
+  Expr::Dice dice{boxed(count),
+                  boxed(faces),
+                  options.keep_highest,
+                  options.drop_lowest,
+                  advantage || options.advantage,
+                  disadvantage || options.disadvantage};
   return Parsed{std::move(dice), 2};
 }
 

@@ -18,14 +18,10 @@ struct TargetKeyword {
 
 constexpr std::array kTargetKeywords = {
     TargetKeyword{KeywordCode::In, "in"},  // the unit inch
-    TargetKeyword{KeywordCode::Percent, "%"},
-    TargetKeyword{KeywordCode::Hex, "hex"},
-    TargetKeyword{KeywordCode::Bin, "bin"},
-    TargetKeyword{KeywordCode::Oct, "oct"},
-    TargetKeyword{KeywordCode::Dec, "dec"},
-    TargetKeyword{KeywordCode::Sci, "sci"},
-    TargetKeyword{KeywordCode::Date, "date"},
-    TargetKeyword{KeywordCode::Timestamp, "timestamp"},
+    TargetKeyword{KeywordCode::Percent, "%"}, TargetKeyword{KeywordCode::Hex, "hex"},
+    TargetKeyword{KeywordCode::Bin, "bin"},   TargetKeyword{KeywordCode::Oct, "oct"},
+    TargetKeyword{KeywordCode::Dec, "dec"},   TargetKeyword{KeywordCode::Sci, "sci"},
+    TargetKeyword{KeywordCode::Date, "date"}, TargetKeyword{KeywordCode::Timestamp, "timestamp"},
     TargetKeyword{KeywordCode::Uint, "uint"},
 };
 

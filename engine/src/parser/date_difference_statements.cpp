@@ -21,7 +21,8 @@ size_t skip_to_keyword(Parser& p, KeywordCode stop) {
 
 size_t skip_to_in_or_as(Parser& p) {
   size_t from = p.pos;
-  while (!p.at_end() && !is_keyword(p.current(), KeywordCode::In) && !is_keyword(p.current(), KeywordCode::As)) {
+  while (!p.at_end() && !is_keyword(p.current(), KeywordCode::In) &&
+         !is_keyword(p.current(), KeywordCode::As)) {
     p.consume();
   }
   return from;

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/lexer/keyword_code.h"
+#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/statement_parser.h"
@@ -35,7 +35,9 @@ bool definition_follows(const Parser& p) {
   return is_punct(sign, U'=') || is_punct(sign, U':');
 }
 
-std::string keyword_parameter_name(KeywordCode code) { return unicode_lower(keyword_code_name(code)); }
+std::string keyword_parameter_name(KeywordCode code) {
+  return unicode_lower(keyword_code_name(code));
+}
 
 std::vector<std::string> read_parameters(Parser& p) {
   std::vector<std::string> params;
@@ -66,12 +68,9 @@ std::optional<BindingName> binding_name(const Token& token) {
   const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
   if (!keyword) return std::nullopt;
   switch (keyword->code) {
-    case KeywordCode::A:
-      return BindingName{"A"};
-    case KeywordCode::Heads:
-      return BindingName{"heads"};
-    case KeywordCode::Tails:
-      return BindingName{"tails"};
+    case KeywordCode::A: return BindingName{"A"};
+    case KeywordCode::Heads: return BindingName{"heads"};
+    case KeywordCode::Tails: return BindingName{"tails"};
     case KeywordCode::Total:
     case KeywordCode::Sum:
     case KeywordCode::Average:
@@ -79,10 +78,8 @@ std::optional<BindingName> binding_name(const Token& token) {
     case KeywordCode::Min:
     case KeywordCode::Max:
     case KeywordCode::Median:
-    case KeywordCode::Count:
-      return BindingName{unicode_lower(token.text), false};
-    default:
-      return std::nullopt;
+    case KeywordCode::Count: return BindingName{unicode_lower(token.text), false};
+    default: return std::nullopt;
   }
 }
 

@@ -31,7 +31,8 @@ bool read_short_option(Parser& p, DiceOptions& options) {
   uint64_t count = 1;
   if (!rest.empty()) {
     mpz_class value;
-    if (rest.find_first_not_of("0123456789") != std::string::npos || value.set_str(rest, 10) != 0) return false;
+    if (rest.find_first_not_of("0123456789") != std::string::npos || value.set_str(rest, 10) != 0)
+      return false;
     std::optional<uint64_t> fits = big_count(value);
     if (!fits) return false;
     count = *fits == 0 ? 1 : *fits;

@@ -9,7 +9,9 @@ namespace kiv {
 
 namespace {
 
-Parsed literal_number(double value) { return leaf(Expr::literal(Value::number(value))); }
+Parsed literal_number(double value) {
+  return leaf(Expr::literal(Value::number(value)));
+}
 
 // "1 then x*2 over 5", "1 then x*2 until x > 100"; unfinished recurrences are no error.
 ParseResult parse_recurrence(Parser& p, Parsed seed) {

@@ -11,7 +11,9 @@ namespace {
 // Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
 constexpr std::array<std::string_view, 5> kConstantNames = {"e", "pi", "π", "τ", "tau"};
 
-bool is_constant_name(std::string_view name) { return is_constant_word(ascii_lower(name)); }
+bool is_constant_name(std::string_view name) {
+  return is_constant_word(ascii_lower(name));
+}
 
 // Operator words that are no keywords, and so arrive here as identifiers.
 bool is_operator_word(std::string_view name) {

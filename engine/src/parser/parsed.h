@@ -49,7 +49,9 @@ class [[nodiscard]] ParseResult {
   std::unique_ptr<EvalError> error_;
 };
 
-inline Parsed leaf(Expr expr) { return Parsed(std::move(expr), 1); }
+inline Parsed leaf(Expr expr) {
+  return Parsed(std::move(expr), 1);
+}
 
 // The depth of a node whose children have these depths.
 inline uint32_t depth_over(std::initializer_list<uint32_t> children) {
@@ -57,8 +59,12 @@ inline uint32_t depth_over(std::initializer_list<uint32_t> children) {
 }
 
 // The tree, to become a child of a new node.
-inline Box<Expr> boxed(Parsed& parsed) { return std::move(parsed.tree); }
+inline Box<Expr> boxed(Parsed& parsed) {
+  return std::move(parsed.tree);
+}
 
-inline EvalError nested_too_deeply() { return EvalError::syntax("Expression is nested too deeply"); }
+inline EvalError nested_too_deeply() {
+  return EvalError::syntax("Expression is nested too deeply");
+}
 
 }  // namespace kiv

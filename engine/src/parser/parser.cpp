@@ -57,11 +57,17 @@ Parser::Parser(const Parser& parent, size_t from, size_t to)
       last_(parent.first_ + std::min(std::max(from, to), parent.size())),
       marks_(parent.marks_) {}
 
-const Token& Parser::at(size_t index) const { return index < size() ? (*tokens_)[first_ + index] : eof_token(); }
+const Token& Parser::at(size_t index) const {
+  return index < size() ? (*tokens_)[first_ + index] : eof_token();
+}
 
-bool Parser::at_end() const { return is_eof(current()); }
+bool Parser::at_end() const {
+  return is_eof(current());
+}
 
-Parser Parser::sub_parser(size_t from, size_t to) const { return Parser(*this, from, to); }
+Parser Parser::sub_parser(size_t from, size_t to) const {
+  return Parser(*this, from, to);
+}
 
 bool Parser::percent_display_after(size_t index) const {
   // A display inside the window needs its sign inside the window too: the list-wide marks serve
@@ -93,7 +99,9 @@ bool is_operator_text(const Token& token, std::string_view text) {
   return oper && oper->op == text;
 }
 
-bool is_eof(const Token& token) { return token.kind.is<TokenKind::Eof>(); }
+bool is_eof(const Token& token) {
+  return token.kind.is<TokenKind::Eof>();
+}
 
 std::string ascii_lower(std::string_view text) {
   std::string lower(text);
@@ -108,9 +116,13 @@ bool is_word(const Token& token, std::string_view lower_ascii) {
   return word && word->name.size() == lower_ascii.size() && ascii_lower(word->name) == lower_ascii;
 }
 
-bool is_percent_word(const Token& token) { return is_operator(token, U'%') || is_keyword(token, KeywordCode::Percent); }
+bool is_percent_word(const Token& token) {
+  return is_operator(token, U'%') || is_keyword(token, KeywordCode::Percent);
+}
 
-bool is_in_or_as(const Token& token) { return is_keyword(token, KeywordCode::In) || is_keyword(token, KeywordCode::As); }
+bool is_in_or_as(const Token& token) {
+  return is_keyword(token, KeywordCode::In) || is_keyword(token, KeywordCode::As);
+}
 
 const std::string* word_text(const Token& token) {
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) return &word->name;

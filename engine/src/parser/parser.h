@@ -33,7 +33,8 @@ class TokenMarks;
 // operand out of a line copies no tokens.
 class Parser {
  public:
-  explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {}, PlotBoundEvaluator plot_bounds = {});
+  explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {},
+                  PlotBoundEvaluator plot_bounds = {});
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
@@ -84,8 +85,12 @@ class [[nodiscard]] DepthGuard {
   bool ok_;
 };
 
-inline DepthGuard enter_nesting(Parser& p) { return DepthGuard(p.nesting, kMaxNesting); }
-inline DepthGuard enter_chain(Parser& p) { return DepthGuard(p.chain, kMaxTreeDepth); }
+inline DepthGuard enter_nesting(Parser& p) {
+  return DepthGuard(p.nesting, kMaxNesting);
+}
+inline DepthGuard enter_chain(Parser& p) {
+  return DepthGuard(p.chain, kMaxTreeDepth);
+}
 
 // The text with ASCII letters folded to lower case and every other byte kept: how the grammar
 // compares its own words ("mod", "with", "kh3"), so "PI" matches but Greek letters only themselves.

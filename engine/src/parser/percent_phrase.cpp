@@ -45,11 +45,13 @@ ParseResult parse_percent_phrase(Parser& p) {
     if (auto quotient = try_is_of_what(p, left)) return std::move(*quotient);
   }
   if (is_keyword(p.current(), KeywordCode::Is) && is_keyword(p.peek(1), KeywordCode::What)) {
-    if (auto operand_at = percent_of_after(p, p.pos + 2)) return as_percent_of_operand(p, std::move(left), *operand_at);
+    if (auto operand_at = percent_of_after(p, p.pos + 2))
+      return as_percent_of_operand(p, std::move(left), *operand_at);
   }
   const Token& word = p.current();
   if (is_keyword(word, KeywordCode::As) || is_keyword(word, KeywordCode::In)) {
-    if (auto operand_at = percent_of_after(p, p.pos + 1)) return as_percent_of_operand(p, std::move(left), *operand_at);
+    if (auto operand_at = percent_of_after(p, p.pos + 1))
+      return as_percent_of_operand(p, std::move(left), *operand_at);
   }
   return left;
 }

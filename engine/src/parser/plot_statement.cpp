@@ -13,7 +13,8 @@ namespace kiv {
 namespace {
 
 // Names of the built-in surfaces: plotting one makes the plot three-dimensional.
-constexpr std::array<std::string_view, 6> kSurfaceNames = {"cone", "torus", "sphere", "mobius", "heart3d", "cylinder"};
+constexpr std::array<std::string_view, 6> kSurfaceNames = {"cone",   "torus",   "sphere",
+                                                           "mobius", "heart3d", "cylinder"};
 
 // One comma-separated part of a plot: what to sample, and the definition written with it.
 struct PlotItem {
@@ -45,7 +46,8 @@ std::vector<Range> split_plot_groups(const Parser& p, size_t from, size_t to) {
 
 // A definition plots its body (or assigned value) and is kept beside it.
 PlotItem plot_item_of(Parsed statement, bool& three_d) {
-  if (const auto* call = statement.expr().get_if<Expr::Call>(); call && call->args.size() == 2) three_d = true;
+  if (const auto* call = statement.expr().get_if<Expr::Call>(); call && call->args.size() == 2)
+    three_d = true;
   if (const auto* def = statement.expr().get_if<Expr::FunctionDef>()) {
     if (def->params.size() == 2) three_d = true;
     Parsed body{*def->body, statement.depth - 1};
@@ -124,13 +126,19 @@ ParseResult build_plot(std::vector<PlotItem> items, const PlotBounds& bounds, bo
   Box<Expr> definition = first.definition ? boxed(*first.definition) : Box<Expr>();
   if (names_surface(first.expression.expr()) || (bounds.y_written && bounds.y_from)) three_d = true;
   if (!three_d) {
-    Expr::Plot plot{boxed(first.expression), std::move(further), std::nullopt, bounds.x_from, bounds.x_to,
-                    std::move(definition)};
+    Expr::Plot plot{boxed(first.expression), std::move(further), std::nullopt,
+                    bounds.x_from,           bounds.x_to,        std::move(definition)};
     return Parsed{std::move(plot), depth + 1};
   }
-  Expr::Plot3d plot{boxed(first.expression), std::move(further), std::nullopt, std::nullopt, bounds.x_from,
-                    bounds.x_to, bounds.y_from ? bounds.y_from : bounds.x_from,
-                    bounds.y_to ? bounds.y_to : bounds.x_to, std::move(definition)};
+  Expr::Plot3d plot{boxed(first.expression),
+                    std::move(further),
+                    std::nullopt,
+                    std::nullopt,
+                    bounds.x_from,
+                    bounds.x_to,
+                    bounds.y_from ? bounds.y_from : bounds.x_from,
+                    bounds.y_to ? bounds.y_to : bounds.x_to,
+                    std::move(definition)};
   return Parsed{std::move(plot), depth + 1};
 }
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/primary_parser.h"
 #include "kiv/engine/parser/token_ops.h"
@@ -20,14 +20,16 @@ struct NumberLiteral {
   const mpz_class* big = nullptr;  // the integer of a BigNumber token
 };
 
-Parsed literal_of(Value value) { return leaf(Expr::literal(std::move(value))); }
+Parsed literal_of(Value value) {
+  return leaf(Expr::literal(std::move(value)));
+}
 
 // "15%", "15 percent"; a '%' before a number or '(' is the remainder and stays.
 bool take_percent_sign(Parser& p) {
   if (is_operator(p.current(), U'%')) {
     const Token& after = p.peek(1);
-    bool operand_follows = after.kind.is<TokenKind::Number>() || after.kind.is<TokenKind::BigNumber>() ||
-                           is_punct(after, U'(');
+    bool operand_follows =
+        after.kind.is<TokenKind::Number>() || after.kind.is<TokenKind::BigNumber>() || is_punct(after, U'(');
     if (operand_follows) return false;
     p.consume();
     return true;
@@ -44,7 +46,8 @@ SymExpr imaginary_coefficient(const NumberLiteral& number) {
 
 // "3i", "2.5 j": the number times the imaginary unit.
 Value imaginary_value(const NumberLiteral& number) {
-  return Value(simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
+  return Value(
+      simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
 }
 
 // A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.

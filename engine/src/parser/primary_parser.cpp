@@ -70,7 +70,9 @@ Parsed parse_time_primary(Parser& p) {
   return leaf(Expr::literal(Value(std::move(zoned))));
 }
 
-Parsed number_leaf(double value) { return leaf(Expr::literal(Value::number(value))); }
+Parsed number_leaf(double value) {
+  return leaf(Expr::literal(Value::number(value)));
+}
 
 // "2d6 drop lowest", "d20 with advantage".
 Parsed parse_dice_primary(Parser& p) {
@@ -79,8 +81,8 @@ Parsed parse_dice_primary(Parser& p) {
   DiceOptions options = parse_dice_options(p);
   Parsed count = number_leaf(dice.count.value_or(1));
   Parsed sides = number_leaf(dice.sides);
-  Expr::Dice node{boxed(count),         boxed(sides),        options.keep_highest,
-                  options.drop_lowest,  options.advantage,   options.disadvantage};
+  Expr::Dice node{boxed(count),        boxed(sides),      options.keep_highest,
+                  options.drop_lowest, options.advantage, options.disadvantage};
   return Parsed{std::move(node), 2};
 }
 
@@ -93,16 +95,11 @@ EvalError unexpected_token(const Parser& p) {
 ParseResult parse_primary(Parser& p) {
   const Token& token = p.current();
   switch (token.kind.tag()) {
-    case TokenKind::Tag::Number:
-      return parse_number_primary(p);
-    case TokenKind::Tag::BigNumber:
-      return parse_big_number_primary(p);
-    case TokenKind::Tag::Currency:
-      return parse_currency_primary(p);
-    case TokenKind::Tag::Identifier:
-      return parse_identifier_primary(p);
-    case TokenKind::Tag::Keyword:
-      return parse_keyword_primary(p);
+    case TokenKind::Tag::Number: return parse_number_primary(p);
+    case TokenKind::Tag::BigNumber: return parse_big_number_primary(p);
+    case TokenKind::Tag::Currency: return parse_currency_primary(p);
+    case TokenKind::Tag::Identifier: return parse_identifier_primary(p);
+    case TokenKind::Tag::Keyword: return parse_keyword_primary(p);
     case TokenKind::Tag::Unit: {
       std::string name = token.kind.as<TokenKind::Unit>().name;
       p.consume();
@@ -110,24 +107,20 @@ ParseResult parse_primary(Parser& p) {
       if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));
       return leaf(Expr::identifier(std::move(name)));
     }
-    case TokenKind::Tag::Punctuation:
-      return parse_punctuation_primary(p);
+    case TokenKind::Tag::Punctuation: return parse_punctuation_primary(p);
     case TokenKind::Tag::Date: {
       Value::Date date{token.kind.as<TokenKind::Date>().days};
       p.consume();
       return leaf(Expr::literal(Value(date)));
     }
-    case TokenKind::Tag::Time:
-      return parse_time_primary(p);
+    case TokenKind::Tag::Time: return parse_time_primary(p);
     case TokenKind::Tag::Text: {
       std::string text = token.kind.as<TokenKind::Text>().content;
       p.consume();
       return leaf(Expr::TextLiteral{std::move(text)});
     }
-    case TokenKind::Tag::Dice:
-      return parse_dice_primary(p);
-    default:
-      return unexpected_token(p);
+    case TokenKind::Tag::Dice: return parse_dice_primary(p);
+    default: return unexpected_token(p);
   }
 }
 

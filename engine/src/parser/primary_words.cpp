@@ -27,26 +27,41 @@ struct KeywordCallName {
 };
 
 constexpr std::array kKeywordCallNames = {
-    KeywordCallName{KeywordCode::Total, "total"},   KeywordCallName{KeywordCode::Sum, "sum"},
-    KeywordCallName{KeywordCode::Average, "avg"},   KeywordCallName{KeywordCode::And, "and"},
-    KeywordCallName{KeywordCode::Or, "or"},         KeywordCallName{KeywordCode::Xor, "xor"},
-    KeywordCallName{KeywordCode::Not, "not"},       KeywordCallName{KeywordCode::Shl, "shl"},
-    KeywordCallName{KeywordCode::Shr, "shr"},       KeywordCallName{KeywordCode::Nand, "nand"},
-    KeywordCallName{KeywordCode::Nor, "nor"},       KeywordCallName{KeywordCode::Xnor, "xnor"},
-    KeywordCallName{KeywordCode::Rol, "rol"},       KeywordCallName{KeywordCode::Ror, "ror"},
-    KeywordCallName{KeywordCode::Sar, "sar"},       KeywordCallName{KeywordCode::Hex, "hex"},
-    KeywordCallName{KeywordCode::Bin, "bin"},       KeywordCallName{KeywordCode::Oct, "oct"},
-    KeywordCallName{KeywordCode::Dec, "dec"},       KeywordCallName{KeywordCode::Min, "min"},
-    KeywordCallName{KeywordCode::Max, "max"},       KeywordCallName{KeywordCode::Median, "median"},
-    KeywordCallName{KeywordCode::Count, "count"},   KeywordCallName{KeywordCode::Uint, "uint"},
-    KeywordCallName{KeywordCode::Random, "random"}, KeywordCallName{KeywordCode::Randint, "randint"},
-    KeywordCallName{KeywordCode::Roll, "roll"},     KeywordCallName{KeywordCode::Advantage, "adv"},
+    KeywordCallName{KeywordCode::Total, "total"},
+    KeywordCallName{KeywordCode::Sum, "sum"},
+    KeywordCallName{KeywordCode::Average, "avg"},
+    KeywordCallName{KeywordCode::And, "and"},
+    KeywordCallName{KeywordCode::Or, "or"},
+    KeywordCallName{KeywordCode::Xor, "xor"},
+    KeywordCallName{KeywordCode::Not, "not"},
+    KeywordCallName{KeywordCode::Shl, "shl"},
+    KeywordCallName{KeywordCode::Shr, "shr"},
+    KeywordCallName{KeywordCode::Nand, "nand"},
+    KeywordCallName{KeywordCode::Nor, "nor"},
+    KeywordCallName{KeywordCode::Xnor, "xnor"},
+    KeywordCallName{KeywordCode::Rol, "rol"},
+    KeywordCallName{KeywordCode::Ror, "ror"},
+    KeywordCallName{KeywordCode::Sar, "sar"},
+    KeywordCallName{KeywordCode::Hex, "hex"},
+    KeywordCallName{KeywordCode::Bin, "bin"},
+    KeywordCallName{KeywordCode::Oct, "oct"},
+    KeywordCallName{KeywordCode::Dec, "dec"},
+    KeywordCallName{KeywordCode::Min, "min"},
+    KeywordCallName{KeywordCode::Max, "max"},
+    KeywordCallName{KeywordCode::Median, "median"},
+    KeywordCallName{KeywordCode::Count, "count"},
+    KeywordCallName{KeywordCode::Uint, "uint"},
+    KeywordCallName{KeywordCode::Random, "random"},
+    KeywordCallName{KeywordCode::Randint, "randint"},
+    KeywordCallName{KeywordCode::Roll, "roll"},
+    KeywordCallName{KeywordCode::Advantage, "adv"},
     KeywordCallName{KeywordCode::Disadvantage, "dis"},
 };
 
 // Matrix functions that may be written with "of": "det of A", "transpose of M".
 constexpr std::array<std::string_view, 12> kMatrixFunctions = {
-    "det", "inv", "eig", "rank", "norm", "rref", "trans", "trace", "inverse", "transpose", "determinant", "eigenvalues",
+    "det",   "inv",   "eig",     "rank",      "norm",        "rref",
+    "trans", "trace", "inverse", "transpose", "determinant", "eigenvalues",
 };
 
 std::string call_name_of(KeywordCode code, const std::string& written) {
@@ -100,7 +115,8 @@ ParseResult parse_line_keyword(Parser& p) {
   const TokenKind& kind = p.current().kind;
   std::optional<uint64_t> line;
   if (const auto* number = kind.get_if<TokenKind::Number>()) {
-    if (number->value > 0 && std::trunc(number->value) == number->value) line = saturating_count(number->value);
+    if (number->value > 0 && std::trunc(number->value) == number->value)
+      line = saturating_count(number->value);
   } else if (const auto* big = kind.get_if<TokenKind::BigNumber>()) {
     line = big_count(big->value);
   }
@@ -147,8 +163,7 @@ Parsed parse_value_word(Parser& p, Expr value) {
 
 ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
   switch (code) {
-    case KeywordCode::A:
-      return parse_article(p);
+    case KeywordCode::A: return parse_article(p);
     case KeywordCode::Total:
     case KeywordCode::Sum:
     case KeywordCode::Average:
@@ -156,39 +171,28 @@ ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
     case KeywordCode::Min:
     case KeywordCode::Max:
     case KeywordCode::Median:
-    case KeywordCode::Count:
-      return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
-    case KeywordCode::Prev:
-      return parse_value_word(p, Expr::Prev{});
-    case KeywordCode::Line:
-      return parse_line_keyword(p);
-    case KeywordCode::Today:
-      return parse_value_word(p, Expr::Today{});
-    case KeywordCode::Now:
-      return parse_value_word(p, Expr::Now{});
-    case KeywordCode::Tomorrow:
-      return parse_value_word(p, Expr::Tomorrow{});
-    case KeywordCode::Yesterday:
-      return parse_value_word(p, Expr::Yesterday{});
+    case KeywordCode::Count: return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
+    case KeywordCode::Prev: return parse_value_word(p, Expr::Prev{});
+    case KeywordCode::Line: return parse_line_keyword(p);
+    case KeywordCode::Today: return parse_value_word(p, Expr::Today{});
+    case KeywordCode::Now: return parse_value_word(p, Expr::Now{});
+    case KeywordCode::Tomorrow: return parse_value_word(p, Expr::Tomorrow{});
+    case KeywordCode::Yesterday: return parse_value_word(p, Expr::Yesterday{});
     case KeywordCode::Random:
-    case KeywordCode::Randint:
-      return parse_random_expr(p, code == KeywordCode::Randint);
-    case KeywordCode::Roll:
-      return parse_roll(p);
+    case KeywordCode::Randint: return parse_random_expr(p, code == KeywordCode::Randint);
+    case KeywordCode::Roll: return parse_roll(p);
     case KeywordCode::Flip:
-    case KeywordCode::Coin:
-      return parse_coin(p);
+    case KeywordCode::Coin: return parse_coin(p);
     case KeywordCode::Heads:
-    case KeywordCode::Tails:
-      return parse_called_side(p, code == KeywordCode::Heads);
-    case KeywordCode::Prior:
-      return parse_prior(p);
-    default:
-      return unexpected_token(p);
+    case KeywordCode::Tails: return parse_called_side(p, code == KeywordCode::Heads);
+    case KeywordCode::Prior: return parse_prior(p);
+    default: return unexpected_token(p);
   }
 }
 
-bool is_known_name(const Parser& p, std::string_view name) { return p.known_name && p.known_name(name); }
+bool is_known_name(const Parser& p, std::string_view name) {
+  return p.known_name && p.known_name(name);
+}
 
 // The parts of "price/qty", "pi/e" or "x/sqrt" when the slashes divide: the word (a unit would be
 // a Unit token) is no known name, every part is a known name or a constant, and the last part may
@@ -215,7 +219,8 @@ ParseResult parse_slash_quotient(Parser& p, std::vector<std::string> parts) {
   Parsed quotient = leaf(Expr::identifier(std::move(parts.front())));
   for (size_t i = 1; i < parts.size(); ++i) {
     const bool call = i + 1 == parts.size() && is_punct(p.current(), U'(');
-    ParseResult divisor = call ? parse_call_args(p, std::move(parts[i])) : leaf(Expr::identifier(std::move(parts[i])));
+    ParseResult divisor =
+        call ? parse_call_args(p, std::move(parts[i])) : leaf(Expr::identifier(std::move(parts[i])));
     KIV_TRY(Parsed right, std::move(divisor));
     uint32_t depth = depth_over({quotient.depth, right.depth});
     quotient = Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(right)}, depth};

@@ -12,10 +12,11 @@ namespace kiv {
 namespace {
 
 // Words after "random" that ask for a whole number, in the sheet languages.
-constexpr std::array<std::string_view, 7> kIntegerWords = {"int", "integer", "entier", "entero", "ganzzahl", "整数", "целое"};
+constexpr std::array<std::string_view, 7> kIntegerWords = {"int",      "integer", "entier", "entero",
+                                                           "ganzzahl", "整数",    "целое"};
 // Words after "random" that only say "number".
-constexpr std::array<std::string_view, 9> kNumberWords = {"number", "nombre", "numero", "número", "数", "数字",
-                                                          "رقم",    "число",  "номер"};
+constexpr std::array<std::string_view, 9> kNumberWords = {"number", "nombre", "numero", "número", "数",
+                                                          "数字",   "رقم",    "число",  "номер"};
 
 template <size_t N>
 bool listed(const std::array<std::string_view, N>& words, std::string_view word) {
@@ -68,7 +69,8 @@ ParseResult parse_random_expr(Parser& p, bool integer) {
   p.consume();
   read_number_word(p, integer);
   if (is_keyword(p.current(), KeywordCode::Between)) {
-    return read_two_bounds(p, integer, KeywordCode::And, "Expected 'and' between bounds in random expression");
+    return read_two_bounds(p, integer, KeywordCode::And,
+                           "Expected 'and' between bounds in random expression");
   }
   if (is_keyword(p.current(), KeywordCode::From)) {
     return read_two_bounds(p, integer, KeywordCode::To, "Expected 'to' between bounds in random expression");

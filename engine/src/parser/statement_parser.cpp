@@ -53,22 +53,14 @@ std::optional<AggregateKind> aggregate_kind_of(const Token& token) {
   if (!keyword) return std::nullopt;
   switch (keyword->code) {
     case KeywordCode::Total:
-    case KeywordCode::Sum:
-      return AggregateKind::Sum;
-    case KeywordCode::GrandTotal:
-      return AggregateKind::GrandTotal;
-    case KeywordCode::Average:
-      return AggregateKind::Average;
-    case KeywordCode::Min:
-      return AggregateKind::Min;
-    case KeywordCode::Max:
-      return AggregateKind::Max;
-    case KeywordCode::Median:
-      return AggregateKind::Median;
-    case KeywordCode::Count:
-      return AggregateKind::Count;
-    default:
-      return std::nullopt;
+    case KeywordCode::Sum: return AggregateKind::Sum;
+    case KeywordCode::GrandTotal: return AggregateKind::GrandTotal;
+    case KeywordCode::Average: return AggregateKind::Average;
+    case KeywordCode::Min: return AggregateKind::Min;
+    case KeywordCode::Max: return AggregateKind::Max;
+    case KeywordCode::Median: return AggregateKind::Median;
+    case KeywordCode::Count: return AggregateKind::Count;
+    default: return std::nullopt;
   }
 }
 

@@ -24,7 +24,9 @@ bool match_punct(Parser& p, char32_t mark) {
   return true;
 }
 
-Token clone_token(const Token& token) { return Token{token.text, token.kind, token.start, token.end}; }
+Token clone_token(const Token& token) {
+  return Token{token.text, token.kind, token.start, token.end};
+}
 
 uint64_t saturating_count(double value) {
   if (!(value > 0)) return 0;
@@ -42,7 +44,8 @@ std::optional<uint64_t> take_whole_number(Parser& p) {
   const TokenKind& kind = p.current().kind;
   std::optional<uint64_t> count;
   if (const auto* number = kind.get_if<TokenKind::Number>()) {
-    if (number->value > 0 && std::trunc(number->value) == number->value) count = saturating_count(number->value);
+    if (number->value > 0 && std::trunc(number->value) == number->value)
+      count = saturating_count(number->value);
   } else if (const auto* big = kind.get_if<TokenKind::BigNumber>()) {
     count = big_count(big->value);
   }
@@ -64,8 +67,7 @@ bool can_start_operand(const Token& token) {
     case TokenKind::Tag::Currency:
     case TokenKind::Tag::Identifier:
     case TokenKind::Tag::Date:
-    case TokenKind::Tag::Time:
-      return true;
+    case TokenKind::Tag::Time: return true;
     case TokenKind::Tag::Keyword:
       switch (token.kind.as<TokenKind::Keyword>().code) {
         case KeywordCode::Prev:
@@ -74,18 +76,14 @@ bool can_start_operand(const Token& token) {
         case KeywordCode::Now:
         case KeywordCode::Tomorrow:
         case KeywordCode::Yesterday:
-        case KeywordCode::Not:
-          return true;
-        default:
-          return false;
+        case KeywordCode::Not: return true;
+        default: return false;
       }
     case TokenKind::Tag::Operator:
       return is_operator(token, U'+') || is_operator(token, U'-') || is_operator(token, U'~') ||
              is_operator(token, kSquareRoot);
-    case TokenKind::Tag::Punctuation:
-      return is_punct(token, U'(');
-    default:
-      return false;
+    case TokenKind::Tag::Punctuation: return is_punct(token, U'(');
+    default: return false;
   }
 }
 

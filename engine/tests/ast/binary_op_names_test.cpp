@@ -15,18 +15,18 @@ TEST(BinaryOperatorNames, EveryOperatorHasItsNameAndSourceText) {
     std::string text;
   };
   const Row rows[] = {
-      {BinaryOp::Add, "Add", "+"},          {BinaryOp::Sub, "Sub", "-"},
-      {BinaryOp::Mul, "Mul", "*"},          {BinaryOp::Div, "Div", "/"},
-      {BinaryOp::Mod, "Mod", "%"},          {BinaryOp::Pow, "Pow", "^"},
-      {BinaryOp::BitAnd, "BitAnd", "&"},    {BinaryOp::BitOr, "BitOr", "|"},
-      {BinaryOp::BitXor, "BitXor", "xor"},  {BinaryOp::BitNand, "BitNand", "nand"},
-      {BinaryOp::BitNor, "BitNor", "nor"},  {BinaryOp::BitXnor, "BitXnor", "xnor"},
-      {BinaryOp::BitRol, "BitRol", "rol"},  {BinaryOp::BitRor, "BitRor", "ror"},
-      {BinaryOp::BitSar, "BitSar", "sar"},  {BinaryOp::Shl, "Shl", "<<"},
-      {BinaryOp::Shr, "Shr", ">>"},         {BinaryOp::Eq, "Eq", "=="},
-      {BinaryOp::Neq, "Neq", "!="},         {BinaryOp::Lt, "Lt", "<"},
-      {BinaryOp::Lte, "Lte", "<="},         {BinaryOp::Gt, "Gt", ">"},
-      {BinaryOp::Gte, "Gte", ">="},         {BinaryOp::Range, "Range", ".."},
+      {BinaryOp::Add, "Add", "+"},         {BinaryOp::Sub, "Sub", "-"},
+      {BinaryOp::Mul, "Mul", "*"},         {BinaryOp::Div, "Div", "/"},
+      {BinaryOp::Mod, "Mod", "%"},         {BinaryOp::Pow, "Pow", "^"},
+      {BinaryOp::BitAnd, "BitAnd", "&"},   {BinaryOp::BitOr, "BitOr", "|"},
+      {BinaryOp::BitXor, "BitXor", "xor"}, {BinaryOp::BitNand, "BitNand", "nand"},
+      {BinaryOp::BitNor, "BitNor", "nor"}, {BinaryOp::BitXnor, "BitXnor", "xnor"},
+      {BinaryOp::BitRol, "BitRol", "rol"}, {BinaryOp::BitRor, "BitRor", "ror"},
+      {BinaryOp::BitSar, "BitSar", "sar"}, {BinaryOp::Shl, "Shl", "<<"},
+      {BinaryOp::Shr, "Shr", ">>"},        {BinaryOp::Eq, "Eq", "=="},
+      {BinaryOp::Neq, "Neq", "!="},        {BinaryOp::Lt, "Lt", "<"},
+      {BinaryOp::Lte, "Lte", "<="},        {BinaryOp::Gt, "Gt", ">"},
+      {BinaryOp::Gte, "Gte", ">="},        {BinaryOp::Range, "Range", ".."},
   };
   static_assert(std::size(rows) == kBinaryOpCount);
   int code = 0;

@@ -6,19 +6,33 @@
 #include <vector>
 
 #include "kiv/engine/model/engine_panic.h"
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 namespace {
 
-SymExpr x() { return SymExpr::var("x"); }
-SymExpr y() { return SymExpr::var("y"); }
-SymExpr add(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Add, std::move(a), std::move(b)); }
-SymExpr mul(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b)); }
-SymExpr pow(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Pow, std::move(a), std::move(b)); }
-SymExpr neg(SymExpr a) { return SymExpr::unary(SymKind::Neg, std::move(a)); }
-SymExpr half() { return SymExpr::rational(mpq_class(1, 2)); }
+SymExpr x() {
+  return SymExpr::var("x");
+}
+SymExpr y() {
+  return SymExpr::var("y");
+}
+SymExpr add(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Add, std::move(a), std::move(b));
+}
+SymExpr mul(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b));
+}
+SymExpr pow(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Pow, std::move(a), std::move(b));
+}
+SymExpr neg(SymExpr a) {
+  return SymExpr::unary(SymKind::Neg, std::move(a));
+}
+SymExpr half() {
+  return SymExpr::rational(mpq_class(1, 2));
+}
 
 TEST(SymbolicEquality, NumbersCompareByValue) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -50,7 +64,8 @@ TEST(SymbolicEquality, OperationsCompareChildByChildInOrder) {
 }
 
 TEST(SymbolicCopy, CopiesEveryNode) {
-  auto source = std::make_unique<SymExpr>(add(mul(SymExpr::integer(3), x()), SymExpr::unary(SymKind::Ln, y())));
+  auto source =
+      std::make_unique<SymExpr>(add(mul(SymExpr::integer(3), x()), SymExpr::unary(SymKind::Ln, y())));
   const SymExpr copy = *source;
   EXPECT_NE(&copy.left(), &source->left());
   const SymExpr expected = *source;

@@ -5,21 +5,54 @@
 #include <string>
 
 #include "kiv/engine/core/text/number_text.h"
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/stream.h"
+#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/parser/ast/user_function.h"
 
 namespace kiv {
 namespace {
 
 constexpr const char* kKindNames[] = {
-    "Literal",     "Identifier",    "LineRef",      "Prev",        "Today",         "Now",
-    "Tomorrow",    "Yesterday",     "Binary",       "Unary",       "PercentOf",     "AsPercentOf",
-    "PercentChange", "Between",     "ConvertUnit",  "Timestamp",   "DateOf",        "ConvertFormat",
-    "Call",        "FunctionDef",   "Aggregate",    "Assign",      "Plot",          "Plot3d",
-    "MatrixLiteral", "Index",       "Equation",     "Dice",        "CoinFlip",      "Conditional",
-    "Piecewise",   "PiecewiseArm",  "Recurrence",   "Prior",       "Field",         "RecordLiteral",
-    "IncompleteRecurrence", "TextLiteral", "Comment", "EmptyStatement",
+    "Literal",
+    "Identifier",
+    "LineRef",
+    "Prev",
+    "Today",
+    "Now",
+    "Tomorrow",
+    "Yesterday",
+    "Binary",
+    "Unary",
+    "PercentOf",
+    "AsPercentOf",
+    "PercentChange",
+    "Between",
+    "ConvertUnit",
+    "Timestamp",
+    "DateOf",
+    "ConvertFormat",
+    "Call",
+    "FunctionDef",
+    "Aggregate",
+    "Assign",
+    "Plot",
+    "Plot3d",
+    "MatrixLiteral",
+    "Index",
+    "Equation",
+    "Dice",
+    "CoinFlip",
+    "Conditional",
+    "Piecewise",
+    "PiecewiseArm",
+    "Recurrence",
+    "Prior",
+    "Field",
+    "RecordLiteral",
+    "IncompleteRecurrence",
+    "TextLiteral",
+    "Comment",
+    "EmptyStatement",
 };
 static_assert(std::size(kKindNames) == std::variant_size_v<Expr::Data>);
 
@@ -58,14 +91,13 @@ class TreeText {
   std::string parts(const Expr::Identifier& n) { return of(n.name); }
   std::string parts(const Expr::LineRef& n) { return std::to_string(n.line); }
   template <class Empty>
-    requires std::is_empty_v<Empty>
-  std::string parts(const Empty&) {
-    return "";
-  }
+  requires std::is_empty_v<Empty> std::string parts(const Empty&) { return ""; }
   std::string parts(const Expr::Binary& n) {
     return std::string(binary_op_debug_name(n.op)) + "," + of(n.left) + "," + of(n.right);
   }
-  std::string parts(const Expr::Unary& n) { return std::to_string(static_cast<int>(n.op)) + "," + of(n.operand); }
+  std::string parts(const Expr::Unary& n) {
+    return std::to_string(static_cast<int>(n.op)) + "," + of(n.operand);
+  }
   std::string parts(const Expr::PercentOf& n) { return of(n.percent) + "," + of(n.base); }
   std::string parts(const Expr::AsPercentOf& n) { return of(n.part) + "," + of(n.whole); }
   std::string parts(const Expr::PercentChange& n) { return of(n.from) + "," + of(n.to); }
@@ -75,17 +107,21 @@ class TreeText {
   std::string parts(const Expr::DateOf& n) { return of(n.operand); }
   std::string parts(const Expr::ConvertFormat& n) { return of(n.target) + "," + of(n.operand); }
   std::string parts(const Expr::Call& n) { return of(n.name) + "," + list(n.args); }
-  std::string parts(const Expr::FunctionDef& n) { return of(n.name) + "," + list(n.params) + "," + of(n.body); }
-  std::string parts(const Expr::Aggregate& n) { return std::to_string(static_cast<int>(n.kind)) + "," + of(n.count); }
+  std::string parts(const Expr::FunctionDef& n) {
+    return of(n.name) + "," + list(n.params) + "," + of(n.body);
+  }
+  std::string parts(const Expr::Aggregate& n) {
+    return std::to_string(static_cast<int>(n.kind)) + "," + of(n.count);
+  }
   std::string parts(const Expr::Assign& n) { return of(n.name) + "," + of(n.value); }
   std::string parts(const Expr::Plot& n) {
-    return of(n.expression) + "," + list(n.further) + "," + of(n.variable) + "," + of(n.from) + "," + of(n.to) +
-           "," + of(n.definition);
+    return of(n.expression) + "," + list(n.further) + "," + of(n.variable) + "," + of(n.from) + "," +
+           of(n.to) + "," + of(n.definition);
   }
   std::string parts(const Expr::Plot3d& n) {
-    return of(n.expression) + "," + list(n.further) + "," + of(n.first_variable) + "," + of(n.second_variable) +
-           "," + of(n.first_from) + "," + of(n.first_to) + "," + of(n.second_from) + "," + of(n.second_to) + "," +
-           of(n.definition);
+    return of(n.expression) + "," + list(n.further) + "," + of(n.first_variable) + "," +
+           of(n.second_variable) + "," + of(n.first_from) + "," + of(n.first_to) + "," + of(n.second_from) +
+           "," + of(n.second_to) + "," + of(n.definition);
   }
   std::string parts(const Expr::MatrixLiteral& n) {
     std::string out;
@@ -109,9 +145,8 @@ class TreeText {
   }
   std::string parts(const Expr::PiecewiseArm& n) { return of(n.value) + "," + of(n.condition); }
   std::string parts(const Expr::Recurrence& n) {
-    const std::string mode = n.mode.kind == RecurrenceMode::Kind::Over
-                                 ? "over"
-                                 : "until " + std::to_string(n.mode.max_steps);
+    const std::string mode =
+        n.mode.kind == RecurrenceMode::Kind::Over ? "over" : "until " + std::to_string(n.mode.max_steps);
     return of(n.seed) + "," + of(n.step) + "," + mode + "," + of(n.domain);
   }
   std::string parts(const Expr::Prior& n) { return of(n.field) + "," + of(n.fallback); }
@@ -127,9 +162,15 @@ class TreeText {
   std::set<Expr::Kind> seen_;
 };
 
-Expr num(double x) { return Expr::literal(Value::number(x)); }
-Expr id(std::string name) { return Expr::identifier(std::move(name)); }
-Box<Expr> boxed(Expr e) { return Box<Expr>(std::move(e)); }
+Expr num(double x) {
+  return Expr::literal(Value::number(x));
+}
+Expr id(std::string name) {
+  return Expr::identifier(std::move(name));
+}
+Box<Expr> boxed(Expr e) {
+  return Box<Expr>(std::move(e));
+}
 
 template <class... Nodes>
 std::vector<Expr> nodes(Nodes&&... items) {
@@ -142,8 +183,9 @@ std::vector<Expr> nodes(Nodes&&... items) {
 Expr every_kind_tree() {
   Expr::Plot plot{boxed(id("x")), {}, "x", -1.0, std::nullopt, boxed(Expr::Assign{"g", boxed(num(2))})};
   plot.further.push_back(boxed(id("y")));
-  Expr::Plot3d surface{boxed(id("u")), {}, "u", std::nullopt, 0.0, 1.0, std::nullopt, 2.0,
-                       boxed(Expr::FunctionDef{"h", {"u"}, boxed(id("u"))})};
+  Expr::Plot3d surface{boxed(id("u")), {},  "u",
+                       std::nullopt,   0.0, 1.0,
+                       std::nullopt,   2.0, boxed(Expr::FunctionDef{"h", {"u"}, boxed(id("u"))})};
   Expr::Piecewise piecewise;
   piecewise.branches.push_back({boxed(num(1)), boxed(id("c"))});
   piecewise.otherwise = boxed(num(0));
@@ -169,8 +211,8 @@ Expr every_kind_tree() {
       Expr::Assign{"v", boxed(num(1))}, std::move(plot), Expr::Plot{boxed(id("t")), {}, {}, {}, {}, {}},
       std::move(surface), std::move(matrix), Expr::Index{boxed(id("m")), nodes(num(0), num(1))},
       Expr::Equation{boxed(id("x")), boxed(num(4))},
-      Expr::Dice{boxed(num(2)), boxed(num(6)), 1, std::nullopt, true, false},
-      Expr::CoinFlip{true}, Expr::CoinFlip{false}, Expr::CoinFlip{std::nullopt},
+      Expr::Dice{boxed(num(2)), boxed(num(6)), 1, std::nullopt, true, false}, Expr::CoinFlip{true},
+      Expr::CoinFlip{false}, Expr::CoinFlip{std::nullopt},
       Expr::Conditional{boxed(num(1)), boxed(id("ok")), boxed(num(2))}, std::move(piecewise),
       Expr::Piecewise{{}, {}}, Expr::PiecewiseArm{boxed(num(1)), boxed(id("c"))},
       Expr::PiecewiseArm{boxed(num(0)), {}},
@@ -178,7 +220,8 @@ Expr every_kind_tree() {
                        RecurrenceMode::until(), boxed(Expr::binary(BinaryOp::Gt, Expr::Prior{}, num(100)))},
       Expr::Recurrence{boxed(num(0)), boxed(id("step")), RecurrenceMode::over(), boxed(num(5))},
       Expr::Prior{"n", boxed(num(0))}, Expr::Prior{}, Expr::Field{boxed(id("r")), "name"}, std::move(record),
-      Expr::IncompleteRecurrence{}, Expr::TextLiteral{"hello"}, Expr::Comment{"# note"}, Expr::EmptyStatement{});
+      Expr::IncompleteRecurrence{}, Expr::TextLiteral{"hello"}, Expr::Comment{"# note"},
+      Expr::EmptyStatement{});
   return Expr::Call{"all", std::move(all)};
 }
 
@@ -224,7 +267,8 @@ TEST(TreeCopy, AbsentPartsStayAbsent) {
 }
 
 TEST(TreeCopy, RecurrenceKeepsItsStepLimit) {
-  const Expr source = Expr::Recurrence{boxed(num(1)), boxed(id("s")), RecurrenceMode::until(), boxed(id("done"))};
+  const Expr source =
+      Expr::Recurrence{boxed(num(1)), boxed(id("s")), RecurrenceMode::until(), boxed(id("done"))};
   const Expr copy = source;
   EXPECT_EQ(copy.as<Expr::Recurrence>().mode.kind, RecurrenceMode::Kind::Until);
   EXPECT_EQ(copy.as<Expr::Recurrence>().mode.max_steps, 10000u);
@@ -232,13 +276,14 @@ TEST(TreeCopy, RecurrenceKeepsItsStepLimit) {
 
 TEST(TreeCopy, CopiesShareALiteralsStreamByCount) {
   const auto stream = std::make_shared<const Stream>(Stream::Numeric{{1, 2, 3}, std::nullopt});
-  auto source = std::make_unique<Expr>(
-      Expr::binary(BinaryOp::Mul, Expr::literal(Value::Stream{stream}), num(2)));
+  auto source =
+      std::make_unique<Expr>(Expr::binary(BinaryOp::Mul, Expr::literal(Value::Stream{stream}), num(2)));
   EXPECT_EQ(stream.use_count(), 2);
 
   auto copy = std::make_unique<Expr>(*source);
   EXPECT_EQ(stream.use_count(), 3);
-  EXPECT_EQ(copy->as<Expr::Binary>().left->as<Expr::Literal>().value.as<Value::Stream>().box.get(), stream.get());
+  EXPECT_EQ(copy->as<Expr::Binary>().left->as<Expr::Literal>().value.as<Value::Stream>().box.get(),
+            stream.get());
 
   source.reset();
   EXPECT_EQ(stream.use_count(), 2);
@@ -247,8 +292,8 @@ TEST(TreeCopy, CopiesShareALiteralsStreamByCount) {
 }
 
 TEST(TreeCopy, UserFunctionCopiesItsBody) {
-  auto source = std::make_unique<UserFunction>(
-      UserFunction{{"a", "b"}, Expr::binary(BinaryOp::Sub, id("a"), id("b"))});
+  auto source =
+      std::make_unique<UserFunction>(UserFunction{{"a", "b"}, Expr::binary(BinaryOp::Sub, id("a"), id("b"))});
   const UserFunction copy = *source;
   source.reset();
   EXPECT_EQ(copy.params, (std::vector<std::string>{"a", "b"}));

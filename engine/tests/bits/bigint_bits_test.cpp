@@ -8,7 +8,9 @@
 namespace kiv {
 namespace {
 
-mpz_class big(const char* digits) { return mpz_class(digits); }
+mpz_class big(const char* digits) {
+  return mpz_class(digits);
+}
 
 mpz_class power_of_two(unsigned long k) {
   mpz_class result;
@@ -54,7 +56,8 @@ TEST(BigIntegerBits, BitIndexLimitIsInclusive) {
   const auto at_limit = bigint_set_bit(0, 100000);
   ASSERT_TRUE(at_limit.ok());
   EXPECT_EQ(*at_limit, power_of_two(100000));
-  for (const BitChange& change : {BitChange(bigint_set_bit), BitChange(bigint_clear_bit), BitChange(bigint_toggle_bit)}) {
+  for (const BitChange& change :
+       {BitChange(bigint_set_bit), BitChange(bigint_clear_bit), BitChange(bigint_toggle_bit)}) {
     EXPECT_EQ(outcome(change(5, 100001)), "Evaluation error: Bit index exceeds safety limit");
   }
 }
@@ -75,9 +78,15 @@ struct ShiftCase {
 
 TEST(BigIntegerBits, ShiftsMultiplyOrDivideRoundingDown) {
   const ShiftCase cases[] = {
-      {true, 1, 10, "1024"},          {true, -3, 2, "-12"},          {true, 0, 100000, "0"},
-      {false, -7, 1, "-4"},           {false, 7, 1, "3"},            {false, -5, 1, "-3"},
-      {false, -1, 100000, "-1"},      {false, 1, 100000, "0"},       {false, power_of_two(100), 99, "2"},
+      {true, 1, 10, "1024"},
+      {true, -3, 2, "-12"},
+      {true, 0, 100000, "0"},
+      {false, -7, 1, "-4"},
+      {false, 7, 1, "3"},
+      {false, -5, 1, "-3"},
+      {false, -1, 100000, "-1"},
+      {false, 1, 100000, "0"},
+      {false, power_of_two(100), 99, "2"},
       {true, 1, 100001, "Evaluation error: Bit shift amount exceeds safety limit (100000)"},
       {false, 0, 100001, "Evaluation error: Bit shift amount exceeds safety limit (100000)"},
   };

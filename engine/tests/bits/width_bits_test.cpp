@@ -19,12 +19,13 @@ struct MaskCase {
 
 TEST(WidthBits, LowBitsMaskIsReadAtTheWidth) {
   const MaskCase cases[] = {
-      {0, 8, 0},     {0, 64, 0},     {-5, 32, 0},  {8, 8, -1},      {7, 8, 127},
-      {100, 8, -1},  {16, 32, 65535}, {32, 32, -1}, {15, 16, 32767}, {64, 64, -1},
-      {63, 64, kMax64}, {1000, 64, -1}, {3, 0, 7},  {70, 12, -1},
+      {0, 8, 0},        {0, 64, 0},      {-5, 32, 0},  {8, 8, -1},      {7, 8, 127},
+      {100, 8, -1},     {16, 32, 65535}, {32, 32, -1}, {15, 16, 32767}, {64, 64, -1},
+      {63, 64, kMax64}, {1000, 64, -1},  {3, 0, 7},    {70, 12, -1},
   };
   for (const MaskCase& c : cases) {
-    EXPECT_EQ(low_bits_mask(c.count, c.width), c.expected) << "count " << c.count << " width " << int{c.width};
+    EXPECT_EQ(low_bits_mask(c.count, c.width), c.expected)
+        << "count " << c.count << " width " << int{c.width};
   }
 }
 
@@ -36,10 +37,14 @@ struct RangeCase {
 
 TEST(WidthBits, BitRangeMaskDropsBitsAtOrAboveTheWidth) {
   const RangeCase cases[] = {
-      {4, 4, 8, -16},    {0, 4, 8, 15},         {10, 4, 8, 0},      {60, 10, 64, -1152921504606846976},
-      {0, 64, 64, -1},   {63, 5, 64, kMin64},   {64, 1, 64, 0},     {0, 0, 8, 0},
-      {0, 0, 64, 0},     {-1, 4, 64, 0},        {3, -2, 64, 0},     {0, 1000, 32, -1},
-      {8, 8, 16, -256},  {30, 4, 32, -1073741824}, {31, 1, 64, 2147483648},
+      {4, 4, 8, -16},          {0, 4, 8, 15},
+      {10, 4, 8, 0},           {60, 10, 64, -1152921504606846976},
+      {0, 64, 64, -1},         {63, 5, 64, kMin64},
+      {64, 1, 64, 0},          {0, 0, 8, 0},
+      {0, 0, 64, 0},           {-1, 4, 64, 0},
+      {3, -2, 64, 0},          {0, 1000, 32, -1},
+      {8, 8, 16, -256},        {30, 4, 32, -1073741824},
+      {31, 1, 64, 2147483648},
   };
   for (const RangeCase& c : cases) {
     EXPECT_EQ(bit_range_mask(c.start, c.count, c.width), c.expected)
@@ -55,9 +60,9 @@ struct WidthShiftCase {
 
 TEST(WidthBits, ArithmeticShiftKeepsTheSignAtTheWidth) {
   const WidthShiftCase cases[] = {
-      {-16, 2, 8, -4},  {0x80, 1, 8, -64},    {-1, 200, 64, -1}, {64, -3, 32, 64},  {127, 100, 8, 0},
-      {-128, 100, 8, -1}, {0x1FF, 0, 8, -1}, {kMin64, 63, 64, -1}, {kMax64, 62, 64, 1}, {0x8000, 15, 16, -1},
-      {0x7FFFFFFF, 31, 32, 0},
+      {-16, 2, 8, -4},     {0x80, 1, 8, -64},    {-1, 200, 64, -1},       {64, -3, 32, 64},
+      {127, 100, 8, 0},    {-128, 100, 8, -1},   {0x1FF, 0, 8, -1},       {kMin64, 63, 64, -1},
+      {kMax64, 62, 64, 1}, {0x8000, 15, 16, -1}, {0x7FFFFFFF, 31, 32, 0},
   };
   for (const WidthShiftCase& c : cases) {
     EXPECT_EQ(sar_by_width(c.x, c.shift, c.width), c.expected)
@@ -67,9 +72,9 @@ TEST(WidthBits, ArithmeticShiftKeepsTheSignAtTheWidth) {
 
 TEST(WidthBits, LogicalShiftFillsWithZerosAtTheWidth) {
   const WidthShiftCase cases[] = {
-      {-1, 1, 32, 2147483647}, {-1, 0, 16, -1}, {-1, 40, 32, 0}, {-1, 100, 64, 1}, {255, 0, 8, -1},
-      {255, 1, 8, 127},        {-1, 8, 8, 0},   {-1, 7, 8, 1},   {-1, 1, 64, kMax64}, {0x1F0, 4, 8, 15},
-      {-1, -5, 8, -1},
+      {-1, 1, 32, 2147483647}, {-1, 0, 16, -1},   {-1, 40, 32, 0}, {-1, 100, 64, 1},
+      {255, 0, 8, -1},         {255, 1, 8, 127},  {-1, 8, 8, 0},   {-1, 7, 8, 1},
+      {-1, 1, 64, kMax64},     {0x1F0, 4, 8, 15}, {-1, -5, 8, -1},
   };
   for (const WidthShiftCase& c : cases) {
     EXPECT_EQ(shr_by_width(c.x, c.shift, c.width), c.expected)

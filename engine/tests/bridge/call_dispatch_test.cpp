@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/bridge/bridge_handler.h"
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
+#include "kiv/engine/bridge/bridge_handler.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 

@@ -14,8 +14,9 @@ constexpr int kRounds = 4000;
 
 // A short sheet of random pieces of lines, so that evaluation calls run the evaluator on odd input.
 std::string random_sheet(std::mt19937_64& random) {
-  static const char* const pieces[] = {"1", "2.5", " + ", " * ", " / ", "(", ")", "x", " = ", "km",
-                                       " in ", "%", "..", "\n", "# ", "total", "sum(", ",", "\"é😀\"", "-"};
+  static const char* const pieces[] = {"1",  "2.5",   " + ",  " * ",  " / ",    "(",  ")",
+                                       "x",  " = ",   "km",   " in ", "%",      "..", "\n",
+                                       "# ", "total", "sum(", ",",    "\"é😀\"", "-"};
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 24);
   std::string sheet;

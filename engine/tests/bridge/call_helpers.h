@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "kiv/engine/bridge/call_dispatch.h"
-#include "kiv/engine/bridge/engine_buffers.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"
 #include "kiv/codec/wire_writer.h"
+#include "kiv/engine/bridge/call_dispatch.h"
+#include "kiv/engine/bridge/engine_buffers.h"
 
 namespace kiv::bridge_test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/state/calls/line_records.h"
 #include "wire_printers.h"
 
 namespace kiv {
@@ -21,7 +21,7 @@ std::vector<wire::HighlightSpanDto> spans_of(std::string_view line) {
 TEST(HighlightSpans, OneSpanPerTokenWithItsCategoryEndingInEof) {
   std::vector<wire::HighlightSpanDto> expected = {
       {0, 1, "identifier"}, {2, 3, "punctuation"}, {4, 6, "number"}, {7, 9, "unit"},
-      {10, 11, "operator"},   {12, 13, "number"},     {13, 13, "eof"}};
+      {10, 11, "operator"}, {12, 13, "number"},    {13, 13, "eof"}};
   EXPECT_EQ(spans_of("x = 12 km * 2"), expected);
 }
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "kiv/engine/bridge/panic_guard.h"
-#include "kiv/engine/state/panic_trace.h"
 #include "call_helpers.h"
+#include "kiv/engine/bridge/panic_guard.h"
 #include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/state/panic_trace.h"
 
 namespace kiv::bridge_test {
 namespace {

@@ -217,8 +217,8 @@ TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
       "label = \"naïve 😀\"\n"
       "1 +\n"
       "1..4\n";
-  DocumentEvaluationResultDto result =
-      evaluation_answer(engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments(sheet, "page_shared")));
+  DocumentEvaluationResultDto result = evaluation_answer(
+      engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments(sheet, "page_shared")));
   ASSERT_EQ(result.lines.size(), 12u);
 
   const std::vector<ShownLine> expected = {
@@ -273,9 +273,10 @@ TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
 TEST_F(SharedLibrary, EvaluationCallsAnswerTheSameForTheEmptyScope) {
   WireWriter text_only;
   text_only.text("a = 2\na * 3");
-  DocumentEvaluationResultDto unscoped = evaluation_answer(engine.call(CallId::EvaluateDocument, text_only.take()));
-  DocumentEvaluationResultDto scoped =
-      evaluation_answer(engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments("a = 2\na * 3", "")));
+  DocumentEvaluationResultDto unscoped =
+      evaluation_answer(engine.call(CallId::EvaluateDocument, text_only.take()));
+  DocumentEvaluationResultDto scoped = evaluation_answer(
+      engine.call(CallId::EvaluateDocumentScoped, evaluation_arguments("a = 2\na * 3", "")));
   unscoped.metrics.eval_micros = scoped.metrics.eval_micros = 0;
   EXPECT_EQ(unscoped, scoped);
   ASSERT_EQ(scoped.lines.size(), 2u);
@@ -295,7 +296,8 @@ TEST_F(SharedLibrary, StreamSliceAnswersTheTextsOfAWindow) {
     return wire_read<std::vector<std::string>>(in);
   };
   using Texts = std::vector<std::string>;
-  EXPECT_EQ(slice("1..1000", 0, 990, 50), (Texts{"991", "992", "993", "994", "995", "996", "997", "998", "999", "1,000"}));
+  EXPECT_EQ(slice("1..1000", 0, 990, 50),
+            (Texts{"991", "992", "993", "994", "995", "996", "997", "998", "999", "1,000"}));
   EXPECT_EQ(slice("x = 1\n(1..5) * 2 m", 1, 1, 2), (Texts{"4 m", "6 m"}));
   EXPECT_EQ(slice("1..5", 0, 3, UINT64_MAX), (Texts{"4", "5"}));
   EXPECT_EQ(slice("1..5", 0, 5, 1), Texts{});
@@ -321,7 +323,8 @@ TEST_F(SharedLibrary, MalformedEvaluationArgumentsAnswerPanic) {
   EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, extra), 3),
             "assertion `data length == read position` failed: data length 18, read position 17");
   Bytes bad_text = {2, 0, 0, 0, 0xC3, 0x28, 0, 0, 0, 0};
-  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, bad_text), 3).rfind("text is not valid UTF-8", 0),
+  EXPECT_EQ(text_answer(engine.call(CallId::EvaluateDocumentScoped, bad_text), 3)
+                .rfind("text is not valid UTF-8", 0),
             0u);
 }
 

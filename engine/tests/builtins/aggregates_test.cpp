@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "line_table.h"
 #include "kiv/engine/model/stream.h"
+#include "line_table.h"
 
 namespace kiv {
 namespace {
@@ -9,9 +9,13 @@ namespace {
 using test_support::expect_lines;
 using test_support::LineCase;
 
-Value values_stream(std::vector<Value> items) { return make_stream_value(Stream::Values{std::move(items)}); }
+Value values_stream(std::vector<Value> items) {
+  return make_stream_value(Stream::Values{std::move(items)});
+}
 
-Value metres(double amount) { return Value::Quantity{"m", amount}; }
+Value metres(double amount) {
+  return Value::Quantity{"m", amount};
+}
 
 TEST(Sums, OfArgumentsWithTheQuantityRule) {
   const LineCase cases[] = {
@@ -111,12 +115,9 @@ TEST(Counts, CountArgumentsAsWrittenOrOneValuesElements) {
   sheet.bind("grid", Value::Matrix{{1, 2, 3, 4, 5, 6}, 2, 3});
   EXPECT_EQ(sheet.text("len(grid)"), "6");
   const LineCase cases[] = {
-      {"count(1, 2, 3)", "3"},
-      {"count(1, nosuchname, 1/0)", "3"},
-      {"count()", "0"},
-      {"len(\"abc\")", "1"},
-      {"length(1..5)", "5"},
-      {"count(nosuchname)", "Undefined variable: 'nosuchname'"},
+      {"count(1, 2, 3)", "3"}, {"count(1, nosuchname, 1/0)", "3"},
+      {"count()", "0"},        {"len(\"abc\")", "1"},
+      {"length(1..5)", "5"},   {"count(nosuchname)", "Undefined variable: 'nosuchname'"},
   };
   expect_lines(cases);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/evaluator/builtins/argument_digits.h"
 #include "../values/value_builders.h"
+#include "kiv/engine/evaluator/builtins/argument_digits.h"
 
 namespace kiv {
 namespace {

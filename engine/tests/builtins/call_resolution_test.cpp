@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "line_table.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
+#include "line_table.h"
 
 namespace kiv {
 namespace {

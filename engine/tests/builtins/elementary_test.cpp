@@ -94,11 +94,7 @@ TEST(ExactArguments, IntegersHeldInAnotherBaseAreAsExactAsDecimalOnes) {
   test_support::Sheet sheet;
   sheet.bind("h", Value::BasedInteger{mpz_class(-16), IntegerForm::Hex});
   const LineCase cases[] = {
-      {"sqrt(h)", "4i"},
-      {"abs(h)", "16"},
-      {"re(h)", "-16"},
-      {"arg(h)", "180 deg"},
-      {"max(h, -20)", "-16"},
+      {"sqrt(h)", "4i"}, {"abs(h)", "16"}, {"re(h)", "-16"}, {"arg(h)", "180 deg"}, {"max(h, -20)", "-16"},
   };
   for (const LineCase& row : cases) EXPECT_EQ(sheet.text(row.sheet), row.shown) << row.sheet;
 }
@@ -139,28 +135,12 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
 
 TEST(Trigonometry, DegreesReduceExactlyAndMultiplesOf30And45AreExact) {
   const LineCase cases[] = {
-      {"round(sin(30))", "1"},
-      {"sin(30)", "1/2"},
-      {"sin(45)", "√2/2"},
-      {"cos(30)", "√3/2"},
-      {"tan(60)", "√3"},
-      {"cos(180)", "-1"},
-      {"tan(135)", "-1"},
-      {"sin(-30)", "-1/2"},
-      {"sin(390)", "1/2"},
-      {"sin(3630)", "1/2"},
-      {"cos(20!)", "1"},
-      {"sin(10^30 + 30)", "-0.766"},
-      {"sin(1e20)", "-0.9848"},
-      {"sin(7)", "0.1219"},
-      {"sin(367)", "0.1219"},
-      {"sin(45/2)", "0.3827"},
-      {"sin(0x1E)", "1/2"},
-      {"sin(30.0)", "1/2"},
-      {"sin(30 deg)", "1/2"},
-      {"sin(30°)", "1/2"},
-      {"sin(30.5)", "0.5075"},
-      {"sin(50%)", "0.0087"},
+      {"round(sin(30))", "1"},  {"sin(30)", "1/2"},     {"sin(45)", "√2/2"},    {"cos(30)", "√3/2"},
+      {"tan(60)", "√3"},        {"cos(180)", "-1"},     {"tan(135)", "-1"},     {"sin(-30)", "-1/2"},
+      {"sin(390)", "1/2"},      {"sin(3630)", "1/2"},   {"cos(20!)", "1"},      {"sin(10^30 + 30)", "-0.766"},
+      {"sin(1e20)", "-0.9848"}, {"sin(7)", "0.1219"},   {"sin(367)", "0.1219"}, {"sin(45/2)", "0.3827"},
+      {"sin(0x1E)", "1/2"},     {"sin(30.0)", "1/2"},   {"sin(30 deg)", "1/2"}, {"sin(30°)", "1/2"},
+      {"sin(30.5)", "0.5075"},  {"sin(50%)", "0.0087"},
   };
   expect_lines(cases);
 }
@@ -194,11 +174,8 @@ TEST(Trigonometry, RadiansModeKeepsReadingNumbersAsRadians) {
 
 TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
   const LineCase cases[] = {
-      {"sin(3.14159)", "2.6536e-6"},
-      {"cos(0.5)", "0.8776"},
-      {"asin(1)", "1.5708"},
-      {"atan2(1, 1)", "0.7854"},
-      {"sin(90 deg)", "1"},
+      {"sin(3.14159)", "2.6536e-6"}, {"cos(0.5)", "0.8776"}, {"asin(1)", "1.5708"},
+      {"atan2(1, 1)", "0.7854"},     {"sin(90 deg)", "1"},
   };
   expect_lines(cases, settings_with_angle_unit("RaD"));
   expect_lines(cases, settings_with_angle_unit("rad"));

@@ -15,7 +15,8 @@ struct LineCase {
   const char* shown;
 };
 
-inline void expect_lines(std::span<const LineCase> cases, const EngineConfig& settings = engine_config_default()) {
+inline void expect_lines(std::span<const LineCase> cases,
+                         const EngineConfig& settings = engine_config_default()) {
   for (const LineCase& row : cases) {
     EXPECT_EQ(last_line_text(row.sheet, settings), row.shown) << "sheet: " << row.sheet;
   }

@@ -11,13 +11,8 @@ using test_support::LineCase;
 
 TEST(Rounding, HalvesGoAwayFromZeroWhateverTheRoundingSetting) {
   const LineCase cases[] = {
-      {"round(2.5)", "3"},
-      {"round(-2.5)", "-3"},
-      {"round(2.4999)", "2"},
-      {"round(2.5e0)", "3"},
-      {"round(-0.5e0)", "-1"},
-      {"round(50%)", "1"},
-      {"round(2.6 m)", "3"},
+      {"round(2.5)", "3"},     {"round(-2.5)", "-3"}, {"round(2.4999)", "2"}, {"round(2.5e0)", "3"},
+      {"round(-0.5e0)", "-1"}, {"round(50%)", "1"},   {"round(2.6 m)", "3"},
   };
   EngineConfig half_even = engine_config_default();
   half_even.rounding_mode = "HalfEven";
@@ -61,14 +56,10 @@ TEST(Rounding, ToDecimalPlaces) {
 
 TEST(Rounding, ExactNumbersRoundToDecimalPlacesExactly) {
   const LineCase cases[] = {
-      {"round(1.005, 2)", "1.01"},
-      {"round(-1.005, 2)", "-1.01"},
-      {"round(2.675, 2)", "2.68"},
-      {"round(1/3, 2)", "0.33"},
-      {"round(2/3, 3)", "0.667"},
-      {"round(10^20 + 1/2, 0)", "100000000000000000000"},
-      {"round(1.005e0, 2)", "1"},
-      {"round(7.25, -1)", "7"},
+      {"round(1.005, 2)", "1.01"}, {"round(-1.005, 2)", "-1.01"},
+      {"round(2.675, 2)", "2.68"}, {"round(1/3, 2)", "0.33"},
+      {"round(2/3, 3)", "0.667"},  {"round(10^20 + 1/2, 0)", "100000000000000000000"},
+      {"round(1.005e0, 2)", "1"},  {"round(7.25, -1)", "7"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("round(1.005, 2)"), "Number");

@@ -15,13 +15,15 @@ std::string shown_text(const LineRecord& record) {
 }  // namespace
 
 std::string last_line_text(std::string_view sheet, const EngineConfig& settings) {
-  DocumentEvaluation evaluation = evaluate_document_text(settings, engine_unit_registry(), sheet, {}, "builtins");
+  DocumentEvaluation evaluation =
+      evaluate_document_text(settings, engine_unit_registry(), sheet, {}, "builtins");
   if (evaluation.lines.empty()) return "";
   return shown_text(evaluation.lines.back());
 }
 
 std::string last_line_kind(std::string_view sheet, const EngineConfig& settings) {
-  DocumentEvaluation evaluation = evaluate_document_text(settings, engine_unit_registry(), sheet, {}, "builtins");
+  DocumentEvaluation evaluation =
+      evaluate_document_text(settings, engine_unit_registry(), sheet, {}, "builtins");
   if (evaluation.lines.empty() || !evaluation.lines.back().value) return "error";
   return std::string(value_kind_name(evaluation.lines.back().value->kind()));
 }
@@ -30,14 +32,18 @@ Sheet::Sheet(EngineConfig settings) : ev_(evaluator_new(std::move(settings), eng
   ev_.document_id = "builtins";
 }
 
-void Sheet::bind(std::string_view name, Value value) { scope_set(ev_, name, std::move(value)); }
+void Sheet::bind(std::string_view name, Value value) {
+  scope_set(ev_, name, std::move(value));
+}
 
 LineRecord Sheet::line(std::string_view text) {
   ev_.line_number = next_index_ + 1;
   return evaluate_line(text, next_index_++, ev_);
 }
 
-std::string Sheet::text(std::string_view text) { return shown_text(line(text)); }
+std::string Sheet::text(std::string_view text) {
+  return shown_text(line(text));
+}
 
 EngineConfig settings_with_angle_unit(std::string unit) {
   EngineConfig settings = engine_config_default();

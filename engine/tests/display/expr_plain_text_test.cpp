@@ -57,7 +57,8 @@ TEST(PlainText, OtherKindsHaveAFixedName) {
 
 TEST(DirectCalls, FindsACallOfTheNameWithoutRegardToAsciiCase) {
   Expr recursive_body = add(num(1), call("f", {sub(id("x"), num(1))}));
-  Expr guarded_body = conditional(num(1), bin(BinaryOp::Lt, id("x"), num(1)), mul(id("x"), call("f", {id("x")})));
+  Expr guarded_body =
+      conditional(num(1), bin(BinaryOp::Lt, id("x"), num(1)), mul(id("x"), call("f", {id("x")})));
   Expr nested_in_argument = call("g", {call("f", {id("x")})});
   Expr in_matrix = Expr::MatrixLiteral{{{num(1)}, {neg(call("F", {}))}}};
   Expr in_index = Expr::Index{box(id("v")), {}};

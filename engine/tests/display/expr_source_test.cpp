@@ -190,8 +190,8 @@ TEST(ExprSource, AggregatesDiceCoinsAndPlots) {
   Expr plot = Expr::Plot{box(call("sin", {})), {}, std::string("x"), 0.0, 6.28, nullptr};
   plot.as<Expr::Plot>().expression->as<Expr::Call>().args.push_back(id("x"));
   Expr open_plot = Expr::Plot{box(id("x")), {}, std::nullopt, 0.0, std::nullopt, nullptr};
-  Expr surface = Expr::Plot3d{box(mul(id("x"), id("y"))), {}, std::string("x"), std::string("y"), 0.0, 1.0,
-                              0.0, 1.0, nullptr};
+  Expr surface = Expr::Plot3d{
+      box(mul(id("x"), id("y"))), {}, std::string("x"), std::string("y"), 0.0, 1.0, 0.0, 1.0, nullptr};
   expect_source({
       {Expr::Aggregate{AggregateKind::Sum, std::nullopt}, "sum"},
       {Expr::Aggregate{AggregateKind::GrandTotal, std::nullopt}, "total"},
@@ -215,7 +215,8 @@ TEST(ExprSource, ConditionalsRecurrencesAndPiecewiseLines) {
   node.otherwise = box(num(3));
   Expr until = Expr::Recurrence{box(num(1)), box(mul(id("prior"), num(2))), RecurrenceMode::until(),
                                 box(bin(BinaryOp::Gt, id("prior"), num(100)))};
-  Expr over = Expr::Recurrence{box(num(0)), box(add(Expr::Prior{}, num(1))), RecurrenceMode::over(), box(num(5))};
+  Expr over =
+      Expr::Recurrence{box(num(0)), box(add(Expr::Prior{}, num(1))), RecurrenceMode::over(), box(num(5))};
   expect_source({
       {conditional(id("a"), bin(BinaryOp::Gt, id("x"), num(0)), id("b")), "a when x > 0 otherwise b"},
       {piecewise, "| 1 when x < 0\n| 2 when x < 10\n| 3 otherwise"},

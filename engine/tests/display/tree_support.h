@@ -23,14 +23,30 @@ inline Expr lit(Value value) {
 inline Expr bin(BinaryOp op, Expr left, Expr right) {
   return Expr::binary(op, std::move(left), std::move(right));
 }
-inline Expr add(Expr a, Expr b) { return bin(BinaryOp::Add, std::move(a), std::move(b)); }
-inline Expr sub(Expr a, Expr b) { return bin(BinaryOp::Sub, std::move(a), std::move(b)); }
-inline Expr mul(Expr a, Expr b) { return bin(BinaryOp::Mul, std::move(a), std::move(b)); }
-inline Expr div(Expr a, Expr b) { return bin(BinaryOp::Div, std::move(a), std::move(b)); }
-inline Expr pow(Expr a, Expr b) { return bin(BinaryOp::Pow, std::move(a), std::move(b)); }
-inline Expr neg(Expr e) { return Expr::unary(UnaryOp::Neg, std::move(e)); }
-inline Expr plus(Expr e) { return Expr::unary(UnaryOp::Plus, std::move(e)); }
-inline Expr bit_not(Expr e) { return Expr::unary(UnaryOp::BitNot, std::move(e)); }
+inline Expr add(Expr a, Expr b) {
+  return bin(BinaryOp::Add, std::move(a), std::move(b));
+}
+inline Expr sub(Expr a, Expr b) {
+  return bin(BinaryOp::Sub, std::move(a), std::move(b));
+}
+inline Expr mul(Expr a, Expr b) {
+  return bin(BinaryOp::Mul, std::move(a), std::move(b));
+}
+inline Expr div(Expr a, Expr b) {
+  return bin(BinaryOp::Div, std::move(a), std::move(b));
+}
+inline Expr pow(Expr a, Expr b) {
+  return bin(BinaryOp::Pow, std::move(a), std::move(b));
+}
+inline Expr neg(Expr e) {
+  return Expr::unary(UnaryOp::Neg, std::move(e));
+}
+inline Expr plus(Expr e) {
+  return Expr::unary(UnaryOp::Plus, std::move(e));
+}
+inline Expr bit_not(Expr e) {
+  return Expr::unary(UnaryOp::BitNot, std::move(e));
+}
 
 inline Box<Expr> box(Expr e) {
   return Box<Expr>(std::move(e));

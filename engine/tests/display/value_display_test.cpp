@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/model/sym_expr.h"
 #include "display_support.h"
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv::display_test {
 namespace {
@@ -24,7 +24,8 @@ TEST(ValueDisplay, NumbersFollowTheNumberSettings) {
 
 TEST(ValueDisplay, ExactIntegersAndRationals) {
   expect_texts({
-      {Value::integer(mpz_class("123456789012345678901234567890")), "123,456,789,012,345,678,901,234,567,890"},
+      {Value::integer(mpz_class("123456789012345678901234567890")),
+       "123,456,789,012,345,678,901,234,567,890"},
       {Value::integer(mpz_class(-1234)), "-1,234"},
       {rational(-3, 4), "-3/4"},
       {rational(1, 4), "0.25", decimals_mode()},
@@ -109,7 +110,8 @@ TEST(ValueDisplay, ComplexNumbersInCartesianForm) {
 }
 
 TEST(ValueDisplay, SymbolicValuesExactOrApproximated) {
-  SymExpr three_quarters_pi = SymExpr::binary(SymKind::Mul, SymExpr::rational(mpq_class(3, 4)), SymExpr::var("pi"));
+  SymExpr three_quarters_pi =
+      SymExpr::binary(SymKind::Mul, SymExpr::rational(mpq_class(3, 4)), SymExpr::var("pi"));
   SymExpr root_two = SymExpr::unary(SymKind::Sqrt, SymExpr::integer(2));
   SymExpr x_plus_one = SymExpr::binary(SymKind::Add, SymExpr::var("x"), SymExpr::integer(1));
   expect_texts({

@@ -43,7 +43,8 @@ TEST(RecordDisplay, EntriesSortedByTheirWholeText) {
       {record({}), "{  }"},
       {record({{"inner", record({{"x", Value::number(1)}})}}), "{ inner: { x: 1 } }"},
       {record({{"a", Value::number(1)}, {"a b", Value::number(2)}}), "{ a b: 2, a: 1 }"},
-      {record({{"B", Value::number(1)}, {"a", Value::number(2)}, {"é", Value::number(3)}}), "{ B: 1, a: 2, é: 3 }"},
+      {record({{"B", Value::number(1)}, {"a", Value::number(2)}, {"é", Value::number(3)}}),
+       "{ B: 1, a: 2, é: 3 }"},
   });
 }
 

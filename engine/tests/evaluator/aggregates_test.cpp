@@ -37,7 +37,8 @@ TEST(Totals, FailWithoutValues) {
 
 TEST(GrandTotals, AddTheSubtotalsOrElseEveryOtherLine) {
   expect_sheets({
-      {{"10", "20", "subtotal", "1", "2", "subtotal", "grand total"}, {"10", "20", "30", "1", "2", "3", "33"}},
+      {{"10", "20", "subtotal", "1", "2", "subtotal", "grand total"},
+       {"10", "20", "30", "1", "2", "3", "33"}},
       {{"10", "20", "grand total", "grand total"}, {"10", "20", "30", "30"}},
       {{"10", "", "# h", "20", "grand total"}, {"10", "(blank)", "(comment)", "20", "30"}},
   });

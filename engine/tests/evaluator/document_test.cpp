@@ -96,7 +96,8 @@ TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
       {"gg", {}, "g", "", true},  // a constant may use the ones bound before it
   };
   DocumentEvaluation evaluation = run_sheet("g\ntwice(4)\nbroken\ngg", options);
-  EXPECT_EQ(shown_lines(evaluation), (std::vector<std::string>{"981", "8", "error: Undefined variable: 'broken'", "981"}));
+  EXPECT_EQ(shown_lines(evaluation),
+            (std::vector<std::string>{"981", "8", "error: Undefined variable: 'broken'", "981"}));
   std::vector<std::string> names;
   for (const auto& variable : evaluation.variables) names.push_back(variable.name);
   EXPECT_EQ(names, (std::vector<std::string>{"g", "gg"}));

@@ -73,8 +73,8 @@ TEST(EvaluationThread, GivesDeepUserFunctionsRoom) {
 TEST(EvaluationThread, TheSameSheetGivesTheSameRecordsOnTheCallingThread) {
   const std::string sheet = "a = 2\nb = a * 21\nb";
   DocumentEvaluation threaded = test::run_sheet(sheet);
-  DocumentEvaluation direct = evaluate_document_text(engine_config_default(), engine_unit_registry(), sheet, {},
-                                                     "sheet", fixed_clock(test::fixed_reading()));
+  DocumentEvaluation direct = evaluate_document_text(engine_config_default(), engine_unit_registry(), sheet,
+                                                     {}, "sheet", fixed_clock(test::fixed_reading()));
   EXPECT_EQ(test::shown_lines(threaded), test::shown_lines(direct));
 }
 

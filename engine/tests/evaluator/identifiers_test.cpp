@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/identifiers.h"
+#include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {

@@ -3,18 +3,19 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/line_cache.h"
 #include "kiv/engine/evaluator/siphash.h"
+#include "kiv/engine/model/engine_panic.h"
 #include "sheet_support.h"
 
 namespace kiv {
 namespace {
 
 LineCacheEntry entry_for(const std::string& text) {
-  return LineCacheEntry{LineCacheIdentity{text, "|", true}, {}, std::make_shared<const Expr>(Expr::Comment{text})};
+  return LineCacheEntry{
+      LineCacheIdentity{text, "|", true}, {}, std::make_shared<const Expr>(Expr::Comment{text})};
 }
 
 TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {
@@ -140,7 +141,8 @@ TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {
 }
 
 TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {
-  const std::string sheet = "# Budget\nrent = 1200\nfood = 300\ntotal\n\n// done\nrent + food\nf(x) = x * 3\nf(rent)\nbad +";
+  const std::string sheet =
+      "# Budget\nrent = 1200\nfood = 300\ntotal\n\n// done\nrent + food\nf(x) = x * 3\nf(rent)\nbad +";
   DocumentEvaluation first = test::run_sheet(sheet);
   DocumentEvaluation second = test::run_sheet(sheet);
   ASSERT_EQ(first.lines.size(), second.lines.size());
@@ -153,8 +155,8 @@ TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {
     EXPECT_EQ(a.is_subtotal, b.is_subtotal) << i;
   }
   EXPECT_EQ(test::shown_lines(first),
-            (std::vector<std::string>{"(comment)", "1,200", "300", "1,500", "(blank)", "(comment)", "1,500", "fn f(x)",
-                                      "3,600", test::shown(first.lines[9])}));
+            (std::vector<std::string>{"(comment)", "1,200", "300", "1,500", "(blank)", "(comment)", "1,500",
+                                      "fn f(x)", "3,600", test::shown(first.lines[9])}));
   EXPECT_TRUE(first.lines[9].is_error);
 }
 

@@ -35,7 +35,9 @@ TEST(LineRecords, HeadingsAndCommentsKeepTheirTokensEveryTime) {
   }
 }
 
-TEST(LineRecords, ASingleSlashIsNoComment) { EXPECT_FALSE(only_line(run_sheet("/")).is_comment); }
+TEST(LineRecords, ASingleSlashIsNoComment) {
+  EXPECT_FALSE(only_line(run_sheet("/")).is_comment);
+}
 
 TEST(LineRecords, AParseErrorKeepsTheTokens) {
   const LineRecord record = only_line(run_sheet("1 +"));
@@ -72,9 +74,9 @@ struct FlagRow {
 
 TEST(LineRecords, TotalFlagsLookThroughAssignments) {
   const FlagRow rows[] = {
-      {"total", true, false},        {"sum", true, false},          {"a = total", true, false},
-      {"a = b = sum", true, false},  {"grand total", false, true},  {"g = grand total", false, true},
-      {"average", false, false},     {"1", false, false},
+      {"total", true, false},       {"sum", true, false},         {"a = total", true, false},
+      {"a = b = sum", true, false}, {"grand total", false, true}, {"g = grand total", false, true},
+      {"average", false, false},    {"1", false, false},
   };
   for (const FlagRow& row : rows) {
     const std::string text = std::string("1\n2\n") + row.line;

@@ -28,7 +28,8 @@ TEST(Variables, HideTheBuiltInNames) {
 
 TEST(BuiltInNames, TruthWordsIgnoreCaseAndConstantsDoNot) {
   expect_sheets({
-      {{"true", "TRUE", "Yes", "on", "false", "Off", "no"}, {"true", "true", "true", "true", "false", "false", "false"}},
+      {{"true", "TRUE", "Yes", "on", "false", "Off", "no"},
+       {"true", "true", "true", "true", "false", "false", "false"}},
       {{"PI"}, {"error: Undefined variable: 'PI'"}},
       {{"E"}, {"error: Undefined variable: 'E'"}},
   });
@@ -51,8 +52,10 @@ TEST(BuiltInNames, ConstantsAreSymbolic) {
 TEST(LineReferences, ReadTheValueOfAnEarlierLine) {
   expect_sheets({
       {{"7", "line 1"}, {"7", "7"}},
-      {{"7", "1", "2", "3", "line 5"}, {"7", "1", "2", "3", "error: Line 5 out of range (only 4 lines evaluated)"}},
-      {{"nothing", "line 1"}, {"error: Undefined variable: 'nothing'", "error: Line 1 out of range (only 1 lines evaluated)"}},
+      {{"7", "1", "2", "3", "line 5"},
+       {"7", "1", "2", "3", "error: Line 5 out of range (only 4 lines evaluated)"}},
+      {{"nothing", "line 1"},
+       {"error: Undefined variable: 'nothing'", "error: Line 1 out of range (only 1 lines evaluated)"}},
       {{"# h", "line 1"}, {"(comment)", "error: Line 1 out of range (only 1 lines evaluated)"}},
   });
 }
@@ -127,11 +130,15 @@ TEST(Superscripts, SquareAndCubeBoundNames) {
   });
 }
 
-TEST(Texts, AreValues) { expect_sheets({{{"\"hello\""}, {"hello"}}}); }
+TEST(Texts, AreValues) {
+  expect_sheets({{{"\"hello\""}, {"hello"}}});
+}
 
 TEST(Prior, OutsideARecurrenceIsAnError) {
   expect_sheets({
-      {{"prior"}, {"error: Evaluation error: 'prior' keyword can only be used inside a recurrence step ('then ... over/until')"}},
+      {{"prior"},
+       {"error: Evaluation error: 'prior' keyword can only be used inside a recurrence step ('then ... "
+        "over/until')"}},
   });
 }
 

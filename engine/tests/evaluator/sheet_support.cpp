@@ -6,12 +6,14 @@
 
 namespace kiv::test {
 
-ClockReading fixed_reading() { return ClockReading{1710498600, 0, 7200}; }
+ClockReading fixed_reading() {
+  return ClockReading{1710498600, 0, 7200};
+}
 
 DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options) {
   return run_with_large_stack([&] {
-    return evaluate_document_text(options.settings, engine_unit_registry(), text, options.saved, options.scope,
-                                  fixed_clock(fixed_reading()));
+    return evaluate_document_text(options.settings, engine_unit_registry(), text, options.saved,
+                                  options.scope, fixed_clock(fixed_reading()));
   });
 }
 

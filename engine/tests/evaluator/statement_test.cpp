@@ -17,7 +17,9 @@ LineRecord evaluate(const Expr& statement, Evaluator& ev, const char* raw = "lin
   return evaluate_statement(statement, raw, 0, {}, false, false, ev);
 }
 
-Expr assign(const char* name, Expr value) { return Expr::Assign{name, Box<Expr>(std::move(value))}; }
+Expr assign(const char* name, Expr value) {
+  return Expr::Assign{name, Box<Expr>(std::move(value))};
+}
 
 TEST(PiecewiseHeaders, OpenOnAnEmptyAssignmentAndCloseOnAnyOtherStatement) {
   Evaluator ev = fresh("pw");

@@ -6,7 +6,8 @@
 namespace kiv {
 namespace {
 
-constexpr const char* kBudgetError = "error: Evaluation error: Execution step limit exceeded (infinite loop prevented)";
+constexpr const char* kBudgetError =
+    "error: Evaluation error: Execution step limit exceeded (infinite loop prevented)";
 
 TEST(StepBudget, AllowsExactlyOneHundredThousandTicks) {
   Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
@@ -46,8 +47,8 @@ std::string runaway_sheet() {
 TEST(StepBudget, StopsRunawayInputAndEveryLaterLine) {
   DocumentEvaluation evaluation = test::run_sheet(runaway_sheet());
   EXPECT_EQ(test::shown_lines(evaluation),
-            (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)", kBudgetError,
-                                      kBudgetError, "(comment)", "(blank)", kBudgetError}));
+            (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)",
+                                      kBudgetError, kBudgetError, "(comment)", "(blank)", kBudgetError}));
 }
 
 }  // namespace

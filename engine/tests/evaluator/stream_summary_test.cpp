@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-#include "kiv/engine/model/stream.h"
 #include "kiv/engine/evaluator/statement.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {
 
-wire::StreamSummaryDto summary_of(Stream stream) { return stream_summary(stream, engine_config_default()); }
+wire::StreamSummaryDto summary_of(Stream stream) {
+  return stream_summary(stream, engine_config_default());
+}
 
 Stream numbers_from(int first, int last, std::optional<std::string> unit = std::nullopt) {
   Stream::Numeric numeric;

@@ -12,13 +12,16 @@ struct ResolveRow {
   double expected;
 };
 
-Evaluator fresh() { return evaluator_new(engine_config_default(), engine_unit_registry()); }
+Evaluator fresh() {
+  return evaluator_new(engine_config_default(), engine_unit_registry());
+}
 
 void expect_resolves(const Evaluator& ev, std::initializer_list<ResolveRow> rows) {
   for (const ResolveRow& row : rows) {
     auto result = scope_resolve(ev, row.amount, row.from, row.to);
     ASSERT_TRUE(result.ok()) << row.from << " -> " << row.to << ": " << eval_error_display(result.error());
-    EXPECT_NEAR(*result, row.expected, 1e-9 * std::max(1.0, std::abs(row.expected))) << row.from << " -> " << row.to;
+    EXPECT_NEAR(*result, row.expected, 1e-9 * std::max(1.0, std::abs(row.expected)))
+        << row.from << " -> " << row.to;
   }
 }
 

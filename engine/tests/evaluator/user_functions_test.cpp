@@ -29,8 +29,10 @@ TEST(UserFunctions, BindParametersOnlyForTheCall) {
 
 TEST(UserFunctions, CheckTheArgumentCountBeforeEvaluatingAny) {
   expect_sheets({
-      {{"f(x) = x", "f(1, nope)"}, {"fn f(x)", "error: Evaluation error: Function 'f' expects 1 argument(s), got 2"}},
-      {{"f(x) = x", "f(nope)", "x"}, {"fn f(x)", "error: Undefined variable: 'nope'", "error: Undefined variable: 'x'"}},
+      {{"f(x) = x", "f(1, nope)"},
+       {"fn f(x)", "error: Evaluation error: Function 'f' expects 1 argument(s), got 2"}},
+      {{"f(x) = x", "f(nope)", "x"},
+       {"fn f(x)", "error: Undefined variable: 'nope'", "error: Undefined variable: 'x'"}},
   });
 }
 
@@ -45,7 +47,8 @@ TEST(UserFunctions, RefuseDirectSelfReference) {
 TEST(UserFunctions, StopMutualRecursionAtTheDepthLimit) {
   expect_sheets({
       {{"f(x) = g(x)", "g(x) = f(x)", "f(1)", "g(2)"},
-       {"fn f(x)", "fn g(x)", "error: Evaluation error: Maximum function recursion depth exceeded (cycle detected)",
+       {"fn f(x)", "fn g(x)",
+        "error: Evaluation error: Maximum function recursion depth exceeded (cycle detected)",
         "error: Evaluation error: Maximum function recursion depth exceeded (cycle detected)"}},
   });
 }

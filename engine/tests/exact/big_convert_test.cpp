@@ -6,15 +6,14 @@
 #include <limits>
 #include <random>
 
-#include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/core/text/number_text.h"
 #include "exact_support.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
 using exact_test::kInf;
-
 
 mpz_class two_to(unsigned long exponent) {
   mpz_class out;
@@ -56,15 +55,15 @@ TEST(BigIntegerToDouble, ExactIntegersConvertUnchanged) {
 
 TEST(BigIntegerToDouble, RoundsToNearestWithTiesToEven) {
   const std::pair<mpz_class, double> rows[] = {
-      {two_to(53) + 1, 0x1p53},                      // tie, down to the even neighbour
-      {two_to(53) + 3, 0x1p53 + 4},                  // tie, up to the even neighbour
-      {two_to(54) + 2, 0x1p54},                      // tie at a coarser step
-      {two_to(54) + 3, 0x1p54 + 4},                  // above the tie
+      {two_to(53) + 1, 0x1p53},      // tie, down to the even neighbour
+      {two_to(53) + 3, 0x1p53 + 4},  // tie, up to the even neighbour
+      {two_to(54) + 2, 0x1p54},      // tie at a coarser step
+      {two_to(54) + 3, 0x1p54 + 4},  // above the tie
       {two_to(54) + 6, 0x1p54 + 8},
-      {two_to(100) + two_to(47), 0x1p100},           // exactly half a step
+      {two_to(100) + two_to(47), 0x1p100},               // exactly half a step
       {two_to(100) + two_to(47) + 1, 0x1p100 + 0x1p48},  // a far-away bit breaks the tie
       {two_to(100) + two_to(47) - 1, 0x1p100},
-      {two_to(64) - 1, 0x1p64},                      // carries into the next power of two
+      {two_to(64) - 1, 0x1p64},  // carries into the next power of two
       {-(two_to(53) + 1), -0x1p53},
       {-(two_to(53) + 3), -(0x1p53 + 4)},
   };
@@ -102,7 +101,8 @@ TEST(BigRationalToDouble, RoundsDyadicTiesToEven) {
   expect_same_double(bigrat_to_double(over(two_to(54) + 3, 2)), 9007199254740994.0, "2^53 + 3/2");
   expect_same_double(bigrat_to_double(over(two_to(53) + 1, two_to(53))), 1.0, "1 + 2^-53");
   expect_same_double(bigrat_to_double(over(two_to(53) + 3, two_to(53))), 1.0 + 0x1p-51, "1 + 3·2^-53");
-  expect_same_double(bigrat_to_double(over(-(two_to(53) + 3), two_to(53))), -(1.0 + 0x1p-51), "-(1 + 3·2^-53)");
+  expect_same_double(bigrat_to_double(over(-(two_to(53) + 3), two_to(53))), -(1.0 + 0x1p-51),
+                     "-(1 + 3·2^-53)");
 }
 
 TEST(BigRationalToDouble, SubnormalResultsRoundAtTheirOwnPrecision) {
@@ -110,14 +110,14 @@ TEST(BigRationalToDouble, SubnormalResultsRoundAtTheirOwnPrecision) {
   const std::pair<mpq_class, double> rows[] = {
       {over(1, two_to(1022)), DBL_MIN},
       {over(1, two_to(1074)), smallest},
-      {over(1, two_to(1075)), 0.0},                      // half the smallest: tie to even zero
-      {over(3, two_to(1076)), smallest},                 // three quarters
+      {over(1, two_to(1075)), 0.0},       // half the smallest: tie to even zero
+      {over(3, two_to(1076)), smallest},  // three quarters
       {over(1, two_to(1076)), 0.0},
-      {over(two_to(200) + 1, two_to(1275)), smallest},   // just above the tie
-      {over(3, two_to(1075)), 2 * smallest},             // one and a half: tie up to even
-      {over(5, two_to(1075)), 2 * smallest},             // two and a half: tie down to even
+      {over(two_to(200) + 1, two_to(1275)), smallest},           // just above the tie
+      {over(3, two_to(1075)), 2 * smallest},                     // one and a half: tie up to even
+      {over(5, two_to(1075)), 2 * smallest},                     // two and a half: tie down to even
       {over(two_to(52) - 1, two_to(1074)), DBL_MIN - smallest},  // largest subnormal
-      {over(two_to(53) - 1, two_to(1075)), DBL_MIN},     // rounds up into the normal range
+      {over(two_to(53) - 1, two_to(1075)), DBL_MIN},             // rounds up into the normal range
       {over(1, ten_to(400)), 0.0},
       {over(-1, ten_to(400)), -0.0},
       {over(-1, two_to(1074)), -smallest},
@@ -138,7 +138,8 @@ TEST(BigConversions, EveryDoubleSurvivesTheRoundTrip) {
     double x = std::bit_cast<double>(random());
     if (!std::isfinite(x)) continue;
     expect_same_double(bigrat_to_double(bigrat_from_double(x)), x, "round trip");
-    if (std::trunc(x) == x) expect_same_double(bigint_to_double(bigint_from_double(x)), x, "integer round trip");
+    if (std::trunc(x) == x)
+      expect_same_double(bigint_to_double(bigint_from_double(x)), x, "integer round trip");
   }
 }
 

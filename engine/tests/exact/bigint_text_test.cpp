@@ -7,7 +7,9 @@
 namespace kiv {
 namespace {
 
-mpz_class big(const char* digits) { return mpz_class(digits); }
+mpz_class big(const char* digits) {
+  return mpz_class(digits);
+}
 
 mpz_class power_of_two(unsigned long exponent) {
   mpz_class out;
@@ -112,7 +114,8 @@ TEST(BigDecimalText, GroupsDigitsByThreesFromTheRight) {
       {big("1000000000000000000000"), ".", "1.000.000.000.000.000.000.000"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(format_big_decimal(row.n, row.separator), row.expected) << row.n.get_str() << " '" << row.separator << "'";
+    EXPECT_EQ(format_big_decimal(row.n, row.separator), row.expected)
+        << row.n.get_str() << " '" << row.separator << "'";
   }
 }
 

@@ -36,7 +36,8 @@ TEST(FractionNew, ReducesAndPutsTheSignOnTheNumerator) {
       {7, 0, "Cannot divide by zero"},
       {0, 0, "Cannot divide by zero"},
   };
-  for (const auto& row : rows) EXPECT_EQ(text_of(fraction_new(row.n, row.d)), row.expected) << row.n << "/" << row.d;
+  for (const auto& row : rows)
+    EXPECT_EQ(text_of(fraction_new(row.n, row.d)), row.expected) << row.n << "/" << row.d;
 }
 
 // -2^63 has no 64-bit magnitude, so no reduced fraction can hold it: always an overflow.
@@ -57,20 +58,22 @@ template <class Operation>
 void expect_rows(Operation operation, std::initializer_list<OperationRow> rows) {
   for (const auto& row : rows) {
     EXPECT_EQ(text_of(operation(row.a, row.b)), row.expected)
-        << row.a.numerator << "/" << row.a.denominator << " with " << row.b.numerator << "/" << row.b.denominator;
+        << row.a.numerator << "/" << row.a.denominator << " with " << row.b.numerator << "/"
+        << row.b.denominator;
   }
 }
 
 TEST(FractionArithmetic, AddsOverTheFullCommonDenominator) {
-  expect_rows(fraction_add, {
-                                {{1, 2}, {1, 3}, "5/6"},
-                                {{1, 2}, {1, 2}, "1/1"},
-                                {{1, 2}, {-1, 2}, "0/1"},
-                                {{kMax, 1}, {0, 1}, "9223372036854775807/1"},
-                                {{kMax, 1}, {1, 1}, "Mathematical overflow occurred"},
-                                {{1, kMax}, {1, 2}, "Mathematical overflow occurred"},
-                                {{-(int64_t{1} << 62), 1}, {-(int64_t{1} << 62), 1}, "Mathematical overflow occurred"},
-                            });
+  expect_rows(fraction_add,
+              {
+                  {{1, 2}, {1, 3}, "5/6"},
+                  {{1, 2}, {1, 2}, "1/1"},
+                  {{1, 2}, {-1, 2}, "0/1"},
+                  {{kMax, 1}, {0, 1}, "9223372036854775807/1"},
+                  {{kMax, 1}, {1, 1}, "Mathematical overflow occurred"},
+                  {{1, kMax}, {1, 2}, "Mathematical overflow occurred"},
+                  {{-(int64_t{1} << 62), 1}, {-(int64_t{1} << 62), 1}, "Mathematical overflow occurred"},
+              });
 }
 
 TEST(FractionArithmetic, Subtracts) {
@@ -127,19 +130,20 @@ void expect_float_rows(int64_t max_denominator, std::initializer_list<FloatRow> 
 }
 
 TEST(FloatToFraction, FindsTheLastConvergentWithinTheMaximum) {
-  expect_float_rows(100000, {
-                                {0.75, "3/4"},
-                                {0.5, "1/2"},
-                                {0.1, "1/10"},
-                                {-0.2, "-1/5"},
-                                {-2.5, "-5/2"},
-                                {0.333333333, "1/3"},
-                                {123.456, "15432/125"},
-                                {0.1 + 0.2, "3/10"},
-                                {std::numbers::pi, "312689/99532"},
-                                {std::sqrt(2.0), "114243/80782"},
-                                {std::numbers::e, "49171/18089"},  // a convergent, not the closer 271801/99990
-                            });
+  expect_float_rows(100000,
+                    {
+                        {0.75, "3/4"},
+                        {0.5, "1/2"},
+                        {0.1, "1/10"},
+                        {-0.2, "-1/5"},
+                        {-2.5, "-5/2"},
+                        {0.333333333, "1/3"},
+                        {123.456, "15432/125"},
+                        {0.1 + 0.2, "3/10"},
+                        {std::numbers::pi, "312689/99532"},
+                        {std::sqrt(2.0), "114243/80782"},
+                        {std::numbers::e, "49171/18089"},  // a convergent, not the closer 271801/99990
+                    });
 }
 
 TEST(FloatToFraction, WholeAndTinyNumbers) {
@@ -175,7 +179,8 @@ TEST(FloatToFraction, NonFiniteNumbersAreRefused) {
     const auto result = float_to_fraction(x, 100000);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind(), EvalError::Kind::Message);
-    EXPECT_EQ(eval_error_display(result.error()), "Evaluation error: Cannot convert non-finite float to fraction");
+    EXPECT_EQ(eval_error_display(result.error()),
+              "Evaluation error: Cannot convert non-finite float to fraction");
   }
 }
 

@@ -7,14 +7,13 @@
 #include <random>
 #include <string>
 
-#include "kiv/engine/core/text/number_text.h"
 #include "exact_support.h"
+#include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
 namespace {
 
 using exact_test::kInf;
-
 
 struct ParseRow {
   std::string text;
@@ -79,7 +78,7 @@ TEST(ParseDouble, OutOfRangeGoesToInfinityOrZero) {
       {"1e-99999999999999999999999", 0.0},
       {"0e99999999999999999999999", 0.0},
       {four_hundred_digits, kInf},
-      {four_hundred_digits + "e-5", kInf},       // the exponent is negative, the number is not small
+      {four_hundred_digits + "e-5", kInf},  // the exponent is negative, the number is not small
       {four_hundred_digits + ".5e-390", 1e9},
       {"0." + std::string(400, '0') + "1", 0.0},  // no exponent, yet tiny
       {"0." + std::string(400, '0') + "1e300", 1e-101},
@@ -88,9 +87,10 @@ TEST(ParseDouble, OutOfRangeGoesToInfinityOrZero) {
 }
 
 TEST(ParseDouble, RefusesAnythingElse) {
-  for (const char* text : {"", " ", " 1", "1 ", "\t1", "abc", "1.2.3", "++1", "+-1", "--1", "-+1", "+", "-",
-                           "0x10", "0x1p3", "1e", "1e+", "e5", ".", "nan(1)", "nan()", "infx", "infinit", "1,5",
-                           "1_000", "1'000", "١", "1\xC2\xA0"}) {
+  for (const char* text :
+       {"",      " ",    " 1",      "1 ",   "\t1",   "abc",   "1.2.3", "++1",      "+-1", "--1",
+        "-+1",   "+",    "-",       "0x10", "0x1p3", "1e",    "1e+",   "e5",       ".",   "nan(1)",
+        "nan()", "infx", "infinit", "1,5",  "1_000", "1'000", "١",     "1\xC2\xA0"}) {
     EXPECT_EQ(parse_double(text), std::nullopt) << "'" << text << "'";
   }
 }
@@ -133,8 +133,8 @@ TEST(FixedDoubleText, WritesExactlyTheGivenPlaces) {
       {1234.5, 4, "1234.5000"},
       {1e20, 0, "100000000000000000000"},
       {0.1, 20, "0.10000000000000000555"},  // the double's own binary value
-      {2.675, 2, "2.67"},                    // 2.675 is stored just below the half
-      {0.125, 2, "0.12"},                    // an exact half goes to the even digit
+      {2.675, 2, "2.67"},                   // 2.675 is stored just below the half
+      {0.125, 2, "0.12"},                   // an exact half goes to the even digit
       {2.5, 0, "2"},
       {-1.5, 0, "-2"},
       {-0.25, 1, "-0.2"},
@@ -164,7 +164,8 @@ TEST(ScientificDoubleText, WritesOneDigitBeforeThePoint) {
       {std::numeric_limits<double>::quiet_NaN(), 2, "nan"},
       {-kInf, 2, "-inf"},
   };
-  for (const auto& row : rows) EXPECT_EQ(scientific_double_text(row.value, row.places), row.expected) << row.value;
+  for (const auto& row : rows)
+    EXPECT_EQ(scientific_double_text(row.value, row.places), row.expected) << row.value;
 }
 
 }  // namespace

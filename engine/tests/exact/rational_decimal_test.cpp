@@ -15,8 +15,16 @@ mpq_class ratio(const char* text) {
 
 TEST(TerminatingDecimal, OnlyTwosAndFivesTerminate) {
   const std::pair<mpz_class, bool> rows[] = {
-      {1, true},  {8, true},   {20, true}, {1024, true}, {-4, true},
-      {0, false}, {3, false},  {12, false}, {70, false}, {-3, false},
+      {1, true},
+      {8, true},
+      {20, true},
+      {1024, true},
+      {-4, true},
+      {0, false},
+      {3, false},
+      {12, false},
+      {70, false},
+      {-3, false},
       {mpz_class("10000000000000000000000000000000000000000"), true},
       {mpz_class("30000000000000000000000000000000000000000"), false},
   };
@@ -57,9 +65,9 @@ TEST(RationalDecimal, CutExpansionsAreTruncatedAndMarked) {
       {"1/3", 4, "≈ 0.3333"},
       {"2/3", 4, "≈ 0.6666"},  // truncated, not rounded
       {"1/1024", 4, "≈ 0.0009"},
-      {"1/7", 0, "≈ 0.1"},     // at least one digit
-      {"5/4", 1, "≈ 1.2"},     // terminating, but needs two digits
-      {"1/1000", 2, "≈ 0"},    // every written digit was a zero
+      {"1/7", 0, "≈ 0.1"},   // at least one digit
+      {"5/4", 1, "≈ 1.2"},   // terminating, but needs two digits
+      {"1/1000", 2, "≈ 0"},  // every written digit was a zero
       {"-1/1000", 2, "≈ -0"},
       {"-22/7", 3, "≈ -3.142"},
       {"1/3", 50, "≈ 0." + std::string(50, '3')},

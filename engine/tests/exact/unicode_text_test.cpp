@@ -11,11 +11,11 @@ TEST(UnicodeLower, LowersWithFullCaseMappingOfTheRootLocale) {
   const std::pair<std::string, std::string> rows[] = {
       {"HeLLo World 42", "hello world 42"},
       {"", ""},
-      {"İ", "i\u0307"},                  // dotted capital I keeps its dot as a combining mark
-      {"I", "i"},                        // no Turkish dotless i in the root locale
-      {"ΣΑΣ", "σας"},                    // final sigma at the end of the word
+      {"İ", "i\u0307"},  // dotted capital I keeps its dot as a combining mark
+      {"I", "i"},        // no Turkish dotless i in the root locale
+      {"ΣΑΣ", "σας"},    // final sigma at the end of the word
       {"ÄÖÜ KM²", "äöü km²"},
-      {"ǅ", "ǆ"},                        // title-case digraph
+      {"ǅ", "ǆ"},  // title-case digraph
       {"ÅNGSTRÖM", "ångström"},
       {"東京", "東京"},
   };
@@ -26,14 +26,14 @@ TEST(UnicodeTrim, RemovesUnicodeWhiteSpaceAtBothEnds) {
   const std::pair<std::string, std::string> rows[] = {
       {"  x  ", "x"},
       {"\t\n x y \r", "x y"},
-      {"\u00a0x\u00a0", "x"},            // no-break space
-      {"\u3000km\u3000", "km"},          // ideographic space
-      {"\u2028x\u2009", "x"},            // line separator, thin space
+      {"\u00a0x\u00a0", "x"},    // no-break space
+      {"\u3000km\u3000", "km"},  // ideographic space
+      {"\u2028x\u2009", "x"},    // line separator, thin space
       {"", ""},
       {" \u00a0\u3000 ", ""},
-      {"a \u00a0 b", "a \u00a0 b"},      // inner spaces stay
-      {"\u200bx", "\u200bx"},            // a zero-width space is not white space
-      {"\xff x", "\xff x"},              // broken UTF-8 stops the trim
+      {"a \u00a0 b", "a \u00a0 b"},  // inner spaces stay
+      {"\u200bx", "\u200bx"},        // a zero-width space is not white space
+      {"\xff x", "\xff x"},          // broken UTF-8 stops the trim
       {"x \xff", "x \xff"},
   };
   for (const auto& [text, expected] : rows) EXPECT_EQ(unicode_trim(text), expected) << text;

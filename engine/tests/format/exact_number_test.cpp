@@ -57,8 +57,7 @@ TEST(FormatExactNumber, OtherDecimalsComeFromLongDivision) {
       {"1/3", Settings().decimals(), "≈ 0.3333"},
       {"2/3", Settings().decimals(), "≈ 0.6666"},
       {"-1/3", Settings().places(2).decimals(), "≈ -0.33"},
-      {"3000001/3", Settings().thousands(".").decimal(",").decimals(),
-       "≈ 1.000.000,3333"},
+      {"3000001/3", Settings().thousands(".").decimal(",").decimals(), "≈ 1.000.000,3333"},
       {"1/7", Settings().places(0).decimals(), "≈ 0.1"},
   });
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
+#include "kiv/engine/model/engine_panic.h"
 #include "test_settings.h"
 
 namespace kiv {

@@ -12,7 +12,9 @@
 
 namespace kiv::testing {
 
-inline std::string two_digits(unsigned n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+inline std::string two_digits(unsigned n) {
+  return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
+}
 
 inline std::string date_text(int32_t days) {
   using namespace std::chrono;
@@ -29,7 +31,9 @@ inline std::string number_text(double value) {
   return shortest_double_text(value);
 }
 
-inline std::string character(char32_t c) { return encode_utf8(std::u32string(1, c)); }
+inline std::string character(char32_t c) {
+  return encode_utf8(std::u32string(1, c));
+}
 
 // "Kind(payload)": the kind's name and its payload in a readable form.
 inline std::string describe_kind(const TokenKind& kind) {
@@ -38,11 +42,15 @@ inline std::string describe_kind(const TokenKind& kind) {
     std::string operator()(const TokenKind::BigNumber& k) { return "BigNumber(" + k.value.get_str() + ")"; }
     std::string operator()(const TokenKind::Currency& k) { return "Currency(" + character(k.sign) + ")"; }
     std::string operator()(const TokenKind::Identifier& k) { return "Identifier(" + k.name + ")"; }
-    std::string operator()(const TokenKind::Keyword& k) { return "Keyword(" + std::string(keyword_code_name(k.code)) + ")"; }
+    std::string operator()(const TokenKind::Keyword& k) {
+      return "Keyword(" + std::string(keyword_code_name(k.code)) + ")";
+    }
     std::string operator()(const TokenKind::Unit& k) { return "Unit(" + k.name + ")"; }
     std::string operator()(const TokenKind::Operator& k) { return "Operator(" + character(k.op) + ")"; }
     std::string operator()(const TokenKind::OperatorText& k) { return "OperatorText(" + k.op + ")"; }
-    std::string operator()(const TokenKind::Punctuation& k) { return "Punctuation(" + character(k.mark) + ")"; }
+    std::string operator()(const TokenKind::Punctuation& k) {
+      return "Punctuation(" + character(k.mark) + ")";
+    }
     std::string operator()(const TokenKind::Comment& k) { return "Comment(" + k.text + ")"; }
     std::string operator()(const TokenKind::Note& k) { return "Note(" + k.text + ")"; }
     std::string operator()(const TokenKind::Date& k) { return "Date(" + date_text(k.days) + ")"; }
@@ -51,7 +59,8 @@ inline std::string describe_kind(const TokenKind& kind) {
     }
     std::string operator()(const TokenKind::Text& k) { return "Text(" + k.content + ")"; }
     std::string operator()(const TokenKind::Dice& k) {
-      return "Dice(" + (k.count ? std::to_string(*k.count) : std::string()) + "d" + std::to_string(k.sides) + ")";
+      return "Dice(" + (k.count ? std::to_string(*k.count) : std::string()) + "d" + std::to_string(k.sides) +
+             ")";
     }
     std::string operator()(const TokenKind::Eof&) { return "Eof"; }
   };

@@ -32,8 +32,10 @@ TEST(TokenKindEquality, TextsCompareWithLetterCase) {
 TEST(TokenKindEquality, NumbersCompareAsFloats) {
   EXPECT_TRUE(token_kind_eq(K::Number{0.0}, K::Number{-0.0}));
   EXPECT_FALSE(token_kind_eq(K::Number{NAN}, K::Number{NAN}));
-  EXPECT_TRUE(token_kind_eq(K::BigNumber{mpz_class("9007199254740993")}, K::BigNumber{mpz_class("9007199254740993")}));
-  EXPECT_FALSE(token_kind_eq(K::BigNumber{mpz_class("9007199254740993")}, K::BigNumber{mpz_class("-9007199254740993")}));
+  EXPECT_TRUE(token_kind_eq(K::BigNumber{mpz_class("9007199254740993")},
+                            K::BigNumber{mpz_class("9007199254740993")}));
+  EXPECT_FALSE(token_kind_eq(K::BigNumber{mpz_class("9007199254740993")},
+                             K::BigNumber{mpz_class("-9007199254740993")}));
   EXPECT_FALSE(token_kind_eq(K::Number{1e16}, K::BigNumber{mpz_class("10000000000000000")}));
 }
 
@@ -54,14 +56,22 @@ TEST(TokenKindCopy, CopiesOwnTheirPayload) {
 
 TEST(TokenCategories, EachKindHasItsHighlightWord) {
   const std::vector<std::pair<K, std::string_view>> cases = {
-      {K::Number{1}, "number"},          {K::BigNumber{mpz_class(1)}, "number"},
-      {K::Currency{U'$'}, "currency"},   {K::Identifier{"x"}, "identifier"},
-      {K::Keyword{KeywordCode::Of}, "keyword"}, {K::Unit{"km"}, "unit"},
-      {K::Operator{U'+'}, "operator"},   {K::OperatorText{".."}, "operator"},
-      {K::Punctuation{U','}, "punctuation"}, {K::Comment{"# x"}, "comment"},
-      {K::Note{"@"}, "note"},            {K::Date{0}, "date"},
-      {K::Time{1, 2, 3}, "time"},        {K::Text{"t"}, "string"},
-      {K::Dice{std::nullopt, 6}, "dice"}, {K::Eof{}, "eof"},
+      {K::Number{1}, "number"},
+      {K::BigNumber{mpz_class(1)}, "number"},
+      {K::Currency{U'$'}, "currency"},
+      {K::Identifier{"x"}, "identifier"},
+      {K::Keyword{KeywordCode::Of}, "keyword"},
+      {K::Unit{"km"}, "unit"},
+      {K::Operator{U'+'}, "operator"},
+      {K::OperatorText{".."}, "operator"},
+      {K::Punctuation{U','}, "punctuation"},
+      {K::Comment{"# x"}, "comment"},
+      {K::Note{"@"}, "note"},
+      {K::Date{0}, "date"},
+      {K::Time{1, 2, 3}, "time"},
+      {K::Text{"t"}, "string"},
+      {K::Dice{std::nullopt, 6}, "dice"},
+      {K::Eof{}, "eof"},
   };
   for (const auto& [kind, word] : cases) {
     EXPECT_EQ(token_category_word(kind), word) << "kind index " << static_cast<int>(kind.tag());

@@ -11,19 +11,23 @@ TEST(DateLiterals, OnlyRealCalendarDatesAreDates) {
   expect_lines({
       {"2024-02-29", "Date(2024-02-29) '2024-02-29' 0-10"},
       {"1970-01-01)", "Date(1970-01-01) '1970-01-01' 0-10 | Punctuation()) ')' 10-11"},
-      {"2023-02-29", "Number(2023) '2023' 0-4 | Operator(-) '-' 4-5 | Number(2) '02' 5-7 | Operator(-) '-' 7-8 | "
-                     "Number(29) '29' 8-10"},
-      {"2024-13-01", "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(13) '13' 5-7 | Operator(-) '-' 7-8 | "
-                     "Number(1) '01' 8-10"},
+      {"2023-02-29",
+       "Number(2023) '2023' 0-4 | Operator(-) '-' 4-5 | Number(2) '02' 5-7 | Operator(-) '-' 7-8 | "
+       "Number(29) '29' 8-10"},
+      {"2024-13-01",
+       "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(13) '13' 5-7 | Operator(-) '-' 7-8 | "
+       "Number(1) '01' 8-10"},
   });
 }
 
 TEST(DateLiterals, AWordCharacterRightAfterMakesNoDate) {
   expect_lines({
-      {"2024-01-15x", "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(1) '01' 5-7 | Operator(-) '-' 7-8 | "
-                      "Number(15) '15' 8-10 | Identifier(x) 'x' 10-11"},
-      {"2024-01-150", "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(1) '01' 5-7 | Operator(-) '-' 7-8 | "
-                      "Number(150) '150' 8-11"},
+      {"2024-01-15x",
+       "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(1) '01' 5-7 | Operator(-) '-' 7-8 | "
+       "Number(15) '15' 8-10 | Identifier(x) 'x' 10-11"},
+      {"2024-01-150",
+       "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(1) '01' 5-7 | Operator(-) '-' 7-8 | "
+       "Number(150) '150' 8-11"},
   });
 }
 

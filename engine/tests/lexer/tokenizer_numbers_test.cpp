@@ -19,15 +19,20 @@ TEST(NumberLiterals, CommasGroupThousandsOnlyBeforeThreeDigits) {
 
 TEST(NumberLiterals, InsideBracketsACommaGroupNeedsALeadingZeroOrAnotherGroup) {
   expect_lines({
-      {"q(1,234)", "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1) '1' 2-3 | Punctuation(,) ',' 3-4 | "
-                   "Number(234) '234' 4-7 | Punctuation()) ')' 7-8"},
-      {"q(1,000)", "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1000) '1000' 2-7 | Punctuation()) ')' 7-8"},
+      {"q(1,234)",
+       "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1) '1' 2-3 | Punctuation(,) ',' 3-4 | "
+       "Number(234) '234' 4-7 | Punctuation()) ')' 7-8"},
+      {"q(1,000)",
+       "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1000) '1000' 2-7 | Punctuation()) ')' 7-8"},
       {"q(1,500,000)",
-       "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1500000) '1500000' 2-11 | Punctuation()) ')' 11-12"},
-      {"q(1,234,567)", "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1234) '1234' 2-7 | "
-                       "Punctuation(,) ',' 7-8 | Number(567) '567' 8-11 | Punctuation()) ')' 11-12"},
+       "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1500000) '1500000' 2-11 | Punctuation()) ')' "
+       "11-12"},
+      {"q(1,234,567)",
+       "Identifier(q) 'q' 0-1 | Punctuation(() '(' 1-2 | Number(1234) '1234' 2-7 | "
+       "Punctuation(,) ',' 7-8 | Number(567) '567' 8-11 | Punctuation()) ')' 11-12"},
       // Brackets that were closed again no longer count; a stray closing one never goes below none.
-      {"(1) 1,234", "Punctuation(() '(' 0-1 | Number(1) '1' 1-2 | Punctuation()) ')' 2-3 | Number(1234) '1234' 4-9"},
+      {"(1) 1,234",
+       "Punctuation(() '(' 0-1 | Number(1) '1' 1-2 | Punctuation()) ')' 2-3 | Number(1234) '1234' 4-9"},
       {") 1,234", "Punctuation()) ')' 0-1 | Number(1234) '1234' 2-7"},
   });
 }
@@ -44,7 +49,8 @@ TEST(NumberLiterals, IntegersAbove2To53StayExact) {
   expect_lines({
       {"9007199254740992", "Number(9007199254740992) '9007199254740992' 0-16"},
       {"9007199254740993", "BigNumber(9007199254740993) '9007199254740993' 0-16"},
-      {"123456789012345678901234567890", "BigNumber(123456789012345678901234567890) '123456789012345678901234567890' 0-30"},
+      {"123456789012345678901234567890",
+       "BigNumber(123456789012345678901234567890) '123456789012345678901234567890' 0-30"},
       {"0x1_0000_0000_0000_0000", "BigNumber(18446744073709551616) '0x1_0000_0000_0000_0000' 0-23"},
       {"007", "Number(7) '007' 0-3"},
   });

@@ -24,7 +24,8 @@ TEST(TokenPositions, EofIsAnEmptySpanAtTheEndOfTheLine) {
     std::string line;
     size_t length;
   };
-  for (const auto& c : std::vector<Case>{{"", 0}, {"   ", 3}, {"\t \u2028", 3}, {"€5", 2}, {"😀 5", 3}, {"x # é", 5}}) {
+  for (const auto& c :
+       std::vector<Case>{{"", 0}, {"   ", 3}, {"\t \u2028", 3}, {"€5", 2}, {"😀 5", 3}, {"x # é", 5}}) {
     auto tokens = tokenize_line(c.line, test_units());
     ASSERT_TRUE(tokens.ok()) << c.line;
     const Token& eof = tokens->back();

@@ -50,10 +50,12 @@ void expect_sound_tokens(const std::string& line) {
 
 // Fragments that reach every rule of the tokenizer, and some that sit on their edges.
 const std::vector<std::string> kFragments = {
-    "(", ")", "[", "]", "{", "}", "\"", "\\", "#", "//", "/", "0", "1", "9", ",", ".", "..", "e", "E", "+", "-",
-    "0x", "0b", "0o", "_", "d", "D", "%", ":", "?", "am", "pm", " ", "  ", "\t", "sq", "square", "feet", "grand",
-    "total", "sub", "sar", "xor", "km/h", "x", "€", "$", "😀", "²", "±", "é", "加", "плюс", "'", "’", "!", "=",
-    "<", ">", "2024-02-29", "9:05", "12", "3pm", "d20", "1,234", "\x01", "\x7f", "\u00A0", "\u2028", "٣", "ª",
+    "(",      ")",    "[",     "]",     "{",     "}",    "\"",   "\\",     "#",      "//", "/",  "0",
+    "1",      "9",    ",",     ".",     "..",    "e",    "E",    "+",      "-",      "0x", "0b", "0o",
+    "_",      "d",    "D",     "%",     ":",     "?",    "am",   "pm",     " ",      "  ", "\t", "sq",
+    "square", "feet", "grand", "total", "sub",   "sar",  "xor",  "km/h",   "x",      "€",  "$",  "😀",
+    "²",      "±",    "é",     "加",    "плюс",  "'",    "’",    "!",      "=",      "<",  ">",  "2024-02-29",
+    "9:05",   "12",   "3pm",   "d20",   "1,234", "\x01", "\x7f", "\u00A0", "\u2028", "٣",  "ª",
 };
 
 std::string random_fragment_line(std::mt19937_64& random) {

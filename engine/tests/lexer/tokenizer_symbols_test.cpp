@@ -10,9 +10,10 @@ using testing::expect_lines;
 TEST(Operators, TwoCharacterFormsWinOverOneCharacterForms) {
   expect_lines({
       {"1!=2", "Number(1) '1' 0-1 | OperatorText(!=) '!=' 1-3 | Number(2) '2' 3-4"},
-      {"<< <= < >= >> > == =", "OperatorText(<<) '<<' 0-2 | OperatorText(<=) '<=' 3-5 | Operator(<) '<' 6-7 | "
-                               "OperatorText(>=) '>=' 8-10 | OperatorText(>>) '>>' 11-13 | Operator(>) '>' 14-15 | "
-                               "OperatorText(==) '==' 16-18 | Punctuation(=) '=' 19-20"},
+      {"<< <= < >= >> > == =",
+       "OperatorText(<<) '<<' 0-2 | OperatorText(<=) '<=' 3-5 | Operator(<) '<' 6-7 | "
+       "OperatorText(>=) '>=' 8-10 | OperatorText(>>) '>>' 11-13 | Operator(>) '>' 14-15 | "
+       "OperatorText(==) '==' 16-18 | Punctuation(=) '=' 19-20"},
       {"!x", "Operator(!) '!' 0-1 | Identifier(x) 'x' 1-2"},
       {"<<<", "OperatorText(<<) '<<' 0-2 | Operator(<) '<' 2-3"},
   });
@@ -20,12 +21,14 @@ TEST(Operators, TwoCharacterFormsWinOverOneCharacterForms) {
 
 TEST(Operators, OneCharacterOperatorsAndPunctuation) {
   expect_lines({
-      {"%&'*+-/^|~", "Operator(%) '%' 0-1 | Operator(&) '&' 1-2 | Operator(') ''' 2-3 | Operator(*) '*' 3-4 | "
-                     "Operator(+) '+' 4-5 | Operator(-) '-' 5-6 | Operator(/) '/' 6-7 | Operator(^) '^' 7-8 | "
-                     "Operator(|) '|' 8-9 | Operator(~) '~' 9-10"},
-      {"([{}]),:;", "Punctuation(() '(' 0-1 | Punctuation([) '[' 1-2 | Punctuation({) '{' 2-3 | "
-                    "Punctuation(}) '}' 3-4 | Punctuation(]) ']' 4-5 | Punctuation()) ')' 5-6 | "
-                    "Punctuation(,) ',' 6-7 | Punctuation(:) ':' 7-8 | Punctuation(;) ';' 8-9"},
+      {"%&'*+-/^|~",
+       "Operator(%) '%' 0-1 | Operator(&) '&' 1-2 | Operator(') ''' 2-3 | Operator(*) '*' 3-4 | "
+       "Operator(+) '+' 4-5 | Operator(-) '-' 5-6 | Operator(/) '/' 6-7 | Operator(^) '^' 7-8 | "
+       "Operator(|) '|' 8-9 | Operator(~) '~' 9-10"},
+      {"([{}]),:;",
+       "Punctuation(() '(' 0-1 | Punctuation([) '[' 1-2 | Punctuation({) '{' 2-3 | "
+       "Punctuation(}) '}' 3-4 | Punctuation(]) ']' 4-5 | Punctuation()) ')' 5-6 | "
+       "Punctuation(,) ',' 6-7 | Punctuation(:) ':' 7-8 | Punctuation(;) ';' 8-9"},
   });
 }
 
@@ -51,7 +54,8 @@ TEST(Operators, TypedSignsReadAsTheOperatorsTheyWrite) {
 TEST(Operators, SuperscriptsEndANameButStayInUnits) {
   expect_lines({
       {"x²", "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2"},
-      {"side³+1", "Identifier(side) 'side' 0-4 | Operator(³) '³' 4-5 | Operator(+) '+' 5-6 | Number(1) '1' 6-7"},
+      {"side³+1",
+       "Identifier(side) 'side' 0-4 | Operator(³) '³' 4-5 | Operator(+) '+' 5-6 | Number(1) '1' 6-7"},
       {"5 m²", "Number(5) '5' 0-1 | Unit(m²) 'm²' 2-4"},
       {"2 cm³", "Number(2) '2' 0-1 | Unit(cm³) 'cm³' 2-5"},
       {"x²y", "Identifier(x²y) 'x²y' 0-3"},
@@ -72,8 +76,9 @@ TEST(Operators, OtherMathSymbolsStayNotes) {
 
 TEST(QuestionMark, IsTheConditionalMarkOnlyBeforeALaterColon) {
   expect_lines({
-      {"x ? 1 : 2", "Identifier(x) 'x' 0-1 | Punctuation(?) '?' 2-3 | Number(1) '1' 4-5 | Punctuation(:) ':' 6-7 | "
-                    "Number(2) '2' 8-9"},
+      {"x ? 1 : 2",
+       "Identifier(x) 'x' 0-1 | Punctuation(?) '?' 2-3 | Number(1) '1' 4-5 | Punctuation(:) ':' 6-7 | "
+       "Number(2) '2' 8-9"},
       {"x?", "Identifier(x) 'x' 0-1 | Note(?) '?' 1-2"},
       {"x : z ?", "Identifier(x) 'x' 0-1 | Punctuation(:) ':' 2-3 | Identifier(z) 'z' 4-5 | Note(?) '?' 6-7"},
       {"?? :", "Punctuation(?) '?' 0-1 | Punctuation(?) '?' 1-2 | Punctuation(:) ':' 3-4"},
@@ -82,8 +87,9 @@ TEST(QuestionMark, IsTheConditionalMarkOnlyBeforeALaterColon) {
 
 TEST(Currencies, FiveSignsAreCurrenciesAndOthersNotes) {
   expect_lines({
-      {"$£¥€₹", "Currency($) '$' 0-1 | Currency(£) '£' 1-2 | Currency(¥) '¥' 2-3 | Currency(€) '€' 3-4 | "
-                "Currency(₹) '₹' 4-5"},
+      {"$£¥€₹",
+       "Currency($) '$' 0-1 | Currency(£) '£' 1-2 | Currency(¥) '¥' 2-3 | Currency(€) '€' 3-4 | "
+       "Currency(₹) '₹' 4-5"},
       {"₩5", "Note(₩) '₩' 0-1 | Number(5) '5' 1-2"},
   });
 }

@@ -69,10 +69,12 @@ TEST(Words, TwoWordUnitsAndTotalsJoinAcrossBlanks) {
 TEST(Words, ShiftWordsAfterANumberReadAsCurrencyWhenNoOperandFollows) {
   expect_lines({
       {"100 sar", "Number(100) '100' 0-3 | Unit(sar) 'sar' 4-7"},
-      {"100 SAR in usd", "Number(100) '100' 0-3 | Unit(SAR) 'SAR' 4-7 | Keyword(In) 'in' 8-10 | Unit(usd) 'usd' 11-14"},
+      {"100 SAR in usd",
+       "Number(100) '100' 0-3 | Unit(SAR) 'SAR' 4-7 | Keyword(In) 'in' 8-10 | Unit(usd) 'usd' 11-14"},
       {"100 sar 2", "Number(100) '100' 0-3 | Keyword(Sar) 'sar' 4-7 | Number(2) '2' 8-9"},
-      {"100 sar (2)", "Number(100) '100' 0-3 | Keyword(Sar) 'sar' 4-7 | Punctuation(() '(' 8-9 | Number(2) '2' 9-10 | "
-                      "Punctuation()) ')' 10-11"},
+      {"100 sar (2)",
+       "Number(100) '100' 0-3 | Keyword(Sar) 'sar' 4-7 | Punctuation(() '(' 8-9 | Number(2) '2' 9-10 | "
+       "Punctuation()) ')' 10-11"},
       {"x sar", "Identifier(x) 'x' 0-1 | Keyword(Sar) 'sar' 2-5"},
       {"100 xor", "Number(100) '100' 0-3 | Keyword(Xor) 'xor' 4-7"},
   });
@@ -84,7 +86,8 @@ TEST(Words, ExtraUnitWordsMatchWithoutAsciiCase) {
   EXPECT_EQ(tokens_of("5 Zork", extra), "Number(5) '5' 0-1 | Unit(Zork) 'Zork' 2-6");
   EXPECT_EQ(tokens_of("5 doge"), "Number(5) '5' 0-1 | Identifier(doge) 'doge' 2-6");
   // Only ASCII letters are compared without case.
-  EXPECT_EQ(tokens_of("5 ÉCU", std::vector<std::string>{"écu"}), "Number(5) '5' 0-1 | Identifier(ÉCU) 'ÉCU' 2-5");
+  EXPECT_EQ(tokens_of("5 ÉCU", std::vector<std::string>{"écu"}),
+            "Number(5) '5' 0-1 | Identifier(ÉCU) 'ÉCU' 2-5");
   EXPECT_EQ(tokens_of("5 éCU", std::vector<std::string>{"écu"}), "Number(5) '5' 0-1 | Unit(éCU) 'éCU' 2-5");
   // Keywords still come first.
   EXPECT_EQ(tokens_of("plus", std::vector<std::string>{"plus"}), "Keyword(Plus) 'plus' 0-4");

@@ -16,9 +16,9 @@ namespace {
 using namespace math_test;
 using math_test::outcome;
 
-
-
-std::string text(Complex z) { return shortest_double_text(z.re) + ", " + shortest_double_text(z.im); }
+std::string text(Complex z) {
+  return shortest_double_text(z.re) + ", " + shortest_double_text(z.im);
+}
 
 std::string outcome(const Result<Complex>& result) {
   return result.ok() ? text(*result) : eval_error_display(result.error());
@@ -30,8 +30,8 @@ TEST(GuardedComplex, ConstructorTestsTheRealPartFirstAndNaNBeforeInfinity) {
       {1, kNaN, kUndefined}, {-kInf, 0, kOverflow},    {0, -kInf, kOverflow},
   };
   for (const auto& [re, im, expected] : cases) {
-    EXPECT_EQ(outcome(complex_new_checked(re, im)), expected) << shortest_double_text(re) << ", "
-                                                              << shortest_double_text(im);
+    EXPECT_EQ(outcome(complex_new_checked(re, im)), expected)
+        << shortest_double_text(re) << ", " << shortest_double_text(im);
   }
 }
 
@@ -138,7 +138,12 @@ TEST(GuardedComplex, ElementaryFunctionsRefuseWhatOverflowsOrIsUndefined) {
       {"cosh", complex_cosh, {1000, 0}, kOverflow},
       {"tan", complex_tan, {0, 1000}, kOverflow},
       {"atan", complex_atan, {0, 1}, kDivByZero},
-      {"pow", [](Complex z) { return complex_pow(z, {1000, 0}); }, {10, 0}, kOverflow},
+      {"pow",
+       [](Complex z) {
+         return complex_pow(z, {1000, 0});
+       },
+       {10, 0},
+       kOverflow},
   };
   for (const FailureCase& c : cases) {
     EXPECT_EQ(outcome(c.op(c.z)), c.expected) << c.name << "(" << text(c.z) << ")";

@@ -15,8 +15,6 @@ namespace {
 using namespace math_test;
 using math_test::outcome;
 
-
-
 using RealOp = std::function<Result<double>(double, double)>;
 
 struct RealCase {
@@ -75,7 +73,8 @@ TEST(GuardedReals, SquareRootForgivesRoundingNoiseBelowZero) {
       {kInf, kOverflow},
       {-kInf, "Evaluation error: Cannot take square root of negative number"},
   };
-  for (const auto& [x, expected] : cases) EXPECT_EQ(outcome(checked_sqrt(x)), expected) << shortest_double_text(x);
+  for (const auto& [x, expected] : cases)
+    EXPECT_EQ(outcome(checked_sqrt(x)), expected) << shortest_double_text(x);
 }
 
 }  // namespace

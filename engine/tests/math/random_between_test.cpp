@@ -14,7 +14,6 @@ namespace {
 using namespace math_test;
 using math_test::outcome;
 
-
 TEST(RandomBetween, EqualBoundsGiveTheBoundWithoutDrawing) {
   seed_thread_random(7);
   const uint64_t next = std::mt19937_64(thread_random_engine())();
@@ -54,14 +53,16 @@ TEST(RandomBetween, BadBoundsFailWhicheverSideTheyAreOn) {
       {kInf, kNaN, "Mathematical overflow occurred"},
   };
   for (const auto& [a, b, expected] : cases) {
-    EXPECT_EQ(outcome(random_between(a, b)), expected) << shortest_double_text(a) << ", " << shortest_double_text(b);
+    EXPECT_EQ(outcome(random_between(a, b)), expected)
+        << shortest_double_text(a) << ", " << shortest_double_text(b);
   }
 }
 
 TEST(RandomBetween, AnInfiniteWidthIsNoNumber) {
   seed_thread_random(1);
   const std::string text = outcome(random_between(-1e308, 1e308));
-  EXPECT_TRUE(text == "Mathematical overflow occurred" || text == "Evaluation error: Result is undefined (NaN)")
+  EXPECT_TRUE(text == "Mathematical overflow occurred" ||
+              text == "Evaluation error: Result is undefined (NaN)")
       << text;
 }
 

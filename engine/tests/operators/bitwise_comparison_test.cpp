@@ -50,13 +50,16 @@ TEST(BitwiseOperators, ExactIntegersIgnoreTheWidth) {
       {"-1 and 2^80", big(-1), BitAnd, pow_of(2, 80), pow_of(2, 80)},
       {"nand", big(5), BitNand, big(3), big(-2)},
       {"xnor", big(5), BitXnor, big(3), big(-7)},
-      {"shift beyond the limit", big(1), Shl, big(100001), says("Bit shift amount exceeds safety limit (100000)")},
+      {"shift beyond the limit", big(1), Shl, big(100001),
+       says("Bit shift amount exceeds safety limit (100000)")},
       {"negative shift", big(1), Shl, big(-1), says("Bit shift amount too large")},
       {"negative right shift", big(1), Shr, big(-1), says("Bit shift amount too large")},
       {"right shift beyond 64 bits", big(1), Shr, pow_of(2, 64), says("Bit shift amount too large")},
       {"huge right shift empties", pow_of(2, 100), Shr, pow_of(2, 40), big(0)},
-      {"rotate a 70-bit operand", pow_of(2, 70), BitRol, big(1), says("Operand too large for rotate/sar operation")},
-      {"rotate by a 70-bit count", big(1), BitRol, pow_of(2, 70), says("Shift amount too large for rotate/sar operation")},
+      {"rotate a 70-bit operand", pow_of(2, 70), BitRol, big(1),
+       says("Operand too large for rotate/sar operation")},
+      {"rotate by a 70-bit count", big(1), BitRol, pow_of(2, 70),
+       says("Shift amount too large for rotate/sar operation")},
   });
   expect_binary(
       {
@@ -65,12 +68,14 @@ TEST(BitwiseOperators, ExactIntegersIgnoreTheWidth) {
           {"negative shift at 8 bits", big(1), Shl, big(-3), says("Bit shift amount too large")},
       },
       width(8));
-  expect_binary({{"1 << 63 at 64 bits", big(1), Shl, big(63), Value::integer(mpz_class(1) << 63)}}, width(64));
+  expect_binary({{"1 << 63 at 64 bits", big(1), Shl, big(63), Value::integer(mpz_class(1) << 63)}},
+                width(64));
 }
 
 TEST(BitwiseOperators, NumericViewsOfOtherKinds) {
   expect_binary({
-      {"rational and integer", rat(59, 10), BitAnd, big(3), says("Unsupported operator 'BitAnd' on rational fractions")},
+      {"rational and integer", rat(59, 10), BitAnd, big(3),
+       says("Unsupported operator 'BitAnd' on rational fractions")},
       {"50% or 0", pct(50), BitOr, big(0), num(0)},
       {"5 m xor 1", qty(5, "m"), BitXor, big(1), num(4)},
       {"true and 1", boolean(true), BitAnd, big(1), num(1)},
@@ -116,9 +121,12 @@ TEST(Comparisons, ExactNumbersCompareExactly) {
 TEST(Comparisons, KindsWithoutAnOrder) {
   expect_binary({
       {"two texts", text("a"), Eq, text("a"), says("Incompatible operand types for binary operation")},
-      {"two booleans", boolean(true), Eq, boolean(true), says("Incompatible operand types for binary operation")},
-      {"boolean plus number", boolean(true), Add, num(1), says("Incompatible operand types for binary operation")},
-      {"fraction with double", frac(1, 2), Lt, num(1), says("Incompatible operand types for binary operation")},
+      {"two booleans", boolean(true), Eq, boolean(true),
+       says("Incompatible operand types for binary operation")},
+      {"boolean plus number", boolean(true), Add, num(1),
+       says("Incompatible operand types for binary operation")},
+      {"fraction with double", frac(1, 2), Lt, num(1),
+       says("Incompatible operand types for binary operation")},
       {"empty values", Value(), Eq, Value(), says("Incompatible operand types for binary operation")},
   });
 }

@@ -6,18 +6,30 @@ namespace {
 
 using enum BinaryOp;
 
-Value slider(double value) { return Value::Slider{"s", 0, 10, 1, value}; }
-Value toggle(bool on) { return Value::Toggle{"t", std::nullopt, on}; }
-Value rating(uint32_t value) { return Value::Rating{"r", 5, value}; }
-Value choice(std::string selected) { return Value::Choice{"c", {selected}, selected}; }
+Value slider(double value) {
+  return Value::Slider{"s", 0, 10, 1, value};
+}
+Value toggle(bool on) {
+  return Value::Toggle{"t", std::nullopt, on};
+}
+Value rating(uint32_t value) {
+  return Value::Rating{"r", 5, value};
+}
+Value choice(std::string selected) {
+  return Value::Choice{"c", {selected}, selected};
+}
 Value dice(double total) {
   RollState roll;
   roll.total = total;
   return Value(roll);
 }
 
-Value sym_var(const char* name) { return SymExpr::var(name); }
-Value sym(SymKind kind, SymExpr a, SymExpr b) { return SymExpr::binary(kind, std::move(a), std::move(b)); }
+Value sym_var(const char* name) {
+  return SymExpr::var(name);
+}
+Value sym(SymKind kind, SymExpr a, SymExpr b) {
+  return SymExpr::binary(kind, std::move(a), std::move(b));
+}
 
 TEST(InteractiveOperands, TakePartThroughTheirNumbers) {
   expect_binary({
@@ -65,17 +77,20 @@ TEST(CoinOperands, ArithmeticWithOneOrZero) {
 
 TEST(SymbolicOperands, ArithmeticIsSimplified) {
   const Evaluator ev = evaluator_with(default_settings());
-  auto product = apply_binary_op(sym_var("x"), Mul, sym(SymKind::Add, SymExpr::var("x"), SymExpr::integer(1)), ev);
+  auto product =
+      apply_binary_op(sym_var("x"), Mul, sym(SymKind::Add, SymExpr::var("x"), SymExpr::integer(1)), ev);
   ASSERT_TRUE(product.ok());
   EXPECT_TRUE(product->is<Value::Symbolic>());
   expect_binary({
       {"x / 0", sym_var("x"), Div, big(0), fails("Cannot divide by zero")},
       {"x / 0.0", sym_var("x"), Div, num(0), fails("Cannot divide by zero")},
       {"x - x is the integer 0", sym_var("x"), Sub, sym_var("x"), big(0)},
-      {"x mod 2 is not symbolic", sym_var("x"), Mod, big(2), says("Incompatible operand types for binary operation")},
+      {"x mod 2 is not symbolic", sym_var("x"), Mod, big(2),
+       says("Incompatible operand types for binary operation")},
       {"x compared by order is not symbolic", sym_var("x"), Lt, big(2),
        says("Incompatible operand types for binary operation")},
-      {"x with a text", sym_var("x"), Add, text("a"), says("Incompatible operand types for binary operation")},
+      {"x with a text", sym_var("x"), Add, text("a"),
+       says("Incompatible operand types for binary operation")},
   });
 }
 
@@ -108,7 +123,8 @@ TEST(Fallback, KindsNoStageKnows) {
        says("Incompatible operand types for binary operation")},
       {"record = record", Value(Value::Record{}), Eq, Value(Value::Record{}),
        says("Incompatible operand types for binary operation")},
-      {"function * 2", Value::Function{"f", {"x"}}, Mul, big(2), says("Incompatible operand types for binary operation")},
+      {"function * 2", Value::Function{"f", {"x"}}, Mul, big(2),
+       says("Incompatible operand types for binary operation")},
   });
 }
 

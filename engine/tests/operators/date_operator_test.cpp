@@ -10,7 +10,9 @@ namespace {
 
 using enum BinaryOp;
 
-Value date(int32_t year, uint32_t month, uint32_t day) { return *date_from_civil({year, month, day}); }
+Value date(int32_t year, uint32_t month, uint32_t day) {
+  return *date_from_civil({year, month, day});
+}
 
 // An instant at UTC; the machine's zone is pinned to UTC so the carried offset is 0.
 Value instant(int32_t utc_days, uint32_t utc_seconds, uint32_t nanos = 0) {
@@ -42,7 +44,8 @@ TEST_F(DateOperators, DifferencesAreSpans) {
       {"earlier minus later", date(2024, 2, 1), Sub, date(2024, 3, 1), qty(-29, "days")},
       {"date minus itself", date(2024, 2, 1), Sub, date(2024, 2, 1), qty(0, "days")},
       {"90 minutes", instant(10, 5400), Sub, instant(10, 0), qty(1.5, "hours")},
-      {"59.9 seconds count as 59", instant(10, 59, 900000000), Sub, instant(10, 0), qty(59.0 / 3600, "hours")},
+      {"59.9 seconds count as 59", instant(10, 59, 900000000), Sub, instant(10, 0),
+       qty(59.0 / 3600, "hours")},
       {"negative spans truncate toward zero", instant(10, 0), Sub, instant(10, 59, 900000000),
        qty(-59.0 / 3600, "hours")},
   });
@@ -62,16 +65,20 @@ TEST_F(DateOperators, RefusedPairs) {
       {"date < date", date(2024, 1, 1), Lt, date(2024, 1, 2), says("Cannot add two dates together")},
       {"date + date", date(2024, 1, 1), Add, date(2024, 1, 2), says("Cannot add two dates together")},
       {"instant + instant", instant(1, 0), Add, instant(2, 0), says("Cannot add two timestamps together")},
-      {"span - date", qty(3, "days"), Sub, date(2024, 1, 1), says("Only + supported when adding date to span")},
-      {"span - instant", qty(3, "days"), Sub, instant(1, 0), says("Only + supported when adding timestamp to span")},
+      {"span - date", qty(3, "days"), Sub, date(2024, 1, 1),
+       says("Only + supported when adding date to span")},
+      {"span - instant", qty(3, "days"), Sub, instant(1, 0),
+       says("Only + supported when adding timestamp to span")},
       {"date * span", date(2024, 1, 1), Mul, qty(2, "days"), says("Only + and - supported on dates")},
       {"instant * span", instant(1, 0), Mul, qty(2, "days"), says("Only + and - supported on timestamps")},
       {"date * mass converts first", date(2024, 1, 1), Mul, qty(3, "kg"),
        fails("Cannot convert 'kg' (Mass) to 'day' (Time)")},
-      {"date + plain number", date(2024, 1, 1), Add, big(3), says("Incompatible operand types for binary operation")},
+      {"date + plain number", date(2024, 1, 1), Add, big(3),
+       says("Incompatible operand types for binary operation")},
       {"date and instant", date(2024, 1, 1), Sub, instant(1, 0),
        says("Incompatible operand types for binary operation")},
-      {"bitwise on a date", date(2024, 1, 1), BitAnd, big(1), says("Bitwise operation requires numeric left operand")},
+      {"bitwise on a date", date(2024, 1, 1), BitAnd, big(1),
+       says("Bitwise operation requires numeric left operand")},
   });
 }
 

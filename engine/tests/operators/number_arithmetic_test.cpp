@@ -28,7 +28,8 @@ TEST(NumberArithmetic, WholeDoublesThatOverflowAreComputedExactly) {
   expect_binary({
       {"1e308 + 1e308", num(1e308), Add, num(1e308), Value::integer(e308 * 2)},
       {"-1e308 - 1e308", num(-1e308), Sub, num(1e308), Value::integer(-e308 * 2)},
-      {"1e300 * 1e300", num(1e300), Mul, num(1e300), Value::integer(bigint_from_double(1e300) * bigint_from_double(1e300))},
+      {"1e300 * 1e300", num(1e300), Mul, num(1e300),
+       Value::integer(bigint_from_double(1e300) * bigint_from_double(1e300))},
   });
 }
 
@@ -101,15 +102,18 @@ TEST(ExactArithmetic, Rationals) {
       {"square", rat(3, 2), Pow, big(2), rat(9, 4)},
       {"negative exponent inverts", rat(1, 2), Pow, big(-2), big(4)},
       {"negative exponent of a negative base", rat(-2, 3), Pow, big(-3), rat(-27, 8)},
-      {"zero to a negative power", Value::BigRational{mpq_class(0)}, Pow, big(-2), fails("Cannot divide by zero")},
+      {"zero to a negative power", Value::BigRational{mpq_class(0)}, Pow, big(-2),
+       fails("Cannot divide by zero")},
       {"exponent outside 32 bits", rat(1, 2), Pow, pow_of(2, 31), says("Exponent too large")},
-      {"fractional exponent without an exact root goes to doubles", rat(1, 2), Pow, rat(1, 2), num(0.7071067811865476)},
+      {"fractional exponent without an exact root goes to doubles", rat(1, 2), Pow, rat(1, 2),
+       num(0.7071067811865476)},
       {"fractional exponent with an exact root stays exact", rat(1, 4), Pow, rat(1, 2), rat(1, 2)},
       {"root and power", big(8), Pow, rat(2, 3), big(4)},
       {"remainder truncates toward zero", rat(1, 2), Mod, rat(1, 3), rat(1, 6)},
       {"remainder has the dividend's sign", rat(-15, 2), Mod, big(2), rat(-3, 2)},
       {"remainder by zero", rat(1, 2), Mod, big(0), fails("Cannot divide by zero")},
-      {"bitwise refused", rat(1, 2), BitAnd, rat(1, 3), says("Unsupported operator 'BitAnd' on rational fractions")},
+      {"bitwise refused", rat(1, 2), BitAnd, rat(1, 3),
+       says("Unsupported operator 'BitAnd' on rational fractions")},
       {"with an integer stays exact", rat(1, 2), Add, big(1), rat(3, 2)},
       {"integer first stays exact", big(1), Sub, rat(1, 2), rat(1, 2)},
   });
@@ -163,7 +167,8 @@ TEST(ComplexArithmetic, ComplexWithRealAndComplex) {
       {"divide by zero", cplx(1, 1), Div, num(0), fails("Cannot divide by zero")},
       {"remainder refused", cplx(1, 1), Mod, num(2), says("Unsupported operator 'Mod' on complex numbers")},
       {"equality refused", cplx(1, 1), Eq, cplx(1, 1), says("Unsupported operator 'Eq' on complex numbers")},
-      {"bitwise refused", cplx(1, 0), BitAnd, num(1), says("Unsupported operator 'BitAnd' on complex numbers")},
+      {"bitwise refused", cplx(1, 0), BitAnd, num(1),
+       says("Unsupported operator 'BitAnd' on complex numbers")},
       {"range refused", num(1), Range, cplx(3, 0), says("Unsupported operator 'Range' on complex numbers")},
       {"infinite real side", num(INFINITY), Add, cplx(0, 1), fails("Mathematical overflow occurred")},
   });

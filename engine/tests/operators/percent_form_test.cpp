@@ -57,17 +57,17 @@ TEST(AsPercentOf, PartOverWhole) {
 }
 
 TEST(PercentChange, RelativeToTheOldMagnitude) {
-  expect_phrase(percent_change_values, {
-                                           {"80 to 100", big(80), big(100), pct(25)},
-                                           {"100 to 80", big(100), big(80), pct(-20)},
-                                           {"0 to 5", big(0), big(5), fails("Cannot divide by zero")},
-                                           {"-50 to -25", big(-50), big(-25), pct(50)},
-                                           {"1 km to 500 m", qty(1, "km"), qty(500, "m"), pct(-50)},
-                                           {"text start", text("a"), big(1),
-                                            says("Percentage change expects numeric starting value")},
-                                           {"text target", big(1), text("a"),
-                                            says("Percentage change expects numeric target value")},
-                                       });
+  expect_phrase(
+      percent_change_values,
+      {
+          {"80 to 100", big(80), big(100), pct(25)},
+          {"100 to 80", big(100), big(80), pct(-20)},
+          {"0 to 5", big(0), big(5), fails("Cannot divide by zero")},
+          {"-50 to -25", big(-50), big(-25), pct(50)},
+          {"1 km to 500 m", qty(1, "km"), qty(500, "m"), pct(-50)},
+          {"text start", text("a"), big(1), says("Percentage change expects numeric starting value")},
+          {"text target", big(1), text("a"), says("Percentage change expects numeric target value")},
+      });
 }
 
 }  // namespace

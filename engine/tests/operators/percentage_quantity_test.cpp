@@ -60,7 +60,8 @@ TEST(PercentageOperators, TwoPercentages) {
       {"sum", pct(10), Add, pct(5), pct(15)},
       {"difference", pct(10), Sub, pct(15), pct(-5)},
       {"product refused", pct(10), Mul, pct(5), says("Only + and - supported directly between percentages")},
-      {"comparison refused", pct(10), Eq, pct(10), says("Only + and - supported directly between percentages")},
+      {"comparison refused", pct(10), Eq, pct(10),
+       says("Only + and - supported directly between percentages")},
   });
 }
 
@@ -77,7 +78,8 @@ TEST(QuantityOperators, SumsConvertIntoTheLeftUnit) {
       {"5 m + 30 cm", qty(5, "m"), Add, qty(30, "cm"), qty(5.3, "m")},
       {"30 cm + 5 m", qty(30, "cm"), Add, qty(5, "m"), qty(530, "cm")},
       {"1 km - 500 m", qty(1, "km"), Sub, qty(500, "m"), qty(0.5, "km")},
-      {"different categories", qty(5, "m"), Add, qty(3, "kg"), fails("Cannot convert 'kg' (Mass) to 'm' (Length)")},
+      {"different categories", qty(5, "m"), Add, qty(3, "kg"),
+       fails("Cannot convert 'kg' (Mass) to 'm' (Length)")},
       {"unknown unit", qty(5, "m"), Add, qty(3, "blorp"), fails("Unknown unit: 'blorp'")},
   });
 }
@@ -90,7 +92,8 @@ TEST(QuantityOperators, ProductsAndQuotients) {
       {"6 m * 2 m", qty(6, "m"), Mul, qty(2, "m"), qty(12, "m*m")},
       {"6 m / 0 s", qty(6, "m"), Div, qty(0, "s"), fails("Cannot divide by zero")},
       {"6 m / 0 cm", qty(6, "m"), Div, qty(0, "cm"), fails("Cannot divide by zero")},
-      {"remainder refused", qty(5, "m"), Mod, qty(2, "m"), says("Unsupported operator 'Mod' between quantities")},
+      {"remainder refused", qty(5, "m"), Mod, qty(2, "m"),
+       says("Unsupported operator 'Mod' between quantities")},
   });
 }
 
@@ -102,10 +105,12 @@ TEST(QuantityOperators, WithPlainNumbers) {
       {"2 * 5 m", big(2), Mul, qty(5, "m"), qty(10, "m")},
       {"10 / 2 m drops the unit", big(10), Div, qty(2, "m"), num(5)},
       {"5 m / 0.0", qty(5, "m"), Div, num(0), fails("Cannot divide by zero")},
-      {"5 m + 2.0", qty(5, "m"), Add, num(2), says("Cannot perform 'Add' between quantity and unitless number")},
+      {"5 m + 2.0", qty(5, "m"), Add, num(2),
+       says("Cannot perform 'Add' between quantity and unitless number")},
       {"5 m + 2", qty(5, "m"), Add, big(2), says("Cannot perform 'Add' between quantity and BigInt")},
       {"5 m + 1/2", qty(5, "m"), Add, rat(1, 2), says("Cannot perform 'Add' between quantity and rational")},
-      {"2.0 + 5 m", num(2), Add, qty(5, "m"), says("Cannot perform 'Add' between unitless number and quantity")},
+      {"2.0 + 5 m", num(2), Add, qty(5, "m"),
+       says("Cannot perform 'Add' between unitless number and quantity")},
       {"2 - 5 m", big(2), Sub, qty(5, "m"), says("Cannot perform 'Sub' between BigInt and quantity")},
       {"1/2 ^ 5 m", rat(1, 2), Pow, qty(5, "m"), says("Cannot perform 'Pow' between rational and quantity")},
       {"range with a number", qty(1, "m"), Range, num(3),
@@ -120,7 +125,8 @@ TEST(QuantityOperators, Comparisons) {
       {"5 m < 6.0 ignores the unit", qty(5, "m"), Lt, num(6), boolean(true)},
       {"6.0 >= 5 m", num(6), Gte, qty(5, "m"), boolean(true)},
       {"5 m < 6 exact", qty(5, "m"), Lt, big(6), says("Cannot perform 'Lt' between quantity and BigInt")},
-      {"across categories", qty(5, "m"), Gt, qty(6, "kg"), fails("Cannot convert 'kg' (Mass) to 'm' (Length)")},
+      {"across categories", qty(5, "m"), Gt, qty(6, "kg"),
+       fails("Cannot convert 'kg' (Mass) to 'm' (Length)")},
       {"bitwise works on the amount", qty(5, "m"), BitXor, big(1), num(4)},
   });
 }

@@ -34,7 +34,8 @@ TEST(Negation, EveryNumericKind) {
       {"hex integer keeps its form", Neg, based(255, IntegerForm::Hex), based(-255, IntegerForm::Hex)},
       {"complex", Neg, cplx(1, -2), cplx(-1, 2)},
       {"fraction", Neg, frac(1, 2), frac(-1, 2)},
-      {"fraction at -2^63", Neg, frac(std::numeric_limits<int64_t>::min(), 1), fails("Mathematical overflow occurred")},
+      {"fraction at -2^63", Neg, frac(std::numeric_limits<int64_t>::min(), 1),
+       fails("Mathematical overflow occurred")},
       {"symbolic constant", Neg, Value(SymExpr::integer(3)), big(-3)},
       {"slider", Neg, Value::Slider{"s", 0, 10, 1, 4}, num(-4)},
       {"stepper", Neg, Value::Stepper{"s", 0, 10, 1, 4}, num(-4)},
@@ -84,7 +85,8 @@ TEST(BitwiseNot, ExactIntegersAreUnbounded) {
           {"not 5", BitNot, big(5), big(-6)},
           {"not 4294967295", BitNot, big(4294967295), big(-4294967296)},
           {"not 2^70", BitNot, Value::integer(two_to_70), Value::integer(-two_to_70 - 1)},
-          {"based integer keeps its form", BitNot, based(0, IntegerForm::Binary), based(-1, IntegerForm::Binary)},
+          {"based integer keeps its form", BitNot, based(0, IntegerForm::Binary),
+           based(-1, IntegerForm::Binary)},
       },
       width(8));
 }
@@ -97,8 +99,9 @@ TEST(BitwiseNot, OtherValuesAreCutToTheWidth) {
       {"not 1.9 truncates", BitNot, num(1.9), num(-2)},
       {"not a text", BitNot, text("a"), says("Bitwise NOT expects numeric value")},
   });
-  expect_unary({{"not 255.0 at 8 bits", BitNot, num(255), num(0)}, {"not 0.0 at 8 bits", BitNot, num(0), num(-1)}},
-               width(8));
+  expect_unary(
+      {{"not 255.0 at 8 bits", BitNot, num(255), num(0)}, {"not 0.0 at 8 bits", BitNot, num(0), num(-1)}},
+      width(8));
   expect_unary({{"not 0.0 at 64 bits", BitNot, num(0), num(-1)}}, width(64));
 }
 

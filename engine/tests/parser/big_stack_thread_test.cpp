@@ -21,7 +21,8 @@ size_t burn_stack(size_t depth) {
 
 TEST(BigStackThread, RunsTheWorkAndWaitsForIt) {
   size_t result = 0;
-  EXPECT_TRUE(run_with_stack(1u << 20, [&] { result = 42; }, "kiv-test"));
+  EXPECT_TRUE(run_with_stack(
+      1u << 20, [&] { result = 42; }, "kiv-test"));
   EXPECT_EQ(result, 42u);
 }
 

@@ -19,43 +19,47 @@ const char* sym_name(SymKind kind) {
 
 std::string dump_sym(const SymExpr& e) {
   switch (e.kind()) {
-    case SymKind::Float:
-      return shortest_double_text(e.float_value()) + "f";
-    case SymKind::Rational:
-      return e.rational_value().get_str();
-    case SymKind::Var:
-      return e.var_name();
-    default:
-      break;
+    case SymKind::Float: return shortest_double_text(e.float_value()) + "f";
+    case SymKind::Rational: return e.rational_value().get_str();
+    case SymKind::Var: return e.var_name();
+    default: break;
   }
-  if (e.is_binary()) return std::string(sym_name(e.kind())) + "(" + dump_sym(e.left()) + ", " + dump_sym(e.right()) + ")";
+  if (e.is_binary())
+    return std::string(sym_name(e.kind())) + "(" + dump_sym(e.left()) + ", " + dump_sym(e.right()) + ")";
   return std::string(sym_name(e.kind())) + "(" + dump_sym(e.arg()) + ")";
 }
 
-std::string two_digits(uint32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two_digits(uint32_t n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 std::string dump_value(const Value& value) {
   if (const auto* n = value.get_if<Value::Number>()) return shortest_double_text(n->value) + "f";
   if (const auto* i = value.get_if<Value::BigInteger>()) return i->value.get_str();
   if (const auto* r = value.get_if<Value::BigRational>()) return r->value.get_str();
   if (const auto* pct = value.get_if<Value::Percentage>()) return shortest_double_text(pct->value) + "%";
-  if (const auto* q = value.get_if<Value::Quantity>()) return "qty(" + shortest_double_text(q->amount) + ", " + q->unit + ")";
+  if (const auto* q = value.get_if<Value::Quantity>())
+    return "qty(" + shortest_double_text(q->amount) + ", " + q->unit + ")";
   if (const auto* d = value.get_if<Value::Date>()) {
     CivilDate c = civil_from_date(*d);
     return "date(" + std::to_string(c.year) + "-" + two_digits(c.month) + "-" + two_digits(c.day) + ")";
   }
   if (const auto* t = value.get_if<Value::ZonedTime>()) {
-    return "time(" + two_digits(t->hour) + ":" + two_digits(t->minute) + ":" + two_digits(t->second) + " " + t->label +
-           " " + std::to_string(t->offset_minutes) + ")";
+    return "time(" + two_digits(t->hour) + ":" + two_digits(t->minute) + ":" + two_digits(t->second) + " " +
+           t->label + " " + std::to_string(t->offset_minutes) + ")";
   }
   if (const auto* s = value.get_if<Value::Symbolic>()) return "sym(" + dump_sym(*s) + ")";
   if (value.is<Value::Empty>()) return "empty";
   return "value(" + std::string(value_kind_name(value.kind())) + ")";
 }
 
-std::string opt_box(const Box<Expr>& box) { return box ? dump(*box) : "-"; }
+std::string opt_box(const Box<Expr>& box) {
+  return box ? dump(*box) : "-";
+}
 
-std::string opt_num(const std::optional<double>& x) { return x ? shortest_double_text(*x) : "-"; }
+std::string opt_num(const std::optional<double>& x) {
+  return x ? shortest_double_text(*x) : "-";
+}
 
 std::string join(const std::vector<Expr>& list) {
   std::string out;
@@ -86,12 +90,9 @@ std::string dice_options(const Expr::Dice& d) {
 
 const char* unary_name(UnaryOp op) {
   switch (op) {
-    case UnaryOp::Neg:
-      return "Neg";
-    case UnaryOp::Plus:
-      return "Plus";
-    case UnaryOp::BitNot:
-      return "BitNot";
+    case UnaryOp::Neg: return "Neg";
+    case UnaryOp::Plus: return "Plus";
+    case UnaryOp::BitNot: return "BitNot";
   }
   return "?";
 }
@@ -113,7 +114,9 @@ struct Dumper {
   std::string operator()(const Expr::Binary& n) const {
     return std::string(binary_op_debug_name(n.op)) + "(" + opt_box(n.left) + ", " + opt_box(n.right) + ")";
   }
-  std::string operator()(const Expr::Unary& n) const { return std::string(unary_name(n.op)) + "(" + opt_box(n.operand) + ")"; }
+  std::string operator()(const Expr::Unary& n) const {
+    return std::string(unary_name(n.op)) + "(" + opt_box(n.operand) + ")";
+  }
   std::string operator()(const Expr::PercentOf& n) const {
     return "PercentOf(" + opt_box(n.percent) + ", " + opt_box(n.base) + ")";
   }
@@ -126,10 +129,14 @@ struct Dumper {
   std::string operator()(const Expr::Between& n) const {
     return "Between(" + n.unit.value_or("-") + ", " + opt_box(n.from) + ", " + opt_box(n.to) + ")";
   }
-  std::string operator()(const Expr::ConvertUnit& n) const { return "Zone(" + opt_box(n.operand) + ", " + n.target + ")"; }
+  std::string operator()(const Expr::ConvertUnit& n) const {
+    return "Zone(" + opt_box(n.operand) + ", " + n.target + ")";
+  }
   std::string operator()(const Expr::Timestamp& n) const { return "Timestamp(" + opt_box(n.operand) + ")"; }
   std::string operator()(const Expr::DateOf& n) const { return "DateOf(" + opt_box(n.operand) + ")"; }
-  std::string operator()(const Expr::ConvertFormat& n) const { return "In(" + opt_box(n.operand) + ", " + n.target + ")"; }
+  std::string operator()(const Expr::ConvertFormat& n) const {
+    return "In(" + opt_box(n.operand) + ", " + n.target + ")";
+  }
   std::string operator()(const Expr::Call& n) const {
     return "call(" + n.name + (n.args.empty() ? "" : ", " + join(n.args)) + ")";
   }
@@ -137,16 +144,19 @@ struct Dumper {
     return "Def(" + n.name + ", [" + join_names(n.params) + "], " + opt_box(n.body) + ")";
   }
   std::string operator()(const Expr::Aggregate& n) const {
-    return std::string("Aggregate(") + aggregate_name(n.kind) + (n.count ? ", " + std::to_string(*n.count) : "") + ")";
+    return std::string("Aggregate(") + aggregate_name(n.kind) +
+           (n.count ? ", " + std::to_string(*n.count) : "") + ")";
   }
-  std::string operator()(const Expr::Assign& n) const { return "Assign(" + n.name + ", " + opt_box(n.value) + ")"; }
+  std::string operator()(const Expr::Assign& n) const {
+    return "Assign(" + n.name + ", " + opt_box(n.value) + ")";
+  }
   std::string operator()(const Expr::Plot& n) const {
     return "Plot(" + opt_box(n.expression) + "; [" + join_boxes(n.further) + "]; " + opt_num(n.from) + ".." +
            opt_num(n.to) + "; def=" + opt_box(n.definition) + ")";
   }
   std::string operator()(const Expr::Plot3d& n) const {
-    return "Plot3d(" + opt_box(n.expression) + "; [" + join_boxes(n.further) + "]; " + opt_num(n.first_from) + ".." +
-           opt_num(n.first_to) + ", " + opt_num(n.second_from) + ".." + opt_num(n.second_to) +
+    return "Plot3d(" + opt_box(n.expression) + "; [" + join_boxes(n.further) + "]; " + opt_num(n.first_from) +
+           ".." + opt_num(n.first_to) + ", " + opt_num(n.second_from) + ".." + opt_num(n.second_to) +
            "; def=" + opt_box(n.definition) + ")";
   }
   std::string operator()(const Expr::MatrixLiteral& n) const {
@@ -154,7 +164,9 @@ struct Dumper {
     for (size_t i = 0; i < n.rows.size(); ++i) out += (i ? ", [" : "[") + join(n.rows[i]) + "]";
     return out + "]";
   }
-  std::string operator()(const Expr::Index& n) const { return "Index(" + opt_box(n.target) + ", [" + join(n.indices) + "])"; }
+  std::string operator()(const Expr::Index& n) const {
+    return "Index(" + opt_box(n.target) + ", [" + join(n.indices) + "])";
+  }
   std::string operator()(const Expr::Equation& n) const {
     return "Equation(" + opt_box(n.left) + ", " + opt_box(n.right) + ")";
   }
@@ -174,14 +186,17 @@ struct Dumper {
   std::string operator()(const Expr::Recurrence& n) const {
     bool over = n.mode.kind == RecurrenceMode::Kind::Over;
     std::string cap = over ? "" : ", " + std::to_string(n.mode.max_steps);
-    return std::string(over ? "Over(" : "Until(") + opt_box(n.seed) + ", " + opt_box(n.step) + ", " + opt_box(n.domain) +
-           cap + ")";
+    return std::string(over ? "Over(" : "Until(") + opt_box(n.seed) + ", " + opt_box(n.step) + ", " +
+           opt_box(n.domain) + cap + ")";
   }
   std::string operator()(const Expr::Prior& n) const { return n.field ? "prior." + *n.field : "prior"; }
-  std::string operator()(const Expr::Field& n) const { return "Field(" + opt_box(n.target) + ", " + n.name + ")"; }
+  std::string operator()(const Expr::Field& n) const {
+    return "Field(" + opt_box(n.target) + ", " + n.name + ")";
+  }
   std::string operator()(const Expr::RecordLiteral& n) const {
     std::string out;
-    for (const RecordLiteralField& f : n.fields) out += (out.empty() ? "" : ", ") + f.key + ": " + dump(f.value);
+    for (const RecordLiteralField& f : n.fields)
+      out += (out.empty() ? "" : ", ") + f.key + ": " + dump(f.value);
     return "{" + out + "}";
   }
   std::string operator()(const Expr::IncompleteRecurrence&) const { return "Incomplete"; }
@@ -192,6 +207,8 @@ struct Dumper {
 
 }  // namespace
 
-std::string dump(const Expr& expr) { return std::visit(Dumper{}, expr.data()); }
+std::string dump(const Expr& expr) {
+  return std::visit(Dumper{}, expr.data());
+}
 
 }  // namespace kiv::test

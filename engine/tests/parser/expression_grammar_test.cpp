@@ -56,17 +56,19 @@ TEST(ExpressionGrammar, TypedSignsAreTheOperatorsTheyWrite) {
 
 TEST(ExpressionGrammar, SlashesBetweenKnownNamesDivide) {
   const std::vector<std::string> known = {"price", "qty", "x", "a/b"};
-  expect_parses({
-      {"price/qty", "Div(price, qty)"},
-      {"price/qty/x", "Div(Div(price, qty), x)"},
-      {"pi/e", "Div(pi, e)"},
-      {"x/sqrt(4)", "Div(x, call(sqrt, 4))"},
-      {"price/qty + 1", "Add(Div(price, qty), 1)"},
-      {"a/b", "a/b"},
-      {"price/tax", "price/tax"},
-      {"tax/price", "tax/price"},
-      {"km/h", "km/h"},
-  }, known);
+  expect_parses(
+      {
+          {"price/qty", "Div(price, qty)"},
+          {"price/qty/x", "Div(Div(price, qty), x)"},
+          {"pi/e", "Div(pi, e)"},
+          {"x/sqrt(4)", "Div(x, call(sqrt, 4))"},
+          {"price/qty + 1", "Add(Div(price, qty), 1)"},
+          {"a/b", "a/b"},
+          {"price/tax", "price/tax"},
+          {"tax/price", "tax/price"},
+          {"km/h", "km/h"},
+      },
+      known);
   expect_parses({{"price/qty", "price/qty"}, {"pi/e", "Div(pi, e)"}});
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "parse_support.h"
 #include "kiv/engine/parser/literal_parsers.h"
+#include "parse_support.h"
 
 namespace kiv::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "kiv/engine/core/threads/big_stack_thread.h"
-#include "parse_support.h"
 #include "kiv/engine/parser/statement_parser.h"
+#include "parse_support.h"
 
 namespace kiv::test {
 namespace {
@@ -20,7 +20,9 @@ std::string repeat(std::string_view piece, size_t count) {
 }
 
 // "1 op 1 op … 1" with `terms` terms.
-std::string chain(std::string_view op, size_t terms) { return "1" + repeat(std::string(op) + "1", terms - 1); }
+std::string chain(std::string_view op, size_t terms) {
+  return "1" + repeat(std::string(op) + "1", terms - 1);
+}
 
 // Parses on a large stack, so that a tree at the depth limit can be released there too, and
 // answers "ok" or the error as parse_dump gives it.

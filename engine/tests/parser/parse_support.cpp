@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/core/units/units.h"
 #include "expr_dump.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv::test {
@@ -42,12 +42,16 @@ std::vector<Token> tokens_of(std::string_view line) {
   return std::move(tokens).value();
 }
 
-PlotBoundEvaluator literal_bounds() { return [](const Expr& bound) { return literal_number(bound); }; }
+PlotBoundEvaluator literal_bounds() {
+  return [](const Expr& bound) { return literal_number(bound); };
+}
 
 std::string parse_dump(std::string_view line, const std::vector<std::string>& known) {
   KnownNameTest known_name;
   if (!known.empty()) {
-    known_name = [known](std::string_view name) { return std::find(known.begin(), known.end(), name) != known.end(); };
+    known_name = [known](std::string_view name) {
+      return std::find(known.begin(), known.end(), name) != known.end();
+    };
   }
   Parser parser(tokens_of(line), known_name, literal_bounds());
   Result<Expr> statement = parse_line(parser);
@@ -56,7 +60,8 @@ std::string parse_dump(std::string_view line, const std::vector<std::string>& kn
 }
 
 void expect_parses(std::initializer_list<ParseRow> rows, const std::vector<std::string>& known) {
-  for (const ParseRow& row : rows) EXPECT_EQ(parse_dump(row.line, known), row.expected) << "line: " << row.line;
+  for (const ParseRow& row : rows)
+    EXPECT_EQ(parse_dump(row.line, known), row.expected) << "line: " << row.line;
 }
 
 }  // namespace kiv::test

@@ -5,24 +5,39 @@
 #include <string>
 
 #include "kiv/engine/core/threads/big_stack_thread.h"
-#include "parse_support.h"
 #include "kiv/engine/parser/statement_parser.h"
+#include "parse_support.h"
 
 namespace kiv::test {
 namespace {
 
 // Pieces of sheet language, glued at random into lines that are mostly nonsense.
 constexpr auto kPieces = std::to_array<const char*>({
-    "1",      "2.5",     "0x1f",   "9007199254740993", "1e3",    "x",       "z",      "price",  "km",
-    "in",     "to",      "as",     "of",     "is",      "what",   "%",       "percent", "+",      "-",
-    "*",      "/",       "^",      "(",      ")",       "[",      "]",       "{",       "}",      ",",
-    ";",      ":",       "=",      "==",     "!=",      "<",      ">=",      "..",      "<<",     "'",
-    "!",      ".",       "|",      "&",      "~",       "?",      "not",     "and",     "or",     "xor",
-    "mod",    "on",      "off",    "then",   "over",    "until",  "when",    "otherwise", "plot", "plot3d",
-    "from",   "between", "days",   "sum",    "total",   "grand total", "average", "line", "line3", "prev",
-    "today",  "now",     "random", "randint", "roll",   "flip",   "coin",    "heads",   "a",      "d20",
-    "4d6",    "kh3",     "drop",   "lowest", "with",    "advantage", "$",    "€",       "3pm",    "9:30",
-    "2024-01-01", "\"text\"", "# note", "// c", "prior", "det", "f", "@",
+    "1",           "2.5",        "0x1f",     "9007199254740993",
+    "1e3",         "x",          "z",        "price",
+    "km",          "in",         "to",       "as",
+    "of",          "is",         "what",     "%",
+    "percent",     "+",          "-",        "*",
+    "/",           "^",          "(",        ")",
+    "[",           "]",          "{",        "}",
+    ",",           ";",          ":",        "=",
+    "==",          "!=",         "<",        ">=",
+    "..",          "<<",         "'",        "!",
+    ".",           "|",          "&",        "~",
+    "?",           "not",        "and",      "or",
+    "xor",         "mod",        "on",       "off",
+    "then",        "over",       "until",    "when",
+    "otherwise",   "plot",       "plot3d",   "from",
+    "between",     "days",       "sum",      "total",
+    "grand total", "average",    "line",     "line3",
+    "prev",        "today",      "now",      "random",
+    "randint",     "roll",       "flip",     "coin",
+    "heads",       "a",          "d20",      "4d6",
+    "kh3",         "drop",       "lowest",   "with",
+    "advantage",   "$",          "€",        "3pm",
+    "9:30",        "2024-01-01", "\"text\"", "# note",
+    "// c",        "prior",      "det",      "f",
+    "@",
 });
 
 std::string random_line(std::mt19937_64& rng, size_t max_pieces) {
@@ -51,7 +66,8 @@ void parse_both_ways(const std::string& line) {
   std::vector<Token> tokens = tokens_of(line);
   Parser plain(tokens);
   (void)parse_line(plain);
-  Parser knowing(tokens, [](std::string_view) { return true; }, literal_bounds());
+  Parser knowing(
+      tokens, [](std::string_view) { return true; }, literal_bounds());
   (void)parse_line(knowing);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "expr_dump.h"
-#include "parse_support.h"
 #include "kiv/engine/parser/statement_parser.h"
+#include "parse_support.h"
 
 namespace kiv::test {
 namespace {

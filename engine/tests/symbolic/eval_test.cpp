@@ -78,9 +78,10 @@ TEST(SymbolicComplexEvaluation, ComputesComplexValues) {
     Complex expected;
   };
   const Case cases[] = {
-      {"i", {0, 1}},           {"3 + 4j", {3, 4}},         {"ln(-1)", {0, 3.141592653589793}},
-      {"sqrt(-4)", {0, 2}},    {"sqrt(0 - 4)", {0, 2}},    {"1/(10^-15)", {1e15, 0}},  {"0^0", {1, 0}},
-      {"0^(2+i)", {0, 0}},     {"i*i", {-1, 0}},           {"tan(0)", {0, 0}},
+      {"i", {0, 1}},        {"3 + 4j", {3, 4}},      {"ln(-1)", {0, 3.141592653589793}},
+      {"sqrt(-4)", {0, 2}}, {"sqrt(0 - 4)", {0, 2}}, {"1/(10^-15)", {1e15, 0}},
+      {"0^0", {1, 0}},      {"0^(2+i)", {0, 0}},     {"i*i", {-1, 0}},
+      {"tan(0)", {0, 0}},
   };
   for (const auto& c : cases) {
     const auto value = sym_eval_complex(parsed(c.text), "", Complex{0, 0});
@@ -100,12 +101,9 @@ TEST(SymbolicComplexEvaluation, ReportsErrorsInEvaluationOrder) {
   mpq_class huge;
   mpz_ui_pow_ui(huge.get_num_mpz_t(), 10, 400);
   const Case cases[] = {
-      {parsed("x/0"), "Unbound variable: x"},
-      {parsed("ln(0)"), "Cannot take ln of zero"},
-      {parsed("exp(1000)"), "Numeric overflow"},
-      {F(NAN), "Result is undefined (NaN)"},
-      {F(-INFINITY), "Numeric overflow"},
-      {SymExpr::rational(huge), "Numeric overflow"},
+      {parsed("x/0"), "Unbound variable: x"},    {parsed("ln(0)"), "Cannot take ln of zero"},
+      {parsed("exp(1000)"), "Numeric overflow"}, {F(NAN), "Result is undefined (NaN)"},
+      {F(-INFINITY), "Numeric overflow"},        {SymExpr::rational(huge), "Numeric overflow"},
   };
   for (const auto& c : cases) {
     const auto value = sym_eval_complex(c.expr, "", Complex{0, 0});

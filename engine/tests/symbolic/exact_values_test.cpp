@@ -76,12 +76,13 @@ TEST(TermSortKey, RanksTermsByPowerAndImaginaryUnit) {
 
 TEST(TermSortKey, OrdersTermsStably) {
   std::vector<SymTerm> terms;
-  for (SymExpr e : {V("y"), V("i"), V("x"), power(V("x"), R(2)), times(V("a"), V("b")), times(V("c"), V("d"))}) {
+  for (SymExpr e :
+       {V("y"), V("i"), V("x"), power(V("x"), R(2)), times(V("a"), V("b")), times(V("c"), V("d"))}) {
     terms.push_back(SymTerm{mpq_class(1), std::move(e)});
   }
   std::stable_sort(terms.begin(), terms.end(), compare_terms_by_key);
-  const SymExpr expected[] = {power(V("x"), R(2)), times(V("a"), V("b")), times(V("c"), V("d")),
-                              V("x"), V("y"), V("i")};
+  const SymExpr expected[] = {
+      power(V("x"), R(2)), times(V("a"), V("b")), times(V("c"), V("d")), V("x"), V("y"), V("i")};
   for (size_t i = 0; i < terms.size(); ++i) EXPECT_TRUE(same_tree(terms[i].expr, expected[i])) << i;
 }
 
@@ -117,7 +118,7 @@ TEST(PiGridIndex, CountsFifteenDegreeSteps) {
     mpq_class k;
     std::optional<uint32_t> n;
   };
-  const Case cases[] = {{mpq_class(1, 6), 2u},   {mpq_class(-1, 6), 22u}, {mpq_class(7, 3), 4u},
+  const Case cases[] = {{mpq_class(1, 6), 2u},   {mpq_class(-1, 6), 22u},         {mpq_class(7, 3), 4u},
                         {mpq_class(25, 12), 1u}, {mpq_class(1, 5), std::nullopt}, {mpq_class(-3), 12u},
                         {mpq_class(0), 0u}};
   for (const auto& c : cases) EXPECT_EQ(pi_grid_index(c.k), c.n) << c.k.get_str();

@@ -15,8 +15,12 @@ AlgebraicNumber algebraic(long a, long b = 0, long c = 1, long d = 1, long e = 0
   return AlgebraicNumber{a, b, c, d, e, f};
 }
 
-PolyFactor variable() { return PolyFactor{PolyFactor::Variable{"x"}}; }
-PolyFactor linear(long a, long b) { return PolyFactor{PolyFactor::Linear{a, b, "x"}}; }
+PolyFactor variable() {
+  return PolyFactor{PolyFactor::Variable{"x"}};
+}
+PolyFactor linear(long a, long b) {
+  return PolyFactor{PolyFactor::Linear{a, b, "x"}};
+}
 PolyFactor kept(std::vector<mpq_class> coefficients) {
   return PolyFactor{PolyFactor::Polynomial{PolyQ{"x", std::move(coefficients)}}};
 }
@@ -38,8 +42,8 @@ std::vector<int> sorted_labels(std::vector<std::pair<PolyFactor, int>> factors) 
 
 TEST(FactorOrder, PutsTheVariableThenLinearThenLargerFactors) {
   // x, (x − 1), (x − 2), (x + 3), x² + 1 kept whole.
-  const auto labels = sorted_labels({{kept({1, 0, 1}), 5}, {linear(1, 1), 2}, {variable(), 1},
-                                     {linear(1, -3), 4}, {linear(1, 2), 3}});
+  const auto labels = sorted_labels(
+      {{kept({1, 0, 1}), 5}, {linear(1, 1), 2}, {variable(), 1}, {linear(1, -3), 4}, {linear(1, 2), 3}});
   EXPECT_EQ(labels, (std::vector<int>{1, 3, 2, 4, 5}));
 }
 

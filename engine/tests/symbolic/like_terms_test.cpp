@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "sym_test_util.h"
@@ -79,7 +79,8 @@ TEST(BuildSum, MergesOrdersAndFoldsTerms) {
   const SymExpr x_inv = power(V("x"), R(-1));
   const Case cases[] = {
       {terms_of({{2, V("x")}, {-2, V("x")}}), R(0)},
-      {terms_of({{1, V("y")}, {1, V("i")}, {1, V("x")}, {1, x2}}), plus(plus(plus(x2, V("x")), V("y")), V("i"))},
+      {terms_of({{1, V("y")}, {1, V("i")}, {1, V("x")}, {1, x2}}),
+       plus(plus(plus(x2, V("x")), V("y")), V("i"))},
       {terms_of({{3, R(1)}, {2, V("i")}}), plus(R(3), times(R(2), V("i")))},
       {terms_of({{-1, V("x")}, {-5, R(1)}}), minus(negate(V("x")), R(5))},
       {terms_of({{-3, V("x")}}), negate(times(R(3), V("x")))},
@@ -122,7 +123,8 @@ TEST(NormalizeMonomial, SortsVariablePowers) {
       {power(V("x"), F(0.5)), power(V("x"), R(1, 2))},
       {times(V("ab"), V("a")), times(V("a"), V("ab"))},
   };
-  for (const auto& c : cases) EXPECT_TRUE(same_tree(normalize_monomial(c.input), c.expected)) << dump(c.input);
+  for (const auto& c : cases)
+    EXPECT_TRUE(same_tree(normalize_monomial(c.input), c.expected)) << dump(c.input);
   // A power with a NaN exponent is no monomial: it comes back as it was.
   const SymExpr nan_power = normalize_monomial(power(V("x"), F(NAN)));
   ASSERT_EQ(nan_power.kind(), SymKind::Pow);

@@ -34,9 +34,9 @@ std::string chain(const std::string& first, const std::string& op, const std::st
 
 TEST(SymbolicLimits, LongChainsGoThroughEveryStagePromptly) {
   const EngineConfig settings;
-  for (const std::string& text : {chain("x", " + ", "v", 9000), chain("x", " * ", "v", 9000),
-                                  chain("x", " - ", "x*", 9000), chain("1", " / ", "v", 9000),
-                                  chain("i", " / ", "v", 9000), chain("x", "^", "v", 200)}) {
+  for (const std::string& text :
+       {chain("x", " + ", "v", 9000), chain("x", " * ", "v", 9000), chain("x", " - ", "x*", 9000),
+        chain("1", " / ", "v", 9000), chain("i", " / ", "v", 9000), chain("x", "^", "v", 200)}) {
     on_large_stack([&] {
       const SymExpr tree = parsed(text);
       const SymExpr simple = simplify_expr(tree);

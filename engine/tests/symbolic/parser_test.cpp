@@ -100,10 +100,10 @@ TEST(SymbolicParser, ParseExactDecimalReadsTheNumberTokenForms) {
     std::optional<mpq_class> expected;
   };
   const Case cases[] = {
-      {"0.1", mpq_class(1, 10)}, {"-1.25", mpq_class(-5, 4)}, {"12", mpq_class(12)},
-      {"+7", mpq_class(7)},      {"1e5", mpq_class(100000)},  {"25e-2", mpq_class(1, 4)},
-      {"1e", std::nullopt},      {"1e-", std::nullopt},       {"1e5.5", std::nullopt},
-      {"1e2147483648", std::nullopt}, {"1x", std::nullopt},   {"", std::nullopt},
+      {"0.1", mpq_class(1, 10)},      {"-1.25", mpq_class(-5, 4)}, {"12", mpq_class(12)},
+      {"+7", mpq_class(7)},           {"1e5", mpq_class(100000)},  {"25e-2", mpq_class(1, 4)},
+      {"1e", std::nullopt},           {"1e-", std::nullopt},       {"1e5.5", std::nullopt},
+      {"1e2147483648", std::nullopt}, {"1x", std::nullopt},        {"", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parse_exact_decimal(c.text), c.expected) << c.text;

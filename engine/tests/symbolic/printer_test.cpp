@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "sym_test_util.h"
 
@@ -46,12 +46,9 @@ TEST(SymbolicDisplay, WritesOnlyTheParenthesesThatBindingNeeds) {
 TEST(SymbolicDisplay, BracketsFractionsWhereTheyWouldReadDifferently) {
   const EngineConfig settings;
   const TextCase cases[] = {
-      {power(V("x"), R(1, 2)), "x^(1/2)"},
-      {power(R(1, 2), V("x")), "(1/2)^x"},
-      {power(R(-1, 2), V("x")), "(-1/2)^x"},
-      {over(V("x"), R(1, 2)), "x / (1/2)"},
-      {times(R(1, 2), V("x")), "1/2 * x"},
-      {power(V("x"), R(-1)), "x^-1"},
+      {power(V("x"), R(1, 2)), "x^(1/2)"},   {power(R(1, 2), V("x")), "(1/2)^x"},
+      {power(R(-1, 2), V("x")), "(-1/2)^x"}, {over(V("x"), R(1, 2)), "x / (1/2)"},
+      {times(R(1, 2), V("x")), "1/2 * x"},   {power(V("x"), R(-1)), "x^-1"},
   };
   for (const auto& c : cases) EXPECT_EQ(sym_display(c.expr, 0, settings), c.text) << dump(c.expr);
 }
@@ -102,12 +99,9 @@ TEST(SymbolicPretty, WritesCompactUnicodeForms) {
 
 TEST(SymbolicPretty, BracketsCompactProductsWhereTheyWouldReadDifferently) {
   const TextCase cases[] = {
-      {power(times(R(2), V("x")), R(2)), "(2x)^2"},
-      {over(R(1), times(R(2), V("x"))), "1/(2x)"},
-      {power(V("x"), R(1, 2)), "x^(1/2)"},
-      {power(R(1, 2), V("x")), "(1/2)^x"},
-      {over(R(1), power(R(2), V("x"))), "1/(2^x)"},
-      {power(times(R(3), root(R(2))), V("x")), "(3\u221a2)^x"},
+      {power(times(R(2), V("x")), R(2)), "(2x)^2"}, {over(R(1), times(R(2), V("x"))), "1/(2x)"},
+      {power(V("x"), R(1, 2)), "x^(1/2)"},          {power(R(1, 2), V("x")), "(1/2)^x"},
+      {over(R(1), power(R(2), V("x"))), "1/(2^x)"}, {power(times(R(3), root(R(2))), V("x")), "(3\u221a2)^x"},
   };
   for (const auto& c : cases) EXPECT_EQ(sym_pretty(c.expr, 0), c.text) << dump(c.expr);
 }

@@ -26,7 +26,8 @@ class TreeGenerator {
     if (depth == 0 || pick(4) == 0) return leaf();
     const int choice = pick(12);
     if (choice < 5) {
-      static constexpr SymKind kBinary[] = {SymKind::Add, SymKind::Sub, SymKind::Mul, SymKind::Div, SymKind::Pow};
+      static constexpr SymKind kBinary[] = {SymKind::Add, SymKind::Sub, SymKind::Mul, SymKind::Div,
+                                            SymKind::Pow};
       const SymKind kind = kBinary[choice];
       // Small exponents keep the values in range.
       SymExpr right = kind == SymKind::Pow ? small_exponent() : tree(depth - 1);

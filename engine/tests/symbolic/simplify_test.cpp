@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/model/big_convert.h"
 #include "sym_test_util.h"
 
 namespace kiv {

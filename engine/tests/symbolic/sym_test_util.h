@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kiv/engine/core/symbolic/sym_parser.h"
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv::symtest {
 
@@ -27,25 +27,53 @@ inline SymExpr R(long n, long d = 1) {
   q.canonicalize();
   return SymExpr::rational(q);
 }
-inline SymExpr F(double x) { return SymExpr::number(x); }
-inline SymExpr V(const char* name) { return SymExpr::var(name); }
-inline SymExpr plus(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Add, std::move(a), std::move(b)); }
-inline SymExpr minus(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Sub, std::move(a), std::move(b)); }
-inline SymExpr times(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b)); }
-inline SymExpr over(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Div, std::move(a), std::move(b)); }
-inline SymExpr power(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Pow, std::move(a), std::move(b)); }
-inline SymExpr negate(SymExpr a) { return SymExpr::unary(SymKind::Neg, std::move(a)); }
-inline SymExpr root(SymExpr a) { return SymExpr::unary(SymKind::Sqrt, std::move(a)); }
-inline SymExpr sine(SymExpr a) { return SymExpr::unary(SymKind::Sin, std::move(a)); }
-inline SymExpr cosine(SymExpr a) { return SymExpr::unary(SymKind::Cos, std::move(a)); }
-inline SymExpr tangent(SymExpr a) { return SymExpr::unary(SymKind::Tan, std::move(a)); }
-inline SymExpr expo(SymExpr a) { return SymExpr::unary(SymKind::Exp, std::move(a)); }
-inline SymExpr logn(SymExpr a) { return SymExpr::unary(SymKind::Ln, std::move(a)); }
+inline SymExpr F(double x) {
+  return SymExpr::number(x);
+}
+inline SymExpr V(const char* name) {
+  return SymExpr::var(name);
+}
+inline SymExpr plus(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Add, std::move(a), std::move(b));
+}
+inline SymExpr minus(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Sub, std::move(a), std::move(b));
+}
+inline SymExpr times(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b));
+}
+inline SymExpr over(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Div, std::move(a), std::move(b));
+}
+inline SymExpr power(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Pow, std::move(a), std::move(b));
+}
+inline SymExpr negate(SymExpr a) {
+  return SymExpr::unary(SymKind::Neg, std::move(a));
+}
+inline SymExpr root(SymExpr a) {
+  return SymExpr::unary(SymKind::Sqrt, std::move(a));
+}
+inline SymExpr sine(SymExpr a) {
+  return SymExpr::unary(SymKind::Sin, std::move(a));
+}
+inline SymExpr cosine(SymExpr a) {
+  return SymExpr::unary(SymKind::Cos, std::move(a));
+}
+inline SymExpr tangent(SymExpr a) {
+  return SymExpr::unary(SymKind::Tan, std::move(a));
+}
+inline SymExpr expo(SymExpr a) {
+  return SymExpr::unary(SymKind::Exp, std::move(a));
+}
+inline SymExpr logn(SymExpr a) {
+  return SymExpr::unary(SymKind::Ln, std::move(a));
+}
 
 // A kind-by-kind picture of a tree for failure messages: Add(Pow(x, R2), R1/2).
 inline std::string dump(const SymExpr& e) {
-  static const char* const kNames[] = {"F", "R", "", "Add", "Sub", "Mul", "Div", "Pow",
-                                       "Neg", "Sin", "Cos", "Tan", "Exp", "Ln", "Sqrt"};
+  static const char* const kNames[] = {"F",   "R",   "",    "Add", "Sub", "Mul", "Div", "Pow",
+                                       "Neg", "Sin", "Cos", "Tan", "Exp", "Ln",  "Sqrt"};
   switch (e.kind()) {
     case SymKind::Float: return "F" + shortest_double_text(e.float_value());
     case SymKind::Rational: return "R" + e.rational_value().get_str();

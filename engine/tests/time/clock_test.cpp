@@ -9,7 +9,9 @@ namespace {
 // 2024-03-01 23:30:15.25 UTC.
 constexpr int64_t kInstant = 1709335815;
 
-CivilDate civil(Value::Date date) { return civil_from_date(date); }
+CivilDate civil(Value::Date date) {
+  return civil_from_date(date);
+}
 
 TEST(ClockDates, NowKeepsTheUtcInstantAndTheLocalOffset) {
   const ClockReading reading{kInstant, 250'000'000, 3600};

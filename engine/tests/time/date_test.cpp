@@ -117,8 +117,8 @@ TEST(DateSpans, PickTheUnitByItsTrimmedLowerCasedWord) {
   };
   for (const SpanCase& c : cases) {
     const DateDifference span = date_difference_in_unit(c.first, c.second, c.unit);
-    EXPECT_EQ(span, (DateDifference{c.amount, c.unit_out})) << "'" << c.unit << "' gives "
-                                                             << shortest_double_text(span.amount) << " " << span.unit;
+    EXPECT_EQ(span, (DateDifference{c.amount, c.unit_out}))
+        << "'" << c.unit << "' gives " << shortest_double_text(span.amount) << " " << span.unit;
   }
 }
 

@@ -16,17 +16,33 @@ struct ZoneCase {
 
 TEST(ZoneNames, IgnoreCaseSurroundingSpaceAndJoiningSpacesOrUnderscores) {
   const ZoneCase cases[] = {
-      {" Los Angeles ", -480}, {"hong_kong", 480},  {"Z", 0},           {"IST", 330},
-      {"pst ", -480},          {"P S T", -480},     {"New York", -300}, {"new_york", -300},
-      {"NEWYORK", -300},       {"New  York", -300}, {"N Y", -300},      {"Tokyo", 540},
-      {"\u00a0london\u2003", 0}, {"cdt", -300},     {"edt", -240},      {"aedt", 660},
-      {"nzst", 720},           {"hst", -600},       {"Dubai", 240},     {"mumbai", 330},
+      {" Los Angeles ", -480},
+      {"hong_kong", 480},
+      {"Z", 0},
+      {"IST", 330},
+      {"pst ", -480},
+      {"P S T", -480},
+      {"New York", -300},
+      {"new_york", -300},
+      {"NEWYORK", -300},
+      {"New  York", -300},
+      {"N Y", -300},
+      {"Tokyo", 540},
+      {"\u00a0london\u2003", 0},
+      {"cdt", -300},
+      {"edt", -240},
+      {"aedt", 660},
+      {"nzst", 720},
+      {"hst", -600},
+      {"Dubai", 240},
+      {"mumbai", 330},
   };
   for (const ZoneCase& c : cases) EXPECT_EQ(parse_time_zone(c.text), c.offset) << "'" << c.text << "'";
 }
 
 TEST(ZoneNames, OtherSpellingsNameNothing) {
-  const std::string texts[] = {"Asia/Tokyo", "NYC", "Los-Angeles", "new\tyork", "", "   ", "pst1", "Atlantis"};
+  const std::string texts[] = {"Asia/Tokyo", "NYC", "Los-Angeles", "new\tyork",
+                               "",           "   ", "pst1",        "Atlantis"};
   for (const std::string& text : texts) EXPECT_EQ(parse_time_zone(text), std::nullopt) << "'" << text << "'";
 }
 
@@ -81,7 +97,8 @@ TEST(ZoneConversion, KeepsTheTargetTextExactlyAsWritten) {
 TEST(ZoneConversion, UnknownTargetNamesTheTextAsWritten) {
   const auto result = convert_to_zone(zoned("UTC", 9, 0, 0, 0), "Atlantis");
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(eval_error_display(result.error()), "Evaluation error: Unknown target timezone or city: 'Atlantis'");
+  EXPECT_EQ(eval_error_display(result.error()),
+            "Evaluation error: Unknown target timezone or city: 'Atlantis'");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/units.h"
 
 namespace kiv {

@@ -14,7 +14,6 @@ namespace {
 
 using namespace testing_values;
 
-
 struct NormalizeCase {
   std::string what;
   SymExpr expr;

@@ -13,7 +13,6 @@ namespace {
 
 using namespace testing_values;
 
-
 struct EqualityCase {
   std::string what;
   Value a;

@@ -12,7 +12,6 @@ namespace {
 
 using namespace testing_values;
 
-
 struct TruthCase {
   std::string what;
   Value value;

@@ -33,7 +33,8 @@ WindowService::WindowService() : WindowService(Dependencies{}) {}
 
 WindowService::WindowService(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)), m_closeTimer(m_dependencies.makeTimer()) {
-  if (!m_dependencies.openUrl) m_dependencies.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  if (!m_dependencies.openUrl)
+    m_dependencies.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 WindowService& WindowService::instance() {
@@ -46,7 +47,8 @@ QString WindowService::windowTitle() {
 }
 
 QPoint WindowService::clampedPosition(const QPointF& topLeft) {
-  return QPoint(std::clamp(qRound(topLeft.x()), kMinLeft, kMaxLeft), std::clamp(qRound(topLeft.y()), kMinTop, kMaxTop));
+  return QPoint(std::clamp(qRound(topLeft.x()), kMinLeft, kMaxLeft),
+                std::clamp(qRound(topLeft.y()), kMinTop, kMaxTop));
 }
 
 QString WindowService::safeFileName(const QString& name) {
@@ -134,7 +136,8 @@ void WindowService::toggleAlwaysOnTop() {
 bool WindowService::openUrl(const QString& address) {
   const QUrl url(address);
   if (!url.isValid()) return false;
-  const bool writtenByUs = url.isLocalFile() && m_writtenFiles.contains(QFileInfo(url.toLocalFile()).absoluteFilePath());
+  const bool writtenByUs =
+      url.isLocalFile() && m_writtenFiles.contains(QFileInfo(url.toLocalFile()).absoluteFilePath());
   if (!isWebAddress(url) && !writtenByUs) return false;
   return m_dependencies.openUrl(url);
 }
@@ -144,7 +147,8 @@ bool WindowService::openHtmlInBrowser(const QString& html, const QString& name) 
   QTemporaryDir folder(QDir(root).filePath(QStringLiteral("kiv_plot_XXXXXX")));
   if (!folder.isValid()) return false;
   folder.setAutoRemove(false);  // the browser reads the page after we return
-  const QString path = QFileInfo(folder.filePath(safeFileName(name) + QStringLiteral(".html"))).absoluteFilePath();
+  const QString path =
+      QFileInfo(folder.filePath(safeFileName(name) + QStringLiteral(".html"))).absoluteFilePath();
   if (!AtomicFileWriter::writeSync(path, html.toUtf8()).ok) return false;
   m_writtenFiles.insert(path);
   return openUrl(QUrl::fromLocalFile(path).toString());
@@ -154,9 +158,7 @@ bool WindowService::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_window) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Move:
-    case QEvent::Resize:
-      recordWindowBounds();
-      break;
+    case QEvent::Resize: recordWindowBounds(); break;
     case QEvent::WindowStateChange: {
       const bool maximized = m_window->isMaximized();
       if (maximized != m_maximized) prefs().setWindowMaximized(maximized);
@@ -170,8 +172,7 @@ bool WindowService::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QObject::eventFilter(watched, event);
 }

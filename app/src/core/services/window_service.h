@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QSize>
 #include <QSet>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 #include <chrono>

@@ -29,7 +29,9 @@ class CodePointIndex {
 
   qsizetype count() const { return m_count; }
   // The UTF-16 position of code point index, which lies in 0..count().
-  qsizetype unitOf(qsizetype index) const { return m_offsets.empty() ? index : m_offsets[static_cast<size_t>(index)]; }
+  qsizetype unitOf(qsizetype index) const {
+    return m_offsets.empty() ? index : m_offsets[static_cast<size_t>(index)];
+  }
 
  private:
   std::vector<qsizetype> m_offsets;  // one per code point, then the text's length

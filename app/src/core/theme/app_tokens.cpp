@@ -15,30 +15,68 @@ AppTokens AppTokens::current() {
   return AppTokens(ThemeController::instance());
 }
 
-QColor AppTokens::bgPrimary() const { return m_controller.currentTheme().bgPrimary; }
-QColor AppTokens::bgSecondary() const { return m_controller.currentTheme().bgSecondary; }
-QColor AppTokens::hairlineBorder() const { return m_controller.currentTheme().hairlineBorder; }
-QColor AppTokens::surfaceHover() const { return m_controller.currentTheme().surfaceHover; }
-QColor AppTokens::surfaceActive() const { return m_controller.currentTheme().surfaceActive; }
-QColor AppTokens::textPrimary() const { return m_controller.currentTheme().textPrimary; }
-QColor AppTokens::textSecondary() const { return m_controller.currentTheme().textSecondary; }
-QColor AppTokens::textMuted() const { return m_controller.currentTheme().textMuted; }
-QColor AppTokens::syntaxNumber() const { return m_controller.currentTheme().syntaxNumber; }
-QColor AppTokens::syntaxOperator() const { return m_controller.currentTheme().syntaxOperator; }
-QColor AppTokens::syntaxKeyword() const { return m_controller.currentTheme().syntaxKeyword; }
-QColor AppTokens::syntaxVariable() const { return m_controller.currentTheme().syntaxVariable; }
-QColor AppTokens::syntaxFunction() const { return m_controller.currentTheme().syntaxFunction; }
-QColor AppTokens::syntaxUnit() const { return m_controller.currentTheme().syntaxUnit; }
-QColor AppTokens::syntaxCurrency() const { return m_controller.currentTheme().syntaxCurrency; }
-QColor AppTokens::syntaxNote() const { return m_controller.currentTheme().syntaxNote; }
-QColor AppTokens::syntaxResult() const { return m_controller.currentTheme().accent; }
+QColor AppTokens::bgPrimary() const {
+  return m_controller.currentTheme().bgPrimary;
+}
+QColor AppTokens::bgSecondary() const {
+  return m_controller.currentTheme().bgSecondary;
+}
+QColor AppTokens::hairlineBorder() const {
+  return m_controller.currentTheme().hairlineBorder;
+}
+QColor AppTokens::surfaceHover() const {
+  return m_controller.currentTheme().surfaceHover;
+}
+QColor AppTokens::surfaceActive() const {
+  return m_controller.currentTheme().surfaceActive;
+}
+QColor AppTokens::textPrimary() const {
+  return m_controller.currentTheme().textPrimary;
+}
+QColor AppTokens::textSecondary() const {
+  return m_controller.currentTheme().textSecondary;
+}
+QColor AppTokens::textMuted() const {
+  return m_controller.currentTheme().textMuted;
+}
+QColor AppTokens::syntaxNumber() const {
+  return m_controller.currentTheme().syntaxNumber;
+}
+QColor AppTokens::syntaxOperator() const {
+  return m_controller.currentTheme().syntaxOperator;
+}
+QColor AppTokens::syntaxKeyword() const {
+  return m_controller.currentTheme().syntaxKeyword;
+}
+QColor AppTokens::syntaxVariable() const {
+  return m_controller.currentTheme().syntaxVariable;
+}
+QColor AppTokens::syntaxFunction() const {
+  return m_controller.currentTheme().syntaxFunction;
+}
+QColor AppTokens::syntaxUnit() const {
+  return m_controller.currentTheme().syntaxUnit;
+}
+QColor AppTokens::syntaxCurrency() const {
+  return m_controller.currentTheme().syntaxCurrency;
+}
+QColor AppTokens::syntaxNote() const {
+  return m_controller.currentTheme().syntaxNote;
+}
+QColor AppTokens::syntaxResult() const {
+  return m_controller.currentTheme().accent;
+}
 
 QColor AppTokens::textInverse() const {
   return m_controller.currentTheme().isDark ? kInverseOnDark : kInverseOnLight;
 }
 
-QString AppTokens::fontFamilyMono() const { return m_controller.userPreferences().fontFamily; }
-double AppTokens::lineHeightRatio() const { return m_controller.userPreferences().lineHeightMultiplier; }
+QString AppTokens::fontFamilyMono() const {
+  return m_controller.userPreferences().fontFamily;
+}
+double AppTokens::lineHeightRatio() const {
+  return m_controller.userPreferences().lineHeightMultiplier;
+}
 
 TextStyle AppTokens::editorCode(double fontSize) const {
   TextStyle style;

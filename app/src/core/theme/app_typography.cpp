@@ -73,7 +73,8 @@ TextStyle AppTypography::style(TextStyleName name) const {
   return build(name, m_controller.currentTheme(), m_controller.userPreferences());
 }
 
-TextStyle AppTypography::build(TextStyleName name, const AppThemeData& theme, const UserPreferences& preferences) {
+TextStyle AppTypography::build(TextStyleName name, const AppThemeData& theme,
+                               const UserPreferences& preferences) {
   const StyleRow& row = rowFor(name);
   const bool editor = row.stack == FontStack::editor;
   TextStyle style;

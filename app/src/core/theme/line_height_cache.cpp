@@ -25,7 +25,8 @@ LineHeightCache::Measure LineHeightCache::layoutMeasure() {
 }
 
 QString LineHeightCache::keyFor(double fontSize, double multiplier, const QString& family) {
-  return QString::number(fontSize) + QLatin1Char('-') + QString::number(multiplier) + QLatin1Char('-') + family;
+  return QString::number(fontSize) + QLatin1Char('-') + QString::number(multiplier) + QLatin1Char('-') +
+         family;
 }
 
 double LineHeightCache::lineHeight(const TextStyle& style, const StrutStyle& strut) {

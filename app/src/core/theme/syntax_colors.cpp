@@ -10,10 +10,12 @@ struct CategoryRow {
 
 // The engine sends "punctuation", "date", "time", "string" and "eof" too; they stay plain text.
 constexpr CategoryRow kCategoryRows[] = {
-    {"number", SyntaxRole::number},       {"operator", SyntaxRole::operator_}, {"keyword", SyntaxRole::keyword},
-    {"unit", SyntaxRole::unit},           {"currency", SyntaxRole::currency},  {"identifier", SyntaxRole::variable},
-    {"function", SyntaxRole::function},   {"fn", SyntaxRole::function},        {"call", SyntaxRole::function},
-    {"user_function", SyntaxRole::function}, {"comment", SyntaxRole::comment}, {"note", SyntaxRole::note},
+    {"number", SyntaxRole::number},     {"operator", SyntaxRole::operator_},
+    {"keyword", SyntaxRole::keyword},   {"unit", SyntaxRole::unit},
+    {"currency", SyntaxRole::currency}, {"identifier", SyntaxRole::variable},
+    {"function", SyntaxRole::function}, {"fn", SyntaxRole::function},
+    {"call", SyntaxRole::function},     {"user_function", SyntaxRole::function},
+    {"comment", SyntaxRole::comment},   {"note", SyntaxRole::note},
     {"dice", SyntaxRole::function},
 };
 

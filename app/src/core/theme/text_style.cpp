@@ -39,9 +39,15 @@ QStringList interfaceFontFamilies() {
 
 QStringList editorFontFamilies(const QString& chosenFamily) {
   // "monospace" stands twice in the stack as it was designed; the font machinery skips the repeat.
-  return {chosenFamily,           QStringLiteral("Cascadia Code"), QStringLiteral("Consolas"),
-          QStringLiteral("Segoe UI Symbol"), QStringLiteral("SF Mono"),   QStringLiteral("Menlo"),
-          QStringLiteral("monospace"),       QStringLiteral("Courier New"), QStringLiteral("monospace")};
+  return {chosenFamily,
+          QStringLiteral("Cascadia Code"),
+          QStringLiteral("Consolas"),
+          QStringLiteral("Segoe UI Symbol"),
+          QStringLiteral("SF Mono"),
+          QStringLiteral("Menlo"),
+          QStringLiteral("monospace"),
+          QStringLiteral("Courier New"),
+          QStringLiteral("monospace")};
 }
 
 }  // namespace kiv

@@ -56,8 +56,9 @@ void ThemeController::setThemePreset(const QString& id) {
 
 void ThemeController::cycleNextTheme() {
   const auto& presets = AppThemeData::presets();
-  const auto current = std::find_if(presets.begin(), presets.end(),
-                                    [&](const AppThemeData& preset) { return preset.id == m_preferences.themeId; });
+  const auto current = std::find_if(presets.begin(), presets.end(), [&](const AppThemeData& preset) {
+    return preset.id == m_preferences.themeId;
+  });
   // An id that names no preset (say, from a later version) starts the cycle again.
   const bool wrap = current == presets.end() || std::next(current) == presets.end();
   setThemePreset(wrap ? presets.front().id : std::next(current)->id);

@@ -9,8 +9,6 @@
 
 namespace kiv {
 
-
-
 // The process-wide holder of the current look: the compact preferences, the custom syntax
 // colours and the theme derived from them. Every setter ends with one changed() signal; the
 // application root re-applies the toolkit theme on it.

@@ -45,13 +45,13 @@ const PresetRow kPresetRows[] = {
 
 AppThemeData fromRow(const PresetRow& row) {
   return AppThemeData{
-      QString::fromLatin1(row.id),     QString::fromUtf8(row.name),     row.isDark,
-      colorFromArgb(row.bgPrimary),    colorFromArgb(row.bgSecondary),  colorFromArgb(row.hairlineBorder),
-      colorFromArgb(row.activeLine),   colorFromArgb(row.surfaceHover), colorFromArgb(row.surfaceActive),
-      colorFromArgb(row.textPrimary),  colorFromArgb(row.textSecondary), colorFromArgb(row.textMuted),
-      colorFromArgb(row.syntaxNumber), colorFromArgb(row.syntaxOperator), colorFromArgb(row.syntaxKeyword),
+      QString::fromLatin1(row.id),       QString::fromUtf8(row.name),       row.isDark,
+      colorFromArgb(row.bgPrimary),      colorFromArgb(row.bgSecondary),    colorFromArgb(row.hairlineBorder),
+      colorFromArgb(row.activeLine),     colorFromArgb(row.surfaceHover),   colorFromArgb(row.surfaceActive),
+      colorFromArgb(row.textPrimary),    colorFromArgb(row.textSecondary),  colorFromArgb(row.textMuted),
+      colorFromArgb(row.syntaxNumber),   colorFromArgb(row.syntaxOperator), colorFromArgb(row.syntaxKeyword),
       colorFromArgb(row.syntaxVariable), colorFromArgb(row.syntaxFunction), colorFromArgb(row.syntaxUnit),
-      colorFromArgb(row.syntaxCurrency), colorFromArgb(row.syntaxComment), colorFromArgb(row.accent),
+      colorFromArgb(row.syntaxCurrency), colorFromArgb(row.syntaxComment),  colorFromArgb(row.accent),
       colorFromArgb(row.syntaxNote),
   };
 }

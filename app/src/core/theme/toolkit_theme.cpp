@@ -12,11 +12,11 @@ const QColor kDarkBackground = colorFromArgb(0xFF121212);
 
 ToolkitColorScheme colorScheme(const AppThemeData& theme) {
   if (theme.isDark) {
-    return {theme.accent,      theme.textPrimary, kSecondary,      kBlack,         errorRed(),
-            kBlack,            theme.bgSecondary, theme.textPrimary, kDarkBackground, kWhite};
+    return {theme.accent, theme.textPrimary, kSecondary,        kBlack,          errorRed(),
+            kBlack,       theme.bgSecondary, theme.textPrimary, kDarkBackground, kWhite};
   }
-  return {theme.accent, kWhite, kSecondary, kBlack, errorRed(), kWhite, theme.bgSecondary, theme.textPrimary,
-          kWhite,       kBlack};
+  return {theme.accent,      kWhite, kSecondary, kBlack, errorRed(), kWhite, theme.bgSecondary,
+          theme.textPrimary, kWhite, kBlack};
 }
 
 }  // namespace

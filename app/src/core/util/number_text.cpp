@@ -20,7 +20,8 @@ QString shortestDoubleText(double value) {
 
   // The shortest round-trip digits and the decimal exponent of the first digit.
   char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific);
   const std::string scientific(buffer, written.ptr);
   const size_t e = scientific.find('e');
   std::string digits = scientific.substr(0, e);

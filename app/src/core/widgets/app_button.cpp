@@ -17,8 +17,8 @@ struct VariantRow {
 };
 
 const VariantRow kVariantNames[] = {
-    {AppButtonVariant::primary, "primary"}, {AppButtonVariant::secondary, "secondary"},
-    {AppButtonVariant::ghost, "ghost"},     {AppButtonVariant::danger, "danger"},
+    {AppButtonVariant::primary, "primary"},   {AppButtonVariant::secondary, "secondary"},
+    {AppButtonVariant::ghost, "ghost"},       {AppButtonVariant::danger, "danger"},
     {AppButtonVariant::iconOnly, "iconOnly"},
 };
 
@@ -90,7 +90,8 @@ AppButtonColors AppButton::colors() const {
 QSize AppButton::sizeHint() const {
   const AppButtonMetrics metrics = appButtonMetrics(m_options.compact);
   const AppTypography typography = AppTypography::current();
-  const QFontMetrics fontMetrics((m_options.compact ? typography.buttonCompact() : typography.button()).font());
+  const QFontMetrics fontMetrics(
+      (m_options.compact ? typography.buttonCompact() : typography.button()).font());
   const bool hasIcon = !m_options.icon.isNull();
   const bool hasLabel = !m_options.label.isEmpty();
   int width = 0;
@@ -117,7 +118,8 @@ void AppButton::paintEvent(QPaintEvent*) {
   painter.setBrush(blendColors(colors.fill, tokens.surfaceHover(), hover));
   painter.drawRoundedRect(box, metrics.radius, metrics.radius);
 
-  const TextStyle style = m_options.compact ? AppTypography::current().buttonCompact() : AppTypography::current().button();
+  const TextStyle style =
+      m_options.compact ? AppTypography::current().buttonCompact() : AppTypography::current().button();
   const QFontMetrics fontMetrics(style.font());
   const bool hasIcon = !m_options.icon.isNull();
   const bool hasLabel = !m_options.label.isEmpty();

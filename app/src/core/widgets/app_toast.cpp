@@ -51,7 +51,10 @@ QRect AppToast::placement(const QSize& host, const QSize& toast) {
 }
 
 ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration)
-    : m_message(message), m_options(std::move(options)), m_duration(duration), m_timer(m_options.makeTimer()) {
+    : m_message(message),
+      m_options(std::move(options)),
+      m_duration(duration),
+      m_timer(m_options.makeTimer()) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_opacity = new QGraphicsOpacityEffect(this);
   setGraphicsEffect(m_opacity);

@@ -32,7 +32,9 @@ QString entryText(const char* english, const char* shortcut = nullptr) {
 }  // namespace
 
 FramelessTitleBar::FramelessTitleBar(TitleBarOptions options, WindowService* windows, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_windows(windows ? *windows : WindowService::instance()) {
+    : QWidget(parent),
+      m_options(std::move(options)),
+      m_windows(windows ? *windows : WindowService::instance()) {
   setFixedHeight(barHeight);
   setAttribute(Qt::WA_StyledBackground, false);
   buildButtons();
@@ -75,18 +77,19 @@ void FramelessTitleBar::buildButtons() {
   auto* close = new WindowControlButton(closeIcon(), translatedKitText("Close"), true, this);
   close->setObjectName(QStringLiteral("title_bar_close"));
   connect(close, &QAbstractButton::clicked, this, [this] { m_windows.close(); });
-  for (QWidget* button : {static_cast<QWidget*>(minimize), static_cast<QWidget*>(m_maximize),
-                          static_cast<QWidget*>(close)}) {
+  for (QWidget* button :
+       {static_cast<QWidget*>(minimize), static_cast<QWidget*>(m_maximize), static_cast<QWidget*>(close)}) {
     row->addWidget(button);
   }
   updateMaximizeIcon(m_windows.isMaximized());
 }
 
-HeaderIconButton* FramelessTitleBar::addHeaderButton(const QIcon& icon, const QString& tooltip, const char* key,
-                                                     const std::function<void()>& action) {
+HeaderIconButton* FramelessTitleBar::addHeaderButton(const QIcon& icon, const QString& tooltip,
+                                                     const char* key, const std::function<void()>& action) {
   if (!action) return nullptr;
   HeaderIconButton::ColorSource fixedColor;
-  if (qstrcmp(key, "title_bar_function_studio") == 0) fixedColor = [] { return AppTokens::current().syntaxFunction(); };
+  if (qstrcmp(key, "title_bar_function_studio") == 0)
+    fixedColor = [] { return AppTokens::current().syntaxFunction(); };
   auto* button = new HeaderIconButton(icon, tooltip, std::move(fixedColor), this);
   button->setObjectName(QLatin1String(key));
   connect(button, &QAbstractButton::clicked, this, [action] { action(); });

@@ -41,7 +41,8 @@ class FramelessTitleBar : public QWidget {
   // Narrower windows leave out the function studio button.
   static constexpr int wideWindowWidth = 600;
 
-  explicit FramelessTitleBar(TitleBarOptions options, WindowService* windows = nullptr, QWidget* parent = nullptr);
+  explicit FramelessTitleBar(TitleBarOptions options, WindowService* windows = nullptr,
+                             QWidget* parent = nullptr);
 
   const TitleBarOptions& options() const { return m_options; }
   void setAdvancedStatusBar(bool shown);

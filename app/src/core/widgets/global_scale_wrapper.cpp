@@ -61,7 +61,8 @@ void GlobalScaleWrapper::embedInScene() {
   m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
   m_child->setParent(nullptr);
   m_proxy = m_scene->addWidget(m_child);
   m_view->show();

@@ -72,9 +72,15 @@ QIcon settingsIcon() {
   });
 }
 
-QIcon helpIcon() { return glyphInCircle(QStringLiteral("?")); }
-QIcon infoIcon() { return glyphInCircle(QStringLiteral("i")); }
-QIcon errorOutlineIcon() { return glyphInCircle(QStringLiteral("!")); }
+QIcon helpIcon() {
+  return glyphInCircle(QStringLiteral("?"));
+}
+QIcon infoIcon() {
+  return glyphInCircle(QStringLiteral("i"));
+}
+QIcon errorOutlineIcon() {
+  return glyphInCircle(QStringLiteral("!"));
+}
 
 QIcon moreDotsIcon() {
   return drawnIcon([](QPainter& painter) {

@@ -27,7 +27,11 @@ int textHeight(const TextStyle& style) {
 const QColor MetricBadge::fill = QColor::fromRgba(0xFF18181D);
 
 MetricBadge::MetricBadge(QString label, QString value, QIcon icon, QColor color, QWidget* parent)
-    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)), m_icon(std::move(icon)), m_color(color) {}
+    : QWidget(parent),
+      m_label(std::move(label)),
+      m_value(std::move(value)),
+      m_icon(std::move(icon)),
+      m_color(color) {}
 
 void MetricBadge::setValue(const QString& value) {
   if (value == m_value) return;

@@ -32,7 +32,8 @@ TitleButtonColors windowButtonColors(bool hovered, bool isClose, const AppTokens
   return {tokens.surfaceHover(), tokens.textPrimary()};
 }
 
-TitleBarButton::TitleBarButton(QIcon icon, const QString& tooltip, int width, double iconSize, QWidget* parent)
+TitleBarButton::TitleBarButton(QIcon icon, const QString& tooltip, int width, double iconSize,
+                               QWidget* parent)
     : QAbstractButton(parent), m_icon(std::move(icon)), m_width(width), m_iconSize(iconSize) {
   setToolTip(tooltip);
   setAccessibleName(tooltip);
@@ -72,8 +73,10 @@ void TitleBarButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
-HeaderIconButton::HeaderIconButton(QIcon icon, const QString& tooltip, ColorSource fixedIconColor, QWidget* parent)
-    : TitleBarButton(std::move(icon), tooltip, width, 15, parent), m_fixedIconColor(std::move(fixedIconColor)) {}
+HeaderIconButton::HeaderIconButton(QIcon icon, const QString& tooltip, ColorSource fixedIconColor,
+                                   QWidget* parent)
+    : TitleBarButton(std::move(icon), tooltip, width, 15, parent),
+      m_fixedIconColor(std::move(fixedIconColor)) {}
 
 TitleButtonColors HeaderIconButton::colors() const {
   std::optional<QColor> fixed;
@@ -93,7 +96,8 @@ TitleButtonColors WindowControlButton::colors() const {
 namespace kiv {
 
 MoreMenuButton::MoreMenuButton(std::function<bool()> keptOnTop, QWidget* parent)
-    : TitleBarButton(moreDotsIcon(), QStringLiteral("More"), width, 18, parent), m_keptOnTop(std::move(keptOnTop)) {
+    : TitleBarButton(moreDotsIcon(), QStringLiteral("More"), width, 18, parent),
+      m_keptOnTop(std::move(keptOnTop)) {
   setObjectName(QStringLiteral("title_bar_more"));
 }
 

@@ -18,7 +18,8 @@ struct TitleButtonColors {
   bool operator==(const TitleButtonColors&) const = default;
 };
 
-TitleButtonColors headerButtonColors(bool hovered, const AppTokens& tokens, std::optional<QColor> fixedIcon = {},
+TitleButtonColors headerButtonColors(bool hovered, const AppTokens& tokens,
+                                     std::optional<QColor> fixedIcon = {},
                                      std::optional<QColor> fixedBackground = {});
 TitleButtonColors windowButtonColors(bool hovered, bool isClose, const AppTokens& tokens);
 
@@ -58,7 +59,8 @@ class HeaderIconButton : public TitleBarButton {
   // A fixed icon colour is read from the theme on every paint.
   using ColorSource = std::function<QColor()>;
 
-  HeaderIconButton(QIcon icon, const QString& tooltip, ColorSource fixedIconColor = {}, QWidget* parent = nullptr);
+  HeaderIconButton(QIcon icon, const QString& tooltip, ColorSource fixedIconColor = {},
+                   QWidget* parent = nullptr);
   TitleButtonColors colors() const override;
 
  private:

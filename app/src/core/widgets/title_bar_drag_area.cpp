@@ -58,7 +58,8 @@ void SearchCommandsBox::paintEvent(QPaintEvent*) {
   hintStyle.size = 10;
   const QString hint = QStringLiteral("Ctrl+K");
   const QFontMetrics hintMetrics(hintStyle.font());
-  const QRect hintRect(width() - 8 - hintMetrics.horizontalAdvance(hint), 0, hintMetrics.horizontalAdvance(hint), height());
+  const QRect hintRect(width() - 8 - hintMetrics.horizontalAdvance(hint), 0,
+                       hintMetrics.horizontalAdvance(hint), height());
   painter.setFont(hintStyle.font());
   painter.setPen(tokens.textMuted());
   painter.drawText(hintRect, Qt::AlignVCenter | Qt::AlignRight, hint);
@@ -92,7 +93,8 @@ void TitleBarDragArea::resizeEvent(QResizeEvent* event) {
   const int left = titleRect().right() + 1 + kTitleToSearch;
   const int room = width() - kMargin - left;
   const int boxWidth = std::clamp(room, SearchCommandsBox::minWidth, SearchCommandsBox::maxWidth);
-  m_search->setGeometry(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth, SearchCommandsBox::boxHeight);
+  m_search->setGeometry(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth,
+                        SearchCommandsBox::boxHeight);
 }
 
 void TitleBarDragArea::paintEvent(QPaintEvent*) {
@@ -117,7 +119,8 @@ void TitleBarDragArea::mousePressEvent(QMouseEvent* event) {
 
 void TitleBarDragArea::mouseMoveEvent(QMouseEvent* event) {
   if (!m_pressedAt || !(event->buttons() & Qt::LeftButton)) return;
-  if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+  if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+    return;
   m_pressedAt.reset();  // one drag per press; the system moves the window from here
   emit dragRequested();
 }

@@ -62,7 +62,8 @@ std::string format_bigint_based(const mpz_class& n, IntegerForm form, uint8_t wi
   std::string out;
   if (sgn(n) >= 0) return out.append(radix.prefix).append(magnitude_digits(n, radix.base));
   if (auto small = bigint_to_i64(n)) {
-    return out.append(radix.prefix).append(pattern_digits(twos_complement_pattern(*small, width), radix.base));
+    return out.append(radix.prefix)
+        .append(pattern_digits(twos_complement_pattern(*small, width), radix.base));
   }
   // Below the 64-bit range there is no pattern to show: sign and magnitude instead.
   return out.append("-").append(radix.prefix).append(magnitude_digits(abs(n), radix.base));

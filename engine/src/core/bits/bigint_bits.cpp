@@ -5,10 +5,13 @@
 namespace kiv {
 namespace {
 
-EvalError bit_index_error() { return EvalError::message("Bit index exceeds safety limit"); }
+EvalError bit_index_error() {
+  return EvalError::message("Bit index exceeds safety limit");
+}
 
 EvalError shift_amount_error() {
-  return EvalError::message("Bit shift amount exceeds safety limit (" + std::to_string(kBitSafetyLimit) + ")");
+  return EvalError::message("Bit shift amount exceeds safety limit (" + std::to_string(kBitSafetyLimit) +
+                            ")");
 }
 
 // GMP's bit functions already act on the two's-complement form of negative numbers.
@@ -22,7 +25,9 @@ Result<mpz_class> with_bit_changed(const mpz_class& n, uint64_t k, Change change
 
 }  // namespace
 
-Result<mpz_class> bigint_set_bit(const mpz_class& n, uint64_t k) { return with_bit_changed(n, k, mpz_setbit); }
+Result<mpz_class> bigint_set_bit(const mpz_class& n, uint64_t k) {
+  return with_bit_changed(n, k, mpz_setbit);
+}
 
 Result<mpz_class> bigint_clear_bit(const mpz_class& n, uint64_t k) {
   return with_bit_changed(n, k, mpz_clrbit);
@@ -51,8 +56,14 @@ Result<mpz_class> bigint_shift_right(const mpz_class& n, uint64_t k) {
   return result;
 }
 
-mpz_class bigint_nor(const mpz_class& a, const mpz_class& b) { return ~(a | b); }
-mpz_class bigint_nand(const mpz_class& a, const mpz_class& b) { return ~(a & b); }
-mpz_class bigint_xnor(const mpz_class& a, const mpz_class& b) { return ~(a ^ b); }
+mpz_class bigint_nor(const mpz_class& a, const mpz_class& b) {
+  return ~(a | b);
+}
+mpz_class bigint_nand(const mpz_class& a, const mpz_class& b) {
+  return ~(a & b);
+}
+mpz_class bigint_xnor(const mpz_class& a, const mpz_class& b) {
+  return ~(a ^ b);
+}
 
 }  // namespace kiv

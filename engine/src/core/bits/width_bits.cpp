@@ -5,14 +5,20 @@
 namespace kiv {
 namespace {
 
-uint64_t clamp_shift(int64_t shift) { return static_cast<uint64_t>(std::clamp<int64_t>(shift, 0, 63)); }
+uint64_t clamp_shift(int64_t shift) {
+  return static_cast<uint64_t>(std::clamp<int64_t>(shift, 0, 63));
+}
 
 // n one bits from bit 0 upward, for n from 0 to 64.
-uint64_t ones(uint64_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+uint64_t ones(uint64_t n) {
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
 
 }  // namespace
 
-unsigned bit_width_of(uint8_t width) { return (width == 8 || width == 16 || width == 32) ? width : 64; }
+unsigned bit_width_of(uint8_t width) {
+  return (width == 8 || width == 16 || width == 32) ? width : 64;
+}
 
 int64_t read_at_width(uint64_t pattern, uint8_t width) {
   switch (bit_width_of(width)) {

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <string_view>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
-#include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -48,7 +48,8 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
 }
 
 std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig& config) {
-  if (b.form != IntegerForm::UnsignedDecimal) return format_bigint_radix(b.value, b.form, config.bitwise_width);
+  if (b.form != IntegerForm::UnsignedDecimal)
+    return format_bigint_radix(b.value, b.form, config.bitwise_width);
   if (std::optional<int64_t> small = bigint_to_i64(b.value)) return format_unsigned_grouped(*small, config);
   return format_big_decimal(b.value, config.thousands_separator);
 }
@@ -107,7 +108,8 @@ std::string format_value(const Value& value, const EngineConfig& config) {
           [&](const V::Plot& v) { return "plot " + v.label; },
           [&](const V::Plot3d& v) { return "plot3d " + v.label; },
           [&](const V::Matrix& v) {
-            return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
+            return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries,
+                                  config);
           },
           [&](const V::Complex& v) { return format_complex(v, config); },
           [&](const V::Fraction& v) { return fraction_text(v); },

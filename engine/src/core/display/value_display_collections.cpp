@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/number_format.h"
 
 // Summaries of streams (first, last and count, never every element) and records.
 

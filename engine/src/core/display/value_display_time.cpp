@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/time/dates.h"
 
 // Calendar and clock texts, always in English and independent of any locale.
 
@@ -24,7 +24,8 @@ std::string padded(int64_t n, size_t width) {
 }
 
 std::string civil_text(const CivilDate& civil) {
-  std::string_view month = civil.month >= 1 && civil.month <= 12 ? kMonthAbbreviations[civil.month - 1] : "???";
+  std::string_view month =
+      civil.month >= 1 && civil.month <= 12 ? kMonthAbbreviations[civil.month - 1] : "???";
   return std::string(month) + " " + padded(civil.day, 2) + ", " + padded(civil.year, 4);
 }
 

@@ -29,8 +29,8 @@ Result<double> guarded_product(double bounded, double hyperbolic) {
 }
 
 std::string limit_message(const char* what, uint64_t input, uint64_t limit) {
-  return std::string(what) + " input " + std::to_string(input) + " exceeds safety limit (" + std::to_string(limit) +
-         ")";
+  return std::string(what) + " input " + std::to_string(input) + " exceeds safety limit (" +
+         std::to_string(limit) + ")";
 }
 
 EvalError exponent_error(uint64_t e, uint64_t limit) {
@@ -47,13 +47,21 @@ double log10_magnitude(const mpz_class& n) {
 
 }  // namespace
 
-EvalError undefined_result_error() { return EvalError::message("Result is undefined (NaN)"); }
+EvalError undefined_result_error() {
+  return EvalError::message("Result is undefined (NaN)");
+}
 
 // ---- reals ----
 
-Result<double> checked_add(double a, double b) { return guard(a + b); }
-Result<double> checked_sub(double a, double b) { return guard(a - b); }
-Result<double> checked_mul(double a, double b) { return guard(a * b); }
+Result<double> checked_add(double a, double b) {
+  return guard(a + b);
+}
+Result<double> checked_sub(double a, double b) {
+  return guard(a - b);
+}
+Result<double> checked_mul(double a, double b) {
+  return guard(a * b);
+}
 
 Result<double> checked_div(double a, double b) {
   if (b == 0) return EvalError::DivisionByZero{};
@@ -65,7 +73,9 @@ Result<double> checked_rem(double a, double b) {
   return guard(std::fmod(a, b));
 }
 
-Result<double> checked_pow(double a, double b) { return guard(std::pow(a, b)); }
+Result<double> checked_pow(double a, double b) {
+  return guard(std::pow(a, b));
+}
 
 Result<double> checked_sqrt(double x) {
   if (std::isnan(x)) return undefined_result_error();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 

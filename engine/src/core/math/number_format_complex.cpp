@@ -10,9 +10,13 @@ namespace {
 constexpr double kComplexTolerance = 1e-12;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-double snap_to_zero(double part) { return std::fabs(part) < kComplexTolerance ? 0.0 : part; }
+double snap_to_zero(double part) {
+  return std::fabs(part) < kComplexTolerance ? 0.0 : part;
+}
 
-bool near(double part, double target) { return std::fabs(part - target) < kComplexTolerance; }
+bool near(double part, double target) {
+  return std::fabs(part - target) < kComplexTolerance;
+}
 
 std::string imaginary_only(double im, const EngineConfig& config) {
   if (near(im, 1)) return "i";
@@ -40,7 +44,8 @@ std::string format_complex(Complex c, const EngineConfig& config) {
 std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees) {
   const double magnitude = std::hypot(c.re, c.im);
   const double angle = std::atan2(c.im, c.re);
-  if (degrees) return format_number(magnitude, config) + " ∠ " + format_number(angle * kDegreesPerRadian, config) + "°";
+  if (degrees)
+    return format_number(magnitude, config) + " ∠ " + format_number(angle * kDegreesPerRadian, config) + "°";
   return format_number(magnitude, config) + " ∠ " + format_number(angle, config) + " rad";
 }
 

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <string>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -14,13 +14,15 @@ std::string exact_text(const mpq_class& r, const EngineConfig& config) {
 }
 
 // Truncated long division writes only zeros for a small value: "≈ 0", "≈ -0".
-bool only_zeros(const std::string& text) { return text == "\u2248 0" || text == "\u2248 -0"; }
+bool only_zeros(const std::string& text) {
+  return text == "\u2248 0" || text == "\u2248 -0";
+}
 
 std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   const double x = bigrat_to_double(r);
   if (has_terminating_decimal(r.get_den()) && std::isfinite(x)) return format_number(x, config);
-  std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
-                                             config.decimal_places);
+  std::string text =
+      format_rational_decimal(r, config.thousands_separator, config.decimal_separator, config.decimal_places);
   // A small value is not shown as ≈ 0.
   if (x != 0 && only_zeros(text)) return "\u2248 " + format_scientific(x, config);
   return text;

@@ -11,7 +11,9 @@ namespace kiv {
 namespace {
 
 // A non-zero value that rounds to 0 at the configured places would vanish from the display.
-bool rounds_away(double x, const EngineConfig& config) { return x != 0 && round_to_config(x, config) == 0; }
+bool rounds_away(double x, const EngineConfig& config) {
+  return x != 0 && round_to_config(x, config) == 0;
+}
 
 std::string non_finite_text(double x) {
   if (std::isnan(x)) return "NaN";
@@ -21,8 +23,10 @@ std::string non_finite_text(double x) {
 std::string replace_points(const std::string& text, const std::string& separator) {
   std::string result;
   for (char c : text) {
-    if (c == '.') result += separator;
-    else result += c;
+    if (c == '.')
+      result += separator;
+    else
+      result += c;
   }
   return result;
 }

@@ -28,6 +28,8 @@ std::string format_unsigned_grouped(int64_t n, const EngineConfig& config) {
                                   config.thousands_separator);
 }
 
-std::string format_integer_commas(int64_t n) { return format_magnitude_grouped(magnitude_of(n), n < 0, ","); }
+std::string format_integer_commas(int64_t n) {
+  return format_magnitude_grouped(magnitude_of(n), n < 0, ",");
+}
 
 }  // namespace kiv

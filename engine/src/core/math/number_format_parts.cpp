@@ -1,7 +1,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 

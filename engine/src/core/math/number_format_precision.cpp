@@ -1,10 +1,10 @@
 #include <cmath>
 #include <string>
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {

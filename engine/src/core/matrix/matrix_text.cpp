@@ -1,11 +1,12 @@
 #include "kiv/engine/core/matrix/matrix_text.h"
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 
-std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data, const EngineConfig& config) {
+std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data,
+                           const EngineConfig& config) {
   if (rows == 0 || cols == 0 || data.empty()) return "[]";
   if (data.size() / cols != rows || data.size() % cols != 0) {
     throw EnginePanic("matrix shape does not match its element count");

@@ -40,7 +40,9 @@ Scaled scaled_sqrt(const Scaled& s) {
   return {std::sqrt(m), k / 2};
 }
 
-Scaled times(const Scaled& x, const Scaled& y) { return {x.mantissa * y.mantissa, x.exponent + y.exponent}; }
+Scaled times(const Scaled& x, const Scaled& y) {
+  return {x.mantissa * y.mantissa, x.exponent + y.exponent};
+}
 
 double at_exponent(const Scaled& s, int64_t exponent) {
   const int64_t shift = std::clamp<int64_t>(s.exponent - exponent, -100000, 100000);

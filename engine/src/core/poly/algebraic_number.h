@@ -20,6 +20,8 @@ struct AlgebraicNumber {
 double algebraic_to_f64(const AlgebraicNumber& n);
 
 // Whether the number is zero: no rational part and no radical.
-inline bool algebraic_is_zero(const AlgebraicNumber& n) { return sgn(n.a) == 0 && sgn(n.b) == 0 && sgn(n.e) == 0; }
+inline bool algebraic_is_zero(const AlgebraicNumber& n) {
+  return sgn(n.a) == 0 && sgn(n.b) == 0 && sgn(n.e) == 0;
+}
 
 }  // namespace kiv

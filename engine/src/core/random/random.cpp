@@ -27,9 +27,13 @@ std::mt19937_64& thread_random_engine() {
   return engine;
 }
 
-void seed_thread_random(uint64_t seed) { thread_random_engine().seed(seed); }
+void seed_thread_random(uint64_t seed) {
+  thread_random_engine().seed(seed);
+}
 
-double random_unit() { return static_cast<double>(thread_random_engine()() >> 11) * 0x1.0p-53; }
+double random_unit() {
+  return static_cast<double>(thread_random_engine()() >> 11) * 0x1.0p-53;
+}
 
 int64_t random_int_inclusive(int64_t low, int64_t high) {
   if (low > high) throw EnginePanic("random_int_inclusive: empty range");
@@ -46,7 +50,9 @@ uint64_t random_index(uint64_t n) {
   return std::uniform_int_distribution<uint64_t>(0, n - 1)(thread_random_engine());
 }
 
-bool random_bool() { return (thread_random_engine()() >> 63) != 0; }
+bool random_bool() {
+  return (thread_random_engine()() >> 63) != 0;
+}
 
 Result<double> random_between(double a, double b) {
   KIV_TRY(const double first, guarded(a));

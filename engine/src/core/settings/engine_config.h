@@ -24,6 +24,8 @@ struct EngineConfig {
   FactorDomain factor_domain = FactorDomain::Complex;
 };
 
-inline EngineConfig engine_config_default() { return EngineConfig{}; }
+inline EngineConfig engine_config_default() {
+  return EngineConfig{};
+}
 
 }  // namespace kiv

@@ -12,9 +12,15 @@ namespace {
 
 constexpr uint64_t kMaxDerivativeNodes = 200000;
 
-SymExpr bin(SymKind kind, SymExpr a, SymExpr b) { return SymExpr::binary(kind, std::move(a), std::move(b)); }
-SymExpr un(SymKind kind, SymExpr a) { return SymExpr::unary(kind, std::move(a)); }
-SymExpr mul(SymExpr a, SymExpr b) { return bin(SymKind::Mul, std::move(a), std::move(b)); }
+SymExpr bin(SymKind kind, SymExpr a, SymExpr b) {
+  return SymExpr::binary(kind, std::move(a), std::move(b));
+}
+SymExpr un(SymKind kind, SymExpr a) {
+  return SymExpr::unary(kind, std::move(a));
+}
+SymExpr mul(SymExpr a, SymExpr b) {
+  return bin(SymKind::Mul, std::move(a), std::move(b));
+}
 
 // Node counts of a tree and of its derivative, saturating, so that the size is known before
 // anything is built.
@@ -23,7 +29,9 @@ struct Sizes {
   uint64_t derivative = 0;
 };
 
-uint64_t add_sat(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t add_sat(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
 uint64_t sum_sat(std::initializer_list<uint64_t> values) {
   uint64_t total = 0;
   for (uint64_t v : values) total = add_sat(total, v);
@@ -34,12 +42,12 @@ Sizes measure(const SymExpr& e) {
   if (!e.is_binary() && !e.is_unary()) return {1, 1};
   if (e.is_unary()) {
     const Sizes a = measure(e.arg());
-    const uint64_t extra = e.kind() == SymKind::Neg   ? 1
-                           : e.kind() == SymKind::Cos ? 3
-                           : e.kind() == SymKind::Tan ? 6
+    const uint64_t extra = e.kind() == SymKind::Neg    ? 1
+                           : e.kind() == SymKind::Cos  ? 3
+                           : e.kind() == SymKind::Tan  ? 6
                            : e.kind() == SymKind::Sqrt ? 4
-                           : e.kind() == SymKind::Ln  ? 1
-                                                      : 2;
+                           : e.kind() == SymKind::Ln   ? 1
+                                                       : 2;
     const uint64_t copies = e.kind() == SymKind::Neg ? 0 : a.tree;
     return {add_sat(a.tree, 1), sum_sat({extra, copies, a.derivative})};
   }
@@ -97,8 +105,8 @@ SymExpr d(const SymExpr& e, std::string_view var) {
     case SymKind::Sin: return mul(un(SymKind::Cos, e.arg()), d(e.arg(), var));
     case SymKind::Cos: return mul(un(SymKind::Neg, un(SymKind::Sin, e.arg())), d(e.arg(), var));
     case SymKind::Tan: {
-      SymExpr secant_squared =
-          bin(SymKind::Div, SymExpr::integer(1), bin(SymKind::Pow, un(SymKind::Cos, e.arg()), SymExpr::integer(2)));
+      SymExpr secant_squared = bin(SymKind::Div, SymExpr::integer(1),
+                                   bin(SymKind::Pow, un(SymKind::Cos, e.arg()), SymExpr::integer(2)));
       return mul(std::move(secant_squared), d(e.arg(), var));
     }
     case SymKind::Exp: return mul(un(SymKind::Exp, e.arg()), d(e.arg(), var));

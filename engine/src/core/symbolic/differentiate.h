@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

@@ -7,8 +7,20 @@ namespace {
 
 // The exact values on the π/12 grid, written as small recipes.
 enum class Exact : uint8_t {
-  None, Zero, One, MinusOne, Half, MinusHalf,
-  Sqrt3Half, MinusSqrt3Half, Sqrt2Half, MinusSqrt2Half, Sqrt3Third, MinusSqrt3Third, Sqrt3, MinusSqrt3,
+  None,
+  Zero,
+  One,
+  MinusOne,
+  Half,
+  MinusHalf,
+  Sqrt3Half,
+  MinusSqrt3Half,
+  Sqrt2Half,
+  MinusSqrt2Half,
+  Sqrt3Third,
+  MinusSqrt3Third,
+  Sqrt3,
+  MinusSqrt3,
 };
 
 struct GridRow {
@@ -17,30 +29,30 @@ struct GridRow {
 
 // Index n is the angle n·15°; odd multiples of 15° have no exact value here.
 constexpr std::array<GridRow, 24> kGrid = {{
-    {Exact::Zero, Exact::One, Exact::Zero},                                // 0°
-    {Exact::None, Exact::None, Exact::None},                               // 15°
-    {Exact::Half, Exact::Sqrt3Half, Exact::Sqrt3Third},                    // 30°
-    {Exact::Sqrt2Half, Exact::Sqrt2Half, Exact::One},                      // 45°
-    {Exact::Sqrt3Half, Exact::Half, Exact::Sqrt3},                         // 60°
-    {Exact::None, Exact::None, Exact::None},                               // 75°
-    {Exact::One, Exact::Zero, Exact::None},                                // 90°
-    {Exact::None, Exact::None, Exact::None},                               // 105°
-    {Exact::Sqrt3Half, Exact::MinusHalf, Exact::MinusSqrt3},               // 120°
-    {Exact::Sqrt2Half, Exact::MinusSqrt2Half, Exact::MinusOne},            // 135°
-    {Exact::Half, Exact::MinusSqrt3Half, Exact::MinusSqrt3Third},          // 150°
-    {Exact::None, Exact::None, Exact::None},                               // 165°
-    {Exact::Zero, Exact::MinusOne, Exact::Zero},                           // 180°
-    {Exact::None, Exact::None, Exact::None},                               // 195°
-    {Exact::MinusHalf, Exact::MinusSqrt3Half, Exact::Sqrt3Third},          // 210°
-    {Exact::MinusSqrt2Half, Exact::MinusSqrt2Half, Exact::One},            // 225°
-    {Exact::MinusSqrt3Half, Exact::MinusHalf, Exact::Sqrt3},               // 240°
-    {Exact::None, Exact::None, Exact::None},                               // 255°
-    {Exact::MinusOne, Exact::Zero, Exact::None},                           // 270°
-    {Exact::None, Exact::None, Exact::None},                               // 285°
-    {Exact::MinusSqrt3Half, Exact::Half, Exact::MinusSqrt3},               // 300°
-    {Exact::MinusSqrt2Half, Exact::Sqrt2Half, Exact::MinusOne},            // 315°
-    {Exact::MinusHalf, Exact::Sqrt3Half, Exact::MinusSqrt3Third},          // 330°
-    {Exact::None, Exact::None, Exact::None},                               // 345°
+    {Exact::Zero, Exact::One, Exact::Zero},                        // 0°
+    {Exact::None, Exact::None, Exact::None},                       // 15°
+    {Exact::Half, Exact::Sqrt3Half, Exact::Sqrt3Third},            // 30°
+    {Exact::Sqrt2Half, Exact::Sqrt2Half, Exact::One},              // 45°
+    {Exact::Sqrt3Half, Exact::Half, Exact::Sqrt3},                 // 60°
+    {Exact::None, Exact::None, Exact::None},                       // 75°
+    {Exact::One, Exact::Zero, Exact::None},                        // 90°
+    {Exact::None, Exact::None, Exact::None},                       // 105°
+    {Exact::Sqrt3Half, Exact::MinusHalf, Exact::MinusSqrt3},       // 120°
+    {Exact::Sqrt2Half, Exact::MinusSqrt2Half, Exact::MinusOne},    // 135°
+    {Exact::Half, Exact::MinusSqrt3Half, Exact::MinusSqrt3Third},  // 150°
+    {Exact::None, Exact::None, Exact::None},                       // 165°
+    {Exact::Zero, Exact::MinusOne, Exact::Zero},                   // 180°
+    {Exact::None, Exact::None, Exact::None},                       // 195°
+    {Exact::MinusHalf, Exact::MinusSqrt3Half, Exact::Sqrt3Third},  // 210°
+    {Exact::MinusSqrt2Half, Exact::MinusSqrt2Half, Exact::One},    // 225°
+    {Exact::MinusSqrt3Half, Exact::MinusHalf, Exact::Sqrt3},       // 240°
+    {Exact::None, Exact::None, Exact::None},                       // 255°
+    {Exact::MinusOne, Exact::Zero, Exact::None},                   // 270°
+    {Exact::None, Exact::None, Exact::None},                       // 285°
+    {Exact::MinusSqrt3Half, Exact::Half, Exact::MinusSqrt3},       // 300°
+    {Exact::MinusSqrt2Half, Exact::Sqrt2Half, Exact::MinusOne},    // 315°
+    {Exact::MinusHalf, Exact::Sqrt3Half, Exact::MinusSqrt3Third},  // 330°
+    {Exact::None, Exact::None, Exact::None},                       // 345°
 }};
 
 SymExpr root_over(long radicand, long denominator) {
@@ -48,7 +60,9 @@ SymExpr root_over(long radicand, long denominator) {
                          SymExpr::integer(denominator));
 }
 
-SymExpr negated(SymExpr e) { return SymExpr::unary(SymKind::Neg, std::move(e)); }
+SymExpr negated(SymExpr e) {
+  return SymExpr::unary(SymKind::Neg, std::move(e));
+}
 
 std::optional<SymExpr> build(Exact value) {
   switch (value) {
@@ -92,8 +106,14 @@ std::optional<uint32_t> pi_grid_index(const mpq_class& k) {
   return static_cast<uint32_t>(n.get_ui());
 }
 
-std::optional<SymExpr> exact_sin_value(const mpq_class& k) { return grid_value(k, &GridRow::sin); }
-std::optional<SymExpr> exact_cos_value(const mpq_class& k) { return grid_value(k, &GridRow::cos); }
-std::optional<SymExpr> exact_tan_value(const mpq_class& k) { return grid_value(k, &GridRow::tan); }
+std::optional<SymExpr> exact_sin_value(const mpq_class& k) {
+  return grid_value(k, &GridRow::sin);
+}
+std::optional<SymExpr> exact_cos_value(const mpq_class& k) {
+  return grid_value(k, &GridRow::cos);
+}
+std::optional<SymExpr> exact_tan_value(const mpq_class& k) {
+  return grid_value(k, &GridRow::tan);
+}
 
 }  // namespace kiv

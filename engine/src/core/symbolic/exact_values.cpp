@@ -4,24 +4,31 @@
 #include <limits>
 #include <vector>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
-bool is_pi_name(std::string_view name) { return name == "pi" || name == "\u03c0"; }
-bool is_pi_var(const SymExpr& e) { return e.kind() == SymKind::Var && is_pi_name(e.var_name()); }
-bool is_zero_rational(const SymExpr& e) { return e.kind() == SymKind::Rational && sgn(e.rational_value()) == 0; }
+bool is_pi_name(std::string_view name) {
+  return name == "pi" || name == "\u03c0";
+}
+bool is_pi_var(const SymExpr& e) {
+  return e.kind() == SymKind::Var && is_pi_name(e.var_name());
+}
+bool is_zero_rational(const SymExpr& e) {
+  return e.kind() == SymKind::Rational && sgn(e.rational_value()) == 0;
+}
 
 // The exponent of a power as an exact rational: a Rational itself, a finite Float by its binary value.
 std::optional<mpq_class> exponent_as_rational(const SymExpr& e) {
   if (e.kind() == SymKind::Rational) return e.rational_value();
-  if (e.kind() == SymKind::Float && std::isfinite(e.float_value())) return bigrat_from_double(e.float_value());
+  if (e.kind() == SymKind::Float && std::isfinite(e.float_value()))
+    return bigrat_from_double(e.float_value());
   return std::nullopt;
 }
 
@@ -67,7 +74,9 @@ std::optional<SymTerm> split_plain_monomial(std::vector<const SymExpr*> pending)
   return SymTerm{std::move(coefficient), monomial_from_powers(powers)};
 }
 
-SymTerm whole_term(const SymExpr& term) { return SymTerm{mpq_class(1), normalize_monomial(term)}; }
+SymTerm whole_term(const SymExpr& term) {
+  return SymTerm{mpq_class(1), normalize_monomial(term)};
+}
 
 SymTerm split_product(const SymExpr& term) {
   if (auto plain = split_plain_monomial({&term})) return std::move(*plain);
@@ -79,7 +88,8 @@ SymTerm split_product(const SymExpr& term) {
   if (sym_is_one(right.expr)) return SymTerm{std::move(coefficient), normalize_monomial(left.expr)};
   // A product too large to multiply out stays a product of the two rests.
   SymExpr rest = expansion_fits(left.expr, right.expr)
-                     ? simplify_expr(expand_products(SymExpr::binary(SymKind::Mul, std::move(left.expr), std::move(right.expr))))
+                     ? simplify_expr(expand_products(
+                           SymExpr::binary(SymKind::Mul, std::move(left.expr), std::move(right.expr))))
                      : simplify_product(std::move(left.expr), std::move(right.expr));
   return SymTerm{std::move(coefficient), normalize_monomial(rest)};
 }
@@ -244,7 +254,8 @@ std::pair<uint64_t, SymExpr> split_term_power(const SymExpr& term, std::string_v
       const SymExpr& base = term.left();
       if (base.kind() != SymKind::Var || base.var_name() != name) return {0, term};
       const auto exponent = exponent_as_rational(term.right());
-      if (!exponent || !bigrat_is_integer(*exponent) || sgn(*exponent) <= 0 || !exponent->get_num().fits_ulong_p()) {
+      if (!exponent || !bigrat_is_integer(*exponent) || sgn(*exponent) <= 0 ||
+          !exponent->get_num().fits_ulong_p()) {
         return {0, term};
       }
       static_assert(sizeof(unsigned long) == sizeof(uint64_t));

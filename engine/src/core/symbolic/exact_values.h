@@ -59,7 +59,9 @@ std::pair<uint64_t, SymExpr> split_term_power(const SymExpr& term, std::string_v
 SymExpr expand_and_simplify(const SymExpr& expr);
 
 // Whether a Var is the imaginary unit: exactly "i" or "j".
-inline bool is_imaginary_unit_name(std::string_view name) { return name == "i" || name == "j"; }
+inline bool is_imaginary_unit_name(std::string_view name) {
+  return name == "i" || name == "j";
+}
 inline bool is_imaginary_unit(const SymExpr& e) {
   return e.kind() == SymKind::Var && is_imaginary_unit_name(e.var_name());
 }

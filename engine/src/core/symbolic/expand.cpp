@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -66,7 +66,9 @@ Operand view_of_tree(SymExpr tree) {
   return view_of(std::move(owner), root);
 }
 
-Operand entry_view(const Operand& op, size_t i) { return view_of(op.chain->owner, op.chain->entries[i].node); }
+Operand entry_view(const Operand& op, size_t i) {
+  return view_of(op.chain->owner, op.chain->entries[i].node);
+}
 
 Top top_of(const Operand& op) {
   if (op.negated) return Top::Neg;
@@ -84,7 +86,9 @@ size_t saturating_product(size_t a, size_t b) {
   return a * b;
 }
 
-bool is_sum_kind(SymKind kind) { return kind == SymKind::Add || kind == SymKind::Sub || kind == SymKind::Neg; }
+bool is_sum_kind(SymKind kind) {
+  return kind == SymKind::Add || kind == SymKind::Sub || kind == SymKind::Neg;
+}
 
 // A product of two plain monomials, collected directly: coefficient × normalised monomial.
 std::optional<SumPart> collected_plain_product(const SymExpr& l, const SymExpr& r) {
@@ -111,8 +115,12 @@ SumPart multiply_terms(const Operand& left, const Operand& right, bool collected
   return multiply_single_terms(l, r);
 }
 
-bool left_rule_applies(Top left, Top right) { return left == Top::Add || (left == Top::Sub && right != Top::Add); }
-bool right_rule_applies(Top left, Top right) { return right == Top::Add || (right == Top::Sub && left != Top::Sub); }
+bool left_rule_applies(Top left, Top right) {
+  return left == Top::Add || (left == Top::Sub && right != Top::Add);
+}
+bool right_rule_applies(Top left, Top right) {
+  return right == Top::Add || (right == Top::Sub && left != Top::Sub);
+}
 
 Top prefix_top(const Operand& op, size_t len) {
   return op.chain->entries[len - 1].subtract ? Top::Sub : Top::Add;
@@ -160,8 +168,8 @@ SumPart distribute(const Operand& left, const Operand& right, bool collected) {
   return multiply_terms(left, right, collected);
 }
 
-// Two single terms multiplied (a repeated variable becomes a square), which are moved rather than copied: a long product is
-// expanded one factor at a time.
+// Two single terms multiplied (a repeated variable becomes a square), which are moved rather than copied: a
+// long product is expanded one factor at a time.
 SumPart multiply_single_terms(SymExpr a, SymExpr b) {
   if (a.kind() == SymKind::Var && b.kind() == SymKind::Var && a.var_name() == b.var_name()) {
     return SumPart::tree(simplify_power(std::move(a), SymExpr::integer(2)));
@@ -169,10 +177,11 @@ SumPart multiply_single_terms(SymExpr a, SymExpr b) {
   return SumPart::tree(simplify_product(std::move(a), std::move(b)));
 }
 
-
 std::optional<int64_t> expandable_exponent(const SymExpr& x);
 
-bool is_single_term(const SumPart& part) { return !part.is_sum() && !is_sum_kind(part.as_tree().kind()); }
+bool is_single_term(const SumPart& part) {
+  return !part.is_sum() && !is_sum_kind(part.as_tree().kind());
+}
 
 // Terms that multiplying out would make, at most; saturating.
 size_t expansion_estimate(const SymExpr& e) {
@@ -190,7 +199,8 @@ size_t expansion_estimate(const SymExpr& e) {
       if (!n || *n < 2 || *n > kMaxExpandedExponent) return 1;
       const size_t base = expansion_estimate(e.left());
       size_t total = 1;
-      for (int64_t i = 0; i < *n && total <= kMaxDistributedProducts; ++i) total = saturating_product(total, base);
+      for (int64_t i = 0; i < *n && total <= kMaxDistributedProducts; ++i)
+        total = saturating_product(total, base);
       return total;
     }
     default: return 1;
@@ -211,7 +221,8 @@ SumPart multiply_expanded(SumPart left, SumPart right) {
   if (is_single_term(left) && is_single_term(right)) {
     return multiply_single_terms(std::move(left).take_tree(), std::move(right).take_tree());
   }
-  return distribute(view_of_tree(std::move(left).take_tree()), view_of_tree(std::move(right).take_tree()), false);
+  return distribute(view_of_tree(std::move(left).take_tree()), view_of_tree(std::move(right).take_tree()),
+                    false);
 }
 
 // The same, or nothing when the distribution is too large.
@@ -264,7 +275,8 @@ bool power_expansion_fits(const SymExpr& base, size_t terms, uint64_t n) {
     if (m < n) work += saturating_product(count, terms);
     if (work > kMaxPowerWork) return false;
   }
-  const size_t per_factor = max_number_bits(base) + static_cast<size_t>(std::log2(static_cast<double>(terms))) + 1;
+  const size_t per_factor =
+      max_number_bits(base) + static_cast<size_t>(std::log2(static_cast<double>(terms))) + 1;
   return saturating_product(per_factor, n) <= kMaxExactBits;
 }
 
@@ -341,7 +353,9 @@ bool expansion_fits(const SymExpr& a, const SymExpr& b) {
   return saturating_product(expansion_estimate(a), expansion_estimate(b)) <= kMaxDistributedProducts;
 }
 
-SymExpr expand_products(const SymExpr& expr) { return expand_part(expr).to_tree(); }
+SymExpr expand_products(const SymExpr& expr) {
+  return expand_part(expr).to_tree();
+}
 
 std::optional<SymExpr> expand_product_bounded(const SymExpr& a, const SymExpr& b) {
   auto product = multiply_parts(expand_part(a), expand_part(b));

@@ -46,7 +46,8 @@ std::optional<bool> greater_first(double a, double b, double tolerance) {
 bool linear_pair(const PolyFactor& a, const PolyFactor& b) {
   if (a.kind() == kComplexLinear || b.kind() == kComplexLinear) return false;
   if (a.kind() == kLinear && b.kind() == kLinear) {
-    return linear_root(std::get<PolyFactor::Linear>(a.data)) > linear_root(std::get<PolyFactor::Linear>(b.data));
+    return linear_root(std::get<PolyFactor::Linear>(a.data)) >
+           linear_root(std::get<PolyFactor::Linear>(b.data));
   }
   if (a.kind() == kAlgebraicLinear && b.kind() == kAlgebraicLinear) {
     const auto& x = std::get<PolyFactor::AlgebraicLinear>(a.data);
@@ -99,7 +100,8 @@ bool kept_pair(const PolyFactor& a, const PolyFactor& b) {
   const size_t degree_y = y.coefficients.empty() ? 0 : y.coefficients.size() - 1;
   if (degree_x != degree_y) return degree_x < degree_y;
   const mpq_class zero = 0;
-  return (x.coefficients.empty() ? zero : x.coefficients[0]) > (y.coefficients.empty() ? zero : y.coefficients[0]);
+  return (x.coefficients.empty() ? zero : x.coefficients[0]) >
+         (y.coefficients.empty() ? zero : y.coefficients[0]);
 }
 
 }  // namespace

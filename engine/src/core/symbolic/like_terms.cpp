@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -65,7 +65,8 @@ SymExpr build_sum(std::vector<SymTerm> terms) {
 }
 
 bool sym_is_one(const SymExpr& expr) {
-  if (expr.kind() == SymKind::Rational) return expr.rational_value().get_num() == expr.rational_value().get_den();
+  if (expr.kind() == SymKind::Rational)
+    return expr.rational_value().get_num() == expr.rational_value().get_den();
   if (expr.kind() == SymKind::Float) return std::fabs(expr.float_value() - 1.0) < 1e-14;
   return false;
 }
@@ -116,7 +117,8 @@ SymExpr monomial_from_powers(const MonomialPowers& powers) {
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto factor = [](std::pair<std::string, mpq_class>& entry) {
     if (entry.second == 1) return SymExpr::var(std::move(entry.first));
-    return SymExpr::binary(SymKind::Pow, SymExpr::var(std::move(entry.first)), SymExpr::rational(std::move(entry.second)));
+    return SymExpr::binary(SymKind::Pow, SymExpr::var(std::move(entry.first)),
+                           SymExpr::rational(std::move(entry.second)));
   };
   SymExpr product = factor(entries.front());
   for (size_t i = 1; i < entries.size(); ++i) {

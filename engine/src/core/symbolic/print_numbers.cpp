@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 
@@ -47,7 +47,8 @@ std::string plain_float_text(double x) {
   } else if (new_point >= static_cast<int>(digits.size())) {
     text = digits + std::string(static_cast<size_t>(new_point) - digits.size(), '0');
   } else {
-    text = digits.substr(0, static_cast<size_t>(new_point)) + "." + digits.substr(static_cast<size_t>(new_point));
+    text = digits.substr(0, static_cast<size_t>(new_point)) + "." +
+           digits.substr(static_cast<size_t>(new_point));
   }
   return sign + text;
 }

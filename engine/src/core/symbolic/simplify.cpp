@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -37,17 +37,22 @@ SumPart simplify_part(const SymExpr& expr) {
     ++negations;
     node = &node->arg();
   }
-  SumPart part = node->kind() == SymKind::Add || node->kind() == SymKind::Sub ? simplify_chain(*node)
-                                                                                : SumPart::tree(simplify_expr(*node));
+  SumPart part = node->kind() == SymKind::Add || node->kind() == SymKind::Sub
+                     ? simplify_chain(*node)
+                     : SumPart::tree(simplify_expr(*node));
   for (size_t i = 0; i < negations; ++i) part.negate();
   return part;
 }
 
 }  // namespace
 
-SymExpr simplify_sum_node(const SymExpr& expr) { return simplify_part(expr).to_tree(); }
+SymExpr simplify_sum_node(const SymExpr& expr) {
+  return simplify_part(expr).to_tree();
+}
 
-bool is_float_zero(const SymExpr& e) { return e.kind() == SymKind::Float && std::fabs(e.float_value()) < 1e-14; }
+bool is_float_zero(const SymExpr& e) {
+  return e.kind() == SymKind::Float && std::fabs(e.float_value()) < 1e-14;
+}
 
 bool is_zero_number(const SymExpr& e) {
   return is_float_zero(e) || (e.kind() == SymKind::Rational && sgn(e.rational_value()) == 0);
@@ -92,7 +97,9 @@ SymExpr simplify_function(SymKind kind, SymExpr x) {
     }
     if (x.kind() == SymKind::Float) {
       const double v = x.float_value();
-      return SymExpr::number(kind == SymKind::Sin ? std::sin(v) : kind == SymKind::Cos ? std::cos(v) : std::tan(v));
+      return SymExpr::number(kind == SymKind::Sin   ? std::sin(v)
+                             : kind == SymKind::Cos ? std::cos(v)
+                                                    : std::tan(v));
     }
     return SymExpr::unary(kind, std::move(x));
   }

@@ -3,12 +3,12 @@
 #include <limits>
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -45,7 +45,8 @@ SymExpr power_of_rational(SymExpr base, SymExpr exponent) {
   if (!n.fits_sint_p()) return power(std::move(base), std::move(exponent));
   const long k = n.get_si();
   const mpq_class& b = base.rational_value();
-  if (k < -kMaxRationalPower || k > kMaxRationalPower || !exact_power_fits(b, static_cast<uint64_t>(std::labs(k)))) {
+  if (k < -kMaxRationalPower || k > kMaxRationalPower ||
+      !exact_power_fits(b, static_cast<uint64_t>(std::labs(k)))) {
     return power(std::move(base), std::move(exponent));
   }
   if (k >= 0) return SymExpr::rational(rational_power(b, static_cast<uint64_t>(k)));
@@ -75,9 +76,11 @@ std::optional<int64_t> whole_exponent(const SymExpr& e) {
 }
 
 // A power of c·√r.
-SymExpr power_of_scaled_root(SymExpr base, SymExpr exponent, const ScaledSqrt& root, std::optional<int64_t> n) {
+SymExpr power_of_scaled_root(SymExpr base, SymExpr exponent, const ScaledSqrt& root,
+                             std::optional<int64_t> n) {
   if (!n || *n < 1 || *n > kMaxRationalPower) return power(std::move(base), std::move(exponent));
-  if (!exact_product_fits(root.coefficient, root.coefficient)) return power(std::move(base), std::move(exponent));
+  if (!exact_product_fits(root.coefficient, root.coefficient))
+    return power(std::move(base), std::move(exponent));
   const mpq_class square = root.coefficient * root.coefficient * root.radicand;
   const uint64_t half = static_cast<uint64_t>(*n / 2);
   if (!exact_power_fits(square, half)) return power(std::move(base), std::move(exponent));
@@ -118,7 +121,8 @@ SymExpr simplify_power(SymExpr base, SymExpr exponent) {
     if (std::fabs(e - static_cast<double>(m)) < 1e-12) return power_of_unit(base, m);
     return power(std::move(base), std::move(exponent));
   }
-  if (is_imaginary_unit(base) && exponent.kind() == SymKind::Rational && bigrat_is_integer(exponent.rational_value())) {
+  if (is_imaginary_unit(base) && exponent.kind() == SymKind::Rational &&
+      bigrat_is_integer(exponent.rational_value())) {
     if (const auto m = whole_rational(exponent)) return power_of_unit(base, *m);
     return power(std::move(base), std::move(exponent));
   }

@@ -1,13 +1,13 @@
 #include <cmath>
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/core/symbolic/term_sum.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -16,13 +16,18 @@ bool is_float_minus_one(const SymExpr& e) {
   return e.kind() == SymKind::Float && std::fabs(e.float_value() + 1.0) < 1e-12;
 }
 
-SymExpr mul(SymExpr a, SymExpr b) { return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b)); }
+SymExpr mul(SymExpr a, SymExpr b) {
+  return SymExpr::binary(SymKind::Mul, std::move(a), std::move(b));
+}
 
 std::optional<SymExpr> multiply_numbers(const SymExpr& a, const SymExpr& b) {
   if (!a.is_number() || !b.is_number()) return std::nullopt;
-  if (a.kind() == SymKind::Float && b.kind() == SymKind::Float) return SymExpr::number(a.float_value() * b.float_value());
-  if (a.kind() == SymKind::Float) return SymExpr::number(a.float_value() * bigrat_to_double(b.rational_value()));
-  if (b.kind() == SymKind::Float) return SymExpr::number(bigrat_to_double(a.rational_value()) * b.float_value());
+  if (a.kind() == SymKind::Float && b.kind() == SymKind::Float)
+    return SymExpr::number(a.float_value() * b.float_value());
+  if (a.kind() == SymKind::Float)
+    return SymExpr::number(a.float_value() * bigrat_to_double(b.rational_value()));
+  if (b.kind() == SymKind::Float)
+    return SymExpr::number(bigrat_to_double(a.rational_value()) * b.float_value());
   if (!exact_product_fits(a.rational_value(), b.rational_value())) return mul(a, b);
   return SymExpr::rational(a.rational_value() * b.rational_value());
 }
@@ -39,8 +44,10 @@ struct SplitProduct {
   const SymExpr* rest;
 };
 std::optional<SplitProduct> rational_factor(const SymExpr& product) {
-  if (product.left().kind() == SymKind::Rational) return SplitProduct{&product.left().rational_value(), &product.right()};
-  if (product.right().kind() == SymKind::Rational) return SplitProduct{&product.right().rational_value(), &product.left()};
+  if (product.left().kind() == SymKind::Rational)
+    return SplitProduct{&product.left().rational_value(), &product.right()};
+  if (product.right().kind() == SymKind::Rational)
+    return SplitProduct{&product.right().rational_value(), &product.left()};
   return std::nullopt;
 }
 
@@ -59,8 +66,10 @@ SymExpr coefficient_to_front(SymExpr a, SymExpr b) {
 
 // A rational a times a product b.
 SymExpr coefficient_into_product(SymExpr a, SymExpr b) {
-  if (b.left().kind() == SymKind::Rational) return scaled(a.rational_value(), b.left().rational_value(), b.right(), a, b);
-  if (b.right().kind() == SymKind::Rational) return scaled(a.rational_value(), b.right().rational_value(), b.left(), a, b);
+  if (b.left().kind() == SymKind::Rational)
+    return scaled(a.rational_value(), b.left().rational_value(), b.right(), a, b);
+  if (b.right().kind() == SymKind::Rational)
+    return scaled(a.rational_value(), b.right().rational_value(), b.left(), a, b);
   return mul(std::move(a), std::move(b));
 }
 
@@ -68,7 +77,8 @@ SymExpr coefficient_into_product(SymExpr a, SymExpr b) {
 SymExpr product_of_products(SymExpr a, SymExpr b) {
   const auto left = rational_factor(a);
   const auto right = rational_factor(b);
-  if (!left || !right || !exact_product_fits(*left->coefficient, *right->coefficient)) return mul(std::move(a), std::move(b));
+  if (!left || !right || !exact_product_fits(*left->coefficient, *right->coefficient))
+    return mul(std::move(a), std::move(b));
   SymExpr rest = simplify_product(*left->rest, *right->rest);
   return simplify_product(SymExpr::rational(*left->coefficient * *right->coefficient), std::move(rest));
 }
@@ -95,22 +105,27 @@ std::optional<SymExpr> product_of_roots(const SymExpr& a, const SymExpr& b) {
   return simplify_product(SymExpr::rational(c), std::move(root));
 }
 
-bool is_sum(const SymExpr& e) { return e.kind() == SymKind::Add || e.kind() == SymKind::Sub; }
+bool is_sum(const SymExpr& e) {
+  return e.kind() == SymKind::Add || e.kind() == SymKind::Sub;
+}
 
 }  // namespace
 
 SymExpr simplify_product(SymExpr a, SymExpr b) {
   if (auto folded = multiply_numbers(a, b)) return std::move(*folded);
-  if ((!a.is_number() && is_zero_number(b)) || (!b.is_number() && is_zero_number(a))) return SymExpr::integer(0);
+  if ((!a.is_number() && is_zero_number(b)) || (!b.is_number() && is_zero_number(a)))
+    return SymExpr::integer(0);
   if (sym_is_one(a)) return b;
   if (sym_is_one(b)) return a;
   if (is_rational_value(a, -1) || is_float_minus_one(a)) return negate_simplified(std::move(b));
   if (is_rational_value(b, -1) || is_float_minus_one(b)) return negate_simplified(std::move(a));
   if (b.kind() == SymKind::Rational) return coefficient_to_front(std::move(a), std::move(b));
-  if (a.kind() == SymKind::Rational && b.kind() == SymKind::Mul) return coefficient_into_product(std::move(a), std::move(b));
+  if (a.kind() == SymKind::Rational && b.kind() == SymKind::Mul)
+    return coefficient_into_product(std::move(a), std::move(b));
   if (a.kind() == SymKind::Neg) return negate_simplified(simplify_product(a.take_arg(), std::move(b)));
   if (b.kind() != SymKind::Var) {
-    if (a.kind() == SymKind::Mul && b.kind() == SymKind::Mul) return product_of_products(std::move(a), std::move(b));
+    if (a.kind() == SymKind::Mul && b.kind() == SymKind::Mul)
+      return product_of_products(std::move(a), std::move(b));
     if (b.kind() == SymKind::Neg) return negate_simplified(simplify_product(std::move(a), b.take_arg()));
   }
   if (auto product = product_of_variables(a, b)) return std::move(*product);

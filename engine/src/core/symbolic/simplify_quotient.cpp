@@ -1,7 +1,6 @@
 #include <cmath>
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
@@ -9,11 +8,14 @@
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
-SymExpr div(SymExpr n, SymExpr d) { return SymExpr::binary(SymKind::Div, std::move(n), std::move(d)); }
+SymExpr div(SymExpr n, SymExpr d) {
+  return SymExpr::binary(SymKind::Div, std::move(n), std::move(d));
+}
 
 // A Float or a non-number over a non-zero rational becomes coefficient × rest.
 SymExpr divide_by_rational(SymExpr n, SymExpr d) {
@@ -37,7 +39,8 @@ std::optional<SymExpr> quotient_of_roots(const SymExpr& n, const SymExpr& d) {
   const auto bottom = match_scaled_sqrt(d);
   if (!bottom) return std::nullopt;
   if (sgn(bottom->coefficient) == 0 || sgn(bottom->radicand) == 0 ||
-      !exact_product_fits(top->radicand, bottom->radicand) || !exact_product_fits(top->coefficient, bottom->coefficient)) {
+      !exact_product_fits(top->radicand, bottom->radicand) ||
+      !exact_product_fits(top->coefficient, bottom->coefficient)) {
     return div(n, d);
   }
   SymExpr root = sqrt_of_rational(top->radicand / bottom->radicand);
@@ -61,11 +64,14 @@ SymExpr divide_by_complex(SymExpr n, SymExpr d) {
   if (!exact_product_fits(re, re) || !exact_product_fits(im, im)) return div(std::move(n), std::move(d));
   const mpq_class m = re * re + im * im;
   if (sgn(m) == 0) return div(std::move(n), std::move(d));
-  SymExpr conjugate = simplify_expr(SymExpr::binary(
-      SymKind::Sub, SymExpr::rational(re), SymExpr::binary(SymKind::Mul, SymExpr::rational(im), SymExpr::var("i"))));
-  SymExpr product = simplify_expr(expand_products(SymExpr::binary(SymKind::Mul, std::move(n), std::move(conjugate))));
+  SymExpr conjugate =
+      simplify_expr(SymExpr::binary(SymKind::Sub, SymExpr::rational(re),
+                                    SymExpr::binary(SymKind::Mul, SymExpr::rational(im), SymExpr::var("i"))));
+  SymExpr product =
+      simplify_expr(expand_products(SymExpr::binary(SymKind::Mul, std::move(n), std::move(conjugate))));
   if (product.kind() == SymKind::Rational) {
-    if (!exact_product_fits(product.rational_value(), m)) return div(std::move(product), SymExpr::rational(m));
+    if (!exact_product_fits(product.rational_value(), m))
+      return div(std::move(product), SymExpr::rational(m));
     return SymExpr::rational(product.rational_value() / m);
   }
   if (m == 1) return product;
@@ -100,9 +106,11 @@ SymExpr simplify_quotient(SymExpr n, SymExpr d) {
     return SymExpr::rational(n.rational_value() / d.rational_value());
   }
   const bool d_nonzero_rational = d.kind() == SymKind::Rational && sgn(d.rational_value()) != 0;
-  if (d_nonzero_rational && n.kind() != SymKind::Rational) return divide_by_rational(std::move(n), std::move(d));
+  if (d_nonzero_rational && n.kind() != SymKind::Rational)
+    return divide_by_rational(std::move(n), std::move(d));
   if (is_float_zero(n) && (!d.is_number() || d.kind() == SymKind::Rational)) return SymExpr::integer(0);
-  if (n.kind() == SymKind::Rational && sgn(n.rational_value()) == 0 && (!d.is_number() || d.kind() == SymKind::Float)) {
+  if (n.kind() == SymKind::Rational && sgn(n.rational_value()) == 0 &&
+      (!d.is_number() || d.kind() == SymKind::Float)) {
     return SymExpr::integer(0);
   }
   if (sym_is_one(d)) return n;

@@ -18,8 +18,8 @@ SymExpr simplify_sqrt(SymExpr x);
 SymExpr sqrt_of_rational(const mpq_class& q);  // simplify_sqrt of a Rational
 
 // Small tests shared by the rules.
-bool is_float_zero(const SymExpr& e);          // a Float below 1e-14 in magnitude
-bool is_zero_number(const SymExpr& e);         // a float zero or a Rational 0
+bool is_float_zero(const SymExpr& e);   // a Float below 1e-14 in magnitude
+bool is_zero_number(const SymExpr& e);  // a float zero or a Rational 0
 bool is_rational_value(const SymExpr& e, long value);
 
 }  // namespace kiv

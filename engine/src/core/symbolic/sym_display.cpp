@@ -1,9 +1,9 @@
 #include <string_view>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -46,7 +46,8 @@ class DisplayWriter {
     if (bracket) out += ')';
   }
 
-  void write_binary(const SymExpr& e, std::string_view op, unsigned left_level, unsigned right_level, bool bracket) {
+  void write_binary(const SymExpr& e, std::string_view op, unsigned left_level, unsigned right_level,
+                    bool bracket) {
     if (bracket) out += '(';
     write(e.left(), left_level);
     out += op;

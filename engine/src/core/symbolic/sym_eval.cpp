@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -16,9 +16,13 @@ namespace {
 constexpr double kEulerE = 2.718281828459045;
 constexpr double kPi = 3.141592653589793;
 
-EvalError unbound(const std::string& name) { return EvalError::message("Unbound variable: " + name); }
+EvalError unbound(const std::string& name) {
+  return EvalError::message("Unbound variable: " + name);
+}
 
-bool is_pi_name(std::string_view name) { return name == "pi" || name == "\u03c0"; }
+bool is_pi_name(std::string_view name) {
+  return name == "pi" || name == "\u03c0";
+}
 
 Result<double> rational_value(const mpq_class& q) {
   const double value = bigrat_to_double(q);
@@ -26,9 +30,13 @@ Result<double> rational_value(const mpq_class& q) {
   return value;
 }
 
-double negated_part(double x) { return x == 0 ? 0.0 : -x; }
+double negated_part(double x) {
+  return x == 0 ? 0.0 : -x;
+}
 
-Result<Complex> checked_real(double value) { return complex_new_checked(value, 0); }
+Result<Complex> checked_real(double value) {
+  return complex_new_checked(value, 0);
+}
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/sym_expr.h"
-#include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
 

@@ -15,20 +15,36 @@ constexpr double kPi = 3.141592653589793;
 // Written exponents are applied exactly only while the value keeps within about a million digits.
 constexpr int64_t kMaxExactDecimalDigits = 1000000;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_name_char(char c) {
+  return is_letter(c) || is_digit(c) || c == '_';
+}
 
 void skip_space(SymParser& p) {
   while (p.pos < p.text.size() && is_space(p.text[p.pos])) ++p.pos;
 }
 
-bool at_end(const SymParser& p) { return p.pos >= p.text.size(); }
-char peek(const SymParser& p) { return p.text[p.pos]; }
+bool at_end(const SymParser& p) {
+  return p.pos >= p.text.size();
+}
+char peek(const SymParser& p) {
+  return p.text[p.pos];
+}
 
-EvalError fail(std::string message) { return EvalError::message(std::move(message)); }
-EvalError too_deep() { return fail("Expression is nested too deeply"); }
+EvalError fail(std::string message) {
+  return EvalError::message(std::move(message));
+}
+EvalError too_deep() {
+  return fail("Expression is nested too deeply");
+}
 
 // Holds one level of nesting for as long as it lives.
 class NestingGuard {
@@ -47,9 +63,12 @@ class NestingGuard {
 std::string_view character_at(std::string_view text, size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   size_t length = 1;
-  if (lead >= 0xF0) length = 4;
-  else if (lead >= 0xE0) length = 3;
-  else if (lead >= 0xC0) length = 2;
+  if (lead >= 0xF0)
+    length = 4;
+  else if (lead >= 0xE0)
+    length = 3;
+  else if (lead >= 0xC0)
+    length = 2;
   return text.substr(pos, std::min(length, text.size() - pos));
 }
 
@@ -129,7 +148,8 @@ Result<SymExpr> parse_number(SymParser& p) {
   const size_t start = p.pos;
   const std::string buffer = read_number_token(p);
   p.depth = 1;
-  if (buffer == ".") return fail("Invalid number in symbolic expression at position " + std::to_string(start));
+  if (buffer == ".")
+    return fail("Invalid number in symbolic expression at position " + std::to_string(start));
   if (std::all_of(buffer.begin(), buffer.end(), is_digit)) {
     return SymExpr::rational(mpq_class(mpz_class(buffer, 10)));
   }
@@ -186,7 +206,8 @@ Result<SymExpr> parse_symbolic(std::string_view text) {
   KIV_TRY(SymExpr tree, parse_symbolic_sum(parser));
   skip_space(parser);
   if (!at_end(parser)) {
-    return fail("Unexpected trailing token in symbolic expression: '" + std::string(text.substr(parser.pos)) + "'");
+    return fail("Unexpected trailing token in symbolic expression: '" + std::string(text.substr(parser.pos)) +
+                "'");
   }
   return tree;
 }
@@ -257,7 +278,8 @@ Result<SymExpr> parse_symbolic_primary(SymParser& p) {
   if (c == '(') return parse_parenthesised(p);
   if (is_digit(c) || c == '.') return parse_number(p);
   if (is_letter(c) || c == '_') return parse_name(p);
-  return fail("Unexpected character in symbolic expression: '" + std::string(character_at(p.text, p.pos)) + "'");
+  return fail("Unexpected character in symbolic expression: '" + std::string(character_at(p.text, p.pos)) +
+              "'");
 }
 
 std::optional<mpq_class> parse_exact_decimal(std::string_view text) {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 

@@ -1,24 +1,28 @@
 #include <optional>
 #include <string_view>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
-std::string bracketed(std::string text, bool bracket) { return bracket ? "(" + text + ")" : text; }
+std::string bracketed(std::string text, bool bracket) {
+  return bracket ? "(" + text + ")" : text;
+}
 
 std::string float_text(double x) {
   if (auto whole = whole_float_text(x)) return *whole;
   return plain_float_text(x);
 }
 
-std::string var_text(const SymExpr& v) { return v.var_name() == "pi" ? "\u03c0" : v.var_name(); }
+std::string var_text(const SymExpr& v) {
+  return v.var_name() == "pi" ? "\u03c0" : v.var_name();
+}
 
 // "{}" when c = 1, "-{}" when c = −1, "c{}" when whole, "{}/d" and "-{}/d" for ±1/d; any other
 // c gives nothing here.
@@ -176,7 +180,8 @@ std::string pretty(const SymExpr& e, unsigned level) {
     case SymKind::Neg: {
       // "-1/2" and "-2x" read back as the negated value, except where they would bind as a whole.
       const SymExpr& operand = e.arg();
-      if (level < 3 && operand.kind() == SymKind::Rational) return "-" + rational_text(operand.rational_value());
+      if (level < 3 && operand.kind() == SymKind::Rational)
+        return "-" + rational_text(operand.rational_value());
       if (level < 3) {
         if (auto compact = compact_product_text(operand)) return "-" + *compact;
       }
@@ -185,13 +190,16 @@ std::string pretty(const SymExpr& e, unsigned level) {
     case SymKind::Sqrt: return root_text(e);
     default: {
       static constexpr std::string_view kNames[] = {"sin(", "cos(", "tan(", "exp(", "ln("};
-      return std::string(kNames[static_cast<int>(e.kind()) - static_cast<int>(SymKind::Sin)]) + pretty(e.arg(), 0) + ")";
+      return std::string(kNames[static_cast<int>(e.kind()) - static_cast<int>(SymKind::Sin)]) +
+             pretty(e.arg(), 0) + ")";
     }
   }
 }
 
 }  // namespace
 
-std::string sym_pretty(const SymExpr& expr, unsigned level) { return pretty(expr, level); }
+std::string sym_pretty(const SymExpr& expr, unsigned level) {
+  return pretty(expr, level);
+}
 
 }  // namespace kiv

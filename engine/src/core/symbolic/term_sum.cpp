@@ -5,14 +5,16 @@
 #include <functional>
 #include <utility>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
-size_t mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+size_t mix(size_t seed, size_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
 size_t hash_double(double x) {
   if (x == 0) x = 0;  // 0.0 and -0.0 are equal
@@ -96,7 +98,8 @@ void TermSum::add(const mpq_class& coefficient, SymExpr term) {
     number = &float_value;
   }
   // A constant too large to add exactly stays a term of its own.
-  if (number && exact_product_fits(coefficient, *number) && exact_product_fits(constant_, coefficient * *number)) {
+  if (number && exact_product_fits(coefficient, *number) &&
+      exact_product_fits(constant_, coefficient * *number)) {
     constant_ += coefficient * *number;
     return;
   }

@@ -39,7 +39,8 @@ bool is_above_range(std::string_view text) {
   const size_t first = mantissa.find_first_not_of("0.");
   if (first == std::string_view::npos) return false;  // all zeros: zero whatever the exponent
   const size_t point = mantissa.find('.');
-  const long long whole_digits = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  const long long whole_digits =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
   const long long position = static_cast<long long>(first);
   const long long leading = position < whole_digits ? whole_digits - position - 1 : whole_digits - position;
   const long long exponent =
@@ -47,7 +48,9 @@ bool is_above_range(std::string_view text) {
   return leading + exponent > 0;
 }
 
-bool is_nan_word(std::string_view text) { return text.size() == 3; }
+bool is_nan_word(std::string_view text) {
+  return text.size() == 3;
+}
 
 std::string non_finite_text(double value) {
   if (std::isnan(value)) return "nan";

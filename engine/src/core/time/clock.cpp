@@ -40,7 +40,9 @@ ClockReading read_system_clock() {
   return reading;
 }
 
-Clock system_clock() { return [] { return read_system_clock(); }; }
+Clock system_clock() {
+  return [] { return read_system_clock(); };
+}
 
 Clock fixed_clock(ClockReading reading) {
   return [reading] { return reading; };
@@ -56,8 +58,14 @@ Value::DateTime clock_now(const ClockReading& reading) {
   return now;
 }
 
-Value::Date clock_today(const ClockReading& reading) { return local_date_shifted(reading, 0); }
-Value::Date clock_tomorrow(const ClockReading& reading) { return local_date_shifted(reading, 1); }
-Value::Date clock_yesterday(const ClockReading& reading) { return local_date_shifted(reading, -1); }
+Value::Date clock_today(const ClockReading& reading) {
+  return local_date_shifted(reading, 0);
+}
+Value::Date clock_tomorrow(const ClockReading& reading) {
+  return local_date_shifted(reading, 1);
+}
+Value::Date clock_yesterday(const ClockReading& reading) {
+  return local_date_shifted(reading, -1);
+}
 
 }  // namespace kiv

@@ -52,9 +52,17 @@ struct UnitRow {
 
 // Hours are whole multiples of a day; every other unit divides the count of days.
 constexpr UnitRow kSpanUnits[] = {
-    {"w", "weeks", 7},          {"wk", "weeks", 7},         {"week", "weeks", 7},       {"weeks", "weeks", 7},
-    {"mo", "months", 30.4375},  {"month", "months", 30.4375}, {"months", "months", 30.4375},
-    {"y", "years", 365.25},     {"yr", "years", 365.25},    {"year", "years", 365.25},  {"years", "years", 365.25},
+    {"w", "weeks", 7},
+    {"wk", "weeks", 7},
+    {"week", "weeks", 7},
+    {"weeks", "weeks", 7},
+    {"mo", "months", 30.4375},
+    {"month", "months", 30.4375},
+    {"months", "months", 30.4375},
+    {"y", "years", 365.25},
+    {"yr", "years", 365.25},
+    {"year", "years", 365.25},
+    {"years", "years", 365.25},
 };
 constexpr std::string_view kHourWords[] = {"h", "hr", "hour", "hours"};
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/core/time/zone_table.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

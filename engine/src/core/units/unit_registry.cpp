@@ -1,6 +1,6 @@
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

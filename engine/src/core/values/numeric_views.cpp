@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {

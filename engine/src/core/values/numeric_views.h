@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/model/value.h"
 
 namespace kiv {

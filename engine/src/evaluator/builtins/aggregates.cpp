@@ -13,17 +13,26 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-constexpr FoldTexts kSumTexts{"sum expects numeric arguments", "Cannot sum unitless numbers and quantities together"};
+constexpr FoldTexts kSumTexts{"sum expects numeric arguments",
+                              "Cannot sum unitless numbers and quantities together"};
 constexpr FoldTexts kAvgTexts{"avg expects numeric arguments",
                               "Cannot average unitless numbers and quantities together"};
 constexpr FoldTexts kMedianTexts{"median expects numeric arguments",
                                  "Cannot compute median of mixed unitless numbers and quantities"};
-constexpr FoldTexts kMinTexts{"min expects numeric arguments", "Cannot compare unitless numbers and quantities together"};
-constexpr FoldTexts kMaxTexts{"max expects numeric arguments", "Cannot compare unitless numbers and quantities together"};
+constexpr FoldTexts kMinTexts{"min expects numeric arguments",
+                              "Cannot compare unitless numbers and quantities together"};
+constexpr FoldTexts kMaxTexts{"max expects numeric arguments",
+                              "Cannot compare unitless numbers and quantities together"};
 
-Result<double> add(double running, double x) { return checked_add(running, x); }
-Result<double> keep_smaller(double running, double x) { return x < running ? x : running; }
-Result<double> keep_larger(double running, double x) { return x > running ? x : running; }
+Result<double> add(double running, double x) {
+  return checked_add(running, x);
+}
+Result<double> keep_smaller(double running, double x) {
+  return x < running ? x : running;
+}
+Result<double> keep_larger(double running, double x) {
+  return x > running ? x : running;
+}
 
 // The sum of the arguments and how many there were; the first may already be evaluated.
 struct ArgumentSum {
@@ -136,8 +145,12 @@ EvalResult builtin_median(const BuiltinCall& call) {
   return fold.result(mean);
 }
 
-EvalResult builtin_min(const BuiltinCall& call) { return extreme(call, keep_smaller, kInfinity, kMinTexts); }
+EvalResult builtin_min(const BuiltinCall& call) {
+  return extreme(call, keep_smaller, kInfinity, kMinTexts);
+}
 
-EvalResult builtin_max(const BuiltinCall& call) { return extreme(call, keep_larger, -kInfinity, kMaxTexts); }
+EvalResult builtin_max(const BuiltinCall& call) {
+  return extreme(call, keep_larger, -kInfinity, kMaxTexts);
+}
 
 }  // namespace kiv

@@ -21,9 +21,13 @@ bool equals_ascii_ignoring_case(std::string_view text, std::string_view lower_wo
 
 }  // namespace
 
-EvalResult BuiltinCall::arg(size_t index) const { return eval_expr(args[index], ev); }
+EvalResult BuiltinCall::arg(size_t index) const {
+  return eval_expr(args[index], ev);
+}
 
-const EngineConfig& BuiltinCall::settings() const { return ev.settings; }
+const EngineConfig& BuiltinCall::settings() const {
+  return ev.settings;
+}
 
 Result<uint64_t> unsigned_int_arg(const Value& value, std::string_view name) {
   KIV_TRY(mpz_class n, value_to_bigint(value, name));

@@ -8,8 +8,8 @@
 
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/eval_error.h"
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

@@ -284,7 +284,9 @@ BuiltinIndex build_index() {
 
 }  // namespace
 
-std::span<const BuiltinEntry> builtin_table() { return kBuiltins; }
+std::span<const BuiltinEntry> builtin_table() {
+  return kBuiltins;
+}
 
 const BuiltinEntry* find_builtin(std::string_view lowered_name) {
   static const BuiltinIndex index = build_index();
@@ -292,7 +294,8 @@ const BuiltinEntry* find_builtin(std::string_view lowered_name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-std::optional<EvalError> check_arg_count(const BuiltinEntry& entry, std::string_view typed_name, size_t given) {
+std::optional<EvalError> check_arg_count(const BuiltinEntry& entry, std::string_view typed_name,
+                                         size_t given) {
   const ArgCount& count = entry.count;
   if (given >= count.min && given <= count.max) return std::nullopt;
   if (count.message) return EvalError::message(count.message);

@@ -20,11 +20,21 @@ struct ArgCount {
   const char* message = nullptr;
 };
 
-constexpr ArgCount exactly(uint32_t n) { return {n, n, nullptr}; }
-constexpr ArgCount exactly(uint32_t n, const char* message) { return {n, n, message}; }
-constexpr ArgCount between(uint32_t min, uint32_t max, const char* message) { return {min, max, message}; }
-constexpr ArgCount at_least(uint32_t min, const char* message) { return {min, ArgCount::kUnbounded, message}; }
-constexpr ArgCount any_count() { return {}; }
+constexpr ArgCount exactly(uint32_t n) {
+  return {n, n, nullptr};
+}
+constexpr ArgCount exactly(uint32_t n, const char* message) {
+  return {n, n, message};
+}
+constexpr ArgCount between(uint32_t min, uint32_t max, const char* message) {
+  return {min, max, message};
+}
+constexpr ArgCount at_least(uint32_t min, const char* message) {
+  return {min, ArgCount::kUnbounded, message};
+}
+constexpr ArgCount any_count() {
+  return {};
+}
 
 struct BuiltinEntry {
   std::string_view name;  // lower-case; each alias has a row of its own
@@ -39,6 +49,7 @@ std::span<const BuiltinEntry> builtin_table();
 const BuiltinEntry* find_builtin(std::string_view lowered_name);
 
 // The count check of a row: the message to answer with, or nothing when the count is accepted.
-std::optional<EvalError> check_arg_count(const BuiltinEntry& entry, std::string_view typed_name, size_t given);
+std::optional<EvalError> check_arg_count(const BuiltinEntry& entry, std::string_view typed_name,
+                                         size_t given);
 
 }  // namespace kiv

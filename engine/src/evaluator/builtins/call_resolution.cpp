@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/user_functions.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

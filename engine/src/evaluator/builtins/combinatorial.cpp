@@ -26,8 +26,12 @@ EvalResult builtin_factorial(const BuiltinCall& call) {
   return bigint_to_value(std::move(result));
 }
 
-EvalResult builtin_combinations(const BuiltinCall& call) { return count_selections(call, checked_combinations); }
+EvalResult builtin_combinations(const BuiltinCall& call) {
+  return count_selections(call, checked_combinations);
+}
 
-EvalResult builtin_permutations(const BuiltinCall& call) { return count_selections(call, checked_permutations); }
+EvalResult builtin_permutations(const BuiltinCall& call) {
+  return count_selections(call, checked_permutations);
+}
 
 }  // namespace kiv

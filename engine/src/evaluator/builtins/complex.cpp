@@ -27,7 +27,9 @@ SymbolicParts symbolic_parts(const SymExpr& expr) {
   return parts;
 }
 
-Value exact_part(mpq_class q) { return normalize_exact(SymExpr::rational(std::move(q))); }
+Value exact_part(mpq_class q) {
+  return normalize_exact(SymExpr::rational(std::move(q)));
+}
 
 // re and im read one part of the argument; which one is chosen by `imaginary`.
 EvalResult complex_part(const BuiltinCall& call, bool imaginary, const char* message) {
@@ -46,7 +48,8 @@ EvalResult complex_part(const BuiltinCall& call, bool imaginary, const char* mes
 // a - b·i, simplified: a bare rational when b is 0, else a symbolic value.
 Value exact_conjugate(const mpq_class& a, const mpq_class& b) {
   SymExpr imaginary = SymExpr::binary(SymKind::Mul, SymExpr::rational(b), SymExpr::var("i"));
-  return normalize_exact(simplify_expr(SymExpr::binary(SymKind::Sub, SymExpr::rational(a), std::move(imaginary))));
+  return normalize_exact(
+      simplify_expr(SymExpr::binary(SymKind::Sub, SymExpr::rational(a), std::move(imaginary))));
 }
 
 // The complex number of a one-argument polar or cartesian: numbers lifted with the guard, complex

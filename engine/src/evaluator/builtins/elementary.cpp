@@ -1,7 +1,6 @@
 #include <cmath>
 #include <string>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -9,6 +8,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -18,7 +18,9 @@ constexpr double kLn10 = 2.302585092994046;
 constexpr double kOneThird = 0.3333333333333333;
 constexpr double kExpTolerance = 1e-12;
 
-EvalError message(std::string text) { return EvalError::message(std::move(text)); }
+EvalError message(std::string text) {
+  return EvalError::message(std::move(text));
+}
 
 Result<Value> complex_value(Result<Complex> z) {
   KIV_TRY(Complex c, std::move(z));
@@ -48,9 +50,15 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   return complex_value(complex_log(log, Complex{*view, 0}));
 }
 
-double natural_log(double x) { return std::log(x); }
-double log_base_10(double x) { return std::log10(x); }
-double log_base_2(double x) { return std::log2(x); }
+double natural_log(double x) {
+  return std::log(x);
+}
+double log_base_10(double x) {
+  return std::log10(x);
+}
+double log_base_2(double x) {
+  return std::log2(x);
+}
 
 // e^z of a symbolic value, which is how i·π arrives: a real result close to a whole number is that
 // integer exactly, so exp(i·pi) is -1.
@@ -121,7 +129,8 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
 
 EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  if (const auto* z = x.get_if<Value::Complex>())
+    return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");
   return Value::number(std::cbrt(*view));
@@ -132,7 +141,8 @@ EvalResult builtin_abs(const BuiltinCall& call) {
   if (const auto* number = x.get_if<Value::Number>()) return Value::number(std::fabs(number->value));
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value));
   if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
-  if (const auto* rational = x.get_if<Value::BigRational>()) return Value(Value::BigRational{abs(rational->value)});
+  if (const auto* rational = x.get_if<Value::BigRational>())
+    return Value(Value::BigRational{abs(rational->value)});
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     return Value(Value::Quantity{quantity->unit, std::fabs(quantity->amount)});
   }

@@ -1,6 +1,6 @@
-#include "kiv/engine/model/stream.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {
@@ -39,9 +39,13 @@ EvalResult builtin_count(const BuiltinCall& call) {
   return Value::number(1);
 }
 
-EvalResult builtin_first(const BuiltinCall& call) { return end_element(call, End::First); }
+EvalResult builtin_first(const BuiltinCall& call) {
+  return end_element(call, End::First);
+}
 
-EvalResult builtin_last(const BuiltinCall& call) { return end_element(call, End::Last); }
+EvalResult builtin_last(const BuiltinCall& call) {
+  return end_element(call, End::Last);
+}
 
 EvalResult builtin_delta(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));

@@ -6,14 +6,32 @@ namespace kiv {
 // Each family below is named in the name table so that its calls are not "Unknown function", and
 // answers one clear error until its body exists.
 
-EvalResult pending_base_conversion(const BuiltinCall&) { return not_available_yet(seams::kBaseConversion); }
-EvalResult pending_bitwise(const BuiltinCall&) { return not_available_yet(seams::kBitwiseFunctions); }
-EvalResult pending_symbolic_algebra(const BuiltinCall&) { return not_available_yet(seams::kSymbolicAlgebra); }
-EvalResult pending_calculus(const BuiltinCall&) { return not_available_yet(seams::kCalculus); }
-EvalResult pending_matrices(const BuiltinCall&) { return not_available_yet(seams::kMatrices); }
-EvalResult pending_fitting(const BuiltinCall&) { return not_available_yet(seams::kFitting); }
-EvalResult pending_random_values(const BuiltinCall&) { return not_available_yet(seams::kRandomValues); }
-EvalResult pending_dice(const BuiltinCall&) { return not_available_yet(seams::kDice); }
-EvalResult pending_interactive_values(const BuiltinCall&) { return not_available_yet(seams::kInteractiveValues); }
+EvalResult pending_base_conversion(const BuiltinCall&) {
+  return not_available_yet(seams::kBaseConversion);
+}
+EvalResult pending_bitwise(const BuiltinCall&) {
+  return not_available_yet(seams::kBitwiseFunctions);
+}
+EvalResult pending_symbolic_algebra(const BuiltinCall&) {
+  return not_available_yet(seams::kSymbolicAlgebra);
+}
+EvalResult pending_calculus(const BuiltinCall&) {
+  return not_available_yet(seams::kCalculus);
+}
+EvalResult pending_matrices(const BuiltinCall&) {
+  return not_available_yet(seams::kMatrices);
+}
+EvalResult pending_fitting(const BuiltinCall&) {
+  return not_available_yet(seams::kFitting);
+}
+EvalResult pending_random_values(const BuiltinCall&) {
+  return not_available_yet(seams::kRandomValues);
+}
+EvalResult pending_dice(const BuiltinCall&) {
+  return not_available_yet(seams::kDice);
+}
+EvalResult pending_interactive_values(const BuiltinCall&) {
+  return not_available_yet(seams::kInteractiveValues);
+}
 
 }  // namespace kiv

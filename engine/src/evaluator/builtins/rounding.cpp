@@ -3,10 +3,10 @@
 #include <limits>
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/model/fraction.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 namespace {
@@ -49,7 +49,8 @@ double round_float(double x, Direction direction) {
 // (even a small one); every other kind rounds its numeric view.
 EvalResult round_value(const Value& x, Direction direction, const char* message) {
   if (x.is<Value::BigInteger>()) return x;
-  if (const auto* rational = x.get_if<Value::BigRational>()) return Value::integer(round_exact(rational->value, direction));
+  if (const auto* rational = x.get_if<Value::BigRational>())
+    return Value::integer(round_exact(rational->value, direction));
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(message);
   return Value::number(round_float(*view, direction));
@@ -106,7 +107,8 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   const auto d_view = value_as_f64(d);
   if (!d_view) return EvalError::message("decimal places must be a number");
   const int32_t places = place_count(*d_view);
-  if (auto exact = exact_rational(x); exact && places >= 0) return Value::number(round_exact_to_places(*exact, places));
+  if (auto exact = exact_rational(x); exact && places >= 0)
+    return Value::number(round_exact_to_places(*exact, places));
   return Value::number(round_to_places(*x_view, places));
 }
 
@@ -129,7 +131,9 @@ EvalResult builtin_floor(const BuiltinCall& call) {
   return round_one(call, Direction::Down, "floor expects numeric argument");
 }
 
-EvalResult builtin_ceil(const BuiltinCall& call) { return round_one(call, Direction::Up, "ceil expects numeric argument"); }
+EvalResult builtin_ceil(const BuiltinCall& call) {
+  return round_one(call, Direction::Up, "ceil expects numeric argument");
+}
 
 EvalResult builtin_trunc(const BuiltinCall& call) {
   return round_one(call, Direction::TowardZero, "trunc expects numeric argument");

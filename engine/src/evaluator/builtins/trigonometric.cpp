@@ -1,7 +1,6 @@
 #include <cmath>
 #include <string>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
@@ -10,6 +9,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -114,7 +114,8 @@ bool at_symbolic_tangent_pole(const Value& x, SymKind node) {
   return k && is_tangent_pole(*k);
 }
 
-EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex, RealFunction on_real) {
+EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
+                         RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
   if (auto degrees = angle_in_degrees(x, call)) return trig_in_degrees(*degrees, node, on_real);
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
@@ -152,36 +153,61 @@ EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunct
   return Value::number(on_real(*view));
 }
 
-double real_sin(double x) { return std::sin(x); }
-double real_cos(double x) { return std::cos(x); }
-double real_tan(double x) { return std::tan(x); }
-double real_asin(double x) { return std::asin(x); }
-double real_acos(double x) { return std::acos(x); }
-double real_atan(double x) { return std::atan(x); }
-double real_sinh(double x) { return std::sinh(x); }
-double real_cosh(double x) { return std::cosh(x); }
-double real_tanh(double x) { return std::tanh(x); }
+double real_sin(double x) {
+  return std::sin(x);
+}
+double real_cos(double x) {
+  return std::cos(x);
+}
+double real_tan(double x) {
+  return std::tan(x);
+}
+double real_asin(double x) {
+  return std::asin(x);
+}
+double real_acos(double x) {
+  return std::acos(x);
+}
+double real_atan(double x) {
+  return std::atan(x);
+}
+double real_sinh(double x) {
+  return std::sinh(x);
+}
+double real_cosh(double x) {
+  return std::cosh(x);
+}
+double real_tanh(double x) {
+  return std::tanh(x);
+}
 
 }  // namespace
 
-EvalResult builtin_sin(const BuiltinCall& call) { return trigonometric(call, SymKind::Sin, complex_sin, real_sin); }
-EvalResult builtin_cos(const BuiltinCall& call) { return trigonometric(call, SymKind::Cos, complex_cos, real_cos); }
-EvalResult builtin_tan(const BuiltinCall& call) { return trigonometric(call, SymKind::Tan, complex_tan, real_tan); }
+EvalResult builtin_sin(const BuiltinCall& call) {
+  return trigonometric(call, SymKind::Sin, complex_sin, real_sin);
+}
+EvalResult builtin_cos(const BuiltinCall& call) {
+  return trigonometric(call, SymKind::Cos, complex_cos, real_cos);
+}
+EvalResult builtin_tan(const BuiltinCall& call) {
+  return trigonometric(call, SymKind::Tan, complex_tan, real_tan);
+}
 
 EvalResult builtin_asin(const BuiltinCall& call) {
-  return inverse_trigonometric(call, {"asin expects numeric or complex argument",
-                                      "asin argument must be between -1 and 1 (or use complex argument)",
-                                      complex_asin, real_asin});
+  return inverse_trigonometric(
+      call, {"asin expects numeric or complex argument",
+             "asin argument must be between -1 and 1 (or use complex argument)", complex_asin, real_asin});
 }
 
 EvalResult builtin_acos(const BuiltinCall& call) {
-  return inverse_trigonometric(call, {"acos expects numeric or complex argument",
-                                      "acos argument must be between -1 and 1 (or use complex argument)",
-                                      complex_acos, real_acos});
+  return inverse_trigonometric(
+      call, {"acos expects numeric or complex argument",
+             "acos argument must be between -1 and 1 (or use complex argument)", complex_acos, real_acos});
 }
 
 EvalResult builtin_atan(const BuiltinCall& call) {
-  return inverse_trigonometric(call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan});
+  return inverse_trigonometric(
+      call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan});
 }
 
 EvalResult builtin_atan2(const BuiltinCall& call) {

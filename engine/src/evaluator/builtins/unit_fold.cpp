@@ -34,9 +34,13 @@ Result<double> ArgumentFold::amount(const Value& value, size_t index) {
   return *number;
 }
 
-Value ArgumentFold::result(double amount) const { return value_with_unit(amount, unit_); }
+Value ArgumentFold::result(double amount) const {
+  return value_with_unit(amount, unit_);
+}
 
-Value StreamFold::result() const { return value_with_unit(running, unit); }
+Value StreamFold::result() const {
+  return value_with_unit(running, unit);
+}
 
 Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call) {
   StreamFold fold{start, std::nullopt, 0};

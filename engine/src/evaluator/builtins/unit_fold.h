@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kiv/engine/model/stream.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 

@@ -9,7 +9,9 @@
 namespace kiv {
 namespace {
 
-Value as_integer(const Value& based) { return Value::integer(based.as<Value::BasedInteger>().value); }
+Value as_integer(const Value& based) {
+  return Value::integer(based.as<Value::BasedInteger>().value);
+}
 
 // The operation on plain integers; an integer result takes the form, when there is one.
 EvalResult computed_in_form(Value left, BinaryOp op, Value right, std::optional<IntegerForm> form,

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {

@@ -6,13 +6,13 @@
 #include <limits>
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/bits/bigint_bits.h"
 #include "kiv/engine/core/bits/width_bits.h"
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {
@@ -21,7 +21,9 @@ static_assert(sizeof(unsigned long) == 8, "shift counts are read as 64-bit unsig
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
-EvalError shift_too_large() { return EvalError::message("Bit shift amount too large"); }
+EvalError shift_too_large() {
+  return EvalError::message("Bit shift amount too large");
+}
 
 // A shift count of an exact shift: none when negative or beyond the unsigned 64-bit range.
 std::optional<uint64_t> shift_count(const mpz_class& b) {

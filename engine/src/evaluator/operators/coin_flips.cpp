@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {

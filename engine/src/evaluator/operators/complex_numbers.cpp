@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {

@@ -15,8 +15,12 @@ constexpr int64_t kSecondsPerDay = 86400;
 // Far beyond any representable date, yet safely inside a 64-bit integer of seconds.
 constexpr double kLargestSpan = 1e15;
 
-EvalError date_out_of_range() { return EvalError::message("Date out of range"); }
-EvalError timestamp_out_of_range() { return EvalError::message("Timestamp out of range"); }
+EvalError date_out_of_range() {
+  return EvalError::message("Date out of range");
+}
+EvalError timestamp_out_of_range() {
+  return EvalError::message("Timestamp out of range");
+}
 
 int64_t floor_div(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -31,7 +35,8 @@ bool day_in_range(int64_t day) {
 }
 
 // The span in whole units of `unit` ("day" or "s"), rounded half away from zero.
-std::optional<Result<int64_t>> whole_span(const Value::Quantity& span, const char* unit, const Evaluator& ev) {
+std::optional<Result<int64_t>> whole_span(const Value::Quantity& span, const char* unit,
+                                          const Evaluator& ev) {
   auto amount = scope_resolve(ev, span.amount, span.unit, unit);
   if (!amount.ok()) return Result<int64_t>(std::move(amount).error());
   const double rounded = std::round(*amount);
@@ -57,7 +62,9 @@ EvalResult date_moved(Value::Date date, int64_t days) {
   return Value(Value::Date{static_cast<int32_t>(day)});
 }
 
-int64_t unix_seconds_of(const Value::DateTime& t) { return t.utc_days * kSecondsPerDay + t.utc_seconds; }
+int64_t unix_seconds_of(const Value::DateTime& t) {
+  return t.utc_days * kSecondsPerDay + t.utc_seconds;
+}
 
 // The instant n seconds later, with the machine's offset at that new instant.
 EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds) {

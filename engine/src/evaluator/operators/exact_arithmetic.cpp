@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {
@@ -30,7 +30,9 @@ Result<Value> checked_exact(mpq_class q, size_t estimated_bits) {
   return exact_value(std::move(q));
 }
 
-Result<Value> checked_integer(mpz_class n) { return Value::integer(std::move(n)); }
+Result<Value> checked_integer(mpz_class n) {
+  return Value::integer(std::move(n));
+}
 
 EvalResult integer_quotient(const mpz_class& a, const mpz_class& b) {
   if (sgn(b) == 0) return EvalError::DivisionByZero{};
@@ -111,9 +113,15 @@ EvalResult rational_remainder(const mpq_class& a, const mpq_class& b, size_t bit
 
 }  // namespace
 
-bool exact_bits_fit(size_t bits) { return bits <= kMaxExactBits; }
-size_t bit_size(const mpz_class& n) { return mpz_sizeinbase(n.get_mpz_t(), 2); }
-size_t bit_size(const mpq_class& q) { return rational_bits(q); }
+bool exact_bits_fit(size_t bits) {
+  return bits <= kMaxExactBits;
+}
+size_t bit_size(const mpz_class& n) {
+  return mpz_sizeinbase(n.get_mpz_t(), 2);
+}
+size_t bit_size(const mpq_class& q) {
+  return rational_bits(q);
+}
 
 EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
   return EvalError::message("Exponent " + std::to_string(e) + " exceeds safe maximum exponent (" +

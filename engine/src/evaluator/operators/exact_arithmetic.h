@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "kiv/engine/model/eval_error.h"
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

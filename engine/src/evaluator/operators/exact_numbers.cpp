@@ -3,14 +3,14 @@
 
 #include <gmpxx.h>
 
-#include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/model/engine_panic.h"
-#include "kiv/engine/model/fraction.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 namespace {
@@ -48,7 +48,8 @@ StageOutcome fraction_with_whole_number(BinaryOp op, double whole, Fraction f, b
   if (!is_basic_arithmetic(op)) return StageOutcome::declined();
   auto as_fraction = fraction_new(saturating_i64(whole), 1);
   if (!as_fraction.ok()) return std::move(as_fraction).error();
-  return fraction_on_left ? fraction_arithmetic(op, f, *as_fraction) : fraction_arithmetic(op, *as_fraction, f);
+  return fraction_on_left ? fraction_arithmetic(op, f, *as_fraction)
+                          : fraction_arithmetic(op, *as_fraction, f);
 }
 
 StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {

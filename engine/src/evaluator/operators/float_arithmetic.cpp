@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
-#include "kiv/engine/core/math/guarded_math.h"
 
 namespace kiv {
 namespace {
@@ -55,7 +55,9 @@ EvalResult power(double a, double b) {
 
 }  // namespace
 
-bool is_integral(double x) { return std::isfinite(x) && std::trunc(x) == x; }
+bool is_integral(double x) {
+  return std::isfinite(x) && std::trunc(x) == x;
+}
 
 EvalResult float_arithmetic(BinaryOp op, double a, double b) {
   switch (op) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kiv/engine/model/eval_error.h"
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 

@@ -10,7 +10,9 @@
 namespace kiv {
 namespace {
 
-bool is_exact_number(const Value& v) { return v.is<Value::BigInteger>() || v.is<Value::BigRational>(); }
+bool is_exact_number(const Value& v) {
+  return v.is<Value::BigInteger>() || v.is<Value::BigRational>();
+}
 
 StageOutcome matrix_with_number(BinaryOperands& ops) {
   if (is_basic_arithmetic(ops.op)) return matrix_arithmetic(ops.op, ops.left, ops.right);
@@ -37,7 +39,9 @@ StageOutcome two_matrices(BinaryOperands& ops) {
 
 // Seam: the dense-matrix operations (scalar and element-wise arithmetic, product, inverse, power)
 // arrive with the matrix library; until then every admitted matrix operation answers this.
-EvalResult matrix_arithmetic(BinaryOp, const Value&, const Value&) { return not_available_yet(seams::kMatrices); }
+EvalResult matrix_arithmetic(BinaryOp, const Value&, const Value&) {
+  return not_available_yet(seams::kMatrices);
+}
 
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();

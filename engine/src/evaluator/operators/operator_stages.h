@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "kiv/engine/model/eval_error.h"
-#include "kiv/engine/parser/ast/expr.h"
-#include "kiv/engine/model/value.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
 
@@ -32,8 +32,8 @@ class StageOutcome {
   StageOutcome(Value value);
   StageOutcome(EvalError error);
   template <class E>
-    requires std::is_constructible_v<EvalError::Data, E&&>
-  StageOutcome(E&& error) : StageOutcome(EvalError(std::forward<E>(error))) {}
+  requires std::is_constructible_v<EvalError::Data, E&&> StageOutcome(E&& error)
+      : StageOutcome(EvalError(std::forward<E>(error))) {}
 
   bool is_declined() const { return step_ == Step::Declined; }
   bool is_restart() const { return step_ == Step::Restart; }
@@ -67,11 +67,19 @@ StageOutcome matrix_pairs(BinaryOperands& ops);
 
 // ---- Operator classes and messages ----
 
-inline bool is_arithmetic(BinaryOp op) { return op <= BinaryOp::Pow; }
-inline bool is_bitwise(BinaryOp op) { return op >= BinaryOp::BitAnd && op <= BinaryOp::Shr; }
-inline bool is_comparison(BinaryOp op) { return op >= BinaryOp::Eq && op <= BinaryOp::Gte; }
+inline bool is_arithmetic(BinaryOp op) {
+  return op <= BinaryOp::Pow;
+}
+inline bool is_bitwise(BinaryOp op) {
+  return op >= BinaryOp::BitAnd && op <= BinaryOp::Shr;
+}
+inline bool is_comparison(BinaryOp op) {
+  return op >= BinaryOp::Eq && op <= BinaryOp::Gte;
+}
 // Add, Sub, Mul and Div: the four that fractions, percentages and matrices know.
-inline bool is_basic_arithmetic(BinaryOp op) { return op <= BinaryOp::Div; }
+inline bool is_basic_arithmetic(BinaryOp op) {
+  return op <= BinaryOp::Div;
+}
 
 // The pattern with its one "{}" replaced by the operator's name ("Add", "BitXor", …), never its sign.
 std::string with_operator_name(std::string_view pattern, BinaryOp op);

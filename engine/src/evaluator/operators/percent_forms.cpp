@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/operators/percentages.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -41,9 +41,12 @@ EvalResult as_percentage(Result<double> ratio) {
 
 EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   KIV_TRY(const mpq_class share, share_before_of(percent));
-  if (const auto* b = base.get_if<Value::Number>()) return number_or_error(checked_mul(b->value, bigrat_to_double(share)));
-  if (const auto* b = base.get_if<Value::BigInteger>()) return exact_share_of_base(share, mpq_class(b->value), exact_mode);
-  if (const auto* b = base.get_if<Value::BigRational>()) return exact_share_of_base(share, b->value, exact_mode);
+  if (const auto* b = base.get_if<Value::Number>())
+    return number_or_error(checked_mul(b->value, bigrat_to_double(share)));
+  if (const auto* b = base.get_if<Value::BigInteger>())
+    return exact_share_of_base(share, mpq_class(b->value), exact_mode);
+  if (const auto* b = base.get_if<Value::BigRational>())
+    return exact_share_of_base(share, b->value, exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {
     KIV_TRY(const double amount, checked_mul(b->amount, bigrat_to_double(share)));
     return Value(Value::Quantity{b->unit, amount});

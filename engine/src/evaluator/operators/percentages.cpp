@@ -2,17 +2,19 @@
 
 #include <cmath>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/percentages.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
 // The share as a double: p / 100.
-double share_of(double percent) { return percent / 100; }
+double share_of(double percent) {
+  return percent / 100;
+}
 
 EvalResult number_or_error(Result<double> r) {
   if (!r.ok()) return std::move(r).error();
@@ -63,7 +65,8 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
     return exact_with_share(ops.op, mpq_class(n->value), p, exact_mode);
   }
-  if (const auto* q = ops.left.get_if<Value::BigRational>()) return exact_with_share(ops.op, q->value, p, exact_mode);
+  if (const auto* q = ops.left.get_if<Value::BigRational>())
+    return exact_with_share(ops.op, q->value, p, exact_mode);
   if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
     auto r = scaled_by_share(ops.op, amount->amount, share_of(p));
     if (!r) return StageOutcome::declined();

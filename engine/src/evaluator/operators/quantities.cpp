@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -21,7 +21,8 @@ struct PlainNumber {
 
 std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{n->value, "unitless number", true};
-  if (const auto* n = v.get_if<Value::BigInteger>()) return PlainNumber{bigint_to_double(n->value), "BigInt", false};
+  if (const auto* n = v.get_if<Value::BigInteger>())
+    return PlainNumber{bigint_to_double(n->value), "BigInt", false};
   if (const auto* q = v.get_if<Value::BigRational>()) {
     return PlainNumber{bigrat_to_double(q->value), "rational", false};
   }
@@ -60,7 +61,8 @@ StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& 
   return quantity_or_error(checked_div(a.amount, b.amount), a.unit + "/" + b.unit);
 }
 
-StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
+StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::Quantity& b,
+                            const Evaluator& ev) {
   if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(a.amount, b.amount), a.unit + "*" + b.unit);
   if (op == BinaryOp::Div) return quantity_quotient(a, b, ev);
   if (op == BinaryOp::Mod || op == BinaryOp::Pow) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/model/stream.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {
@@ -51,7 +51,8 @@ StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
     std::shared_ptr<const Stream> a = left->box, b = right->box;
     const uint64_t n = stream_len(*a), m = stream_len(*b);
     if (n != m) return length_mismatch(ops.op, n, m);
-    return element_wise(n, ops.op, ev, [&](uint64_t i) { return std::pair(element_at(*a, i), element_at(*b, i)); });
+    return element_wise(n, ops.op, ev,
+                        [&](uint64_t i) { return std::pair(element_at(*a, i), element_at(*b, i)); });
   }
   if (left) {
     std::shared_ptr<const Stream> a = left->box;

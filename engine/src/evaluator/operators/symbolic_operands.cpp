@@ -6,9 +6,9 @@
 
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/simplify.h"
-#include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 namespace {
@@ -49,10 +49,8 @@ bool takes_plain_numbers(const Value& v) {
     case ValueKind::Percentage:
     case ValueKind::Quantity:
     case ValueKind::Matrix:
-    case ValueKind::Symbolic:
-      return true;
-    default:
-      return false;
+    case ValueKind::Symbolic: return true;
+    default: return false;
   }
 }
 

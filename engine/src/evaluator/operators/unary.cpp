@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "kiv/engine/core/bits/width_bits.h"
-#include "kiv/engine/model/fraction.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/matrices.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/fraction.h"
 
 namespace kiv {
 namespace {
@@ -38,9 +38,13 @@ EvalResult negated(Value operand) {
           [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
           [](Value::BigInteger& v) -> EvalResult { return Value::integer(-v.value); },
           [](Value::BigRational& v) -> EvalResult { return Value(Value::BigRational{-v.value}); },
-          [](Value::Quantity& v) -> EvalResult { return Value(Value::Quantity{std::move(v.unit), -v.amount}); },
+          [](Value::Quantity& v) -> EvalResult {
+            return Value(Value::Quantity{std::move(v.unit), -v.amount});
+          },
           [](Value::Percentage& v) -> EvalResult { return Value(Value::Percentage{-v.value}); },
-          [](Value::BasedInteger& v) -> EvalResult { return Value(Value::BasedInteger{-v.value, v.form}); },
+          [](Value::BasedInteger& v) -> EvalResult {
+            return Value(Value::BasedInteger{-v.value, v.form});
+          },
           [&operand](Value::Matrix&) -> EvalResult {
             return matrix_arithmetic(BinaryOp::Mul, operand, Value::number(-1));
           },
@@ -62,7 +66,8 @@ EvalResult negated(Value operand) {
 // and cut to the width.
 EvalResult bitwise_not(const Value& operand, uint8_t width) {
   if (const auto* n = operand.get_if<Value::BigInteger>()) return Value::integer(~n->value);
-  if (const auto* n = operand.get_if<Value::BasedInteger>()) return Value(Value::BasedInteger{~n->value, n->form});
+  if (const auto* n = operand.get_if<Value::BasedInteger>())
+    return Value(Value::BasedInteger{~n->value, n->form});
   const auto x = value_as_f64(operand);
   if (!x) return EvalError::message("Bitwise NOT expects numeric value");
   const uint64_t complement = ~static_cast<uint64_t>(saturating_i64(*x));

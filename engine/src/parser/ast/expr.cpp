@@ -20,11 +20,11 @@ struct OpNames {
 };
 
 constexpr std::array<OpNames, kBinaryOpCount> kBinaryOps = {{
-    {"Add", "+"},      {"Sub", "-"},      {"Mul", "*"},     {"Div", "/"},      {"Mod", "%"},
-    {"Pow", "^"},      {"BitAnd", "&"},   {"BitOr", "|"},   {"BitXor", "xor"}, {"BitNand", "nand"},
+    {"Add", "+"},      {"Sub", "-"},        {"Mul", "*"},      {"Div", "/"},      {"Mod", "%"},
+    {"Pow", "^"},      {"BitAnd", "&"},     {"BitOr", "|"},    {"BitXor", "xor"}, {"BitNand", "nand"},
     {"BitNor", "nor"}, {"BitXnor", "xnor"}, {"BitRol", "rol"}, {"BitRor", "ror"}, {"BitSar", "sar"},
-    {"Shl", "<<"},     {"Shr", ">>"},     {"Eq", "=="},     {"Neq", "!="},     {"Lt", "<"},
-    {"Lte", "<="},     {"Gt", ">"},       {"Gte", ">="},    {"Range", ".."},
+    {"Shl", "<<"},     {"Shr", ">>"},       {"Eq", "=="},      {"Neq", "!="},     {"Lt", "<"},
+    {"Lte", "<="},     {"Gt", ">"},         {"Gte", ">="},     {"Range", ".."},
 }};
 
 const OpNames& op_names(BinaryOp op) {
@@ -35,7 +35,11 @@ const OpNames& op_names(BinaryOp op) {
 
 }  // namespace
 
-std::string_view binary_op_debug_name(BinaryOp op) { return op_names(op).name; }
-std::string_view binary_op_text(BinaryOp op) { return op_names(op).text; }
+std::string_view binary_op_debug_name(BinaryOp op) {
+  return op_names(op).name;
+}
+std::string_view binary_op_text(BinaryOp op) {
+  return op_names(op).text;
+}
 
 }  // namespace kiv

@@ -14,8 +14,30 @@ namespace kiv {
 
 // The infix operators, in their fixed order.
 enum class BinaryOp : uint8_t {
-  Add, Sub, Mul, Div, Mod, Pow, BitAnd, BitOr, BitXor, BitNand, BitNor, BitXnor, BitRol, BitRor, BitSar, Shl,
-  Shr, Eq, Neq, Lt, Lte, Gt, Gte, Range,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  Pow,
+  BitAnd,
+  BitOr,
+  BitXor,
+  BitNand,
+  BitNor,
+  BitXnor,
+  BitRol,
+  BitRor,
+  BitSar,
+  Shl,
+  Shr,
+  Eq,
+  Neq,
+  Lt,
+  Lte,
+  Gt,
+  Gte,
+  Range,
 };
 inline constexpr int kBinaryOpCount = 24;
 
@@ -37,9 +59,15 @@ struct RecordLiteralField;
 // The syntax tree of one statement. Every node owns everything under it; copies are deep.
 class Expr {
  public:
-  struct Literal { Value value; };
-  struct Identifier { std::string name; };
-  struct LineRef { uint64_t line = 0; };  // 1-based
+  struct Literal {
+    Value value;
+  };
+  struct Identifier {
+    std::string name;
+  };
+  struct LineRef {
+    uint64_t line = 0;
+  };  // 1-based
   struct Prev {};
   struct Today {};
   struct Now {};
@@ -53,9 +81,15 @@ class Expr {
     UnaryOp op;
     Box<Expr> operand;
   };
-  struct PercentOf { Box<Expr> percent, base; };
-  struct AsPercentOf { Box<Expr> part, whole; };
-  struct PercentChange { Box<Expr> from, to; };
+  struct PercentOf {
+    Box<Expr> percent, base;
+  };
+  struct AsPercentOf {
+    Box<Expr> part, whole;
+  };
+  struct PercentChange {
+    Box<Expr> from, to;
+  };
   struct Between {
     std::optional<std::string> unit;  // absent: days
     Box<Expr> from, to;
@@ -64,8 +98,12 @@ class Expr {
     std::string target;
     Box<Expr> operand;
   };
-  struct Timestamp { Box<Expr> operand; };
-  struct DateOf { Box<Expr> operand; };
+  struct Timestamp {
+    Box<Expr> operand;
+  };
+  struct DateOf {
+    Box<Expr> operand;
+  };
   struct ConvertFormat {
     std::string target;
     Box<Expr> operand;
@@ -101,19 +139,27 @@ class Expr {
     std::optional<double> first_from, first_to, second_from, second_to;
     Box<Expr> definition;  // optional
   };
-  struct MatrixLiteral { std::vector<std::vector<Expr>> rows; };
+  struct MatrixLiteral {
+    std::vector<std::vector<Expr>> rows;
+  };
   struct Index {
     Box<Expr> target;
     std::vector<Expr> indices;
   };
-  struct Equation { Box<Expr> left, right; };
+  struct Equation {
+    Box<Expr> left, right;
+  };
   struct Dice {
     Box<Expr> count, sides;
     std::optional<uint64_t> keep_highest, drop_lowest;
     bool advantage = false, disadvantage = false;
   };
-  struct CoinFlip { std::optional<bool> called; };  // true heads, false tails
-  struct Conditional { Box<Expr> value, condition, alternative; };
+  struct CoinFlip {
+    std::optional<bool> called;
+  };  // true heads, false tails
+  struct Conditional {
+    Box<Expr> value, condition, alternative;
+  };
   struct Piecewise {
     std::vector<PiecewiseBranch> branches;
     Box<Expr> otherwise;  // optional
@@ -135,29 +181,71 @@ class Expr {
     Box<Expr> target;
     std::string name;
   };
-  struct RecordLiteral { std::vector<RecordLiteralField> fields; };
+  struct RecordLiteral {
+    std::vector<RecordLiteralField> fields;
+  };
   struct IncompleteRecurrence {};
-  struct TextLiteral { std::string text; };
-  struct Comment { std::string text; };
+  struct TextLiteral {
+    std::string text;
+  };
+  struct Comment {
+    std::string text;
+  };
   struct EmptyStatement {};
 
   enum class Kind : uint8_t {
-    Literal, Identifier, LineRef, Prev, Today, Now, Tomorrow, Yesterday, Binary, Unary, PercentOf, AsPercentOf,
-    PercentChange, Between, ConvertUnit, Timestamp, DateOf, ConvertFormat, Call, FunctionDef, Aggregate, Assign,
-    Plot, Plot3d, MatrixLiteral, Index, Equation, Dice, CoinFlip, Conditional, Piecewise, PiecewiseArm,
-    Recurrence, Prior, Field, RecordLiteral, IncompleteRecurrence, TextLiteral, Comment, EmptyStatement,
+    Literal,
+    Identifier,
+    LineRef,
+    Prev,
+    Today,
+    Now,
+    Tomorrow,
+    Yesterday,
+    Binary,
+    Unary,
+    PercentOf,
+    AsPercentOf,
+    PercentChange,
+    Between,
+    ConvertUnit,
+    Timestamp,
+    DateOf,
+    ConvertFormat,
+    Call,
+    FunctionDef,
+    Aggregate,
+    Assign,
+    Plot,
+    Plot3d,
+    MatrixLiteral,
+    Index,
+    Equation,
+    Dice,
+    CoinFlip,
+    Conditional,
+    Piecewise,
+    PiecewiseArm,
+    Recurrence,
+    Prior,
+    Field,
+    RecordLiteral,
+    IncompleteRecurrence,
+    TextLiteral,
+    Comment,
+    EmptyStatement,
   };
 
-  using Data = std::variant<Literal, Identifier, LineRef, Prev, Today, Now, Tomorrow, Yesterday, Binary, Unary,
-                            PercentOf, AsPercentOf, PercentChange, Between, ConvertUnit, Timestamp, DateOf,
-                            ConvertFormat, Call, FunctionDef, Aggregate, Assign, Plot, Plot3d, MatrixLiteral,
-                            Index, Equation, Dice, CoinFlip, Conditional, Piecewise, PiecewiseArm, Recurrence,
-                            Prior, Field, RecordLiteral, IncompleteRecurrence, TextLiteral, Comment,
-                            EmptyStatement>;
+  using Data =
+      std::variant<Literal, Identifier, LineRef, Prev, Today, Now, Tomorrow, Yesterday, Binary, Unary,
+                   PercentOf, AsPercentOf, PercentChange, Between, ConvertUnit, Timestamp, DateOf,
+                   ConvertFormat, Call, FunctionDef, Aggregate, Assign, Plot, Plot3d, MatrixLiteral, Index,
+                   Equation, Dice, CoinFlip, Conditional, Piecewise, PiecewiseArm, Recurrence, Prior, Field,
+                   RecordLiteral, IncompleteRecurrence, TextLiteral, Comment, EmptyStatement>;
 
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Expr> && std::is_constructible_v<Data, T &&>)
-  Expr(T&& node) : data_(std::forward<T>(node)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Expr> && std::is_constructible_v<Data, T&&>) Expr(T&& node)
+      : data_(std::forward<T>(node)) {}
 
   // Defined once, in expr.cpp: the tree's variant has forty kinds, and every source that copies or
   // releases a tree would otherwise compile all of them again.
@@ -175,11 +263,26 @@ class Expr {
   static Expr unary(UnaryOp op, Expr operand) { return Unary{op, Box<Expr>(std::move(operand))}; }
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
-  template <class T> bool is() const { return std::holds_alternative<T>(data_); }
-  template <class T> const T* get_if() const { return std::get_if<T>(&data_); }
-  template <class T> T* get_if() { return std::get_if<T>(&data_); }
-  template <class T> const T& as() const { return std::get<T>(data_); }
-  template <class T> T& as() { return std::get<T>(data_); }
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(data_);
+  }
+  template <class T>
+  const T* get_if() const {
+    return std::get_if<T>(&data_);
+  }
+  template <class T>
+  T* get_if() {
+    return std::get_if<T>(&data_);
+  }
+  template <class T>
+  const T& as() const {
+    return std::get<T>(data_);
+  }
+  template <class T>
+  T& as() {
+    return std::get<T>(data_);
+  }
   const Data& data() const { return data_; }
   Data& data() { return data_; }
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/parser/ast/expr_source_parts.h"
-#include "kiv/engine/core/display/value_display_parts.h"
 
 // The source-text printer. Parentheses are written only where the parser would otherwise group
 // the text differently (see expr_source_binding.cpp).
@@ -30,7 +30,9 @@ class SourceWriter {
   }
 
   // Operands of prefix and postfix forms: anything looser than `strength` is grouped.
-  void operand_tighter_than(const Expr& expr, uint8_t strength) { grouped(expr, binding_of(expr).strength < strength); }
+  void operand_tighter_than(const Expr& expr, uint8_t strength) {
+    grouped(expr, binding_of(expr).strength < strength);
+  }
 
   void joined(const std::vector<Expr>& items, std::string_view separator) {
     for (size_t i = 0; i < items.size(); ++i) {

@@ -1,10 +1,10 @@
 #include <gmpxx.h>
 
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/parser/ast/expr_source_parts.h"
-#include "kiv/engine/core/display/value_display.h"
-#include "kiv/engine/core/display/value_display_parts.h"
 
 namespace kiv {
 namespace {

@@ -16,30 +16,14 @@ struct OperatorRow {
 
 // One row per operator, in the order of BinaryOp.
 constexpr std::array<OperatorRow, kBinaryOpCount> kOperators = {{
-    {BinaryOp::Add, 2, " + "},
-    {BinaryOp::Sub, 2, " - "},
-    {BinaryOp::Mul, 3, " * "},
-    {BinaryOp::Div, 3, " / "},
-    {BinaryOp::Mod, 3, " % "},
-    {BinaryOp::Pow, 4, "^"},
-    {BinaryOp::BitAnd, 2, " & "},
-    {BinaryOp::BitOr, 2, " | "},
-    {BinaryOp::BitXor, 2, " xor "},
-    {BinaryOp::BitNand, 2, " nand "},
-    {BinaryOp::BitNor, 2, " nor "},
-    {BinaryOp::BitXnor, 2, " xnor "},
-    {BinaryOp::BitRol, 3, " rol "},
-    {BinaryOp::BitRor, 3, " ror "},
-    {BinaryOp::BitSar, 3, " sar "},
-    {BinaryOp::Shl, 3, " << "},
-    {BinaryOp::Shr, 3, " >> "},
-    {BinaryOp::Eq, 1, " == "},
-    {BinaryOp::Neq, 1, " != "},
-    {BinaryOp::Lt, 1, " < "},
-    {BinaryOp::Lte, 1, " <= "},
-    {BinaryOp::Gt, 1, " > "},
-    {BinaryOp::Gte, 1, " >= "},
-    {BinaryOp::Range, 2, " .. "},
+    {BinaryOp::Add, 2, " + "},        {BinaryOp::Sub, 2, " - "},      {BinaryOp::Mul, 3, " * "},
+    {BinaryOp::Div, 3, " / "},        {BinaryOp::Mod, 3, " % "},      {BinaryOp::Pow, 4, "^"},
+    {BinaryOp::BitAnd, 2, " & "},     {BinaryOp::BitOr, 2, " | "},    {BinaryOp::BitXor, 2, " xor "},
+    {BinaryOp::BitNand, 2, " nand "}, {BinaryOp::BitNor, 2, " nor "}, {BinaryOp::BitXnor, 2, " xnor "},
+    {BinaryOp::BitRol, 3, " rol "},   {BinaryOp::BitRor, 3, " ror "}, {BinaryOp::BitSar, 3, " sar "},
+    {BinaryOp::Shl, 3, " << "},       {BinaryOp::Shr, 3, " >> "},     {BinaryOp::Eq, 1, " == "},
+    {BinaryOp::Neq, 1, " != "},       {BinaryOp::Lt, 1, " < "},       {BinaryOp::Lte, 1, " <= "},
+    {BinaryOp::Gt, 1, " > "},         {BinaryOp::Gte, 1, " >= "},     {BinaryOp::Range, 2, " .. "},
 }};
 
 constexpr bool rows_follow_operator_order() {

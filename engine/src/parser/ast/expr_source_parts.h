@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
 
 // What the source-text and plain-text printers share.
 

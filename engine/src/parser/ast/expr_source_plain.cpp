@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 #include "kiv/engine/parser/ast/expr_source_parts.h"
-#include "kiv/engine/core/display/value_display_parts.h"
 
 // The plain-text printer: short names for plot labels, with no parentheses at all.
 

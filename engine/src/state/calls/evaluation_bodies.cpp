@@ -53,7 +53,8 @@ std::vector<std::string> stream_texts(const Stream& stream, uint64_t offset, uin
   std::vector<std::string> texts;
   texts.reserve(end - start);
   for (uint64_t i = start; i < end; ++i) {
-    if (std::optional<Value> element = stream_element(stream, i)) texts.push_back(format_value(*element, settings));
+    if (std::optional<Value> element = stream_element(stream, i))
+      texts.push_back(format_value(*element, settings));
   }
   return texts;
 }

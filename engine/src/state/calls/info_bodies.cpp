@@ -1,11 +1,11 @@
 // The bodies that stand on the engine's own tables and settings.
 
-#include "kiv/engine/state/calls/call_bodies.h"
-#include "kiv/engine/state/settings/engine_config_json.h"
-#include "kiv/engine/state/settings/engine_settings.h"
-#include "kiv/engine/state/panic_trace.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/state/calls/call_bodies.h"
+#include "kiv/engine/state/panic_trace.h"
+#include "kiv/engine/state/settings/engine_config_json.h"
+#include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
 

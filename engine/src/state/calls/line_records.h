@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "kiv/codec/records.h"
+#include "kiv/engine/evaluator/line_record.h"
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"
-#include "kiv/engine/evaluator/line_record.h"
 
 namespace kiv {
 

@@ -73,11 +73,11 @@ std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane
   PaneSessionServices services;
   services.engine = m_services.engine;
   // The detached pane without a sheet of its own evaluates under "detached".
-  services.scope = pane == EditorPane::Main ? std::function<QString()>([this] { return activePage().id; })
-                                            : [this] {
-                                                const std::optional<ScratchpadPage> page = detachedPage();
-                                                return page ? page->id : QStringLiteral("detached");
-                                              };
+  services.scope =
+      pane == EditorPane::Main ? std::function<QString()>([this] { return activePage().id; }) : [this] {
+        const std::optional<ScratchpadPage> page = detachedPage();
+        return page ? page->id : QStringLiteral("detached");
+      };
   services.typingDelay = [this] { return typingEvalDelay(); };
   services.monotonicMicros = m_services.monotonicMicros;
   services.typingTimer =

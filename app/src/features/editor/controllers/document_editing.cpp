@@ -24,7 +24,8 @@ void DocumentController::onPaneEdited(EditorPane pane) {
   const bool wasDirty = index && m_tabs.at(*index).isDirty;
   session.setText(text, line);
   if (index) {
-    replacePage(*index, {.content = text, .isDirty = true, .activeLineIndex = line, .lastModified = nowStamp()});
+    replacePage(*index,
+                {.content = text, .isDirty = true, .activeLineIndex = line, .lastModified = nowStamp()});
     m_autoSave->schedule();
   }
   session.scheduleEvaluation();

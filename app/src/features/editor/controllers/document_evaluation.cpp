@@ -9,7 +9,8 @@ namespace kiv {
 // Both panes wait as long as the main pane's last evaluation suggests.
 std::optional<std::chrono::milliseconds> DocumentController::typingEvalDelay() const {
   const EditorSettingsSource& settings = *m_services.settings;
-  return TypingDelayRule::delay(settings.evaluateOnType(), settings.debounceDelayMs(), m_main->lastEvalMicros());
+  return TypingDelayRule::delay(settings.evaluateOnType(), settings.debounceDelayMs(),
+                                m_main->lastEvalMicros());
 }
 
 void DocumentController::reevaluate() {

@@ -261,7 +261,8 @@ void DocumentController::openFileIntoNewTab(const QString& title, const QString&
       return;
     }
   }
-  switchPage(m_tabs.append(ScratchpadPage(makePageId(now()), title, content, nowStamp()).copyWith({.filePath = path})));
+  switchPage(m_tabs.append(
+      ScratchpadPage(makePageId(now()), title, content, nowStamp()).copyWith({.filePath = path})));
 }
 
 QFuture<bool> DocumentController::savePane(EditorPane pane, const std::optional<QString>& targetPath) {

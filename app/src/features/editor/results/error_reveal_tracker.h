@@ -22,7 +22,8 @@ class ErrorRevealTracker {
   static constexpr std::chrono::milliseconds revealDelay{400};
 
   // onReveal(line index) runs when a hidden error becomes visible, so the column repaints.
-  explicit ErrorRevealTracker(std::function<void(size_t)> onReveal, TimerFactory makeTimer = makeQtSingleShotTimer);
+  explicit ErrorRevealTracker(std::function<void(size_t)> onReveal,
+                              TimerFactory makeTimer = makeQtSingleShotTimer);
 
   // Takes the row of line index at a rebuild; the reveal rules run again only when its error
   // flag, caret flag, source or error text changed.

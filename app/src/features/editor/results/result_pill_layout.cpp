@@ -67,7 +67,8 @@ void layoutPlainResult(ResultPillLayout& layout, const SplitRow& row, const QRec
   x += resultWidth + kGap;
   if (matrix) {
     layout.icons.push_back({iconRect(x, layout.box, kSmallIconSize), gridIcon(), style.accent, hover,
-                            PillHit::inspectMatrix, QStringLiteral("Inspect 2D Matrix (Double-click or click here)")});
+                            PillHit::inspectMatrix,
+                            QStringLiteral("Inspect 2D Matrix (Double-click or click here)")});
     x += kSmallIconSize + kGap;
   }
   layout.icons.push_back(
@@ -84,7 +85,8 @@ void layoutErrorMarker(ResultPillLayout& layout, const SplitRow& row, const QRec
   const double height = std::min(row.rowHeight, metrics.height() + 6);
   const double boxWidth = fixedWidth + messageWidth;
 
-  layout.box = QRectF(rowRect.right() - boxWidth, rowRect.top() + (row.rowHeight - height) / 2, boxWidth, height);
+  layout.box =
+      QRectF(rowRect.right() - boxWidth, rowRect.top() + (row.rowHeight - height) / 2, boxWidth, height);
   layout.radius = 4;
   layout.fill = withAlpha(errorRed(), 0x33);
   layout.border = withAlpha(errorRed(), 80);
@@ -92,9 +94,11 @@ void layoutErrorMarker(ResultPillLayout& layout, const SplitRow& row, const QRec
   layout.boxHit = PillHit::errorMarker;
 
   const double x = layout.box.left() + kPadding;
-  layout.icons.push_back({iconRect(x, layout.box, kSmallIconSize), errorOutlineIcon(), errorRed(), 1, PillHit::none, {}});
+  layout.icons.push_back(
+      {iconRect(x, layout.box, kSmallIconSize), errorOutlineIcon(), errorRed(), 1, PillHit::none, {}});
   layout.texts.push_back({QRectF(x + kSmallIconSize + kGap, layout.box.top(), messageWidth, height),
-                          elided(style.errorFont, message, messageWidth), style.errorFont, errorRed(), std::nullopt});
+                          elided(style.errorFont, message, messageWidth), style.errorFont, errorRed(),
+                          std::nullopt});
 }
 
 void layoutCommentDash(ResultPillLayout& layout, const SplitRow& row, const QRectF& rowRect,
@@ -118,19 +122,24 @@ void layoutPiecewise(ResultPillLayout& layout, const SplitRow& row, const QRectF
   layout.radius = 6;
   layout.fill = active ? withAlpha(style.accent, 20) : style.bgSecondary;
   layout.border = active ? withAlpha(style.accent, 120) : style.hairline;
-  layout.tooltip = active ? QStringLiteral("Active piecewise branch: ") + branch
-                          : QStringLiteral("Inactive piecewise branch (guard was false or previous branch matched)");
+  layout.tooltip =
+      active ? QStringLiteral("Active piecewise branch: ") + branch
+             : QStringLiteral("Inactive piecewise branch (guard was false or previous branch matched)");
   layout.boxHit = PillHit::copyBranch;
   layout.clickCursor = true;
 
   const double x = layout.box.left() + kPadding;
-  layout.icons.push_back({iconRect(x, layout.box, kSmallIconSize), active ? checkCircleOutlineIcon() : closeIcon(),
-                          active ? style.accent : style.textMuted, 1, PillHit::none, {}});
+  layout.icons.push_back({iconRect(x, layout.box, kSmallIconSize),
+                          active ? checkCircleOutlineIcon() : closeIcon(),
+                          active ? style.accent : style.textMuted,
+                          1,
+                          PillHit::none,
+                          {}});
   std::optional<QColor> strike;
   if (!active) strike = withAlpha(style.textMuted, 140);
   layout.texts.push_back({QRectF(x + kSmallIconSize + kGap, layout.box.top(), branchWidth, row.rowHeight),
-                          elided(font, branch, branchWidth), font, active ? style.textPrimary : style.textMuted,
-                          strike});
+                          elided(font, branch, branchWidth), font,
+                          active ? style.textPrimary : style.textMuted, strike});
 }
 
 }  // namespace
@@ -154,8 +163,8 @@ ResultPillStyle resultPillStyle(const AppTokens& tokens, const AppTypography& ty
   return style;
 }
 
-ResultPillLayout layoutResultPill(const SplitRow& row, bool showError, const QRectF& rowRect, double hoverAmount,
-                                  const ResultPillStyle& style) {
+ResultPillLayout layoutResultPill(const SplitRow& row, bool showError, const QRectF& rowRect,
+                                  double hoverAmount, const ResultPillStyle& style) {
   ResultPillLayout layout;
   layout.view = chooseResultView(row, showError);
   const double hover = std::clamp(hoverAmount, 0.0, 1.0);

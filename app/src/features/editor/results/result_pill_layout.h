@@ -74,7 +74,7 @@ ResultPillStyle resultPillStyle(const AppTokens& tokens, const AppTypography& ty
 // The pill of a row inside rowRect. showError comes from the error reveal; hoverAmount (0..1)
 // blends the plain result between its resting and hovered looks. Views of other kinds (plots,
 // controls, activities, dice, coins, streams) are drawn by their own badges and lay out empty.
-ResultPillLayout layoutResultPill(const SplitRow& row, bool showError, const QRectF& rowRect, double hoverAmount,
-                                  const ResultPillStyle& style);
+ResultPillLayout layoutResultPill(const SplitRow& row, bool showError, const QRectF& rowRect,
+                                  double hoverAmount, const ResultPillStyle& style);
 
 }  // namespace kiv

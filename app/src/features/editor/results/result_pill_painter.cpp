@@ -13,7 +13,8 @@ void paintBox(QPainter& painter, const ResultPillLayout& layout) {
   if (layout.glow) {
     painter.setPen(QPen(*layout.glow, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(layout.box.adjusted(-0.5, -0.5, 0.5, 0.5), layout.radius + 0.5, layout.radius + 0.5);
+    painter.drawRoundedRect(layout.box.adjusted(-0.5, -0.5, 0.5, 0.5), layout.radius + 0.5,
+                            layout.radius + 0.5);
   }
   if (!layout.fill && !layout.border) return;
   painter.setPen(layout.border ? QPen(*layout.border, 1) : QPen(Qt::NoPen));
@@ -66,13 +67,14 @@ QString resultPillTooltipAt(const ResultPillLayout& layout, const QPointF& point
   return layout.tooltip;
 }
 
-bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row, const QPointF& point,
-                     PillPress press, const QPoint& globalPos) {
+bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row,
+                     const QPointF& point, PillPress press, const QPoint& globalPos) {
   const PillHit hit = hitTestResultPill(layout, point);
   if (hit == PillHit::none || hit == PillHit::errorMarker) return false;
   if (hit == PillHit::copyBranch) {
     if (press != PillPress::primary || !row.piecewise) return false;
-    const QString label = row.piecewise->is_guarded ? QStringLiteral("Active Branch") : QStringLiteral("Branch Value");
+    const QString label =
+        row.piecewise->is_guarded ? QStringLiteral("Active Branch") : QStringLiteral("Branch Value");
     copyResult(context, {qtText(row.piecewise->branch), label});
     return true;
   }

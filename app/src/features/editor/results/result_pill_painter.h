@@ -25,7 +25,7 @@ enum class PillPress { primary, secondary, doubleClick };
 // secondary click opens the result's context menu at globalPos; a double click on a matrix result
 // and a click on its grid icon would open the matrix inspector, which is not built yet. True when
 // the press did something.
-bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row, const QPointF& point,
-                     PillPress press, const QPoint& globalPos);
+bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row,
+                     const QPointF& point, PillPress press, const QPoint& globalPos);
 
 }  // namespace kiv

@@ -67,9 +67,8 @@ std::vector<ResultsColumn::RowInView> ResultsColumn::rowsInView() const {
   if (!m_editor) return rows;
   const double height = m_editor->lineHeight();
   const double boxWidth = std::max(0.0, width() - 2 * rowSideInset);
-  for (const RowSlot& slot :
-       visibleRows(RowGrid{height}, m_rowCount, m_editor->scrollOffset(), this->height(),
-                   m_editor->visualLineCounts())) {
+  for (const RowSlot& slot : visibleRows(RowGrid{height}, m_rowCount, m_editor->scrollOffset(),
+                                         this->height(), m_editor->visualLineCounts())) {
     rows.push_back({slot.line, QRectF(rowSideInset, slot.top, boxWidth, height)});
   }
   return rows;
@@ -90,7 +89,8 @@ std::optional<QRectF> ResultsColumn::rowBox(int line) const {
 }
 
 ResultPillStyle ResultsColumn::currentStyle() const {
-  return resultPillStyle(AppTokens::current(), AppTypography::current(), m_editor ? m_editor->fontSize() : 14.5);
+  return resultPillStyle(AppTokens::current(), AppTypography::current(),
+                         m_editor ? m_editor->fontSize() : 14.5);
 }
 
 ResultPillLayout ResultsColumn::layoutOf(const RowInView& row, const SplitRow& split,
@@ -144,7 +144,9 @@ void ResultsColumn::mouseMoveEvent(QMouseEvent* event) {
   setHoveredRow(row && split ? std::optional<int>(row->line) : std::nullopt);
 }
 
-void ResultsColumn::leaveEvent(QEvent* /*event*/) { setHoveredRow(std::nullopt); }
+void ResultsColumn::leaveEvent(QEvent* /*event*/) {
+  setHoveredRow(std::nullopt);
+}
 
 namespace {
 
@@ -170,8 +172,8 @@ void ResultsColumn::mouseDoubleClickEvent(QMouseEvent* event) {
   const std::optional<RowInView> row = rowAt(event->position());
   if (event->button() != Qt::LeftButton || !row) return;
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
-    pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), PillPress::doubleClick,
-                    event->globalPosition().toPoint());
+    pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(),
+                    PillPress::doubleClick, event->globalPosition().toPoint());
   }
 }
 
@@ -180,7 +182,8 @@ bool ResultsColumn::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<RowInView> row = rowAt(help->pos());
     const std::optional<SplitRow> split = row ? splitRow(row->line) : std::nullopt;
-    const QString tip = split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
+    const QString tip =
+        split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
     if (tip.isEmpty()) {
       QToolTip::hideText();
       event->ignore();

@@ -10,7 +10,9 @@ double layoutLineHeight(double lineHeight) {
   return std::floor(lineHeight * 64.0 + 1e-6) / 64.0;
 }
 
-double rowTop(const RowGrid& grid, int line) { return RowGrid::topInset + line * grid.lineHeight; }
+double rowTop(const RowGrid& grid, int line) {
+  return RowGrid::topInset + line * grid.lineHeight;
+}
 
 double columnContentHeight(const RowGrid& grid, int rowCount) {
   return RowGrid::topInset + std::max(0, rowCount) * grid.lineHeight + RowGrid::columnBottomSpace;
@@ -52,8 +54,12 @@ std::vector<RowSlot> visibleRows(const RowGrid& grid, int rowCount, double scrol
   return rows;
 }
 
-int textLineCount(const QString& text) { return static_cast<int>(text.count(QLatin1Char('\n'))) + 1; }
+int textLineCount(const QString& text) {
+  return static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+}
 
-int clampedActiveRow(int activeLine, int rowCount) { return std::clamp(activeLine, 0, std::max(0, rowCount - 1)); }
+int clampedActiveRow(int activeLine, int rowCount) {
+  return std::clamp(activeLine, 0, std::max(0, rowCount - 1));
+}
 
 }  // namespace kiv

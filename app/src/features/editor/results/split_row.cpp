@@ -19,8 +19,8 @@ std::optional<ResultView> attachedView(const LineResultDto& line) {
   return std::nullopt;
 }
 
-SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, double fontSize, bool isActive,
-                     const QString& scopeId) {
+SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, double fontSize,
+                     bool isActive, const QString& scopeId) {
   SplitRow row;
   row.lineNumber = static_cast<int>(index) + 1;
   row.result = qtText(line.result);

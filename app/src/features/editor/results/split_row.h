@@ -52,8 +52,8 @@ struct SplitRow {
 };
 
 // The row of line index (0-based) of the results.
-SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, double fontSize, bool isActive,
-                     const QString& scopeId);
+SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, double fontSize,
+                     bool isActive, const QString& scopeId);
 
 // The attached view of a record: the first present in the row's order, none when it has none.
 std::optional<ResultView> attachedView(const LineResultDto& line);

@@ -45,7 +45,8 @@ class SplitViewBadge : public QLabel {
 
 }  // namespace
 
-DetachedPaneHeader::DetachedPaneHeader(std::function<void()> onAttach, std::function<void()> onClose, QWidget* parent)
+DetachedPaneHeader::DetachedPaneHeader(std::function<void()> onAttach, std::function<void()> onClose,
+                                       QWidget* parent)
     : QWidget(parent), m_title(new QLabel(this)), m_dirtyDot(new QWidget(this)) {
   setFixedHeight(static_cast<int>(PaneMetrics::detachedHeaderHeight));
   const AppTokens tokens = AppTokens::current();
@@ -93,7 +94,9 @@ void DetachedPaneHeader::setSheet(const QString& title, bool dirty) {
   m_dirtyDot->setVisible(dirty);
 }
 
-QString DetachedPaneHeader::title() const { return m_title->text(); }
+QString DetachedPaneHeader::title() const {
+  return m_title->text();
+}
 
 void DetachedPaneHeader::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();

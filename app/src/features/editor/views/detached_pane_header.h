@@ -13,7 +13,8 @@ class DetachedPaneHeader : public QWidget {
   Q_OBJECT
 
  public:
-  DetachedPaneHeader(std::function<void()> onAttach, std::function<void()> onClose, QWidget* parent = nullptr);
+  DetachedPaneHeader(std::function<void()> onAttach, std::function<void()> onClose,
+                     QWidget* parent = nullptr);
 
   // The detached sheet's title ("Detached Tab" when there is none) and whether it is unsaved.
   void setSheet(const QString& title, bool dirty);

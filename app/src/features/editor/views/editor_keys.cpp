@@ -103,9 +103,9 @@ const std::vector<ViewShortcut>& viewShortcuts() {
 }
 
 std::optional<EditorCommand> viewShortcutFor(int key, Qt::KeyboardModifiers modifiers) {
-  const QKeyCombination wanted(modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier |
-                                            Qt::AltModifier),
-                               static_cast<Qt::Key>(key));
+  const QKeyCombination wanted(
+      modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier),
+      static_cast<Qt::Key>(key));
   for (const ViewShortcut& shortcut : viewShortcuts()) {
     if (shortcut.keys == wanted) return shortcut.command;
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Qt>
 #include <QKeyCombination>
+#include <Qt>
 #include <optional>
 #include <vector>
 

@@ -29,7 +29,8 @@ QString titleForFileName(const QString& fileName) {
 }
 
 EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller ? std::move(controller) : std::make_unique<DocumentController>()) {
+    : QWidget(parent),
+      m_controller(controller ? std::move(controller) : std::make_unique<DocumentController>()) {
   setObjectName(QStringLiteral("editor_screen"));
   TitleBarOptions options;
   options.title = QStringLiteral("Kiv");
@@ -53,17 +54,17 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   column->addWidget(m_titleBar);
   column->addWidget(m_editorView, 1);
 
-  WindowService::instance().setBeforeCloseHandler([controller = QPointer<DocumentController>(m_controller.get())](
-                                                      std::function<void()> done) {
-    UiPrefs::instance().flush();
-    if (!controller) return done();
-    auto* watcher = new QFutureWatcher<void>();
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done] {
-      watcher->deleteLater();
-      done();
-    });
-    watcher->setFuture(controller->flushAutoSave());
-  });
+  WindowService::instance().setBeforeCloseHandler(
+      [controller = QPointer<DocumentController>(m_controller.get())](std::function<void()> done) {
+        UiPrefs::instance().flush();
+        if (!controller) return done();
+        auto* watcher = new QFutureWatcher<void>();
+        QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done] {
+          watcher->deleteLater();
+          done();
+        });
+        watcher->setFuture(controller->flushAutoSave());
+      });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);

@@ -34,12 +34,14 @@ void EditorTextField::showDocument(QTextDocument* document) {
   // The field lays its document out with the rich-text layout, the one that honours the fixed
   // line height and the frame insets; a document made for a plain-text view gets it in place of
   // its own (the document then makes the default layout on first use).
-  if (qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout())) document->setDocumentLayout(nullptr);
+  if (qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout()))
+    document->setDocumentLayout(nullptr);
   setDocument(document);
   document->setDefaultFont(font());
   document->setDocumentMargin(0);
   document->setUndoRedoEnabled(false);
-  m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
+  m_contentsConnection =
+      connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
   applyFrameInsets();
   applyLineHeight(0, document->characterCount());
   watchLayout();
@@ -124,7 +126,9 @@ void EditorTextField::onContentsChange(int position, int /*removed*/, int added)
   applyLineHeight(position, position + added);
 }
 
-void EditorTextField::markLayoutChanged() { m_visualLinesStale = true; }
+void EditorTextField::markLayoutChanged() {
+  m_visualLinesStale = true;
+}
 
 const std::vector<int>& EditorTextField::visualLineCounts() const {
   if (!m_visualLinesStale) return m_visualLines;
@@ -150,11 +154,13 @@ void EditorTextField::watchLayout() {
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
   connect(layout, &QAbstractTextDocumentLayout::update, this, &EditorTextField::markLayoutChanged,
           Qt::UniqueConnection);
-  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &EditorTextField::markLayoutChanged,
-          Qt::UniqueConnection);
+  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          &EditorTextField::markLayoutChanged, Qt::UniqueConnection);
 }
 
-double EditorTextField::scrollOffset() const { return verticalScrollBar()->value(); }
+double EditorTextField::scrollOffset() const {
+  return verticalScrollBar()->value();
+}
 
 std::optional<EditorCommand> EditorTextField::ownCommand(const QKeyEvent& event) const {
   if (event.isAutoRepeat() || !m_commands.isBound) return std::nullopt;
@@ -221,7 +227,8 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
     if (wraps()) {
       // Level with the caret line's first visual line, however many lines above it wrap.
       const QTextBlock block = document()->findBlockByNumber(m_activeLine);
-      if (block.isValid()) bandTop = document()->documentLayout()->blockBoundingRect(block).top() - scrollOffset();
+      if (block.isValid())
+        bandTop = document()->documentLayout()->blockBoundingRect(block).top() - scrollOffset();
     }
     painter.fillRect(QRectF(0, bandTop, viewport()->width(), m_lineHeight),
                      ThemeController::instance().currentTheme().activeLine);

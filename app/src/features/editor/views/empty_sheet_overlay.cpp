@@ -85,8 +85,8 @@ void GhostHints::paintEvent(QPaintEvent* /*event*/) {
   painter.setFont(style.font());
   painter.setPen(headingColor);
   double top = RowGrid::topInset;
-  painter.drawText(QRectF(kSideInset, top, width() - 2 * kSideInset, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_texts.heading);
+  painter.drawText(QRectF(kSideInset, top, width() - 2 * kSideInset, lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, m_texts.heading);
   top += lineHeight + 2;
 
   style.weight = 400;
@@ -124,7 +124,8 @@ QLabel* mutedLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent) : QWidget(parent) {
+StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("start_panel"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +181,10 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
 
 EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
                                      std::function<QStringList()> recentFiles, QString languageCode)
-    : QObject(&editor), m_editor(&editor), m_actions(std::move(startActions)), m_recentFiles(std::move(recentFiles)) {
+    : QObject(&editor),
+      m_editor(&editor),
+      m_actions(std::move(startActions)),
+      m_recentFiles(std::move(recentFiles)) {
   m_hints = new GhostHints(editor, ghostHintTextsFor(languageCode));
   editor.viewport()->installEventFilter(this);
   connect(&editor, &QTextEdit::textChanged, this, &EmptySheetOverlay::update);
@@ -188,12 +192,15 @@ EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<Edit
   refresh();
 }
 
-bool EmptySheetOverlay::isShown() const { return m_hints && !m_hints->isHidden(); }
+bool EmptySheetOverlay::isShown() const {
+  return m_hints && !m_hints->isHidden();
+}
 
 void EmptySheetOverlay::refresh() {
   delete m_panel;
   if (m_actions && m_editor) {
-    m_panel = new StartPanel(*m_actions, m_recentFiles ? m_recentFiles() : QStringList(), m_editor->viewport());
+    m_panel =
+        new StartPanel(*m_actions, m_recentFiles ? m_recentFiles() : QStringList(), m_editor->viewport());
   }
   place();
   update();

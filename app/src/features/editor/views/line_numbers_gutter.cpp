@@ -6,8 +6,8 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
-#include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {
 namespace {
@@ -16,7 +16,8 @@ constexpr double kNumberRightInset = 8;
 
 }  // namespace
 
-LineNumbersGutter::LineNumbersGutter(EditorTextField& editor, QWidget* parent) : QWidget(parent), m_editor(&editor) {
+LineNumbersGutter::LineNumbersGutter(EditorTextField& editor, QWidget* parent)
+    : QWidget(parent), m_editor(&editor) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&editor, &EditorTextField::scrolled, this, qOverload<>(&QWidget::update));
   connect(&editor, &EditorTextField::metricsChanged, this, qOverload<>(&QWidget::update));

@@ -10,9 +10,7 @@
 namespace kiv {
 
 PaneBinding::PaneBinding(WorkspacePane& pane, EditorTextController& controller, QObject* parent)
-    : QObject(parent),
-      m_pane(&pane),
-      m_controller(&controller) {
+    : QObject(parent), m_pane(&pane), m_controller(&controller) {
   EditorTextField& editor = pane.editor();
   pane.setDocument(controller.document());
   controller.setAttachedToView(true);

@@ -19,7 +19,9 @@ double gutterWidthFor(int rowCount, double fontSize, bool showLineNumbers) {
   return std::clamp(digits * (fontSize * 0.55) + 26, 38.0, 72.0);
 }
 
-bool editorWrapsIn(double windowWidth) { return windowWidth >= PaneMetrics::wrapMinimumWindowWidth; }
+bool editorWrapsIn(double windowWidth) {
+  return windowWidth >= PaneMetrics::wrapMinimumWindowWidth;
+}
 
 bool tapIsBelowText(double tapY, int rowCount, double lineHeight, double endCaretBottom) {
   double limit = rowCount * lineHeight + 8;

@@ -11,13 +11,15 @@ namespace kiv {
 SplitDivider::SplitDivider(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
   setCursor(Qt::SplitHCursor);
   setFixedWidth(dividerWidth());
-  setToolTip(kind == Kind::results ? QStringLiteral("Drag to adjust results width (Double-click to reset 60/40)")
-                                   : QStringLiteral("Drag to resize panes (Double-click to reset 50/50)"));
+  setToolTip(kind == Kind::results
+                 ? QStringLiteral("Drag to adjust results width (Double-click to reset 60/40)")
+                 : QStringLiteral("Drag to resize panes (Double-click to reset 50/50)"));
   setToolTipDuration(-1);
 }
 
 int SplitDivider::dividerWidth() const {
-  return static_cast<int>(m_kind == Kind::results ? PaneMetrics::resultsDividerWidth : PaneMetrics::paneDividerWidth);
+  return static_cast<int>(m_kind == Kind::results ? PaneMetrics::resultsDividerWidth
+                                                  : PaneMetrics::paneDividerWidth);
 }
 
 void SplitDivider::paintEvent(QPaintEvent* /*event*/) {
@@ -63,6 +65,8 @@ void SplitDivider::mouseReleaseEvent(QMouseEvent* /*event*/) {
   update();
 }
 
-void SplitDivider::mouseDoubleClickEvent(QMouseEvent* /*event*/) { emit resetRequested(); }
+void SplitDivider::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
+  emit resetRequested();
+}
 
 }  // namespace kiv

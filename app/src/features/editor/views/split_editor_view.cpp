@@ -15,7 +15,8 @@
 
 namespace kiv {
 
-SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActions startActions, QWidget* parent)
+SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActions startActions,
+                                 QWidget* parent)
     : QWidget(parent),
       m_controller(controller),
       m_workspace(new QWidget(this)),
@@ -51,7 +52,8 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   }
   connect(m_paneDivider, &SplitDivider::dragged, this, [this](double dx) {
     const double available = m_workspace->width() - PaneMetrics::paneDividerWidth;
-    if (available > 0) m_controller.setWorkspaceSplitRatio(m_controller.workspaceSplitRatio() + dx / available);
+    if (available > 0)
+      m_controller.setWorkspaceSplitRatio(m_controller.workspaceSplitRatio() + dx / available);
   });
   connect(m_paneDivider, &SplitDivider::resetRequested, &controller,
           &DocumentController::resetWorkspaceSplitRatio);
@@ -59,14 +61,17 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
     m_mainPane->setSplitRatio(ratio);
     m_detachedPane->setSplitRatio(ratio);
   });
-  connect(&controller, &DocumentController::workspaceSplitRatioChanged, this, &SplitEditorView::relayoutWorkspace);
+  connect(&controller, &DocumentController::workspaceSplitRatioChanged, this,
+          &SplitEditorView::relayoutWorkspace);
   connect(&controller, &DocumentController::changed, this, &SplitEditorView::onControllerChanged);
   connect(&controller, &DocumentController::resultChanged, this, &SplitEditorView::showResults);
   connect(&controller, &DocumentController::detachedResultChanged, this, &SplitEditorView::showResults);
-  connect(&controller, &DocumentController::focusRequested, this, [this] { m_mainPane->editor().setFocus(); });
+  connect(&controller, &DocumentController::focusRequested, this,
+          [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);
   // A new font family or line height of the theme reaches both editors and their grids.
-  connect(&ThemeController::instance(), &ThemeController::changed, this, &SplitEditorView::onControllerChanged);
+  connect(&ThemeController::instance(), &ThemeController::changed, this,
+          &SplitEditorView::onControllerChanged);
 
   installShortcuts();
   m_mainPane->setSplitRatio(controller.splitRatio());
@@ -87,9 +92,8 @@ void SplitEditorView::installShortcuts() {
     auto* shortcut = new QShortcut(QKeySequence(entry.keys), this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     shortcut->setAutoRepeat(true);
-    connect(shortcut, &QShortcut::activated, this, [this, command = entry.command] {
-      run(EditorPaneKind::main, command);
-    });
+    connect(shortcut, &QShortcut::activated, this,
+            [this, command = entry.command] { run(EditorPaneKind::main, command); });
   }
 }
 

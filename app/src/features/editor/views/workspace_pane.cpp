@@ -33,12 +33,15 @@ WorkspacePane::~WorkspacePane() = default;
 
 void WorkspacePane::setDocument(QTextDocument* document) {
   m_editor->showDocument(document);
-  connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::refreshRows, Qt::UniqueConnection);
+  connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::refreshRows,
+          Qt::UniqueConnection);
   refreshRows();
   onCaretMoved();
 }
 
-double WorkspacePane::lineHeight() const { return m_editor->lineHeight(); }
+double WorkspacePane::lineHeight() const {
+  return m_editor->lineHeight();
+}
 
 void WorkspacePane::setFontSize(double fontSize) {
   m_fontSize = fontSize;
@@ -64,9 +67,13 @@ void WorkspacePane::setShowLineNumbers(bool show) {
   relayout();
 }
 
-void WorkspacePane::setWrapping(bool wrap) { m_editor->setWrapping(wrap); }
+void WorkspacePane::setWrapping(bool wrap) {
+  m_editor->setWrapping(wrap);
+}
 
-double WorkspacePane::availableWidth() const { return std::max(0.0, width() - PaneMetrics::resultsDividerWidth); }
+double WorkspacePane::availableWidth() const {
+  return std::max(0.0, width() - PaneMetrics::resultsDividerWidth);
+}
 
 void WorkspacePane::refreshRows() {
   const int resultCount = m_lines ? static_cast<int>(m_lines->size()) : 0;
@@ -88,15 +95,16 @@ void WorkspacePane::onCaretMoved() {
   emit activeLineChanged(line);
 }
 
-void WorkspacePane::resizeEvent(QResizeEvent* /*event*/) { relayout(); }
+void WorkspacePane::resizeEvent(QResizeEvent* /*event*/) {
+  relayout();
+}
 
 void WorkspacePane::relayout() {
   const bool detached = m_kind == EditorPaneKind::detached;
   const double available = availableWidth();
-  const double editorPart =
-      clampPaneWidth(detached ? PaneMetrics::detachedEditorMinimum : PaneMetrics::mainEditorMinimum,
-                     detached ? PaneMetrics::detachedResultsMinimum : PaneMetrics::mainResultsMinimum, m_ratio,
-                     available);
+  const double editorPart = clampPaneWidth(
+      detached ? PaneMetrics::detachedEditorMinimum : PaneMetrics::mainEditorMinimum,
+      detached ? PaneMetrics::detachedResultsMinimum : PaneMetrics::mainResultsMinimum, m_ratio, available);
   const double gutter = std::min(editorPart, gutterWidthFor(m_rowCount, m_fontSize, m_showLineNumbers));
   const int h = height();
   const int gutterWidth = qRound(gutter);
