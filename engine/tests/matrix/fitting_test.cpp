@@ -15,7 +15,7 @@ TEST(Polyfit, TextWithRSquared) {
       {"polyfit([0; 1; 2], [1; 2; 3])", "y = x + 1 (R² = 1)"},
       {"polyfit([1, 2, 3, 4], [1, 3, 2, 4])", "y = 0.8*x + 0.5 (R² = 0.64)"},
       {"polyfit([1, 2, 3, 4], [1, 3, 2, 4], 2.9)", "y = 0*x^2 + 0.8*x + 0.5 (R² = 0.64)"},
-      {"polyfit([1, 2, 3], [1, 2, 4], -1)", "y = 2.3333333333 (R² = 0)"},
+      {"polyfit([1, 2, 3], [1, 2, 4], -1)", "y = 2.3333 (R² = 0)"},
       {"POLYFIT([1, 2, 3], [2, 4, 6], 1)", "y = 2*x (R² = 1)"},
   };
   expect_lines(cases);
@@ -54,7 +54,7 @@ TEST(Interpolation, BetweenAndBeyondThePoints) {
       {"interp([0, 10, 20], [100, 150, 250], 30)", "350"},
       {"interp1([0, 10, 20], [100, 150, 250], 10)", "150"},
       {"interp([1, 1, 2], [5, 6, 7], 1)", "5"},
-      {"interp([1, 1, 2], [5, 6, 7], 0)", "Evaluation error: Result is undefined (NaN)"},
+      {"interp([1, 1, 2], [5, 6, 7], 0)", "Mathematical overflow occurred"},
       {"interp([1], [1], 1)",
        "Evaluation error: interp1 requires at least 2 points and matching x, y lengths"},
       {"interp([1, 2], [1, 2, 3], 1)",

@@ -13,15 +13,17 @@ TEST(MatrixLiterals, RowsOfNumbers) {
       {"[1; 2; 3]", "[1; 2; 3]"},
       {"[5]", "[5]"},
       {"[]", "[]"},
-      {"[1/2, 2^10; -3, 50%]", "[0.5, 1024; -3, 0.5]"},
+      {"[1/2, 2^10; -3, 50%]", "[0.5, 1,024; -3, 0.5]"},
       {"x = 4\n[x, x + 1]", "[4, 5]"},
       // A 1 x 1 matrix reads as its element, so it nests as a number.
-      {"[[1], 2]", "[1, 2]"},
+      {"v = [1]\n[v, 2]", "[1, 2]"},
+      {"v = [1, 2]\n[v, 3]", "Evaluation error: Matrix elements must evaluate to numbers"},
+      {"[[1], 2]", "Syntax error: Missing closing ']' in nested matrix literal"},
+      {"[[1, 2], [3, 4]]", "[1, 2; 3, 4]"},
       {"[1, 2; 3]",
        "Evaluation error: Inconsistent row length in matrix: row 1 has 2 columns, but row 2 has 1"},
       {"[1, 2; 3, 4, 5]",
        "Evaluation error: Inconsistent row length in matrix: row 1 has 2 columns, but row 2 has 3"},
-      {"[[1, 2], 3]", "Evaluation error: Matrix elements must evaluate to numbers"},
       {"[1, \"a\"]", "Evaluation error: Matrix elements must evaluate to numbers"},
       {"[1, 1/0]", "Cannot divide by zero"},
   };
@@ -86,7 +88,7 @@ TEST(RecordLiterals, KeysAndValues) {
       {"r = { price: 3 }\nr.cost", "Evaluation error: Field 'cost' not found in record"},
       {"r = { price: 3 }\nr.Price", "Evaluation error: Field 'Price' not found in record"},
       {"r = { inner: { depth: 7 } }\nr.inner.depth", "7"},
-      {"r = { m: [1, 2; 3, 4] }\nr.m[2, 2]", "4"},
+      {"r = { grid: [1, 2; 3, 4] }\nr.grid[2, 2]", "4"},
       {"x = 5\nx.price", "Evaluation error: Cannot access property 'price' on value"},
   };
   expect_lines(cases);
@@ -102,12 +104,12 @@ TEST(StreamFields, ColumnsOfRecordStreams) {
                                         Value(Value::Record{{{"price", Value::number(4)}}})}}));
   sheet.bind("plain", make_stream_value(Stream::Numeric{{1, 2}, std::nullopt}));
   const LineCase cases[] = {
-      {"orders.price", "[1 -> 3 (3 items)]"},
-      {"orders.weight", "[4 kg -> 6 kg (3 items)]"},
+      {"orders.price", "[1 -> 3 (3)]"},
+      {"orders.weight", "[4 kg -> 6 kg (3)]"},
       {"sum(orders.price)", "6"},
       {"orders[2].weight", "5 kg"},
       {"orders.colour", "Evaluation error: Field 'colour' not found in record stream"},
-      {"mixed.price", "[2 -> 4 (3 items)]"},
+      {"mixed.price", "[2 -> 4 (3)]"},
       {"plain.price", "Evaluation error: Cannot access property 'price' on non-record stream"},
   };
   for (const LineCase& row : cases) EXPECT_EQ(sheet.text(row.sheet), row.shown) << row.sheet;

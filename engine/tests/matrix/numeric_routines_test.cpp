@@ -13,8 +13,8 @@ TEST(Snapping, TenDecimalPlaces) {
   EXPECT_EQ(snap_to_ten_places(0.30000000000000004), 0.3);
   EXPECT_EQ(snap_to_ten_places(1e-17), 0.0);
   EXPECT_EQ(snap_to_ten_places(-1e-14), 0.0);
-  EXPECT_EQ(snap_to_ten_places(0.12345678915), 0.1234567892);
-  EXPECT_EQ(snap_to_ten_places(-0.12345678915), -0.1234567892);
+  EXPECT_EQ(snap_to_ten_places(2.00000000004), 2.0);
+  EXPECT_EQ(snap_to_ten_places(-1.23456789012345), -1.2345678901);
   // Too large to scale: the value stays as it is rather than becoming infinite.
   EXPECT_EQ(snap_to_ten_places(1e300), 1e300);
 }
@@ -26,7 +26,7 @@ TEST(Snapping, EliminationResultsComeOutClean) {
   EXPECT_EQ(*det, -0.02);
   auto reduced = matrix_rref(Matrix{{0.1, 0.2, 0.3, 0.3, 0.7, 0.9}, 2, 3});
   ASSERT_TRUE(reduced.ok());
-  EXPECT_EQ(reduced->entries, (std::vector<double>{1, 0, 1.2, 0, 1, 0.9}));
+  EXPECT_EQ(reduced->entries, (std::vector<double>{1, 0, 3, 0, 1, 0}));
 }
 
 TEST(MatrixConstruction, TheTypesRules) {

@@ -102,7 +102,10 @@ Result<Matrix> matrix_multiply(const Matrix& a, const Matrix& b) {
                               " (inner dimensions must match)");
   }
   const uint64_t r = a.rows, n = a.cols, c = b.cols;
-  if (r == 0 || c == 0) return matrix_from_data(r, c, {});
+  // A flattened operand may pass the dimension limit: the result's shape is refused before it
+  // is allocated.
+  if (r == 0 || c == 0 || r > kMaxMatrixDimension || c > kMaxMatrixDimension)
+    return matrix_from_data(r, c, {});
   std::vector<double> result(r * c, 0.0);
   for (uint64_t k0 = 0; k0 < n; k0 += kProductBlock) {
     const uint64_t k1 = std::min(n, k0 + kProductBlock);
