@@ -14,13 +14,15 @@
 
 namespace {
 
-// A well-conditioned random matrix: uniform elements with a heavy diagonal.
+// A well-conditioned random matrix: the identity plus small uniform elements, so that its
+// determinant stays within range at every size.
 kiv::Matrix random_matrix(uint64_t rows, uint64_t cols, uint64_t seed) {
   std::mt19937_64 generator(seed);
-  std::uniform_real_distribution<double> element(-1, 1);
+  const double spread = 1.0 / static_cast<double>(cols);
+  std::uniform_real_distribution<double> element(-spread, spread);
   kiv::Matrix m{std::vector<double>(rows * cols), rows, cols};
   for (double& x : m.entries) x = element(generator);
-  for (uint64_t i = 0; i < rows && i < cols; ++i) m.entries[i * cols + i] += static_cast<double>(cols);
+  for (uint64_t i = 0; i < rows && i < cols; ++i) m.entries[i * cols + i] += 1;
   return m;
 }
 
