@@ -1,4 +1,5 @@
 #include "kiv/engine/evaluator/aggregates.h"
+#include "kiv/engine/evaluator/compound_nodes.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/operators.h"
@@ -36,8 +37,8 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::Assign& n) const { return eval_assign(n, ev); }
   EvalResult operator()(const Expr::Plot&) const { return not_available_yet(seams::kPlots); }
   EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet(seams::kPlots); }
-  EvalResult operator()(const Expr::MatrixLiteral&) const { return not_available_yet(seams::kMatrices); }
-  EvalResult operator()(const Expr::Index&) const { return not_available_yet(seams::kMatrices); }
+  EvalResult operator()(const Expr::MatrixLiteral& n) const { return eval_matrix_literal(n, ev); }
+  EvalResult operator()(const Expr::Index& n) const { return eval_index(n, ev); }
   EvalResult operator()(const Expr::Equation&) const { return not_available_yet(seams::kEquations); }
   EvalResult operator()(const Expr::Dice&) const { return not_available_yet(seams::kDice); }
   EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet(seams::kDice); }
@@ -46,8 +47,8 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::PiecewiseArm&) const { return not_available_yet(seams::kConditionals); }
   EvalResult operator()(const Expr::Recurrence& n) const { return eval_recurrence(n, ev); }
   EvalResult operator()(const Expr::Prior&) const { throw EnginePanic("prior is evaluated by the frame"); }
-  EvalResult operator()(const Expr::Field&) const { return not_available_yet(seams::kRecords); }
-  EvalResult operator()(const Expr::RecordLiteral&) const { return not_available_yet(seams::kRecords); }
+  EvalResult operator()(const Expr::Field& n) const { return eval_field(n, ev); }
+  EvalResult operator()(const Expr::RecordLiteral& n) const { return eval_record_literal(n, ev); }
   EvalResult operator()(const Expr::IncompleteRecurrence&) const { return Value(Value::Empty{}); }
   EvalResult operator()(const Expr::TextLiteral& n) const { return Value::text(n.text); }
   EvalResult operator()(const Expr::Comment&) const { return Value(Value::Empty{}); }

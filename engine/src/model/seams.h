@@ -34,10 +34,6 @@ inline constexpr Seam kPlots{"plots"};
 inline constexpr Seam kEquations{"equations"};
 // Conditionals and piecewise definitions → conditionals.
 inline constexpr Seam kConditionals{"conditionals"};
-// Matrix literals, indexing, arithmetic and built-ins → the matrix library.
-inline constexpr Seam kMatrices{"matrices"};
-// Record literals and fields → records.
-inline constexpr Seam kRecords{"records"};
 // to_hex and the other base conversions → base-conversion built-ins.
 inline constexpr Seam kBaseConversion{"base conversion"};
 // Bitwise and bit-manipulation built-ins.
@@ -46,8 +42,6 @@ inline constexpr Seam kBitwiseFunctions{"bitwise functions"};
 inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.
 inline constexpr Seam kCalculus{"calculus"};
-// polyfit and interpolation → polynomial fitting.
-inline constexpr Seam kFitting{"fitting"};
 // pick and the other random-value built-ins.
 inline constexpr Seam kRandomValues{"random values"};
 // slider, stepper and the other controls → interactive control built-ins.

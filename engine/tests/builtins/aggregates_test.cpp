@@ -156,11 +156,21 @@ TEST(Deltas, AreTheNetChangeOfAStream) {
   for (const LineCase& row : cases) EXPECT_EQ(sheet.text(row.sheet), row.shown) << row.sheet;
 }
 
-TEST(MatrixFolds, WaitForTheMatrixOperations) {
-  test_support::Sheet sheet;
-  sheet.bind("grid", Value::Matrix{{1, 2, 3, 4}, 2, 2});
-  EXPECT_EQ(sheet.text("sum(grid)"), "Evaluation error: Not available yet: matrices");
-  EXPECT_EQ(sheet.text("max(grid)"), "Evaluation error: Not available yet: matrices");
+TEST(MatrixFolds, OverEveryElement) {
+  const LineCase cases[] = {
+      {"sum([1, 2; 3, 4])", "10"},
+      {"total([1.5, 2.5])", "4"},
+      {"avg([1, 2; 3, 4])", "2.5"},
+      {"average([])", "0"},
+      {"sum([])", "0"},
+      {"min([3, -1; 2, 5])", "-1"},
+      {"max([3, -1; 2, 5])", "5"},
+      {"min([])", "Evaluation error: Cannot find min of empty matrix"},
+      {"max([])", "Evaluation error: Cannot find max of empty matrix"},
+      {"sum([1e308, 1e308])", "Mathematical overflow occurred"},
+      {"min([3, 1], 2)", "Evaluation error: min expects numeric arguments"},
+  };
+  expect_lines(cases);
 }
 
 // Evaluating the single argument a second time would spend one more step.

@@ -77,8 +77,6 @@ TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
       {"popcount(7)", "Evaluation error: Not available yet: bitwise functions"},
       {"derivative(1)", "Evaluation error: Not available yet: symbolic algebra"},
       {"fzero(1)", "Evaluation error: Not available yet: calculus"},
-      {"zeros(2)", "Evaluation error: Not available yet: matrices"},
-      {"polyfit(1)", "Evaluation error: Not available yet: fitting"},
       {"pick(1, 2)", "Evaluation error: Not available yet: random values"},
       {"coin()", "Evaluation error: Not available yet: dice"},
       {"stepper(1)", "Evaluation error: Not available yet: interactive values"},

@@ -66,14 +66,41 @@ TEST(MatrixOperators, OperatorRules) {
   });
 }
 
-// Matrix arithmetic itself is not part of the engine yet.
-TEST(MatrixOperators, ArithmeticAwaitsTheMatrixLibrary) {
+TEST(MatrixOperators, Arithmetic) {
   const Value m = matrix(2, 2, {1, 2, 3, 4});
+  const Value singular = matrix(2, 2, {1, 2, 2, 4});
   expect_binary({
-      {"matrix * 2", m, Mul, big(2), says("Not available yet: matrices")},
-      {"1 - matrix", big(1), Sub, m, says("Not available yet: matrices")},
-      {"matrix ^ 2", m, Pow, num(2), says("Not available yet: matrices")},
-      {"matrix * matrix", m, Mul, m, says("Not available yet: matrices")},
+      {"matrix * 2", m, Mul, big(2), matrix(2, 2, {2, 4, 6, 8})},
+      {"2 * matrix", big(2), Mul, m, matrix(2, 2, {2, 4, 6, 8})},
+      {"1 - matrix", big(1), Sub, m, matrix(2, 2, {0, -1, -2, -3})},
+      {"matrix - 1", m, Sub, big(1), matrix(2, 2, {0, 1, 2, 3})},
+      {"matrix + 1/2", m, Add, rat(1, 2), matrix(2, 2, {1.5, 2.5, 3.5, 4.5})},
+      {"matrix / 2", m, Div, big(2), matrix(2, 2, {0.5, 1, 1.5, 2})},
+      {"matrix / 0", m, Div, big(0), fails("Cannot divide by zero")},
+      {"12 / matrix", big(12), Div, m, matrix(2, 2, {12, 6, 4, 3})},
+      {"1 / a zero element", big(1), Div, matrix(1, 2, {1, 0}), fails("Cannot divide by zero")},
+      {"matrix ^ 2", m, Pow, num(2), matrix(2, 2, {7, 10, 15, 22})},
+      {"matrix ^ 0", m, Pow, big(0), matrix(2, 2, {1, 0, 0, 1})},
+      {"matrix ^ -1", m, Pow, big(-1), matrix(2, 2, {-2, 1, 1.5, -0.5})},
+      {"matrix ^ 10001", m, Pow, big(10001),
+       says("Matrix power exponent exceeds maximum supported power (10000)")},
+      {"singular ^ -20000", singular, Pow, big(-20000),
+       says("Matrix is singular (determinant is zero) and cannot be inverted")},
+      {"non-square ^ 2", matrix(1, 2, {1, 2}), Pow, big(2),
+       says("Matrix exponentiation requires a square matrix")},
+      {"matrix * matrix", m, Mul, m, matrix(2, 2, {7, 10, 15, 22})},
+      {"matrix + matrix", m, Add, m, matrix(2, 2, {2, 4, 6, 8})},
+      {"matrix - matrix", m, Sub, m, matrix(2, 2, {0, 0, 0, 0})},
+      {"matrix / matrix", m, Div, m, matrix(2, 2, {1, 0, 0, 1})},
+      {"matrix / singular", m, Div, singular,
+       says("Matrix is singular (determinant is zero) and cannot be inverted")},
+      {"shapes differ", m, Add, matrix(1, 2, {1, 2}), says("Cannot add matrices with shapes 2x2 and 1x2")},
+      {"inner dimensions differ", matrix(2, 3, {1, 2, 3, 4, 5, 6}), Mul, matrix(2, 3, {1, 2, 3, 4, 5, 6}),
+       says("Cannot multiply matrices with shapes 2x3 and 2x3 (inner dimensions must match)")},
+      {"overflowing element", matrix(1, 1, {1e308}), Add, matrix(1, 1, {1e308}),
+       fails("Mathematical overflow occurred")},
+      {"overflowing product", matrix(1, 2, {1e200, 1}), Mul, matrix(2, 1, {1e200, 1}),
+       fails("Mathematical overflow occurred")},
   });
 }
 

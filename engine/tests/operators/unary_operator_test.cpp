@@ -42,7 +42,7 @@ TEST(Negation, EveryNumericKind) {
       {"toggle on", Neg, Value::Toggle{"t", std::nullopt, true}, num(-1)},
       {"toggle off", Neg, Value::Toggle{"t", std::nullopt, false}, num(0)},
       {"rating of 4", Neg, Value::Rating{"r", 5, 4}, num(-4)},
-      {"matrix awaits the matrix library", Neg, matrix(1, 2, {1, 2}), says("Not available yet: matrices")},
+      {"matrix", Neg, matrix(1, 2, {1, 2}), matrix(1, 2, {-1, -2})},
   });
 }
 

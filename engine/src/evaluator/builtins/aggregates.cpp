@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
@@ -23,6 +24,12 @@ constexpr FoldTexts kMinTexts{"min expects numeric arguments",
                               "Cannot compare unitless numbers and quantities together"};
 constexpr FoldTexts kMaxTexts{"max expects numeric arguments",
                               "Cannot compare unitless numbers and quantities together"};
+
+// A fold of a whole matrix as a number, or its error.
+EvalResult matrix_fold(Result<double> (*fold)(const Matrix&), const Value& m) {
+  KIV_TRY(double x, fold(m.as<Value::Matrix>()));
+  return Value::number(x);
+}
 
 Result<double> add(double running, double x) {
   return checked_add(running, x);
@@ -81,10 +88,11 @@ EvalResult extreme_of_arguments(const BuiltinCall& call, FoldStep keep, double s
 }
 
 // min and max: one argument is folded when it is a stream and returned as it is otherwise.
-EvalResult extreme(const BuiltinCall& call, FoldStep keep, double start, FoldTexts texts) {
+EvalResult extreme(const BuiltinCall& call, FoldStep keep, double start, FoldTexts texts,
+                   Result<double> (*of_matrix)(const Matrix&)) {
   if (call.count() > 1) return extreme_of_arguments(call, keep, start, texts);
   KIV_TRY(Value only, call.arg(0));
-  if (only.is<Value::Matrix>()) return pending_matrices(call);
+  if (only.is<Value::Matrix>()) return matrix_fold(of_matrix, only);
   if (const auto* stream = only.get_if<Value::Stream>()) {
     KIV_TRY(StreamFold fold, fold_stream(stream_of(*stream), start, keep, call));
     return fold.result();
@@ -105,7 +113,7 @@ EvalResult builtin_sum(const BuiltinCall& call) {
   std::optional<Value> first;
   if (call.count() == 1) {
     KIV_TRY(Value only, call.arg(0));
-    if (only.is<Value::Matrix>()) return pending_matrices(call);
+    if (only.is<Value::Matrix>()) return matrix_fold(matrix_sum, only);
     if (const auto* stream = only.get_if<Value::Stream>()) {
       KIV_TRY(StreamFold fold, fold_stream(stream_of(*stream), 0, add, call));
       return fold.result();
@@ -120,7 +128,7 @@ EvalResult builtin_avg(const BuiltinCall& call) {
   std::optional<Value> first;
   if (call.count() == 1) {
     KIV_TRY(Value only, call.arg(0));
-    if (only.is<Value::Matrix>()) return pending_matrices(call);
+    if (only.is<Value::Matrix>()) return matrix_fold(matrix_mean, only);
     if (const auto* stream = only.get_if<Value::Stream>()) return stream_mean(stream_of(*stream), call);
     first = std::move(only);
   }
@@ -146,11 +154,11 @@ EvalResult builtin_median(const BuiltinCall& call) {
 }
 
 EvalResult builtin_min(const BuiltinCall& call) {
-  return extreme(call, keep_smaller, kInfinity, kMinTexts);
+  return extreme(call, keep_smaller, kInfinity, kMinTexts, matrix_min);
 }
 
 EvalResult builtin_max(const BuiltinCall& call) {
-  return extreme(call, keep_larger, -kInfinity, kMaxTexts);
+  return extreme(call, keep_larger, -kInfinity, kMaxTexts, matrix_max);
 }
 
 }  // namespace kiv

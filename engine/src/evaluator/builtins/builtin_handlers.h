@@ -66,13 +66,43 @@ EvalResult builtin_first(const BuiltinCall& call);
 EvalResult builtin_last(const BuiltinCall& call);
 EvalResult builtin_delta(const BuiltinCall& call);
 
+// Matrix construction and shape (matrix_construction.cpp).
+EvalResult builtin_matrix(const BuiltinCall& call);
+EvalResult builtin_zeros(const BuiltinCall& call);
+EvalResult builtin_ones(const BuiltinCall& call);
+EvalResult builtin_identity(const BuiltinCall& call);
+EvalResult builtin_diag(const BuiltinCall& call);
+EvalResult builtin_randmatrix(const BuiltinCall& call);
+EvalResult builtin_reshape(const BuiltinCall& call);
+EvalResult builtin_flatten(const BuiltinCall& call);
+EvalResult builtin_rows(const BuiltinCall& call);
+EvalResult builtin_cols(const BuiltinCall& call);
+EvalResult builtin_dim(const BuiltinCall& call);
+EvalResult builtin_row(const BuiltinCall& call);
+EvalResult builtin_col(const BuiltinCall& call);
+
+// Linear algebra (linear_algebra.cpp).
+EvalResult builtin_det(const BuiltinCall& call);
+EvalResult builtin_inv(const BuiltinCall& call);
+EvalResult builtin_transpose(const BuiltinCall& call);
+EvalResult builtin_trace(const BuiltinCall& call);
+EvalResult builtin_rank(const BuiltinCall& call);
+EvalResult builtin_rref(const BuiltinCall& call);
+EvalResult builtin_norm(const BuiltinCall& call);
+EvalResult builtin_dot(const BuiltinCall& call);
+EvalResult builtin_cross(const BuiltinCall& call);
+EvalResult builtin_eigenvalues(const BuiltinCall& call);
+EvalResult builtin_linsolve(const BuiltinCall& call);
+
+// Polynomial fits and interpolation (fitting.cpp).
+EvalResult builtin_polyfit(const BuiltinCall& call);
+EvalResult builtin_interp(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
 EvalResult pending_base_conversion(const BuiltinCall& call);
 EvalResult pending_bitwise(const BuiltinCall& call);
 EvalResult pending_symbolic_algebra(const BuiltinCall& call);
 EvalResult pending_calculus(const BuiltinCall& call);
-EvalResult pending_matrices(const BuiltinCall& call);
-EvalResult pending_fitting(const BuiltinCall& call);
 EvalResult pending_random_values(const BuiltinCall& call);
 EvalResult pending_dice(const BuiltinCall& call);
 EvalResult pending_interactive_values(const BuiltinCall& call);

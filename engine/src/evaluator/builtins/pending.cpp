@@ -18,12 +18,6 @@ EvalResult pending_symbolic_algebra(const BuiltinCall&) {
 EvalResult pending_calculus(const BuiltinCall&) {
   return not_available_yet(seams::kCalculus);
 }
-EvalResult pending_matrices(const BuiltinCall&) {
-  return not_available_yet(seams::kMatrices);
-}
-EvalResult pending_fitting(const BuiltinCall&) {
-  return not_available_yet(seams::kFitting);
-}
 EvalResult pending_random_values(const BuiltinCall&) {
   return not_available_yet(seams::kRandomValues);
 }

@@ -1,0 +1,129 @@
+// Real eigenvalues: a closed form for 2 x 2 matrices and cyclic Jacobi rotations for symmetric
+// matrices above that.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kSymmetryTolerance = 1e-10;
+constexpr double kRotationStop = 1e-12;
+constexpr double kComplexTolerance = -1e-12;
+
+Result<Matrix> eigenvalues_2x2(const Matrix& m) {
+  KIV_TRY(double t, matrix_trace(m));
+  KIV_TRY(double d, matrix_determinant(m));
+  KIV_TRY(double tt, checked_mul(t, t));
+  KIV_TRY(double four_d, checked_mul(4, d));
+  KIV_TRY(double discriminant, checked_sub(tt, four_d));
+  if (discriminant < kComplexTolerance) {
+    return EvalError::message("Matrix has complex eigenvalues (only real eigenvalues supported)");
+  }
+  const double s = discriminant < 0 ? 0 : std::sqrt(discriminant);
+  KIV_TRY(double sum, checked_add(t, s));
+  KIV_TRY(double difference, checked_sub(t, s));
+  KIV_TRY(double l1, checked_div(sum, 2));
+  KIV_TRY(double l2, checked_div(difference, 2));
+  return matrix_from_data(1, 2, {snap_to_ten_places(l1), snap_to_ten_places(l2)});
+}
+
+bool is_symmetric(const Matrix& m) {
+  const uint64_t n = m.rows;
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = i + 1; j < n; ++j) {
+      if (std::fabs(m.entries[i * n + j] - m.entries[j * n + i]) >= kSymmetryTolerance) return false;
+    }
+  }
+  return true;
+}
+
+double largest_off_diagonal(const std::vector<double>& a, uint64_t n) {
+  double largest = 0;
+  for (uint64_t p = 0; p < n; ++p) {
+    for (uint64_t q = p + 1; q < n; ++q) largest = std::max(largest, std::fabs(a[p * n + q]));
+  }
+  return largest;
+}
+
+// The rotation in the (p, q) plane that zeroes a(p, q), applied to both sides of the symmetric a.
+void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q) {
+  const double apq = a[p * n + q], app = a[p * n + p], aqq = a[q * n + q];
+  const double theta = std::atan2(2 * apq, aqq - app);
+  const double c = std::cos(theta / 2), s = std::sin(theta / 2);
+  a[p * n + p] = c * c * app - 2 * s * c * apq + s * s * aqq;
+  a[q * n + q] = s * s * app + 2 * s * c * apq + c * c * aqq;
+  a[p * n + q] = 0;
+  a[q * n + p] = 0;
+  for (uint64_t k = 0; k < n; ++k) {
+    if (k == p || k == q) continue;
+    const double akp = a[k * n + p], akq = a[k * n + q];
+    const double new_kp = c * akp - s * akq;
+    const double new_kq = s * akp + c * akq;
+    a[k * n + p] = new_kp;
+    a[p * n + k] = new_kp;
+    a[k * n + q] = new_kq;
+    a[q * n + k] = new_kq;
+  }
+}
+
+// The off-diagonal size below which the matrix counts as diagonal: 1e-12, scaled up with the
+// matrix's own size so that large elements can converge in floating point.
+double rotation_stop(const std::vector<double>& a) {
+  double largest = 0;
+  for (double x : a) largest = std::max(largest, std::fabs(x));
+  if (largest == 0) return kRotationStop;
+  double scaled = 0;
+  for (double x : a) scaled += (x / largest) * (x / largest);
+  return kRotationStop * std::max(1.0, largest * std::sqrt(scaled));
+}
+
+bool all_finite(const std::vector<double>& a) {
+  return std::all_of(a.begin(), a.end(), [](double x) { return std::isfinite(x); });
+}
+
+Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
+  const uint64_t n = m.rows;
+  std::vector<double> a = m.entries;
+  const double stop = rotation_stop(a);
+  bool converged = largest_off_diagonal(a, n) < stop;
+  for (int sweep = 0; sweep < kMaxJacobiSweeps && !converged; ++sweep) {
+    for (uint64_t p = 0; p < n; ++p) {
+      for (uint64_t q = p + 1; q < n; ++q) {
+        if (a[p * n + q] != 0) rotate(a, n, p, q);
+      }
+    }
+    if (!all_finite(a)) return EvalError::Overflow{};
+    converged = largest_off_diagonal(a, n) < stop;
+  }
+  if (!converged) {
+    return EvalError::message("Eigenvalue computation did not converge within " +
+                              std::to_string(kMaxJacobiSweeps) + " sweeps");
+  }
+  std::vector<double> values;
+  values.reserve(n);
+  for (uint64_t i = 0; i < n; ++i) values.push_back(snap_to_ten_places(a[i * n + i]));
+  std::sort(values.begin(), values.end(), std::greater<>());
+  return matrix_from_data(1, n, std::move(values));
+}
+
+}  // namespace
+
+Result<Matrix> matrix_eigenvalues(const Matrix& m) {
+  if (!matrix_is_square(m)) return EvalError::message("Eigenvalue computation requires a square matrix");
+  if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
+  if (m.rows == 2) return eigenvalues_2x2(m);
+  if (m.rows > kMaxEigenvalueDimension) {
+    return EvalError::message("Eigenvalue computation is limited to matrices up to 100x100");
+  }
+  if (!is_symmetric(m)) {
+    return EvalError::message("Eigenvalues for matrices > 2x2 currently require a symmetric matrix");
+  }
+  return eigenvalues_jacobi(m);
+}
+
+}  // namespace kiv

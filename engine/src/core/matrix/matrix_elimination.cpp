@@ -1,0 +1,269 @@
+// Determinant, inverse, powers, linear systems, reduced row echelon form and rank.
+
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "kiv/engine/core/math/guarded_math.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kPivotTolerance = 1e-14;
+constexpr double kEliminationSkip = 1e-15;
+constexpr double kRankThreshold = 1e-12;
+
+using Rows = std::vector<std::vector<double>>;
+
+// The row at or below k with the largest magnitude in column k; the first on ties.
+size_t pivot_row(const Rows& rows, size_t k) {
+  size_t best = k;
+  for (size_t i = k + 1; i < rows.size(); ++i) {
+    if (std::fabs(rows[i][k]) > std::fabs(rows[best][k])) best = i;
+  }
+  return best;
+}
+
+// Every element of a row after an update: with finite inputs the first non-finite value is an
+// overflow, and it can only come from this update.
+Result<bool> guard_row(const std::vector<double>& row) {
+  for (double x : row) {
+    if (!std::isfinite(x)) return guard_element(x).error();
+  }
+  return true;
+}
+
+// target -= source * factor, element by element.
+void subtract_scaled(std::vector<double>& target, const std::vector<double>& source, double factor,
+                     size_t from) {
+  double* t = target.data();
+  const double* s = source.data();
+  for (size_t j = from; j < target.size(); ++j) t[j] = t[j] - s[j] * factor;
+}
+
+Result<bool> divide_row(std::vector<double>& row, double pivot) {
+  for (double& x : row) {
+    KIV_TRY(x, checked_div(x, pivot));
+  }
+  return true;
+}
+
+// Gauss-Jordan elimination with partial pivoting over the first n columns of augmented rows.
+Result<bool> gauss_jordan(Rows& rows, size_t n, const char* singular_message) {
+  for (size_t k = 0; k < n; ++k) {
+    const size_t p = pivot_row(rows, k);
+    if (std::fabs(rows[p][k]) < kPivotTolerance) return EvalError::message(singular_message);
+    if (p != k) std::swap(rows[p], rows[k]);
+    KIV_TRY(bool divided, divide_row(rows[k], rows[k][k]));
+    (void)divided;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (r == k) continue;
+      const double factor = rows[r][k];
+      if (std::fabs(factor) <= kEliminationSkip) continue;
+      subtract_scaled(rows[r], rows[k], factor, 0);
+      KIV_TRY(bool finite, guard_row(rows[r]));
+      (void)finite;
+    }
+  }
+  return true;
+}
+
+// The last `width` entries of each row, snapped, as an n x width matrix.
+Result<Matrix> right_block(const Rows& rows, size_t width) {
+  std::vector<double> data;
+  data.reserve(rows.size() * width);
+  for (const auto& row : rows) {
+    for (size_t j = row.size() - width; j < row.size(); ++j) data.push_back(snap_to_ten_places(row[j]));
+  }
+  return matrix_from_data(rows.size(), width, std::move(data));
+}
+
+constexpr const char* kSingularInverse = "Matrix is singular (determinant is zero) and cannot be inverted";
+constexpr const char* kSingularSystem = "Coefficient matrix A is singular; unique solution does not exist";
+
+Result<double> determinant_2x2(const std::vector<double>& e) {
+  KIV_TRY(double ad, guard_element(e[0] * e[3]));
+  KIV_TRY(double cb, guard_element(e[2] * e[1]));
+  KIV_TRY(double det, checked_sub(ad, cb));
+  return snap_to_ten_places(det);
+}
+
+Result<double> minor_term(double coefficient, double p, double q, double r, double s) {
+  KIV_TRY(double ps, checked_mul(p, s));
+  KIV_TRY(double qr, checked_mul(q, r));
+  KIV_TRY(double minor, checked_sub(ps, qr));
+  return checked_mul(coefficient, minor);
+}
+
+Result<double> determinant_3x3(const std::vector<double>& a) {
+  KIV_TRY(double p, guard_element(a[4] * a[8]));
+  KIV_TRY(double q, guard_element(a[5] * a[7]));
+  KIV_TRY(double first_minor, checked_sub(p, q));
+  KIV_TRY(double first, checked_mul(a[0], first_minor));
+  KIV_TRY(double second, minor_term(a[1], a[3], a[5], a[6], a[8]));
+  KIV_TRY(double third, minor_term(a[2], a[3], a[4], a[6], a[7]));
+  KIV_TRY(double difference, checked_sub(first, second));
+  KIV_TRY(double det, checked_add(difference, third));
+  return snap_to_ten_places(det);
+}
+
+Result<double> determinant_by_elimination(const Matrix& m) {
+  Rows rows = matrix_to_rows(m);
+  const size_t n = rows.size();
+  double det = 1;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t p = pivot_row(rows, k);
+    if (std::fabs(rows[p][k]) < kPivotTolerance) return 0.0;
+    if (p != k) {
+      std::swap(rows[p], rows[k]);
+      det = -det;
+    }
+    KIV_TRY(det, guard_element(det * rows[k][k]));
+    for (size_t i = k + 1; i < n; ++i) {
+      KIV_TRY(double factor, guard_element(rows[i][k] / rows[k][k]));
+      subtract_scaled(rows[i], rows[k], factor, k);
+      KIV_TRY(bool finite, guard_row(rows[i]));
+      (void)finite;
+    }
+  }
+  return snap_to_ten_places(det);
+}
+
+}  // namespace
+
+double snap_to_ten_places(double x) {
+  if (std::fabs(x) < 1e-13) return 0;
+  const double snapped = std::round(x * 1e10) / 1e10;
+  return std::isfinite(snapped) ? snapped : x;
+}
+
+Result<double> matrix_determinant(const Matrix& m) {
+  if (!matrix_is_square(m)) return EvalError::message("Determinant calculation requires a square matrix");
+  switch (m.rows) {
+    case 1: return m.entries[0];
+    case 2: return determinant_2x2(m.entries);
+    case 3: return determinant_3x3(m.entries);
+    default: return determinant_by_elimination(m);
+  }
+}
+
+Result<Matrix> matrix_inverse(const Matrix& m) {
+  if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
+  const uint64_t n = m.rows;
+  if (n == 1) {
+    const double a = m.entries[0];
+    if (std::fabs(a) < kPivotTolerance) return EvalError::message(kSingularInverse);
+    KIV_TRY(double inverse, guard_element(1 / a));
+    return matrix_from_data(1, 1, {inverse});
+  }
+  if (n == 2) {
+    KIV_TRY(double det, matrix_determinant(m));
+    if (std::fabs(det) < kPivotTolerance) return EvalError::message(kSingularInverse);
+    const auto& e = m.entries;
+    const double numerators[] = {e[3], -e[1], -e[2], e[0]};
+    std::vector<double> data;
+    for (double numerator : numerators) {
+      KIV_TRY(double x, checked_div(numerator, det));
+      data.push_back(snap_to_ten_places(x));
+    }
+    return matrix_from_data(2, 2, std::move(data));
+  }
+  Rows rows = matrix_to_rows(m);
+  for (uint64_t i = 0; i < n; ++i) {
+    rows[i].resize(2 * n, 0.0);
+    rows[i][n + i] = 1.0;
+  }
+  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularInverse));
+  (void)solved;
+  return right_block(rows, n);
+}
+
+Result<Matrix> matrix_power(const Matrix& m, int64_t exponent) {
+  if (!matrix_is_square(m)) return EvalError::message("Matrix exponentiation requires a square matrix");
+  if (exponent == 0) return matrix_identity(m.rows);
+  if (exponent == 1) return m;
+  if (exponent > static_cast<int64_t>(kMaxMatrixPower)) {
+    return EvalError::message("Matrix power exponent exceeds maximum supported power (10000)");
+  }
+  if (exponent < 0) {
+    KIV_TRY(Matrix inverse, matrix_inverse(m));
+    if (exponent == std::numeric_limits<int64_t>::min()) return EvalError::Overflow{};
+    return matrix_power(inverse, -exponent);
+  }
+  KIV_TRY(Matrix result, matrix_identity(m.rows));
+  Matrix base = m;
+  uint64_t e = static_cast<uint64_t>(exponent);
+  for (;;) {
+    if (e % 2 == 1) {
+      KIV_TRY(result, matrix_multiply(result, base));
+    }
+    if (e < 2) return result;
+    KIV_TRY(base, matrix_multiply(base, base));
+    e /= 2;
+  }
+}
+
+Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
+  if (!matrix_is_square(a)) {
+    return EvalError::message("Linear system solver requires a square coefficient matrix");
+  }
+  if (b.rows != a.rows) {
+    return EvalError::message("Dimension mismatch in solve(A, b): A has " + std::to_string(a.rows) +
+                              " rows, but b has " + std::to_string(b.rows) + " rows");
+  }
+  const uint64_t n = a.rows, m = b.cols;
+  Rows rows = matrix_to_rows(a);
+  for (uint64_t i = 0; i < n; ++i) {
+    rows[i].insert(rows[i].end(), b.entries.begin() + static_cast<std::ptrdiff_t>(i * m),
+                   b.entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * m));
+  }
+  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularSystem));
+  (void)solved;
+  return right_block(rows, m);
+}
+
+Result<Matrix> matrix_rref(const Matrix& m) {
+  if (!matrix_has_elements(m)) return m;
+  Rows rows = matrix_to_rows(m);
+  size_t r = 0;
+  for (size_t k = 0; k < m.cols && r < rows.size(); ++k) {
+    size_t found = r;
+    while (found < rows.size() && std::fabs(rows[found][k]) < kPivotTolerance) ++found;
+    if (found == rows.size()) continue;
+    std::swap(rows[found], rows[r]);
+    KIV_TRY(bool divided, divide_row(rows[r], rows[r][k]));
+    (void)divided;
+    for (size_t j = 0; j < rows.size(); ++j) {
+      if (j == r) continue;
+      const double factor = rows[j][k];
+      if (std::fabs(factor) <= kEliminationSkip) continue;
+      subtract_scaled(rows[j], rows[r], factor, 0);
+      KIV_TRY(bool finite, guard_row(rows[j]));
+      (void)finite;
+    }
+    ++r;
+  }
+  for (auto& row : rows) {
+    for (double& x : row) x = snap_to_ten_places(x);
+  }
+  return matrix_from_rows(std::move(rows));
+}
+
+Result<uint64_t> matrix_rank(const Matrix& m) {
+  if (!matrix_has_elements(m)) return uint64_t{0};
+  KIV_TRY(Matrix reduced, matrix_rref(m));
+  uint64_t rank = 0;
+  for (const auto& row : matrix_to_rows(reduced)) {
+    for (double x : row) {
+      if (std::fabs(x) > kRankThreshold) {
+        ++rank;
+        break;
+      }
+    }
+  }
+  return rank;
+}
+
+}  // namespace kiv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "kiv/engine/core/matrix/matrix.h"
+
+namespace kiv {
+
+// The operations that rest on elimination or iteration. They compute in doubles on working
+// copies; most results are snapped to ten decimal places, so that 0.30000000000000004 shows as
+// 0.3 and 1e-17 as 0.
+
+// 0 below 1e-13 in magnitude, else rounded to ten decimal places (halves away from zero). A value
+// too large to scale keeps its own value, since it has no decimals to round.
+double snap_to_ten_places(double x);
+
+Result<double> matrix_determinant(const Matrix& m);
+Result<Matrix> matrix_inverse(const Matrix& m);
+// An integer power: 0 the identity, negative powers through the inverse, at most 10000.
+Result<Matrix> matrix_power(const Matrix& m, int64_t exponent);
+// Solves a x = b for every column of b.
+Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b);
+Result<Matrix> matrix_rref(const Matrix& m);
+Result<uint64_t> matrix_rank(const Matrix& m);
+
+// The real eigenvalues as one row in descending order. Above 2 x 2 the matrix must be symmetric
+// and at most 100 x 100; the iteration is capped by sweeps over every off-diagonal pair, and not
+// converging within the cap is an error.
+Result<Matrix> matrix_eigenvalues(const Matrix& m);
+
+inline constexpr uint64_t kMaxMatrixPower = 10000;
+inline constexpr uint64_t kMaxEigenvalueDimension = 100;
+inline constexpr int kMaxJacobiSweeps = 50;
+
+}  // namespace kiv

@@ -1,0 +1,140 @@
+// Least-squares polynomial fits and linear interpolation over point lists.
+
+#include "kiv/engine/core/matrix/polynomial_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+
+namespace kiv {
+namespace {
+
+Result<bool> guard_points(std::span<const double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return guard_element(v).error();
+  }
+  return true;
+}
+
+double horner(const std::vector<double>& coefficients, double x) {
+  double value = 0;
+  for (double c : coefficients) value = value * x + c;
+  return value;
+}
+
+double r_squared(std::span<const double> x, std::span<const double> y, const std::vector<double>& c) {
+  double total = 0;
+  for (double v : y) total += v;
+  const double mean = total / static_cast<double>(y.size());
+  double ss_res = 0, ss_tot = 0;
+  for (size_t i = 0; i < y.size(); ++i) {
+    const double residual = y[i] - horner(c, x[i]);
+    ss_res += residual * residual;
+    ss_tot += (y[i] - mean) * (y[i] - mean);
+  }
+  if (std::fabs(ss_tot) < 1e-12) return 1;
+  return std::clamp(1 - ss_res / ss_tot, 0.0, 1.0);
+}
+
+std::string term_text(double c, uint64_t power, bool first, const EngineConfig& settings) {
+  const bool negative = c < 0;
+  std::string text = first ? (negative ? "-" : "") : (negative ? " - " : " + ");
+  const bool one = std::fabs(std::fabs(c) - 1) < 1e-10;
+  if (power == 0 || !one) text += format_number(std::fabs(c), settings);
+  if (power == 0) return text;
+  if (!one) text += "*";
+  text += "x";
+  if (power >= 2) text += "^" + std::to_string(power);
+  return text;
+}
+
+}  // namespace
+
+Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree) {
+  if (x.size() != y.size()) {
+    return EvalError::message("polyfit error: x length (" + std::to_string(x.size()) +
+                              ") must match y length (" + std::to_string(y.size()) + ")");
+  }
+  const uint64_t n = x.size();
+  if (degree >= n) {
+    return EvalError::message("polyfit error: number of points (" + std::to_string(n) +
+                              ") must be greater than polynomial degree (" + std::to_string(degree) + ")");
+  }
+  KIV_TRY(bool finite_x, guard_points(x));
+  KIV_TRY(bool finite_y, guard_points(y));
+  (void)finite_x;
+  (void)finite_y;
+  // The Vandermonde matrix is n x (degree + 1); its shape is checked before it is allocated.
+  const uint64_t width = degree + 1;
+  if (n > kMaxMatrixDimension || width > kMaxMatrixDimension) {
+    return matrix_from_data(n, width, {}).error();
+  }
+  std::vector<double> powers;
+  powers.reserve(n * width);
+  for (double xi : x) {
+    for (uint64_t j = 0; j < width; ++j) {
+      const uint64_t p = degree - j;
+      powers.push_back(p == 0 ? 1.0 : std::pow(xi, static_cast<double>(p)));
+    }
+  }
+  KIV_TRY(Matrix v, matrix_from_data(n, width, std::move(powers)));
+  KIV_TRY(Matrix column, matrix_from_data(n, 1, std::vector<double>(y.begin(), y.end())));
+  const Matrix vt = matrix_transpose(v);
+  KIV_TRY(Matrix normal, matrix_multiply(vt, v));
+  KIV_TRY(Matrix right, matrix_multiply(vt, column));
+  KIV_TRY(Matrix solution, matrix_solve(normal, right));
+  PolynomialFit fit{solution.entries, degree, 0};
+  fit.r_squared = r_squared(x, y, fit.coefficients);
+  return fit;
+}
+
+std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& settings) {
+  std::string polynomial;
+  bool written = false;
+  const size_t count = fit.coefficients.size();
+  for (size_t i = 0; i < count; ++i) {
+    const double c = fit.coefficients[i];
+    if (std::fabs(c) < 1e-10 && count >= 2 && written) continue;
+    polynomial += term_text(c, fit.degree - i, !written, settings);
+    written = true;
+  }
+  if (!written) polynomial = "0";
+  const double r = std::round(fit.r_squared * 10000) / 10000;
+  return "y = " + polynomial + " (R\u00b2 = " + format_number(r, settings) + ")";
+}
+
+Result<double> interpolate_linear(std::span<const double> x, std::span<const double> y, double t) {
+  const size_t n = x.size();
+  if (n != y.size() || n < 2) {
+    return EvalError::message("interp1 requires at least 2 points and matching x, y lengths");
+  }
+  if (!std::isfinite(t)) return guard_element(t).error();
+  double result = y[n - 1];
+  if (t == x[0]) {
+    result = y[0];
+  } else if (t < x[0]) {
+    result = y[0] + (t - x[0]) * ((y[1] - y[0]) / (x[1] - x[0]));
+  } else if (t == x[n - 1]) {
+    result = y[n - 1];
+  } else if (t > x[n - 1]) {
+    result = y[n - 1] + ((y[n - 1] - y[n - 2]) / (x[n - 1] - x[n - 2])) * (t - x[n - 1]);
+  } else {
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (x[i] <= t && t <= x[i + 1]) {
+        if (std::fabs(x[i + 1] - x[i]) < 1e-14) {
+          result = y[i];
+        } else {
+          result = y[i] + (y[i + 1] - y[i]) * ((t - x[i]) / (x[i + 1] - x[i]));
+        }
+        break;
+      }
+    }
+  }
+  // An end segment of zero width has no slope: its extension is undefined, not a number.
+  return guard_element(result);
+}
+
+}  // namespace kiv

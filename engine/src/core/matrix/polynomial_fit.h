@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/eval_error.h"
+
+namespace kiv {
+
+// A least-squares polynomial: degree + 1 coefficients, highest power first, and its coefficient
+// of determination between 0 and 1.
+struct PolynomialFit {
+  std::vector<double> coefficients;
+  uint64_t degree = 0;
+  double r_squared = 0;
+};
+
+// Fits through the normal equations of the Vandermonde matrix; the coefficients are snapped to
+// ten decimal places.
+Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree);
+
+// "y = 2*x + 1 (R² = 1)": near-zero terms after the first dropped, coefficients of one unwritten,
+// R² rounded to four places.
+std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& settings);
+
+// Linear interpolation between points with ascending x, extended along the end segments.
+Result<double> interpolate_linear(std::span<const double> x, std::span<const double> y, double target);
+
+}  // namespace kiv

@@ -1,0 +1,59 @@
+// Polynomial fits and linear interpolation over points given as matrices.
+
+#include <cmath>
+#include <utility>
+
+#include "kiv/engine/core/matrix/polynomial_fit.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+
+namespace kiv {
+namespace {
+
+// A degree truncated toward zero; negative values and NaN give 0, values past the range the
+// largest count.
+uint64_t degree_from(double x) {
+  if (!(x > 0)) return 0;
+  if (x >= 18446744073709551615.0) return UINT64_MAX;
+  return static_cast<uint64_t>(x);
+}
+
+}  // namespace
+
+EvalResult builtin_polyfit(const BuiltinCall& call) {
+  if (call.count() < 2 || call.count() > 3) {
+    return EvalError::message("polyfit expects: polyfit(x_matrix, y_matrix, [degree])");
+  }
+  KIV_TRY(Value x, call.arg(0));
+  KIV_TRY(Value y, call.arg(1));
+  uint64_t degree = 1;
+  if (call.count() == 3) {
+    KIV_TRY(Value degree_value, call.arg(2));
+    std::optional<double> d = value_as_f64(degree_value);
+    if (!d) return EvalError::message("polyfit degree must be an integer");
+    degree = degree_from(*d);
+  }
+  const auto* xs = x.get_if<Value::Matrix>();
+  if (!xs) return EvalError::message("polyfit x must be a vector/matrix: e.g. [1, 2, 3]");
+  const auto* ys = y.get_if<Value::Matrix>();
+  if (!ys) return EvalError::message("polyfit y must be a vector/matrix: e.g. [2, 4, 6]");
+  KIV_TRY(PolynomialFit fit, fit_polynomial(xs->entries, ys->entries, degree));
+  return Value::text(format_polynomial(fit, call.settings()));
+}
+
+EvalResult builtin_interp(const BuiltinCall& call) {
+  KIV_TRY(Value x, call.arg(0));
+  KIV_TRY(Value y, call.arg(1));
+  KIV_TRY(Value target, call.arg(2));
+  std::optional<double> t = value_as_f64(target);
+  if (!t) return EvalError::message("interp target must be a number");
+  const auto* xs = x.get_if<Value::Matrix>();
+  if (!xs) return EvalError::message("interp x must be a vector/matrix: e.g. [0, 10, 20]");
+  const auto* ys = y.get_if<Value::Matrix>();
+  if (!ys) return EvalError::message("interp y must be a vector/matrix: e.g. [100, 150, 250]");
+  KIV_TRY(double value, interpolate_linear(xs->entries, ys->entries, *t));
+  return Value::number(value);
+}
+
+}  // namespace kiv

@@ -1,0 +1,151 @@
+// The built-ins that compute with matrices: determinant, inverse, transpose, trace, rank, reduced
+// row echelon form, norm, dot and cross products, eigenvalues and linear systems.
+
+#include <cmath>
+#include <utility>
+
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+
+namespace kiv {
+namespace {
+
+EvalResult number_value(Result<double> x) {
+  if (!x) return std::move(x).error();
+  return Value::number(*x);
+}
+
+// One argument: a matrix goes to `on_matrix`, a plain number to `on_number`, anything else fails
+// with `refusal`.
+template <class OnMatrix, class OnNumber>
+EvalResult matrix_or_number(const BuiltinCall& call, const char* refusal, OnMatrix on_matrix,
+                            OnNumber on_number) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return on_matrix(*m);
+  if (std::optional<double> x = matrix_scalar(only)) return on_number(*x);
+  return EvalError::message(refusal);
+}
+
+struct MatrixPair {
+  Matrix a, b;
+};
+Result<MatrixPair> two_matrices(const BuiltinCall& call, const char* refusal) {
+  KIV_TRY(Value a, call.arg(0));
+  KIV_TRY(Value b, call.arg(1));
+  if (!a.is<Value::Matrix>() || !b.is<Value::Matrix>()) return EvalError::message(refusal);
+  return MatrixPair{std::move(a.as<Value::Matrix>()), std::move(b.as<Value::Matrix>())};
+}
+
+constexpr const char* kNormRefusal = "norm expects a matrix, vector, or complex number";
+
+// The square root of the sum of squares, element by element; when the squares overflow, the
+// same sum is taken over elements scaled by the largest, so a finite norm is never lost.
+double frobenius_norm(const Matrix& m) {
+  double squares = 0;
+  for (double e : m.entries) squares += e * e;
+  if (std::isfinite(squares)) return std::sqrt(squares);
+  double largest = 0;
+  for (double e : m.entries) largest = std::fmax(largest, std::fabs(e));
+  double scaled = 0;
+  for (double e : m.entries) scaled += (e / largest) * (e / largest);
+  return largest * std::sqrt(scaled);
+}
+
+// An exact complex value keeps its norm exact (√(re² + im²) simplified); any other symbolic value
+// is evaluated as a complex number.
+EvalResult symbolic_norm(const SymExpr& expr) {
+  if (auto parts = split_complex_rational(expr)) {
+    const mpq_class s = parts->first * parts->first + parts->second * parts->second;
+    return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Sqrt, SymExpr::rational(s))));
+  }
+  Result<Complex> z = sym_eval_complex(expr, "", Complex{0, 0});
+  if (!z) return EvalError::message(kNormRefusal);
+  return Value::number(std::hypot(z->re, z->im));
+}
+
+}  // namespace
+
+EvalResult builtin_det(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "det expects a matrix", [](const Matrix& m) { return number_value(matrix_determinant(m)); },
+      [](double x) -> EvalResult { return Value::number(x); });
+}
+
+EvalResult builtin_inv(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "inv expects a square matrix or number",
+      [](const Matrix& m) { return matrix_value(matrix_inverse(m)); },
+      [](double x) -> EvalResult {
+        if (x == 0) return EvalError::DivisionByZero{};
+        return number_value(guard_element(1 / x));
+      });
+}
+
+EvalResult builtin_transpose(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "transpose expects a matrix",
+      [](const Matrix& m) -> EvalResult { return Value(matrix_transpose(m)); },
+      [](double x) -> EvalResult { return Value::number(x); });
+}
+
+EvalResult builtin_trace(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "trace expects a square matrix", [](const Matrix& m) { return number_value(matrix_trace(m)); },
+      [](double x) -> EvalResult { return Value::number(x); });
+}
+
+EvalResult builtin_rank(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "rank expects a matrix",
+      [](const Matrix& m) -> EvalResult {
+        KIV_TRY(uint64_t rank, matrix_rank(m));
+        return Value::number(static_cast<double>(rank));
+      },
+      [](double x) -> EvalResult { return Value::number(x == 0 ? 0 : 1); });
+}
+
+EvalResult builtin_rref(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  const auto* m = only.get_if<Value::Matrix>();
+  if (!m) return EvalError::message("rref expects a matrix");
+  return matrix_value(matrix_rref(*m));
+}
+
+EvalResult builtin_eigenvalues(const BuiltinCall& call) {
+  return matrix_or_number(
+      call, "eigenvalues expects a square matrix",
+      [](const Matrix& m) { return matrix_value(matrix_eigenvalues(m)); },
+      [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
+}
+
+EvalResult builtin_norm(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return number_value(guard_element(frobenius_norm(*m)));
+  if (const auto* z = only.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
+  if (const auto* expr = only.get_if<Value::Symbolic>()) return symbolic_norm(*expr);
+  if (std::optional<double> x = matrix_scalar(only)) return Value::number(std::fabs(*x));
+  return EvalError::message(kNormRefusal);
+}
+
+EvalResult builtin_dot(const BuiltinCall& call) {
+  KIV_TRY(MatrixPair pair, two_matrices(call, "dot expects two vectors"));
+  return number_value(matrix_dot(pair.a, pair.b));
+}
+
+EvalResult builtin_cross(const BuiltinCall& call) {
+  KIV_TRY(MatrixPair pair, two_matrices(call, "cross expects two 3-element vectors"));
+  return matrix_value(matrix_cross(pair.a, pair.b));
+}
+
+EvalResult builtin_linsolve(const BuiltinCall& call) {
+  KIV_TRY(MatrixPair pair,
+          two_matrices(call, "linsolve(A, b) expects coefficient matrix A and right-hand-side b"));
+  return matrix_value(matrix_solve(pair.a, pair.b));
+}
+
+}  // namespace kiv

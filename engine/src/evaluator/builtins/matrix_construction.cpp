@@ -1,0 +1,263 @@
+// The built-ins that create matrices and read their shape.
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/random/random.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+
+namespace kiv {
+namespace {
+
+std::string named(std::string_view name, const std::string& rest) {
+  return std::string(name) + rest;
+}
+
+// rows and cols as the first two arguments: both evaluated, then checked in order.
+struct Shape {
+  uint64_t rows = 0, cols = 0;
+};
+Result<Shape> shape_args(const BuiltinCall& call, std::string_view name, size_t first = 0) {
+  KIV_TRY(Value rows, call.arg(first));
+  KIV_TRY(Value cols, call.arg(first + 1));
+  KIV_TRY(uint64_t r, matrix_dimension_arg(rows, name));
+  KIV_TRY(uint64_t c, matrix_dimension_arg(cols, name));
+  return Shape{r, c};
+}
+
+// One argument n gives n x n; two give rows x cols.
+Result<Shape> square_or_shape(const BuiltinCall& call, std::string_view name) {
+  if (call.count() == 2) return shape_args(call, name);
+  KIV_TRY(Value n, call.arg(0));
+  KIV_TRY(uint64_t size, matrix_dimension_arg(n, name));
+  return Shape{size, size};
+}
+
+// The numeric views of the arguments from `first` on; the first without one fails with `message`.
+Result<std::vector<double>> numeric_args(const BuiltinCall& call, size_t first, const char* message) {
+  std::vector<double> numbers;
+  numbers.reserve(call.count() - first);
+  for (size_t i = first; i < call.count(); ++i) {
+    KIV_TRY(Value value, call.arg(i));
+    std::optional<double> x = value_as_f64(value);
+    if (!x) return EvalError::message(message);
+    numbers.push_back(*x);
+  }
+  return numbers;
+}
+
+EvalResult matrix_with_fill(const BuiltinCall& call, Shape shape) {
+  KIV_TRY(Value fill, call.arg(2));
+  if (std::optional<double> x = value_as_f64(fill))
+    return matrix_value(matrix_filled(shape.rows, shape.cols, *x));
+  if (const auto* m = fill.get_if<Value::Matrix>())
+    return matrix_value(matrix_reshape(*m, shape.rows, shape.cols));
+  return EvalError::message("matrix(r, c, fill) expects fill value or vector to reshape");
+}
+
+EvalResult matrix_with_elements(const BuiltinCall& call, Shape shape) {
+  const uint64_t given = call.count() - 2;
+  if (shape.rows * shape.cols != given) {
+    return EvalError::message("matrix(" + std::to_string(shape.rows) + ", " + std::to_string(shape.cols) +
+                              ", ...) expects " + std::to_string(shape.rows * shape.cols) +
+                              " element values, got " + std::to_string(given));
+  }
+  KIV_TRY(std::vector<double> elements, numeric_args(call, 2, "matrix elements must be numbers"));
+  return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(elements)));
+}
+
+double four_places(double x) {
+  return std::round(x * 10000) / 10000;
+}
+
+EvalResult random_unit_matrix(Shape shape) {
+  KIV_TRY(Matrix zeros, matrix_zeros(shape.rows, shape.cols));
+  std::vector<double> data(zeros.entries.size());
+  for (double& x : data) x = four_places(random_unit());
+  return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(data)));
+}
+
+int64_t saturated_i64(double x) {
+  if (x >= 9223372036854775807.0) return INT64_MAX;
+  if (x <= -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
+
+EvalResult random_bounded_matrix(Shape shape, double min, double max) {
+  KIV_TRY(Matrix zeros, matrix_zeros(shape.rows, shape.cols));
+  std::vector<double> data(zeros.entries.size());
+  const bool whole = min - std::trunc(min) == 0 && max - std::trunc(max) == 0;
+  if (whole) {
+    const int64_t lo = saturated_i64(std::fmin(min, max)), hi = saturated_i64(std::fmax(min, max));
+    for (double& x : data) x = static_cast<double>(lo == hi ? lo : random_int_inclusive(lo, hi));
+  } else {
+    for (double& x : data) {
+      KIV_TRY(double drawn, random_between(min, max));
+      x = four_places(drawn);
+    }
+  }
+  return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(data)));
+}
+
+}  // namespace
+
+Result<uint64_t> matrix_dimension_arg(const Value& value, std::string_view name) {
+  std::optional<double> x = value_as_f64(value);
+  if (!x) return EvalError::message(named(name, " expects dimension number"));
+  if (*x < 0 || !(*x - std::trunc(*x) == 0)) {
+    return EvalError::message(
+        named(name, " dimension must be a non-negative integer, got " + plain_float_text(*x)));
+  }
+  if (*x > static_cast<double>(kMaxMatrixDimension)) {
+    return EvalError::message(named(name, " dimension " + plain_float_text(*x) +
+                                              " exceeds maximum supported dimension of " +
+                                              std::to_string(kMaxMatrixDimension)));
+  }
+  return static_cast<uint64_t>(*x);
+}
+
+Result<uint64_t> check_index_arg(const Value& value, std::string_view name) {
+  std::optional<double> x = value_as_f64(value);
+  if (!x) return EvalError::message(named(name, " index must be a number"));
+  if (!(*x > 0) || !(*x - std::trunc(*x) == 0)) {
+    return EvalError::message(
+        named(name, " index must be a positive 1-based integer, got " + plain_float_text(*x)));
+  }
+  if (*x >= 18446744073709551615.0) return UINT64_MAX;
+  return static_cast<uint64_t>(*x);
+}
+
+EvalResult matrix_value(Result<Matrix> m) {
+  if (!m) return std::move(m).error();
+  return Value(std::move(m).value());
+}
+
+EvalResult builtin_matrix(const BuiltinCall& call) {
+  if (call.count() == 0) return EvalError::message("matrix() expects at least 1 argument");
+  if (call.count() == 1) {
+    KIV_TRY(Value only, call.arg(0));
+    if (only.is<Value::Matrix>()) return only;
+    if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+    return EvalError::message("matrix() expects a matrix or numbers");
+  }
+  KIV_TRY(Shape shape, shape_args(call, "matrix"));
+  if (call.count() == 2) return matrix_value(matrix_zeros(shape.rows, shape.cols));
+  if (call.count() == 3) return matrix_with_fill(call, shape);
+  return matrix_with_elements(call, shape);
+}
+
+EvalResult builtin_zeros(const BuiltinCall& call) {
+  if (call.count() < 1 || call.count() > 2) return EvalError::message("zeros expects 1 or 2 arguments");
+  KIV_TRY(Shape shape, square_or_shape(call, "zeros"));
+  return matrix_value(matrix_zeros(shape.rows, shape.cols));
+}
+
+EvalResult builtin_ones(const BuiltinCall& call) {
+  if (call.count() < 1 || call.count() > 2) return EvalError::message("ones expects 1 or 2 arguments");
+  KIV_TRY(Shape shape, square_or_shape(call, "ones"));
+  return matrix_value(matrix_ones(shape.rows, shape.cols));
+}
+
+EvalResult builtin_identity(const BuiltinCall& call) {
+  KIV_TRY(Value n, call.arg(0));
+  KIV_TRY(uint64_t size, matrix_dimension_arg(n, "identity"));
+  return matrix_value(matrix_identity(size));
+}
+
+EvalResult builtin_diag(const BuiltinCall& call) {
+  if (call.count() == 0) return EvalError::message("diag expects at least 1 argument");
+  if (call.count() == 1) {
+    KIV_TRY(Value only, call.arg(0));
+    if (const auto* m = only.get_if<Value::Matrix>()) return matrix_value(matrix_diag(*m));
+    if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+    return EvalError::message("diag expects a vector or square matrix");
+  }
+  KIV_TRY(std::vector<double> elements, numeric_args(call, 0, "diag elements must be numbers"));
+  const uint64_t k = elements.size();
+  KIV_TRY(Matrix row, matrix_from_data(1, k, std::move(elements)));
+  return matrix_value(matrix_diag(row));
+}
+
+EvalResult builtin_randmatrix(const BuiltinCall& call) {
+  const size_t n = call.count();
+  if (n != 1 && n != 2 && n != 4) {
+    return EvalError::message("randmatrix expects 1, 2, or 4 arguments (rows, cols, [min, max])");
+  }
+  if (n == 1) {
+    KIV_TRY(Shape shape, square_or_shape(call, "randmatrix"));
+    return random_unit_matrix(shape);
+  }
+  KIV_TRY(Shape shape, shape_args(call, "randmatrix"));
+  if (n == 2) return random_unit_matrix(shape);
+  KIV_TRY(Value min_value, call.arg(2));
+  std::optional<double> min = value_as_f64(min_value);
+  if (!min) return EvalError::message("randmatrix expects min bound");
+  KIV_TRY(Value max_value, call.arg(3));
+  std::optional<double> max = value_as_f64(max_value);
+  if (!max) return EvalError::message("randmatrix expects max bound");
+  return random_bounded_matrix(shape, *min, *max);
+}
+
+EvalResult builtin_reshape(const BuiltinCall& call) {
+  KIV_TRY(Value source, call.arg(0));
+  KIV_TRY(Shape shape, shape_args(call, "reshape", 1));
+  const auto* m = source.get_if<Value::Matrix>();
+  if (!m) return EvalError::message("reshape expects a matrix as first argument");
+  return matrix_value(matrix_reshape(*m, shape.rows, shape.cols));
+}
+
+EvalResult builtin_flatten(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return Value(matrix_flatten(*m));
+  if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+  return EvalError::message("flatten expects a matrix");
+}
+
+EvalResult builtin_rows(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return Value::number(static_cast<double>(m->rows));
+  if (matrix_scalar(only)) return Value::number(1);
+  return EvalError::message("rows expects a matrix");
+}
+
+EvalResult builtin_cols(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return Value::number(static_cast<double>(m->cols));
+  if (matrix_scalar(only)) return Value::number(1);
+  return EvalError::message("cols expects a matrix");
+}
+
+EvalResult builtin_dim(const BuiltinCall& call) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) {
+    return matrix_value(matrix_from_data(1, 2, {static_cast<double>(m->rows), static_cast<double>(m->cols)}));
+  }
+  if (matrix_scalar(only)) return matrix_value(matrix_from_data(1, 2, {1, 1}));
+  return EvalError::message("dim expects a matrix");
+}
+
+EvalResult builtin_row(const BuiltinCall& call) {
+  KIV_TRY(Value source, call.arg(0));
+  KIV_TRY(Value index_value, call.arg(1));
+  KIV_TRY(uint64_t index, check_index_arg(index_value, "row"));
+  const auto* m = source.get_if<Value::Matrix>();
+  if (!m) return EvalError::message("row() expects a matrix");
+  return matrix_value(matrix_row(*m, index));
+}
+
+EvalResult builtin_col(const BuiltinCall& call) {
+  KIV_TRY(Value source, call.arg(0));
+  KIV_TRY(Value index_value, call.arg(1));
+  KIV_TRY(uint64_t index, check_index_arg(index_value, "col"));
+  const auto* m = source.get_if<Value::Matrix>();
+  if (!m) return EvalError::message("col() expects a matrix");
+  return matrix_value(matrix_column(*m, index));
+}
+
+}  // namespace kiv

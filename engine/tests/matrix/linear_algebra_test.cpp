@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "matrix_support.h"
+
+namespace kiv::matrix_tests {
+namespace {
+
+TEST(Determinants, ClosedFormsAndElimination) {
+  const LineCase cases[] = {
+      {"det([1, 2; 3, 4])", "-2"},
+      {"det([1, 2; 2, 4])", "0"},
+      {"det([0, 1; 1, 0])", "-1"},
+      {"determinant([6, 1, 1; 4, -2, 5; 2, 8, 7])", "-306"},
+      {"det(diag(1, 2, 3, 4, 5))", "120"},
+      {"det([1, 0, 2, 3; 4, 0, 5, 6; 7, 0, 8, 9; 1, 0, 1, 1])", "0"},
+      {"det([0, 1, 0, 0; 1, 0, 0, 0; 0, 0, 1, 0; 0, 0, 0, 1])", "-1"},
+      {"det([7])", "7"},
+      {"det(5)", "5"},
+      {"det(5e0)", "5"},
+      {"det([1, 2])", "Evaluation error: Determinant calculation requires a square matrix"},
+      {"det([])", "Evaluation error: Determinant calculation requires a square matrix"},
+      {"det(\"a\")", "Evaluation error: det expects a matrix"},
+      {"determinant(\"a\")", "Evaluation error: det expects a matrix"},
+      {"det(1, 2)", "Evaluation error: Function 'det' expects 1 argument(s), got 2"},
+      {"det([1e200, 0; 0, 1e200])", "Mathematical overflow occurred"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Inverses, SnappedAndSingular) {
+  const LineCase cases[] = {
+      {"inv([4, 7; 2, 6])", "[0.6, -0.7; -0.2, 0.4]"},
+      {"inverse([1, 2; 3, 4])", "[-2, 1; 1.5, -0.5]"},
+      {"inv([2, 0, 0; 0, 4, 0; 0, 0, 8])", "[0.5, 0, 0; 0, 0.25, 0; 0, 0, 0.125]"},
+      {"inv([0, 1, 0; 1, 0, 0; 0, 0, 2])", "[0, 1, 0; 1, 0, 0; 0, 0, 0.5]"},
+      {"inv([4])", "[0.25]"},
+      {"inv(4)", "0.25"},
+      {"inv(0)", "Cannot divide by zero"},
+      {"inv([1, 2; 2, 4])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"inv([1, 1; 1, 1.00000000000001])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"inv([1, 2, 3; 4, 5, 6; 7, 8, 9])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"inv([0])", "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"inv([1, 2])", "Evaluation error: Matrix inversion requires a square matrix"},
+      {"inverse(\"a\")", "Evaluation error: inv expects a square matrix or number"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Powers, BySquaringAndThroughTheInverse) {
+  const LineCase cases[] = {
+      {"[1, 1; 1, 0]^10", "[89, 55; 55, 34]"},
+      {"[1, 2; 3, 4]^0", "[1, 0; 0, 1]"},
+      {"[1, 2; 3, 4]^1", "[1, 2; 3, 4]"},
+      {"[4, 7; 2, 6]^-1", "[0.6, -0.7; -0.2, 0.4]"},
+      {"[2, 0; 0, 2]^-2", "[0.25, 0; 0, 0.25]"},
+      {"[1, 2; 3, 4]^0.5", "Evaluation error: Matrix exponentiation expects an integer exponent"},
+      {"[1, 2; 3, 4]^10001",
+       "Evaluation error: Matrix power exponent exceeds maximum supported power (10000)"},
+      {"[1, 2; 3, 4]^-10001",
+       "Evaluation error: Matrix power exponent exceeds maximum supported power (10000)"},
+      {"[1, 2; 2, 4]^-10001",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"[1, 2; 3, 4]^(10^30)",
+       "Evaluation error: Matrix power exponent exceeds maximum supported power (10000)"},
+      {"[2, 0; 0, 2]^-(10^30)", "Mathematical overflow occurred"},
+      {"[1, 2]^2", "Evaluation error: Matrix exponentiation requires a square matrix"},
+      {"[10, 0; 0, 10]^400", "Mathematical overflow occurred"},
+      {"2^[1, 2; 3, 4]", "Evaluation error: Unsupported operation on scalar and matrix: Pow"},
+  };
+  expect_lines(cases);
+}
+
+TEST(ShapeOfOneArgument, TransposeTraceRankRref) {
+  const LineCase cases[] = {
+      {"transpose([1, 2; 3, 4])", "[1, 3; 2, 4]"},
+      {"trans([1, 2, 3])", "[1; 2; 3]"},
+      {"[1, 2, 3]'", "[1; 2; 3]"},
+      {"trans(5)", "5"},
+      {"trans([])", "[]"},
+      {"transpose(\"a\")", "Evaluation error: transpose expects a matrix"},
+      {"trace([1, 2; 3, 4])", "5"},
+      {"trace(5)", "5"},
+      {"trace([1, 2])", "Evaluation error: Trace calculation requires a square matrix"},
+      {"trace(\"a\")", "Evaluation error: trace expects a square matrix"},
+      {"rank([1, 2; 2, 4])", "1"},
+      {"rank(eye(3))", "3"},
+      {"rank([])", "0"},
+      {"rank(0)", "0"},
+      {"rank(-2)", "1"},
+      {"rank(\"a\")", "Evaluation error: rank expects a matrix"},
+      {"rref([0, 1; 1, 0])", "[1, 0; 0, 1]"},
+      {"rref([1, 2; 2, 4])", "[1, 2; 0, 0]"},
+      {"rref([1, 2, 3; 4, 5, 6])", "[1, 0, -1; 0, 1, 2]"},
+      {"rref([0.1, 0.2; 0.3, 0.7])", "[1, 0; 0, 1]"},
+      {"rref([])", "[]"},
+      {"rref(5)", "Evaluation error: rref expects a matrix"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Eigenvalues, RealAndDescending) {
+  const LineCase cases[] = {
+      {"eig([2, 0; 0, 3])", "[3, 2]"},
+      {"eigenvalues([2, 1; 1, 2])", "[3, 1]"},
+      {"eig([2, 0, 0; 0, 3, 4; 0, 4, 9])", "[11, 2, 1]"},
+      {"eig(eye(3))", "[1, 1, 1]"},
+      {"eig([1e6, 1, 0; 1, 2e6, 1; 0, 1, 3e6])", "[3,000,000, 2,000,000, 1,000,000]"},
+      {"eig(5)", "[5]"},
+      {"eig([7])", "[7]"},
+      {"eig([0, -1; 1, 0])",
+       "Evaluation error: Matrix has complex eigenvalues (only real eigenvalues supported)"},
+      {"eig([1, 2, 3; 4, 5, 6; 7, 8, 9])",
+       "Evaluation error: Eigenvalues for matrices > 2x2 currently require a symmetric matrix"},
+      {"eig(zeros(101))", "Evaluation error: Eigenvalue computation is limited to matrices up to 100x100"},
+      {"eig([1, 2])", "Evaluation error: Eigenvalue computation requires a square matrix"},
+      {"eig(\"a\")", "Evaluation error: eigenvalues expects a square matrix"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Norms, OfNumbersVectorsMatricesAndComplexValues) {
+  const LineCase cases[] = {
+      {"norm([3, 4])", "5"},
+      {"norm([3; 4])", "5"},
+      {"norm([1, 2; 2, 4]) ^ 2", "25"},
+      {"norm([])", "0"},
+      {"norm([3e200, 4e200]) / 1e200", "5"},
+      {"norm(-3)", "3"},
+      {"norm(3)", "3"},
+      {"norm(-3e0)", "3"},
+      {"norm(3 + 4i)", "5"},
+      {"norm(\"a\")", "Evaluation error: norm expects a matrix, vector, or complex number"},
+      {"norm(fraction(1, 2))", "Evaluation error: norm expects a matrix, vector, or complex number"},
+  };
+  expect_lines(cases);
+}
+
+TEST(VectorProducts, DotAndCross) {
+  const LineCase cases[] = {
+      {"dot([1, 2, 3], [4, 5, 6])", "32"},
+      {"dot([1, 2, 3], [4; 5; 6])", "32"},
+      {"dot([1, 2, 3], [1, 2, 3, 4])", "Evaluation error: dot() vector dimension mismatch: length 3 vs 4"},
+      {"dot([1, 2; 3, 4], [1, 2; 3, 4])", "Evaluation error: dot() expects two vectors (1D matrices)"},
+      {"dot(5, [1])", "Evaluation error: dot expects two vectors"},
+      {"dot([1, 2], nosuchname)", "Undefined variable: 'nosuchname'"},
+      {"cross([1, 0, 0], [0, 1, 0])", "[0, 0, 1]"},
+      {"cross([1; 0; 0], [0, 1, 0])", "[0; 0; 1]"},
+      {"cross([1, 2], [3, 4])", "Evaluation error: cross() requires two 3-dimensional vectors"},
+      {"cross(1, 2)", "Evaluation error: cross expects two 3-element vectors"},
+      {"dot([1, 2])", "Evaluation error: Function 'dot' expects 2 argument(s), got 1"},
+  };
+  expect_lines(cases);
+}
+
+TEST(LinearSystems, SolvedForEveryColumn) {
+  const LineCase cases[] = {
+      {"linsolve([2, 1; 1, 3], [3; 5])", "[0.8; 1.4]"},
+      {"A = [1, 2; 3, 4]\nb = [5; 6]\nlinsolve(A, b)", "[-4; 4.5]"},
+      {"linsolve(eye(3), [1, 2; 3, 4; 5, 6])", "[1, 2; 3, 4; 5, 6]"},
+      {"linsolve(eye(3), [1; 2])",
+       "Evaluation error: Dimension mismatch in solve(A, b): A has 3 rows, but b has 2 rows"},
+      {"linsolve([1, 2; 2, 4], [1; 2])",
+       "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
+      {"linsolve([1, 2], [1])",
+       "Evaluation error: Linear system solver requires a square coefficient matrix"},
+      {"linsolve([1, 2; 3, 4], 5)",
+       "Evaluation error: linsolve(A, b) expects coefficient matrix A and right-hand-side b"},
+      {"[1, 2; 3, 4] * [5; 6]", "[17; 39]"},
+  };
+  expect_lines(cases);
+}
+
+}  // namespace
+}  // namespace kiv::matrix_tests

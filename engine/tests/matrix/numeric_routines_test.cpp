@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+
+namespace kiv::matrix_tests {
+namespace {
+
+TEST(Snapping, TenDecimalPlaces) {
+  EXPECT_EQ(snap_to_ten_places(0.30000000000000004), 0.3);
+  EXPECT_EQ(snap_to_ten_places(1e-17), 0.0);
+  EXPECT_EQ(snap_to_ten_places(-1e-14), 0.0);
+  EXPECT_EQ(snap_to_ten_places(2.00000000004), 2.0);
+  EXPECT_EQ(snap_to_ten_places(-1.23456789012345), -1.2345678901);
+  // Too large to scale: the value stays as it is rather than becoming infinite.
+  EXPECT_EQ(snap_to_ten_places(1e300), 1e300);
+}
+
+TEST(Snapping, EliminationResultsComeOutClean) {
+  const Matrix m{{0.1, 0.2, 0.3, 0.4}, 2, 2};
+  auto det = matrix_determinant(m);
+  ASSERT_TRUE(det.ok());
+  EXPECT_EQ(*det, -0.02);
+  auto reduced = matrix_rref(Matrix{{0.1, 0.2, 0.3, 0.3, 0.7, 0.9}, 2, 3});
+  ASSERT_TRUE(reduced.ok());
+  EXPECT_EQ(reduced->entries, (std::vector<double>{1, 0, 3, 0, 1, 0}));
+}
+
+TEST(MatrixConstruction, TheTypesRules) {
+  EXPECT_EQ(matrix_from_data(0, 7, {1, 2, 3})->entries.size(), 0u);
+  EXPECT_EQ(matrix_from_data(1001, 1, {}).error(),
+            EvalError::message("Matrix dimensions 1001x1 exceed maximum supported dimension of 1000"));
+  EXPECT_EQ(matrix_from_data(2, 2, {1, 2, 3}).error(),
+            EvalError::message("Matrix data length 3 does not match dimensions 2x2"));
+  EXPECT_EQ(matrix_from_data(1, 2, {1, NAN}).error(), EvalError::message("Result is undefined (NaN)"));
+  EXPECT_EQ(matrix_from_data(1, 2, {INFINITY, 1}).error(), EvalError(EvalError::Overflow{}));
+  EXPECT_EQ(matrix_identity(1001).error(),
+            EvalError::message("Matrix dimension 1001 exceeds maximum supported dimension of 1000"));
+  EXPECT_EQ(matrix_reshape(Matrix{{1, 2}, 1, 2}, UINT64_MAX, 2).error(), EvalError(EvalError::Overflow{}));
+  const Matrix flat = matrix_flatten(Matrix{});
+  EXPECT_EQ(flat.rows, 1u);
+  EXPECT_EQ(flat.cols, 0u);
+  const Matrix back = matrix_transpose(flat);
+  EXPECT_EQ(back.rows, 1u);
+  EXPECT_EQ(back.cols, 0u);
+  EXPECT_EQ(matrix_div_scalar(Matrix{}, 0).error(), EvalError(EvalError::DivisionByZero{}));
+  EXPECT_EQ(scalar_div_matrix(Matrix{}, 1)->entries.size(), 0u);
+  EXPECT_EQ(matrix_div_scalar(Matrix{{1}, 1, 1}, NAN).error(),
+            EvalError::message("Result is undefined (NaN)"));
+}
+
+// A random symmetric matrix: the eigenvalues add up to the trace and multiply to the determinant.
+TEST(Eigenvalues, RandomSymmetricMatrixKeepsTraceAndDeterminant) {
+  std::mt19937_64 generator(20);
+  std::uniform_real_distribution<double> element(-1, 1);
+  const uint64_t n = 20;
+  Matrix m{std::vector<double>(n * n), n, n};
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = i; j < n; ++j) {
+      const double x = element(generator);
+      m.entries[i * n + j] = x;
+      m.entries[j * n + i] = x;
+    }
+  }
+  auto values = matrix_eigenvalues(m);
+  ASSERT_TRUE(values.ok()) << eval_error_display(values.error());
+  ASSERT_EQ(values->cols, n);
+  double sum = 0, product = 1;
+  for (double v : values->entries) {
+    sum += v;
+    product *= v;
+  }
+  EXPECT_NEAR(sum, *matrix_trace(m), 1e-8);
+  const double det = *matrix_determinant(m);
+  EXPECT_NEAR(product, det, 1e-6 * std::fabs(det));
+  EXPECT_TRUE(std::is_sorted(values->entries.rbegin(), values->entries.rend()));
+}
+
+TEST(Eigenvalues, LargeElementsConvergeToo) {
+  const Matrix m{{4e9, 1e9, 0, 1e9, 3e9, 2e9, 0, 2e9, 5e9}, 3, 3};
+  auto values = matrix_eigenvalues(m);
+  ASSERT_TRUE(values.ok()) << eval_error_display(values.error());
+  EXPECT_NEAR(values->entries[0] + values->entries[1] + values->entries[2], 12e9, 1e-3);
+}
+
+TEST(Products, ZeroElementsOfTheLeftAreSkipped) {
+  // 0 * 1e308 * 10 would overflow if the zero's products were formed.
+  auto product = matrix_multiply(Matrix{{0, 1}, 1, 2}, Matrix{{1e308, 1e308, 1, 2}, 2, 2});
+  ASSERT_TRUE(product.ok());
+  EXPECT_EQ(product->entries, (std::vector<double>{1, 2}));
+}
+
+}  // namespace
+}  // namespace kiv::matrix_tests
