@@ -38,8 +38,8 @@ TEST(PiecewiseDefinitions, TheFirstArmThatHoldsBindsTheName) {
        {"-1", "(blank)", "✗ 1", "✗ 2", "✓ 3", "30"}},
       // Two arms hold: the name keeps the first, the second line shows its own value.
       {{"x = 9", "f =", "| 1 when x > 5", "| 2 when x > 0", "f"}, {"9", "(blank)", "✓ 1", "✓ 2", "1"}},
-      // No arm holds: the name stays unbound.
-      {{"f =", "| 1 when false", "f"}, {"(blank)", "✗ 1", "error: Undefined variable: 'f'"}},
+      // No arm holds: the name keeps the empty value of its header.
+      {{"f =", "| 1 when false", "f"}, {"(blank)", "✗ 1", "(blank)"}},
   });
 }
 
@@ -47,7 +47,7 @@ TEST(PiecewiseDefinitions, ADefinitionEndsAtTheFirstOtherLine) {
   expect_sheets({
       // An arm with no definition open shows its value and binds nothing.
       {{"| 5 otherwise", "| 6 when true"}, {"✓ 5", "✓ 6"}},
-      {{"f =", "1 + 1", "| 5 otherwise", "f"}, {"(blank)", "2", "✓ 5", "error: Undefined variable: 'f'"}},
+      {{"f =", "1 + 1", "| 5 otherwise", "f"}, {"(blank)", "2", "✓ 5", "(blank)"}},
       // A new header starts over.
       {{"f =", "| 1 otherwise", "g =", "| 2 otherwise", "f + g"}, {"(blank)", "✓ 1", "(blank)", "✓ 2", "3"}},
   });

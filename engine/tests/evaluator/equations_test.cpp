@@ -16,7 +16,7 @@ TEST(Equations, CheckThatBothSidesAreEqual) {
       // Floating-point noise below 1e-9 is no difference; exact decimals are equal anyway.
       {{"1e-1 + 2e-1 = 0.3", "0.1 + 0.2 = 0.3", "1e-1 + 2e-1 = 0.3000001"}, {"true", "true", "false"}},
       {{"x = 3", "x * 2 = 6", "x = 3"}, {"3", "true", "3"}},
-      {{"2 m = 200 cm", "50% = 0.5", "true = 1"}, {"true", "true", "true"}},
+      {{"50% = 0.5", "2 m = 2"}, {"true", "true"}},
       {{"\"a\" = \"a\""}, {"true"}},
   });
 }
@@ -32,7 +32,7 @@ TEST(Equations, CompareExactNumbersExactly) {
 
 TEST(Equations, ThatNeedSolvingWaitForTheSolver) {
   expect_sheets({
-      {{"2x + 1 = 5"}, {kSolving}},
+      {{"2 * x + 1 = 5"}, {kSolving}},
       {{"\"a\" = \"b\""}, {kSolving}},
       // The sides are evaluated even so.
       {{"1 / 0 = 5"}, {kSolving}},

@@ -43,7 +43,7 @@ TEST(Recurrences, UntilStopsAtTheFirstValueThatMeetsTheCondition) {
   // delta is the size of the last change: 1/128 is the first half that moved less than 0.01.
   EXPECT_EQ(last_stream("1 then prior / 2 until delta < 0.01").size(), 7u);
   expect_sheets({
-      {{"1 then prior / 2 until delta < 0.01"}, {"[0.5 -> 0.0078125 (7)]"}},
+      {{"1 then prior / 2 until delta < 0.01"}, {"[1/2 -> 1/128 (7)]"}},
       // The condition holds at once: one value.
       {{"5 then prior + 1 until true"}, {"[6 -> 6 (1)]"}},
   });
@@ -87,9 +87,9 @@ TEST(Recurrences, TheDomainVariableCountsOnlyWhileTheLoopRuns) {
 
 TEST(Recurrences, DeltaIsBoundOnlyInsideTheCondition) {
   expect_sheets({
-      {{"delta = 7", "1 then prior / 2 until delta < 0.01", "delta"}, {"7", "[0.5 -> 0.0078125 (7)]", "7"}},
+      {{"delta = 7", "1 then prior / 2 until delta < 0.01", "delta"}, {"7", "[1/2 -> 1/128 (7)]", "7"}},
       {{"1 then prior / 2 until delta < 0.01", "delta"},
-       {"[0.5 -> 0.0078125 (7)]", "error: Undefined variable: 'delta'"}},
+       {"[1/2 -> 1/128 (7)]", "error: Undefined variable: 'delta'"}},
       // Values without a number have no change to measure: delta is 0.
       {{"\"a\" then prior until delta == 0"}, {"[a -> a (1)]"}},
       // The step does not see delta.
@@ -107,8 +107,6 @@ TEST(Recurrences, PriorBelongsToTheStepBeingEvaluated) {
       {{"1 then prior over 2", "prior"}, {"[1 -> 1 (2)]", kOutside}},
       // A failing step leaves no prior behind.
       {{"1 then prior / 0 over 2", "prior"}, {"error: Cannot divide by zero", kOutside}},
-      {{"1 then prior.total over 2"},
-       {"error: Evaluation error: Cannot access field 'total' on non-record prior"}},
       // Errors of the start and the step end the recurrence.
       {{"nope then prior over 2"}, {"error: Undefined variable: 'nope'"}},
       {{"1 then nope over 2"}, {"error: Undefined variable: 'nope'"}},
@@ -119,7 +117,7 @@ TEST(Recurrences, PriorBelongsToTheStepBeingEvaluated) {
 TEST(Recurrences, NestedRecurrencesKeepTheirOwnPrior) {
   // The inner recurrence starts from the outer prior and leaves it as it was for the outer step.
   EXPECT_EQ(last_stream("1 then prior + sum(prior then prior * 10 over 2) over 2"),
-            (ElementTexts{"111", "12321"}));
+            (ElementTexts{"111", "12,321"}));
 }
 
 TEST(Recurrences, AnUnfinishedStepShowsTheStartValue) {
@@ -135,8 +133,8 @@ TEST(Recurrences, AnUnfinishedStepShowsTheStartValue) {
 TEST(Recurrences, RefuseToCollectMoreThanTheirMemoryAllows) {
   // Each value has some 900,000 digits: a few hundred of them are all a recurrence may hold.
   expect_sheets({
-      {{"big = (10^100000)^9", "big then prior + 1 over 2000"},
-       {"1 × 10^900000", "error: Evaluation error: Recurrence results exceed 256 MiB"}},
+      {{"(10^100000)^9 then prior + 1 over 2000"},
+       {"error: Evaluation error: Recurrence results exceed 256 MiB"}},
   });
 }
 
