@@ -39,12 +39,12 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet(seams::kPlots); }
   EvalResult operator()(const Expr::MatrixLiteral& n) const { return eval_matrix_literal(n, ev); }
   EvalResult operator()(const Expr::Index& n) const { return eval_index(n, ev); }
-  EvalResult operator()(const Expr::Equation&) const { return not_available_yet(seams::kEquations); }
+  EvalResult operator()(const Expr::Equation& n) const { return eval_equation(n, ev); }
   EvalResult operator()(const Expr::Dice&) const { return not_available_yet(seams::kDice); }
   EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet(seams::kDice); }
-  EvalResult operator()(const Expr::Conditional&) const { return not_available_yet(seams::kConditionals); }
-  EvalResult operator()(const Expr::Piecewise&) const { return not_available_yet(seams::kConditionals); }
-  EvalResult operator()(const Expr::PiecewiseArm&) const { return not_available_yet(seams::kConditionals); }
+  EvalResult operator()(const Expr::Conditional& n) const { return eval_conditional(n, ev); }
+  EvalResult operator()(const Expr::Piecewise& n) const { return eval_piecewise(n, ev); }
+  EvalResult operator()(const Expr::PiecewiseArm& n) const { return eval_piecewise_arm(n, ev); }
   EvalResult operator()(const Expr::Recurrence& n) const { return eval_recurrence(n, ev); }
   EvalResult operator()(const Expr::Prior&) const { throw EnginePanic("prior is evaluated by the frame"); }
   EvalResult operator()(const Expr::Field& n) const { return eval_field(n, ev); }

@@ -32,4 +32,9 @@ PriorOutcome eval_prior(const Expr::Prior& node, const Evaluator& ev);
 
 EvalResult eval_recurrence(const Expr::Recurrence& node, Evaluator& ev);
 
+EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev);
+EvalResult eval_conditional(const Expr::Conditional& node, Evaluator& ev);
+EvalResult eval_piecewise(const Expr::Piecewise& node, Evaluator& ev);
+EvalResult eval_piecewise_arm(const Expr::PiecewiseArm& node, Evaluator& ev);
+
 }  // namespace kiv

@@ -24,16 +24,12 @@ namespace seams {
 inline constexpr Seam kDates{"dates"};
 // Number-format conversions with "in" → conversions.
 inline constexpr Seam kConversions{"conversions"};
-// Recurrences "… then … over/until" → recurrences.
-inline constexpr Seam kRecurrences{"recurrences"};
 // Dice and coin expressions and built-ins → dice and coins.
 inline constexpr Seam kDice{"dice"};
 // plot and plot3d lines → plots.
 inline constexpr Seam kPlots{"plots"};
-// Equations → equations.
-inline constexpr Seam kEquations{"equations"};
-// Conditionals and piecewise definitions → conditionals.
-inline constexpr Seam kConditionals{"conditionals"};
+// An equation line that is no equality check, solved for x → the equation solver.
+inline constexpr Seam kSolve{"equation solving"};
 // to_hex and the other base conversions → base-conversion built-ins.
 inline constexpr Seam kBaseConversion{"base conversion"};
 // Bitwise and bit-manipulation built-ins.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/model/stream.h"
 
 namespace kiv::test {
 
@@ -37,6 +39,17 @@ std::string join_lines(const std::vector<std::string>& lines) {
     text += lines[i];
   }
   return text;
+}
+
+std::vector<std::string> stream_element_texts(const LineRecord& record) {
+  std::vector<std::string> texts;
+  const auto* stream = record.value ? record.value->get_if<Value::Stream>() : nullptr;
+  if (!stream) return texts;
+  const Stream& elements = stream_of(*stream);
+  for (uint64_t i = 0; i < stream_len(elements); ++i) {
+    texts.push_back(format_value(*stream_element(elements, i), engine_config_default()));
+  }
+  return texts;
 }
 
 void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options) {

@@ -9,6 +9,10 @@
 
 namespace kiv::test {
 
+// The line error of a sheet whose step budget is spent.
+inline constexpr const char* kBudgetError =
+    "error: Evaluation error: Execution step limit exceeded (infinite loop prevented)";
+
 // 2024-03-15 10:30:00 UTC, read in a zone two hours east: every date word is fixed.
 ClockReading fixed_reading();
 
@@ -34,5 +38,8 @@ struct SheetRow {
 void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options = {});
 
 std::string join_lines(const std::vector<std::string>& lines);
+
+// The display text of each element of a line's stream result; empty when the line holds no stream.
+std::vector<std::string> stream_element_texts(const LineRecord& record);
 
 }  // namespace kiv::test

@@ -6,8 +6,7 @@
 namespace kiv {
 namespace {
 
-constexpr const char* kBudgetError =
-    "error: Evaluation error: Execution step limit exceeded (infinite loop prevented)";
+using test::kBudgetError;
 
 TEST(StepBudget, AllowsExactlyOneHundredThousandTicks) {
   Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());

@@ -1,0 +1,65 @@
+#include "kiv/engine/evaluator/value_footprint.h"
+
+#include "kiv/engine/model/stream.h"
+
+namespace kiv {
+namespace {
+
+size_t limb_bytes(const mpz_class& n) {
+  return mpz_size(n.get_mpz_t()) * sizeof(mp_limb_t);
+}
+
+// The heap payload of a value that owns no stream.
+size_t plain_payload_bytes(const Value& value) {
+  if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(n->value);
+  if (const auto* q = value.get_if<Value::BigRational>()) {
+    return limb_bytes(q->value.get_num()) + limb_bytes(q->value.get_den());
+  }
+  if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
+  if (const auto* t = value.get_if<Value::Text>()) return t->text.size();
+  if (const auto* t = value.get_if<Value::FormattedText>()) return t->text.size();
+  if (const auto* m = value.get_if<Value::Matrix>()) return m->entries.size() * sizeof(double);
+  return 0;
+}
+
+}  // namespace
+
+void FootprintTally::add(const Value& value) {
+  bytes_ += sizeof(Value) + payload_bytes(value);
+}
+
+size_t FootprintTally::payload_bytes(const Value& value) {
+  if (const auto* stream = value.get_if<Value::Stream>()) return stream_bytes(*stream);
+  if (const auto* record = value.get_if<Value::Record>()) {
+    size_t bytes = 0;
+    for (const RecordField& field : record->fields) {
+      bytes += field.name.size() + sizeof(Value) + plain_payload_bytes(field.value);
+    }
+    return bytes;
+  }
+  return plain_payload_bytes(value);
+}
+
+size_t FootprintTally::stream_bytes(const Value::Stream& stream) {
+  if (!stream.box || !counted_streams_.insert(stream.box.get()).second) return 0;
+  const Stream& data = *stream.box;
+  if (const auto* numeric = data.get_if<Stream::Numeric>()) return numeric->values.size() * sizeof(double);
+  if (const auto* records = data.get_if<Stream::Records>()) {
+    size_t bytes = 0;
+    for (const auto& column : records->columns) bytes += column.size() * sizeof(double);
+    return bytes;
+  }
+  // Elements that are streams themselves count only by their own length: the walk stays one level deep.
+  size_t bytes = 0;
+  for (const Value& item : data.as<Stream::Values>().items) {
+    bytes += sizeof(Value);
+    if (const auto* inner = item.get_if<Value::Stream>()) {
+      if (inner->box) bytes += stream_len(*inner->box) * sizeof(double);
+    } else {
+      bytes += plain_payload_bytes(item);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace kiv

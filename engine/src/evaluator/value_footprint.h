@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <unordered_set>
+
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// Adds up the memory that a growing list of values holds, roughly: the values themselves, the digits
+// of exact numbers, texts, matrix entries and stream elements. A stream shared by several values is
+// counted once. Guards loops that collect results against exhausting memory.
+class FootprintTally {
+ public:
+  void add(const Value& value);
+  size_t bytes() const { return bytes_; }
+
+ private:
+  size_t payload_bytes(const Value& value);
+  size_t stream_bytes(const Value::Stream& stream);
+
+  size_t bytes_ = 0;
+  std::unordered_set<const void*> counted_streams_;
+};
+
+}  // namespace kiv
