@@ -38,10 +38,6 @@ inline constexpr Seam kConditionals{"conditionals"};
 inline constexpr Seam kMatrices{"matrices"};
 // Record literals and fields → records.
 inline constexpr Seam kRecords{"records"};
-// to_hex and the other base conversions → base-conversion built-ins.
-inline constexpr Seam kBaseConversion{"base conversion"};
-// Bitwise and bit-manipulation built-ins.
-inline constexpr Seam kBitwiseFunctions{"bitwise functions"};
 // derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
 inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.
