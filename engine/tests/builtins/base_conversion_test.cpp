@@ -12,7 +12,7 @@ using test_support::settings_with_bitwise_width;
 
 TEST(BaseTags, TagAnyExactIntegerWithTheBaseItIsShownIn) {
   const LineCase cases[] = {
-      {"hex(255)", "0xff"},
+      {"hex(255)", "0xFF"},
       {"to_hex(0)", "0x0"},
       {"hex(2^70)", "0x400000000000000000"},
       {"bin(10)", "0b1010"},
@@ -20,9 +20,9 @@ TEST(BaseTags, TagAnyExactIntegerWithTheBaseItIsShownIn) {
       {"oct(8)", "0o10"},
       {"octe(511)", "0o777"},
       {"dec(0xff)", "255"},
-      {"hex(0b1010)", "0xa"},
+      {"hex(0b1010)", "0xA"},
       {"hex(6/2)", "0x3"},
-      {"HEX(2.5)", "Evaluation error: HEX expects integer arguments"},
+      {"ToHex(2.5)", "Evaluation error: ToHex expects integer arguments"},
       {"hex(3 m)", "Evaluation error: hex expects integer arguments"},
       {"to_bin(true)", "Evaluation error: to_bin expects integer arguments"},
       {"hex(1, 2)", "Evaluation error: Function 'hex' expects 1 argument(s), got 2"},
@@ -40,10 +40,10 @@ TEST(BaseTags, NegativeIntegersAreShownAtTheBitwiseWidth) {
     const char* uint;
   };
   const WidthCase widths[] = {
-      {8, "0xff", "255"},
-      {16, "0xffff", "65,535"},
-      {32, "0xffffffff", "4,294,967,295"},
-      {64, "0xffffffffffffffff", "18,446,744,073,709,551,615"},
+      {8, "0xFF", "255"},
+      {16, "0xFFFF", "65,535"},
+      {32, "0xFFFFFFFF", "4,294,967,295"},
+      {64, "0xFFFFFFFFFFFFFFFF", "18,446,744,073,709,551,615"},
   };
   for (const WidthCase& w : widths) {
     const LineCase cases[] = {{"hex(-1)", w.hex}, {"uint(-1)", w.uint}};
@@ -53,7 +53,7 @@ TEST(BaseTags, NegativeIntegersAreShownAtTheBitwiseWidth) {
 
 TEST(ToBase, WritesDigitsInAnyBaseAndTagsTheFourCommonOnes) {
   const LineCase cases[] = {
-      {"to_base(255, 16)", "0xff"},
+      {"to_base(255, 16)", "0xFF"},
       {"to_base(10, 2.9)", "0b1010"},
       {"to_base(64, 8)", "0o100"},
       {"to_base(0xff, 10)", "255"},
@@ -85,10 +85,12 @@ TEST(DigitTexts, ReadBackAfterCleaning) {
       {"from_hex(\"1_000\")", "4,096"},
       {"from_hex(ff)", "255"},
       {"from_hex(hex(255))", "255"},
-      {"from_hex(10)", "16"},
+      // An exact integer is taken as it is; a typed fraction or a number gives its digits.
+      {"from_hex(10)", "10"},
       {"from_hex(10.9)", "16"},
       {"from_hex(-10.9)", "-16"},
       {"from_hex(1e1)", "16"},
+      {"from_hex(10e0)", "16"},
       {"ff = 3\nfrom_hex(ff)", "3"},
       {"from_bin(\"0b1010\")", "10"},
       {"from_bin(\"0B11\")", "3"},

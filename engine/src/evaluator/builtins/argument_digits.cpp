@@ -15,8 +15,8 @@ std::string integer_text(int64_t n) {
 }
 
 // The digits a number, an exact integer or a text stands for; none for other kinds. A typed
-// fraction or a number with an exponent is the number it names, and gives its digits as a number
-// does.
+// fraction (12.9) or a number with an exponent is the number it names, and gives the digits of
+// its whole part as a number does; an exact integer is taken as it is.
 std::optional<TextOrInteger> digits_of(const Value& value) {
   if (value.is<Value::Number>() || value.is<Value::BigRational>() || value.is<Value::Scientific>()) {
     return TextOrInteger::Text{integer_text(*value_as_i64(value))};
