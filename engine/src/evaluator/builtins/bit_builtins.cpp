@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -40,9 +41,14 @@ constexpr const char* kRotateAmount = "Rotate amount must be an integer";
 constexpr const char* kBitIndex = "Bit index must be an integer";
 
 // Big integers grow by at most the limit in one call; the result's size is checked as every exact
-// result's is.
-bool grown_size_fits(const mpz_class& value, int64_t bits) {
-  return exact_bits_fit(bit_size(value) + static_cast<size_t>(bits) + 1);
+// result's is, before it is made.
+bool shifted_size_fits(const mpz_class& value, int64_t shift) {
+  return exact_bits_fit(bit_size(value) + static_cast<size_t>(shift));
+}
+
+// Changing bit k leaves at most k + 1 bits, or one more than the value had.
+bool changed_size_fits(const mpz_class& value, int64_t bit) {
+  return exact_bits_fit(std::max(bit_size(value), static_cast<size_t>(bit)) + 1);
 }
 
 // A negative shift or bit number counts as 0 on the big-integer paths.
@@ -101,7 +107,8 @@ std::optional<EvalResult> big_popcount(const mpz_class& value, int64_t) {
 
 std::optional<EvalResult> big_shift_left(const mpz_class& value, int64_t amount) {
   const int64_t n = at_least_zero(amount);
-  if (static_cast<uint64_t>(n) <= kBitSafetyLimit && !grown_size_fits(value, n)) return EvalError::Overflow{};
+  if (static_cast<uint64_t>(n) <= kBitSafetyLimit && !shifted_size_fits(value, n))
+    return EvalError::Overflow{};
   return integer_result(bigint_shift_left(value, static_cast<uint64_t>(n)));
 }
 
@@ -112,7 +119,8 @@ std::optional<EvalResult> big_shift_right(const mpz_class& value, int64_t amount
 template <Result<mpz_class> (*change)(const mpz_class&, uint64_t)>
 std::optional<EvalResult> big_single_bit(const mpz_class& value, int64_t bit) {
   const int64_t k = at_least_zero(bit);
-  if (static_cast<uint64_t>(k) <= kBitSafetyLimit && !grown_size_fits(value, k)) return EvalError::Overflow{};
+  if (static_cast<uint64_t>(k) <= kBitSafetyLimit && !changed_size_fits(value, k))
+    return EvalError::Overflow{};
   return integer_result(change(value, static_cast<uint64_t>(k)));
 }
 
