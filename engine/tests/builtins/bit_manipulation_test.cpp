@@ -149,8 +149,8 @@ TEST(SingleBits, BigIntegersWithoutAWidthChangeTheUnboundedPattern) {
       {"test_bit(2^70, 1000000)", "0"},
       {"test_bit(-(2^70), 1000000)", "1"},
       {"set_bit(-(2^70), 0, 64)", "Evaluation error: set_bit expects numeric value"},
-      {"test_bit(set_bit(2^3321900, 99999), 99999)", "1"},
-      {"test_bit(2^3321900, 3321900)", "1"},
+      {"test_bit(set_bit((2^100000)^33 * 2^21900, 99999), 99999)", "1"},
+      {"test_bit((2^100000)^33 * 2^21900, 3321900)", "1"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("set_bit(0, 7)"), "BigInteger");

@@ -111,7 +111,7 @@ TEST(Shifts, BigIntegersShiftWithoutAWidthUpToTheSafetyLimit) {
       {"shl(2^70, 1, 64)", "Evaluation error: shl expects numeric value"},
       {"sar(2^70, 1)", "Evaluation error: sar expects numeric value"},
       // A result beyond a million digits is refused before it is made.
-      {"shl(2^3321900, 100)", "Mathematical overflow occurred"},
+      {"shl((2^100000)^33 * 2^21900, 100)", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("shl(2^70, 100000)"), "BigInteger");
