@@ -30,10 +30,6 @@ inline constexpr Seam kDice{"dice"};
 inline constexpr Seam kPlots{"plots"};
 // An equation line that is no equality check, solved for x → the equation solver.
 inline constexpr Seam kSolve{"equation solving"};
-// to_hex and the other base conversions → base-conversion built-ins.
-inline constexpr Seam kBaseConversion{"base conversion"};
-// Bitwise and bit-manipulation built-ins.
-inline constexpr Seam kBitwiseFunctions{"bitwise functions"};
 // derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
 inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.

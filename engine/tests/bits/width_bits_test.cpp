@@ -82,5 +82,51 @@ TEST(WidthBits, LogicalShiftFillsWithZerosAtTheWidth) {
   }
 }
 
+struct PatternCase {
+  int64_t x;
+  uint8_t width;
+  unsigned popcount, leading, trailing;
+  int64_t swapped, reversed;
+};
+
+TEST(WidthBits, CountsAndReorderingsSeeOnlyTheLowWidthBits) {
+  const PatternCase cases[] = {
+      {-1, 8, 8, 0, 0, 255, -1},
+      {0, 8, 0, 8, 8, 0, 0},
+      {0x100, 8, 0, 8, 8, 0, 0},
+      {0x80, 8, 1, 0, 7, 128, 1},
+      {1, 16, 1, 15, 0, 256, -32768},
+      {0x1234, 16, 5, 3, 2, 0x3412, 0x2C48},
+      {1, 32, 1, 31, 0, 1 << 24, kMin64 >> 32},
+      {0x80, 32, 1, 24, 7, int64_t{1} << 31, 0x01000000},
+      {-1, 64, 64, 0, 0, -1, -1},
+      {1, 64, 1, 63, 0, int64_t{1} << 56, kMin64},
+      {0x80, 0, 1, 56, 7, kMin64, int64_t{1} << 56},
+  };
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " width " << int{c.width});
+    EXPECT_EQ(popcount_by_width(c.x, c.width), c.popcount);
+    EXPECT_EQ(leading_zeros_by_width(c.x, c.width), c.leading);
+    EXPECT_EQ(trailing_zeros_by_width(c.x, c.width), c.trailing);
+    EXPECT_EQ(byte_swap_by_width(c.x, c.width), c.swapped);
+    EXPECT_EQ(reverse_bits_by_width(c.x, c.width), c.reversed);
+  }
+}
+
+TEST(WidthBits, SingleBitsBeyondTheWidthOr64ChangeNothingThatSurvives) {
+  EXPECT_EQ(set_bit_by_width(0, 7, 8), -128);
+  EXPECT_EQ(set_bit_by_width(0, 8, 8), 0);
+  EXPECT_EQ(set_bit_by_width(5, 64, 64), 5);
+  EXPECT_EQ(set_bit_by_width(5, UINT64_MAX, 32), 5);
+  EXPECT_EQ(clear_bit_by_width(-1, 0, 32), -2);
+  EXPECT_EQ(clear_bit_by_width(0xFF, 7, 8), 127);
+  EXPECT_EQ(toggle_bit_by_width(0, 31, 32), -2147483648);
+  EXPECT_EQ(toggle_bit_by_width(0, 63, 64), kMin64);
+  EXPECT_TRUE(test_bit_by_width(-1, 40, 64));
+  EXPECT_FALSE(test_bit_by_width(-1, 40, 32));
+  EXPECT_FALSE(test_bit_by_width(-1, 64, 64));
+  EXPECT_EQ(low_bits(-1, 16), 0xFFFFu);
+}
+
 }  // namespace
 }  // namespace kiv

@@ -71,6 +71,8 @@ TEST(ArgumentDigits, LiteralsGiveTheirDigits) {
                     {"big integer", Expr::literal(integer(pow2(70))), "integer:1180591620717411303424"},
                     {"hex integer", Expr::literal(based(255, IntegerForm::Hex)), "integer:255"},
                     {"text literal value", Expr::literal(Value::text("ff")), "text:ff"},
+                    {"exact -25/2", Expr::literal(Value(Value::BigRational{mpq_class(-25, 2)})), "text:-12"},
+                    {"scientific 1e3", Expr::literal(Value(Value::Scientific{1e3})), "text:1000"},
                     {"quoted text", Expr(Expr::TextLiteral{"1010"}), "text:1010"},
                 });
   EXPECT_EQ(context.evaluations, 0) << "literals with digits are read without evaluation";

@@ -58,7 +58,7 @@ TEST(CallResolution, AWrongCountIsRefusedBeforeAnyArgumentIsEvaluated) {
       {"ln(1, nosuchname)", "Evaluation error: Function 'ln' expects 1 argument(s), got 2"},
       {"f(x) = x\nf(1, nosuchname)", "Evaluation error: Function 'f' expects 1 argument(s), got 2"},
       {"round(1, 2, nosuchname)", "Evaluation error: round expects 1 or 2 arguments"},
-      {"bitcount(1, 2, 3)", "Evaluation error: Not available yet: bitwise functions"},
+      {"bitcount(1, 2, 3)", "Evaluation error: popcount expects 1 or 2 arguments: popcount(val, [width])"},
   };
   expect_lines(cases);
 }
@@ -73,8 +73,6 @@ TEST(CallResolution, AnArgumentsErrorIsTheCallsErrorUnchanged) {
 
 TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
   const LineCase cases[] = {
-      {"to_hex(255)", "Evaluation error: Not available yet: base conversion"},
-      {"popcount(7)", "Evaluation error: Not available yet: bitwise functions"},
       {"derivative(1)", "Evaluation error: Not available yet: symbolic algebra"},
       {"fzero(1)", "Evaluation error: Not available yet: calculus"},
       {"pick(1, 2)", "Evaluation error: Not available yet: random values"},

@@ -51,4 +51,10 @@ EngineConfig settings_with_angle_unit(std::string unit) {
   return settings;
 }
 
+EngineConfig settings_with_bitwise_width(uint8_t width) {
+  EngineConfig settings = engine_config_default();
+  settings.bitwise_width = width;
+  return settings;
+}
+
 }  // namespace kiv::test_support

@@ -37,4 +37,7 @@ class Sheet {
 // A setting record with another angle unit.
 EngineConfig settings_with_angle_unit(std::string unit);
 
+// A setting record with another bitwise width (8, 16, 32 or 64).
+EngineConfig settings_with_bitwise_width(uint8_t width);
+
 }  // namespace kiv::test_support

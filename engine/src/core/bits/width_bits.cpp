@@ -1,6 +1,7 @@
 #include "kiv/engine/core/bits/width_bits.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kiv {
 namespace {
@@ -54,6 +55,58 @@ int64_t shr_by_width(int64_t x, int64_t shift, uint8_t width) {
   const uint64_t low = static_cast<uint64_t>(x) & ones(bits);
   if (k >= bits) return 0;
   return read_at_width(low >> k, width);
+}
+
+uint64_t low_bits(int64_t x, uint8_t width) {
+  return static_cast<uint64_t>(x) & ones(bit_width_of(width));
+}
+
+int64_t set_bit_by_width(int64_t x, uint64_t bit, uint8_t width) {
+  const uint64_t pattern = static_cast<uint64_t>(x);
+  return read_at_width(bit < 64 ? pattern | (uint64_t{1} << bit) : pattern, width);
+}
+
+int64_t clear_bit_by_width(int64_t x, uint64_t bit, uint8_t width) {
+  const uint64_t pattern = static_cast<uint64_t>(x);
+  return read_at_width(bit < 64 ? pattern & ~(uint64_t{1} << bit) : pattern, width);
+}
+
+int64_t toggle_bit_by_width(int64_t x, uint64_t bit, uint8_t width) {
+  const uint64_t pattern = static_cast<uint64_t>(x);
+  return read_at_width(bit < 64 ? pattern ^ (uint64_t{1} << bit) : pattern, width);
+}
+
+bool test_bit_by_width(int64_t x, uint64_t bit, uint8_t width) {
+  return bit < 64 && ((low_bits(x, width) >> bit) & 1) != 0;
+}
+
+unsigned popcount_by_width(int64_t x, uint8_t width) {
+  return static_cast<unsigned>(std::popcount(low_bits(x, width)));
+}
+
+unsigned leading_zeros_by_width(int64_t x, uint8_t width) {
+  // The zeros above the width in a 64-bit count are not the width's own.
+  return static_cast<unsigned>(std::countl_zero(low_bits(x, width))) - (64 - bit_width_of(width));
+}
+
+unsigned trailing_zeros_by_width(int64_t x, uint8_t width) {
+  const uint64_t low = low_bits(x, width);
+  return low == 0 ? bit_width_of(width) : static_cast<unsigned>(std::countr_zero(low));
+}
+
+int64_t byte_swap_by_width(int64_t x, uint8_t width) {
+  const unsigned bits = bit_width_of(width);
+  // The whole pattern reversed byte by byte; the bytes from above the width fall off the bottom.
+  const uint64_t swapped = __builtin_bswap64(low_bits(x, width)) >> (64 - bits);
+  return static_cast<int64_t>(swapped);
+}
+
+int64_t reverse_bits_by_width(int64_t x, uint8_t width) {
+  const unsigned bits = bit_width_of(width);
+  const uint64_t low = low_bits(x, width);
+  uint64_t reversed = 0;
+  for (unsigned i = 0; i < bits; ++i) reversed |= ((low >> i) & 1) << (bits - 1 - i);
+  return read_at_width(reversed, width);
 }
 
 }  // namespace kiv

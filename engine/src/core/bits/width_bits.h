@@ -28,4 +28,29 @@ int64_t read_at_width(uint64_t pattern, uint8_t width);
 // 8, 16, 32, or 64 for any other code.
 unsigned bit_width_of(uint8_t width);
 
+// The low width bits of x as an unsigned pattern.
+uint64_t low_bits(int64_t x, uint8_t width);
+
+// x with one bit set, cleared or inverted, then read at the width. A bit number of 64 or more
+// changes nothing; one at or above the width changes nothing that survives the reading.
+int64_t set_bit_by_width(int64_t x, uint64_t bit, uint8_t width);
+int64_t clear_bit_by_width(int64_t x, uint64_t bit, uint8_t width);
+int64_t toggle_bit_by_width(int64_t x, uint64_t bit, uint8_t width);
+
+// Bit `bit` of the low width bits of x; 0 for a bit number at or above the width.
+bool test_bit_by_width(int64_t x, uint64_t bit, uint8_t width);
+
+// Counts over the low width bits of x: one bits, zero bits above the highest one bit, zero bits
+// below the lowest one bit (the last two are the width when every bit is zero).
+unsigned popcount_by_width(int64_t x, uint8_t width);
+unsigned leading_zeros_by_width(int64_t x, uint8_t width);
+unsigned trailing_zeros_by_width(int64_t x, uint8_t width);
+
+// The low width bits of x with their bytes in reverse order, unsigned below 64 bits (a byte swap
+// has no sign to keep) and the whole pattern read as signed at 64 bits.
+int64_t byte_swap_by_width(int64_t x, uint8_t width);
+
+// The low width bits of x in reverse order (bit i moves to width - 1 - i), read at the width.
+int64_t reverse_bits_by_width(int64_t x, uint8_t width);
+
 }  // namespace kiv

@@ -14,9 +14,13 @@ std::string integer_text(int64_t n) {
   return std::string(buffer, end);
 }
 
-// The digits a number, an exact integer or a text stands for; none for other kinds.
+// The digits a number, an exact integer or a text stands for; none for other kinds. A typed
+// fraction (12.9) or a number with an exponent is the number it names, and gives the digits of
+// its whole part as a number does; an exact integer is taken as it is.
 std::optional<TextOrInteger> digits_of(const Value& value) {
-  if (value.is<Value::Number>()) return TextOrInteger::Text{integer_text(*value_as_i64(value))};
+  if (value.is<Value::Number>() || value.is<Value::BigRational>() || value.is<Value::Scientific>()) {
+    return TextOrInteger::Text{integer_text(*value_as_i64(value))};
+  }
   if (const auto* integer = value.get_if<Value::BigInteger>()) return TextOrInteger::Integer{integer->value};
   if (const auto* based = value.get_if<Value::BasedInteger>()) return TextOrInteger::Integer{based->value};
   if (const auto* text = value.get_if<Value::Text>()) return TextOrInteger::Text{text->text};

@@ -98,9 +98,48 @@ EvalResult builtin_linsolve(const BuiltinCall& call);
 EvalResult builtin_polyfit(const BuiltinCall& call);
 EvalResult builtin_interp(const BuiltinCall& call);
 
+// Base tags, digits in any base and digit texts read back (base_conversion.cpp).
+EvalResult builtin_hex(const BuiltinCall& call);
+EvalResult builtin_bin(const BuiltinCall& call);
+EvalResult builtin_oct(const BuiltinCall& call);
+EvalResult builtin_dec(const BuiltinCall& call);
+EvalResult builtin_uint(const BuiltinCall& call);
+EvalResult builtin_to_base(const BuiltinCall& call);
+EvalResult builtin_from_hex(const BuiltinCall& call);
+EvalResult builtin_from_bin(const BuiltinCall& call);
+EvalResult builtin_from_oct(const BuiltinCall& call);
+EvalResult builtin_from_base(const BuiltinCall& call);
+
+// Bitwise folds over the arguments (bitwise_folds.cpp).
+EvalResult builtin_and(const BuiltinCall& call);
+EvalResult builtin_or(const BuiltinCall& call);
+EvalResult builtin_xor(const BuiltinCall& call);
+EvalResult builtin_nand(const BuiltinCall& call);
+EvalResult builtin_nor(const BuiltinCall& call);
+EvalResult builtin_xnor(const BuiltinCall& call);
+
+// Complement, shifts, rotations, counts and single bits at a width (bit_builtins.cpp).
+EvalResult builtin_not(const BuiltinCall& call);
+EvalResult builtin_shl(const BuiltinCall& call);
+EvalResult builtin_shr(const BuiltinCall& call);
+EvalResult builtin_sar(const BuiltinCall& call);
+EvalResult builtin_rol(const BuiltinCall& call);
+EvalResult builtin_ror(const BuiltinCall& call);
+EvalResult builtin_popcount(const BuiltinCall& call);
+EvalResult builtin_parity(const BuiltinCall& call);
+EvalResult builtin_clz(const BuiltinCall& call);
+EvalResult builtin_ctz(const BuiltinCall& call);
+EvalResult builtin_bswap(const BuiltinCall& call);
+EvalResult builtin_reverse_bits(const BuiltinCall& call);
+EvalResult builtin_set_bit(const BuiltinCall& call);
+EvalResult builtin_clear_bit(const BuiltinCall& call);
+EvalResult builtin_toggle_bit(const BuiltinCall& call);
+EvalResult builtin_test_bit(const BuiltinCall& call);
+
+// Bit masks (bit_mask.cpp).
+EvalResult builtin_mask(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
-EvalResult pending_base_conversion(const BuiltinCall& call);
-EvalResult pending_bitwise(const BuiltinCall& call);
 EvalResult pending_symbolic_algebra(const BuiltinCall& call);
 EvalResult pending_calculus(const BuiltinCall& call);
 EvalResult pending_random_values(const BuiltinCall& call);

@@ -6,12 +6,6 @@ namespace kiv {
 // Each family below is named in the name table so that its calls are not "Unknown function", and
 // answers one clear error until its body exists.
 
-EvalResult pending_base_conversion(const BuiltinCall&) {
-  return not_available_yet(seams::kBaseConversion);
-}
-EvalResult pending_bitwise(const BuiltinCall&) {
-  return not_available_yet(seams::kBitwiseFunctions);
-}
 EvalResult pending_symbolic_algebra(const BuiltinCall&) {
   return not_available_yet(seams::kSymbolicAlgebra);
 }

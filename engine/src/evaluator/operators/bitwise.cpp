@@ -51,26 +51,6 @@ int64_t rotate_right(int64_t a, int64_t count, uint8_t width) {
   return rotate_left(a, reverse, width);
 }
 
-// Rotations and the arithmetic shift, shared by exact and floating operands.
-int64_t fixed_width_op(BinaryOp op, int64_t a, int64_t b, uint8_t width) {
-  const uint64_t x = static_cast<uint64_t>(a);
-  const uint64_t y = static_cast<uint64_t>(b);
-  switch (op) {
-    case BinaryOp::BitAnd: return read_at_width(x & y, width);
-    case BinaryOp::BitOr: return read_at_width(x | y, width);
-    case BinaryOp::BitXor: return read_at_width(x ^ y, width);
-    case BinaryOp::BitNand: return read_at_width(~(x & y), width);
-    case BinaryOp::BitNor: return read_at_width(~(x | y), width);
-    case BinaryOp::BitXnor: return read_at_width(~(x ^ y), width);
-    case BinaryOp::BitRol: return rotate_left(a, b, width);
-    case BinaryOp::BitRor: return rotate_right(a, b, width);
-    case BinaryOp::BitSar: return sar_by_width(a, b, width);
-    case BinaryOp::Shr: return shr_by_width(a, b, width);
-    case BinaryOp::Shl: return read_at_width(x << std::clamp<int64_t>(b, 0, 63), width);
-    default: throw EnginePanic("bitwise operation asked for a non-bitwise operator");
-  }
-}
-
 EvalResult exact_shift_left(const mpz_class& a, const mpz_class& b) {
   const auto count = shift_count(b);
   if (!count) return shift_too_large();
@@ -94,7 +74,7 @@ EvalResult exact_rotate_or_sar(BinaryOp op, const mpz_class& a, const mpz_class&
   if (!x) return EvalError::message("Operand too large for rotate/sar operation");
   const auto y = bigint_to_i64(b);
   if (!y) return EvalError::message("Shift amount too large for rotate/sar operation");
-  return Value::number(static_cast<double>(fixed_width_op(op, *x, *y, width)));
+  return Value::number(static_cast<double>(bitwise_at_width(op, *x, *y, width)));
 }
 
 }  // namespace
@@ -104,6 +84,25 @@ int64_t saturating_i64(double x) {
   if (x >= kTwoTo63) return std::numeric_limits<int64_t>::max();
   if (x < -kTwoTo63) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(x);  // truncates toward zero
+}
+
+int64_t bitwise_at_width(BinaryOp op, int64_t a, int64_t b, uint8_t width) {
+  const uint64_t x = static_cast<uint64_t>(a);
+  const uint64_t y = static_cast<uint64_t>(b);
+  switch (op) {
+    case BinaryOp::BitAnd: return read_at_width(x & y, width);
+    case BinaryOp::BitOr: return read_at_width(x | y, width);
+    case BinaryOp::BitXor: return read_at_width(x ^ y, width);
+    case BinaryOp::BitNand: return read_at_width(~(x & y), width);
+    case BinaryOp::BitNor: return read_at_width(~(x | y), width);
+    case BinaryOp::BitXnor: return read_at_width(~(x ^ y), width);
+    case BinaryOp::BitRol: return rotate_left(a, b, width);
+    case BinaryOp::BitRor: return rotate_right(a, b, width);
+    case BinaryOp::BitSar: return sar_by_width(a, b, width);
+    case BinaryOp::Shr: return shr_by_width(a, b, width);
+    case BinaryOp::Shl: return read_at_width(x << std::clamp<int64_t>(b, 0, 63), width);
+    default: throw EnginePanic("bitwise operation asked for a non-bitwise operator");
+  }
 }
 
 EvalResult bigint_bitwise(BinaryOp op, const mpz_class& a, const mpz_class& b, uint8_t width) {
@@ -124,7 +123,7 @@ EvalResult bigint_bitwise(BinaryOp op, const mpz_class& a, const mpz_class& b, u
 }
 
 EvalResult float_bitwise(BinaryOp op, double x, double y, uint8_t width) {
-  const int64_t result = fixed_width_op(op, saturating_i64(x), saturating_i64(y), width);
+  const int64_t result = bitwise_at_width(op, saturating_i64(x), saturating_i64(y), width);
   return Value::number(static_cast<double>(result));
 }
 

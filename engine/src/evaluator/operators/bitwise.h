@@ -17,6 +17,10 @@ EvalResult bigint_bitwise(BinaryOp op, const mpz_class& a, const mpz_class& b, u
 // every result cut to the width (8, 16, 32, anything else 64 bits); a Number.
 EvalResult float_bitwise(BinaryOp op, double x, double y, uint8_t width);
 
+// One bitwise operator on two 64-bit integers, the result read at the width: shifts and rotations
+// as the operators define them (shift counts clamped into 0 to 63, rotations modulo the width).
+int64_t bitwise_at_width(BinaryOp op, int64_t a, int64_t b, uint8_t width);
+
 // A double as a signed 64-bit integer: truncated toward zero, NaN as 0, saturated at the ends.
 int64_t saturating_i64(double x);
 
