@@ -32,4 +32,7 @@ PriorOutcome eval_prior(const Expr::Prior& node, const Evaluator& ev);
 
 EvalResult eval_recurrence(const Expr::Recurrence& node, Evaluator& ev);
 
+// "x in hex", "x in frac", "5 km in mi": number formats, units, currencies and angles.
+EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev);
+
 }  // namespace kiv
