@@ -30,7 +30,7 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::ConvertUnit&) const { return not_available_yet(seams::kDates); }
   EvalResult operator()(const Expr::Timestamp&) const { return not_available_yet(seams::kDates); }
   EvalResult operator()(const Expr::DateOf&) const { return not_available_yet(seams::kDates); }
-  EvalResult operator()(const Expr::ConvertFormat&) const { return not_available_yet(seams::kConversions); }
+  EvalResult operator()(const Expr::ConvertFormat& n) const { return eval_convert_format(n, ev); }
   EvalResult operator()(const Expr::Call& n) const { return eval_call(n.name, n.args, ev); }
   EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }
   EvalResult operator()(const Expr::Aggregate& n) const { return aggregate_totals(ev, n.kind, n.count); }

@@ -37,4 +37,7 @@ EvalResult eval_conditional(const Expr::Conditional& node, Evaluator& ev);
 EvalResult eval_piecewise(const Expr::Piecewise& node, Evaluator& ev);
 EvalResult eval_piecewise_arm(const Expr::PiecewiseArm& node, Evaluator& ev);
 
+// "x in hex", "x in frac", "5 km in mi": number formats, units, currencies and angles.
+EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev);
+
 }  // namespace kiv

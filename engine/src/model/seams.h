@@ -22,8 +22,6 @@ namespace seams {
 
 // Date spans, "date of", timestamps and date units → date evaluation.
 inline constexpr Seam kDates{"dates"};
-// Number-format conversions with "in" → conversions.
-inline constexpr Seam kConversions{"conversions"};
 // Dice and coin expressions and built-ins → dice and coins.
 inline constexpr Seam kDice{"dice"};
 // plot and plot3d lines → plots.

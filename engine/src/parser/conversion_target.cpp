@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
 
@@ -38,6 +39,8 @@ std::optional<std::string> target_of(const Token& token) {
   for (const TargetKeyword& row : kTargetKeywords) {
     if (row.keyword == keyword->code) return std::string(row.target);
   }
+  // A keyword that is also a unit's name is that unit here: "1 hour in min", "100 usd in sar".
+  if (find_unit(engine_unit_registry(), token.text) != nullptr) return token.text;
   return std::nullopt;
 }
 

@@ -180,6 +180,18 @@ TEST(ExpressionGrammar, Conversions) {
   });
 }
 
+TEST(ExpressionGrammar, AKeywordThatNamesAUnitIsThatUnitAsATarget) {
+  expect_parses({
+      {"1 hour in min", "In(qty(1, hour), min)"},
+      {"90 s to min", "In(qty(90, s), min)"},
+      {"90 s to MIN", "In(qty(90, s), MIN)"},
+      {"100 usd in sar", "In(qty(100, usd), sar)"},
+      {"x in octe", "In(x, oct)"},
+      {"x in minimum", "syntax: Expected target unit name, symbol, or base after 'in' / 'to'"},
+      {"x in max", "syntax: Expected target unit name, symbol, or base after 'in' / 'to'"},
+  });
+}
+
 TEST(ExpressionGrammar, ZoneConversions) {
   expect_parses({
       {"now in new york", "Zone(now, new york)"},

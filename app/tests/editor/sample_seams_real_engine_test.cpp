@@ -1,0 +1,140 @@
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/app/features/editor/models/sample_documents.h"
+
+namespace {
+
+// One sample line that answers "Not available yet: <seam>": the feature it waits for.
+struct SeamHit {
+  QString sheet;
+  int line = 0;  // 1-based
+  QString seam;
+  bool operator==(const SeamHit&) const = default;
+};
+
+// Every line of the gallery that still waits for a feature, in catalog and line order. When a
+// feature lands, its rows go; a row that appears here without reason is a sample the engine cannot
+// answer.
+const QList<SeamHit>& expectedHits() {
+  static const QList<SeamHit> hits = {
+      {"Quick Start", 45, "interactive values"},           // volume = slider(0, 100, 25, 5)
+      {"Quick Start", 47, "plots"},                        // plot x^2 from -5 to 5
+      {"Tabletop & Probability", 5, "dice"},               // initiative = 1d20 + 3
+      {"Tabletop & Probability", 6, "dice"},               // damage = 2d6 + 4
+      {"Tabletop & Probability", 9, "dice"},               // strength_stat = 4d6 drop lowest
+      {"Tabletop & Probability", 12, "dice"},              // stealth_check = adv(d20) + 5
+      {"Tabletop & Probability", 13, "dice"},              // attack_blinded = dis(d20) + 2
+      {"Tabletop & Probability", 16, "dice"},              // loot_table = d%
+      {"Tabletop & Probability", 17, "dice"},              // divine_intervention = d100
+      {"Tabletop & Probability", 20, "dice"},              // siege_damage = 8d10
+      {"Tabletop & Probability", 23, "dice"},              // first_turn = flip coin
+      {"Tabletop & Probability", 24, "dice"},              // fate = coin()
+      {"Tabletop & Probability", 27, "activities"},        // hand = draw(3)
+      {"Tabletop & Probability", 30, "activities"},        // wheel = spinner("pizza", "tacos", "sushi")
+      {"Tabletop & Probability", 31, "activities"},        // answer = eightball("Will our party succeed?")
+      {"Tabletop & Probability", 34, "activities"},        // reward = bag("red", "red", "blue", "green")
+      {"Tabletop & Probability", 35, "activities"},        // turn_order = shuffle("Ana", "Bo", "Cy")
+      {"Tabletop & Probability", 38, "activities"},        // round_timer = countdown(60)
+      {"Tabletop & Probability", 41, "activities"},        // session = stopwatch()
+      {"Interactive Controls", 5, "interactive values"},   // freq = slider(1, 100, 50)
+      {"Interactive Controls", 6, "interactive values"},   // amplitude = slide(0, 20, 10)
+      {"Interactive Controls", 10, "interactive values"},  // seats = stepper(1, 20, 4)
+      {"Interactive Controls", 14, "interactive values"},  // apply_discount = toggle(true)
+      {"Interactive Controls", 15, "interactive values"},  // express_shipping = checkbox(false)
+      {"Interactive Controls", 20, "interactive values"},  // tier = choice(10, 25, 50)
+      {"Interactive Controls", 24, "interactive values"},  // satisfaction = rating(5, 5)
+      {"Interactive Controls", 27, "interactive values"},  // brand_accent = color("#3b82f6")
+      {"Advanced Math", 14, "interactive values"},         // k = slider(1, 10, 3)
+      {"Advanced Math", 18, "calculus"},                   // root(x^2 - 4, 0, 5)
+      {"Advanced Math", 19, "calculus"},                   // integral(x^2, 0, 3)
+      {"Advanced Math", 20, "calculus"},                   // ode(y, 1, 0, 1)
+      {"Advanced Math", 23, "fitting"},                    // polyfit([1, 2, 3, 4], [2.1, 3.9, 6.2, 8.0], 1)
+      {"Advanced Math", 24, "fitting"},                    // interp([0, 10, 20], [100, 150, 250], 15)
+      {"Advanced Math", 27, "symbolic algebra"},           // diff(x^3 - 4*x^2 + 6*x - 2, x)
+      {"Advanced Math", 28, "symbolic algebra"},           // expand((x + 1) * (x + 2))
+      {"Advanced Math", 29, "symbolic algebra"},           // factor(x^2 + 16, x)
+      {"Advanced Math", 30, "symbolic algebra"},           // solve(x^2 - 5*x + 6 = 0, x)
+      {"Advanced Math", 31, "symbolic algebra"},           // simplify(x + x + 2*x)
+      {"Linear Algebra & Matrices", 4, "matrices"},        // A = [1, 2; 3, 4]
+      {"Linear Algebra & Matrices", 5, "matrices"},        // B = [0, 1; 1, 0]
+      {"Linear Algebra & Matrices", 6, "matrices"},        // v = [4; 5; 6]
+      {"Linear Algebra & Matrices", 16, "matrices"},       // inv(A)
+      {"Linear Algebra & Matrices", 17, "matrices"},       // det(A)
+      {"Linear Algebra & Matrices", 20, "matrices"},       // b = [5; 6]
+      {"Linear Algebra & Matrices", 21, "symbolic algebra"},  // x = solve(A, b)
+      {"Linear Algebra & Matrices", 24, "matrices"},          // rref([1, 2, -1; -4, -7, 4; -4, -9, 5])
+      {"Linear Algebra & Matrices", 27, "matrices"},          // cross([1, 0, 0], [0, 1, 0])
+      {"Linear Algebra & Matrices", 28, "matrices"},          // dot([1, 2, 3], [4, 5, 6])
+      {"Linear Algebra & Matrices", 29, "matrices"},          // norm([3, 4])
+      {"Linear Algebra & Matrices", 32, "matrices"},          // identity(3)
+      {"Linear Algebra & Matrices", 33, "matrices"},          // eigenvalues([2, 1; 1, 2])
+      {"Linear Algebra & Matrices", 36, "matrices"},          // reshape([1, 2, 3, 4, 5, 6], 2, 3)
+      {"Linear Algebra & Matrices", 37, "matrices"},          // transpose(A)
+      {"Linear Algebra & Matrices", 40, "matrices"},          // A[1, 2]
+      {"Scientific & Plotting", 6, "plots"},                  // plot g, f from -5 to 5
+      {"Scientific & Plotting", 11, "plots"},                 // plot wave1, wave2 from -6.28 to 6.28
+      {"Scientific & Plotting", 15, "plots"},                 // plot growth from 0 to 50
+      {"Scientific & Plotting", 20, "plots"},                 // plot top, bottom from -1 to 1
+      {"Scientific & Plotting", 23, "plots"},                 // plot heart
+      {"Scientific & Plotting", 25, "plots"},                 // plot cardioid from 0 to 6.28
+      {"3D Surfaces & Meshes", 5, "plots"},                   // plot3d ripple from -4 to 4, -4 to 4
+      {"3D Surfaces & Meshes", 6, "plots"},                   // plot saddle from -3 to 3, -3 to 3
+      {"3D Surfaces & Meshes", 9,
+       "plots"},  // plot3d sqrt(4 - x^2 - y^2), -sqrt(4 - x^2 - y^2) from -2 to 2, -2 to 2
+      {"3D Surfaces & Meshes", 12, "plots"},  // plot3d sphere(2)
+      {"3D Surfaces & Meshes", 13, "plots"},  // plot3d torus(2.5, 1.0)
+      {"3D Surfaces & Meshes", 14, "plots"},  // plot3d klein_bottle
+      {"3D Surfaces & Meshes", 15, "plots"},  // plot3d peaks
+      {"3D Surfaces & Meshes", 16, "plots"},  // plot3d monkey_saddle
+  };
+  return hits;
+}
+
+QString describe(const SeamHit& hit, const QString& raw = {}) {
+  QString text = QStringLiteral("{\"%1\", %2, \"%3\"}").arg(hit.sheet).arg(hit.line).arg(hit.seam);
+  if (!raw.isEmpty()) text += QStringLiteral("  // ") + raw;
+  return text;
+}
+
+}  // namespace
+
+// Evaluates every sample sheet of the gallery with the engine library built in this tree and lists
+// the lines that still hit a seam, with the seam they hit.
+class SampleSeamsRealEngineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
+    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
+    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
+    QVERIFY(started.result().hasValue());
+  }
+
+  void onlyTheListedSampleLinesWaitForAFeature() {
+    static const QRegularExpression seamMessage(QStringLiteral("Not available yet: (.+)$"));
+    QList<SeamHit> hits;
+    QStringList report;
+    for (const kiv::SampleDocument& sample : kiv::SampleDocuments::catalog()) {
+      auto evaluated = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
+          {kiv::wireText(sample.text), "sample_seams_check"});
+      QVERIFY(evaluated.hasValue());
+      for (const kiv::LineResultDto& line : evaluated.value().lines) {
+        if (!line.is_error) continue;
+        const QRegularExpressionMatch match = seamMessage.match(kiv::qtText(line.error_message.value_or("")));
+        if (!match.hasMatch()) continue;
+        SeamHit hit{sample.title, int(line.line_index) + 1, match.captured(1)};
+        hits.append(hit);
+        report.append(describe(hit, kiv::qtText(line.raw)));
+      }
+    }
+    QVERIFY2(hits == expectedHits(),
+             qPrintable(QStringLiteral("\nseams hit by the samples:\n") + report.join(QLatin1Char('\n'))));
+  }
+};
+
+QTEST_MAIN(SampleSeamsRealEngineTest)
+#include "sample_seams_real_engine_test.moc"
