@@ -20,8 +20,6 @@ struct Seam {
 
 namespace seams {
 
-// Date spans, "date of", timestamps and date units → date evaluation.
-inline constexpr Seam kDates{"dates"};
 // Number-format conversions with "in" → conversions.
 inline constexpr Seam kConversions{"conversions"};
 // Recurrences "… then … over/until" → recurrences.

@@ -15,7 +15,7 @@ CivilDate civil(Value::Date date) {
 
 TEST(ClockDates, NowKeepsTheUtcInstantAndTheLocalOffset) {
   const ClockReading reading{kInstant, 250'000'000, 3600};
-  const Value::DateTime now = clock_now(reading);
+  const Value::DateTime now = *clock_now(reading);
   EXPECT_EQ(civil(Value::Date{now.utc_days}), (CivilDate{2024, 3, 1}));
   EXPECT_EQ(now.utc_seconds, 23u * 3600 + 30 * 60 + 15);
   EXPECT_EQ(now.nanos, 250'000'000u);
@@ -35,14 +35,14 @@ TEST(ClockDates, TodayIsTheLocalDateOfTheInstant) {
   };
   for (const LocalDateCase& c : cases) {
     const ClockReading reading{kInstant, 0, c.offset_seconds};
-    EXPECT_EQ(civil(clock_yesterday(reading)), c.yesterday) << c.offset_seconds;
-    EXPECT_EQ(civil(clock_today(reading)), c.today) << c.offset_seconds;
-    EXPECT_EQ(civil(clock_tomorrow(reading)), c.tomorrow) << c.offset_seconds;
+    EXPECT_EQ(civil(*clock_yesterday(reading)), c.yesterday) << c.offset_seconds;
+    EXPECT_EQ(civil(*clock_today(reading)), c.today) << c.offset_seconds;
+    EXPECT_EQ(civil(*clock_tomorrow(reading)), c.tomorrow) << c.offset_seconds;
   }
 }
 
 TEST(ClockDates, NowBeforeTheEpochStaysOnItsDay) {
-  const Value::DateTime now = clock_now(ClockReading{-1, 0, 0});
+  const Value::DateTime now = *clock_now(ClockReading{-1, 0, 0});
   EXPECT_EQ(now.utc_days, -1);
   EXPECT_EQ(now.utc_seconds, 86399u);
 }
