@@ -47,20 +47,16 @@ EvalResult instant_in_zone(int64_t instant, std::string_view target, const Evalu
   return Value(Value::FormattedText{format_value(Value(shown), ev.settings) + " " + std::string(target)});
 }
 
-Result<Value::Date> date_of_seconds(int64_t seconds) {
-  return utc_date_from_timestamp(seconds);
-}
-
 Result<Value::Date> date_of_integer(const mpz_class& n) {
   const std::optional<int64_t> seconds = bigint_to_i64(n);
   if (!seconds) return EvalError::message("Timestamp out of range");
-  return date_of_seconds(*seconds);
+  return utc_date_from_timestamp(*seconds);
 }
 
 Result<Value::Date> date_of_value(const Value& value) {
   switch (value.kind()) {
     case ValueKind::Number:
-      return date_of_seconds(timestamp_seconds_from_double(value.as<Value::Number>().value));
+      return utc_date_from_timestamp(timestamp_seconds_from_double(value.as<Value::Number>().value));
     case ValueKind::BigInteger: return date_of_integer(value.as<Value::BigInteger>().value);
     case ValueKind::BigRational: {
       const mpq_class& q = value.as<Value::BigRational>().value;
