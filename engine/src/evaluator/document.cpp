@@ -93,12 +93,13 @@ std::vector<std::string_view> split_document_lines(std::string_view text) {
 DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
                                           std::string_view text,
                                           const std::vector<CustomFunction>& saved_functions,
-                                          std::string_view scope_id, Clock clock) {
+                                          std::string_view scope_id, Clock clock, LocalZone zone) {
   const auto start = std::chrono::steady_clock::now();
   install_gmp_block_pool();
   Evaluator ev = evaluator_new(settings, units);
   ev.document_id = std::string(scope_id);
   if (clock) ev.clock = std::move(clock);
+  ev.zone = std::move(zone);
   for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
 
   DocumentEvaluation result;

@@ -49,11 +49,11 @@ struct DocumentEvaluation {
 // in order, so that later lines see earlier variables, functions and results. Never fails: a
 // line's problem is that line's error record, and a saved function that does not work is left out.
 // The scope id keys the remembered dice of the lines; `clock` answers the date words (the system
-// clock when empty).
+// clock when empty) and `zone` the offsets of instants moved by spans (the machine's when empty).
 DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
                                           std::string_view text,
                                           const std::vector<CustomFunction>& saved_functions,
-                                          std::string_view scope_id, Clock clock = {});
+                                          std::string_view scope_id, Clock clock = {}, LocalZone zone = {});
 
 // The pieces of a document: cut at each line feed (a carriage return right before it goes with
 // it); a final line feed adds no empty piece and an empty text has none.

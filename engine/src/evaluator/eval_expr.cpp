@@ -26,10 +26,10 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::PercentOf& n) const { return eval_percent_of(n, ev); }
   EvalResult operator()(const Expr::AsPercentOf& n) const { return eval_as_percent_of(n, ev); }
   EvalResult operator()(const Expr::PercentChange& n) const { return eval_percent_change(n, ev); }
-  EvalResult operator()(const Expr::Between&) const { return not_available_yet(seams::kDates); }
-  EvalResult operator()(const Expr::ConvertUnit&) const { return not_available_yet(seams::kDates); }
-  EvalResult operator()(const Expr::Timestamp&) const { return not_available_yet(seams::kDates); }
-  EvalResult operator()(const Expr::DateOf&) const { return not_available_yet(seams::kDates); }
+  EvalResult operator()(const Expr::Between& n) const { return eval_between(n, ev); }
+  EvalResult operator()(const Expr::ConvertUnit& n) const { return eval_convert_zone(n, ev); }
+  EvalResult operator()(const Expr::Timestamp& n) const { return eval_timestamp(n, ev); }
+  EvalResult operator()(const Expr::DateOf& n) const { return eval_date_of(n, ev); }
   EvalResult operator()(const Expr::ConvertFormat& n) const { return eval_convert_format(n, ev); }
   EvalResult operator()(const Expr::Call& n) const { return eval_call(n.name, n.args, ev); }
   EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }

@@ -22,6 +22,12 @@ EvalResult eval_now(Evaluator& ev);
 EvalResult eval_tomorrow(Evaluator& ev);
 EvalResult eval_yesterday(Evaluator& ev);
 
+// Spans between dates, zone conversions of dates and times, timestamps and the dates of timestamps.
+EvalResult eval_between(const Expr::Between& node, Evaluator& ev);
+EvalResult eval_convert_zone(const Expr::ConvertUnit& node, Evaluator& ev);
+EvalResult eval_timestamp(const Expr::Timestamp& node, Evaluator& ev);
+EvalResult eval_date_of(const Expr::DateOf& node, Evaluator& ev);
+
 // "prior" when the context holds a previous recurrence value. Without one, a node with a fallback
 // answers `fallback` (the caller evaluates it in the same frame) and one without fails.
 struct PriorOutcome {

@@ -63,7 +63,8 @@ struct Evaluator {
   std::optional<RollState> roll_state;
   std::optional<Value> prior;  // the previous value inside a recurrence step
   std::optional<std::string> piecewise_name;
-  Clock clock;  // read by the date words; tests hand in a fixed one
+  Clock clock;     // read by the date words; tests hand in a fixed one
+  LocalZone zone;  // the offsets of moved instants; empty: the machine's zone
   uint64_t line_number = 1;
   uint64_t call_depth = 0;
   std::optional<bool> coin_state;  // true = heads

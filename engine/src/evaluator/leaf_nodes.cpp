@@ -48,6 +48,12 @@ ClockReading read_clock(const Evaluator& ev) {
   return ev.clock ? ev.clock() : read_system_clock();
 }
 
+template <class T>
+EvalResult as_value(Result<T> result) {
+  if (!result.ok()) return std::move(result).error();
+  return Value(std::move(result).value());
+}
+
 }  // namespace
 
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
@@ -70,16 +76,16 @@ EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
 }
 
 EvalResult eval_today(Evaluator& ev) {
-  return Value(clock_today(read_clock(ev)));
+  return as_value(clock_today(read_clock(ev)));
 }
 EvalResult eval_now(Evaluator& ev) {
-  return Value(clock_now(read_clock(ev)));
+  return as_value(clock_now(read_clock(ev)));
 }
 EvalResult eval_tomorrow(Evaluator& ev) {
-  return Value(clock_tomorrow(read_clock(ev)));
+  return as_value(clock_tomorrow(read_clock(ev)));
 }
 EvalResult eval_yesterday(Evaluator& ev) {
-  return Value(clock_yesterday(read_clock(ev)));
+  return as_value(clock_yesterday(read_clock(ev)));
 }
 
 }  // namespace kiv

@@ -20,8 +20,6 @@ struct Seam {
 
 namespace seams {
 
-// Date spans, "date of", timestamps and date units → date evaluation.
-inline constexpr Seam kDates{"dates"};
 // Dice and coin expressions and built-ins → dice and coins.
 inline constexpr Seam kDice{"dice"};
 // plot and plot3d lines → plots.

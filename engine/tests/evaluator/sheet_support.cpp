@@ -15,7 +15,7 @@ ClockReading fixed_reading() {
 DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options) {
   return run_with_large_stack([&] {
     return evaluate_document_text(options.settings, engine_unit_registry(), text, options.saved,
-                                  options.scope, fixed_clock(fixed_reading()));
+                                  options.scope, fixed_clock(options.reading), options.zone);
   });
 }
 

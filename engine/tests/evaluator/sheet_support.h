@@ -18,11 +18,13 @@ ClockReading fixed_reading();
 
 struct SheetOptions {
   EngineConfig settings = engine_config_default();
+  ClockReading reading = fixed_reading();
+  LocalZone zone = fixed_zone(fixed_reading().local_offset_seconds);
   std::vector<CustomFunction> saved;
   std::string scope = "sheet";
 };
 
-// Evaluates a sheet on the evaluation thread, with the fixed clock.
+// Evaluates a sheet on the evaluation thread, with the options' fixed clock and zone.
 DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options = {});
 
 // One line as the results column shows it: its result text, "error: …", "(comment)" or "(blank)".

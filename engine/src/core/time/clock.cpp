@@ -4,20 +4,30 @@
 
 #include <chrono>
 
+#include "kiv/engine/core/time/dates.h"
+
 namespace kiv {
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
+// Far beyond the calendar's range, so that no sum with an offset or a few days can overflow.
+constexpr int64_t kLargestReading = int64_t{1} << 50;
 
 int64_t floor_div(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The local date a whole number of days after the reading's instant, at the reading's offset.
-Value::Date local_date_shifted(const ClockReading& reading, int64_t days) {
-  const int64_t local_seconds = reading.unix_seconds + reading.local_offset_seconds + days * kSecondsPerDay;
-  return Value::Date{static_cast<int32_t>(floor_div(local_seconds, kSecondsPerDay))};
+// The local calendar date of the reading's instant at the reading's offset, moved by whole calendar
+// days (never by multiples of 86,400 s, which miss on days with a daylight-saving change).
+Result<Value::Date> local_date_shifted(const ClockReading& reading, int64_t days) {
+  if (reading.unix_seconds > kLargestReading || reading.unix_seconds < -kLargestReading) {
+    return date_out_of_range();
+  }
+  const int64_t local_seconds = reading.unix_seconds + reading.local_offset_seconds;
+  const int64_t local_day = floor_div(local_seconds, kSecondsPerDay);
+  if (!day_in_calendar(local_day) || !day_in_calendar(local_day + days)) return date_out_of_range();
+  return Value::Date{static_cast<int32_t>(local_day + days)};
 }
 
 }  // namespace
@@ -28,6 +38,20 @@ int32_t local_offset_at(int64_t unix_seconds) {
   if (localtime_r(&t, &local) == nullptr) return 0;
   const long offset = local.tm_gmtoff;
   return (offset > -kSecondsPerDay && offset < kSecondsPerDay) ? static_cast<int32_t>(offset) : 0;
+}
+
+LocalZone machine_zone() {
+  return [](int64_t unix_seconds) { return local_offset_at(unix_seconds); };
+}
+
+LocalZone fixed_zone(int32_t offset_seconds) {
+  return [offset_seconds](int64_t) { return offset_seconds; };
+}
+
+int32_t zone_offset_at(const LocalZone& zone, int64_t unix_seconds) {
+  if (!zone) return local_offset_at(unix_seconds);
+  const int32_t offset = zone(unix_seconds);
+  return (offset > -kSecondsPerDay && offset < kSecondsPerDay) ? offset : 0;
 }
 
 ClockReading read_system_clock() {
@@ -48,8 +72,10 @@ Clock fixed_clock(ClockReading reading) {
   return [reading] { return reading; };
 }
 
-Value::DateTime clock_now(const ClockReading& reading) {
+Result<Value::DateTime> clock_now(const ClockReading& reading) {
   const int64_t days = floor_div(reading.unix_seconds, kSecondsPerDay);
+  // Both the UTC and the local date must be dates of the calendar.
+  if (!day_in_calendar(days) || !local_date_shifted(reading, 0).ok()) return date_out_of_range();
   Value::DateTime now;
   now.utc_days = static_cast<int32_t>(days);
   now.utc_seconds = static_cast<uint32_t>(reading.unix_seconds - days * kSecondsPerDay);
@@ -58,13 +84,13 @@ Value::DateTime clock_now(const ClockReading& reading) {
   return now;
 }
 
-Value::Date clock_today(const ClockReading& reading) {
+Result<Value::Date> clock_today(const ClockReading& reading) {
   return local_date_shifted(reading, 0);
 }
-Value::Date clock_tomorrow(const ClockReading& reading) {
+Result<Value::Date> clock_tomorrow(const ClockReading& reading) {
   return local_date_shifted(reading, 1);
 }
-Value::Date clock_yesterday(const ClockReading& reading) {
+Result<Value::Date> clock_yesterday(const ClockReading& reading) {
   return local_date_shifted(reading, -1);
 }
 

@@ -82,6 +82,18 @@ std::optional<Value::Date> date_from_civil(CivilDate civil) {
   return Value::Date{static_cast<int32_t>(date::sys_days{ymd}.time_since_epoch().count())};
 }
 
+bool day_in_calendar(int64_t days) {
+  return days >= first_day() && days <= last_day();
+}
+
+EvalError date_out_of_range() {
+  return EvalError::message("Date out of range");
+}
+
+int64_t unix_seconds_of(const Value::DateTime& date_time) {
+  return int64_t{date_time.utc_days} * kSecondsPerDay + date_time.utc_seconds;
+}
+
 int64_t timestamp_seconds_from_double(double seconds) {
   if (std::isnan(seconds)) return 0;
   // 2^63 is exactly representable; the largest int64 is not.
@@ -97,8 +109,7 @@ Result<Value::Date> utc_date_from_timestamp(int64_t seconds) {
 
 Result<Value::Date> local_date_of(const Value::DateTime& date_time) {
   // Far inside the 64-bit range: the day count is 32 bits and the offset less than a day.
-  const int64_t local_seconds =
-      int64_t{date_time.utc_days} * kSecondsPerDay + date_time.utc_seconds + date_time.offset_seconds;
+  const int64_t local_seconds = unix_seconds_of(date_time) + date_time.offset_seconds;
   return utc_date_from_timestamp(local_seconds);
 }
 

@@ -25,6 +25,14 @@ CivilDate civil_from_date(Value::Date date);
 // The date of calendar fields; none for a day that does not exist or lies outside the range.
 std::optional<Value::Date> date_from_civil(CivilDate civil);
 
+// Whether a count of days since 1970-01-01 names a date of the calendar's range.
+bool day_in_calendar(int64_t days);
+// The error of a date or instant moved beyond the calendar's range: "Date out of range".
+EvalError date_out_of_range();
+
+// The Unix seconds of a date-time's UTC instant; the fraction of a second is dropped.
+int64_t unix_seconds_of(const Value::DateTime& date_time);
+
 // Unix seconds of a number: truncated toward zero, NaN as 0, saturated to the signed 64-bit range.
 int64_t timestamp_seconds_from_double(double seconds);
 

@@ -31,11 +31,13 @@ std::optional<int32_t> parse_time_zone(std::string_view text) {
   return std::nullopt;
 }
 
+EvalError unknown_zone(std::string_view target) {
+  return EvalError::message("Unknown target timezone or city: '" + std::string(target) + "'");
+}
+
 Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target) {
   const std::optional<int32_t> target_offset = parse_time_zone(target);
-  if (!target_offset) {
-    return EvalError::message("Unknown target timezone or city: '" + std::string(target) + "'");
-  }
+  if (!target_offset) return unknown_zone(target);
   // Wide arithmetic, so that no field of a hand-made value can overflow the sum.
   const int64_t minute_of_day = int64_t{time.hour} * 60 + time.minute - time.offset_minutes + *target_offset;
   int64_t wrapped = minute_of_day % kMinutesPerDay;

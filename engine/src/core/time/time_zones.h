@@ -17,6 +17,9 @@ namespace kiv {
 // else must match exactly ("Asia/Tokyo" and "Los-Angeles" name nothing). Never fails.
 std::optional<int32_t> parse_time_zone(std::string_view text);
 
+// "Unknown target timezone or city: '…'" with the target as given.
+EvalError unknown_zone(std::string_view target);
+
 // The same clock time in the target zone. The label becomes `target` exactly as given; the second
 // is kept; no date is carried, so crossing midnight only wraps the clock. An unknown target fails
 // with "Unknown target timezone or city: '…'".

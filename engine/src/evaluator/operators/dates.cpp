@@ -15,9 +15,6 @@ constexpr int64_t kSecondsPerDay = 86400;
 // Far beyond any representable date, yet safely inside a 64-bit integer of seconds.
 constexpr double kLargestSpan = 1e15;
 
-EvalError date_out_of_range() {
-  return EvalError::message("Date out of range");
-}
 EvalError timestamp_out_of_range() {
   return EvalError::message("Timestamp out of range");
 }
@@ -25,13 +22,6 @@ EvalError timestamp_out_of_range() {
 int64_t floor_div(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// The calendar's first and last day, as days since 1970-01-01.
-bool day_in_range(int64_t day) {
-  static const int64_t first = date_from_civil({-32767, 1, 1})->days;
-  static const int64_t last = date_from_civil({32767, 12, 31})->days;
-  return day >= first && day <= last;
 }
 
 // The span in whole units of `unit` ("day" or "s"), rounded half away from zero.
@@ -58,23 +48,22 @@ Result<int64_t> span_in_seconds(const Value::Quantity& span, const Evaluator& ev
 
 EvalResult date_moved(Value::Date date, int64_t days) {
   const int64_t day = date.days + days;
-  if (!day_in_range(day)) return date_out_of_range();
+  if (!day_in_calendar(day)) return date_out_of_range();
   return Value(Value::Date{static_cast<int32_t>(day)});
 }
 
-int64_t unix_seconds_of(const Value::DateTime& t) {
-  return t.utc_days * kSecondsPerDay + t.utc_seconds;
-}
-
-// The instant n seconds later, with the machine's offset at that new instant.
-EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds) {
+// The instant n seconds later, with the local zone's offset at that new instant.
+EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds, const Evaluator& ev) {
   const int64_t instant = unix_seconds_of(t) + seconds;
   const int64_t day = floor_div(instant, kSecondsPerDay);
-  if (!day_in_range(day)) return timestamp_out_of_range();
+  if (!day_in_calendar(day)) return timestamp_out_of_range();
+  const int32_t offset = zone_offset_at(ev.zone, instant);
+  // The local date shown must be a date of the calendar as well.
+  if (!day_in_calendar(floor_div(instant + offset, kSecondsPerDay))) return timestamp_out_of_range();
   Value::DateTime moved = t;
   moved.utc_days = static_cast<int32_t>(day);
   moved.utc_seconds = static_cast<uint32_t>(instant - day * kSecondsPerDay);
-  moved.offset_seconds = local_offset_at(instant);
+  moved.offset_seconds = offset;
   return Value(moved);
 }
 
@@ -97,7 +86,7 @@ StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
   if (const auto* t = ops.right.get_if<Value::DateTime>()) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding timestamp to span");
     KIV_TRY(const int64_t seconds, span_in_seconds(span, ev));
-    return timestamp_moved(*t, seconds);
+    return timestamp_moved(*t, seconds, ev);
   }
   return StageOutcome::declined();
 }
@@ -122,8 +111,8 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
   const auto& t = ops.left.as<Value::DateTime>();
   if (const auto* span = ops.right.get_if<Value::Quantity>()) {
     KIV_TRY(const int64_t seconds, span_in_seconds(*span, ev));  // converted before the operator is read
-    if (ops.op == BinaryOp::Add) return timestamp_moved(t, seconds);
-    if (ops.op == BinaryOp::Sub) return timestamp_moved(t, -seconds);
+    if (ops.op == BinaryOp::Add) return timestamp_moved(t, seconds, ev);
+    if (ops.op == BinaryOp::Sub) return timestamp_moved(t, -seconds, ev);
     return EvalError::message("Only + and - supported on timestamps");
   }
   if (const auto* other = ops.right.get_if<Value::DateTime>()) {
