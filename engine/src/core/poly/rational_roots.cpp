@@ -10,7 +10,7 @@ namespace kiv::split_steps {
 namespace {
 
 // Candidates times coefficients tested at most: each test is one pass over the coefficients.
-constexpr double kMaxRootWork = 3e7;
+constexpr double kMaxRootWork = 4e7;
 
 constexpr uint64_t kPrimes[] = {2305843009213693951ULL /* 2^61 − 1 */, 2147483647ULL /* 2^31 − 1 */};
 
@@ -51,19 +51,18 @@ bool may_be_root(const Residues& r, const mpz_class& u, const mpz_class& w) {
   return true;
 }
 
-struct Candidate {
-  mpz_class u;  // signed numerator
-  mpz_class w;  // positive denominator
-};
-
 }  // namespace
 
+// Every pair of divisors is tested once against the polynomial as given; the roots found are then
+// taken out in ascending order. For a square-free polynomial this removes the same roots in the same
+// order as trying the sorted candidates one by one on the shrinking quotient, without keeping the
+// candidates.
 Result<RootsFound> remove_rational_roots(PolyQ& f, std::vector<PolyQ>& pieces) {
   const PolyIntegerForm form = poly_integer_form(f);
   const mpz_class& first = form.integers.front();
   if (sgn(first) == 0) return RootsFound{true};
-  const auto leading_divisors = positive_divisors(form.integers.back(), kMaxRootCandidates);
-  const auto constant_divisors = positive_divisors(first, kMaxRootCandidates);
+  const auto leading_divisors = positive_divisors(form.integers.back(), kMaxRootCandidates / 2);
+  const auto constant_divisors = positive_divisors(first, kMaxRootCandidates / 2);
   if (!leading_divisors || !constant_divisors) return RootsFound{false};
   const double pairs =
       static_cast<double>(leading_divisors->size()) * static_cast<double>(constant_divisors->size());
@@ -72,30 +71,26 @@ Result<RootsFound> remove_rational_roots(PolyQ& f, std::vector<PolyQ>& pieces) {
     return RootsFound{false};
   }
 
-  std::vector<Candidate> candidates;
+  const Residues residues = residues_of(f);
+  std::vector<mpq_class> roots;
   for (const mpz_class& w : *leading_divisors) {
     for (const mpz_class& u : *constant_divisors) {
       if (gcd(u, w) != 1) continue;
-      candidates.push_back({u, w});
-      candidates.push_back({-u, w});
+      for (const mpz_class& signed_u : {mpz_class(u), mpz_class(-u)}) {
+        if (!may_be_root(residues, signed_u, w)) continue;
+        mpq_class root(signed_u, w);
+        if (sgn(poly_eval(f, root)) == 0) roots.push_back(std::move(root));
+      }
     }
   }
-  // u1/w1 < u2/w2 ⇔ u1·w2 < u2·w1 (denominators positive); lowest terms make values distinct.
-  std::sort(candidates.begin(), candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.u * b.w < b.u * a.w; });
-
-  Residues residues = residues_of(f);
-  for (const Candidate& c : candidates) {
-    if (!may_be_root(residues, c.u, c.w)) continue;
-    mpq_class root(c.u, c.w);
-    if (sgn(poly_eval(f, root)) != 0) continue;
+  std::sort(roots.begin(), roots.end());
+  for (const mpq_class& root : roots) {
+    if (f.coefficients.size() < 2) break;
     PolyQ linear{f.variable, {mpq_class(-root), mpq_class(1)}};
     KIV_TRY(auto division, poly_divmod(f, linear));
     if (!poly_is_zero(division.second)) continue;
     pieces.push_back(std::move(linear));
     f = std::move(division.first);
-    if (f.coefficients.size() < 2) break;
-    residues = residues_of(f);
   }
   return RootsFound{true};
 }

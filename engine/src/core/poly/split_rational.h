@@ -16,6 +16,6 @@ namespace kiv {
 Result<std::vector<PolyQ>> split_over_rationals(const PolyQ& p);
 
 // Candidate rational roots tried at most; more leaves the polynomial whole.
-inline constexpr size_t kMaxRootCandidates = 100000;
+inline constexpr size_t kMaxRootCandidates = 1000000;
 
 }  // namespace kiv
