@@ -91,6 +91,7 @@ TEST(ExprToPoly, RefusesHugeResultsBeforeMakingThem) {
       {"(x+1)^9000", "Evaluation error: Polynomial coefficients too large"},
       {"2^100000000000", "Evaluation error: Polynomial coefficients too large"},
       {"(10^1000*x + 1)^5000", "Evaluation error: Polynomial coefficients too large"},
+      {"(x^10000 - 1)/(x^2000 + 1)^2", "Evaluation error: Polynomial too large to divide"},
   };
   for (const Row& row : rows) {
     const auto start = std::chrono::steady_clock::now();

@@ -19,6 +19,9 @@ double log2_of(const mpz_class& n) {
   return sgn(n) == 0 ? 0 : std::log2(std::fabs(mantissa)) + static_cast<double>(exponent);
 }
 
+// Coefficient steps of one long division at most.
+constexpr double kMaxDivisionSteps = 2e6;
+
 EvalError coefficients_too_large_error() {
   return EvalError::message("Polynomial coefficients too large");
 }
@@ -86,6 +89,13 @@ Result<PolyQ> convert_quotient(const SymExpr& e, const std::string& variable) {
   if (poly_is_zero(divisor)) return EvalError::DivisionByZero{};
   KIV_TRY(PolyQ dividend, convert(e.left(), variable));
   if (divisor.coefficients.size() == 1) return poly_div_scalar(dividend, divisor.coefficients[0]);
+  // Long division takes one pass over the divisor per quotient coefficient.
+  if (dividend.coefficients.size() >= divisor.coefficients.size() &&
+      static_cast<double>(dividend.coefficients.size() - divisor.coefficients.size() + 1) *
+              static_cast<double>(divisor.coefficients.size()) >
+          kMaxDivisionSteps) {
+    return EvalError::message("Polynomial too large to divide");
+  }
   KIV_TRY(auto division, poly_divmod(dividend, divisor));
   if (!poly_is_zero(division.second)) return EvalError::message("Non-polynomial rational expression");
   return std::move(division.first);

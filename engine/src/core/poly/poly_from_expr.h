@@ -13,7 +13,8 @@ namespace kiv {
 // that divide without remainder. Anything else fails with a message saying why. A result of degree
 // above kMaxPolyDegree is refused with "Polynomial degree too large", and one whose coefficients
 // would pass about a million decimal digits in all with "Polynomial coefficients too large", both
-// before the result is computed.
+// before the result is computed; so is a quotient whose long division would take too long
+// ("Polynomial too large to divide").
 Result<PolyQ> expr_to_polyq(const SymExpr& tree, const std::string& variable);
 
 }  // namespace kiv
