@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -66,6 +67,93 @@ double algebraic_to_f64(const AlgebraicNumber& n) {
   const double quotient = sum / denominator.mantissa;
   const int64_t exponent = std::clamp<int64_t>(top - denominator.exponent, -100000, 100000);
   return std::ldexp(quotient, static_cast<int>(exponent));
+}
+
+namespace {
+
+// coefficient·√radicand with the square part of the radicand moved into the coefficient; a radicand
+// of 1 left over moves the coefficient into the rational part.
+void normalise_radical(mpz_class& a, mpz_class& coefficient, mpz_class& radicand) {
+  if (sgn(coefficient) == 0 || sgn(radicand) <= 0) {
+    coefficient = 0;
+    radicand = 1;
+    return;
+  }
+  auto [root, rest] = factor_bigint(radicand);
+  coefficient *= root;
+  radicand = std::move(rest);
+  if (radicand == 1) {
+    a += coefficient;
+    coefficient = 0;
+  }
+}
+
+void fold_gcd(mpz_class& g, const mpz_class& v) {
+  if (sgn(v) == 0) return;
+  if (sgn(g) == 0) {
+    g = abs(v);
+  } else {
+    mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
+  }
+}
+
+}  // namespace
+
+AlgebraicNumber algebraic_new(mpz_class a, mpz_class b, mpz_class c, mpz_class e, mpz_class f, mpz_class d) {
+  if (sgn(d) == 0) d = 1;
+  if (sgn(d) < 0) {
+    d = -d;
+    a = -a;
+    b = -b;
+    e = -e;
+  }
+  normalise_radical(a, b, c);
+  normalise_radical(a, e, f);
+  if (sgn(b) != 0 && sgn(e) != 0 && c == f) {
+    b += e;
+    e = 0;
+    f = 1;
+    if (sgn(b) == 0) c = 1;
+  }
+  if (sgn(b) != 0 && sgn(e) != 0 && c < f) {
+    std::swap(b, e);
+    std::swap(c, f);
+  }
+  if (sgn(b) == 0 && sgn(e) != 0) {
+    b = std::move(e);
+    c = std::move(f);
+    e = 0;
+    f = 1;
+  }
+  mpz_class g = abs(a);
+  fold_gcd(g, b);
+  fold_gcd(g, e);
+  if (sgn(g) == 0) {
+    g = d;
+  } else {
+    mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), d.get_mpz_t());
+  }
+  if (g > 1) {
+    mpz_divexact(a.get_mpz_t(), a.get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(b.get_mpz_t(), b.get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(e.get_mpz_t(), e.get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(d.get_mpz_t(), d.get_mpz_t(), g.get_mpz_t());
+  }
+  return AlgebraicNumber{std::move(a), std::move(b), std::move(c), std::move(d), std::move(e), std::move(f)};
+}
+
+AlgebraicNumber algebraic_rational(const mpq_class& q) {
+  return algebraic_new(q.get_num(), 0, 1, 0, 1, q.get_den());
+}
+
+AlgebraicNumber algebraic_abs(const AlgebraicNumber& n) {
+  AlgebraicNumber r = n;
+  if (algebraic_to_f64(n) < 0) {
+    r.a = -r.a;
+    r.b = -r.b;
+    r.e = -r.e;
+  }
+  return r;
 }
 
 }  // namespace kiv

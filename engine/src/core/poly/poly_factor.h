@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "kiv/engine/core/poly/algebraic_number.h"
 #include "kiv/engine/core/poly/poly_q.h"
@@ -50,6 +52,12 @@ struct PolyFactor {
 
   // The kind number 0 to 5.
   uint8_t kind() const { return static_cast<uint8_t>(data.index()); }
+};
+
+// constant × Π factor^multiplicity, the factors in their final order; multiplicities are at least 1.
+struct Factorization {
+  std::vector<std::pair<PolyFactor, uint64_t>> factors;
+  mpq_class constant;
 };
 
 }  // namespace kiv
