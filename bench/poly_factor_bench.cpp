@@ -41,24 +41,21 @@ size_t factor_pipeline(const kiv::PolyQ& p) {
   return count;
 }
 
-const char* const
-    kInputs
-        [] =
-            {
-                "x^10000 - 1",                               // 0: binomial at the degree limit
-                "x^9240 - 1",                                // 1: 64 cyclotomic pieces
-                "x^5000 + 1",                                // 2
-                "(x^2 - 1)^40 * (x^3 + 2)^30 * (x + 5)^20",  // 3: high multiplicities
-                "(x-1)*(x-2)*(x-3)*(x-4)*(x-5)*(x-6)*(x-7)*(x-8)*(x-9)*(x-10)*(x-11)*(x-12)*(x-13)*(x-14)*(x-"
-                "15)*"
-                "(x-16)*(x-17)*(x-18)*(x-19)*(x-20)*(x+1)*(x+2)*(x+3)*(x+4)*(x+5)*(x+6)*(x+7)*(x+8)*(x+9)*(x+"
-                "10)",                                                                    // 4: many roots
-                "(x^2+x+1)*(x^2-x+1)*(x^2+1)*(x^2+2)*(x^2+3)*(x^2+x+2)*(x^2+5)*(x^2+6)",  // 5: Kronecker's
-                                                                                          // search
-                "720720*x^7 + 3*x + 720720",            // 6: many candidate roots
-                "(10^300*x^2 + 7)^3 * (x^3 + 10^200)",  // 7: huge coefficients
-                "x^2000 + x + 1",                       // 8: dense-ish high degree, no roots
-                "(x^1000 + x^999 + 3)^4",               // 9: square-free split of a large power
+const char* const kInputs[] = {
+    "x^10000 - 1",                               // 0: binomial at the degree limit
+    "x^9240 - 1",                                // 1: 64 cyclotomic pieces
+    "x^5000 + 1",                                // 2
+    "(x^2 - 1)^40 * (x^3 + 2)^30 * (x + 5)^20",  // 3: high multiplicities
+    "(x-1)*(x-2)*(x-3)*(x-4)*(x-5)*(x-6)*(x-7)*(x-8)*(x-9)*(x-10)*(x-11)*(x-12)*(x-13)*(x-14)*(x-"
+    "15)*"
+    "(x-16)*(x-17)*(x-18)*(x-19)*(x-20)*(x+1)*(x+2)*(x+3)*(x+4)*(x+5)*(x+6)*(x+7)*(x+8)*(x+9)*(x+"
+    "10)",                                                                    // 4: many roots
+    "(x^2+x+1)*(x^2-x+1)*(x^2+1)*(x^2+2)*(x^2+3)*(x^2+x+2)*(x^2+5)*(x^2+6)",  // 5: Kronecker's
+                                                                              // search
+    "720720*x^7 + 3*x + 720720",                                              // 6: many candidate roots
+    "(10^300*x^2 + 7)^3 * (x^3 + 10^200)",                                    // 7: huge coefficients
+    "x^2000 + x + 1",          // 8: dense-ish high degree, no roots
+    "(x^1000 + x^999 + 3)^4",  // 9: square-free split of a large power
 };
 
 void BM_ConvertAndFactor(benchmark::State& state) {
