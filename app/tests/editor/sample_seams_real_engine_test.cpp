@@ -20,60 +20,43 @@ struct SeamHit {
 // answer.
 const QList<SeamHit>& expectedHits() {
   static const QList<SeamHit> hits = {
-      {"Quick Start", 45, "interactive values"},           // volume = slider(0, 100, 25, 5)
-      {"Quick Start", 47, "plots"},                        // plot x^2 from -5 to 5
-      {"Tabletop & Probability", 5, "dice"},               // initiative = 1d20 + 3
-      {"Tabletop & Probability", 6, "dice"},               // damage = 2d6 + 4
-      {"Tabletop & Probability", 9, "dice"},               // strength_stat = 4d6 drop lowest
-      {"Tabletop & Probability", 12, "dice"},              // stealth_check = adv(d20) + 5
-      {"Tabletop & Probability", 13, "dice"},              // attack_blinded = dis(d20) + 2
-      {"Tabletop & Probability", 16, "dice"},              // loot_table = d%
-      {"Tabletop & Probability", 17, "dice"},              // divine_intervention = d100
-      {"Tabletop & Probability", 20, "dice"},              // siege_damage = 8d10
-      {"Tabletop & Probability", 23, "dice"},              // first_turn = flip coin
-      {"Tabletop & Probability", 24, "dice"},              // fate = coin()
-      {"Tabletop & Probability", 27, "activities"},        // hand = draw(3)
-      {"Tabletop & Probability", 30, "activities"},        // wheel = spinner("pizza", "tacos", "sushi")
-      {"Tabletop & Probability", 31, "activities"},        // answer = eightball("Will our party succeed?")
-      {"Tabletop & Probability", 34, "activities"},        // reward = bag("red", "red", "blue", "green")
-      {"Tabletop & Probability", 35, "activities"},        // turn_order = shuffle("Ana", "Bo", "Cy")
-      {"Tabletop & Probability", 38, "activities"},        // round_timer = countdown(60)
-      {"Tabletop & Probability", 41, "activities"},        // session = stopwatch()
-      {"Interactive Controls", 5, "interactive values"},   // freq = slider(1, 100, 50)
-      {"Interactive Controls", 6, "interactive values"},   // amplitude = slide(0, 20, 10)
-      {"Interactive Controls", 10, "interactive values"},  // seats = stepper(1, 20, 4)
-      {"Interactive Controls", 14, "interactive values"},  // apply_discount = toggle(true)
-      {"Interactive Controls", 15, "interactive values"},  // express_shipping = checkbox(false)
-      {"Interactive Controls", 20, "interactive values"},  // tier = choice(10, 25, 50)
-      {"Interactive Controls", 24, "interactive values"},  // satisfaction = rating(5, 5)
-      {"Interactive Controls", 27, "interactive values"},  // brand_accent = color("#3b82f6")
-      {"Advanced Math", 14, "interactive values"},         // k = slider(1, 10, 3)
-      {"Advanced Math", 18, "calculus"},                   // root(x^2 - 4, 0, 5)
-      {"Advanced Math", 19, "calculus"},                   // integral(x^2, 0, 3)
-      {"Advanced Math", 20, "calculus"},                   // ode(y, 1, 0, 1)
-      {"Advanced Math", 23, "fitting"},                    // polyfit([1, 2, 3, 4], [2.1, 3.9, 6.2, 8.0], 1)
-      {"Advanced Math", 24, "fitting"},                    // interp([0, 10, 20], [100, 150, 250], 15)
-      {"Advanced Math", 27, "symbolic algebra"},           // diff(x^3 - 4*x^2 + 6*x - 2, x)
-      {"Advanced Math", 28, "symbolic algebra"},           // expand((x + 1) * (x + 2))
-      {"Advanced Math", 29, "symbolic algebra"},           // factor(x^2 + 16, x)
-      {"Advanced Math", 30, "symbolic algebra"},           // solve(x^2 - 5*x + 6 = 0, x)
-      {"Advanced Math", 31, "symbolic algebra"},           // simplify(x + x + 2*x)
-      {"Linear Algebra & Matrices", 4, "matrices"},        // A = [1, 2; 3, 4]
-      {"Linear Algebra & Matrices", 5, "matrices"},        // B = [0, 1; 1, 0]
-      {"Linear Algebra & Matrices", 6, "matrices"},        // v = [4; 5; 6]
-      {"Linear Algebra & Matrices", 16, "matrices"},       // inv(A)
-      {"Linear Algebra & Matrices", 17, "matrices"},       // det(A)
-      {"Linear Algebra & Matrices", 20, "matrices"},       // b = [5; 6]
+      {"Quick Start", 45, "interactive values"},              // volume = slider(0, 100, 25, 5)
+      {"Quick Start", 47, "plots"},                           // plot x^2 from -5 to 5
+      {"Tabletop & Probability", 5, "dice"},                  // initiative = 1d20 + 3
+      {"Tabletop & Probability", 6, "dice"},                  // damage = 2d6 + 4
+      {"Tabletop & Probability", 9, "dice"},                  // strength_stat = 4d6 drop lowest
+      {"Tabletop & Probability", 12, "dice"},                 // stealth_check = adv(d20) + 5
+      {"Tabletop & Probability", 13, "dice"},                 // attack_blinded = dis(d20) + 2
+      {"Tabletop & Probability", 16, "dice"},                 // loot_table = d%
+      {"Tabletop & Probability", 17, "dice"},                 // divine_intervention = d100
+      {"Tabletop & Probability", 20, "dice"},                 // siege_damage = 8d10
+      {"Tabletop & Probability", 23, "dice"},                 // first_turn = flip coin
+      {"Tabletop & Probability", 24, "dice"},                 // fate = coin()
+      {"Tabletop & Probability", 27, "activities"},           // hand = draw(3)
+      {"Tabletop & Probability", 30, "activities"},           // wheel = spinner("pizza", "tacos", "sushi")
+      {"Tabletop & Probability", 31, "activities"},           // answer = eightball("Will our party succeed?")
+      {"Tabletop & Probability", 34, "activities"},           // reward = bag("red", "red", "blue", "green")
+      {"Tabletop & Probability", 35, "activities"},           // turn_order = shuffle("Ana", "Bo", "Cy")
+      {"Tabletop & Probability", 38, "activities"},           // round_timer = countdown(60)
+      {"Tabletop & Probability", 41, "activities"},           // session = stopwatch()
+      {"Interactive Controls", 5, "interactive values"},      // freq = slider(1, 100, 50)
+      {"Interactive Controls", 6, "interactive values"},      // amplitude = slide(0, 20, 10)
+      {"Interactive Controls", 10, "interactive values"},     // seats = stepper(1, 20, 4)
+      {"Interactive Controls", 14, "interactive values"},     // apply_discount = toggle(true)
+      {"Interactive Controls", 15, "interactive values"},     // express_shipping = checkbox(false)
+      {"Interactive Controls", 20, "interactive values"},     // tier = choice(10, 25, 50)
+      {"Interactive Controls", 24, "interactive values"},     // satisfaction = rating(5, 5)
+      {"Interactive Controls", 27, "interactive values"},     // brand_accent = color("#3b82f6")
+      {"Advanced Math", 14, "interactive values"},            // k = slider(1, 10, 3)
+      {"Advanced Math", 18, "calculus"},                      // root(x^2 - 4, 0, 5)
+      {"Advanced Math", 19, "calculus"},                      // integral(x^2, 0, 3)
+      {"Advanced Math", 20, "calculus"},                      // ode(y, 1, 0, 1)
+      {"Advanced Math", 27, "symbolic algebra"},              // diff(x^3 - 4*x^2 + 6*x - 2, x)
+      {"Advanced Math", 28, "symbolic algebra"},              // expand((x + 1) * (x + 2))
+      {"Advanced Math", 29, "symbolic algebra"},              // factor(x^2 + 16, x)
+      {"Advanced Math", 30, "symbolic algebra"},              // solve(x^2 - 5*x + 6 = 0, x)
+      {"Advanced Math", 31, "symbolic algebra"},              // simplify(x + x + 2*x)
       {"Linear Algebra & Matrices", 21, "symbolic algebra"},  // x = solve(A, b)
-      {"Linear Algebra & Matrices", 24, "matrices"},          // rref([1, 2, -1; -4, -7, 4; -4, -9, 5])
-      {"Linear Algebra & Matrices", 27, "matrices"},          // cross([1, 0, 0], [0, 1, 0])
-      {"Linear Algebra & Matrices", 28, "matrices"},          // dot([1, 2, 3], [4, 5, 6])
-      {"Linear Algebra & Matrices", 29, "matrices"},          // norm([3, 4])
-      {"Linear Algebra & Matrices", 32, "matrices"},          // identity(3)
-      {"Linear Algebra & Matrices", 33, "matrices"},          // eigenvalues([2, 1; 1, 2])
-      {"Linear Algebra & Matrices", 36, "matrices"},          // reshape([1, 2, 3, 4, 5, 6], 2, 3)
-      {"Linear Algebra & Matrices", 37, "matrices"},          // transpose(A)
-      {"Linear Algebra & Matrices", 40, "matrices"},          // A[1, 2]
       {"Scientific & Plotting", 6, "plots"},                  // plot g, f from -5 to 5
       {"Scientific & Plotting", 11, "plots"},                 // plot wave1, wave2 from -6.28 to 6.28
       {"Scientific & Plotting", 15, "plots"},                 // plot growth from 0 to 50
@@ -131,8 +114,12 @@ class SampleSeamsRealEngineTest : public QObject {
         report.append(describe(hit, kiv::qtText(line.raw)));
       }
     }
-    QVERIFY2(hits == expectedHits(),
-             qPrintable(QStringLiteral("\nseams hit by the samples:\n") + report.join(QLatin1Char('\n'))));
+    if (hits != expectedHits()) {
+      // One warning per row: the test library cuts a long failure message short.
+      qWarning("seams hit by the samples:");
+      for (const QString& row : report) qWarning("%s", qPrintable(row));
+    }
+    QVERIFY2(hits == expectedHits(), "the sample lines that wait for a feature differ from the table");
   }
 };
 
