@@ -31,9 +31,10 @@ int64_t instant_of(const Value& value) {
 
 // "Mar 15, 2024, 07:30 PM Tokyo": the instant on the wall clock of the zone named by `target`.
 EvalResult instant_in_zone(int64_t instant, std::string_view target, const Evaluator& ev) {
-  const std::optional<int32_t> offset_minutes = parse_time_zone(target);
-  if (!offset_minutes) return unknown_zone(target);
-  const int64_t offset = int64_t{*offset_minutes} * 60;
+  // A city's offset is the one in force at this instant, so it follows daylight saving.
+  const std::optional<int32_t> zone_offset = time_zone_offset_at(target, instant);
+  if (!zone_offset) return unknown_zone(target);
+  const int64_t offset = *zone_offset;
   if (offset <= -kSecondsPerDay || offset >= kSecondsPerDay) {
     return EvalError::message("Timezone offset out of range");
   }

@@ -83,11 +83,52 @@ TEST(DateSpans, OperandsAreReadAsDates) {
 TEST(ZoneConversions, DatesAndInstantsShowTheZonesWallClock) {
   expect_sheets({
       {{"2024-03-15 in Tokyo"}, {"Mar 15, 2024, 09:00 AM Tokyo"}},
-      {{"2024-03-15 in New York"}, {"Mar 14, 2024, 07:00 PM New York"}},
+      {{"2024-03-15 in New York"}, {"Mar 14, 2024, 08:00 PM New York"}},
       {{"2024-03-15 to Mumbai"}, {"Mar 15, 2024, 05:30 AM Mumbai"}},
       {{"now in Tokyo"}, {"Mar 15, 2024, 07:30 PM Tokyo"}},
       {{"now in utc"}, {"Mar 15, 2024, 10:30 AM utc"}},
-      {{"now in los angeles"}, {"Mar 15, 2024, 02:30 AM los angeles"}},
+      {{"now in los angeles"}, {"Mar 15, 2024, 03:30 AM los angeles"}},
+  });
+}
+
+TEST(ZoneConversions, CitiesShowTheOffsetInForceAtTheInstant) {
+  // US Eastern time changes at 07:00 UTC on Mar 8 and 06:00 UTC on Nov 1, 2026; UK time at
+  // 01:00 UTC on Mar 29 and Oct 25, 2026.
+  constexpr int64_t kUkSpringForward2026 = 1774746000;
+  constexpr int64_t kUkFallBack2026 = 1792890000;
+  const std::vector<std::string> lines = {"now in New York", "now in London", "now in Tokyo", "now in est"};
+  expect_sheets({{lines,
+                  {"Mar 08, 2026, 01:30 AM New York", "Mar 08, 2026, 06:30 AM London",
+                   "Mar 08, 2026, 03:30 PM Tokyo", "Mar 08, 2026, 01:30 AM est"}}},
+                utc_at(kSpringForward2026 - 1800));
+  expect_sheets({{lines,
+                  {"Mar 08, 2026, 03:30 AM New York", "Mar 08, 2026, 07:30 AM London",
+                   "Mar 08, 2026, 04:30 PM Tokyo", "Mar 08, 2026, 02:30 AM est"}}},
+                utc_at(kSpringForward2026 + 1800));
+  expect_sheets({{lines,
+                  {"Nov 01, 2026, 01:30 AM New York", "Nov 01, 2026, 05:30 AM London",
+                   "Nov 01, 2026, 02:30 PM Tokyo", "Nov 01, 2026, 12:30 AM est"}}},
+                utc_at(kFallBack2026 - 1800));
+  expect_sheets({{lines,
+                  {"Nov 01, 2026, 01:30 AM New York", "Nov 01, 2026, 06:30 AM London",
+                   "Nov 01, 2026, 03:30 PM Tokyo", "Nov 01, 2026, 01:30 AM est"}}},
+                utc_at(kFallBack2026 + 1800));
+  expect_sheets({{{"now in London", "now in New York"},
+                  {"Mar 29, 2026, 12:30 AM London", "Mar 28, 2026, 08:30 PM New York"}}},
+                utc_at(kUkSpringForward2026 - 1800));
+  expect_sheets({{{"now in London", "now in New York"},
+                  {"Mar 29, 2026, 02:30 AM London", "Mar 28, 2026, 09:30 PM New York"}}},
+                utc_at(kUkSpringForward2026 + 1800));
+  expect_sheets({{{"now in London"}, {"Oct 25, 2026, 01:30 AM London"}}}, utc_at(kUkFallBack2026 - 1800));
+  expect_sheets({{{"now in London"}, {"Oct 25, 2026, 01:30 AM London"}}}, utc_at(kUkFallBack2026 + 1800));
+  expect_sheets({
+      {{"2026-01-15 in New York"}, {"Jan 14, 2026, 07:00 PM New York"}},
+      {{"2026-07-15 in New York"}, {"Jul 14, 2026, 08:00 PM New York"}},
+      {{"2026-01-15 in London"}, {"Jan 15, 2026, 12:00 AM London"}},
+      {{"2026-07-15 in London"}, {"Jul 15, 2026, 01:00 AM London"}},
+      {{"2026-01-15 in Sydney"}, {"Jan 15, 2026, 11:00 AM Sydney"}},
+      {{"2026-07-15 in Sydney"}, {"Jul 15, 2026, 10:00 AM Sydney"}},
+      {{"2026-07-15 in Tokyo"}, {"Jul 15, 2026, 09:00 AM Tokyo"}},
   });
 }
 

@@ -56,6 +56,61 @@ TEST(ZoneNames, EveryTableNameIsCompactLowerCaseAndFound) {
   EXPECT_EQ(count, 57u);
 }
 
+// 2026-03-08 07:00 UTC and 2026-11-01 06:00 UTC, when US Eastern time starts and ends daylight
+// saving; 2026-03-29 and 2026-10-25 01:00 UTC, when UK time does.
+constexpr int64_t kUsSpringForward2026 = 1772953200;
+constexpr int64_t kUsFallBack2026 = 1793512800;
+constexpr int64_t kUkSpringForward2026 = 1774746000;
+constexpr int64_t kUkFallBack2026 = 1792890000;
+
+struct InstantZoneCase {
+  std::string text;
+  int64_t unix_seconds;
+  std::optional<int32_t> offset_seconds;
+};
+
+TEST(ZoneOffsetsAtAnInstant, CitiesFollowDaylightSavingAndAbbreviationsStayFixed) {
+  const InstantZoneCase cases[] = {
+      {"New York", kUsSpringForward2026 - 1, -5 * 3600},
+      {"New York", kUsSpringForward2026, -4 * 3600},
+      {"boston", kUsFallBack2026 - 1, -4 * 3600},
+      {"ny", kUsFallBack2026, -5 * 3600},
+      {"london", kUkSpringForward2026 - 1, 0},
+      {"London", kUkSpringForward2026, 3600},
+      {"london", kUkFallBack2026 - 1, 3600},
+      {"london", kUkFallBack2026, 0},
+      {"Sydney", kUsSpringForward2026, 11 * 3600},
+      {"Sydney", kUkFallBack2026 + 90 * 86400, 11 * 3600},
+      {"sydney", kUsFallBack2026 - 120 * 86400, 10 * 3600},
+      {"phoenix", kUsSpringForward2026 + 90 * 86400, -7 * 3600},
+      {"Tokyo", kUsSpringForward2026 - 1, 9 * 3600},
+      {"Tokyo", kUsSpringForward2026 + 120 * 86400, 9 * 3600},
+      {"mumbai", kUkSpringForward2026, 5 * 3600 + 1800},
+      {"est", kUsSpringForward2026 + 90 * 86400, -5 * 3600},
+      {"edt", kUsFallBack2026 + 30 * 86400, -4 * 3600},
+      {"gmt", kUkSpringForward2026, 0},
+      {"UTC", kUkSpringForward2026, 0},
+      {"cet", kUkSpringForward2026, 3600},
+      {"Atlantis", kUkSpringForward2026, std::nullopt},
+  };
+  for (const InstantZoneCase& c : cases) {
+    EXPECT_EQ(time_zone_offset_at(c.text, c.unix_seconds), c.offset_seconds)
+        << c.text << " at " << c.unix_seconds;
+  }
+}
+
+TEST(ZoneOffsetsAtAnInstant, FallBackToTheTableOffsetWhenTheDatabaseCannotAnswer) {
+  const ZoneName missing{"atlantis", -150, "Atlantic/Atlantis"};
+  const ZoneName empty_name{"nowhere", 75, "/"};
+  const ZoneName city{"newyork", -300, "America/New_York"};
+  EXPECT_EQ(table_zone_offset_at(missing, kUsSpringForward2026), -150 * 60);
+  EXPECT_EQ(table_zone_offset_at(empty_name, kUsSpringForward2026), 75 * 60);
+  // Instants outside the years 1 to 9999 never reach the database.
+  EXPECT_EQ(table_zone_offset_at(city, int64_t{1} << 50), -300 * 60);
+  EXPECT_EQ(table_zone_offset_at(city, -(int64_t{1} << 50)), -300 * 60);
+  EXPECT_EQ(table_zone_offset_at(city, kUsSpringForward2026), -240 * 60);
+}
+
 Value::ZonedTime zoned(std::string label, uint32_t hour, uint32_t minute, uint32_t second, int32_t offset) {
   return Value::ZonedTime{std::move(label), hour, minute, second, offset};
 }

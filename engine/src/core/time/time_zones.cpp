@@ -1,14 +1,21 @@
 #include "kiv/engine/core/time/time_zones.h"
 
+#include <date/tz.h>
+
+#include <chrono>
+#include <exception>
 #include <string>
 
-#include "kiv/engine/core/time/zone_table.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
 
 constexpr int64_t kMinutesPerDay = 24 * 60;
+constexpr int64_t kSecondsPerDay = 86400;
+// 0001-01-01 and 10000-01-01 00:00 UTC: the database is asked about no instant outside these years.
+constexpr int64_t kFirstAskedInstant = -62135596800;
+constexpr int64_t kEndOfAskedInstants = 253402300800;
 
 // Lower-cased, trimmed, and without the spaces and underscores that may join a city's words.
 std::string compact_zone_key(std::string_view text) {
@@ -21,14 +28,49 @@ std::string compact_zone_key(std::string_view text) {
   return key;
 }
 
+const ZoneName* find_zone(std::string_view text) {
+  const std::string key = compact_zone_key(text);
+  for (const ZoneName& zone : zone_names()) {
+    if (zone.name == key) return &zone;
+  }
+  return nullptr;
+}
+
+// The offset of a database zone at an instant; nothing when the database or the zone cannot be
+// loaded (the library reports both by throwing) or gives an offset of a day or more.
+std::optional<int32_t> database_offset_at(std::string_view zone_name, int64_t unix_seconds) {
+  try {
+    const date::time_zone* zone = date::locate_zone(zone_name);
+    const date::sys_info info = zone->get_info(date::sys_seconds{std::chrono::seconds{unix_seconds}});
+    const int64_t offset = info.offset.count();
+    if (offset <= -kSecondsPerDay || offset >= kSecondsPerDay) return std::nullopt;
+    return static_cast<int32_t>(offset);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<int32_t> parse_time_zone(std::string_view text) {
-  const std::string key = compact_zone_key(text);
-  for (const ZoneName& zone : zone_names()) {
-    if (zone.name == key) return zone.offset_minutes;
+  const ZoneName* zone = find_zone(text);
+  if (zone == nullptr) return std::nullopt;
+  return zone->offset_minutes;
+}
+
+int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds) {
+  const int32_t fixed = zone.offset_minutes * 60;
+  if (zone.database_zone.empty() || unix_seconds < kFirstAskedInstant ||
+      unix_seconds >= kEndOfAskedInstants) {
+    return fixed;
   }
-  return std::nullopt;
+  return database_offset_at(zone.database_zone, unix_seconds).value_or(fixed);
+}
+
+std::optional<int32_t> time_zone_offset_at(std::string_view text, int64_t unix_seconds) {
+  const ZoneName* zone = find_zone(text);
+  if (zone == nullptr) return std::nullopt;
+  return table_zone_offset_at(*zone, unix_seconds);
 }
 
 EvalError unknown_zone(std::string_view target) {

@@ -4,18 +4,28 @@
 #include <optional>
 #include <string_view>
 
+#include "kiv/engine/core/time/zone_table.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/value.h"
 
 namespace kiv {
 
-// Every zone is a fixed offset in minutes east of UTC: there are no daylight-saving rules, and the
-// summer-time abbreviations are names of their own.
+// Abbreviations are fixed offsets in minutes east of UTC (the summer-time abbreviations are names of
+// their own). A city follows its zone in the system's time-zone database, daylight saving included,
+// when an instant is known; its standard-time offset stands in otherwise.
 
 // The offset of a zone abbreviation or city name. Letter case, surrounding white space and every
 // space or underscore inside are ignored, so "New York", "new_york" and "NEWYORK" agree; anything
 // else must match exactly ("Asia/Tokyo" and "Los-Angeles" name nothing). Never fails.
 std::optional<int32_t> parse_time_zone(std::string_view text);
+
+// The offset in seconds east of UTC of a zone named as parse_time_zone reads it, at a Unix time:
+// a city's from the time-zone database, and the table's fixed offset for an abbreviation, or when
+// the database is missing, cannot load the zone or the instant lies beyond the years 1 to 9999.
+std::optional<int32_t> time_zone_offset_at(std::string_view text, int64_t unix_seconds);
+
+// The same for one entry of the zone table.
+int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds);
 
 // "Unknown target timezone or city: '…'" with the target as given.
 EvalError unknown_zone(std::string_view target);
