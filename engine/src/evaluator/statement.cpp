@@ -45,7 +45,7 @@ LineRecord base_record(std::string_view raw, uint64_t line_index, SharedTokens t
   return record;
 }
 
-void fill_value(LineRecord& record, Value value, const std::optional<std::string>& branch,
+void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch,
                 const Evaluator& ev) {
   record.numeric_value = value_as_f64(value);
   record.detail = value_unit(value);
@@ -110,7 +110,8 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
   }
   record.roll = std::move(roll);
   record.coin = coin;
-  Value value = std::move(outcome).value();
+  // Moved once, straight into the record: moving an exact number allocates.
+  Value& value = *outcome;
   if (!value.is<Value::Empty>()) {
     fill_value(record, std::move(value), branch, ev);
   } else if (branch) {

@@ -90,7 +90,9 @@ std::string eval_error_display(const EvalError& error);
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
+  // Taken by reference: a value held by pointer to big-number limbs pays for each extra move.
+  Result(const T& value) : data_(std::in_place_index<0>, value) {}
+  Result(T&& value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(EvalError error) : data_(std::in_place_index<1>, std::move(error)) {}
   template <class E>
   requires std::is_constructible_v<EvalError::Data, E&&> &&
