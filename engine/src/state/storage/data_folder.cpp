@@ -1,0 +1,62 @@
+#include "kiv/engine/state/storage/data_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace kiv::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBaseVariables[] = {"LOCALAPPDATA", "APPDATA", "HOME"};
+
+// A folder only this user can enter. In a shared temporary folder another user could have made
+// the name first, so an existing folder is accepted only when it is ours and not a link.
+bool ensure_private_folder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+std::optional<fs::path> base_folder() {
+  for (const char* name : kBaseVariables) {
+    const char* value = std::getenv(name);
+    // An empty value counts as unset: it would put the files in whatever the working folder is.
+    if (value != nullptr && *value != '\0') return fs::path(value);
+  }
+  std::error_code error;
+  fs::path temp = fs::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  fs::path folder = temp / ("kiv-" + std::to_string(::getuid()));
+  if (!ensure_private_folder(folder)) return std::nullopt;
+  return folder;
+}
+
+}  // namespace
+
+std::optional<fs::path> data_folder() {
+  const std::optional<fs::path> base = base_folder();
+  if (!base) return std::nullopt;
+  fs::path folder = *base / ".kiv";
+  std::error_code error;
+  fs::create_directories(*base, error);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (!fs::is_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
+std::optional<fs::path> data_file(const fs::path& name) {
+  std::optional<fs::path> folder = data_folder();
+  if (!folder) return std::nullopt;
+  return *folder / name;
+}
+
+}  // namespace kiv::storage

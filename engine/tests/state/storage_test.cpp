@@ -1,0 +1,125 @@
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "kiv/engine/state/storage/data_folder.h"
+#include "kiv/engine/state/storage/text_file.h"
+#include "state_support.h"
+
+namespace kiv::storage {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedVariable;
+using test::ScratchFolder;
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DataFolder, FirstSetVariableWinsAndEmptyCountsAsUnset) {
+  ScratchFolder local, app, home;
+  struct Case {
+    std::optional<std::string> local, app, home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {local.path().string(), app.path().string(), home.path().string(), local.path() / ".kiv"},
+      {std::nullopt, app.path().string(), home.path().string(), app.path() / ".kiv"},
+      {"", std::nullopt, home.path().string(), home.path() / ".kiv"},
+      {std::nullopt, std::nullopt, (home.path() / "deep" / "er").string(),
+       home.path() / "deep" / "er" / ".kiv"},
+  };
+  for (const Case& c : cases) {
+    ScopedVariable l("LOCALAPPDATA", c.local), a("APPDATA", c.app), h("HOME", c.home);
+    EXPECT_EQ(data_folder(), c.expected);
+    EXPECT_TRUE(fs::is_directory(c.expected));
+    EXPECT_EQ(data_file("saved_functions.json"), c.expected / "saved_functions.json");
+  }
+}
+
+TEST(DataFolder, TemporaryFallbackIsPrivate) {
+  ScratchFolder temp;
+  ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", std::nullopt);
+  ScopedVariable t("TMPDIR", temp.path().string());
+  const fs::path expected = temp.path() / ("kiv-" + std::to_string(::getuid())) / ".kiv";
+  EXPECT_EQ(data_folder(), expected);
+  struct stat info {};
+  ASSERT_EQ(::stat(expected.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(DataFolder, FallbackPlantedAsLinkIsRefused) {
+  ScratchFolder temp, elsewhere;
+  ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", std::nullopt);
+  ScopedVariable t("TMPDIR", temp.path().string());
+  fs::create_directory_symlink(elsewhere.path(), temp.path() / ("kiv-" + std::to_string(::getuid())));
+  EXPECT_EQ(data_folder(), std::nullopt);
+  EXPECT_EQ(data_file("currency_rates.json"), std::nullopt);
+}
+
+TEST(TextFile, WriteReplacesAndReadReturnsIt) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "rates.json";
+  EXPECT_EQ(read_text_file(file, 100).status, FileText::Status::kMissing);
+  EXPECT_EQ(write_text_file(file, "old"), std::nullopt);
+  EXPECT_EQ(write_text_file(file, "new text"), std::nullopt);
+  const FileText read = read_text_file(file, 100);
+  EXPECT_EQ(read.status, FileText::Status::kRead);
+  EXPECT_EQ(read.text, "new text");
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "a.json";
+  ASSERT_EQ(write_text_file(file, "0123456789"), std::nullopt);
+  EXPECT_EQ(read_text_file(file, 9).status, FileText::Status::kTooLarge);
+  EXPECT_EQ(read_text_file(file, 10).text, "0123456789");
+  fs::create_symlink(file, folder.path() / "link.json");
+  const FileText linked = read_text_file(folder.path() / "link.json", 100);
+  EXPECT_EQ(linked.status, FileText::Status::kFailed);
+  EXPECT_FALSE(linked.error.empty());
+  EXPECT_EQ(read_text_file(folder.path(), 100).status, FileText::Status::kFailed);
+}
+
+TEST(TextFile, FailedWriteKeepsTheOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "saved_functions.json";
+  ASSERT_EQ(write_text_file(file, "[1, 2, 3]"), std::nullopt);
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::optional<std::string> error = write_text_file(file, "[]");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("saved_functions.json"), std::string::npos);
+  EXPECT_EQ(contents(file), "[1, 2, 3]");
+}
+
+TEST(TextFile, FailedRenameLeavesNoTemporaryFile) {
+  ScratchFolder folder;
+  // A folder in the target's place cannot be replaced by a file, whoever runs the test.
+  const fs::path target = folder.path() / "currency_rates.json";
+  fs::create_directory(target);
+  std::ofstream(target / "inside") << "x";
+  EXPECT_TRUE(write_text_file(target, "{}").has_value());
+  EXPECT_EQ(contents(target / "inside"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(write_text_file(folder.path() / "missing" / "file.json", "{}").has_value());
+}
+
+TEST(TextFile, WriteReplacesALinkInsteadOfWritingThroughIt) {
+  ScratchFolder folder;
+  const fs::path target = folder.path() / "victim.txt";
+  ASSERT_EQ(write_text_file(target, "keep"), std::nullopt);
+  const fs::path link = folder.path() / "cache.json";
+  fs::create_symlink(target, link);
+  ASSERT_EQ(write_text_file(link, "fresh"), std::nullopt);
+  EXPECT_EQ(contents(target), "keep");
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(contents(link), "fresh");
+}
+
+}  // namespace
+}  // namespace kiv::storage
