@@ -10,8 +10,10 @@
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
@@ -78,7 +80,17 @@ EvalResult eval_between(const Expr::Between& node, Evaluator& ev) {
   KIV_TRY(const Value second, eval_expr(child_of(node.to), ev));
   KIV_TRY(const Value::Date from, value_to_date(first));
   KIV_TRY(const Value::Date to, value_to_date(second));
-  DateDifference span = date_span_in_unit(from, to, node.unit.value_or("days"));
+  const std::string& word = node.unit.value_or("days");
+  DateDifference span = date_span_in_unit(from, to, word);
+  // The span's own units end at hours; a finer time unit ("in min", "in s") is reached from days
+  // rather than silently answered in days.
+  if (span.unit == "days") {
+    const UnitDef* unit = find_unit(ev.unit_registry(), unicode_trim(word));
+    if (unit != nullptr && unit->category == UnitCategory::Time && unit->symbol != "d") {
+      KIV_TRY(const double amount, scope_resolve(ev, span.amount, "d", unit->symbol));
+      return Value(Value::Quantity{unit->symbol, amount});
+    }
+  }
   return Value(Value::Quantity{std::move(span.unit), span.amount});
 }
 
@@ -88,7 +100,8 @@ EvalResult eval_convert_zone(const Expr::ConvertUnit& node, Evaluator& ev) {
     case ValueKind::Date:
     case ValueKind::DateTime: return instant_in_zone(instant_of(operand), node.target, ev);
     case ValueKind::ZonedTime: {
-      KIV_TRY(Value::ZonedTime converted, convert_to_zone(operand.as<Value::ZonedTime>(), node.target));
+      KIV_TRY(Value::ZonedTime converted,
+              convert_to_zone(operand.as<Value::ZonedTime>(), node.target, read_clock(ev).unix_seconds));
       return Value(std::move(converted));
     }
     default: return EvalError::message("Timezone conversion requires a time or date value");

@@ -44,10 +44,6 @@ std::optional<Value> builtin_constant(std::string_view name) {
   return std::nullopt;
 }
 
-ClockReading read_clock(const Evaluator& ev) {
-  return ev.clock ? ev.clock() : read_system_clock();
-}
-
 template <class T>
 EvalResult as_value(Result<T> result) {
   if (!result.ok()) return std::move(result).error();
@@ -55,6 +51,10 @@ EvalResult as_value(Result<T> result) {
 }
 
 }  // namespace
+
+ClockReading read_clock(const Evaluator& ev) {
+  return ev.clock ? ev.clock() : read_system_clock();
+}
 
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (const Value* bound = scope_get(ev, node.name)) return *bound;

@@ -39,10 +39,21 @@ std::optional<std::string> target_of(const Token& token) {
   for (const TargetKeyword& row : kTargetKeywords) {
     if (row.keyword == keyword->code) return std::string(row.target);
   }
+  return span_unit_word(token);
+}
+
+}  // namespace
+
+std::optional<std::string> span_unit_word(const Token& token) {
+  if (const std::string* word = word_text(token)) return *word;
   // A keyword that is also a unit's name is that unit here: "1 hour in min", "100 usd in sar".
-  if (find_unit(engine_unit_registry(), token.text) != nullptr) return token.text;
+  if (token.kind.is<TokenKind::Keyword>() && find_unit(engine_unit_registry(), token.text) != nullptr) {
+    return token.text;
+  }
   return std::nullopt;
 }
+
+namespace {
 
 // A zone name of `count` words from the current token, or nothing.
 std::optional<std::string> zone_of_words(const Parser& p, size_t count) {

@@ -41,8 +41,8 @@ Parsed finish_from_to(Parser& p, Parsed first, Parsed second) {
     return Parsed{Expr::PercentChange{boxed(first), boxed(second)}, depth};
   }
   std::string unit = "days";
-  if (const std::string* word = word_text(p.current())) {
-    unit = *word;
+  if (std::optional<std::string> word = span_unit_word(p.current())) {
+    unit = std::move(*word);
     p.consume();
   }
   return between(std::move(unit), std::move(first), std::move(second));

@@ -88,6 +88,10 @@ TEST(ZoneConversions, DatesAndInstantsShowTheZonesWallClock) {
       {{"now in Tokyo"}, {"Mar 15, 2024, 07:30 PM Tokyo"}},
       {{"now in utc"}, {"Mar 15, 2024, 10:30 AM utc"}},
       {{"now in los angeles"}, {"Mar 15, 2024, 03:30 AM los angeles"}},
+      {{"today to tomorrow in min"}, {"1,440 min"}},
+      {{"from 2024-01-01 to 2024-01-02 in s"}, {"86,400 s"}},
+      {{"from 2024-01-01 to 2024-01-03 in days"}, {"2 days"}},
+      {{"from 2024-01-01 to 2024-01-03 in parsecs"}, {"2 days"}},
   });
 }
 
@@ -139,6 +143,22 @@ TEST(ZoneConversions, ClockTimesMoveToTheZone) {
       {{"10:15 cdt in edt"}, {"11:15 edt"}},
       {{"00:30 delhi to utc"}, {"19:00 utc"}},
   });
+}
+
+TEST(ZoneConversions, ClockTimesUseTheOffsetsInForceToday) {
+  // 2026-03-15 12:00 UTC: New York is on daylight time, London not yet.
+  expect_sheets({{{"3pm New York in London", "3pm New York in Tokyo", "9:00 London in New York"},
+                  {"19:00 London", "04:00 Tokyo", "05:00 New York"}}},
+                utc_at(1773576000));
+  // 2026-07-01 12:00 UTC: both on daylight time.
+  expect_sheets(
+      {{{"3pm New York in London", "3pm New York in Tokyo", "9:00 London in New York", "3pm in London"},
+        {"20:00 London", "04:00 Tokyo", "04:00 New York", "16:00 London"}}},
+      utc_at(1782907200));
+  // 2026-01-15 12:00 UTC: standard time everywhere.
+  expect_sheets({{{"3pm New York in London", "3pm New York in Tokyo", "9:00 London in New York"},
+                  {"20:00 London", "05:00 Tokyo", "04:00 New York"}}},
+                utc_at(1768478400));
 }
 
 TEST(ZoneConversions, OnlyDatesAndTimesConvert) {

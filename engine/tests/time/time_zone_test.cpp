@@ -115,6 +115,9 @@ Value::ZonedTime zoned(std::string label, uint32_t hour, uint32_t minute, uint32
   return Value::ZonedTime{std::move(label), hour, minute, second, offset};
 }
 
+// 2026-01-15 12:00 UTC: every city keeps standard time.
+constexpr int64_t kMidJanuary2026 = 1768478400;
+
 struct ConversionCase {
   Value::ZonedTime from;
   std::string target;
@@ -132,7 +135,7 @@ TEST(ZoneConversion, MovesTheClockByTheDifferenceOfOffsetsAndWrapsAtMidnight) {
       {zoned("pst", 12, 0, 0, -480), "la", 12, 0, 0, -480},
   };
   for (const ConversionCase& c : cases) {
-    const auto result = convert_to_zone(c.from, c.target);
+    const auto result = convert_to_zone(c.from, c.target, kMidJanuary2026);
     ASSERT_TRUE(result.ok()) << c.target;
     EXPECT_EQ(result->label, c.target);
     EXPECT_EQ(result->hour, c.hour) << c.from.label << " -> " << c.target;
@@ -143,14 +146,14 @@ TEST(ZoneConversion, MovesTheClockByTheDifferenceOfOffsetsAndWrapsAtMidnight) {
 }
 
 TEST(ZoneConversion, KeepsTheTargetTextExactlyAsWritten) {
-  const auto result = convert_to_zone(zoned("UTC", 9, 0, 0, 0), " New  York ");
+  const auto result = convert_to_zone(zoned("UTC", 9, 0, 0, 0), " New  York ", kMidJanuary2026);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result->label, " New  York ");
   EXPECT_EQ(result->hour, 4u);
 }
 
 TEST(ZoneConversion, UnknownTargetNamesTheTextAsWritten) {
-  const auto result = convert_to_zone(zoned("UTC", 9, 0, 0, 0), "Atlantis");
+  const auto result = convert_to_zone(zoned("UTC", 9, 0, 0, 0), "Atlantis", kMidJanuary2026);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(eval_error_display(result.error()),
             "Evaluation error: Unknown target timezone or city: 'Atlantis'");

@@ -11,11 +11,19 @@
 namespace kiv {
 namespace {
 
-constexpr int64_t kMinutesPerDay = 24 * 60;
 constexpr int64_t kSecondsPerDay = 86400;
 // 0001-01-01 and 10000-01-01 00:00 UTC: the database is asked about no instant outside these years.
 constexpr int64_t kFirstAskedInstant = -62135596800;
 constexpr int64_t kEndOfAskedInstants = 253402300800;
+
+int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int64_t floor_mod(int64_t a, int64_t b) {
+  return a - floor_div(a, b) * b;
+}
 
 // Lower-cased, trimmed, and without the spaces and underscores that may join a city's words.
 std::string compact_zone_key(std::string_view text) {
@@ -77,20 +85,34 @@ EvalError unknown_zone(std::string_view target) {
   return EvalError::message("Unknown target timezone or city: '" + std::string(target) + "'");
 }
 
-Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target) {
-  const std::optional<int32_t> target_offset = parse_time_zone(target);
-  if (!target_offset) return unknown_zone(target);
-  // Wide arithmetic, so that no field of a hand-made value can overflow the sum.
-  const int64_t minute_of_day = int64_t{time.hour} * 60 + time.minute - time.offset_minutes + *target_offset;
-  int64_t wrapped = minute_of_day % kMinutesPerDay;
-  if (wrapped < 0) wrapped += kMinutesPerDay;
+Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target,
+                                         int64_t reference_unix_seconds) {
+  const ZoneName* target_zone = find_zone(target);
+  if (target_zone == nullptr) return unknown_zone(target);
+  // A city's offset is the one in force on the day; anything else keeps the offset it was read with.
+  const ZoneName* source_zone = find_zone(time.label);
+  auto source_offset_at = [&](int64_t instant) -> int64_t {
+    return source_zone != nullptr ? table_zone_offset_at(*source_zone, instant)
+                                  : int64_t{time.offset_minutes} * 60;
+  };
+  // Wide arithmetic, so that no field of a hand-made value can overflow the sums.
+  const int64_t clock_seconds = int64_t{time.hour} * 3600 + int64_t{time.minute} * 60 + time.second;
+  const int64_t day =
+      floor_div(reference_unix_seconds + source_offset_at(reference_unix_seconds), kSecondsPerDay);
+  const int64_t wall_clock = day * kSecondsPerDay + clock_seconds;
+  // The offset in force at the wall-clock time itself, which may differ from the reference's when
+  // the clocks change between them.
+  const int64_t instant =
+      wall_clock - source_offset_at(wall_clock - source_offset_at(reference_unix_seconds));
+  const int64_t target_offset = table_zone_offset_at(*target_zone, instant);
+  const int64_t shown = floor_mod(instant + target_offset, kSecondsPerDay);
 
   Value::ZonedTime result;
   result.label = std::string(target);
-  result.hour = static_cast<uint32_t>(wrapped / 60);
-  result.minute = static_cast<uint32_t>(wrapped % 60);
-  result.second = time.second;
-  result.offset_minutes = *target_offset;
+  result.hour = static_cast<uint32_t>(shown / 3600);
+  result.minute = static_cast<uint32_t>(shown / 60 % 60);
+  result.second = static_cast<uint32_t>(shown % 60);
+  result.offset_minutes = static_cast<int32_t>(target_offset / 60);
   return result;
 }
 

@@ -30,9 +30,12 @@ int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds);
 // "Unknown target timezone or city: '…'" with the target as given.
 EvalError unknown_zone(std::string_view target);
 
-// The same clock time in the target zone. The label becomes `target` exactly as given; the second
-// is kept; no date is carried, so crossing midnight only wraps the clock. An unknown target fails
-// with "Unknown target timezone or city: '…'".
-Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target);
+// The same moment on the target zone's clock. A clock time carries no date: it is read on the
+// source zone's calendar date at `reference_unix_seconds` (the evaluation's "now"), so cities use
+// the offsets in force that day, daylight saving included. The label becomes `target` exactly as
+// given; the second is kept; no date is carried out, so crossing midnight only wraps the clock. An
+// unknown target fails with "Unknown target timezone or city: '…'".
+Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target,
+                                         int64_t reference_unix_seconds);
 
 }  // namespace kiv
