@@ -4,6 +4,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -85,5 +86,5 @@ class DocumentEngineTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentEngineTest)
+KIV_TEST_MAIN(DocumentEngineTest)
 #include "document_engine_test.moc"

@@ -5,6 +5,7 @@
 #include "api/fake_engine.h"
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "support/test_main.h"
 
 using kiv::EngineClient;
 namespace calls = kiv::wire::calls;
@@ -247,5 +248,5 @@ class EngineCallWrappersTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EngineCallWrappersTest)
+KIV_TEST_GUILESS_MAIN(EngineCallWrappersTest)
 #include "engine_call_wrappers_test.moc"

@@ -2,6 +2,7 @@
 
 #include "kiv/app/api/engine_library_path.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::locateEngineLibrary;
 
@@ -60,5 +61,5 @@ class EngineLibraryPathTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EngineLibraryPathTest)
+KIV_TEST_GUILESS_MAIN(EngineLibraryPathTest)
 #include "engine_library_path_test.moc"

@@ -3,6 +3,7 @@
 #include "api/fake_engine.h"
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "support/test_main.h"
 
 using kiv::EngineLib;
 using kiv::EngineStatus;
@@ -110,5 +111,5 @@ class EngineStartTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EngineStartTest)
+KIV_TEST_GUILESS_MAIN(EngineStartTest)
 #include "engine_start_test.moc"

@@ -3,6 +3,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "support/test_main.h"
 
 using kiv::EngineClient;
 using kiv::EngineLib;
@@ -149,5 +150,5 @@ class RealEngineTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(RealEngineTest)
+KIV_TEST_GUILESS_MAIN(RealEngineTest)
 #include "real_engine_test.moc"

@@ -4,6 +4,7 @@
 
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 using kiv::DocumentTimer;
 
@@ -321,5 +322,5 @@ class DocumentEvaluationTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentEvaluationTest)
+KIV_TEST_MAIN(DocumentEvaluationTest)
 #include "document_evaluation_test.moc"

@@ -2,6 +2,7 @@
 
 #include "kiv/app/core/widgets/app_toast.h"
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -201,5 +202,5 @@ class DocumentHistoryTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentHistoryTest)
+KIV_TEST_MAIN(DocumentHistoryTest)
 #include "document_history_test.moc"

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 using kiv::TextRange;
 using kiv::TextSelection;
@@ -231,5 +232,5 @@ class DocumentLineCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentLineCommandsTest)
+KIV_TEST_MAIN(DocumentLineCommandsTest)
 #include "document_line_commands_test.moc"

@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/user_preferences.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 using kiv::DocumentTimer;
 
@@ -253,5 +254,5 @@ class DocumentRealEngineTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentRealEngineTest)
+KIV_TEST_MAIN(DocumentRealEngineTest)
 #include "document_real_engine_test.moc"

@@ -3,6 +3,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -311,5 +312,5 @@ class DocumentTabsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentTabsTest)
+KIV_TEST_MAIN(DocumentTabsTest)
 #include "document_tabs_test.moc"

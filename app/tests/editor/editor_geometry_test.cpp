@@ -3,6 +3,7 @@
 #include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -172,5 +173,5 @@ class EditorGeometryTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EditorGeometryTest)
+KIV_TEST_GUILESS_MAIN(EditorGeometryTest)
 #include "editor_geometry_test.moc"

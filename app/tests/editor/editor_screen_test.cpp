@@ -12,6 +12,7 @@
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -194,5 +195,5 @@ class EditorScreenTest : public QObject {
   EditorScreen* m_screen = nullptr;
 };
 
-QTEST_MAIN(EditorScreenTest)
+KIV_TEST_MAIN(EditorScreenTest)
 #include "editor_screen_test.moc"

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "support/test_main.h"
 
 using kiv::EditorTextController;
 using kiv::TextSelection;
@@ -71,5 +72,5 @@ class EditorTextControllerTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorTextControllerTest)
+KIV_TEST_MAIN(EditorTextControllerTest)
 #include "editor_text_controller_test.moc"

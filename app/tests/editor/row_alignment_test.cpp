@@ -8,6 +8,7 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -170,5 +171,5 @@ class RowAlignmentTest : public QObject {
   }
 };
 
-QTEST_MAIN(RowAlignmentTest)
+KIV_TEST_MAIN(RowAlignmentTest)
 #include "row_alignment_test.moc"

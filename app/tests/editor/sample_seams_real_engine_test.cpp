@@ -4,6 +4,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -123,5 +124,5 @@ class SampleSeamsRealEngineTest : public QObject {
   }
 };
 
-QTEST_MAIN(SampleSeamsRealEngineTest)
+KIV_TEST_MAIN(SampleSeamsRealEngineTest)
 #include "sample_seams_real_engine_test.moc"

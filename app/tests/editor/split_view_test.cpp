@@ -4,6 +4,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "support/test_main.h"
 
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
@@ -114,5 +115,5 @@ class SplitViewTest : public QObject {
   std::unique_ptr<ScriptedEditor> m_editor;
 };
 
-QTEST_MAIN(SplitViewTest)
+KIV_TEST_MAIN(SplitViewTest)
 #include "split_view_test.moc"

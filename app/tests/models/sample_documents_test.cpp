@@ -2,6 +2,7 @@
 
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/models/starter_sheets.h"
+#include "support/test_main.h"
 
 // The sample gallery: its titles in order, the welcome text and the shape every sample keeps.
 class SampleDocumentsTest : public QObject {
@@ -77,5 +78,5 @@ class SampleDocumentsTest : public QObject {
   }
 };
 
-QTEST_MAIN(SampleDocumentsTest)
+KIV_TEST_MAIN(SampleDocumentsTest)
 #include "sample_documents_test.moc"

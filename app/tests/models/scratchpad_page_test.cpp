@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/models/scratchpad_page.h"
+#include "support/test_main.h"
 
 using kiv::Json;
 using kiv::LocalTimestamp;
@@ -242,5 +243,5 @@ class ScratchpadPageTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ScratchpadPageTest)
+KIV_TEST_GUILESS_MAIN(ScratchpadPageTest)
 #include "scratchpad_page_test.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/models/workspace.h"
+#include "support/test_main.h"
 
 using kiv::ParsedWorkspace;
 using kiv::ScratchpadPage;
@@ -130,5 +131,5 @@ class WorkspaceJsonTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(WorkspaceJsonTest)
+KIV_TEST_GUILESS_MAIN(WorkspaceJsonTest)
 #include "workspace_json_test.moc"

@@ -14,6 +14,7 @@
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
 #include "support/manual_timer.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 using namespace std::chrono_literals;
@@ -385,5 +386,5 @@ class ResultPillTest : public QObject {
   ResultPillStyle m_style;
 };
 
-QTEST_MAIN(ResultPillTest)
+KIV_TEST_MAIN(ResultPillTest)
 #include "result_pill_test.moc"

@@ -5,6 +5,7 @@
 #include "kiv/app/core/services/file_dialog_backend.h"
 #include "kiv/app/core/services/file_service.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::FileDialogBackend;
 using kiv::FileDialogRequest;
@@ -196,5 +197,5 @@ class FileServiceTest : public QObject {
   std::unique_ptr<TestDataFolder> m_folder;
 };
 
-QTEST_MAIN(FileServiceTest)
+KIV_TEST_MAIN(FileServiceTest)
 #include "file_service_test.moc"

@@ -4,6 +4,7 @@
 #include "kiv/app/core/services/ui_prefs.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::UiPrefs;
 using namespace std::chrono_literals;
@@ -221,5 +222,5 @@ class UiPrefsTest : public QObject {
   QString m_file;
 };
 
-QTEST_GUILESS_MAIN(UiPrefsTest)
+KIV_TEST_GUILESS_MAIN(UiPrefsTest)
 #include "ui_prefs_test.moc"

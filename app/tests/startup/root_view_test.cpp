@@ -11,6 +11,7 @@
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -77,5 +78,5 @@ class RootViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(RootViewTest)
+KIV_TEST_MAIN(RootViewTest)
 #include "root_view_test.moc"

@@ -2,6 +2,7 @@
 
 #include "kiv/app/app/startup_sequence.h"
 #include "kiv/app/app_entry.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -50,5 +51,5 @@ class StartupTest : public QObject {
   }
 };
 
-QTEST_MAIN(StartupTest)
+KIV_TEST_MAIN(StartupTest)
 #include "startup_test.moc"

@@ -4,6 +4,7 @@
 
 #include "kiv/app/core/services/app_paths.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::AppPaths;
 
@@ -85,5 +86,5 @@ class AppPathsTest : public QObject {
   std::unique_ptr<TestDataFolder> m_folder;
 };
 
-QTEST_GUILESS_MAIN(AppPathsTest)
+KIV_TEST_GUILESS_MAIN(AppPathsTest)
 #include "app_paths_test.moc"

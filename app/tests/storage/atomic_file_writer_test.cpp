@@ -5,6 +5,7 @@
 
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::AtomicFileWriter;
 using kiv::ReplaceSteps;
@@ -142,5 +143,5 @@ class AtomicFileWriterTest : public QObject {
   std::unique_ptr<TestDataFolder> m_folder;
 };
 
-QTEST_GUILESS_MAIN(AtomicFileWriterTest)
+KIV_TEST_GUILESS_MAIN(AtomicFileWriterTest)
 #include "atomic_file_writer_test.moc"

@@ -6,6 +6,7 @@
 #include "kiv/app/features/editor/services/workspace_backups.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using kiv::AtomicFileWriter;
 using kiv::ScratchpadPage;
@@ -340,5 +341,5 @@ class ScratchpadStorageTest : public QObject {
   QString m_file;
 };
 
-QTEST_GUILESS_MAIN(ScratchpadStorageTest)
+KIV_TEST_GUILESS_MAIN(ScratchpadStorageTest)
 #include "scratchpad_storage_test.moc"

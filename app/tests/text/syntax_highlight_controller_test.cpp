@@ -7,6 +7,7 @@
 
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -242,5 +243,5 @@ class SyntaxHighlightControllerTest : public QObject {
   std::unique_ptr<SyntaxHighlightController> m_controller;
 };
 
-QTEST_MAIN(SyntaxHighlightControllerTest)
+KIV_TEST_MAIN(SyntaxHighlightControllerTest)
 #include "syntax_highlight_controller_test.moc"

@@ -7,6 +7,7 @@
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/toolkit_theme.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -189,5 +190,5 @@ class ThemeControllerTest : public QObject {
   }
 };
 
-QTEST_MAIN(ThemeControllerTest)
+KIV_TEST_MAIN(ThemeControllerTest)
 #include "theme_controller_test.moc"

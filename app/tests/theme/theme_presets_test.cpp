@@ -5,6 +5,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/line_height_cache.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -184,5 +185,5 @@ class ThemePresetsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ThemePresetsTest)
+KIV_TEST_MAIN(ThemePresetsTest)
 #include "theme_presets_test.moc"

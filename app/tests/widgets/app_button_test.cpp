@@ -3,6 +3,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -120,5 +121,5 @@ class AppButtonTest : public QObject {
   std::unique_ptr<ThemeController::ScopedInstance> m_scope;
 };
 
-QTEST_MAIN(AppButtonTest)
+KIV_TEST_MAIN(AppButtonTest)
 #include "app_button_test.moc"

@@ -4,6 +4,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "support/manual_timer.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 using namespace std::chrono_literals;
@@ -122,5 +123,5 @@ class AppToastTest : public QObject {
   ManualTimer* m_timer = nullptr;
 };
 
-QTEST_MAIN(AppToastTest)
+KIV_TEST_MAIN(AppToastTest)
 #include "app_toast_test.moc"

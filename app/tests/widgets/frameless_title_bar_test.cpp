@@ -12,6 +12,7 @@
 #include "kiv/app/core/widgets/title_bar_drag_area.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -258,5 +259,5 @@ class FramelessTitleBarTest : public QObject {
   bool m_advanced = false;
 };
 
-QTEST_MAIN(FramelessTitleBarTest)
+KIV_TEST_MAIN(FramelessTitleBarTest)
 #include "frameless_title_bar_test.moc"

@@ -4,6 +4,7 @@
 
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -91,5 +92,5 @@ class GlobalScaleWrapperTest : public QObject {
   std::unique_ptr<ThemeController> m_theme;
 };
 
-QTEST_MAIN(GlobalScaleWrapperTest)
+KIV_TEST_MAIN(GlobalScaleWrapperTest)
 #include "global_scale_wrapper_test.moc"

@@ -8,6 +8,7 @@
 #include "kiv/app/core/widgets/interface_scale.h"
 #include "kiv/app/core/widgets/micro_scrollbar.h"
 #include "support/manual_timer.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(kiv::ScrollRange)
 
@@ -105,5 +106,5 @@ class KitGeometryTest : public QObject {
   }
 };
 
-QTEST_MAIN(KitGeometryTest)
+KIV_TEST_MAIN(KitGeometryTest)
 #include "kit_geometry_test.moc"

@@ -4,6 +4,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -64,5 +65,5 @@ class MetricBadgeTest : public QObject {
   std::unique_ptr<ThemeController::ScopedInstance> m_scope;
 };
 
-QTEST_MAIN(MetricBadgeTest)
+KIV_TEST_MAIN(MetricBadgeTest)
 #include "metric_badge_test.moc"

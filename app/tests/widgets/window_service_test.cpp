@@ -11,6 +11,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 using namespace std::chrono_literals;
@@ -179,5 +180,5 @@ class WindowServiceTest : public QObject {
   ManualTimer* m_closeTimer = nullptr;
 };
 
-QTEST_MAIN(WindowServiceTest)
+KIV_TEST_MAIN(WindowServiceTest)
 #include "window_service_test.moc"
