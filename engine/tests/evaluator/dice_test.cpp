@@ -181,3 +181,67 @@ TEST(CoinLines, AFlipKeepsItsSideWhileTheLineIsUnchanged) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+struct PhraseCase {
+  const char* line;
+  const char* label;
+  size_t dice;
+  size_t kept;
+};
+
+TEST(DicePhrases, WrittenDiceRollWhatTheyName) {
+  const PhraseCase cases[] = {
+      {"d20", "d20", 1, 1},
+      {"1d20 + 3", "d20", 1, 1},
+      {"8d10", "8d10", 8, 8},
+      {"d%", "d100", 1, 1},
+      {"roll 6", "d6", 1, 1},
+      {"roll 3d8", "3d8", 3, 3},
+      {"roll with advantage d20", "2d20", 2, 1},
+      {"roll d20 with disadvantage", "2d20", 2, 1},
+      {"a d20", "d20", 1, 1},
+      {"4d6 drop lowest", "4d6", 4, 3},
+      {"4d6 drop lowest 2", "4d6", 4, 2},
+      {"4d6 keep highest 3", "4d6", 4, 3},
+      {"4d6 kh3", "4d6", 4, 3},
+      {"4d6 dl1", "4d6", 4, 3},
+      {"5d6 k2", "5d6", 5, 2},
+      {"1000d6", "100d6", 100, 100},
+      {"x = 2d6 + 4", "2d6", 2, 2},
+  };
+  uint64_t index = 0;
+  for (const PhraseCase& row : cases) {
+    LineRecord record = line_of("dice-phrases", row.line, index++);
+    ASSERT_TRUE(record.roll) << row.line << ": " << record.error_message.value_or(record.result);
+    EXPECT_EQ(record.roll->expression, row.label) << row.line;
+    EXPECT_EQ(record.roll->rolls.size(), row.dice) << row.line;
+    EXPECT_EQ(record.roll->kept.size(), row.kept) << row.line;
+  }
+}
+
+TEST(CoinPhrases, CoinWordsFlipOrCallASide) {
+  const std::pair<const char*, std::optional<bool>> cases[] = {
+      {"flip a coin", std::nullopt}, {"coin flip", std::nullopt},
+      {"flip coin", std::nullopt},   {"coin()", std::nullopt},
+      {"flip coin heads", true},     {"tails coin", false},
+      {"flip to tails", false},      {"flip(kopf)", true},
+      {"flip(\"Zahl\")", false},     {"first_turn = flip coin", std::nullopt},
+  };
+  uint64_t index = 0;
+  for (const auto& [line, side] : cases) {
+    LineRecord record = line_of("coin-phrases", line, index++);
+    ASSERT_TRUE(record.coin) << line << ": " << record.error_message.value_or(record.result);
+    if (side) {
+      EXPECT_EQ(*record.coin, *side) << line;
+    }
+    EXPECT_EQ(record.result, *record.coin ? "Heads" : "Tails") << line;
+  }
+  EXPECT_EQ(line_of("coin-phrases", "flip(maybe)", index).error_message,
+            "Evaluation error: Invalid coin side 'maybe'. Expected 'heads' or 'tails'");
+}
+
+}  // namespace
+}  // namespace kiv
