@@ -21,18 +21,7 @@ struct SeamHit {
 // answer.
 const QList<SeamHit>& expectedHits() {
   static const QList<SeamHit> hits = {
-      {"Quick Start", 45, "interactive values"},              // volume = slider(0, 100, 25, 5)
       {"Quick Start", 47, "plots"},                           // plot x^2 from -5 to 5
-      {"Tabletop & Probability", 5, "dice"},                  // initiative = 1d20 + 3
-      {"Tabletop & Probability", 6, "dice"},                  // damage = 2d6 + 4
-      {"Tabletop & Probability", 9, "dice"},                  // strength_stat = 4d6 drop lowest
-      {"Tabletop & Probability", 12, "dice"},                 // stealth_check = adv(d20) + 5
-      {"Tabletop & Probability", 13, "dice"},                 // attack_blinded = dis(d20) + 2
-      {"Tabletop & Probability", 16, "dice"},                 // loot_table = d%
-      {"Tabletop & Probability", 17, "dice"},                 // divine_intervention = d100
-      {"Tabletop & Probability", 20, "dice"},                 // siege_damage = 8d10
-      {"Tabletop & Probability", 23, "dice"},                 // first_turn = flip coin
-      {"Tabletop & Probability", 24, "dice"},                 // fate = coin()
       {"Tabletop & Probability", 27, "activities"},           // hand = draw(3)
       {"Tabletop & Probability", 30, "activities"},           // wheel = spinner("pizza", "tacos", "sushi")
       {"Tabletop & Probability", 31, "activities"},           // answer = eightball("Will our party succeed?")
@@ -40,15 +29,6 @@ const QList<SeamHit>& expectedHits() {
       {"Tabletop & Probability", 35, "activities"},           // turn_order = shuffle("Ana", "Bo", "Cy")
       {"Tabletop & Probability", 38, "activities"},           // round_timer = countdown(60)
       {"Tabletop & Probability", 41, "activities"},           // session = stopwatch()
-      {"Interactive Controls", 5, "interactive values"},      // freq = slider(1, 100, 50)
-      {"Interactive Controls", 6, "interactive values"},      // amplitude = slide(0, 20, 10)
-      {"Interactive Controls", 10, "interactive values"},     // seats = stepper(1, 20, 4)
-      {"Interactive Controls", 14, "interactive values"},     // apply_discount = toggle(true)
-      {"Interactive Controls", 15, "interactive values"},     // express_shipping = checkbox(false)
-      {"Interactive Controls", 20, "interactive values"},     // tier = choice(10, 25, 50)
-      {"Interactive Controls", 24, "interactive values"},     // satisfaction = rating(5, 5)
-      {"Interactive Controls", 27, "interactive values"},     // brand_accent = color("#3b82f6")
-      {"Advanced Math", 14, "interactive values"},            // k = slider(1, 10, 3)
       {"Advanced Math", 18, "calculus"},                      // root(x^2 - 4, 0, 5)
       {"Advanced Math", 19, "calculus"},                      // integral(x^2, 0, 3)
       {"Advanced Math", 20, "calculus"},                      // ode(y, 1, 0, 1)

@@ -40,8 +40,8 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::MatrixLiteral& n) const { return eval_matrix_literal(n, ev); }
   EvalResult operator()(const Expr::Index& n) const { return eval_index(n, ev); }
   EvalResult operator()(const Expr::Equation& n) const { return eval_equation(n, ev); }
-  EvalResult operator()(const Expr::Dice&) const { return not_available_yet(seams::kDice); }
-  EvalResult operator()(const Expr::CoinFlip&) const { return not_available_yet(seams::kDice); }
+  EvalResult operator()(const Expr::Dice& n) const { return eval_dice(n, ev); }
+  EvalResult operator()(const Expr::CoinFlip& n) const { return eval_coin_flip(n, ev); }
   EvalResult operator()(const Expr::Conditional& n) const { return eval_conditional(n, ev); }
   EvalResult operator()(const Expr::Piecewise& n) const { return eval_piecewise(n, ev); }
   EvalResult operator()(const Expr::PiecewiseArm& n) const { return eval_piecewise_arm(n, ev); }

@@ -46,6 +46,10 @@ EvalResult eval_conditional(const Expr::Conditional& node, Evaluator& ev);
 EvalResult eval_piecewise(const Expr::Piecewise& node, Evaluator& ev);
 EvalResult eval_piecewise_arm(const Expr::PiecewiseArm& node, Evaluator& ev);
 
+// Dice and coins: roll or flip once per line, then show the line's roll or side again (chance_nodes.cpp).
+EvalResult eval_dice(const Expr::Dice& node, Evaluator& ev);
+EvalResult eval_coin_flip(const Expr::CoinFlip& node, Evaluator& ev);
+
 // "x in hex", "x in frac", "5 km in mi": number formats, units, currencies and angles.
 EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev);
 

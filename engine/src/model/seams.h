@@ -20,8 +20,6 @@ struct Seam {
 
 namespace seams {
 
-// Dice and coin expressions and built-ins → dice and coins.
-inline constexpr Seam kDice{"dice"};
 // plot and plot3d lines → plots.
 inline constexpr Seam kPlots{"plots"};
 // An equation line that is no equality check, solved for x → the equation solver.
@@ -30,10 +28,6 @@ inline constexpr Seam kSolve{"equation solving"};
 inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.
 inline constexpr Seam kCalculus{"calculus"};
-// pick and the other random-value built-ins.
-inline constexpr Seam kRandomValues{"random values"};
-// slider, stepper and the other controls → interactive control built-ins.
-inline constexpr Seam kInteractiveValues{"interactive values"};
 // Activity lines (draw, spin, timer, …), activity_command → the activity registry.
 inline constexpr Seam kActivities{"activities"};
 // get_roll_history → the roll history.

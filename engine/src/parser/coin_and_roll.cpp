@@ -3,6 +3,7 @@
 
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/coin_sides.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/postfix_parser.h"
@@ -19,10 +20,11 @@ struct SideWord {
   bool heads;
 };
 
+// French coins show "face" on the heads side and "pile" on the tails side.
 constexpr std::array kSideWords = {
-    SideWord{"h", true},      SideWord{"head", true},  SideWord{"heads", true}, SideWord{"pile", true},
+    SideWord{"h", true},      SideWord{"head", true},  SideWord{"heads", true}, SideWord{"face", true},
     SideWord{"cara", true},   SideWord{"kopf", true},  SideWord{"t", false},    SideWord{"tail", false},
-    SideWord{"tails", false}, SideWord{"cruz", false}, SideWord{"zahl", false},
+    SideWord{"tails", false}, SideWord{"pile", false}, SideWord{"cruz", false}, SideWord{"zahl", false},
 };
 
 // The text of a token that may name a side: an Identifier, a Unit or a quoted Text.
@@ -30,14 +32,6 @@ const std::string* side_text(const Token& token) {
   if (const std::string* word = word_text(token)) return word;
   if (const auto* text = token.kind.get_if<TokenKind::Text>()) return &text->content;
   return nullptr;
-}
-
-std::optional<bool> side_of_word(std::string_view text) {
-  std::string lower = unicode_lower(text);
-  for (const SideWord& row : kSideWords) {
-    if (row.word == lower) return row.heads;
-  }
-  return std::nullopt;
 }
 
 std::optional<bool> side_of_keyword(const Token& token) {
@@ -52,7 +46,7 @@ ParseResult parse_coin_call(Parser& p) {
   std::optional<bool> side;
   const Token& token = p.current();
   if (const std::string* text = side_text(token)) {
-    side = side_of_word(*text);
+    side = coin_side_of_word(*text);
     if (!side) return EvalError::message("Invalid coin side '" + *text + "'. Expected 'heads' or 'tails'");
     p.consume();
   } else if ((side = side_of_keyword(token))) {
@@ -70,7 +64,7 @@ Parsed parse_coin_words(Parser& p) {
   std::optional<bool> side;
   const Token& token = p.current();
   if (const std::string* text = side_text(token)) {
-    side = side_of_word(*text);
+    side = coin_side_of_word(*text);
   } else {
     side = side_of_keyword(token);
   }
@@ -109,6 +103,14 @@ Parsed dice_of_sides(Parser& p, double sides, bool advantage, bool disadvantage)
 }
 
 }  // namespace
+
+std::optional<bool> coin_side_of_word(std::string_view word) {
+  std::string lower = unicode_lower(word);
+  for (const SideWord& row : kSideWords) {
+    if (row.word == lower) return row.heads;
+  }
+  return std::nullopt;
+}
 
 ParseResult parse_coin(Parser& p) {
   p.consume();

@@ -75,9 +75,6 @@ TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
   const LineCase cases[] = {
       {"derivative(1)", "Evaluation error: Not available yet: symbolic algebra"},
       {"fzero(1)", "Evaluation error: Not available yet: calculus"},
-      {"pick(1, 2)", "Evaluation error: Not available yet: random values"},
-      {"coin()", "Evaluation error: Not available yet: dice"},
-      {"stepper(1)", "Evaluation error: Not available yet: interactive values"},
   };
   expect_lines(cases);
 }

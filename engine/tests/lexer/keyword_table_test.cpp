@@ -96,7 +96,7 @@ TEST(KeywordTable, ShortWordsThatLookLikeUnitsOrNamesAreKeywords) {
       {"as", KeywordCode::As},
       {"de", KeywordCode::Of},
       {"es", KeywordCode::Is},
-      {"pile", KeywordCode::Heads},
+      {"pile", KeywordCode::Tails},
       {"d'", KeywordCode::Of},
       {"dl", KeywordCode::Drop},
       {"kh", KeywordCode::Keep},

@@ -60,7 +60,9 @@ Result<double> random_between(double a, double b) {
   if (first == second) return first;
   const double low = std::min(first, second);
   const double high = std::max(first, second);
-  return guarded(random_unit() * (high - low) + low);
+  KIV_TRY(const double x, guarded(random_unit() * (high - low) + low));
+  // A draw just below 1 can round up to the upper bound, which is never part of the range.
+  return x < high ? x : std::nextafter(high, low);
 }
 
 }  // namespace kiv

@@ -139,11 +139,27 @@ EvalResult builtin_test_bit(const BuiltinCall& call);
 // Bit masks (bit_mask.cpp).
 EvalResult builtin_mask(const BuiltinCall& call);
 
+// Random values, drawn afresh at every evaluation (random_values.cpp).
+EvalResult builtin_random(const BuiltinCall& call);
+EvalResult builtin_randint(const BuiltinCall& call);
+EvalResult builtin_pick(const BuiltinCall& call);
+
+// Dice and coins, through the dice and coin nodes (dice_and_coins.cpp).
+EvalResult builtin_roll(const BuiltinCall& call);
+EvalResult builtin_advantage(const BuiltinCall& call);
+EvalResult builtin_disadvantage(const BuiltinCall& call);
+EvalResult builtin_coin(const BuiltinCall& call);
+
+// Interactive controls (controls.cpp).
+EvalResult builtin_slider(const BuiltinCall& call);
+EvalResult builtin_stepper(const BuiltinCall& call);
+EvalResult builtin_toggle(const BuiltinCall& call);
+EvalResult builtin_choice(const BuiltinCall& call);
+EvalResult builtin_rating(const BuiltinCall& call);
+EvalResult builtin_color(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
 EvalResult pending_symbolic_algebra(const BuiltinCall& call);
 EvalResult pending_calculus(const BuiltinCall& call);
-EvalResult pending_random_values(const BuiltinCall& call);
-EvalResult pending_dice(const BuiltinCall& call);
-EvalResult pending_interactive_values(const BuiltinCall& call);
 
 }  // namespace kiv

@@ -27,6 +27,13 @@ constexpr const char* kSetBitCount = "set_bit expects 2 or 3 arguments: set_bit(
 constexpr const char* kClearBitCount = "clear_bit expects 2 or 3 arguments: clear_bit(val, bit, [width])";
 constexpr const char* kToggleBitCount = "toggle_bit expects 2 or 3 arguments: toggle_bit(val, bit, [width])";
 constexpr const char* kTestBitCount = "test_bit expects 2 or 3 arguments: test_bit(val, bit, [width])";
+constexpr const char* kRollCount = "roll expects 0, 1, or 2 arguments";
+constexpr const char* kSliderCount = "slider expects 1 to 4 arguments: slider([min], max, [val], [step])";
+constexpr const char* kStepperCount = "stepper expects 1 to 4 arguments: stepper([min], max, [val], [step])";
+constexpr const char* kToggleCount = "toggle expects at most 2 arguments: toggle([enabled], [label])";
+constexpr const char* kChoiceCount = "choice expects options: choice([\"A\", \"B\"], [selected])";
+constexpr const char* kRatingCount = "rating expects 1 or 2 arguments: rating(max, [val])";
+constexpr const char* kColorCount = "color expects: color(\"#hex\") or color(r, g, b, [a])";
 
 // clang-format off
 constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
@@ -253,38 +260,38 @@ constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
     {"delta", builtin_delta, exactly(1, "delta() expects 1 argument (stream)")},
 
     // Random values.
-    {"rand", pending_random_values, any_count()},
-    {"random", pending_random_values, any_count()},
-    {"randint", pending_random_values, any_count()},
-    {"rand_int", pending_random_values, any_count()},
-    {"pick", pending_random_values, any_count()},
-    {"choose", pending_random_values, any_count()},
+    {"rand", builtin_random, any_count()},
+    {"random", builtin_random, any_count()},
+    {"randint", builtin_randint, any_count()},
+    {"rand_int", builtin_randint, any_count()},
+    {"pick", builtin_pick, any_count()},
+    {"choose", builtin_pick, any_count()},
 
     // Dice and coins.
-    {"roll", pending_dice, any_count()},
-    {"dice", pending_dice, any_count()},
-    {"flip", pending_dice, any_count()},
-    {"coin", pending_dice, any_count()},
-    {"adv", pending_dice, any_count()},
-    {"advantage", pending_dice, any_count()},
-    {"dis", pending_dice, any_count()},
-    {"disadvantage", pending_dice, any_count()},
+    {"roll", builtin_roll, between(0, 2, kRollCount)},
+    {"dice", builtin_roll, between(0, 2, kRollCount)},
+    {"flip", builtin_coin, any_count()},
+    {"coin", builtin_coin, any_count()},
+    {"adv", builtin_advantage, any_count()},
+    {"advantage", builtin_advantage, any_count()},
+    {"dis", builtin_disadvantage, any_count()},
+    {"disadvantage", builtin_disadvantage, any_count()},
 
     // Interactive controls.
-    {"slide", pending_interactive_values, any_count()},
-    {"slider", pending_interactive_values, any_count()},
-    {"stepper", pending_interactive_values, any_count()},
-    {"counter", pending_interactive_values, any_count()},
-    {"toggle", pending_interactive_values, any_count()},
-    {"switch", pending_interactive_values, any_count()},
-    {"checkbox", pending_interactive_values, any_count()},
-    {"choice", pending_interactive_values, any_count()},
-    {"select", pending_interactive_values, any_count()},
-    {"picker", pending_interactive_values, any_count()},
-    {"dropdown", pending_interactive_values, any_count()},
-    {"stars", pending_interactive_values, any_count()},
-    {"rating", pending_interactive_values, any_count()},
-    {"color", pending_interactive_values, any_count()},
+    {"slide", builtin_slider, between(1, 4, kSliderCount)},
+    {"slider", builtin_slider, between(1, 4, kSliderCount)},
+    {"stepper", builtin_stepper, between(1, 4, kStepperCount)},
+    {"counter", builtin_stepper, between(1, 4, kStepperCount)},
+    {"toggle", builtin_toggle, between(0, 2, kToggleCount)},
+    {"switch", builtin_toggle, between(0, 2, kToggleCount)},
+    {"checkbox", builtin_toggle, between(0, 2, kToggleCount)},
+    {"choice", builtin_choice, at_least(1, kChoiceCount)},
+    {"select", builtin_choice, at_least(1, kChoiceCount)},
+    {"picker", builtin_choice, at_least(1, kChoiceCount)},
+    {"dropdown", builtin_choice, at_least(1, kChoiceCount)},
+    {"stars", builtin_rating, between(1, 2, kRatingCount)},
+    {"rating", builtin_rating, between(1, 2, kRatingCount)},
+    {"color", builtin_color, between(1, 4, kColorCount)},
 });
 // clang-format on
 

@@ -12,14 +12,5 @@ EvalResult pending_symbolic_algebra(const BuiltinCall&) {
 EvalResult pending_calculus(const BuiltinCall&) {
   return not_available_yet(seams::kCalculus);
 }
-EvalResult pending_random_values(const BuiltinCall&) {
-  return not_available_yet(seams::kRandomValues);
-}
-EvalResult pending_dice(const BuiltinCall&) {
-  return not_available_yet(seams::kDice);
-}
-EvalResult pending_interactive_values(const BuiltinCall&) {
-  return not_available_yet(seams::kInteractiveValues);
-}
 
 }  // namespace kiv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "kiv/engine/model/roll_state.h"
+
+namespace kiv {
+
+// Which faces of a roll count. Drop-lowest wins over keep-highest when both are given; keeping the
+// lowest face alone is how a disadvantage roll chooses.
+struct DiceSelection {
+  std::optional<uint64_t> drop_lowest;
+  std::optional<uint64_t> keep_highest;
+  bool keep_lowest_one = false;
+};
+
+// The record of a roll whose faces are known: kept and dropped faces in rolling order, the total
+// of the kept faces, the critical and fumble flags and the label ("d20", "4d6"). At least one face
+// is always kept. `faces` must not be empty.
+RollState settle_roll(std::vector<uint32_t> faces, uint32_t sides, const DiceSelection& selection);
+
+// The number of dice and of faces a node asks for, from the numeric views of its count and sides:
+// rounded half away from zero and clamped to 1..100 dice and 1..100000 faces; NaN gives 1.
+uint32_t dice_count_from(double count);
+uint32_t dice_sides_from(double sides);
+
+}  // namespace kiv
