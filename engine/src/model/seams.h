@@ -24,10 +24,6 @@ namespace seams {
 inline constexpr Seam kDice{"dice"};
 // plot and plot3d lines → plots.
 inline constexpr Seam kPlots{"plots"};
-// An equation line that is no equality check, solved for x → the equation solver.
-inline constexpr Seam kSolve{"equation solving"};
-// derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
-inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.
 inline constexpr Seam kCalculus{"calculus"};
 // pick and the other random-value built-ins.

@@ -123,8 +123,22 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to) {
 }
 
 Result<Expr> parse_line(Parser& p) {
+  const size_t start = p.pos;
   KIV_TRY(Parsed statement, parse_statement(p));
-  return std::move(statement.expr());
+  if (!statement.expr().is<Expr::Equation>() || (p.known_name && p.known_name("x"))) {
+    return std::move(statement.expr());
+  }
+  // An equation line is solved for x, so there an unbound x after a number multiplies as a bound
+  // name would: "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5 with x dropped as a descriptive word.
+  KnownNameTest sheet_names = p.known_name;
+  p.known_name = [&sheet_names](std::string_view name) {
+    return name == "x" || (sheet_names && sheet_names(name));
+  };
+  p.pos = start;
+  ParseResult solved_for_x = parse_statement(p);
+  p.known_name = std::move(sheet_names);
+  KIV_TRY(Parsed equation, std::move(solved_for_x));
+  return std::move(equation.expr());
 }
 
 }  // namespace kiv

@@ -139,8 +139,17 @@ EvalResult builtin_test_bit(const BuiltinCall& call);
 // Bit masks (bit_mask.cpp).
 EvalResult builtin_mask(const BuiltinCall& call);
 
+// Differentiation, expansion, simplification, factoring and solving (symbolic_algebra.cpp).
+EvalResult builtin_diff(const BuiltinCall& call);
+EvalResult builtin_expand(const BuiltinCall& call);
+EvalResult builtin_simplify(const BuiltinCall& call);
+EvalResult builtin_factor(const BuiltinCall& call);
+EvalResult builtin_factor_rational(const BuiltinCall& call);
+EvalResult builtin_factor_real(const BuiltinCall& call);
+EvalResult builtin_factor_complex(const BuiltinCall& call);
+EvalResult builtin_solve(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
-EvalResult pending_symbolic_algebra(const BuiltinCall& call);
 EvalResult pending_calculus(const BuiltinCall& call);
 EvalResult pending_random_values(const BuiltinCall& call);
 EvalResult pending_dice(const BuiltinCall& call);
