@@ -1,6 +1,7 @@
 #include "kiv/engine/parser/statement_parser.h"
 
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -128,16 +129,10 @@ Result<Expr> parse_line(Parser& p) {
   if (!statement.expr().is<Expr::Equation>() || (p.known_name && p.known_name("x"))) {
     return std::move(statement.expr());
   }
-  // An equation line is solved for x, so there an unbound x after a number multiplies as a bound
-  // name would: "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5 with x dropped as a descriptive word.
-  KnownNameTest sheet_names = p.known_name;
-  p.known_name = [&sheet_names](std::string_view name) {
-    return name == "x" || (sheet_names && sheet_names(name));
-  };
+  // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
+  SolvingForX solving(p);
   p.pos = start;
-  ParseResult solved_for_x = parse_statement(p);
-  p.known_name = std::move(sheet_names);
-  KIV_TRY(Parsed equation, std::move(solved_for_x));
+  KIV_TRY(Parsed equation, parse_statement(p));
   return std::move(equation.expr());
 }
 

@@ -90,7 +90,10 @@ class SymbolicFactoring {
     if (sym_has_function(expr_)) return EvalError::message("Expression contains non-polynomial terms");
     const std::vector<SymTerm> terms = terms_of(expand_products(expr_));
     if (std::optional<mpz_class> g = common_integer_factor(terms)) {
-      SymExpr quotient = simplify_expr(op(SymKind::Div, expr_, number(mpq_class(*g))));
+      // Each collected term divided by g, so that the quotient of 4·y + 6·z reads 2·y + 3·z.
+      std::vector<SymTerm> divided = terms;
+      for (SymTerm& term : divided) term.coefficient /= *g;
+      SymExpr quotient = simplify_expr(build_sum(std::move(divided)));
       KIV_TRY(std::string rest, build_polynomial(quotient, x_, settings_));
       return g->get_str() + " * " + rest;
     }
