@@ -137,6 +137,13 @@ TEST(Factor, SymbolicCoefficients) {
       {"factor(x^4 + 3*x^3*y + 3*x^2*y^2 + x*y^3)", "x * (x + y)^3"},
       {"factor(2*x^2 + 3*x*y + y^2)", "(2*x + y) * (x + y)"},
       {"factor(x^2*y + 2*x*y + y)", "x^2 * y + 2 * x * y + y"},
+      {"factor(x^2 - y^2)", "(x + y) * (x - y)"},
+      // A subtracted sum keeps its parentheses.
+      {"factor(x^2 - 2*x*y + y^2 - z^2)", "(x - (y + z)) * (x - (y - z))"},
+      {"factor(4*x^2 + 4*x*y + y^2)", "(2*x + y)^2"},
+      {"factor(6*x^2 + 5*x*y + y^2)", "(2*x + y) * (3*x + y)"},
+      {"factor(1/x + x)", "1 / x + x"},
+      {"factor(x^2/2 + y)", "x^2 / 2 + y"},
       {"factor(sin(x)*y)", "Evaluation error: Expression contains non-polynomial terms"},
       {"factor((x + 1)", "Syntax error: Missing closing ')' in call to 'factor'"},
       {"factor(x^2 + 1, x, q, 1)", "Evaluation error: factor expects: factor(poly, [var], [domain])"},

@@ -55,6 +55,14 @@ std::vector<SymTerm> terms_of(const SymExpr& expr) {
   return terms;
 }
 
+// factor × expr with the factor taken into every collected term of expr multiplied out: ½·(2·y + 2·z)
+// reads y + z.
+SymExpr scaled_terms(const SymExpr& expr, const mpq_class& factor) {
+  std::vector<SymTerm> terms;
+  collect_terms(expand_products(expr), factor, terms);
+  return simplify_expr(build_sum(std::move(terms)));
+}
+
 PowerTable group_by_power(const std::vector<SymTerm>& terms, const std::string& variable) {
   PowerTable table;
   for (const SymTerm& term : terms) {
@@ -70,10 +78,11 @@ SymExpr sum_at(const PowerTable& table, uint64_t key) {
   return build_sum(found->second);
 }
 
-// "(lead - u)" for h = −u, else "(lead + h)".
+// "(lead - u)" for h = −u, else "(lead + h)". A subtracted sum keeps its parentheses: x − (y + z)
+// printed as "x - y + z" would be another expression.
 std::string binomial_text(const std::string& lead, const SymExpr& h, const EngineConfig& settings) {
-  if (h.kind() == SymKind::Neg) return "(" + lead + " - " + sym_display(h.arg(), 0, settings) + ")";
-  return "(" + lead + " + " + sym_display(h, 0, settings) + ")";
+  if (h.kind() == SymKind::Neg) return "(" + lead + " - " + sym_display(h.arg(), 2, settings) + ")";
+  return "(" + lead + " + " + sym_display(h, 1, settings) + ")";
 }
 
 std::string ordered_pair(std::string a, std::string b) {
@@ -90,10 +99,8 @@ class SymbolicFactoring {
     if (sym_has_function(expr_)) return EvalError::message("Expression contains non-polynomial terms");
     const std::vector<SymTerm> terms = terms_of(expand_products(expr_));
     if (std::optional<mpz_class> g = common_integer_factor(terms)) {
-      // Each collected term divided by g, so that the quotient of 4·y + 6·z reads 2·y + 3·z.
-      std::vector<SymTerm> divided = terms;
-      for (SymTerm& term : divided) term.coefficient /= *g;
-      SymExpr quotient = simplify_expr(build_sum(std::move(divided)));
+      // Each term divided by g, so that the quotient of 4·y + 6·z reads 2·y + 3·z.
+      SymExpr quotient = scaled_terms(expr_, mpq_class(mpz_class(1), *g));
       KIV_TRY(std::string rest, build_polynomial(quotient, x_, settings_));
       return g->get_str() + " * " + rest;
     }
@@ -112,7 +119,6 @@ class SymbolicFactoring {
 
  private:
   std::string unchanged() const { return sym_display(expr_, 0, settings_); }
-  std::string show(const SymExpr& e) const { return sym_display(e, 0, settings_); }
   SymExpr x() const { return SymExpr::var(x_); }
 
   // g ≥ 2 dividing every coefficient, when all of them are whole.
@@ -145,7 +151,8 @@ class SymbolicFactoring {
       if (std::optional<SymExpr> s = factor_symbolic_quadratic(a)) {
         SymExpr h = expand_and_simplify(
             op(SymKind::Div, b, simplify_expr(op(SymKind::Mul, SymExpr::integer(2), *s))));
-        std::string lead = sym_is_one(*s) ? x_ : show(*s) + "*" + x_;
+        // A root that is a sum is bracketed: (y + 1)·x, not y + 1·x.
+        std::string lead = sym_is_one(*s) ? x_ : sym_display(*s, 2, settings_) + "*" + x_;
         return prefix_ + binomial_text(lead, h, settings_) + "^2";
       }
     }
@@ -159,8 +166,8 @@ class SymbolicFactoring {
     const SymExpr r1 = simplify_expr(expand_products(op(SymKind::Add, minus_b, *root)));
     const SymExpr r2 = simplify_expr(expand_products(op(SymKind::Sub, minus_b, *root)));
     if (leading == 1) {
-      const SymExpr q1 = simplify_expr(op(SymKind::Div, r1, SymExpr::integer(2)));
-      const SymExpr q2 = simplify_expr(op(SymKind::Div, r2, SymExpr::integer(2)));
+      const SymExpr q1 = scaled_terms(r1, mpq_class(1, 2));
+      const SymExpr q2 = scaled_terms(r2, mpq_class(1, 2));
       return prefix_ + ordered_pair(binomial_text(x_, negated(q1), settings_),
                                     binomial_text(x_, negated(q2), settings_));
     }
@@ -179,9 +186,10 @@ class SymbolicFactoring {
   Result<std::string> split_leading(const mpz_class& a, const SymExpr& r1, const SymExpr& r2) const {
     std::optional<std::vector<mpz_class>> divisors = positive_divisors(a, kMaxLeadingDivisors);
     if (!divisors) return unchanged();
-    const SymExpr two_a = number(mpq_class(2 * a));
     auto scaled = [&](const mpz_class& k, const SymExpr& r) {
-      return expand_and_simplify(op(SymKind::Div, op(SymKind::Mul, number(mpq_class(k)), r), two_a));
+      mpq_class factor(k, 2 * a);
+      factor.canonicalize();
+      return scaled_terms(r, factor);
     };
     for (const mpz_class& k : *divisors) {
       const mpz_class j = a / k;
