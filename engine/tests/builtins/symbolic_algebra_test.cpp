@@ -188,6 +188,18 @@ TEST(Solve, DegreesOneAndTwo) {
   expect_lines(cases);
 }
 
+TEST(Solve, NumbersIgnoreTheSheetsFormatSettings) {
+  EngineConfig settings = engine_config_default();
+  settings.decimal_places = 2;
+  settings.thousands_separator = " ";
+  const LineCase cases[] = {
+      {"solve(x = 12345)", "x = 12,345"},
+      {"solve(x = 1/3)", "x = 0.3333"},
+      {"solve(x^3 = 2)", "x = 1.2599"},
+  };
+  expect_lines(cases, settings);
+}
+
 TEST(Solve, HigherDegreesGiveTheirRealRoots) {
   const LineCase cases[] = {
       {"solve(x^3 = 8)", "x = 2"},
@@ -195,6 +207,9 @@ TEST(Solve, HigherDegreesGiveTheirRealRoots) {
       {"solve(x^3 - 2*x = 0)", "x = -1.4142, x = 0, x = 1.4142"},
       {"solve(x^3 = 2)", "x = 1.2599"},
       {"solve(x^5 - x - 1 = 0)", "x = 1.1673"},
+      {"solve(x^3 - 3x + 1 = 0)", "x = -1.8794, x = 0.3473, x = 1.5321"},
+      {"solve(x^3 - 6x^2 + 11x - 6 = 0)", "x = 1, x = 2, x = 3"},
+      {"solve(x^3 + x = 0)", "x = 0"},
       {"solve((x - 1)^3 = 0)", "x = 1"},
       {"solve(x^4 - 5*x^2 + 4 = 0)", "x = -2, x = -1, x = 1, x = 2"},
       {"solve(x^4 + 1 = 0)",

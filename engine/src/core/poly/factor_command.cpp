@@ -10,11 +10,11 @@
 #include "kiv/engine/core/poly/factor_records.h"
 #include "kiv/engine/core/poly/factor_text.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
+#include "kiv/engine/core/poly/sampled_quadratic.h"
 #include "kiv/engine/core/poly/split_rational.h"
 #include "kiv/engine/core/poly/square_free.h"
 #include "kiv/engine/core/poly/symbolic_factor.h"
 #include "kiv/engine/core/symbolic/factor_order.h"
-#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 
 namespace kiv {
@@ -33,37 +33,6 @@ std::string choose_variable(const std::vector<std::string>& names, const std::st
   return given;
 }
 
-// a·z² + b·z + c through the samples at 0, 1 and 2, checked at 3 and −1.
-struct ComplexQuadratic {
-  Complex a, b, c;
-};
-
-Result<ComplexQuadratic> fit_complex_quadratic(const SymExpr& tree, const std::string& variable) {
-  auto f = [&](double x) { return sym_eval_complex(tree, variable, Complex{x, 0}); };
-  KIV_TRY(Complex f0, f(0));
-  KIV_TRY(Complex f1, f(1));
-  KIV_TRY(Complex f2, f(2));
-  KIV_TRY(Complex two_f1, complex_mul(Complex{2, 0}, f1));
-  KIV_TRY(Complex s, complex_sub(f2, two_f1));
-  KIV_TRY(Complex s2, complex_add(s, f0));
-  KIV_TRY(Complex a, complex_div(s2, Complex{2, 0}));
-  KIV_TRY(Complex d10, complex_sub(f1, f0));
-  KIV_TRY(Complex b, complex_sub(d10, a));
-  const Complex c = f0;
-  KIV_TRY(Complex a9, complex_mul(Complex{9, 0}, a));
-  KIV_TRY(Complex b3, complex_mul(Complex{3, 0}, b));
-  KIV_TRY(Complex p3a, complex_add(a9, b3));
-  KIV_TRY(Complex p3, complex_add(p3a, c));
-  KIV_TRY(Complex f3, f(3));
-  KIV_TRY(Complex qa, complex_sub(a, b));
-  KIV_TRY(Complex q, complex_add(qa, c));
-  KIV_TRY(Complex fm, f(-1));
-  KIV_TRY(Complex e3, complex_sub(p3, f3));
-  KIV_TRY(Complex em, complex_sub(q, fm));
-  if (modulus(e3) > 1e-8 || modulus(em) > 1e-8) return EvalError::message(kNotSupportedPolynomial);
-  return ComplexQuadratic{a, b, c};
-}
-
 bool near(double x, double target) {
   return std::fabs(x - target) < 1e-10;
 }
@@ -79,7 +48,9 @@ std::string lead_text(Complex lead, const EngineConfig& settings) {
 // Road of the imaginary unit: a quadratic with complex coefficients split into linear factors.
 Result<std::string> factor_complex_quadratic(const SymExpr& tree, const std::string& variable,
                                              const EngineConfig& settings) {
-  KIV_TRY(ComplexQuadratic q, fit_complex_quadratic(tree, variable));
+  KIV_TRY(SampledQuadratic q, sample_quadratic(tree, variable));
+  KIV_TRY(bool fits, quadratic_fits(tree, variable, q, 1e-8, false));
+  if (!fits) return EvalError::message(kNotSupportedPolynomial);
   if (modulus(q.a) < 1e-10 && modulus(q.b) < 1e-10) return format_complex(q.c, settings);
   auto factor_text = [&](Complex r) { return format_complex_factor(variable, r.re, r.im, settings); };
   if (modulus(q.a) < 1e-10) {
@@ -87,17 +58,8 @@ Result<std::string> factor_complex_quadratic(const SymExpr& tree, const std::str
     KIV_TRY(Complex r, complex_div(minus_c, q.b));
     return lead_text(q.b, settings) + factor_text(r);
   }
-  KIV_TRY(Complex bb, complex_mul(q.b, q.b));
-  KIV_TRY(Complex a4, complex_mul(Complex{4, 0}, q.a));
-  KIV_TRY(Complex ac4, complex_mul(a4, q.c));
-  KIV_TRY(Complex discriminant, complex_sub(bb, ac4));
-  KIV_TRY(Complex s, complex_sqrt(discriminant));
-  KIV_TRY(Complex minus_b, complex_new_checked(-q.b.re, -q.b.im));
-  KIV_TRY(Complex a2, complex_mul(Complex{2, 0}, q.a));
-  KIV_TRY(Complex n1, complex_add(minus_b, s));
-  KIV_TRY(Complex n2, complex_sub(minus_b, s));
-  KIV_TRY(Complex r1, complex_div(n1, a2));
-  KIV_TRY(Complex r2, complex_div(n2, a2));
+  KIV_TRY(auto roots, quadratic_roots(q));
+  const auto [r1, r2] = roots;
   return lead_text(q.a, settings) + factor_text(r1) + " * " + factor_text(r2);
 }
 

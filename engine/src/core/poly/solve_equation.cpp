@@ -9,8 +9,8 @@
 #include "kiv/engine/core/poly/factor_command.h"
 #include "kiv/engine/core/poly/numeric_roots.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
+#include "kiv/engine/core/poly/sampled_quadratic.h"
 #include "kiv/engine/core/symbolic/simplify.h"
-#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
@@ -66,36 +66,6 @@ bool has_other_names(const SymExpr& tree, const std::string& variable) {
   return false;
 }
 
-struct Quadratic {
-  Complex a, b, c;
-};
-
-// a·z² + b·z + c through the samples at 0, 1 and 2; with `checked`, the samples at 3 and −1 must
-// agree with it.
-Result<Quadratic> fit_quadratic(const SymExpr& tree, const std::string& variable, bool checked) {
-  auto f = [&](double x) { return sym_eval_complex(tree, variable, Complex{x, 0}); };
-  KIV_TRY(Complex f0, f(0));
-  KIV_TRY(Complex f1, f(1));
-  KIV_TRY(Complex f2, f(2));
-  KIV_TRY(Complex two_f1, complex_mul(Complex{2, 0}, f1));
-  KIV_TRY(Complex s1, complex_sub(f2, two_f1));
-  KIV_TRY(Complex s2, complex_add(s1, f0));
-  KIV_TRY(Complex a, complex_div(s2, Complex{2, 0}));
-  KIV_TRY(Complex d10, complex_sub(f1, f0));
-  KIV_TRY(Complex b, complex_sub(d10, a));
-  const Quadratic q{a, b, f0};
-  if (!checked) return q;
-  for (double x : {3.0, -1.0}) {
-    KIV_TRY(Complex actual, f(x));
-    const Complex fitted{q.a.re * x * x + q.b.re * x + q.c.re, q.a.im * x * x + q.b.im * x + q.c.im};
-    const double size = std::hypot(actual.re, actual.im) + std::hypot(fitted.re, fitted.im);
-    if (std::hypot(actual.re - fitted.re, actual.im - fitted.im) > kRootTolerance * std::max(1.0, size)) {
-      return EvalError::message(kNotSupportedPolynomial);
-    }
-  }
-  return q;
-}
-
 Roots solve_real_quadratic(double a, double b, double c, const std::string& variable) {
   if (std::fabs(a) < 1e-10 && std::fabs(b) < 1e-10) {
     return {std::fabs(c) < 1e-10 ? "all real numbers" : "no solution"};
@@ -114,7 +84,7 @@ Roots solve_real_quadratic(double a, double b, double c, const std::string& vari
   return {entry(variable, complex_text(Complex{re, im})), entry(variable, complex_text(Complex{re, -im}))};
 }
 
-Result<Roots> solve_complex_quadratic(const Quadratic& q, const std::string& variable) {
+Result<Roots> solve_complex_quadratic(const SampledQuadratic& q, const std::string& variable) {
   const double size_a = std::hypot(q.a.re, q.a.im), size_b = std::hypot(q.b.re, q.b.im);
   if (size_a < 1e-10 && size_b < 1e-10) return Roots{"no solution"};
   if (size_a < 1e-10) {
@@ -122,23 +92,18 @@ Result<Roots> solve_complex_quadratic(const Quadratic& q, const std::string& var
     KIV_TRY(Complex root, complex_div(minus_c, q.b));
     return Roots{entry(variable, complex_text(root))};
   }
-  KIV_TRY(Complex bb, complex_mul(q.b, q.b));
-  KIV_TRY(Complex a4, complex_mul(Complex{4, 0}, q.a));
-  KIV_TRY(Complex ac4, complex_mul(a4, q.c));
-  KIV_TRY(Complex discriminant, complex_sub(bb, ac4));
-  KIV_TRY(Complex s, complex_sqrt(discriminant));
-  KIV_TRY(Complex minus_b, complex_new_checked(-q.b.re, -q.b.im));
-  KIV_TRY(Complex a2, complex_mul(Complex{2, 0}, q.a));
-  KIV_TRY(Complex n1, complex_add(minus_b, s));
-  KIV_TRY(Complex n2, complex_sub(minus_b, s));
-  KIV_TRY(Complex r1, complex_div(n1, a2));
-  KIV_TRY(Complex r2, complex_div(n2, a2));
+  KIV_TRY(auto roots, quadratic_roots(q));
+  const auto [r1, r2] = roots;
   return Roots{entry(variable, complex_text(r1)), entry(variable, complex_text(r2))};
 }
 
 // Degrees 0 to 2 from three samples; complex coefficients give complex roots.
 Result<Roots> solve_by_samples(const SymExpr& tree, const std::string& variable, bool checked) {
-  KIV_TRY(Quadratic q, fit_quadratic(tree, variable, checked));
+  KIV_TRY(SampledQuadratic q, sample_quadratic(tree, variable));
+  if (checked) {
+    KIV_TRY(bool fits, quadratic_fits(tree, variable, q, kRootTolerance, true));
+    if (!fits) return EvalError::message(kNotSupportedPolynomial);
+  }
   if (std::fabs(q.a.im) < 1e-10 && std::fabs(q.b.im) < 1e-10 && std::fabs(q.c.im) < 1e-10) {
     return solve_real_quadratic(q.a.re, q.b.re, q.c.re, variable);
   }
