@@ -32,12 +32,6 @@ const QList<SeamHit>& expectedHits() {
       {"Advanced Math", 18, "calculus"},                      // root(x^2 - 4, 0, 5)
       {"Advanced Math", 19, "calculus"},                      // integral(x^2, 0, 3)
       {"Advanced Math", 20, "calculus"},                      // ode(y, 1, 0, 1)
-      {"Advanced Math", 27, "symbolic algebra"},              // diff(x^3 - 4*x^2 + 6*x - 2, x)
-      {"Advanced Math", 28, "symbolic algebra"},              // expand((x + 1) * (x + 2))
-      {"Advanced Math", 29, "symbolic algebra"},              // factor(x^2 + 16, x)
-      {"Advanced Math", 30, "symbolic algebra"},              // solve(x^2 - 5*x + 6 = 0, x)
-      {"Advanced Math", 31, "symbolic algebra"},              // simplify(x + x + 2*x)
-      {"Linear Algebra & Matrices", 21, "symbolic algebra"},  // x = solve(A, b)
       {"Scientific & Plotting", 6, "plots"},                  // plot g, f from -5 to 5
       {"Scientific & Plotting", 11, "plots"},                 // plot wave1, wave2 from -6.28 to 6.28
       {"Scientific & Plotting", 15, "plots"},                 // plot growth from 0 to 50

@@ -1,9 +1,11 @@
 #include <cmath>
 
+#include "kiv/engine/core/poly/solve_equation.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -45,8 +47,17 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   if (left.ok() && right.ok()) {
     if (std::optional<bool> equal = settled(*left, *right)) return Value::boolean(*equal);
   }
-  // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x.
-  return not_available_yet(seams::kSolve);
+  // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x;
+  // one that cannot be solved shows itself.
+  std::string equation = format_expr(child_of(node.left)) + " = " + format_expr(child_of(node.right));
+  Result<std::vector<std::string>> roots = solve_equation(equation, "x");
+  if (!roots.ok() || roots->empty()) return Value::text(std::move(equation));
+  std::string joined;
+  for (const std::string& root : *roots) {
+    if (!joined.empty()) joined += ", ";
+    joined += root;
+  }
+  return Value::text(std::move(joined));
 }
 
 }  // namespace kiv

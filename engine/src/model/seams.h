@@ -22,10 +22,6 @@ namespace seams {
 
 // plot and plot3d lines → plots.
 inline constexpr Seam kPlots{"plots"};
-// An equation line that is no equality check, solved for x → the equation solver.
-inline constexpr Seam kSolve{"equation solving"};
-// derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
-inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
 // Numerical calculus built-ins.
 inline constexpr Seam kCalculus{"calculus"};
 // Activity lines (draw, spin, timer, …), activity_command → the activity registry.

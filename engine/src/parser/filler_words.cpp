@@ -41,6 +41,16 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   return p.known_name && p.known_name(name);
 }
 
+SolvingForX::SolvingForX(Parser& p) : parser_(p), sheet_names_(std::move(p.known_name)) {
+  parser_.known_name = [this](std::string_view name) {
+    return name == "x" || (sheet_names_ && sheet_names_(name));
+  };
+}
+
+SolvingForX::~SolvingForX() {
+  parser_.known_name = std::move(sheet_names_);
+}
+
 void skip_filler_words(Parser& p) {
   while (!p.at_end()) {
     const Token& token = p.current();

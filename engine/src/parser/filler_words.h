@@ -13,6 +13,21 @@ bool implicit_product_follows(const Parser& p, std::string_view name);
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
 bool is_constant_word(std::string_view name);
 
+// While it lives, the parser also counts x as a known name, so that an unbound x right after a
+// number multiplies ("2x") instead of being skipped as a descriptive word. Used where x is the
+// unknown being solved for: an equation line, and the equation of solve(…).
+class SolvingForX {
+ public:
+  explicit SolvingForX(Parser& p);
+  ~SolvingForX();
+  SolvingForX(const SolvingForX&) = delete;
+  SolvingForX& operator=(const SolvingForX&) = delete;
+
+ private:
+  Parser& parser_;
+  KnownNameTest sheet_names_;
+};
+
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").
 void skip_filler_words(Parser& p);
 

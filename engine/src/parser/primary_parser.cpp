@@ -1,9 +1,11 @@
 #include "kiv/engine/parser/primary_parser.h"
 
+#include <optional>
 #include <vector>
 
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -128,6 +130,9 @@ ParseResult parse_call_args(Parser& p, std::string name) {
   DepthGuard guard = enter_nesting(p);
   if (!guard.ok()) return nested_too_deeply();
   p.consume();
+  // The equation of solve is solved for x as an equation line is.
+  std::optional<SolvingForX> solving;
+  if (ascii_lower(name) == "solve" && !(p.known_name && p.known_name("x"))) solving.emplace(p);
   std::vector<Expr> args;
   uint32_t depth = 0;
   if (!is_punct(p.current(), U')')) {

@@ -1,6 +1,7 @@
 #include "kiv/engine/parser/statement_parser.h"
 
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -123,8 +124,16 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to) {
 }
 
 Result<Expr> parse_line(Parser& p) {
+  const size_t start = p.pos;
   KIV_TRY(Parsed statement, parse_statement(p));
-  return std::move(statement.expr());
+  if (!statement.expr().is<Expr::Equation>() || (p.known_name && p.known_name("x"))) {
+    return std::move(statement.expr());
+  }
+  // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
+  SolvingForX solving(p);
+  p.pos = start;
+  KIV_TRY(Parsed equation, parse_statement(p));
+  return std::move(equation.expr());
 }
 
 }  // namespace kiv

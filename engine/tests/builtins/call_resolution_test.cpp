@@ -73,7 +73,6 @@ TEST(CallResolution, AnArgumentsErrorIsTheCallsErrorUnchanged) {
 
 TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
   const LineCase cases[] = {
-      {"derivative(1)", "Evaluation error: Not available yet: symbolic algebra"},
       {"fzero(1)", "Evaluation error: Not available yet: calculus"},
   };
   expect_lines(cases);

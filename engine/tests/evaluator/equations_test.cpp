@@ -8,8 +8,6 @@ namespace {
 
 using test::expect_sheets;
 
-constexpr const char* kSolving = "error: Evaluation error: Not available yet: equation solving";
-
 TEST(Equations, CheckThatBothSidesAreEqual) {
   expect_sheets({
       {{"2 + 2 = 4", "1 = 2"}, {"true", "false"}},
@@ -30,12 +28,38 @@ TEST(Equations, CompareExactNumbersExactly) {
   });
 }
 
-TEST(Equations, ThatNeedSolvingWaitForTheSolver) {
+TEST(Equations, ThatAreNoCheckAreSolvedForX) {
   expect_sheets({
-      {{"2 * x + 1 = 5"}, {kSolving}},
-      {{"\"a\" = \"b\""}, {kSolving}},
+      {{"2 * x + 1 = 5"}, {"x = 2"}},
+      {{"x^2 = 4"}, {"x = -2, x = 2"}},
+      {{"x^2 + 1 = 0"}, {"x = i, x = -i"}},
+      {{"x^3 = 8"}, {"x = 2"}},
+      {{"x + 1 = x"}, {"no solution"}},
+      // A bound x makes the line a check again.
+      {{"x = 3", "2 * x + 1 = 7"}, {"3", "true"}},
+  });
+}
+
+TEST(Equations, AnUnboundXAfterANumberMultipliesInAnEquationLine) {
+  expect_sheets({
+      {{"2x + 1 = 5"}, {"x = 2"}},
+      {{"x^2 - 5x + 6 = 0"}, {"x = 2, x = 3"}},
+      {{"4 = 2x"}, {"x = 2"}},
+      {{"solve(x^2 - 5x + 6 = 0)"}, {"x = 2, x = 3"}},
+      // Apart from the number, x stays a word that carries no value.
+      {{"2 x + 1 = 5"}, {"false"}},
+      {{"2x + 1"}, {"3"}},
+      {{"y = 2x + 1"}, {"3"}},
+  });
+}
+
+TEST(Equations, ThatCannotBeSolvedShowTheirOwnText) {
+  expect_sheets({
+      {{"\"a\" = \"b\""}, {"a = b"}},
       // The sides are evaluated even so.
-      {{"1 / 0 = 5"}, {kSolving}},
+      {{"1 / 0 = 5"}, {"1 / 0 = 5"}},
+      {{"x + y = 1"}, {"x + y = 1"}},
+      {{"2^x = 8"}, {"2 ^ x = 8"}},
   });
 }
 

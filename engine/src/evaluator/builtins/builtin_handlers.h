@@ -158,8 +158,17 @@ EvalResult builtin_choice(const BuiltinCall& call);
 EvalResult builtin_rating(const BuiltinCall& call);
 EvalResult builtin_color(const BuiltinCall& call);
 
+// Differentiation, expansion, simplification, factoring and solving (symbolic_algebra.cpp).
+EvalResult builtin_diff(const BuiltinCall& call);
+EvalResult builtin_expand(const BuiltinCall& call);
+EvalResult builtin_simplify(const BuiltinCall& call);
+EvalResult builtin_factor(const BuiltinCall& call);
+EvalResult builtin_factor_rational(const BuiltinCall& call);
+EvalResult builtin_factor_real(const BuiltinCall& call);
+EvalResult builtin_factor_complex(const BuiltinCall& call);
+EvalResult builtin_solve(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
-EvalResult pending_symbolic_algebra(const BuiltinCall& call);
 EvalResult pending_calculus(const BuiltinCall& call);
 
 }  // namespace kiv

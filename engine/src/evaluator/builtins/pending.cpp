@@ -6,9 +6,6 @@ namespace kiv {
 // Each family below is named in the name table so that its calls are not "Unknown function", and
 // answers one clear error until its body exists.
 
-EvalResult pending_symbolic_algebra(const BuiltinCall&) {
-  return not_available_yet(seams::kSymbolicAlgebra);
-}
 EvalResult pending_calculus(const BuiltinCall&) {
   return not_available_yet(seams::kCalculus);
 }

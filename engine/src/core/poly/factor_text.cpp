@@ -1,0 +1,158 @@
+#include "kiv/engine/core/poly/factor_text.h"
+
+#include <cmath>
+
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/poly/factor_records.h"
+#include "kiv/engine/core/poly/radical_text.h"
+
+namespace kiv {
+namespace {
+
+std::string abs_str(const mpz_class& z) {
+  return mpz_class(abs(z)).get_str();
+}
+
+std::string linear_text(const PolyFactor::Linear& f) {
+  const std::string& x = f.variable;
+  const int b = sgn(f.b);
+  if (f.a == 1) {
+    if (b == 0) return x;
+    return "(" + x + (b > 0 ? " - " : " + ") + abs_str(f.b) + ")";
+  }
+  const std::string lead = f.a == -1 ? "-" + x : f.a.get_str() + "*" + x;
+  if (b == 0) return lead;
+  return "(" + lead + (b > 0 ? " - " : " + ") + abs_str(f.b) + ")";
+}
+
+// The x term of x² + p·x + q in exact mode; nothing for p = 0.
+std::string exact_linear_term(const AlgebraicNumber& p, const std::string& x) {
+  const bool rational = sgn(p.b) == 0 && sgn(p.e) == 0;
+  if (rational) {
+    if (sgn(p.a) == 0) return "";
+    const char* sign = sgn(p.a) > 0 ? " + " : " - ";
+    if (p.d != 1) return sign + ("(" + abs_str(p.a) + "/" + p.d.get_str() + ")*" + x);
+    return sign + (abs(p.a) == 1 ? x : abs_str(p.a) + "*" + x);
+  }
+  if (sgn(p.e) == 0) {
+    // One radical; a rational part beside it has no exact text here and is shown by its value.
+    const char* sign = sgn(p.b) < 0 ? " - " : " + ";
+    std::string k = abs(p.b) == 1 ? "" : abs_str(p.b) + "*";
+    std::string radical = k + "sqrt(" + p.c.get_str() + ")";
+    if (p.d == 1) return sign + radical + "*" + x;
+    return sign + ("(" + radical + "/" + p.d.get_str() + ")*" + x);
+  }
+  const char* sign = algebraic_to_f64(p) < 0 ? " - " : " + ";
+  std::string t = format_radical_terms(algebraic_abs(p));
+  if (p.d == 1) return sign + t + "*" + x;
+  return sign + t + "/" + p.d.get_str() + "*" + x;
+}
+
+// The constant term of x² + p·x + q in exact mode; nothing for q = 0.
+std::string exact_constant_term(const AlgebraicNumber& q) {
+  if (sgn(q.b) == 0 && sgn(q.e) == 0) {
+    if (sgn(q.a) == 0) return "";
+    const char* sign = sgn(q.a) > 0 ? " + " : " - ";
+    return sign + abs_str(q.a) + (q.d == 1 ? "" : "/" + q.d.get_str());
+  }
+  const char* sign = sgn(q.b) < 0 ? " - " : " + ";
+  std::string k = abs(q.b) == 1 ? "" : abs_str(q.b) + "*";
+  return sign + k + "sqrt(" + q.c.get_str() + ")" + (q.d == 1 ? "" : "/" + q.d.get_str());
+}
+
+// Whether the exact texts above cover the coefficients: p zero, rational, one radical over d or
+// two radicals alone; q zero, rational or one radical over d.
+bool exact_quadratic_shapes(const AlgebraicNumber& p, const AlgebraicNumber& q) {
+  const bool p_mixed = sgn(p.a) != 0 && (sgn(p.b) != 0 || sgn(p.e) != 0);
+  const bool q_mixed = sgn(q.e) != 0 || (sgn(q.a) != 0 && sgn(q.b) != 0);
+  return !p_mixed && !q_mixed;
+}
+
+std::string decimal_quadratic_text(const PolyFactor::AlgebraicQuadratic& f, const EngineConfig& settings) {
+  const double p = algebraic_to_f64(f.p), q = algebraic_to_f64(f.q);
+  std::string text = "(" + f.variable + "^2";
+  if (std::fabs(p) > 1e-10) {
+    text += p < 0 ? " - " + format_number(std::fabs(p), settings) + "*" + f.variable
+                  : " + " + format_number(p, settings) + "*" + f.variable;
+  }
+  if (std::fabs(q) > 1e-10) {
+    text += q < 0 ? " - " + format_number(std::fabs(q), settings) : " + " + format_number(q, settings);
+  }
+  return text + ")";
+}
+
+std::string quadratic_text(const PolyFactor::AlgebraicQuadratic& f, const EngineConfig& settings) {
+  if (!settings.exact_mode || !exact_quadratic_shapes(f.p, f.q)) return decimal_quadratic_text(f, settings);
+  return "(" + f.variable + "^2" + exact_linear_term(f.p, f.variable) + exact_constant_term(f.q) + ")";
+}
+
+std::string coefficient_text(const mpq_class& c) {
+  mpq_class magnitude = abs(c);
+  if (magnitude.get_den() == 1) return magnitude.get_num().get_str();
+  return magnitude.get_num().get_str() + "/" + magnitude.get_den().get_str();
+}
+
+std::string polynomial_text(const PolyQ& p) {
+  const std::string& x = p.variable;
+  std::string text;
+  for (size_t n = p.coefficients.size(); n-- > 0;) {
+    const mpq_class& c = p.coefficients[n];
+    if (sgn(c) == 0) continue;
+    const bool unit = abs(c) == 1;
+    std::string term;
+    if (n == 0) {
+      term = coefficient_text(c);
+    } else {
+      std::string power = n == 1 ? x : x + "^" + std::to_string(n);
+      term = unit ? power : coefficient_text(c) + "*" + power;
+    }
+    if (text.empty()) {
+      text = sgn(c) < 0 ? "-" + term : term;
+    } else {
+      text += (sgn(c) < 0 ? " - " : " + ") + term;
+    }
+  }
+  return "(" + text + ")";
+}
+
+}  // namespace
+
+std::string format_factor(const PolyFactor& factor, const EngineConfig& settings) {
+  switch (factor.kind()) {
+    case 0: return std::get<PolyFactor::Variable>(factor.data).variable;
+    case 1: return linear_text(std::get<PolyFactor::Linear>(factor.data));
+    case 2: {
+      const auto& f = std::get<PolyFactor::AlgebraicLinear>(factor.data);
+      return format_radical_roots(f.variable, f.re, f.im, settings);
+    }
+    case 3: return quadratic_text(std::get<PolyFactor::AlgebraicQuadratic>(factor.data), settings);
+    case 4: return polynomial_text(std::get<PolyFactor::Polynomial>(factor.data).poly);
+    default: {
+      const auto& f = std::get<PolyFactor::ComplexLinear>(factor.data);
+      return format_complex_factor(f.variable, algebraic_to_f64(algebraic_rational(f.re)),
+                                   algebraic_to_f64(algebraic_rational(f.im)), settings);
+    }
+  }
+}
+
+std::string format_factor_product(const Factorization& factorisation, const EngineConfig& settings) {
+  const mpz_class& n = factorisation.constant.get_num();
+  const mpz_class& d = factorisation.constant.get_den();
+  if (factorisation.factors.empty()) return d == 1 ? n.get_str() : n.get_str() + "/" + d.get_str();
+  std::string joined;
+  for (const auto& [factor, multiplicity] : factorisation.factors) {
+    if (!joined.empty()) joined += " * ";
+    joined += format_factor(factor, settings);
+    if (multiplicity > 1) joined += "^" + std::to_string(multiplicity);
+  }
+  if (d == 1) {
+    if (n == 1) return joined;
+    if (n == -1) return "-1 * " + joined;
+    return n.get_str() + " * " + joined;
+  }
+  if (n == 1) return joined + " / " + d.get_str();
+  if (n == -1) return "-1 * " + joined + " / " + d.get_str();
+  return n.get_str() + "/" + d.get_str() + " * " + joined;
+}
+
+}  // namespace kiv

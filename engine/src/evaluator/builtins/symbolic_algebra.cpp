@@ -1,0 +1,164 @@
+// The symbolic built-ins: differentiation, expansion, simplification, factoring and solving. Each
+// reads its expression argument as written, never evaluated: with x bound to 3, diff(x^2) still
+// differentiates x^2.
+
+#include <string>
+
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/poly/factor_command.h"
+#include "kiv/engine/core/poly/solve_equation.h"
+#include "kiv/engine/core/symbolic/differentiate.h"
+#include "kiv/engine/core/symbolic/expand.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+
+namespace kiv {
+namespace {
+
+std::string source_of(const Expr& argument) {
+  return format_expr(argument);
+}
+
+// The printed argument without white space at its ends, letter case kept.
+std::string trimmed_source(const Expr& argument) {
+  return std::string(unicode_trim(format_expr(argument)));
+}
+
+std::string lowered_word(const Expr& argument) {
+  return unicode_lower(trimmed_source(argument));
+}
+
+Result<SymExpr> parsed_argument(const BuiltinCall& call) {
+  return parse_symbolic(source_of(call.args[0]));
+}
+
+// A literal true or false written as the argument.
+std::optional<bool> bool_literal(const Expr& argument) {
+  const auto* literal = argument.get_if<Expr::Literal>();
+  if (!literal) return std::nullopt;
+  const auto* flag = literal->value.get_if<Value::Bool>();
+  if (!flag) return std::nullopt;
+  return flag->value;
+}
+
+std::optional<FactorDomain> domain_word(const std::string& word) {
+  if (word == "c" || word == "complex" || word == "true") return FactorDomain::Complex;
+  if (word == "r" || word == "real") return FactorDomain::Real;
+  if (word == "q" || word == "rational" || word == "false") return FactorDomain::Rational;
+  return std::nullopt;
+}
+
+FactorDomain domain_of_flag(bool flag) {
+  return flag ? FactorDomain::Complex : FactorDomain::Rational;
+}
+
+EvalResult factor_text(const BuiltinCall& call, const std::string& variable, FactorDomain domain) {
+  KIV_TRY(std::string text, factor_polynomial(source_of(call.args[0]), variable, domain, call.settings()));
+  return Value::text(std::move(text));
+}
+
+EvalResult fixed_domain_factor(const BuiltinCall& call, FactorDomain domain) {
+  if (call.count() < 1 || call.count() > 2) {
+    const std::string name(call.name);
+    return EvalError::message(name + " expects: " + name + "(poly, [var])");
+  }
+  const std::string variable = call.count() == 2 ? trimmed_source(call.args[1]) : "x";
+  return factor_text(call, variable, domain);
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& text : texts) {
+    if (!out.empty()) out += ", ";
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace
+
+EvalResult builtin_diff(const BuiltinCall& call) {
+  if (call.count() < 1 || call.count() > 3)
+    return EvalError::message("diff expects: diff(expr, [var], [at_val])");
+  const std::string variable = call.count() >= 2 ? source_of(call.args[1]) : "x";
+  KIV_TRY(SymExpr expr, parsed_argument(call));
+  KIV_TRY(SymExpr derivative, differentiate(expr, variable));
+  const SymExpr simplified = simplify_expr(derivative);
+  if (call.count() < 3) return Value::text(sym_display(simplified, 0, call.settings()));
+  KIV_TRY(Value at, call.arg(2));
+  std::optional<double> point = value_as_f64(at);
+  if (!point) return EvalError::message("diff evaluation point must be a number");
+  KIV_TRY(double slope, sym_eval_real(simplified, variable, *point));
+  return Value::number(slope);
+}
+
+EvalResult builtin_expand(const BuiltinCall& call) {
+  KIV_TRY(SymExpr expr, parsed_argument(call));
+  return Value::text(sym_display(expand_products(expr), 0, call.settings()));
+}
+
+EvalResult builtin_simplify(const BuiltinCall& call) {
+  KIV_TRY(SymExpr expr, parsed_argument(call));
+  return Value::text(sym_display(simplify_expr(expr), 0, call.settings()));
+}
+
+EvalResult builtin_factor(const BuiltinCall& call) {
+  if (call.count() < 1 || call.count() > 3)
+    return EvalError::message("factor expects: factor(poly, [var], [domain])");
+  std::string variable = "x";
+  FactorDomain domain = call.settings().factor_domain;
+  if (call.count() == 3) {
+    variable = trimmed_source(call.args[1]);
+    if (std::optional<bool> flag = bool_literal(call.args[2])) {
+      domain = domain_of_flag(*flag);
+    } else if (std::optional<FactorDomain> word = domain_word(lowered_word(call.args[2]))) {
+      domain = *word;
+    }
+  } else if (call.count() == 2) {
+    if (std::optional<bool> flag = bool_literal(call.args[1])) {
+      domain = domain_of_flag(*flag);
+    } else if (std::optional<FactorDomain> word = domain_word(lowered_word(call.args[1]))) {
+      domain = *word;
+    } else {
+      variable = trimmed_source(call.args[1]);
+    }
+  }
+  return factor_text(call, variable, domain);
+}
+
+EvalResult builtin_factor_rational(const BuiltinCall& call) {
+  return fixed_domain_factor(call, FactorDomain::Rational);
+}
+EvalResult builtin_factor_real(const BuiltinCall& call) {
+  return fixed_domain_factor(call, FactorDomain::Real);
+}
+EvalResult builtin_factor_complex(const BuiltinCall& call) {
+  return fixed_domain_factor(call, FactorDomain::Complex);
+}
+
+EvalResult builtin_solve(const BuiltinCall& call) {
+  if (call.count() < 1 || call.count() > 2) {
+    return EvalError::message("solve expects: solve(equation, [var]) or solve(matrixA, matrixB)");
+  }
+  if (call.count() == 2) {
+    // Two matrices make a linear system; any other pair (failures included) is an equation and
+    // its variable.
+    EvalResult a = call.arg(0);
+    EvalResult b = call.arg(1);
+    if (a.ok() && b.ok() && a->is<Value::Matrix>() && b->is<Value::Matrix>()) {
+      return matrix_value(matrix_solve(a->as<Value::Matrix>(), b->as<Value::Matrix>()));
+    }
+  }
+  const std::string variable = call.count() == 2 ? source_of(call.args[1]) : "x";
+  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable));
+  return Value::text(joined(roots));
+}
+
+}  // namespace kiv
