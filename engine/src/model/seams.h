@@ -22,14 +22,10 @@ namespace seams {
 
 // Dice and coin expressions and built-ins → dice and coins.
 inline constexpr Seam kDice{"dice"};
-// plot and plot3d lines → plots.
-inline constexpr Seam kPlots{"plots"};
 // An equation line that is no equality check, solved for x → the equation solver.
 inline constexpr Seam kSolve{"equation solving"};
 // derivative, simplify and the other symbolic built-ins → symbolic algebra built-ins.
 inline constexpr Seam kSymbolicAlgebra{"symbolic algebra"};
-// Numerical calculus built-ins.
-inline constexpr Seam kCalculus{"calculus"};
 // pick and the other random-value built-ins.
 inline constexpr Seam kRandomValues{"random values"};
 // slider, stepper and the other controls → interactive control built-ins.

@@ -74,7 +74,6 @@ TEST(CallResolution, AnArgumentsErrorIsTheCallsErrorUnchanged) {
 TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
   const LineCase cases[] = {
       {"derivative(1)", "Evaluation error: Not available yet: symbolic algebra"},
-      {"fzero(1)", "Evaluation error: Not available yet: calculus"},
       {"pick(1, 2)", "Evaluation error: Not available yet: random values"},
       {"coin()", "Evaluation error: Not available yet: dice"},
       {"stepper(1)", "Evaluation error: Not available yet: interactive values"},

@@ -28,6 +28,13 @@ std::string last_line_kind(std::string_view sheet, const EngineConfig& settings)
   return std::string(value_kind_name(evaluation.lines.back().value->kind()));
 }
 
+std::optional<Value> last_line_value(std::string_view sheet, const EngineConfig& settings) {
+  DocumentEvaluation evaluation =
+      evaluate_document_text(settings, engine_unit_registry(), sheet, {}, "builtins");
+  if (evaluation.lines.empty()) return std::nullopt;
+  return std::move(evaluation.lines.back().value);
+}
+
 Sheet::Sheet(EngineConfig settings) : ev_(evaluator_new(std::move(settings), engine_unit_registry())) {
   ev_.document_id = "builtins";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ std::string last_line_text(std::string_view sheet, const EngineConfig& settings 
 
 // The kind of the value of a sheet's last line ("Number", "BigInteger", …), or "error".
 std::string last_line_kind(std::string_view sheet, const EngineConfig& settings = engine_config_default());
+
+// The value of a sheet's last line; none when it failed or holds nothing.
+std::optional<Value> last_line_value(std::string_view sheet,
+                                     const EngineConfig& settings = engine_config_default());
 
 // One sheet context for lines that need values no line can type (streams, matrices, complex
 // numbers): bind them, then evaluate lines that use them.

@@ -139,9 +139,14 @@ EvalResult builtin_test_bit(const BuiltinCall& call);
 // Bit masks (bit_mask.cpp).
 EvalResult builtin_mask(const BuiltinCall& call);
 
+// Numerical calculus over a function named or written inline (calculus.cpp).
+EvalResult builtin_integral(const BuiltinCall& call);
+EvalResult builtin_root(const BuiltinCall& call);
+EvalResult builtin_ode(const BuiltinCall& call);
+
 // Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
 EvalResult pending_symbolic_algebra(const BuiltinCall& call);
-EvalResult pending_calculus(const BuiltinCall& call);
+EvalResult pending_symbolic_diff(const BuiltinCall& call);
 EvalResult pending_random_values(const BuiltinCall& call);
 EvalResult pending_dice(const BuiltinCall& call);
 EvalResult pending_interactive_values(const BuiltinCall& call);

@@ -176,8 +176,8 @@ constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
     {"complex", builtin_complex, exactly(2)},
 
     // Symbolic algebra.
-    {"diff", pending_symbolic_algebra, any_count()},
-    {"derivative", pending_symbolic_algebra, any_count()},
+    {"diff", pending_symbolic_diff, any_count()},
+    {"derivative", pending_symbolic_diff, any_count()},
     {"expand", pending_symbolic_algebra, any_count()},
     {"simplify", pending_symbolic_algebra, any_count()},
     {"factor", pending_symbolic_algebra, any_count()},
@@ -190,11 +190,11 @@ constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
     {"solve", pending_symbolic_algebra, any_count()},
 
     // Numerical calculus.
-    {"integral", pending_calculus, any_count()},
-    {"root", pending_calculus, any_count()},
-    {"fzero", pending_calculus, any_count()},
-    {"ode", pending_calculus, any_count()},
-    {"ode45", pending_calculus, any_count()},
+    {"integral", builtin_integral, exactly(3)},
+    {"root", builtin_root, exactly(3)},
+    {"fzero", builtin_root, exactly(3)},
+    {"ode", builtin_ode, exactly(4)},
+    {"ode45", builtin_ode, exactly(4)},
 
     // Matrix construction and shape.
     {"matrix", builtin_matrix, any_count()},

@@ -1,4 +1,5 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/derivative_at_point.h"
 #include "kiv/engine/evaluator/evaluator.h"
 
 namespace kiv {
@@ -9,8 +10,10 @@ namespace kiv {
 EvalResult pending_symbolic_algebra(const BuiltinCall&) {
   return not_available_yet(seams::kSymbolicAlgebra);
 }
-EvalResult pending_calculus(const BuiltinCall&) {
-  return not_available_yet(seams::kCalculus);
+// diff and derivative evaluate at a point already; their symbolic forms are still to come.
+EvalResult pending_symbolic_diff(const BuiltinCall& call) {
+  if (call.count() == 3) return diff_at_point(call);
+  return not_available_yet(seams::kSymbolicAlgebra);
 }
 EvalResult pending_random_values(const BuiltinCall&) {
   return not_available_yet(seams::kRandomValues);
