@@ -37,6 +37,10 @@ kiv::DocumentEvaluation evaluate(const std::string& text) {
 }
 
 void BM_PlotsAndIntegralsCold(benchmark::State& state) {
+  // Every line must do its work: a failing line would make the figure meaningless.
+  for (const kiv::LineRecord& line : evaluate(plot_sheet()).lines) {
+    if (line.is_error) state.SkipWithError(("line fails: " + line.raw).c_str());
+  }
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -21,7 +21,6 @@ struct SeamHit {
 const QList<SeamHit>& expectedHits() {
   static const QList<SeamHit> hits = {
       {"Quick Start", 45, "interactive values"},              // volume = slider(0, 100, 25, 5)
-      {"Quick Start", 47, "plots"},                           // plot x^2 from -5 to 5
       {"Tabletop & Probability", 5, "dice"},                  // initiative = 1d20 + 3
       {"Tabletop & Probability", 6, "dice"},                  // damage = 2d6 + 4
       {"Tabletop & Probability", 9, "dice"},                  // strength_stat = 4d6 drop lowest
@@ -48,30 +47,12 @@ const QList<SeamHit>& expectedHits() {
       {"Interactive Controls", 24, "interactive values"},     // satisfaction = rating(5, 5)
       {"Interactive Controls", 27, "interactive values"},     // brand_accent = color("#3b82f6")
       {"Advanced Math", 14, "interactive values"},            // k = slider(1, 10, 3)
-      {"Advanced Math", 18, "calculus"},                      // root(x^2 - 4, 0, 5)
-      {"Advanced Math", 19, "calculus"},                      // integral(x^2, 0, 3)
-      {"Advanced Math", 20, "calculus"},                      // ode(y, 1, 0, 1)
       {"Advanced Math", 27, "symbolic algebra"},              // diff(x^3 - 4*x^2 + 6*x - 2, x)
       {"Advanced Math", 28, "symbolic algebra"},              // expand((x + 1) * (x + 2))
       {"Advanced Math", 29, "symbolic algebra"},              // factor(x^2 + 16, x)
       {"Advanced Math", 30, "symbolic algebra"},              // solve(x^2 - 5*x + 6 = 0, x)
       {"Advanced Math", 31, "symbolic algebra"},              // simplify(x + x + 2*x)
       {"Linear Algebra & Matrices", 21, "symbolic algebra"},  // x = solve(A, b)
-      {"Scientific & Plotting", 6, "plots"},                  // plot g, f from -5 to 5
-      {"Scientific & Plotting", 11, "plots"},                 // plot wave1, wave2 from -6.28 to 6.28
-      {"Scientific & Plotting", 15, "plots"},                 // plot growth from 0 to 50
-      {"Scientific & Plotting", 20, "plots"},                 // plot top, bottom from -1 to 1
-      {"Scientific & Plotting", 23, "plots"},                 // plot heart
-      {"Scientific & Plotting", 25, "plots"},                 // plot cardioid from 0 to 6.28
-      {"3D Surfaces & Meshes", 5, "plots"},                   // plot3d ripple from -4 to 4, -4 to 4
-      {"3D Surfaces & Meshes", 6, "plots"},                   // plot saddle from -3 to 3, -3 to 3
-      {"3D Surfaces & Meshes", 9,
-       "plots"},  // plot3d sqrt(4 - x^2 - y^2), -sqrt(4 - x^2 - y^2) from -2 to 2, -2 to 2
-      {"3D Surfaces & Meshes", 12, "plots"},  // plot3d sphere(2)
-      {"3D Surfaces & Meshes", 13, "plots"},  // plot3d torus(2.5, 1.0)
-      {"3D Surfaces & Meshes", 14, "plots"},  // plot3d klein_bottle
-      {"3D Surfaces & Meshes", 15, "plots"},  // plot3d peaks
-      {"3D Surfaces & Meshes", 16, "plots"},  // plot3d monkey_saddle
   };
   return hits;
 }

@@ -43,14 +43,29 @@ std::string name_text_of(const Expr& argument) {
   return format_expr(argument);
 }
 
+// Every point starts from the caller's step budget and the document pays for none of them. A call
+// nested in the points of another would multiply the work of both, so all the points of one
+// outermost call share this many steps; past them the call fails as a runaway loop would.
+constexpr uint64_t kCalculusStepCap = 20'000'000;
+thread_local uint32_t calculus_depth = 0;
+thread_local uint64_t calculus_steps_spent = 0;
+
 // A user function's body evaluated with its parameters bound on a private working context: one copy
 // per call, each point binding and then restoring, and each point starting from the same step
 // budget, so nothing the body does reaches the caller's context or the document's budget.
 class PointContext {
  public:
-  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {}
+  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {
+    if (calculus_depth++ == 0) calculus_steps_spent = 0;
+  }
+  ~PointContext() { --calculus_depth; }
+  PointContext(const PointContext&) = delete;
+  PointContext& operator=(const PointContext&) = delete;
 
   EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
+    if (calculus_steps_spent > kCalculusStepCap) {
+      return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+    }
     std::vector<SavedBinding> saved;
     saved.reserve(bindings.size());
     for (const auto& [param, x] : bindings) {
@@ -59,6 +74,7 @@ class PointContext {
     }
     ev_.steps_left = steps_;
     EvalResult result = eval_expr(fn.body, ev_);
+    calculus_steps_spent += steps_ - ev_.steps_left;
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) restore_binding(ev_, std::move(*it));
     return result;
   }
