@@ -167,8 +167,19 @@ TEST(CalculusPoints, LeaveTheSheetAsTheyFoundIt) {
   const LineCase cases[] = {
       {"t = 7\nf(t) = t^2\nintegral(f, 0, 1)\nt", "7"},
       {"f(t) = t^2\nintegral(f, 0, 1)\nt", "Undefined variable: 't'"},
-      // Each point starts from the same budget: 262,145 points do not spend the document's.
-      {"f(t) = sin(t)*exp(t)\nintegral(f, 0, 3)\n1 + 1", "2"},
+      // Each point starts from the same budget: tens of thousands of points do not spend the
+      // document's hundred thousand steps.
+      {"g(u) = floor(777*u)\nintegral(g, 0, 1)\n1 + 1", "2"},
+  };
+  expect_lines(cases);
+  EXPECT_NEAR(number_of("g(u) = floor(777*u)\nintegral(g, 0, 1)"), 388, 0.5);
+}
+
+TEST(CalculusPoints, NestedCallsShareOneStepCap) {
+  // Each inner integral refines around a thousand steps of g; the outer one asks for many of them.
+  const LineCase cases[] = {
+      {"g(u) = floor(1000*u)\nf(t) = integral(g, 0, t)\nintegral(f, 0, 1)",
+       "Evaluation error: Execution step limit exceeded (infinite loop prevented)"},
   };
   expect_lines(cases);
 }

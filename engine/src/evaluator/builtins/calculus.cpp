@@ -46,7 +46,7 @@ std::string name_text_of(const Expr& argument) {
 // Every point starts from the caller's step budget and the document pays for none of them. A call
 // nested in the points of another would multiply the work of both, so all the points of one
 // outermost call share this many steps; past them the call fails as a runaway loop would.
-constexpr uint64_t kCalculusStepCap = 20'000'000;
+constexpr uint64_t kCalculusStepCap = 10'000'000;
 thread_local uint32_t calculus_depth = 0;
 thread_local uint64_t calculus_steps_spent = 0;
 
