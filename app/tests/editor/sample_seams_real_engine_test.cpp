@@ -47,11 +47,11 @@ const QList<SeamHit>& expectedHits() {
       {"Interactive Controls", 24, "interactive values"},     // satisfaction = rating(5, 5)
       {"Interactive Controls", 27, "interactive values"},     // brand_accent = color("#3b82f6")
       {"Advanced Math", 14, "interactive values"},            // k = slider(1, 10, 3)
-      {"Advanced Math", 27, "symbolic algebra"},              // diff(x^3 - 4*x^2 + 6*x - 2, x)
-      {"Advanced Math", 28, "symbolic algebra"},              // expand((x + 1) * (x + 2))
-      {"Advanced Math", 29, "symbolic algebra"},              // factor(x^2 + 16, x)
-      {"Advanced Math", 30, "symbolic algebra"},              // solve(x^2 - 5*x + 6 = 0, x)
-      {"Advanced Math", 31, "symbolic algebra"},              // simplify(x + x + 2*x)
+      {"Advanced Math", 28, "symbolic algebra"},              // diff(x^3 - 4*x^2 + 6*x - 2, x)
+      {"Advanced Math", 29, "symbolic algebra"},              // expand((x + 1) * (x + 2))
+      {"Advanced Math", 30, "symbolic algebra"},              // factor(x^2 + 16, x)
+      {"Advanced Math", 31, "symbolic algebra"},              // solve(x^2 - 5*x + 6 = 0, x)
+      {"Advanced Math", 32, "symbolic algebra"},              // simplify(x + x + 2*x)
       {"Linear Algebra & Matrices", 21, "symbolic algebra"},  // x = solve(A, b)
   };
   return hits;
