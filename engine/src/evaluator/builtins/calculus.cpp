@@ -45,27 +45,38 @@ std::string name_text_of(const Expr& argument) {
 
 // Every point starts from the caller's step budget and the document pays for none of them. A call
 // nested in the points of another would multiply the work of both, so all the points of one
-// outermost call share this many steps; past them the call fails as a runaway loop would.
+// outermost call share this many steps (a point of a built-in name or an expression in x counts
+// one); past them the call fails as a runaway loop would.
 constexpr uint64_t kCalculusStepCap = 10'000'000;
 thread_local uint32_t calculus_depth = 0;
 thread_local uint64_t calculus_steps_spent = 0;
+
+class CalculusWork {
+ public:
+  CalculusWork() {
+    if (calculus_depth++ == 0) calculus_steps_spent = 0;
+  }
+  ~CalculusWork() { --calculus_depth; }
+  CalculusWork(const CalculusWork&) = delete;
+  CalculusWork& operator=(const CalculusWork&) = delete;
+
+  static bool exhausted() { return calculus_steps_spent > kCalculusStepCap; }
+  static void charge(uint64_t steps) { calculus_steps_spent += steps; }
+};
+
+EvalError step_cap_error() {
+  return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+}
 
 // A user function's body evaluated with its parameters bound on a private working context: one copy
 // per call, each point binding and then restoring, and each point starting from the same step
 // budget, so nothing the body does reaches the caller's context or the document's budget.
 class PointContext {
  public:
-  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {
-    if (calculus_depth++ == 0) calculus_steps_spent = 0;
-  }
-  ~PointContext() { --calculus_depth; }
-  PointContext(const PointContext&) = delete;
-  PointContext& operator=(const PointContext&) = delete;
+  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {}
 
   EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
-    if (calculus_steps_spent > kCalculusStepCap) {
-      return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
-    }
+    if (CalculusWork::exhausted()) return step_cap_error();
     std::vector<SavedBinding> saved;
     saved.reserve(bindings.size());
     for (const auto& [param, x] : bindings) {
@@ -74,7 +85,7 @@ class PointContext {
     }
     ev_.steps_left = steps_;
     EvalResult result = eval_expr(fn.body, ev_);
-    calculus_steps_spent += steps_ - ev_.steps_left;
+    CalculusWork::charge(steps_ - ev_.steps_left);
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) restore_binding(ev_, std::move(*it));
     return result;
   }
@@ -110,19 +121,29 @@ std::optional<Result<double>> builtin_point(std::string_view lower, double x, bo
 }
 
 // The point evaluator of integral and root: resolved once, called at every point.
-PointFunction point_function(const CalculusTarget& target, PointContext& context, const CalculusTexts& texts,
-                             bool for_root) {
+// The working context is copied only for a user function, whose body needs one.
+PointFunction point_function(const CalculusTarget& target, std::optional<PointContext>& context,
+                             const BuiltinCall& call, const CalculusTexts& texts, bool for_root) {
   if (target.function && !target.function->params.empty()) {
-    return [&target, &context, &texts](double x) {
-      return numeric_result(context.eval_with(*target.function, {{0, x}}), texts.not_numeric);
+    PointContext& working = context.emplace(call.ev);
+    return [&target, &working, &texts](double x) {
+      return numeric_result(working.eval_with(*target.function, {{0, x}}), texts.not_numeric);
     };
   }
   const std::string lower = unicode_lower(target.name_text);
   if (builtin_point(lower, 0.5, for_root)) {
-    return [lower, for_root](double x) { return *builtin_point(lower, x, for_root); };
+    return [lower, for_root](double x) -> Result<double> {
+      if (CalculusWork::exhausted()) return step_cap_error();
+      CalculusWork::charge(1);
+      return *builtin_point(lower, x, for_root);
+    };
   }
   if (target.expression) {
-    return [&target](double x) { return sym_eval_real(*target.expression, "x", x); };
+    return [&target](double x) -> Result<double> {
+      if (CalculusWork::exhausted()) return step_cap_error();
+      CalculusWork::charge(1);
+      return sym_eval_real(*target.expression, "x", x);
+    };
   }
   return [&target, &texts](double) -> Result<double> {
     return EvalError::message(texts.unknown + target.name_text + "'");
@@ -154,9 +175,10 @@ EvalResult builtin_integral(const BuiltinCall& call) {
   KIV_TRY(const double a, number_arg(call, 1, "integral lower bound must be a number"));
   KIV_TRY(const double b, number_arg(call, 2, "integral upper bound must be a number"));
   const CalculusTarget target = target_of(call, true);
-  PointContext context(call.ev);
+  CalculusWork work;
+  std::optional<PointContext> context;
   KIV_TRY(const double value,
-          integrate(point_function(target, context, kIntegralTexts, false), a, b, 1e-6, 16));
+          integrate(point_function(target, context, call, kIntegralTexts, false), a, b, 1e-6, 16));
   return Value::number(value);
 }
 
@@ -164,8 +186,10 @@ EvalResult builtin_root(const BuiltinCall& call) {
   KIV_TRY(const double a, number_arg(call, 1, "root lower bound must be a number"));
   KIV_TRY(const double b, number_arg(call, 2, "root upper bound must be a number"));
   const CalculusTarget target = target_of(call, true);
-  PointContext context(call.ev);
-  KIV_TRY(const double value, find_root(point_function(target, context, kRootTexts, true), a, b, 1e-7, 100));
+  CalculusWork work;
+  std::optional<PointContext> context;
+  KIV_TRY(const double value,
+          find_root(point_function(target, context, call, kRootTexts, true), a, b, 1e-7, 100));
   return Value::number(value);
 }
 
@@ -177,6 +201,7 @@ EvalResult builtin_ode(const BuiltinCall& call) {
   // Without a user function there is no right-hand side to solve: say so rather than guess one.
   if (!target.function) return EvalError::message("Unknown ODE function: '" + target.name_text + "'");
   const UserFunction& fn = *target.function;
+  CalculusWork work;
   PointContext context(call.ev);
   OdeFunction derivative = [&fn, &context](double t, double y) {
     EvalResult value = fn.params.size() >= 2   ? context.eval_with(fn, {{0, t}, {1, y}})
