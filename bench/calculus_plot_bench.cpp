@@ -63,4 +63,17 @@ void BM_IntegralOfUserFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegralOfUserFunction)->Unit(benchmark::kMillisecond);
 
+// An integrand with 777 jumps: the quadrature refines around each, tens of thousands of points of
+// a user function, each one an evaluation on the same working context.
+void BM_DeepIntegralOfUserFunction(benchmark::State& state) {
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = padded("g(u) = floor(777*u)\nintegral(g, 0, 1)\n", 1 + round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate(text));
+  }
+}
+BENCHMARK(BM_DeepIntegralOfUserFunction)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -9,12 +9,12 @@
 namespace kiv {
 namespace {
 
-using test_support::expect_lines;
 using test_support::curve_of;
+using test_support::expect_lines;
 using test_support::last_line_value;
-using test_support::surface_of;
 using test_support::LineCase;
 using test_support::settings_with_angle_unit;
+using test_support::surface_of;
 
 std::vector<std::string> series_names(const Value::Plot& plot) {
   std::vector<std::string> names;
@@ -126,6 +126,17 @@ TEST(CurvePlots, PolarAndParametricSampleInRadians) {
 }
 
 TEST(CurvePlots, StreamsAndTheHeart) {
+  std::optional<Value> stream = last_line_value("plot 1..3");
+  const Value::Plot& s = curve_of(stream);
+  EXPECT_EQ(s.xs, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(s.ys, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(s.x_min, 1);
+  EXPECT_EQ(s.x_max, 3);
+  EXPECT_EQ(s.y_min, 1);
+  EXPECT_EQ(s.y_max, 3);
+  ASSERT_EQ(s.series.size(), 1u);
+  EXPECT_EQ(s.series[0].name, s.label);
+
   std::optional<Value> heart = last_line_value("plot heart");
   const Value::Plot& h = curve_of(heart);
   EXPECT_EQ(h.label, "heart(t)");
