@@ -21,32 +21,13 @@ struct SeamHit {
 // answer.
 const QList<SeamHit>& expectedHits() {
   static const QList<SeamHit> hits = {
-      {"Quick Start", 47, "plots"},                           // plot x^2 from -5 to 5
-      {"Tabletop & Probability", 27, "activities"},           // hand = draw(3)
-      {"Tabletop & Probability", 30, "activities"},           // wheel = spinner("pizza", "tacos", "sushi")
-      {"Tabletop & Probability", 31, "activities"},           // answer = eightball("Will our party succeed?")
-      {"Tabletop & Probability", 34, "activities"},           // reward = bag("red", "red", "blue", "green")
-      {"Tabletop & Probability", 35, "activities"},           // turn_order = shuffle("Ana", "Bo", "Cy")
-      {"Tabletop & Probability", 38, "activities"},           // round_timer = countdown(60)
-      {"Tabletop & Probability", 41, "activities"},           // session = stopwatch()
-      {"Advanced Math", 18, "calculus"},                      // root(x^2 - 4, 0, 5)
-      {"Advanced Math", 19, "calculus"},                      // integral(x^2, 0, 3)
-      {"Advanced Math", 20, "calculus"},                      // ode(y, 1, 0, 1)
-      {"Scientific & Plotting", 6, "plots"},                  // plot g, f from -5 to 5
-      {"Scientific & Plotting", 11, "plots"},                 // plot wave1, wave2 from -6.28 to 6.28
-      {"Scientific & Plotting", 15, "plots"},                 // plot growth from 0 to 50
-      {"Scientific & Plotting", 20, "plots"},                 // plot top, bottom from -1 to 1
-      {"Scientific & Plotting", 23, "plots"},                 // plot heart
-      {"Scientific & Plotting", 25, "plots"},                 // plot cardioid from 0 to 6.28
-      {"3D Surfaces & Meshes", 5, "plots"},                   // plot3d ripple from -4 to 4, -4 to 4
-      {"3D Surfaces & Meshes", 6, "plots"},                   // plot saddle from -3 to 3, -3 to 3
-      {"3D Surfaces & Meshes", 9,
-       "plots"},  // plot3d sqrt(4 - x^2 - y^2), -sqrt(4 - x^2 - y^2) from -2 to 2, -2 to 2
-      {"3D Surfaces & Meshes", 12, "plots"},  // plot3d sphere(2)
-      {"3D Surfaces & Meshes", 13, "plots"},  // plot3d torus(2.5, 1.0)
-      {"3D Surfaces & Meshes", 14, "plots"},  // plot3d klein_bottle
-      {"3D Surfaces & Meshes", 15, "plots"},  // plot3d peaks
-      {"3D Surfaces & Meshes", 16, "plots"},  // plot3d monkey_saddle
+      {"Tabletop & Probability", 27, "activities"},  // hand = draw(3)
+      {"Tabletop & Probability", 30, "activities"},  // wheel = spinner("pizza", "tacos", "sushi")
+      {"Tabletop & Probability", 31, "activities"},  // answer = eightball("Will our party succeed?")
+      {"Tabletop & Probability", 34, "activities"},  // reward = bag("red", "red", "blue", "green")
+      {"Tabletop & Probability", 35, "activities"},  // turn_order = shuffle("Ana", "Bo", "Cy")
+      {"Tabletop & Probability", 38, "activities"},  // round_timer = countdown(60)
+      {"Tabletop & Probability", 41, "activities"},  // session = stopwatch()
   };
   return hits;
 }

@@ -3,6 +3,7 @@
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/evaluator/plot_nodes.h"
 #include "kiv/engine/evaluator/stack_headroom.h"
 #include "kiv/engine/model/engine_panic.h"
 
@@ -35,8 +36,8 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }
   EvalResult operator()(const Expr::Aggregate& n) const { return aggregate_totals(ev, n.kind, n.count); }
   EvalResult operator()(const Expr::Assign& n) const { return eval_assign(n, ev); }
-  EvalResult operator()(const Expr::Plot&) const { return not_available_yet(seams::kPlots); }
-  EvalResult operator()(const Expr::Plot3d&) const { return not_available_yet(seams::kPlots); }
+  EvalResult operator()(const Expr::Plot& n) const { return eval_plot(n, ev); }
+  EvalResult operator()(const Expr::Plot3d& n) const { return eval_plot3d(n, ev); }
   EvalResult operator()(const Expr::MatrixLiteral& n) const { return eval_matrix_literal(n, ev); }
   EvalResult operator()(const Expr::Index& n) const { return eval_index(n, ev); }
   EvalResult operator()(const Expr::Equation& n) const { return eval_equation(n, ev); }

@@ -100,4 +100,8 @@ bool is_builtin_function_name(std::string_view name) {
   return contains(kBuiltinFunctionNames, unicode_lower(name));
 }
 
+bool is_math_function_name(std::string_view name) {
+  return contains(kMathFunctionNames, unicode_lower(name));
+}
+
 }  // namespace kiv

@@ -22,5 +22,7 @@ std::vector<std::string> free_identifiers(std::vector<std::string> names, const 
 // The names that are neither user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);
+// The twenty one-argument maths names a plot accepts as a bare function ("plot sin").
+bool is_math_function_name(std::string_view name);
 
 }  // namespace kiv

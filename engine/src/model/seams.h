@@ -20,10 +20,6 @@ struct Seam {
 
 namespace seams {
 
-// plot and plot3d lines → plots.
-inline constexpr Seam kPlots{"plots"};
-// Numerical calculus built-ins.
-inline constexpr Seam kCalculus{"calculus"};
 // Activity lines (draw, spin, timer, …), activity_command → the activity registry.
 inline constexpr Seam kActivities{"activities"};
 // get_roll_history → the roll history.

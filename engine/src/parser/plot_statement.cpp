@@ -105,10 +105,16 @@ bool names_surface(const Expr& main) {
   return false;
 }
 
+// Inside a plot item a name written right after a number is the plot's variable and multiplies it
+// ("plot y = 2x"). Names with slashes stay the sheet's to split.
+bool multiplies_in_plot_item(std::string_view name) {
+  return name.find('/') == std::string_view::npos;
+}
+
 Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {
   std::vector<PlotItem> items;
   for (Range group : split_plot_groups(p, from, to)) {
-    KIV_TRY(Parsed statement, parse_sub_statement(p, group.from, group.to));
+    KIV_TRY(Parsed statement, parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item));
     items.push_back(plot_item_of(std::move(statement), three_d));
   }
   return items;
@@ -144,15 +150,29 @@ ParseResult build_plot(std::vector<PlotItem> items, const PlotBounds& bounds, bo
 
 }  // namespace
 
+// The tokens of the 3-D word after "plot": a word "3d", or the number 3 with a "d" written right
+// after it, which the tokenizer reads as three days. 0 when the word is not there.
+size_t three_d_word_tokens(const Parser& p) {
+  const Token& first = p.peek(1);
+  if (const auto* word = first.kind.get_if<TokenKind::Identifier>()) {
+    return word->name == "3d" || word->name == "3D" ? 1 : 0;
+  }
+  const auto* number = first.kind.get_if<TokenKind::Number>();
+  if (!number || first.text != "3") return 0;
+  const Token& letter = p.peek(2);
+  const bool is_d = letter.text == "d" || letter.text == "D";
+  return is_d && letter.start == first.end ? 2 : 0;
+}
+
 ParseResult parse_plot_statement(Parser& p) {
   bool three_d = is_keyword(p.current(), KeywordCode::Plot3d);
+  size_t word_tokens = 0;
   if (!three_d) {
-    const auto* word = p.peek(1).kind.get_if<TokenKind::Identifier>();
-    three_d = word && (word->name == "3d" || word->name == "3D");
+    word_tokens = three_d_word_tokens(p);
+    three_d = word_tokens > 0;
   }
-  bool skip_word = is_keyword(p.current(), KeywordCode::Plot) && three_d;
   p.consume();
-  if (skip_word) p.consume();
+  for (size_t i = 0; i < word_tokens; ++i) p.consume();
   size_t items_from = p.pos;
   while (!p.at_end() && !is_keyword(p.current(), KeywordCode::From)) p.consume();
   if (p.pos == items_from) return EvalError::syntax("Expected expression to plot");

@@ -116,8 +116,9 @@ ParseResult parse_statement(Parser& p) {
   return statement;
 }
 
-ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to) {
+ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name) {
   Parser sub = p.sub_parser(from, to);
+  sub.known_name = std::move(known_name);
   DepthGuard guard = enter_nesting(sub);
   if (!guard.ok()) return nested_too_deeply();
   return parse_statement(sub);

@@ -16,7 +16,8 @@ Result<Expr> parse_line(Parser& p);
 ParseResult parse_statement(Parser& p);
 
 // A whole statement over the tokens [from, to) of `p`'s window, cut out of the line (the items of a
-// plot, the operands of a date difference). Counts as one level of nesting.
-ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to);
+// plot, the operands of a date difference). Counts as one level of nesting. `known_name` tells the
+// sub-parser which names written right after a number multiply it.
+ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name = {});
 
 }  // namespace kiv

@@ -71,13 +71,6 @@ TEST(CallResolution, AnArgumentsErrorIsTheCallsErrorUnchanged) {
   expect_lines(cases);
 }
 
-TEST(CallResolution, FamiliesStillToComeSayWhatIsMissing) {
-  const LineCase cases[] = {
-      {"fzero(1)", "Evaluation error: Not available yet: calculus"},
-  };
-  expect_lines(cases);
-}
-
 TEST(BuiltinTable, EveryNameIsALowerCaseRowOfItsOwn) {
   std::set<std::string> names;
   for (const BuiltinEntry& entry : builtin_table()) {

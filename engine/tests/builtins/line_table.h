@@ -22,4 +22,17 @@ inline void expect_lines(std::span<const LineCase> cases,
   }
 }
 
+// The plot a line's value holds, or an empty one when it holds none.
+inline const Value::Plot& curve_of(const std::optional<Value>& value) {
+  static const Value::Plot kNone;
+  const auto* plot = value ? value->get_if<Value::Plot>() : nullptr;
+  return plot ? *plot : kNone;
+}
+
+inline const Value::Plot3d& surface_of(const std::optional<Value>& value) {
+  static const Value::Plot3d kNone;
+  const auto* plot = value ? value->get_if<Value::Plot3d>() : nullptr;
+  return plot ? *plot : kNone;
+}
+
 }  // namespace kiv::test_support

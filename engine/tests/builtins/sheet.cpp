@@ -28,11 +28,10 @@ std::string last_line_kind(std::string_view sheet, const EngineConfig& settings)
   return std::string(value_kind_name(evaluation.lines.back().value->kind()));
 }
 
-std::optional<Value> last_line_value(std::string_view sheet) {
+std::optional<Value> last_line_value(std::string_view sheet, const EngineConfig& settings) {
   static uint64_t sheets_evaluated = 0;
   const std::string scope = "builtins-value-" + std::to_string(++sheets_evaluated);
-  DocumentEvaluation evaluation =
-      evaluate_document_text(engine_config_default(), engine_unit_registry(), sheet, {}, scope);
+  DocumentEvaluation evaluation = evaluate_document_text(settings, engine_unit_registry(), sheet, {}, scope);
   if (evaluation.lines.empty()) return std::nullopt;
   return std::move(evaluation.lines.back().value);
 }

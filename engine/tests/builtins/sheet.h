@@ -19,7 +19,8 @@ std::string last_line_kind(std::string_view sheet, const EngineConfig& settings 
 
 // The value of a sheet's last line; none when it failed or shows nothing. Evaluated under its own
 // document id, so that no roll of another test is replayed.
-std::optional<Value> last_line_value(std::string_view sheet);
+std::optional<Value> last_line_value(std::string_view sheet,
+                                     const EngineConfig& settings = engine_config_default());
 
 // One sheet context for lines that need values no line can type (streams, matrices, complex
 // numbers): bind them, then evaluate lines that use them.

@@ -94,7 +94,10 @@ TEST(StatementForms, Plots) {
       {"plot f(x) = x^2 from -2 to 2", "Plot(Pow(x, 2); []; -2..2; def=Def(f, [x], Pow(x, 2)))"},
       {"plot z = 2*x", "Plot(Mul(2, x); []; -..-; def=Assign(z, Mul(2, x)))"},
       {"plot x, f(x) = 1", "Plot(x; [Def(f, [x], 1)]; -..-; def=-)"},
-      {"plot 3x", "Plot(3; []; -..-; def=-)"},
+      // Inside a plot item a name written right after a number multiplies it.
+      {"plot 3x", "Plot(Mul(3, x); []; -..-; def=-)"},
+      {"plot y = 2x", "Plot(Mul(2, x); []; -..-; def=Assign(y, Mul(2, x)))"},
+      {"plot x^2, 2x from -3 to 3", "Plot(Pow(x, 2); [Mul(2, x)]; -3..3; def=-)"},
       {"plot 3*x", "Plot(Mul(3, x); []; -..-; def=-)"},
       {"plot x from 0 to n", "Plot(x; []; 0..-; def=-)"},
       {"plot x^2 from -2", "Plot(Pow(x, 2); []; -2..-; def=-)"},
@@ -111,6 +114,9 @@ TEST(StatementForms, ThreeDimensionalPlots) {
       {"plot x*z from 0 to 1, 0 to 2", "Plot3d(Mul(x, z); []; 0..1, 0..2; def=-)"},
       {"plot x*z from 0 to 1, from -1 to 2", "Plot3d(Mul(x, z); []; 0..1, -1..2; def=-)"},
       {"plot3d x*z from -1 to 1", "Plot3d(Mul(x, z); []; -1..1, -1..1; def=-)"},
+      // "3d" after plot reads as three days to the tokenizer; here it is the 3-D word.
+      {"plot 3d x*z", "Plot3d(Mul(x, z); []; -..-, -..-; def=-)"},
+      {"plot 3D x*z", "Plot3d(Mul(x, z); []; -..-, -..-; def=-)"},
   });
 }
 

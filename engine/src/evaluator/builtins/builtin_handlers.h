@@ -168,7 +168,9 @@ EvalResult builtin_factor_real(const BuiltinCall& call);
 EvalResult builtin_factor_complex(const BuiltinCall& call);
 EvalResult builtin_solve(const BuiltinCall& call);
 
-// Families that are not built yet: each answers "Not available yet: <feature>" (pending.cpp).
-EvalResult pending_calculus(const BuiltinCall& call);
+// Numerical calculus over a function named or written inline (calculus.cpp).
+EvalResult builtin_integral(const BuiltinCall& call);
+EvalResult builtin_root(const BuiltinCall& call);
+EvalResult builtin_ode(const BuiltinCall& call);
 
 }  // namespace kiv

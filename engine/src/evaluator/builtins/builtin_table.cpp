@@ -197,11 +197,11 @@ constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
     {"solve", builtin_solve, any_count()},
 
     // Numerical calculus.
-    {"integral", pending_calculus, any_count()},
-    {"root", pending_calculus, any_count()},
-    {"fzero", pending_calculus, any_count()},
-    {"ode", pending_calculus, any_count()},
-    {"ode45", pending_calculus, any_count()},
+    {"integral", builtin_integral, exactly(3)},
+    {"root", builtin_root, exactly(3)},
+    {"fzero", builtin_root, exactly(3)},
+    {"ode", builtin_ode, exactly(4)},
+    {"ode45", builtin_ode, exactly(4)},
 
     // Matrix construction and shape.
     {"matrix", builtin_matrix, any_count()},

@@ -15,6 +15,7 @@
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/derivative_at_point.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -92,11 +93,7 @@ EvalResult builtin_diff(const BuiltinCall& call) {
   KIV_TRY(SymExpr derivative, differentiate(expr, variable));
   const SymExpr simplified = simplify_expr(derivative);
   if (call.count() < 3) return Value::text(sym_display(simplified, 0, call.settings()));
-  KIV_TRY(Value at, call.arg(2));
-  std::optional<double> point = value_as_f64(at);
-  if (!point) return EvalError::message("diff evaluation point must be a number");
-  KIV_TRY(double slope, sym_eval_real(simplified, variable, *point));
-  return Value::number(slope);
+  return derivative_value_at(call, simplified, variable);
 }
 
 EvalResult builtin_expand(const BuiltinCall& call) {

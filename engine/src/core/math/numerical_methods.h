@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/model/eval_error.h"
+
+namespace kiv {
+
+// The numerical routines behind integral, root and ode. Each receives its function as a point
+// evaluator and knows nothing of how the function is written; the first error a point returns ends
+// the routine and is returned unchanged. A point whose value is NaN or infinite ends integrate and
+// find_root with "Result is undefined (NaN)" or the overflow error, so a non-finite sample never
+// turns into a numeric result.
+
+using PointFunction = std::function<Result<double>(double x)>;
+using OdeFunction = std::function<Result<double>(double t, double y)>;
+
+// The definite integral of f from a to b by adaptive Simpson quadrature; b < a gives the negated
+// value, |a - b| < 1e-15 gives 0 without evaluating f.
+Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_depth);
+
+// A zero of f: a sign-change scan of 19 interior points when f(a) and f(b) share a sign, then
+// Brent's method on the bracket. Running out of iterations answers the current estimate.
+Result<double> find_root(const PointFunction& f, double a, double b, double tolerance,
+                         uint32_t max_iterations);
+
+// y' = f(t, y) from (t0, y0) to t1 by the classical Runge-Kutta method in `steps` equal steps
+// (at least 2, at most 2000): steps + 1 points (t, y), t accumulated step by step.
+Result<std::vector<std::pair<double, double>>> solve_ode(const OdeFunction& f, double y0, double t0,
+                                                         double t1, uint32_t steps);
+
+}  // namespace kiv

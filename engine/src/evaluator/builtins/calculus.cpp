@@ -1,0 +1,231 @@
+// integral, root and ode: the function argument is resolved once per call into a target, and the
+// numerical routines evaluate that target point by point.
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "kiv/engine/core/math/numerical_methods.h"
+#include "kiv/engine/core/symbolic/print_numbers.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+
+namespace kiv {
+namespace {
+
+// The messages of one built-in for what can go wrong at a point.
+struct CalculusTexts {
+  const char* not_numeric;  // a user function's value without a numeric view
+  const char* unknown;      // "...: '{}'" with the name text
+};
+
+constexpr CalculusTexts kIntegralTexts{"Integrand must evaluate to a number",
+                                       "Unknown integrand function: '"};
+constexpr CalculusTexts kRootTexts{"Function must evaluate to a number",
+                                   "Unknown function for root finding: '"};
+
+// The function argument: a user function, a built-in maths name or an expression in x.
+struct CalculusTarget {
+  std::optional<UserFunction> function;
+  std::optional<SymExpr> expression;
+  std::string name_text;
+};
+
+std::string name_text_of(const Expr& argument) {
+  if (const auto* identifier = argument.get_if<Expr::Identifier>()) return identifier->name;
+  return format_expr(argument);
+}
+
+// Every point starts from the caller's step budget and the document pays for none of them. A call
+// nested in the points of another would multiply the work of both, so all the points of one
+// outermost call share this many steps (a point of a built-in name or an expression in x counts
+// one); past them the call fails as a runaway loop would.
+constexpr uint64_t kCalculusStepCap = 10'000'000;
+thread_local uint32_t calculus_depth = 0;
+thread_local uint64_t calculus_steps_spent = 0;
+
+class CalculusWork {
+ public:
+  CalculusWork() {
+    if (calculus_depth++ == 0) calculus_steps_spent = 0;
+  }
+  ~CalculusWork() { --calculus_depth; }
+  CalculusWork(const CalculusWork&) = delete;
+  CalculusWork& operator=(const CalculusWork&) = delete;
+
+  static bool exhausted() { return calculus_steps_spent > kCalculusStepCap; }
+  static void charge(uint64_t steps) { calculus_steps_spent += steps; }
+};
+
+EvalError step_cap_error() {
+  return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+}
+
+// A user function's body evaluated with its parameters bound on a private working context: one copy
+// per call, each point binding and then restoring, and each point starting from the same step
+// budget, so nothing the body does reaches the caller's context or the document's budget.
+class PointContext {
+ public:
+  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {}
+
+  EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
+    if (CalculusWork::exhausted()) return step_cap_error();
+    std::vector<SavedBinding> saved;
+    saved.reserve(bindings.size());
+    for (const auto& [param, x] : bindings) {
+      saved.push_back(save_binding(ev_, fn.params[param]));
+      scope_set(ev_, fn.params[param], Value::number(x));
+    }
+    ev_.steps_left = steps_;
+    EvalResult result = eval_expr(fn.body, ev_);
+    CalculusWork::charge(steps_ - ev_.steps_left);
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) restore_binding(ev_, std::move(*it));
+    return result;
+  }
+
+ private:
+  Evaluator ev_;
+  uint32_t steps_;
+};
+
+Result<double> numeric_result(EvalResult value, const char* not_numeric) {
+  if (!value.ok()) return std::move(value).error();
+  std::optional<double> x = value_as_f64(*value);
+  if (!x) return EvalError::message(not_numeric);
+  return *x;
+}
+
+// The built-in maths names integral and root apply to x directly; root knows only sin and cos.
+std::optional<Result<double>> builtin_point(std::string_view lower, double x, bool for_root) {
+  if (lower == "sin") return std::sin(x);
+  if (lower == "cos") return std::cos(x);
+  if (for_root) return std::nullopt;
+  if (lower == "tan") return std::tan(x);
+  if (lower == "exp") return std::exp(x);
+  if (lower == "ln") {
+    if (x > 0) return std::log(x);
+    return EvalError::message("ln requires positive x");
+  }
+  if (lower == "sqrt") {
+    if (x >= 0) return std::sqrt(x);
+    return EvalError::message("sqrt requires non-negative x");
+  }
+  return std::nullopt;
+}
+
+// The point evaluator of integral and root: resolved once, called at every point.
+// The working context is copied only for a user function, whose body needs one.
+PointFunction point_function(const CalculusTarget& target, std::optional<PointContext>& context,
+                             const BuiltinCall& call, const CalculusTexts& texts, bool for_root) {
+  if (target.function && !target.function->params.empty()) {
+    PointContext& working = context.emplace(call.ev);
+    return [&target, &working, &texts](double x) {
+      return numeric_result(working.eval_with(*target.function, {{0, x}}), texts.not_numeric);
+    };
+  }
+  const std::string lower = unicode_lower(target.name_text);
+  if (builtin_point(lower, 0.5, for_root)) {
+    return [lower, for_root](double x) -> Result<double> {
+      if (CalculusWork::exhausted()) return step_cap_error();
+      CalculusWork::charge(1);
+      return *builtin_point(lower, x, for_root);
+    };
+  }
+  if (target.expression) {
+    return [&target](double x) -> Result<double> {
+      if (CalculusWork::exhausted()) return step_cap_error();
+      CalculusWork::charge(1);
+      return sym_eval_real(*target.expression, "x", x);
+    };
+  }
+  return [&target, &texts](double) -> Result<double> {
+    return EvalError::message(texts.unknown + target.name_text + "'");
+  };
+}
+
+// Evaluates argument `index` and takes its numeric view; none fails with `message`.
+Result<double> number_arg(const BuiltinCall& call, size_t index, const char* message) {
+  KIV_TRY(Value value, call.arg(index));
+  std::optional<double> x = value_as_f64(value);
+  if (!x) return EvalError::message(message);
+  return *x;
+}
+
+CalculusTarget target_of(const BuiltinCall& call, bool with_expression) {
+  CalculusTarget target;
+  target.name_text = name_text_of(call.args[0]);
+  if (const UserFunction* fn = scope_get_function(call.ev, target.name_text)) target.function = *fn;
+  if (with_expression) {
+    if (Result<SymExpr> parsed = parse_symbolic(target.name_text); parsed.ok())
+      target.expression = std::move(*parsed);
+  }
+  return target;
+}
+
+}  // namespace
+
+EvalResult builtin_integral(const BuiltinCall& call) {
+  KIV_TRY(const double a, number_arg(call, 1, "integral lower bound must be a number"));
+  KIV_TRY(const double b, number_arg(call, 2, "integral upper bound must be a number"));
+  const CalculusTarget target = target_of(call, true);
+  CalculusWork work;
+  std::optional<PointContext> context;
+  KIV_TRY(const double value,
+          integrate(point_function(target, context, call, kIntegralTexts, false), a, b, 1e-6, 16));
+  return Value::number(value);
+}
+
+EvalResult builtin_root(const BuiltinCall& call) {
+  KIV_TRY(const double a, number_arg(call, 1, "root lower bound must be a number"));
+  KIV_TRY(const double b, number_arg(call, 2, "root upper bound must be a number"));
+  const CalculusTarget target = target_of(call, true);
+  CalculusWork work;
+  std::optional<PointContext> context;
+  KIV_TRY(const double value,
+          find_root(point_function(target, context, call, kRootTexts, true), a, b, 1e-7, 100));
+  return Value::number(value);
+}
+
+EvalResult builtin_ode(const BuiltinCall& call) {
+  KIV_TRY(const double y0, number_arg(call, 1, "ode initial y0 must be a number"));
+  KIV_TRY(const double t0, number_arg(call, 2, "ode start t0 must be a number"));
+  KIV_TRY(const double t1, number_arg(call, 3, "ode end t1 must be a number"));
+  const CalculusTarget target = target_of(call, false);
+  // Without a user function there is no right-hand side to solve: say so rather than guess one.
+  if (!target.function) return EvalError::message("Unknown ODE function: '" + target.name_text + "'");
+  const UserFunction& fn = *target.function;
+  CalculusWork work;
+  PointContext context(call.ev);
+  OdeFunction derivative = [&fn, &context](double t, double y) {
+    EvalResult value = fn.params.size() >= 2   ? context.eval_with(fn, {{0, t}, {1, y}})
+                       : fn.params.size() == 1 ? context.eval_with(fn, {{0, y}})
+                                               : context.eval_with(fn, {});
+    return numeric_result(std::move(value), "ODE derivative must evaluate to a number");
+  };
+  KIV_TRY(auto points, solve_ode(derivative, y0, t0, t1, 60));
+  Value::Plot plot;
+  plot.label = "ode(" + target.name_text + ", y0=" + plain_float_text(y0) + ")";
+  plot.xs.reserve(points.size());
+  plot.ys.reserve(points.size());
+  plot.y_min = std::numeric_limits<double>::infinity();
+  plot.y_max = -std::numeric_limits<double>::infinity();
+  for (const auto& [t, y] : points) {
+    plot.xs.push_back(t);
+    plot.ys.push_back(y);
+    if (y < plot.y_min) plot.y_min = y;
+    if (y > plot.y_max) plot.y_max = y;
+  }
+  plot.series.push_back({"ode " + target.name_text, plot.ys});
+  plot.x_min = t0;
+  plot.x_max = t1;
+  return Value(std::move(plot));
+}
+
+}  // namespace kiv

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the 2-D and 3-D plot nodes share: binding the plot variables while sampling, the temporary
+// radian setting, a sample's value, ranges over finite samples, and the expressions and labels of
+// the plotted series.
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+
+// Binds a plot variable for sampling; the name's earlier binding, or its absence, comes back when
+// the sampler goes out of scope, whatever way the plot leaves.
+class PlotVariable {
+ public:
+  PlotVariable(Evaluator& ev, std::string_view name);
+  ~PlotVariable();
+  PlotVariable(const PlotVariable&) = delete;
+  PlotVariable& operator=(const PlotVariable&) = delete;
+
+  void bind(double x);
+
+ private:
+  Evaluator& ev_;
+  std::string key_;  // lower-cased, as the scope keys it
+  std::optional<SavedBinding> saved_;
+};
+
+// Reads angles in radians while curves are sampled, when asked to; the setting's old text comes
+// back on every exit path.
+class RadiansWhileSampling {
+ public:
+  RadiansWhileSampling(Evaluator& ev, bool active);
+  ~RadiansWhileSampling();
+  RadiansWhileSampling(const RadiansWhileSampling&) = delete;
+  RadiansWhileSampling& operator=(const RadiansWhileSampling&) = delete;
+
+ private:
+  Evaluator& ev_;
+  std::optional<std::string> saved_;
+};
+
+// The numeric view of the expression's value; NaN when it fails or has none.
+double sample_value(const Expr& expr, Evaluator& ev);
+
+// The smallest and largest finite value seen.
+struct FiniteRange {
+  double min = std::numeric_limits<double>::infinity();
+  double max = -std::numeric_limits<double>::infinity();
+
+  void add(double x);
+  void add_all(const std::vector<double>& xs);
+  bool empty() const { return min > max; }
+  // Widened by one on each side when narrower than 1e-9; `fallback` when empty.
+  std::pair<double, double> widened(std::pair<double, double> fallback) const;
+  std::pair<double, double> or_else(std::pair<double, double> fallback) const;
+};
+
+// n positions from lo to hi, both ends included: lo + i (hi - lo) / (n - 1).
+double grid_point(double lo, double hi, size_t i, size_t n);
+
+// A bare user-function name or maths name plots as a call of it on the variable ("plot sin").
+Expr plot_series_call(const Expr& expr, std::string_view variable, const Evaluator& ev);
+// "name(x)" for a name or a call, else "f(x)".
+std::string plot_series_label(const Expr& expr);
+// A bare name of a user function of two or more parameters samples as a call on both variables.
+Expr surface_call(const Expr& expr, std::string_view first, std::string_view second, const Evaluator& ev);
+std::string surface_label(const Expr& expr, const Evaluator& ev);
+
+}  // namespace kiv

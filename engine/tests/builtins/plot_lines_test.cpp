@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "line_table.h"
+
+namespace kiv {
+namespace {
+
+using test_support::curve_of;
+using test_support::expect_lines;
+using test_support::last_line_value;
+using test_support::LineCase;
+using test_support::settings_with_angle_unit;
+using test_support::surface_of;
+
+std::vector<std::string> series_names(const Value::Plot& plot) {
+  std::vector<std::string> names;
+  for (const auto& series : plot.series) names.push_back(series.name);
+  return names;
+}
+
+TEST(FunctionPlots, SampleAHundredPointsOverTheRange) {
+  std::optional<Value> value = last_line_value("plot x^2");
+  const Value::Plot& plot = curve_of(value);
+  ASSERT_EQ(plot.xs.size(), 100u);
+  EXPECT_EQ(plot.xs.front(), -10);
+  EXPECT_EQ(plot.xs.back(), 10);
+  EXPECT_EQ(plot.xs[1], -10 + 20.0 / 99);
+  EXPECT_EQ(plot.label, "f(x)");
+  EXPECT_EQ(plot.x_min, -10);
+  EXPECT_EQ(plot.x_max, 10);
+  EXPECT_EQ(plot.y_max, 100);
+  EXPECT_EQ(plot.ys, plot.series.at(0).values);
+
+  std::optional<Value> reversed = last_line_value("plot x^2 from 5 to -5");
+  std::optional<Value> forward = last_line_value("plot x^2 from -5 to 5");
+  EXPECT_EQ(curve_of(reversed).xs, curve_of(forward).xs);
+  EXPECT_EQ(curve_of(reversed).x_min, -5);
+}
+
+TEST(FunctionPlots, NameTheirSeries) {
+  std::optional<Value> two = last_line_value("plot x^2, 2x from -3 to 3");
+  const Value::Plot& plot = curve_of(two);
+  EXPECT_EQ(series_names(plot), (std::vector<std::string>{"f(x)", "s2"}));
+  EXPECT_EQ(plot.label, "f(x), s2");
+  ASSERT_EQ(plot.series.size(), 2u);
+  EXPECT_EQ(plot.series[1].values.front(), -6);
+  EXPECT_EQ(plot.series[1].values.back(), 6);
+  EXPECT_EQ(plot.y_min, -6);
+  EXPECT_EQ(plot.y_max, 9);
+
+  std::optional<Value> named = last_line_value("f(t) = t + 1\nplot f, sin, g(x) = 2, h = x");
+  EXPECT_EQ(series_names(curve_of(named)), (std::vector<std::string>{"f(x)", "sin(x)", "g(x)", "h"}));
+
+  std::optional<Value> defined = last_line_value("plot y = 2x");
+  const Value::Plot& line = curve_of(defined);
+  EXPECT_EQ(line.label, "y");
+  EXPECT_EQ(line.ys.front(), -20);
+  EXPECT_EQ(line.ys.back(), 20);
+
+  std::optional<Value> sine = last_line_value("plot sin");
+  EXPECT_EQ(curve_of(sine).label, "sin(x)");
+  EXPECT_NEAR(curve_of(sine).ys.back(), std::sin(10 * std::numbers::pi / 180), 1e-15);
+}
+
+TEST(FunctionPlots, FollowTheAngleSetting) {
+  std::optional<Value> rad = last_line_value("plot sin(x) from 0 to 2", settings_with_angle_unit("rad"));
+  EXPECT_NEAR(curve_of(rad).ys.back(), std::sin(2.0), 1e-15);
+  std::optional<Value> deg = last_line_value("plot sin(x) from 0 to 90");
+  EXPECT_NEAR(curve_of(deg).ys.back(), 1, 1e-15);
+}
+
+TEST(FunctionPlots, KeepFailedSamplesAsGaps) {
+  std::optional<Value> root = last_line_value("plot sqrt(x)");
+  const Value::Plot& plot = curve_of(root);
+  EXPECT_TRUE(std::isnan(plot.ys.front()));
+  EXPECT_FALSE(std::isnan(plot.ys.back()));
+  EXPECT_EQ(plot.y_min, std::sqrt(plot.xs[50]));
+
+  std::optional<Value> nothing = last_line_value("plot 1/0");
+  EXPECT_TRUE(std::isnan(curve_of(nothing).ys[0]));
+  EXPECT_EQ(curve_of(nothing).y_min, 0);
+  EXPECT_EQ(curve_of(nothing).y_max, 1);
+
+  std::optional<Value> flat = last_line_value("plot 3");
+  EXPECT_EQ(curve_of(flat).y_min, 2);
+  EXPECT_EQ(curve_of(flat).y_max, 4);
+}
+
+TEST(PlotLines, RestoreTheirVariablesAndSettings) {
+  const LineCase cases[] = {
+      {"x = 4\nplot x^2\nx", "4"},
+      {"plot x^2\nx", "Undefined variable: 'x'"},
+      {"plot cos(t), sin(t)\nsin(90)", "1"},
+      {"plot r = 2*theta\nsin(90)", "1"},
+      {"plot3d cos(u), sin(u), v\nsin(90)", "1"},
+      {"plot x^2", "plot f(x)"},
+  };
+  expect_lines(cases);
+}
+
+TEST(CurvePlots, PolarAndParametricSampleInRadians) {
+  std::optional<Value> circle = last_line_value("plot cos(t), sin(t)");
+  const Value::Plot& c = curve_of(circle);
+  ASSERT_EQ(c.xs.size(), 150u);
+  EXPECT_EQ(c.label, "cos(t), sin(t)");
+  EXPECT_EQ(c.xs.front(), 1);
+  EXPECT_NEAR(c.xs[149], 1, 1e-15);
+  EXPECT_NEAR(c.y_max, 1, 1e-3);
+  EXPECT_NEAR(c.x_min, -1, 1e-3);
+
+  std::optional<Value> polar = last_line_value("plot theta");
+  const Value::Plot& p = curve_of(polar);
+  ASSERT_EQ(p.xs.size(), 150u);
+  EXPECT_EQ(p.label, "r = theta");
+  EXPECT_EQ(p.series.at(0).name, "r = theta");
+  EXPECT_NEAR(p.xs.back(), 2 * std::numbers::pi, 1e-12);
+
+  // Beyond about one turn the angle setting holds.
+  std::optional<Value> wide = last_line_value("plot cos(t), sin(t) from 0 to 360");
+  EXPECT_NEAR(curve_of(wide).ys.back(), 0, 1e-12);
+  EXPECT_NEAR(curve_of(wide).xs.back(), 1, 1e-12);
+}
+
+TEST(CurvePlots, StreamsAndTheHeart) {
+  std::optional<Value> stream = last_line_value("plot 1..3");
+  const Value::Plot& s = curve_of(stream);
+  EXPECT_EQ(s.xs, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(s.ys, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(s.x_min, 1);
+  EXPECT_EQ(s.x_max, 3);
+  EXPECT_EQ(s.y_min, 1);
+  EXPECT_EQ(s.y_max, 3);
+  ASSERT_EQ(s.series.size(), 1u);
+  EXPECT_EQ(s.series[0].name, s.label);
+
+  std::optional<Value> heart = last_line_value("plot heart");
+  const Value::Plot& h = curve_of(heart);
+  EXPECT_EQ(h.label, "heart(t)");
+  ASSERT_EQ(h.xs.size(), 150u);
+  EXPECT_NEAR(h.x_max, 16, 1e-2);
+}
+
+TEST(SurfacePlots, TwoFreeNamesMakeASurface) {
+  for (const char* line :
+       {"plot x*y", "plot3d x*y", "plot 3d x*y", "plot 3D x*y", "plot3d x*y from -5 to 5"}) {
+    std::optional<Value> value = last_line_value(line);
+    const Value::Plot3d& s = surface_of(value);
+    EXPECT_EQ(s.label, "x * y") << line;
+    EXPECT_EQ(s.rows, 25u) << line;
+    EXPECT_EQ(s.cols, 25u) << line;
+    ASSERT_EQ(s.zs.size(), 625u) << line;
+    EXPECT_EQ(s.xs.size(), 25u) << line;
+    EXPECT_EQ(s.zs[0], 25) << line;
+    EXPECT_EQ(s.z_min, -25) << line;
+    EXPECT_EQ(s.z_max, 25) << line;
+  }
+  std::optional<Value> f = last_line_value("f(a, b) = a - b\nplot f");
+  EXPECT_EQ(surface_of(f).label, "f(a, b)");
+  EXPECT_EQ(surface_of(f).zs[24], 10);
+
+  std::optional<Value> ranged = last_line_value("plot3d x + y from 0 to 1, from 2 to 3");
+  EXPECT_EQ(surface_of(ranged).y_min, 2);
+  EXPECT_EQ(surface_of(ranged).zs.back(), 4);
+
+  std::optional<Value> several = last_line_value("plot3d x + y, x - y");
+  EXPECT_EQ(surface_of(several).cols, 50u);
+  EXPECT_EQ(surface_of(several).zs.size(), 1250u);
+  EXPECT_EQ(surface_of(several).xs.size(), 1250u);
+  EXPECT_EQ(surface_of(several).label, "x + y, x - y");
+}
+
+TEST(SurfacePlots, ParametricSurfacesSample640Points) {
+  std::optional<Value> value = last_line_value("plot3d cos(u)*sin(v), sin(u)*sin(v), cos(v)");
+  const Value::Plot3d& s = surface_of(value);
+  EXPECT_EQ(s.rows, 32u);
+  EXPECT_EQ(s.cols, 20u);
+  ASSERT_EQ(s.zs.size(), 640u);
+  EXPECT_EQ(s.zs[0], 1);
+  EXPECT_NEAR(s.zs.back(), -1, 1e-15);
+  EXPECT_EQ(s.label, "cos(u) * sin(v), sin(u) * sin(v), cos(v)");
+}
+
+}  // namespace
+}  // namespace kiv
