@@ -1,3 +1,6 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 #include <functional>
 
@@ -26,6 +29,18 @@ class RealEngineTest : public QObject {
  private:
   EngineClient& client() { return EngineClient::instance(); }
 
+  // The names in the engine's saved-function store, in its order.
+  QStringList savedNames() {
+    auto listed = client().call<calls::ListGlobalFunctionsJson>();
+    if (!listed.hasValue()) return {QStringLiteral("<list failed>")};
+    QStringList names;
+    const QJsonObject data = QJsonDocument::fromJson(QByteArray::fromStdString(listed.value())).object();
+    for (const QJsonValue& function : data.value(QStringLiteral("functions")).toArray()) {
+      names.append(function.toObject().value(QStringLiteral("name")).toString());
+    }
+    return names;
+  }
+
  private slots:
   void initTestCase() {
     qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
@@ -33,6 +48,28 @@ class RealEngineTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
     QVERIFY2(started.result().hasValue(), failureText(started.result()).constData());
     QVERIFY(EngineLib::instance().isInitialized());
+    // Sheets here are evaluated without saved functions: the engine's store (in a data folder of
+    // the build tree) is emptied of the starters and of anything an earlier run left.
+    for (const QString& name : savedNames()) {
+      auto deleted = client().call<calls::DeleteGlobalFunction>({kiv::wireText(name)});
+      QVERIFY2(deleted.hasValue() && deleted.value(), qPrintable(name));
+    }
+    QVERIFY(savedNames().isEmpty());
+  }
+
+  void mirrorsSavedFunctionsIntoEvaluations() {
+    auto imported = client().call<calls::ImportFunctionsJson>(
+        {R"([{"name":"Half","params":["x"],"body":"x / 2","is_constant":false,"is_starter":false,"id":"7"}])"});
+    QVERIFY2(imported.hasValue() && imported.value(), failureText(imported).constData());
+    QCOMPARE(savedNames(), QStringList{"Half"});
+    auto evaluated = client().call<calls::EvaluateDocumentScoped>({"half(9)", "page_real_engine"});
+    QVERIFY2(evaluated.hasValue(), failureText(evaluated).constData());
+    QCOMPARE(kiv::qtText(evaluated.value().lines[0].result), QStringLiteral("9/2"));
+    auto refused = client().call<calls::ImportFunctionsJson>({"[{\"name\":1}]"});
+    QVERIFY(refused.hasValue() && !refused.value());
+    auto deleted = client().call<calls::DeleteGlobalFunction>({"HALF"});
+    QVERIFY(deleted.hasValue() && deleted.value());
+    QVERIFY(savedNames().isEmpty());
   }
 
   void listsTheSupportedUnits() {
@@ -137,9 +174,6 @@ class RealEngineTest : public QObject {
          }},
         {"rate status", [&] { return failure(c.call<calls::GetExchangeRateStatus>()); }},
         {"rate refresh", [&] { return failure(c.call<calls::RefreshExchangeRates>()); }},
-        {"import", [&] { return failure(c.call<calls::ImportFunctionsJson>({"[]"})); }},
-        {"delete", [&] { return failure(c.call<calls::DeleteGlobalFunction>({"f"})); }},
-        {"list", [&] { return failure(c.call<calls::ListGlobalFunctionsJson>()); }},
     };
     for (const Row& row : rows) {
       std::optional<kiv::EngineError> error = row.call();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,13 +15,17 @@
 namespace kiv {
 
 // A function saved in the user's library: a constant (its body is a value bound as a variable) or
-// a function of its parameters.
+// a function of its parameters. The fields stand in the order of the saved-function file.
 struct CustomFunction {
   std::string name;
   std::vector<std::string> params;
   std::string body;
-  std::string description;
+  std::optional<std::string> description = std::nullopt;
   bool is_constant = false;
+  bool is_starter = false;                           // one of the examples the engine provides itself
+  std::optional<int64_t> created_at = std::nullopt;  // Unix seconds (UTC)
+
+  bool operator==(const CustomFunction&) const = default;
 };
 
 // The seven counters of one evaluation, in the order the application receives them.

@@ -51,7 +51,7 @@ std::vector<WellFormedCall> well_formed_calls() {
       {CallId::RefreshExchangeRates, {}},
       {CallId::RerollLine, args(uint64_t{3})},
       {CallId::RerollScopedLine, args(std::string("page_1"), uint64_t{3})},
-      {CallId::SaveDocument, args(std::string("/nonexistent/out.txt"), text, none, std::string("txt"),
+      {CallId::SaveDocument, args(std::string("/dev/null/out.txt"), text, none, std::string("txt"),
                                   std::optional<double>(), std::optional<double>())},
       {CallId::SaveGlobalFunction, args(std::string("half"), std::vector<std::string>{"x"},
                                         std::string("x / 2"), std::optional<std::string>(), false)},
@@ -96,16 +96,9 @@ TEST(CallAnswers, SettingsUpdateAnswersABoolAndTheTextReflectsIt) {
 TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
   const std::pair<CallId, const char*> cases[] = {
       {CallId::ActivityCommand, "Not available yet: activities"},
-      {CallId::DeleteGlobalFunction, "Not available yet: saved functions"},
-      {CallId::ExportFunctionsJson, "Not available yet: saved functions"},
       {CallId::GetExchangeRateStatus, "Not available yet: exchange rates"},
       {CallId::GetRollHistory, "Not available yet: roll history"},
-      {CallId::ImportFunctionsJson, "Not available yet: saved functions"},
-      {CallId::ListGlobalFunctionsJson, "Not available yet: saved functions"},
-      {CallId::LoadDocument, "Not available yet: document files"},
       {CallId::RefreshExchangeRates, "Not available yet: exchange rates"},
-      {CallId::SaveDocument, "Not available yet: document files"},
-      {CallId::SaveGlobalFunction, "Not available yet: saved functions"},
   };
   std::vector<WellFormedCall> calls = well_formed_calls();
   for (const auto& [id, text] : cases) {
@@ -180,21 +173,22 @@ TEST(CallArguments, SpareCapacityIsAllowedAndTextsPastTheDataLengthFailTheEndChe
 
 TEST(CallArguments, OptionalsAndBoolsDecodeInWireOrder) {
   // save_document without totals carries two single 0 bytes after the format; the body then runs.
+  // The path lies under a plain file: the body runs and the save fails, answering false.
   Bytes without_totals =
-      args(std::string("p"), std::string("c"), std::vector<std::string>{"1"}, std::string("md"));
+      args(std::string("/dev/null/p"), std::string("c"), std::vector<std::string>{"1"}, std::string("md"));
   without_totals.push_back(0);
   without_totals.push_back(0);
-  EXPECT_EQ(panic_text(call(CallId::SaveDocument, without_totals)), "Not available yet: document files");
-  Bytes with_sum = args(std::string("p"), std::string("c"), std::vector<std::string>{}, std::string("md"),
-                        std::optional<double>(2.5), std::optional<double>());
+  EXPECT_EQ(call(CallId::SaveDocument, without_totals), (Bytes{0, 0}));
+  Bytes with_sum = args(std::string("/dev/null/p"), std::string("c"), std::vector<std::string>{},
+                        std::string("md"), std::optional<double>(2.5), std::optional<double>());
   const Bytes sum_then_absent_average = {1, 0, 0, 0, 0, 0, 0, 4, 0x40, 0};
   EXPECT_EQ(Bytes(with_sum.end() - 10, with_sum.end()), sum_then_absent_average);
-  EXPECT_EQ(panic_text(call(CallId::SaveDocument, with_sum)), "Not available yet: document files");
+  EXPECT_EQ(call(CallId::SaveDocument, with_sum), (Bytes{0, 0}));
 
   Bytes function = args(std::string("k"), std::vector<std::string>{}, std::string("2"));
   function.push_back(0);  // no description
   function.push_back(1);  // a constant
-  EXPECT_EQ(panic_text(call(CallId::SaveGlobalFunction, function)), "Not available yet: saved functions");
+  EXPECT_EQ(Answer(call(CallId::SaveGlobalFunction, function)).status(), kSuccess);
 }
 
 TEST(CallArguments, MalformedArgumentsAnswerPanicBeforeAnyBodyRuns) {

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <condition_variable>
 #include <cstdio>
@@ -265,9 +267,20 @@ TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
   metrics.eval_micros = 0;  // the one counter that depends on the machine
   EXPECT_EQ(metrics, (DocumentMetricsDto{12, 8, 1, 2, 1, 0, sheet.size() + 12 * 128}));
 
+  // The saved constants (the starter g_force among them) are variables of every sheet; the sheet's
+  // own variables are these.
+  const auto saved = nlohmann::json::parse(text_answer(engine.call(CallId::ExportFunctionsJson, {}), 0));
+  std::vector<VariableDto> own = result.variables;
+  std::erase_if(own, [&saved](const VariableDto& variable) {
+    for (const auto& function : saved.at("functions")) {
+      if (function.at("is_constant") == true && function.at("name") == variable.name) return true;
+    }
+    return false;
+  });
+  EXPECT_LT(own.size(), result.variables.size());
   const std::vector<VariableDto> variables = {
       {"food", "701/2"}, {"label", "naïve 😀"}, {"rent", "1,200"}, {"trip", "12 km"}};
-  EXPECT_EQ(result.variables, variables);
+  EXPECT_EQ(own, variables);
 }
 
 TEST_F(SharedLibrary, EvaluationCallsAnswerTheSameForTheEmptyScope) {

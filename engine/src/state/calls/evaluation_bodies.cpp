@@ -11,16 +11,11 @@
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/functions/function_registry.h"
 #include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
 namespace {
-
-// The saved functions an evaluation starts with. The engine keeps no saved-function registry yet,
-// so every sheet starts without any.
-std::vector<CustomFunction> saved_functions_snapshot() {
-  return {};
-}
 
 wire::DocumentMetricsDto metrics_record(const DocumentMetrics& metrics) {
   return {metrics.total_lines, metrics.calculated_lines, metrics.comment_lines, metrics.blank_lines,
@@ -30,7 +25,7 @@ wire::DocumentMetricsDto metrics_record(const DocumentMetrics& metrics) {
 wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, const std::string& scope_id) {
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
-  const std::vector<CustomFunction> saved = saved_functions_snapshot();
+  const std::vector<CustomFunction> saved = function_registry()->snapshot();
   DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, saved, scope_id);
 
   wire::DocumentEvaluationResultDto result;

@@ -1,5 +1,5 @@
-// The bodies that rest on engine state this engine does not hold yet: roll histories, activities,
-// saved functions, exchange rates and document files. Each answers through feature_unavailable
+// The bodies that rest on engine state this engine does not hold yet: roll histories, activities
+// and exchange rates. Each answers through feature_unavailable
 // until its state exists; none fakes a result.
 
 #include "kiv/engine/model/seams.h"
@@ -15,31 +15,11 @@ Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityComm
   feature_unavailable(seams::kActivities);
 }
 
-bool api_delete_global_function(const calls::DeleteGlobalFunction::Args&) {
-  feature_unavailable(seams::kSavedFunctions);
-}
-std::string api_export_functions_json() {
-  feature_unavailable(seams::kSavedFunctions);
-}
-bool api_import_functions_json(const calls::ImportFunctionsJson::Args&) {
-  feature_unavailable(seams::kSavedFunctions);
-}
-bool api_save_global_function(const calls::SaveGlobalFunction::Args&) {
-  feature_unavailable(seams::kSavedFunctions);
-}
-
 wire::FxStatusDto api_exchange_rate_status() {
   feature_unavailable(seams::kExchangeRates);
 }
 bool api_refresh_exchange_rates() {
   feature_unavailable(seams::kExchangeRates);
-}
-
-std::string api_load_document(const calls::LoadDocument::Args&) {
-  feature_unavailable(seams::kDocumentFiles);
-}
-bool api_save_document(const calls::SaveDocument::Args&) {
-  feature_unavailable(seams::kDocumentFiles);
 }
 
 }  // namespace kiv

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../state/state_support.h"
+#include "call_helpers.h"
+#include "kiv/codec/records.h"
+#include "kiv/engine/state/functions/function_registry.h"
+
+namespace kiv::bridge_test {
+namespace {
+
+namespace fs = std::filesystem;
+using wire::CallId;
+using Json = nlohmann::ordered_json;
+
+const std::vector<std::string> kStarterNames = {"bmi",    "cagr", "compound", "discount", "g_force",
+                                                "margin", "roi",  "tip",      "vat"};
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool bool_answer(const Bytes& message) {
+  Answer answer(message);
+  EXPECT_EQ(answer.status(), 0) << panic_text(message);
+  return answer.status() == 0 && answer.read<bool>();
+}
+
+std::string text_answer(const Bytes& message) {
+  Answer answer(message);
+  EXPECT_EQ(answer.status(), 0) << panic_text(message);
+  return answer.status() == 0 ? answer.read<std::string>() : "";
+}
+
+bool save_function(const std::string& name, const std::vector<std::string>& params, const std::string& body,
+                   std::optional<std::string> description = std::nullopt, bool constant = false) {
+  return bool_answer(call(CallId::SaveGlobalFunction, args(name, params, body, description, constant)));
+}
+bool import_functions(const std::string& json) {
+  return bool_answer(call(CallId::ImportFunctionsJson, args(json)));
+}
+bool delete_function(const std::string& name) {
+  return bool_answer(call(CallId::DeleteGlobalFunction, args(name)));
+}
+std::string export_text() {
+  return text_answer(call(CallId::ExportFunctionsJson));
+}
+
+std::vector<std::string> names_of(const std::string& storage_text) {
+  const Json data = Json::parse(storage_text);
+  std::vector<std::string> names;
+  for (const Json& function : data.at("functions")) names.push_back(function.at("name"));
+  return names;
+}
+
+// The result texts of a sheet evaluated through the call.
+std::vector<std::string> evaluated(const std::string& sheet) {
+  Answer answer(call(CallId::EvaluateDocument, args(sheet)));
+  EXPECT_EQ(answer.status(), 0);
+  std::vector<std::string> results;
+  for (const wire::LineResultDto& line : answer.read<wire::DocumentEvaluationResultDto>().lines) {
+    results.push_back(line.is_error ? "error: " + line.error_message.value_or("") : line.result);
+  }
+  return results;
+}
+
+// Each test starts the process-wide store afresh, in a data folder of its own.
+class SavedFunctionCalls : public ::testing::Test {
+ protected:
+  SavedFunctionCalls() : local_("LOCALAPPDATA", folder_.path().string()) { forget_function_registry(); }
+  ~SavedFunctionCalls() override { forget_function_registry(); }
+
+  fs::path data_folder() const { return folder_.path() / ".kiv"; }
+  fs::path file() const { return data_folder() / "saved_functions.json"; }
+  std::vector<fs::path> set_aside() const {
+    std::vector<fs::path> found;
+    if (!fs::exists(data_folder())) return found;
+    for (const auto& entry : fs::directory_iterator(data_folder())) {
+      if (entry.path().filename().string().starts_with("saved_functions.json.unreadable-")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  test::ScratchFolder folder_;
+  test::ScopedVariable local_;
+};
+
+TEST_F(SavedFunctionCalls, FirstUseWithoutAFileWritesTheNineStartersSortedByName) {
+  const std::string exported = export_text();
+  EXPECT_EQ(file_text(file()), exported);
+  const Json data = Json::parse(exported);
+  EXPECT_EQ(data.begin().key(), "version");
+  EXPECT_EQ(data.at("version"), 1);
+  EXPECT_EQ(names_of(exported), kStarterNames);
+  for (const Json& function : data.at("functions")) {
+    EXPECT_EQ(function.at("is_starter"), true);
+    EXPECT_EQ(function.at("is_constant"), function.at("name") == "g_force");
+    EXPECT_TRUE(function.at("description").is_string());
+    EXPECT_TRUE(function.at("created_at").is_number_integer());
+  }
+  EXPECT_EQ(data.at("functions")[4].at("params"), Json::array());
+  EXPECT_EQ(text_answer(call(CallId::ListGlobalFunctionsJson)), exported);
+  // Evaluations call them before anything is imported.
+  EXPECT_EQ(evaluated("tip(80, 15)\ng_force\nvat(100)"),
+            (std::vector<std::string>{"12", "196133/20000", "20"}));
+}
+
+TEST_F(SavedFunctionCalls, SavedFunctionsAreTrimmedLowerCasedWrittenAndCallable) {
+  ASSERT_TRUE(save_function("  Half ", {" X "}, "  x / 2 "));
+  ASSERT_TRUE(save_function("K", {"ignored"}, "7", std::string(" kept as given "), true));
+  ASSERT_TRUE(save_function("HALF", {"y"}, "y / 4"));  // replaces half
+  const Json data = Json::parse(file_text(file()));
+  EXPECT_EQ(names_of(file_text(file())).size(), 11u);
+  for (const Json& function : data.at("functions")) {
+    if (function.at("name") == "half") {
+      EXPECT_EQ(function.at("params"), Json::array({"y"}));
+      EXPECT_EQ(function.at("body"), "y / 4");
+      EXPECT_TRUE(function.at("description").is_null());
+      EXPECT_EQ(function.at("is_starter"), false);
+    }
+    if (function.at("name") == "k") {
+      EXPECT_EQ(function.at("params"), Json::array());
+      EXPECT_EQ(function.at("description"), " kept as given ");
+      EXPECT_EQ(function.at("is_constant"), true);
+    }
+  }
+  EXPECT_EQ(evaluated("half(10)\nk * 2"), (std::vector<std::string>{"5/2", "14"}));
+}
+
+TEST_F(SavedFunctionCalls, ImportKeepsNamesAsWrittenAndReplacesWithoutRegardToCase) {
+  ASSERT_TRUE(import_functions(R"([{"name":"Tip","params":["b"],"body":"b / 10","is_constant":false,
+      "is_starter":true,"id":"x","category":"Finance"},
+      {"name":"Zeta","params":[],"body":"3","is_constant":true,"is_starter":false}])"));
+  const std::string exported = export_text();
+  EXPECT_EQ(file_text(file()), exported);
+  const std::vector<std::string> names = names_of(exported);
+  // Capitals sort before small letters; Tip replaced the starter tip.
+  EXPECT_EQ(names, (std::vector<std::string>{"Tip", "Zeta", "bmi", "cagr", "compound", "discount", "g_force",
+                                             "margin", "roi", "vat"}));
+  const Json zeta = Json::parse(exported).at("functions")[1];
+  EXPECT_TRUE(zeta.at("description").is_null());
+  EXPECT_TRUE(zeta.at("created_at").is_null());
+  EXPECT_EQ(zeta.dump(), R"({"name":"Zeta","params":[],"body":"3","description":null,"is_constant":true,)"
+                         R"("is_starter":false,"created_at":null})");
+  EXPECT_EQ(evaluated("tip(50)\nzeta"), (std::vector<std::string>{"5", "3"}));
+}
+
+TEST_F(SavedFunctionCalls, ARefusedImportChangesNothing) {
+  const std::string before = export_text();
+  const std::string refused[] = {
+      R"([{"name":"a","params":[],"body":"1","is_constant":true,"is_starter":false},
+          {"name":"b","params":[],"body":"2","is_constant":true}])",  // b lacks is_starter
+      R"({"functions":[]})",                                          // no version
+      R"([{"name":"a","name":"b","params":[],"body":"1","is_constant":true,"is_starter":false}])",
+      R"([{"name":"a","params":[1],"body":"1","is_constant":true,"is_starter":false}])",
+      R"([{"name":"a","params":[],"body":"1","is_constant":true,"is_starter":false,"created_at":1.5}])",
+      "not json",
+      std::string(70, '[') + std::string(70, ']'),
+      R"([{"name":"a","params":[],"body":")" + std::string(64 * 1024 + 1, 'x') +
+          R"(","is_constant":true,"is_starter":false}])",
+  };
+  for (const std::string& text : refused) {
+    EXPECT_FALSE(import_functions(text)) << text.substr(0, 80);
+    EXPECT_EQ(export_text(), before);
+    EXPECT_EQ(file_text(file()), before);
+  }
+}
+
+TEST_F(SavedFunctionCalls, AnImportPastTheFunctionCountIsRefused) {
+  std::string many = "[";
+  for (int i = 0; i < 10'001; ++i) {
+    if (i > 0) many += ",";
+    many += R"({"name":"f)" + std::to_string(i) +
+            R"(","params":[],"body":"1","is_constant":true,"is_starter":false})";
+  }
+  many += "]";
+  const std::string before = export_text();
+  EXPECT_FALSE(import_functions(many));
+  EXPECT_EQ(file_text(file()), before);
+}
+
+TEST_F(SavedFunctionCalls, AnEmptyImportRewritesTheFile) {
+  export_text();
+  fs::remove(file());
+  EXPECT_TRUE(import_functions("  \n"));
+  EXPECT_EQ(names_of(file_text(file())), kStarterNames);
+  EXPECT_TRUE(import_functions(R"({"version":7,"functions":[],"extra":{"any":[1]}})"));
+}
+
+TEST_F(SavedFunctionCalls, DeletingIgnoresCaseButNotBlanksAndAnAbsentNameWritesNothing) {
+  ASSERT_TRUE(
+      import_functions(R"([{"name":"Tip","params":[],"body":"1","is_constant":true,"is_starter":false}])"));
+  fs::remove(file());
+  EXPECT_TRUE(delete_function("nothing"));
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_TRUE(delete_function(" tip"));
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_TRUE(delete_function("TIP"));
+  const std::vector<std::string> names = names_of(file_text(file()));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Tip"), 0);
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(evaluated("tip(1, 2)")[0], "error: Evaluation error: Unknown function 'tip'");
+}
+
+TEST_F(SavedFunctionCalls, AnExistingFileIsReadAsItIsAndGetsNoStarters) {
+  const std::string record =
+      R"({"name":"Double","params":["x"],"body":"x * 2","is_constant":false,"is_starter":false})";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"an empty list", R"({"version":1,"functions":[]})", {}},
+      {"white space only", " \n\t ", {}},
+      {"a bare list", "[" + record + "]", {"Double"}},
+      {"a byte-order mark", "\xEF\xBB\xBF{\"version\":1,\"functions\":[" + record + "]}", {"Double"}},
+      {"the list form", "[1,[" + record + "]]", {"Double"}},
+  };
+  for (const Case& c : cases) {
+    forget_function_registry();
+    put_file(file(), c.text);
+    EXPECT_EQ(names_of(export_text()), c.names) << c.what;
+    EXPECT_EQ(file_text(file()), c.text) << c.what << ": the file is not rewritten";
+    EXPECT_TRUE(set_aside().empty()) << c.what;
+  }
+  EXPECT_EQ(evaluated("double(4)")[0], "8");
+}
+
+TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStarters) {
+  std::string deep =
+      "{\"version\":1,\"functions\":[],\"x\":" + std::string(80, '[') + std::string(80, ']') + "}";
+  std::string oversized =
+      R"({"version":1,"functions":[],"pad":")" + std::string(16 * 1024 * 1024, ' ') + "\"}";
+  const std::pair<const char*, std::string> cases[] = {
+      {"not JSON", "{ not json"},
+      {"no version", R"({"functions":[]})"},
+      {"a record without is_starter",
+       R"({"version":1,"functions":[{"name":"a","params":[],"body":"1","is_constant":true}]})"},
+      {"nested too deeply", deep},
+      {"larger than the bound", oversized},
+      {"not UTF-8", "{\"version\":1,\"functions\":[],\"x\":\"\xC3\x28\"}"},
+  };
+  for (const auto& [what, text] : cases) {
+    forget_function_registry();
+    for (const fs::path& old : set_aside()) fs::remove(old);
+    put_file(file(), text);
+    EXPECT_EQ(names_of(export_text()), kStarterNames) << what;
+    const std::vector<fs::path> aside = set_aside();
+    ASSERT_EQ(aside.size(), 1u) << what;
+    EXPECT_TRUE(file_text(aside[0]) == text) << what << ": the unreadable file is kept whole";
+    EXPECT_EQ(names_of(file_text(file())), kStarterNames) << what;
+    EXPECT_TRUE(save_function("mine", {}, "1", std::nullopt, true)) << what;
+  }
+}
+
+TEST_F(SavedFunctionCalls, AFileThatIsALinkIsNotFollowed) {
+  const fs::path elsewhere = folder_.path() / "elsewhere.json";
+  put_file(elsewhere, R"({"version":1,"functions":[]})");
+  fs::create_directories(data_folder());
+  fs::create_symlink(elsewhere, file());
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(file_text(elsewhere), R"({"version":1,"functions":[]})");
+}
+
+TEST_F(SavedFunctionCalls, AWriteThatFailsAnswersFalseKeepsTheOldFileAndTheChangeInMemory) {
+  const std::string before = export_text();
+  // The data folder is replaced by a plain file: no temporary file can be made in it, for any user.
+  const fs::path moved = folder_.path() / "moved";
+  fs::rename(data_folder(), moved);
+  std::ofstream(data_folder()) << "";
+  EXPECT_FALSE(save_function("late", {}, "42", std::nullopt, true));
+  EXPECT_EQ(evaluated("late")[0], "42");
+  EXPECT_NE(export_text().find("\"late\""), std::string::npos);
+
+  fs::remove(data_folder());
+  fs::rename(moved, data_folder());
+  EXPECT_EQ(file_text(file()), before);
+  // The next write that succeeds puts the change into the file.
+  EXPECT_TRUE(delete_function("vat"));
+  const std::vector<std::string> names = names_of(file_text(file()));
+  EXPECT_NE(std::find(names.begin(), names.end(), "late"), names.end());
+}
+
+TEST_F(SavedFunctionCalls, AReadOnlyFolderKeepsTheOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  const std::string before = export_text();
+  ::chmod(data_folder().c_str(), 0500);
+  EXPECT_FALSE(save_function("late", {}, "42", std::nullopt, true));
+  EXPECT_FALSE(import_functions("[]"));
+  EXPECT_FALSE(delete_function("tip"));
+  ::chmod(data_folder().c_str(), 0700);
+  EXPECT_EQ(file_text(file()), before);
+  EXPECT_EQ(evaluated("late")[0], "42");
+}
+
+TEST_F(SavedFunctionCalls, AnUnreadableFileThatCannotBeMovedLeavesAStoreWhoseChangesAnswerFalse) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  put_file(file(), "{ broken");
+  ::chmod(data_folder().c_str(), 0500);
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(save_function("mine", {}, "1", std::nullopt, true));
+  ::chmod(data_folder().c_str(), 0700);
+  EXPECT_EQ(file_text(file()), "{ broken");
+  EXPECT_EQ(evaluated("mine")[0], "1");
+}
+
+TEST_F(SavedFunctionCalls, WithoutADataFolderTheStoreHasTheStartersAndChangesAnswerFalse) {
+  test::ScopedVariable nowhere("LOCALAPPDATA", "/dev/null/kiv");
+  forget_function_registry();
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(save_function("mine", {}, "5", std::nullopt, true));
+  EXPECT_EQ(evaluated("mine")[0], "5");
+}
+
+}  // namespace
+}  // namespace kiv::bridge_test
