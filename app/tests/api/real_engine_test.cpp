@@ -114,6 +114,18 @@ class RealEngineTest : public QObject {
     QVERIFY2(status.hasValue(), failureText(status).constData());
   }
 
+  // The tests point the rate service at a closed local port: the status answers, and a refresh
+  // answers why it failed instead of a made-up success.
+  void reportsTheExchangeRateStateAndAFailedRefresh() {
+    auto status = client().call<calls::GetExchangeRateStatus>();
+    QVERIFY2(status.hasValue(), failureText(status).constData());
+    QVERIFY(status.value().currency_count >= 16);
+    auto refresh = client().call<calls::RefreshExchangeRates>();
+    QVERIFY(!refresh.hasValue());
+    QVERIFY2(refresh.error().message.startsWith(QStringLiteral("Exchange rates not refreshed: ")),
+             qPrintable(refresh.error().message));
+  }
+
   // Calls whose engine side is not built yet answer an error, never a made-up success.
   void reportsCallsTheEngineCannotServeYetAsErrors() {
     struct Row {
@@ -134,8 +146,6 @@ class RealEngineTest : public QObject {
          [&] {
            return failure(c.call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh}));
          }},
-        {"rate status", [&] { return failure(c.call<calls::GetExchangeRateStatus>()); }},
-        {"rate refresh", [&] { return failure(c.call<calls::RefreshExchangeRates>()); }},
         {"import", [&] { return failure(c.call<calls::ImportFunctionsJson>({"[]"})); }},
         {"delete", [&] { return failure(c.call<calls::DeleteGlobalFunction>({"f"})); }},
         {"list", [&] { return failure(c.call<calls::ListGlobalFunctionsJson>()); }},

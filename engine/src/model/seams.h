@@ -40,14 +40,11 @@ inline constexpr Seam kActivities{"activities"};
 inline constexpr Seam kRollHistory{"roll history"};
 // The saved-function calls → the saved-function store and its file.
 inline constexpr Seam kSavedFunctions{"saved functions"};
-// The exchange-rate status and refresh calls → the exchange-rate store and refresh.
-inline constexpr Seam kExchangeRates{"exchange rates"};
 // load_document and save_document → document load and save.
 inline constexpr Seam kDocumentFiles{"document files"};
 
 // Stand-ins that answer no message:
 // Every sheet is evaluated without saved functions (saved_functions_snapshot) → the saved-function store.
-// The exchange-rate table starts empty and nothing fills it (init_rate_store) → the exchange-rate refresh.
 
 }  // namespace seams
 

@@ -98,12 +98,10 @@ TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
       {CallId::ActivityCommand, "Not available yet: activities"},
       {CallId::DeleteGlobalFunction, "Not available yet: saved functions"},
       {CallId::ExportFunctionsJson, "Not available yet: saved functions"},
-      {CallId::GetExchangeRateStatus, "Not available yet: exchange rates"},
       {CallId::GetRollHistory, "Not available yet: roll history"},
       {CallId::ImportFunctionsJson, "Not available yet: saved functions"},
       {CallId::ListGlobalFunctionsJson, "Not available yet: saved functions"},
       {CallId::LoadDocument, "Not available yet: document files"},
-      {CallId::RefreshExchangeRates, "Not available yet: exchange rates"},
       {CallId::SaveDocument, "Not available yet: document files"},
       {CallId::SaveGlobalFunction, "Not available yet: saved functions"},
   };

@@ -1,5 +1,5 @@
 // The bodies that rest on engine state this engine does not hold yet: roll histories, activities,
-// saved functions, exchange rates and document files. Each answers through feature_unavailable
+// saved functions and document files. Each answers through feature_unavailable
 // until its state exists; none fakes a result.
 
 #include "kiv/engine/model/seams.h"
@@ -26,13 +26,6 @@ bool api_import_functions_json(const calls::ImportFunctionsJson::Args&) {
 }
 bool api_save_global_function(const calls::SaveGlobalFunction::Args&) {
   feature_unavailable(seams::kSavedFunctions);
-}
-
-wire::FxStatusDto api_exchange_rate_status() {
-  feature_unavailable(seams::kExchangeRates);
-}
-bool api_refresh_exchange_rates() {
-  feature_unavailable(seams::kExchangeRates);
 }
 
 std::string api_load_document(const calls::LoadDocument::Args&) {
