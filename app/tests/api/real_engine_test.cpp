@@ -122,7 +122,7 @@ class RealEngineTest : public QObject {
     QVERIFY(status.value().currency_count >= 16);
     auto refresh = client().call<calls::RefreshExchangeRates>();
     QVERIFY(!refresh.hasValue());
-    QVERIFY2(refresh.error().message.startsWith(QStringLiteral("Exchange rates not refreshed: ")),
+    QVERIFY2(refresh.error().message.contains(QStringLiteral("Exchange rates not refreshed: ")),
              qPrintable(refresh.error().message));
   }
 

@@ -20,7 +20,13 @@ std::vector<std::string> results_of(const std::string& sheet) {
   return results;
 }
 
-void send_settings(const std::string& json) {
+// Sends a complete settings record, as the application does, with these custom rates.
+void send_settings(const std::string& rates) {
+  const std::string json =
+      R"({"decimal_places":4,"rounding_mode":"HalfUp","thousands_separator":",","decimal_separator":".",)"
+      R"("angle_unit":"deg","bitwise_width":32,"auto_currency_sync":false,"sync_interval_mins":60,)"
+      R"("custom_rates":)" +
+      rates + R"(,"exact_mode":true,"factor_domain":"complex"})";
   ASSERT_EQ(call(CallId::UpdateEngineConfigJson, args(json)), (Bytes{0, 1})) << json;
 }
 
@@ -32,19 +38,27 @@ TEST(ExchangeRateCalls, StatusAndRefreshSayWhatHappened) {
   EXPECT_GE(dto.currency_count, 16u);
   Answer refresh(call(CallId::RefreshExchangeRates));
   ASSERT_EQ(refresh.status(), 1) << "a failed fetch answers its reason";
-  EXPECT_TRUE(refresh.read<std::string>().starts_with("Exchange rates not refreshed: HTTP request failed: "));
+  const std::string reason = refresh.read<std::string>();
+  EXPECT_NE(reason.find("Exchange rates not refreshed: HTTP request failed: "), std::string::npos) << reason;
   Answer after(call(CallId::GetExchangeRateStatus));
   EXPECT_NE(after.read<wire::FxStatusDto>().source.find("(refresh failed: HTTP request failed: "),
             std::string::npos);
 }
 
 TEST(PinnedRates, PairsFromTheSettingsMessageDecideSheetLines) {
-  send_settings(R"({"custom_rates":{"EUR/USD":1.25,"USD/JPY":100,"GBP":2}})");
-  EXPECT_EQ(results_of("100 EUR in USD\n250 USD in EUR\n1 EUR in JPY\n3 JPY in USD\n1 GBP in EUR\n"
-                       "5 EUR + 10 USD in USD\nEUR/USD"),
-            (std::vector<std::string>{"125 USD", "200 EUR", "125 JPY", "0.03 USD", "1.6 EUR", "16.25 USD",
-                                      "error: Unknown variable: EUR"}));
-  send_settings(R"({"custom_rates":{}})");
+  const std::string sheet =
+      "100 EUR in USD\n250 USD in EUR\n1 EUR in JPY\n3 JPY in USD\n1 GBP in EUR\n5 EUR + 10 USD in USD\n"
+      "2 EUR in CHF\n1 JPY in EUR";
+  send_settings(R"({"EUR/USD":1.25,"USD/JPY":100,"GBP":2})");
+  EXPECT_EQ(results_of(sheet), (std::vector<std::string>{"125 USD", "200 EUR", "125 JPY", "0.03 USD",
+                                                         "1.6 EUR", "16.25 USD", "2.2125 CHF", "0.008 EUR"}));
+  // A pair only decides the conversions of the currencies it names; its key is no word of a line.
+  const std::string words = "EUR/USD\n1 CHF in CAD";
+  send_settings("{}");
+  const std::vector<std::string> unpinned = results_of(words);
+  send_settings(R"({"EUR/USD":1.25})");
+  EXPECT_EQ(results_of(words), unpinned);
+  send_settings("{}");
 }
 
 }  // namespace

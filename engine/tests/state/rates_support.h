@@ -57,8 +57,11 @@ class FakeTransport : public rates::RateTransport {
     std::unique_lock locked(shared_->mutex);
     shared_->asked.push_back(address);
     shared_->waiting = true;
-    shared_->released.wait_for(locked, std::chrono::seconds(10),
-                               [&] { return !shared_->hold || cancel.load(); });
+    // The cancel flag is polled, as libcurl's progress callback does.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shared_->hold && !cancel.load() && std::chrono::steady_clock::now() < give_up) {
+      shared_->released.wait_for(locked, std::chrono::milliseconds(1));
+    }
     shared_->waiting = false;
     if (cancel.load()) return {std::nullopt, "HTTP request failed: stopped"};
     auto found = shared_->answers.find(address);
@@ -87,7 +90,7 @@ class LocalHttpsServer {
         !run_quietly(make_cert + "-keyout " + (dir / "other_key.pem").string() + " -out " + other_cert_)) {
       return;
     }
-    const std::string script = (dir / "server.py").string();
+    std::string script = (dir / "server.py").string();
     std::ofstream(script) << kServerScript;
     int out[2];
     if (::pipe(out) != 0) return;
@@ -97,7 +100,7 @@ class LocalHttpsServer {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string key = (dir / "key.pem").string();
     std::vector<char*> argv = {const_cast<char*>("python3"), script.data(), cert_.data(), key.data(),
-                               nullptr};
+                               static_cast<char*>(nullptr)};
     const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);

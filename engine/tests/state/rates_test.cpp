@@ -37,7 +37,6 @@ TEST(RateDocument, TakesOnlySoundCodesAndRates) {
       {R"({"usd":{"EUR":0.9,"zzz":2,"bad":"1.2"},"timestamp":17})", {{"eur", 0.9}, {"zzz", 2}}, 17},
       {R"({"usd":{"eur":0,"gbp":-2,"x":1,"abcdefghijk":1,"jp-y":1,"b2":3}})", {{"b2", 3}}, std::nullopt},
       {R"({"usd":{"EUR":1,"eur":2}})", {{"eur", 2}}, std::nullopt},
-      {R"({"usd":{"eur":1e999}})", {}, std::nullopt},
       {R"({"usd":{},"timestamp":-5})", {}, std::nullopt},
       {R"({"usd":{},"timestamp":1.5})", {}, std::nullopt},
   };
@@ -55,6 +54,7 @@ TEST(RateDocument, TakesOnlySoundCodesAndRates) {
 TEST(RateDocument, RefusesTextsWithoutUsdRates) {
   const std::pair<const char*, const char*> cases[] = {
       {"hello", "the answer is not JSON"},
+      {R"({"usd":{"eur":1e999}})", "the answer is not JSON"},
       {R"({"usd":[1]})", "the answer holds no \"usd\" rates"},
       {R"({"rates":{"eur":1}})", "the answer holds no \"usd\" rates"},
       {"[1,2]", "the answer holds no \"usd\" rates"},
@@ -240,7 +240,9 @@ TEST_F(RateServiceTest, StoppingTheServiceCancelsAFetchUnderWay) {
     std::lock_guard locked(net->mutex);
     return net->waiting;
   }));
+  const auto before = std::chrono::steady_clock::now();
   service.reset();  // joins the thread; the fake would hold it for ten seconds without the cancel
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
   EXPECT_EQ(cache_of(*store).status, "Offline Built-in");
 }
 
@@ -299,14 +301,20 @@ TEST_F(HttpsFetch, RefusesWhatItMustNotTrustOrTake) {
   struct Case {
     const char* path;
     HttpsLimits limits;
+    const char* reason;  // a part of the client's description
   };
   const Case cases[] = {
-      {"/good", untrusted}, {"/to-http", {}}, {"/big", {}}, {"/slow", hasty}, {"/error", {}},
+      {"/good", untrusted, "certificate"},
+      {"/to-http", {}, "\"http\""},
+      {"/big", {}, "larger than 1048576 bytes"},
+      {"/slow", hasty, "timed out"},
+      {"/error", {}, "500"},
   };
   for (const Case& c : cases) {
     FetchAnswer answer = get(c.path, c.limits);
     EXPECT_FALSE(answer.body) << c.path;
     EXPECT_TRUE(answer.error.starts_with("HTTP request failed: ")) << c.path << ": " << answer.error;
+    EXPECT_NE(answer.error.find(c.reason), std::string::npos) << c.path << ": " << answer.error;
   }
   EXPECT_EQ(get("/big").error, "HTTP request failed: the answer is larger than 1048576 bytes");
   std::atomic<bool> cancel{false};
