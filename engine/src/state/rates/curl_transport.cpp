@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "kiv/engine/state/rates/rate_transport.h"
 
@@ -44,8 +45,11 @@ struct EasyDeleter {
 
 }  // namespace
 
-FetchAnswer CurlTransport::get(const std::string& address, const std::atomic<bool>& cancel) {
+CurlTransport::CurlTransport(HttpsLimits limits) : limits_(std::move(limits)) {
   init_curl_once();
+}
+
+FetchAnswer CurlTransport::get(const std::string& address, const std::atomic<bool>& cancel) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return {std::nullopt, "HTTP request failed: no HTTP client"};
   Transfer transfer;

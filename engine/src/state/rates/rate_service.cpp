@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <shared_mutex>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "kiv/engine/state/rates/rate_document.h"
@@ -49,7 +51,11 @@ void RateService::start() {
   std::lock_guard locked(mutex_);
   if (started_) return;
   if (options_.cache_path) load_rate_cache(*store_, *options_.cache_path);
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(std::string("failed to spawn thread: ") + e.what());
+  }
   started_ = true;
 }
 

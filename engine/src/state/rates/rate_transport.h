@@ -36,7 +36,9 @@ struct HttpsLimits {
 
 class CurlTransport : public RateTransport {
  public:
-  explicit CurlTransport(HttpsLimits limits = {}) : limits_(std::move(limits)) {}
+  // Sets up libcurl and its TLS library first, so that their clean-up at exit is registered before
+  // (and so runs after) that of a service that owns this transport and joins its thread.
+  explicit CurlTransport(HttpsLimits limits = {});
   FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) override;
 
  private:
