@@ -53,11 +53,11 @@ TEST(RateDocument, TakesOnlySoundCodesAndRates) {
 
 TEST(RateDocument, RefusesTextsWithoutUsdRates) {
   const std::pair<const char*, const char*> cases[] = {
-      {"hello", "the answer is not JSON"},
-      {R"({"usd":{"eur":1e999}})", "the answer is not JSON"},
-      {R"({"usd":[1]})", "the answer holds no \"usd\" rates"},
-      {R"({"rates":{"eur":1}})", "the answer holds no \"usd\" rates"},
-      {"[1,2]", "the answer holds no \"usd\" rates"},
+      {"hello", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"usd":{"eur":1e999}})", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"usd":[1]})", "The answer holds no \"usd\" rates"},
+      {R"({"rates":{"eur":1}})", "The answer holds no \"usd\" rates"},
+      {"[1,2]", "The answer holds no \"usd\" rates"},
   };
   for (const auto& [text, error] : cases) {
     RateDocumentRead read = read_rate_document(text);
@@ -190,8 +190,8 @@ TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
   std::ofstream(cache_path) << R"({"timestamp":5,"usd":{"eur":0.75}})";
   const std::pair<std::optional<std::string>, std::string> answers[] = {
       {std::nullopt, "HTTP request failed: down"},
-      {"not json", "Failed to parse JSON response: the answer is not JSON"},
-      {R"({"rates":{"eur":1}})", "Failed to parse JSON response: the answer holds no \"usd\" rates"},
+      {"not json", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"rates":{"eur":1}})", "The answer holds no \"usd\" rates"},
   };
   auto service = make_service({"https://primary"});
   service->start();

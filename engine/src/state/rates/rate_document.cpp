@@ -12,6 +12,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr std::string_view kNotJson = "Failed to parse JSON response: the text is not one JSON value";
+constexpr std::string_view kNoUsdRates = "The answer holds no \"usd\" rates";
+
 std::optional<uint64_t> timestamp_of(const Json& document) {
   auto found = document.find("timestamp");
   if (found == document.end()) return std::nullopt;
@@ -66,10 +69,10 @@ bool is_rate_code(std::string_view code) {
 
 RateDocumentRead read_rate_document(std::string_view text) {
   Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) return {std::nullopt, "the answer is not JSON"};
-  if (!document.is_object()) return {std::nullopt, "the answer holds no \"usd\" rates"};
+  if (document.is_discarded()) return {std::nullopt, std::string(kNotJson)};
+  if (!document.is_object()) return {std::nullopt, std::string(kNoUsdRates)};
   auto usd = document.find("usd");
-  if (usd == document.end() || !usd->is_object()) return {std::nullopt, "the answer holds no \"usd\" rates"};
+  if (usd == document.end() || !usd->is_object()) return {std::nullopt, std::string(kNoUsdRates)};
   return {RateDocument{sound_rates(*usd), timestamp_of(document)}, ""};
 }
 

@@ -35,7 +35,7 @@ bool is_rate_code(std::string_view code);
 // are ignored. Of two keys that lower-case alike, the later in byte order gives the rate.
 struct RateDocumentRead {
   std::optional<RateDocument> document;
-  std::string error;
+  std::string error;  // a sentence saying why there is no document
 };
 RateDocumentRead read_rate_document(std::string_view text);
 

@@ -109,7 +109,7 @@ RefreshOutcome RateService::fetch_once() {
     }
     RateDocumentRead read = read_rate_document(*answer.body);
     if (!read.document) {
-      reason = "Failed to parse JSON response: " + read.error;
+      reason = std::move(read.error);
       continue;
     }
     const uint64_t time = now();
