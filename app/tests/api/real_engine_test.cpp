@@ -152,6 +152,18 @@ class RealEngineTest : public QObject {
     QVERIFY2(status.hasValue(), failureText(status).constData());
   }
 
+  // The tests point the rate service at a closed local port: the status answers, and a refresh
+  // answers why it failed instead of a made-up success.
+  void reportsTheExchangeRateStateAndAFailedRefresh() {
+    auto status = client().call<calls::GetExchangeRateStatus>();
+    QVERIFY2(status.hasValue(), failureText(status).constData());
+    QVERIFY(status.value().currency_count >= 16);
+    auto refresh = client().call<calls::RefreshExchangeRates>();
+    QVERIFY(!refresh.hasValue());
+    QVERIFY2(refresh.error().message.contains(QStringLiteral("Exchange rates not refreshed: ")),
+             qPrintable(refresh.error().message));
+  }
+
   // Calls whose engine side is not built yet answer an error, never a made-up success.
   void reportsCallsTheEngineCannotServeYetAsErrors() {
     struct Row {
@@ -172,8 +184,6 @@ class RealEngineTest : public QObject {
          [&] {
            return failure(c.call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh}));
          }},
-        {"rate status", [&] { return failure(c.call<calls::GetExchangeRateStatus>()); }},
-        {"rate refresh", [&] { return failure(c.call<calls::RefreshExchangeRates>()); }},
     };
     for (const Row& row : rows) {
       std::optional<kiv::EngineError> error = row.call();

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/evaluator/identifiers.h"
 #include "kiv/engine/evaluator/line_cache.h"
+#include "kiv/engine/evaluator/pinned_rates.h"
 #include "kiv/engine/evaluator/plot_bounds.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/evaluator/statement.h"
@@ -52,7 +53,9 @@ bool is_comment_text(std::string_view trimmed) {
 std::vector<std::string> rate_words(const Evaluator& ev) {
   std::vector<std::string> words;
   words.reserve(ev.settings.custom_rates.size());
-  for (const auto& [word, rate] : ev.settings.custom_rates) words.push_back(word);
+  for (const auto& [word, rate] : ev.settings.custom_rates) {
+    if (!is_pinned_pair_key(word)) words.push_back(word);  // "EUR/USD" pins a rate, it is no word
+  }
   return words;
 }
 

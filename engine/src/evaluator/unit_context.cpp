@@ -1,13 +1,16 @@
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/pinned_rates.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -73,7 +76,29 @@ Result<double> convert_with_custom_rates(const Evaluator& ev, double amount, std
   return checked_div(y, b.usd);
 }
 
+// Pins decide how a currency compares with another: a pair pinned between the two converts by its
+// rate exactly; a currency pinned against a third is valued through that one.
+std::optional<Result<double>> convert_by_pins(const Evaluator& ev, double amount, const UnitDef* from,
+                                              const UnitDef* to) {
+  auto from_code = pinned_currency_code(from);
+  auto to_code = pinned_currency_code(to);
+  if (!from_code || !to_code) return std::nullopt;
+  std::optional<double> pinned = convert_by_pinned_pair(ev.settings, amount, *from_code, *to_code);
+  if (!pinned) return std::nullopt;
+  if (std::isnan(*pinned)) return Result<double>(EvalError::message("Result is undefined (NaN)"));
+  if (std::isinf(*pinned)) return Result<double>(EvalError(EvalError::Overflow{}));
+  return Result<double>(*pinned);
+}
+
+bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
+  auto code = pinned_currency_code(unit);
+  return code && pinned_value(ev.settings, *code).has_value();
+}
+
 }  // namespace
+
+// The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
+static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins);
 
 CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
   std::string scratch;
@@ -100,13 +125,27 @@ CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) 
   if (const double* rate = custom_rate(ev, unit)) return {true, *rate};
   const UnitDef* def = find_unit(ev.unit_registry(), unit);
   if (!def || def->category != UnitCategory::Currency) return {false, 0};
-  if (const double* rate = custom_rate(ev, def->symbol)) return {true, *rate};
-  if (const double* rate = custom_rate(ev, def->name)) return {true, *rate};
+  return registry_currency_usd_value(ev, *def, /*with_pins=*/true);
+}
+
+static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins) {
+  if (const double* rate = custom_rate(ev, def.symbol)) return {true, *rate};
+  if (const double* rate = custom_rate(ev, def.name)) return {true, *rate};
+  if (with_pins) {
+    if (auto pinned = pinned_value(ev.settings, *pinned_currency_code(&def))) {
+      if (pinned->other == "usd") return {true, pinned->rate};
+      const UnitDef* other = find_unit(ev.unit_registry(), pinned->other);
+      if (other && other->category == UnitCategory::Currency) {
+        // One step only: the other currency is valued without its own pins, so pins cannot loop.
+        return {true, pinned->rate * registry_currency_usd_value(ev, *other, /*with_pins=*/false).usd};
+      }
+    }
+  }
   auto store = exchange_rate_store();
   std::shared_lock lock(store->lock);
-  if (store->poisoned) return {true, def->factor};
-  auto found = store->rates.find(normalize_currency_code(def->symbol));
-  if (found == store->rates.end() || found->second == 0) return {true, def->factor};
+  if (store->poisoned) return {true, def.factor};
+  auto found = store->cache.rates.find(normalize_currency_code(def.symbol));
+  if (found == store->cache.rates.end() || found->second == 0) return {true, def.factor};
   return {true, 1 / found->second};
 }
 
@@ -134,7 +173,9 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
     }
     return divide_checked_denominator(amount * from->factor, css_to.metres_per_unit);
   }
-  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to)) {
+  if (auto pinned = convert_by_pins(ev, amount, from, to)) return std::move(*pinned);
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to)) {
     bool applicable = false;
     auto converted = convert_with_custom_rates(ev, amount, source, target, applicable);
     if (applicable) return converted;

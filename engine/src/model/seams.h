@@ -24,11 +24,6 @@ namespace seams {
 inline constexpr Seam kActivities{"activities"};
 // get_roll_history → the roll history.
 inline constexpr Seam kRollHistory{"roll history"};
-// The exchange-rate status and refresh calls → the exchange-rate store and refresh.
-inline constexpr Seam kExchangeRates{"exchange rates"};
-
-// Stand-ins that answer no message:
-// The exchange-rate table starts empty and nothing fills it (init_rate_store) → the exchange-rate refresh.
 
 }  // namespace seams
 

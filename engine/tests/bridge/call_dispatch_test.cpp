@@ -19,6 +19,7 @@ namespace {
 using wire::CallId;
 
 constexpr uint8_t kSuccess = 0;
+constexpr uint8_t kError = 1;
 constexpr uint8_t kPanic = 3;
 constexpr const char* kEndOfData = "unexpected end of data: failed to fill whole buffer";
 
@@ -96,9 +97,7 @@ TEST(CallAnswers, SettingsUpdateAnswersABoolAndTheTextReflectsIt) {
 TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
   const std::pair<CallId, const char*> cases[] = {
       {CallId::ActivityCommand, "Not available yet: activities"},
-      {CallId::GetExchangeRateStatus, "Not available yet: exchange rates"},
       {CallId::GetRollHistory, "Not available yet: roll history"},
-      {CallId::RefreshExchangeRates, "Not available yet: exchange rates"},
   };
   std::vector<WellFormedCall> calls = well_formed_calls();
   for (const auto& [id, text] : cases) {
@@ -228,7 +227,9 @@ TEST(CallBuffers, EveryPathFreesTheArgumentBufferAndResultsFreeCleanly) {
     KivSyncResult result = dispatch_sync_call(static_cast<int32_t>(c.id), engine_arguments(c.arguments));
     ASSERT_NE(result.data, nullptr);
     ASSERT_GT(result.length, 0);
-    EXPECT_TRUE(result.data[0] == kSuccess || result.data[0] == kPanic);
+    // The refresh of the exchange rates answers an error here: the tests give it no network.
+    EXPECT_TRUE(result.data[0] == kSuccess || result.data[0] == kPanic ||
+                (c.id == CallId::RefreshExchangeRates && result.data[0] == kError));
     free_result_buffer(result);
   }
   for (int32_t id : {0, 15, 99}) free_result_buffer(dispatch_sync_call(id, engine_arguments({1, 2, 3})));

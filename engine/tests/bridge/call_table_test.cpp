@@ -49,7 +49,7 @@ TEST(CallTable, FindsKnownIdsOnly) {
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x9851B50Au);
+  EXPECT_EQ(kInterfaceHash, 0x7EB1F3EFu);
 }
 
 }  // namespace

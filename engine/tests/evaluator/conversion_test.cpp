@@ -88,7 +88,7 @@ TEST(Conversions, QuantitiesConvertIntoTheTarget) {
 TEST(Conversions, CurrenciesConvertWithTheirRates) {
   expect_sheets({
       {{"100 USD in EUR", "€10 in $", "0.5 BTC in USD", "100 usd in jpy"},
-       {"92.5926 EUR", "10.8 USD", "33,333 USD", "14,925.3731 JPY"}},
+       {"92.5926 EUR", "10.8 USD", "33,333.3333 USD", "15,250 JPY"}},
   });
   test::SheetOptions custom;
   custom.settings.custom_rates["eur"] = 1.25;  // US dollars per euro
@@ -111,7 +111,7 @@ TEST(Conversions, NumbersIntoAnglesAreReadInTheAngleSetting) {
 TEST(Conversions, AKeywordThatNamesAUnitIsThatUnitAfterInOrTo) {
   expect_sheets({
       {{"1 hour in min", "90 s to min", "90 min in MIN", "120 sec in min + 1 min", "100 usd in sar"},
-       {"60 min", "1.5 min", "90 min", "3 min", "375.9398 SAR"}},
+       {"60 min", "1.5 min", "90 min", "3 min", "375 SAR"}},
       {{"5 min in s", "min", "1 hour in minimum"},
        {"300 s", "300 s",
         "error: Syntax error: Expected target unit name, symbol, or base after 'in' / 'to'"}},

@@ -41,14 +41,14 @@ TEST(CurrencyCode, SignsAndWordsMapToCodesOtherTextIsTrimmedAndLowerCased) {
 }
 
 TEST(CurrencyConversion, EqualCodesGiveTheAmountWithoutALookup) {
-  ExchangeRateStore empty;
+  ExchangeRateCache empty;
   EXPECT_EQ(convert_currency(empty, 42, "USD", "$"), 42.0);
   EXPECT_EQ(convert_currency(empty, 7.5, "€", " eur"), 7.5);
   EXPECT_EQ(convert_currency(empty, 3, "btc", "BTC"), 3.0);
 }
 
 TEST(CurrencyConversion, ScalesByTargetRateOverSourceRate) {
-  ExchangeRateStore store;
+  ExchangeRateCache store;
   store.rates = {{"usd", 1}, {"eur", 0.92}, {"jpy", 150}};
   EXPECT_EQ(convert_currency(store, 100, "USD", "EUR"), 92.0);
   EXPECT_EQ(convert_currency(store, 100, "€", "¥"), 16304.347826086956);
@@ -56,9 +56,9 @@ TEST(CurrencyConversion, ScalesByTargetRateOverSourceRate) {
 }
 
 TEST(CurrencyConversion, NoAnswerWithoutTwoPositiveRates) {
-  ExchangeRateStore store;
+  ExchangeRateCache store;
   store.rates = {{"usd", 1}, {"eur", 0.92}, {"xau", 0}, {"bad", -3}};
-  ExchangeRateStore empty;
+  ExchangeRateCache empty;
   EXPECT_EQ(convert_currency(empty, 100, "USD", "EUR"), std::nullopt);
   EXPECT_EQ(convert_currency(store, 100, "USD", "GBP"), std::nullopt);
   EXPECT_EQ(convert_currency(store, 100, "GBP", "USD"), std::nullopt);
@@ -66,24 +66,50 @@ TEST(CurrencyConversion, NoAnswerWithoutTwoPositiveRates) {
   EXPECT_EQ(convert_currency(store, 100, "EUR", "bad"), std::nullopt);
 }
 
+TEST(CurrencyConversion, BuiltInTableConvertsThroughTheDollar) {
+  const ExchangeRateCache builtin = builtin_exchange_rates();
+  EXPECT_EQ(builtin.status, "Offline Built-in");
+  EXPECT_EQ(builtin.rates.size(), 16u);
+  EXPECT_EQ(builtin.last_updated, 0u);
+  EXPECT_FALSE(builtin.is_live);
+  EXPECT_EQ(shortest_double_text(*convert_currency(builtin, 100, "usd", "eur")), "92.59259259259258");
+  EXPECT_EQ(convert_currency(builtin, 1, "eur", "usd"), 1.08);
+  // The quotient of the rates is formed before the amount is multiplied.
+  EXPECT_EQ(convert_currency(builtin, 50, "eur", "jpy"), 8235.0);
+  EXPECT_EQ(convert_currency(builtin, 5, "xyz", "usd"), std::nullopt);
+  EXPECT_EQ(convert_currency(builtin, 5, "XYZ", " xyz"), 5.0);
+}
+
 double convert_or_nan(double amount, std::string_view from, std::string_view to) {
   Result<double> got = convert_units(engine_unit_registry(), amount, from, to);
   return got.ok() ? *got : std::numeric_limits<double>::quiet_NaN();
 }
 
-// Replaces the process-wide rates for one test and empties them again afterwards.
+// Replaces the process-wide rates for one test and puts the built-in table back afterwards.
 class LiveRates : public ::testing::Test {
  protected:
   void set_rates(std::initializer_list<std::pair<const std::string, double>> rates, bool poisoned = false) {
     auto store = exchange_rate_store();
     std::unique_lock writing(store->lock);
-    store->rates = rates;
+    store->cache.rates = rates;
     store->poisoned = poisoned;
   }
-  void TearDown() override { set_rates({}); }
+  void TearDown() override {
+    auto store = exchange_rate_store();
+    std::unique_lock writing(store->lock);
+    store->cache = builtin_exchange_rates();
+    store->poisoned = false;
+  }
 };
 
+TEST_F(LiveRates, TheStoreStartsWithTheBuiltInTable) {
+  EXPECT_EQ(convert_or_nan(1, "EUR", "USD"), 1.08);
+  EXPECT_EQ(convert_or_nan(50, "€", "yen"), 8235);
+  EXPECT_EQ(shortest_double_text(convert_or_nan(1, "BTC", "USD")), "66666.66666666667");
+}
+
 TEST_F(LiveRates, WithoutRatesCurrencyUnitsUseTheTableFactors) {
+  set_rates({});
   EXPECT_EQ(shortest_double_text(convert_or_nan(100, "EUR", "USD")), "108");
   EXPECT_EQ(shortest_double_text(convert_or_nan(1, "pounds", "usd")), "1.28");
   EXPECT_EQ(shortest_double_text(convert_or_nan(1000, "JPY", "EUR")), "6.203703703703703");

@@ -31,13 +31,39 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCurrenc
     {"a$", "aud"},
 }};
 
-std::optional<double> positive_rate(const ExchangeRateStore& store, const std::string& code) {
-  auto found = store.rates.find(code);
-  if (found == store.rates.end() || !(found->second > 0)) return std::nullopt;
+// Units per one US dollar.
+constexpr std::array<std::pair<std::string_view, double>, 16> kBuiltinRates = {{
+    {"usd", 1},
+    {"eur", 1 / 1.08},
+    {"mad", 9.95},
+    {"gbp", 0.785},
+    {"cad", 1.37},
+    {"jpy", 152.5},
+    {"chf", 0.885},
+    {"aed", 3.6725},
+    {"sar", 3.75},
+    {"brl", 5.65},
+    {"try", 34.2},
+    {"btc", 0.000015},
+    {"eth", 0.00038},
+    {"aud", 1.52},
+    {"cny", 7.15},
+    {"inr", 84},
+}};
+
+std::optional<double> positive_rate(const ExchangeRateCache& cache, const std::string& code) {
+  auto found = cache.rates.find(code);
+  if (found == cache.rates.end() || !(found->second > 0)) return std::nullopt;
   return found->second;
 }
 
 }  // namespace
+
+ExchangeRateCache builtin_exchange_rates() {
+  ExchangeRateCache cache;
+  for (const auto& [code, rate] : kBuiltinRates) cache.rates.emplace(code, rate);
+  return cache;
+}
 
 std::string normalize_currency_code(std::string_view text) {
   std::string lowered = unicode_lower(unicode_trim(text));
@@ -47,13 +73,13 @@ std::string normalize_currency_code(std::string_view text) {
   return lowered;
 }
 
-std::optional<double> convert_currency(const ExchangeRateStore& store, double amount, std::string_view source,
+std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
                                        std::string_view target) {
   std::string from = normalize_currency_code(source);
   std::string to = normalize_currency_code(target);
   if (from == to) return amount;
-  auto from_rate = positive_rate(store, from);
-  auto to_rate = positive_rate(store, to);
+  auto from_rate = positive_rate(cache, from);
+  auto to_rate = positive_rate(cache, to);
   if (!from_rate || !to_rate) return std::nullopt;
   return amount * (*to_rate / *from_rate);
 }
@@ -72,7 +98,7 @@ std::optional<double> convert_with_exchange_rates(double amount, std::string_vie
   std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
   std::shared_lock reading(store->lock);
   if (store->poisoned) return std::nullopt;
-  return convert_currency(*store, amount, source, target);
+  return convert_currency(store->cache, amount, source, target);
 }
 
 }  // namespace kiv

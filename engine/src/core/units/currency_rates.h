@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -9,12 +10,29 @@
 
 namespace kiv {
 
-// The process-wide exchange rates: lower-case currency code to the units of that currency per one US
-// dollar, guarded by a read-write lock.
+// Where the rates of the store come from.
+inline constexpr std::string_view kRatesBuiltIn = "Offline Built-in";
+inline constexpr std::string_view kRatesDiskCached = "Disk Cached";
+inline constexpr std::string_view kRatesLive = "Live";
+
+// What the rate store holds: lower-case currency code to the units of that currency per one US
+// dollar, where they come from, and when they were last updated.
+struct ExchangeRateCache {
+  std::string status{kRatesBuiltIn};
+  std::unordered_map<std::string, double> rates;
+  uint64_t last_updated = 0;  // Unix seconds; 0 when none is recorded
+  bool is_live = false;       // true once a cache file or a fetch has loaded
+};
+
+// The sixteen rates every store starts from, with the status "Offline Built-in".
+ExchangeRateCache builtin_exchange_rates();
+
+// The process-wide exchange rates, guarded by a read-write lock. The engine state fills it from its
+// cache file and the rate service; everything else only reads it.
 struct ExchangeRateStore {
   mutable std::shared_mutex lock;
   bool poisoned = false;  // a writer failed while holding the lock; readers then get no answer
-  std::unordered_map<std::string, double> rates;
+  ExchangeRateCache cache = builtin_exchange_rates();
 };
 
 // The lower-case code a currency text stands for: trimmed and lower-cased, with the signs and words of
@@ -25,11 +43,10 @@ std::string normalize_currency_code(std::string_view text);
 // Converts an amount between two currencies named by code, sign or word. Equal codes give the amount
 // unchanged; otherwise none when either rate is missing or not above zero. The caller holds the store's
 // read lock.
-std::optional<double> convert_currency(const ExchangeRateStore& store, double amount, std::string_view source,
+std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
                                        std::string_view target);
 
-// Creates the store. It starts with an empty table: nothing fills it yet, so a conversion between two
-// different currencies answers none and callers use their own fallback factors.
+// Creates a store holding the built-in table.
 std::shared_ptr<ExchangeRateStore> init_rate_store();
 
 // The process-wide store, created on first use.

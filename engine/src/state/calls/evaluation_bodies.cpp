@@ -12,6 +12,7 @@
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/functions/function_registry.h"
+#include "kiv/engine/state/rates/rate_service.h"
 #include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
@@ -73,6 +74,7 @@ std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_
 // released by one thread, and only the finished message goes back to the caller.
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
     calls::EvaluateDocumentScoped::Args args) {
+  rates::rate_service().start();  // currency conversions read the cached rates
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
     return wire::success_message(evaluate_on_worker(text, scope_id));
   })};

@@ -4,6 +4,7 @@
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/panic_trace.h"
+#include "kiv/engine/state/rates/rate_service.h"
 #include "kiv/engine/state/settings/engine_config_json.h"
 #include "kiv/engine/state/settings/engine_settings.h"
 
@@ -31,8 +32,12 @@ std::string api_engine_config_json() {
   return serialize_engine_config(current_engine_config());
 }
 
+// The rate service starts after the first settings, so that automatic sync turned off at start-up
+// means no fetch at all.
 bool api_update_engine_config_json(const calls::UpdateEngineConfigJson::Args& args) {
-  return update_engine_config(engine_settings(), rate_sync_values(), args.json);
+  const bool updated = update_engine_config(engine_settings(), rate_sync_values(), args.json);
+  rates::rate_service().start();
+  return updated;
 }
 
 }  // namespace kiv

@@ -1,0 +1,199 @@
+#include "kiv/engine/state/rates/rate_service.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <shared_mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "kiv/engine/state/rates/rate_document.h"
+#include "kiv/engine/state/storage/data_folder.h"
+#include "kiv/engine/state/storage/text_file.h"
+
+namespace kiv::rates {
+namespace {
+
+// A public service that publishes the rates of all currencies against the US dollar, and its mirror.
+constexpr std::string_view kPrimaryAddress =
+    "https://cdn.jsdelivr.net/npm/@fawazahmed0/currency-api@latest/v1/currencies/usd.json";
+constexpr std::string_view kMirrorAddress = "https://latest.currency-api.pages.dev/v1/currencies/usd.json";
+
+uint64_t system_seconds() {
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
+}
+
+std::string source_text(const std::string& status, bool fetching, const std::optional<RefreshOutcome>& last) {
+  if (fetching) return status + " (refreshing)";
+  if (last && last->kind == RefreshOutcome::Kind::kFailed)
+    return status + " (refresh failed: " + last->reason + ")";
+  return status;
+}
+
+}  // namespace
+
+RateService::RateService(std::shared_ptr<ExchangeRateStore> store, const RateSyncValues& sync,
+                         std::unique_ptr<RateTransport> transport, RateServiceOptions options)
+    : store_(std::move(store)), sync_(sync), transport_(std::move(transport)), options_(std::move(options)) {}
+
+RateService::~RateService() {
+  {
+    std::lock_guard locked(mutex_);
+    stopping_.store(true);
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void RateService::start() {
+  std::lock_guard locked(mutex_);
+  if (started_) return;
+  if (options_.cache_path) load_rate_cache(*store_, *options_.cache_path);
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(std::string("failed to spawn thread: ") + e.what());
+  }
+  started_ = true;
+}
+
+uint64_t RateService::now() const {
+  return options_.clock ? options_.clock() : system_seconds();
+}
+
+void RateService::run() {
+  std::unique_lock locked(mutex_);
+  // With automatic sync off nothing is fetched, not even at start-up; a refresh still fetches.
+  bool due = sync_.enabled.load(std::memory_order_relaxed);
+  uint32_t minutes = 0;
+  while (!stopping_.load()) {
+    if (due || refresh_asked_) {
+      due = false;
+      refresh_asked_ = false;
+      fetching_ = true;
+      locked.unlock();
+      RefreshOutcome outcome = fetch_once();
+      locked.lock();
+      fetching_ = false;
+      last_outcome_ = std::move(outcome);
+      ++fetches_done_;
+      minutes = 0;
+      changed_.notify_all();
+      continue;
+    }
+    if (changed_.wait_for(locked, options_.minute, [this] { return stopping_.load() || refresh_asked_; })) {
+      continue;
+    }
+    ++minutes_waited_;
+    ++minutes;
+    // The interval is read afresh at every step, so lowering it ends a long wait at the next step.
+    const uint32_t interval =
+        std::max(kMinRateSyncMinutes, sync_.interval_mins.load(std::memory_order_relaxed));
+    if (minutes >= interval) {
+      minutes = 0;
+      due = sync_.enabled.load(std::memory_order_relaxed);
+    }
+    changed_.notify_all();
+  }
+}
+
+RefreshOutcome RateService::fetch_once() {
+  std::string reason = "no rate service address";
+  for (const std::string& address : options_.addresses) {
+    FetchAnswer answer = transport_->get(address, stopping_);
+    if (!answer.body) {
+      reason = std::move(answer.error);
+      continue;
+    }
+    RateDocumentRead read = read_rate_document(*answer.body);
+    if (!read.document) {
+      reason = std::move(read.error);
+      continue;
+    }
+    const uint64_t time = now();
+    merge_live_rates(*store_, *read.document, time);
+    // Only this thread writes the file, so two fetches never interleave their writes; a file that
+    // cannot be written leaves the table updated all the same.
+    if (options_.cache_path) {
+      (void)storage::write_text_file(*options_.cache_path, rate_cache_text(read.document->rates, time));
+    }
+    return {RefreshOutcome::Kind::kRefreshed, ""};
+  }
+  return {RefreshOutcome::Kind::kFailed, reason};
+}
+
+RefreshOutcome RateService::refresh() {
+  start();
+  std::unique_lock locked(mutex_);
+  // A fetch under way started no earlier than this call was made, so it answers it too.
+  const uint64_t awaited = fetches_done_ + 1;
+  if (!fetching_) refresh_asked_ = true;
+  changed_.notify_all();
+  const bool done = changed_.wait_for(locked, options_.answer_wait,
+                                      [&] { return stopping_.load() || fetches_done_ >= awaited; });
+  if (!done || !last_outcome_ || fetches_done_ < awaited) return {RefreshOutcome::Kind::kRunning, ""};
+  return *last_outcome_;
+}
+
+wire::FxStatusDto RateService::status() const {
+  wire::FxStatusDto dto;
+  {
+    std::shared_lock reading(store_->lock);
+    if (store_->poisoned) return {false, 0, "Cache lock error", 0};
+    dto.is_live = store_->cache.is_live;
+    dto.updated_at = store_->cache.last_updated;
+    dto.source = store_->cache.status;
+    dto.currency_count = store_->cache.rates.size();
+  }
+  std::lock_guard locked(mutex_);
+  dto.source = source_text(dto.source, fetching_, last_outcome_);
+  return dto;
+}
+
+uint64_t RateService::fetches_done() const {
+  std::lock_guard locked(mutex_);
+  return fetches_done_;
+}
+
+uint64_t RateService::minutes_waited() const {
+  std::lock_guard locked(mutex_);
+  return minutes_waited_;
+}
+
+bool is_loopback_https_address(std::string_view address) {
+  constexpr std::string_view kScheme = "https://";
+  if (!address.starts_with(kScheme)) return false;
+  std::string_view rest = address.substr(kScheme.size());
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;
+  std::string_view host = authority;
+  if (host.starts_with("[")) {
+    host = host.substr(0, host.find(']') + 1);
+  } else {
+    host = host.substr(0, host.find(':'));
+  }
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+std::vector<std::string> rate_service_addresses() {
+  if (const char* override_address = std::getenv("KIV_RATES_ADDRESS")) {
+    if (is_loopback_https_address(override_address)) return {override_address};
+  }
+  return {std::string(kPrimaryAddress), std::string(kMirrorAddress)};
+}
+
+RateService& rate_service() {
+  // Destroyed when the process ends or the library is unloaded, which stops and joins the thread.
+  static RateService service(exchange_rate_store(), rate_sync_values(), std::make_unique<CurlTransport>(),
+                             [] {
+                               RateServiceOptions options;
+                               options.addresses = rate_service_addresses();
+                               options.cache_path = storage::data_file("currency_rates.json");
+                               return options;
+                             }());
+  return service;
+}
+
+}  // namespace kiv::rates

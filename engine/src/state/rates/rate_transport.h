@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// How the rate service reaches the network: one GET of an address, answering the body or the
+// reason it has none. The service works against this interface so that its logic can be tested
+// with a fake; the real one is libcurl.
+namespace kiv::rates {
+
+struct FetchAnswer {
+  std::optional<std::string> body;
+  std::string error;  // why there is no body
+};
+
+class RateTransport {
+ public:
+  virtual ~RateTransport() = default;
+  // Blocks until the answer is complete, has failed, or `cancel` turns true.
+  virtual FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) = 0;
+};
+
+// The limits and trust of the libcurl transport. Only HTTPS is spoken, redirects included, and the
+// peer's certificate and host name are always checked.
+struct HttpsLimits {
+  std::chrono::milliseconds connect_timeout{5000};
+  std::chrono::milliseconds total_timeout{8000};
+  std::size_t max_body_bytes = std::size_t{1} << 20;
+  long max_redirects = 3;
+  // An extra certificate authority file to trust instead of the system's; tests only.
+  std::string ca_file;
+};
+
+class CurlTransport : public RateTransport {
+ public:
+  // Sets up libcurl and its TLS library first, so that their clean-up at exit is registered before
+  // (and so runs after) that of a service that owns this transport and joins its thread.
+  explicit CurlTransport(HttpsLimits limits = {});
+  FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) override;
+
+ private:
+  HttpsLimits limits_;
+};
+
+}  // namespace kiv::rates

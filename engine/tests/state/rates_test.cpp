@@ -1,0 +1,358 @@
+#include <fstream>
+#include <mutex>
+#include <shared_mutex>
+
+#include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/state/rates/rate_document.h"
+#include "kiv/engine/state/rates/rate_service.h"
+#include "rates_support.h"
+
+namespace kiv::rates {
+namespace {
+
+namespace fs = std::filesystem;
+using test::eventually;
+using test::FakeTransport;
+using test::LocalHttpsServer;
+using test::ScratchFolder;
+using Kind = RefreshOutcome::Kind;
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ExchangeRateCache cache_of(const ExchangeRateStore& store) {
+  std::shared_lock reading(store.lock);
+  return store.cache;
+}
+
+TEST(RateDocument, TakesOnlySoundCodesAndRates) {
+  struct Case {
+    const char* text;
+    std::map<std::string, double> rates;
+    std::optional<uint64_t> timestamp;
+  };
+  const Case cases[] = {
+      {R"({"usd":{"EUR":0.9,"zzz":2,"bad":"1.2"},"timestamp":17})", {{"eur", 0.9}, {"zzz", 2}}, 17},
+      {R"({"usd":{"eur":0,"gbp":-2,"x":1,"abcdefghijk":1,"jp-y":1,"b2":3}})", {{"b2", 3}}, std::nullopt},
+      {R"({"usd":{"EUR":1,"eur":2}})", {{"eur", 2}}, std::nullopt},
+      {R"({"usd":{},"timestamp":-5})", {}, std::nullopt},
+      {R"({"usd":{},"timestamp":1.5})", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    RateDocumentRead read = read_rate_document(c.text);
+    if (!read.document) {
+      ADD_FAILURE() << c.text << ": " << read.error;
+      continue;
+    }
+    EXPECT_EQ(read.document->rates, c.rates) << c.text;
+    EXPECT_EQ(read.document->timestamp, c.timestamp) << c.text;
+  }
+}
+
+TEST(RateDocument, RefusesTextsWithoutUsdRates) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"hello", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"usd":{"eur":1e999}})", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"usd":[1]})", "The answer holds no \"usd\" rates"},
+      {R"({"rates":{"eur":1}})", "The answer holds no \"usd\" rates"},
+      {"[1,2]", "The answer holds no \"usd\" rates"},
+  };
+  for (const auto& [text, error] : cases) {
+    RateDocumentRead read = read_rate_document(text);
+    EXPECT_FALSE(read.document) << text;
+    EXPECT_EQ(read.error, error) << text;
+  }
+}
+
+TEST(RateDocument, TakesAtMostFiveHundredRates) {
+  std::string text = R"({"usd":{)";
+  for (int i = 0; i < 600; ++i) text += (i ? "," : "") + ("\"c" + std::to_string(1000 + i) + "\":1");
+  text += "}}";
+  RateDocumentRead read = read_rate_document(text);
+  ASSERT_TRUE(read.document);
+  EXPECT_EQ(read.document->rates.size(), kMaxRates);
+  EXPECT_TRUE(read.document->rates.contains("c1499"));
+  EXPECT_FALSE(read.document->rates.contains("c1500"));
+}
+
+TEST(RateDocument, CacheTextHoldsTheTimestampAndTheRatesOnly) {
+  EXPECT_EQ(rate_cache_text({{"eur", 0.5}, {"jpy", 100}}, 42),
+            R"({"timestamp":42,"usd":{"eur":0.5,"jpy":100.0}})");
+}
+
+TEST(RateCache, AValidFileReplacesAndAddsRates) {
+  ScratchFolder folder;
+  const fs::path path = folder.path() / "currency_rates.json";
+  std::ofstream(path) << R"({"timestamp":1700000000,"usd":{"EUR":0.9,"new":2,"odd":"x"},"other":1})";
+  ExchangeRateStore store;
+  EXPECT_TRUE(load_rate_cache(store, path));
+  ExchangeRateCache cache = cache_of(store);
+  EXPECT_EQ(cache.status, "Disk Cached");
+  EXPECT_TRUE(cache.is_live);
+  EXPECT_EQ(cache.last_updated, 1700000000u);
+  EXPECT_EQ(cache.rates.at("eur"), 0.9);
+  EXPECT_EQ(cache.rates.at("new"), 2.0);
+  EXPECT_EQ(cache.rates.at("usd"), 1.0);
+  EXPECT_EQ(cache.rates.at("jpy"), 152.5);
+  EXPECT_FALSE(cache.rates.contains("odd"));
+  EXPECT_EQ(cache.rates.size(), 17u);
+}
+
+TEST(RateCache, MissingCorruptOrOversizedFilesLeaveTheBuiltInTable) {
+  ScratchFolder folder;
+  const fs::path path = folder.path() / "currency_rates.json";
+  const std::string oversized = R"({"usd":{"eur":0.5},"pad":")" + std::string(kMaxDocumentBytes, 'x') + "\"}";
+  const std::optional<std::string> contents[] = {std::nullopt, "{\"usd\":{\"eur\":0.5", R"({"usd":5})",
+                                                 oversized};
+  for (const auto& content : contents) {
+    fs::remove(path);
+    if (content) std::ofstream(path) << *content;
+    ExchangeRateStore store;
+    EXPECT_FALSE(load_rate_cache(store, path));
+    ExchangeRateCache cache = cache_of(store);
+    EXPECT_EQ(cache.status, "Offline Built-in");
+    EXPECT_FALSE(cache.is_live);
+    EXPECT_EQ(cache.rates.size(), 16u);
+    EXPECT_EQ(cache.rates.at("eur"), 1 / 1.08);
+  }
+}
+
+TEST(RateAddresses, OnlyLoopbackHttpsAddressesMayReplaceTheService) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://127.0.0.1:8443/usd.json", true},
+      {"https://localhost/usd.json", true},
+      {"https://[::1]:9/x", true},
+      {"http://127.0.0.1:8443/usd.json", false},
+      {"https://127.0.0.1.example.com/", false},
+      {"https://127.0.0.1@example.com/", false},
+      {"https://example.com/?127.0.0.1", false},
+  };
+  for (const auto& [address, loopback] : cases)
+    EXPECT_EQ(is_loopback_https_address(address), loopback) << address;
+  {
+    test::ScopedVariable set("KIV_RATES_ADDRESS", "https://example.com/usd.json");
+    EXPECT_EQ(rate_service_addresses().size(), 2u);
+    EXPECT_NE(rate_service_addresses()[0], "https://example.com/usd.json");
+  }
+  test::ScopedVariable set("KIV_RATES_ADDRESS", "https://127.0.0.1:1/usd.json");
+  EXPECT_EQ(rate_service_addresses(), std::vector<std::string>{"https://127.0.0.1:1/usd.json"});
+}
+
+// A service over its own store, settings and cache file, with a fake network and one "minute" of
+// a millisecond.
+class RateServiceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<RateService> make_service(std::vector<std::string> addresses = {"https://primary",
+                                                                                  "https://mirror"}) {
+    RateServiceOptions options;
+    options.addresses = std::move(addresses);
+    options.cache_path = cache_path;
+    options.minute = std::chrono::milliseconds(1);
+    options.answer_wait = std::chrono::seconds(5);
+    options.clock = [] { return uint64_t{1800000000}; };
+    return std::make_unique<RateService>(store, sync, std::make_unique<FakeTransport>(net),
+                                         std::move(options));
+  }
+  size_t asked() {
+    std::lock_guard locked(net->mutex);
+    return net->asked.size();
+  }
+
+  ScratchFolder folder;
+  fs::path cache_path = folder.path() / "currency_rates.json";
+  std::shared_ptr<ExchangeRateStore> store = std::make_shared<ExchangeRateStore>();
+  RateSyncValues sync;
+  std::shared_ptr<FakeTransport::Shared> net = std::make_shared<FakeTransport::Shared>();
+};
+
+TEST_F(RateServiceTest, AGoodDocumentMakesTheRatesLiveAndIsCached) {
+  net->answers["https://primary"] = {R"({"date":"x","usd":{"EUR":0.5,"abc":3,"bad":-1}})", ""};
+  auto service = make_service();
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
+  RefreshOutcome outcome = service->refresh();
+  EXPECT_EQ(outcome.kind, Kind::kRefreshed);
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 17}));
+  EXPECT_EQ(cache_of(*store).rates.at("eur"), 0.5);
+  EXPECT_EQ(file_text(cache_path), R"({"timestamp":1800000000,"usd":{"abc":3.0,"eur":0.5}})");
+}
+
+TEST_F(RateServiceTest, TheMirrorAnswersWhenThePrimaryFails) {
+  net->answers["https://primary"] = {std::nullopt, "HTTP request failed: down"};
+  net->answers["https://mirror"] = {R"({"usd":{"eur":0.25}})", ""};
+  auto service = make_service();
+  EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
+  EXPECT_EQ(cache_of(*store).rates.at("eur"), 0.25);
+}
+
+TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
+  std::ofstream(cache_path) << R"({"timestamp":5,"usd":{"eur":0.75}})";
+  const std::pair<std::optional<std::string>, std::string> answers[] = {
+      {std::nullopt, "HTTP request failed: down"},
+      {"not json", "Failed to parse JSON response: the text is not one JSON value"},
+      {R"({"rates":{"eur":1}})", "The answer holds no \"usd\" rates"},
+  };
+  auto service = make_service({"https://primary"});
+  service->start();
+  for (const auto& [body, reason] : answers) {
+    {
+      std::lock_guard locked(net->mutex);
+      net->answers["https://primary"] = {body, body ? "" : "HTTP request failed: down"};
+    }
+    RefreshOutcome outcome = service->refresh();
+    EXPECT_EQ(outcome.kind, Kind::kFailed);
+    EXPECT_EQ(outcome.reason, reason);
+    EXPECT_EQ(service->status(),
+              (wire::FxStatusDto{true, 5, "Disk Cached (refresh failed: " + reason + ")", 16}));
+    EXPECT_EQ(file_text(cache_path), R"({"timestamp":5,"usd":{"eur":0.75}})");
+  }
+}
+
+TEST_F(RateServiceTest, ARefreshThatOutlastsItsWaitIsReportedRunning) {
+  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  net->hold = true;
+  sync.enabled = false;
+  RateServiceOptions options;
+  options.addresses = {"https://primary"};
+  options.answer_wait = std::chrono::milliseconds(0);
+  RateService service(store, sync, std::make_unique<FakeTransport>(net), std::move(options));
+  EXPECT_EQ(service.refresh().kind, Kind::kRunning);
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard locked(net->mutex);
+    return net->waiting;
+  }));
+  EXPECT_EQ(service.status().source, "Offline Built-in (refreshing)");
+  {
+    std::lock_guard locked(net->mutex);
+    net->hold = false;
+  }
+  net->released.notify_all();
+  ASSERT_TRUE(eventually([&] { return service.fetches_done() == 1; }));
+  EXPECT_EQ(service.status().source, "Live");
+}
+
+TEST_F(RateServiceTest, StoppingTheServiceCancelsAFetchUnderWay) {
+  net->hold = true;
+  auto service = make_service();
+  service->start();
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard locked(net->mutex);
+    return net->waiting;
+  }));
+  const auto before = std::chrono::steady_clock::now();
+  service.reset();  // joins the thread; the fake would hold it for ten seconds without the cancel
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_EQ(cache_of(*store).status, "Offline Built-in");
+}
+
+TEST_F(RateServiceTest, WithSyncOffNothingIsFetchedUntilAsked) {
+  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  sync.enabled = false;
+  auto service = make_service();
+  service->start();
+  ASSERT_TRUE(eventually([&] { return service->minutes_waited() >= 30; }));
+  EXPECT_EQ(asked(), 0u);
+  EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
+  EXPECT_EQ(asked(), 1u);
+  // Turning sync on takes effect at the next one-minute check: the next periodic fetch follows.
+  sync.enabled = true;
+  ASSERT_TRUE(eventually([&] { return asked() >= 2; }));
+}
+
+TEST_F(RateServiceTest, WithSyncOnTheServiceFetchesAtStartAndAfterEachInterval) {
+  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  sync.interval_mins = 1;  // never below five minutes
+  auto service = make_service();
+  service->start();
+  ASSERT_TRUE(eventually([&] { return service->fetches_done() >= 3; }));
+  EXPECT_GE(service->minutes_waited(), 10u);
+  EXPECT_EQ(cache_of(*store).status, "Live");
+}
+
+// Against a local HTTPS server with a certificate made for the test.
+class HttpsFetch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.running()) GTEST_SKIP() << "no local HTTPS server (python3 with ssl and openssl needed)";
+  }
+  FetchAnswer get(const std::string& path, HttpsLimits limits = {}) {
+    if (limits.ca_file.empty()) limits.ca_file = server.certificate();
+    std::atomic<bool> cancel{false};
+    return CurlTransport(limits).get(server.address(path), cancel);
+  }
+  static LocalHttpsServer server;
+};
+LocalHttpsServer HttpsFetch::server;
+
+TEST_F(HttpsFetch, ReadsAGoodDocumentAndFollowsHttpsRedirects) {
+  for (const char* path : {"/good", "/to-https"}) {
+    FetchAnswer answer = get(path);
+    ASSERT_TRUE(answer.body) << path << ": " << answer.error;
+    EXPECT_EQ(*answer.body, R"({"date":"2026-12-14","usd":{"eur":0.5,"JPY":100,"xyz":2}})");
+  }
+}
+
+TEST_F(HttpsFetch, RefusesWhatItMustNotTrustOrTake) {
+  HttpsLimits untrusted;
+  untrusted.ca_file = server.other_certificate();
+  HttpsLimits hasty;
+  hasty.total_timeout = std::chrono::milliseconds(300);
+  struct Case {
+    const char* path;
+    HttpsLimits limits;
+    const char* reason;  // a part of the client's description
+  };
+  const Case cases[] = {
+      {"/good", untrusted, "certificate"},
+      {"/to-http", {}, "\"http\""},
+      {"/big", {}, "larger than 1048576 bytes"},
+      {"/slow", hasty, "timed out"},
+      {"/error", {}, "500"},
+  };
+  for (const Case& c : cases) {
+    FetchAnswer answer = get(c.path, c.limits);
+    EXPECT_FALSE(answer.body) << c.path;
+    EXPECT_TRUE(answer.error.starts_with("HTTP request failed: ")) << c.path << ": " << answer.error;
+    EXPECT_NE(answer.error.find(c.reason), std::string::npos) << c.path << ": " << answer.error;
+  }
+  EXPECT_EQ(get("/big").error, "HTTP request failed: the answer is larger than 1048576 bytes");
+  std::atomic<bool> cancel{false};
+  FetchAnswer plain = CurlTransport().get("http://127.0.0.1:1/good", cancel);
+  EXPECT_FALSE(plain.body);
+}
+
+TEST_F(HttpsFetch, TheServiceTakesOnlySoundRatesFromTheServer) {
+  ScratchFolder folder;
+  auto store = std::make_shared<ExchangeRateStore>();
+  RateSyncValues sync;
+  sync.enabled = false;
+  HttpsLimits limits;
+  limits.ca_file = server.certificate();
+  struct Case {
+    const char* path;
+    Kind kind;
+    std::map<std::string, double> expected;
+  };
+  const Case cases[] = {
+      {"/invalid", Kind::kRefreshed, {{"aud", 2}, {"eur", 1 / 1.08}, {"gbp", 0.785}}},
+      {"/nousd", Kind::kFailed, {{"eur", 1 / 1.08}}},
+      {"/good", Kind::kRefreshed, {{"eur", 0.5}, {"jpy", 100}, {"xyz", 2}, {"aud", 2}}},
+      {"/notjson", Kind::kFailed, {{"eur", 0.5}}},
+  };
+  for (const Case& c : cases) {
+    RateServiceOptions options;
+    options.addresses = {server.address(c.path)};
+    options.cache_path = folder.path() / "currency_rates.json";
+    options.answer_wait = std::chrono::seconds(10);
+    RateService service(store, sync, std::make_unique<CurlTransport>(limits), std::move(options));
+    EXPECT_EQ(service.refresh().kind, c.kind) << c.path;
+    ExchangeRateCache cache = cache_of(*store);
+    for (const auto& [code, rate] : c.expected) EXPECT_EQ(cache.rates[code], rate) << c.path << " " << code;
+    EXPECT_FALSE(cache.rates.contains("x"));
+    EXPECT_FALSE(cache.rates.contains("chf") && cache.rates.at("chf") == 0.9);
+  }
+}
+
+}  // namespace
+}  // namespace kiv::rates
