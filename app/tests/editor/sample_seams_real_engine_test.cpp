@@ -20,15 +20,7 @@ struct SeamHit {
 // feature lands, its rows go; a row that appears here without reason is a sample the engine cannot
 // answer.
 const QList<SeamHit>& expectedHits() {
-  static const QList<SeamHit> hits = {
-      {"Tabletop & Probability", 27, "activities"},  // hand = draw(3)
-      {"Tabletop & Probability", 30, "activities"},  // wheel = spinner("pizza", "tacos", "sushi")
-      {"Tabletop & Probability", 31, "activities"},  // answer = eightball("Will our party succeed?")
-      {"Tabletop & Probability", 34, "activities"},  // reward = bag("red", "red", "blue", "green")
-      {"Tabletop & Probability", 35, "activities"},  // turn_order = shuffle("Ana", "Bo", "Cy")
-      {"Tabletop & Probability", 38, "activities"},  // round_timer = countdown(60)
-      {"Tabletop & Probability", 41, "activities"},  // session = stopwatch()
-  };
+  static const QList<SeamHit> hits = {};
   return hits;
 }
 

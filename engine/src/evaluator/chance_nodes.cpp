@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/dice_roll.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 
@@ -43,6 +44,7 @@ EvalResult eval_dice(const Expr::Dice& node, Evaluator& ev) {
   for (uint32_t i = 0; i < count; ++i) faces.push_back(random_u32_inclusive(1, sides));
   RollState roll = settle_roll(std::move(faces), sides, selection);
   set_roll_state(ev, roll);
+  record_line_roll(ev.document_id, ev.line_index(), roll);
   return Value(std::move(roll));
 }
 

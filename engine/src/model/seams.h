@@ -20,10 +20,7 @@ struct Seam {
 
 namespace seams {
 
-// Activity lines (draw, spin, timer, …), activity_command → the activity registry.
-inline constexpr Seam kActivities{"activities"};
-// get_roll_history → the roll history.
-inline constexpr Seam kRollHistory{"roll history"};
+// No feature is missing at present.
 
 }  // namespace seams
 

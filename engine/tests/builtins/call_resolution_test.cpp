@@ -27,8 +27,8 @@ TEST(CallResolution, UserFunctionsComeFirstThenActivitiesThenBuiltIns) {
       {"sqrt(x) = 5\nsqrt(2)", "5"},
       {"timer(x) = x + 1\ntimer(5)", "6"},
       {"f(x) = x * 2\nf(3)", "6"},
-      {"DRAW(5)", "Evaluation error: Not available yet: activities"},
-      {"shuffle(1, 2, 3)", "Evaluation error: Not available yet: activities"},
+      {"DRAW(0)", "Evaluation error: Card count must be a whole number from 1 to 52"},
+      {"shuffle()", "Evaluation error: Provide between 1 and 256 items"},
       {"sqrt(16)", "4"},
   };
   expect_lines(cases);

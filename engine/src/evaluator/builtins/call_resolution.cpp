@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "kiv/engine/evaluator/activities/activity_hooks.h"
+#include "kiv/engine/evaluator/activities/activity_spec.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/user_functions.h"
@@ -26,9 +28,14 @@ constexpr std::array<std::pair<std::string_view, ActivityKind>, 11> kActivityNam
     {"stopwatch", ActivityKind::Stopwatch},
 }};
 
-// Activities are built and registered by the activity registry, which does not exist yet.
-EvalResult call_activity(ActivityKind, const std::vector<Expr>&, Evaluator&) {
-  return not_available_yet(seams::kActivities);
+// The arguments become the activity's configuration; the registry finds or makes the line's
+// activity and its snapshot is the line's value.
+EvalResult call_activity(ActivityKind kind, const std::vector<Expr>& args, Evaluator& ev) {
+  KIV_TRY(std::vector<ActivityItem> items, activity_items_from_list(args, ev, kind));
+  KIV_TRY(ActivitySpec spec, build_activity(kind, std::move(items)));
+  KIV_TRY(wire::ActivitySnapshotDto snapshot,
+          create_line_activity(ev.document_id, ev.line_index(), std::move(spec)));
+  return Value(std::move(snapshot));
 }
 
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,

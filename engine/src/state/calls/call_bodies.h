@@ -23,8 +23,7 @@ struct EncodedReply {
 // The bodies of the engine calls, each taking its call's arguments as declared in the codec
 // (kiv/codec/calls.h) and returning its reply. The generic routine of the bridge decodes the one
 // and encodes the other. A body reports its own failures inside its result; only the activity
-// command has an error side. Bodies whose engine state this engine does not hold yet end the call
-// through feature_unavailable (kiv/engine/model/seams.h).
+// command has an error side.
 
 Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityCommand::Args& args);
 void api_clear_roll_cache();

@@ -9,6 +9,7 @@
 #include "kiv/engine/evaluator/eval_thread.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/model/stream.h"
+#include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/functions/function_registry.h"
@@ -75,6 +76,7 @@ std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
     calls::EvaluateDocumentScoped::Args args) {
   rates::rate_service().start();  // currency conversions read the cached rates
+  install_activity_registry();    // activity lines and dice rolls reach the registry
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
     return wire::success_message(evaluate_on_worker(text, scope_id));
   })};
@@ -87,6 +89,7 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::Eva
 // Evaluated on the large-stack thread like a sheet: a deeply nested line needs the stack there
 // as much as it does in a full evaluation.
 std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args) {
+  install_activity_registry();
   return run_with_large_stack([args = std::move(args)] {
     return slice_on_worker(args.text, args.line_index, args.offset, args.count);
   });
