@@ -164,33 +164,19 @@ class RealEngineTest : public QObject {
              qPrintable(refresh.error().message));
   }
 
-  // Calls whose engine side is not built yet answer an error, never a made-up success.
-  void reportsCallsTheEngineCannotServeYetAsErrors() {
-    struct Row {
-      const char* name;
-      std::function<std::optional<kiv::EngineError>()> call;
-    };
-    auto failure = [](const auto& result) -> std::optional<kiv::EngineError> {
-      if (result.hasValue()) return std::nullopt;
-      return result.error();
-    };
-    EngineClient& c = client();
-    const std::vector<Row> rows = {
-        {"roll history",
-         [&] {
-           return failure(c.call<calls::GetRollHistory>({"page_test", 0}));
-         }},
-        {"activity",
-         [&] {
-           return failure(c.call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh}));
-         }},
-    };
-    for (const Row& row : rows) {
-      std::optional<kiv::EngineError> error = row.call();
-      QVERIFY2(error.has_value(), row.name);
-      QVERIFY2(error->kind == Kind::EnginePanic, row.name);
-      QVERIFY2(error->message.startsWith(QStringLiteral("Not available yet: ")), qPrintable(error->message));
-    }
+  // A line without rolls has an empty history; a command for an unknown activity answers the
+  // engine's own error text.
+  void answersRollHistoriesAndActivityCommandsFromTheRegistry() {
+    auto history = client().call<calls::GetRollHistory>({"page_test", 0});
+    QVERIFY2(history.hasValue(), failureText(history).constData());
+    QVERIFY(history.value().records.empty());
+    QCOMPARE(kiv::qtText(history.value().label), QStringLiteral("—"));
+
+    auto command = client().call<calls::ActivityCommand>({"a", kiv::ActivityCommand::Refresh});
+    QVERIFY(!command.hasValue());
+    QVERIFY(command.error().kind == Kind::ActivityError);
+    QCOMPARE(command.error().message,
+             QStringLiteral("Evaluation error: This activity has changed; refresh the document"));
   }
 };
 

@@ -94,17 +94,14 @@ TEST(CallAnswers, SettingsUpdateAnswersABoolAndTheTextReflectsIt) {
             (Bytes{0, 1}));
 }
 
-TEST(CallAnswers, CallsOnStateNotBuiltYetAnswerPanicNamingTheFeature) {
-  const std::pair<CallId, const char*> cases[] = {
-      {CallId::ActivityCommand, "Not available yet: activities"},
-      {CallId::GetRollHistory, "Not available yet: roll history"},
-  };
+TEST(CallAnswers, ActivityAndRollHistoryCallsAnswerFromTheRegistry) {
   std::vector<WellFormedCall> calls = well_formed_calls();
-  for (const auto& [id, text] : cases) {
+  for (CallId id : {CallId::ActivityCommand, CallId::GetRollHistory}) {
     auto found =
         std::find_if(calls.begin(), calls.end(), [id](const WellFormedCall& c) { return c.id == id; });
     ASSERT_NE(found, calls.end());
-    EXPECT_EQ(panic_text(call(id, found->arguments)), text) << static_cast<int>(id);
+    Answer answer(call(id, found->arguments));
+    EXPECT_NE(answer.status(), static_cast<uint8_t>(wire::ResultStatus::Panic)) << static_cast<int>(id);
   }
 }
 
