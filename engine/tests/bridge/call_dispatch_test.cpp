@@ -224,9 +224,11 @@ TEST(CallBuffers, EveryPathFreesTheArgumentBufferAndResultsFreeCleanly) {
     KivSyncResult result = dispatch_sync_call(static_cast<int32_t>(c.id), engine_arguments(c.arguments));
     ASSERT_NE(result.data, nullptr);
     ASSERT_GT(result.length, 0);
-    // The refresh of the exchange rates answers an error here: the tests give it no network.
+    // The refresh of the exchange rates answers an error here: the tests give it no network; an
+    // activity command answers one when its activity does not exist.
+    const bool may_fail = c.id == CallId::RefreshExchangeRates || c.id == CallId::ActivityCommand;
     EXPECT_TRUE(result.data[0] == kSuccess || result.data[0] == kPanic ||
-                (c.id == CallId::RefreshExchangeRates && result.data[0] == kError));
+                (may_fail && result.data[0] == kError));
     free_result_buffer(result);
   }
   for (int32_t id : {0, 15, 99}) free_result_buffer(dispatch_sync_call(id, engine_arguments({1, 2, 3})));
