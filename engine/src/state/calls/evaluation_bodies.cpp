@@ -25,6 +25,7 @@ wire::DocumentMetricsDto metrics_record(const DocumentMetrics& metrics) {
 }
 
 wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, const std::string& scope_id) {
+  install_activity_registry();  // activity lines and dice rolls reach the registry
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
@@ -58,6 +59,7 @@ std::vector<std::string> stream_texts(const Stream& stream, uint64_t offset, uin
 
 std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_index, uint64_t offset,
                                          uint64_t count) {
+  install_activity_registry();
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
   DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, {}, "");
@@ -89,7 +91,6 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::Eva
 // Evaluated on the large-stack thread like a sheet: a deeply nested line needs the stack there
 // as much as it does in a full evaluation.
 std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args) {
-  install_activity_registry();
   return run_with_large_stack([args = std::move(args)] {
     return slice_on_worker(args.text, args.line_index, args.offset, args.count);
   });
