@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -110,6 +111,7 @@ Result<Matrix> matrix_multiply(const Matrix& a, const Matrix& b) {
   for (uint64_t k0 = 0; k0 < n; k0 += kProductBlock) {
     const uint64_t k1 = std::min(n, k0 + kProductBlock);
     for (uint64_t i = 0; i < r; ++i) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
       double* out = result.data() + i * c;
       const double* a_row = a.entries.data() + i * n;
       for (uint64_t k = k0; k < k1; ++k) {

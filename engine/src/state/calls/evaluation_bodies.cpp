@@ -83,6 +83,14 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
   })};
 }
 
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentScoped::Args args, const CancelMark& mark) {
+  return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id), &mark] {
+    CancelMarkScope marked(&mark);
+    return wire::success_message(evaluate_on_worker(text, scope_id));
+  })};
+}
+
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::EvaluateDocument::Args args) {
   return api_evaluate_document_scoped({std::move(args.text), ""});
 }
