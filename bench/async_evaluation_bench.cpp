@@ -68,12 +68,10 @@ int64_t next_port() {
   return ++port;
 }
 
-// A sheet of `lines` slow lines of one kind: matrix products or determinants by elimination.
-std::string slow_sheet(const char* kind, int lines) {
-  const std::string line = std::strcmp(kind, "product") == 0 ? "trace(ones(1000) * ones(1000))"
-                                                             : "det(ones(1000) + 2 * identity(1000))";
-  std::string sheet;
-  for (int i = 0; i < lines; ++i) sheet += line + "\n";
+// A sheet of `lines` copies of a slow line, after the line that makes its matrix.
+std::string slow_sheet(const char* line, int lines) {
+  std::string sheet = "m = ones(1000) + identity(1000)\n";
+  for (int i = 0; i < lines; ++i) sheet += std::string(line) + "\n";
   return sheet;
 }
 
@@ -94,11 +92,16 @@ void cancel_latency(benchmark::State& state, const char* kind) {
     Replies::instance().wait_for(newer);
   }
 }
-BENCHMARK_CAPTURE(cancel_latency, matrix_products, "product")
+BENCHMARK_CAPTURE(cancel_latency, matrix_products, "trace(m * m)")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
-BENCHMARK_CAPTURE(cancel_latency, determinants, "det")
+BENCHMARK_CAPTURE(cancel_latency, determinants, "det(m)")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+// The matrices made and multiplied on every line.
+BENCHMARK_CAPTURE(cancel_latency, matrices_made_per_line, "trace(ones(1000) * ones(1000))")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

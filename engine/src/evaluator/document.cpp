@@ -121,7 +121,9 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   }
   result.metrics.eval_micros = elapsed_micros(start);
 
-  result.variables = sorted_variables(ev);
+  // A superseded evaluation's records are dropped: its variables are not formatted (a large
+  // matrix takes long to show).
+  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
   result.metrics.total_lines = result.lines.size();
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;

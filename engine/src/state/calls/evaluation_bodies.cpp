@@ -34,6 +34,7 @@ wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, co
   DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, saved, scope_id);
 
   wire::DocumentEvaluationResultDto result;
+  if (evaluation_cancelled()) return result;  // superseded: the answer will be dropped
   result.lines = line_results_to_dto(std::move(evaluation.lines));
   result.metrics = metrics_record(evaluation.metrics);
   result.variables.reserve(evaluation.variables.size());
