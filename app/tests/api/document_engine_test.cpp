@@ -72,7 +72,8 @@ class DocumentEngineTest : public QObject {
     FakeEngine::state().answer = FakeEngine::message(3, std::string("index out of bounds"));
     DocumentHarness h;
     start(h, "1");
-    QTRY_COMPARE(h.c().engineError(), std::optional<QString>("Calculation engine error: index out of bounds"));
+    QTRY_COMPARE(h.c().engineError(),
+                 std::optional<QString>("Calculation engine error: index out of bounds"));
     QCOMPARE(h.c().result(), std::nullopt);
   }
 
