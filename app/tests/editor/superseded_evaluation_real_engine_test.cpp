@@ -8,6 +8,7 @@
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/codec/wire_codec.h"
+#include "support/built_engine.h"
 #include "support/test_main.h"
 
 namespace {
@@ -156,12 +157,7 @@ class SupersededEvaluationRealEngineTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
-    QVERIFY(started.result().hasValue());
-  }
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
 
   void editsOfTheSampleSheetsAnswerAsWholeSheets() {
     std::mt19937 random(30);

@@ -3,6 +3,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "support/built_engine.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 
@@ -26,12 +27,7 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
-    QVERIFY(started.result().hasValue());
-  }
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
 
   void typingGoesOnWhileASlowSheetEvaluates() {
     DocumentHarness h;
