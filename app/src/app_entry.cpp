@@ -9,6 +9,7 @@
 #include "kiv/app/app/startup_sequence.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
@@ -60,6 +61,12 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
       {QStringLiteral("Loading the theme"),
        [] {
          ThemeController::instance().initialize();
+         return std::optional<QString>();
+       }},
+      // Before any sheet is evaluated, so the engine computes with the user's settings.
+      {QStringLiteral("Loading the settings"),
+       [] {
+         SettingsController::instance().initialize();
          return std::optional<QString>();
        }},
       {QStringLiteral("Opening the data folder"), findDataFolder},

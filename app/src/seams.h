@@ -7,16 +7,10 @@
 // the compiler then points at every place that used the stand-in.
 namespace kiv {
 
-class EditorSettingsSource;
 class FunctionLibraryAccess;
-class UserPreferencesStore;
 
-// The editor settings, kept in memory for the run → the settings controller and its settings files.
-EditorSettingsSource& inMemoryEditorSettings();
 // A library without saved functions: inserts no snippets, reads no definitions → the function store.
 FunctionLibraryAccess& emptyFunctionLibrary();
-// The compact record the look comes from, kept in memory for the run → the compact preferences file.
-UserPreferencesStore& inMemoryUserPreferences();
 // Interface texts stay English → the language controller and its translations.
 inline QString englishText(const char* english) {
   return QString::fromUtf8(english);

@@ -9,6 +9,7 @@
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -30,7 +31,7 @@ DocumentControllerServices DocumentControllerServices::forApplication() {
   services.engine = &EngineClient::instance();
   services.storage = &ScratchpadStorage::instance();
   services.uiPrefs = &UiPrefs::instance();
-  services.settings = &inMemoryEditorSettings();
+  services.settings = &SettingsController::instance();
   services.functions = &emptyFunctionLibrary();
   services.clock = systemClock();
   services.monotonicMicros = steadyMicros;
