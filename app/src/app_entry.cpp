@@ -15,6 +15,7 @@
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/functions/function_store.h"
 
 namespace kiv {
 namespace {
@@ -70,6 +71,11 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
          return std::optional<QString>();
        }},
       {QStringLiteral("Opening the data folder"), findDataFolder},
+      {QStringLiteral("Loading the function library"),
+       [] {
+         FunctionStore::instance().initialize();
+         return std::optional<QString>();
+       }},
       {QStringLiteral("Reading the saved sheets"),
        [] {
          ScratchpadStorage::instance().preload();

@@ -10,6 +10,7 @@
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/core/settings/settings_controller.h"
+#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -32,7 +33,7 @@ DocumentControllerServices DocumentControllerServices::forApplication() {
   services.storage = &ScratchpadStorage::instance();
   services.uiPrefs = &UiPrefs::instance();
   services.settings = &SettingsController::instance();
-  services.functions = &emptyFunctionLibrary();
+  services.functions = &FunctionStore::instance();
   services.clock = systemClock();
   services.monotonicMicros = steadyMicros;
   services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
