@@ -15,19 +15,32 @@ class SavedFunctionTest : public QObject {
     QTest::addColumn<QString>("expected");  // name|params|body|description, or empty for none
     QTest::newRow("comment") << "tip(bill, pct) = bill * (pct / 100) // tip amount"
                              << "tip|bill,pct|bill * (pct / 100)|tip amount";
-    QTest::newRow("colon") << "g(x): x^2" << "g|x|x^2|";
-    QTest::newRow(":=") << "g(x) := x" << "";
-    QTest::newRow("==") << "g(x) == x" << "";
-    QTest::newRow("=>") << "g(x) => x" << "";
-    QTest::newRow("case duplicates") << "f(a, A) = a" << "";
-    QTest::newRow("trailing comma") << "f(a, ) = a" << "f|a|a|";
-    QTest::newRow("empty first") << "f(, a) = a" << "";
-    QTest::newRow("empty middle") << "f(a,,b) = a" << "";
-    QTest::newRow("constant") << "f() = 1" << "f||1|";
-    QTest::newRow("hash note") << "f(x) = x # note" << "f|x|x|note";
-    QTest::newRow("only a note") << "f(x) = # note" << "";
-    QTest::newRow("line break") << "f(x) = x\n+ 1" << "";
-    QTest::newRow("bad name") << "1f(x) = x" << "";
+    QTest::newRow("colon") << "g(x): x^2"
+                           << "g|x|x^2|";
+    QTest::newRow(":=") << "g(x) := x"
+                        << "";
+    QTest::newRow("==") << "g(x) == x"
+                        << "";
+    QTest::newRow("=>") << "g(x) => x"
+                        << "";
+    QTest::newRow("case duplicates") << "f(a, A) = a"
+                                     << "";
+    QTest::newRow("trailing comma") << "f(a, ) = a"
+                                    << "f|a|a|";
+    QTest::newRow("empty first") << "f(, a) = a"
+                                 << "";
+    QTest::newRow("empty middle") << "f(a,,b) = a"
+                                  << "";
+    QTest::newRow("constant") << "f() = 1"
+                              << "f||1|";
+    QTest::newRow("hash note") << "f(x) = x # note"
+                               << "f|x|x|note";
+    QTest::newRow("only a note") << "f(x) = # note"
+                                 << "";
+    QTest::newRow("line break") << "f(x) = x\n+ 1"
+                                << "";
+    QTest::newRow("bad name") << "1f(x) = x"
+                              << "";
   }
 
   void definitionLinesAreParsed() {
@@ -45,17 +58,26 @@ class SavedFunctionTest : public QObject {
     QCOMPARE(parsed->body, parts[2]);
     QCOMPARE(parsed->description, parts[3]);
     QCOMPARE(parsed->category, QStringLiteral("Custom"));
-    QVERIFY(parsed->id.startsWith(QStringLiteral("fn_")) && parsed->id.endsWith(QLatin1Char('_') + parsed->name));
+    QVERIFY(parsed->id.startsWith(QStringLiteral("fn_")) &&
+            parsed->id.endsWith(QLatin1Char('_') + parsed->name));
   }
 
   void theJsonFormCarriesBothKeySets() {
-    SavedFunction f{QStringLiteral("id1"), QStringLiteral("k"), {}, QStringLiteral("3"), {}, QStringLiteral("Custom"),
-                    false, DefaultFunctions::epoch(), DefaultFunctions::epoch()};
+    SavedFunction f{QStringLiteral("id1"),
+                    QStringLiteral("k"),
+                    {},
+                    QStringLiteral("3"),
+                    {},
+                    QStringLiteral("Custom"),
+                    false,
+                    DefaultFunctions::epoch(),
+                    DefaultFunctions::epoch()};
     const Json json = f.toJson();
     QStringList keys;
     for (const auto& [key, value] : json.items()) keys << QString::fromStdString(key);
-    QCOMPARE(keys, QStringList({"id", "name", "parameters", "params", "body", "description", "category", "isBuiltIn",
-                                "is_starter", "is_constant", "createdAt", "created_at", "updatedAt", "updated_at"}));
+    QCOMPARE(keys, QStringList({"id", "name", "parameters", "params", "body", "description", "category",
+                                "isBuiltIn", "is_starter", "is_constant", "createdAt", "created_at",
+                                "updatedAt", "updated_at"}));
     QCOMPARE(json["is_constant"].get<bool>(), true);
     QVERIFY(json["parameters"].empty() && json["params"].empty());
     QCOMPARE(toQString(json["createdAt"]), QStringLiteral("2026-01-01T00:00:00.000"));
@@ -64,7 +86,8 @@ class SavedFunctionTest : public QObject {
   }
 
   void theReaderIsLenient() {
-    const SavedFunction k = SavedFunction::fromJson(Json::parse(R"({"name": "k", "value": 3, "params": "a, b,"})"));
+    const SavedFunction k =
+        SavedFunction::fromJson(Json::parse(R"({"name": "k", "value": 3, "params": "a, b,"})"));
     QCOMPARE(k.body, QStringLiteral("3"));
     QCOMPARE(k.parameters, QStringList({"a", "b"}));
     const SavedFunction empty = SavedFunction::fromJson(Json::object());
@@ -72,10 +95,12 @@ class SavedFunctionTest : public QObject {
     QCOMPARE(empty.category, QStringLiteral("General"));
     QVERIFY(empty.body.isEmpty() && empty.parameters.isEmpty() && !empty.isBuiltIn);
     QVERIFY(empty.createdAt.secsTo(QDateTime::currentDateTime()) < 5);
-    QCOMPARE(SavedFunction::fromJson(Json::parse(R"({"created_at": 1700000000})")).createdAt.toSecsSinceEpoch(),
-             qint64(1700000000));
-    QCOMPARE(SavedFunction::fromJson(Json::parse(R"({"created_at": 1700000000000})")).createdAt.toSecsSinceEpoch(),
-             qint64(1700000000));
+    QCOMPARE(
+        SavedFunction::fromJson(Json::parse(R"({"created_at": 1700000000})")).createdAt.toSecsSinceEpoch(),
+        qint64(1700000000));
+    QCOMPARE(
+        SavedFunction::fromJson(Json::parse(R"({"created_at": 1700000000000})")).createdAt.toSecsSinceEpoch(),
+        qint64(1700000000));
     QVERIFY(SavedFunction::fromJson(Json::parse(R"({"createdAt": "soon"})")).createdAt.isValid());
     QVERIFY(SavedFunction::fromJson(Json::parse(R"({"isBuiltIn": "TRUE"})")).isBuiltIn);
     QVERIFY(!SavedFunction::fromJson(Json::parse(R"({"isBuiltIn": 1})")).isBuiltIn);

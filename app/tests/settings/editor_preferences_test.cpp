@@ -28,15 +28,36 @@ class EditorPreferencesTest : public QObject {
     const EditorPreferences p = read("{}");
     QVERIFY(p == EditorPreferences());
     const Json json = p.toJson();
-    QCOMPARE(keysOf(json),
-             QStringList({"themeId",         "customAccentColor",    "fontFamily",       "fontSize",
-                          "lineHeightMultiplier", "decimalPrecision", "thousandsSeparator", "exactMode",
-                          "factorDomain",    "uiScale",              "stripTrailingZeros", "roundingMode",
-                          "angleUnit",       "bitwiseWordSize",      "cssBaseFontSize",  "thousandsSeparatorChar",
-                          "decimalSeparator", "currencyPlacement",   "autoCurrencySync", "syncFrequency",
-                          "syncIntervalMins", "customRates",         "customSyntaxColors", "windowOpacity",
-                          "autoPairBrackets", "evaluateOnType",      "debounceDelayMs",  "copyFormatOnResultClick",
-                          "keybindings",     "orbit3dSidePanel"}));
+    QCOMPARE(keysOf(json), QStringList({"themeId",
+                                        "customAccentColor",
+                                        "fontFamily",
+                                        "fontSize",
+                                        "lineHeightMultiplier",
+                                        "decimalPrecision",
+                                        "thousandsSeparator",
+                                        "exactMode",
+                                        "factorDomain",
+                                        "uiScale",
+                                        "stripTrailingZeros",
+                                        "roundingMode",
+                                        "angleUnit",
+                                        "bitwiseWordSize",
+                                        "cssBaseFontSize",
+                                        "thousandsSeparatorChar",
+                                        "decimalSeparator",
+                                        "currencyPlacement",
+                                        "autoCurrencySync",
+                                        "syncFrequency",
+                                        "syncIntervalMins",
+                                        "customRates",
+                                        "customSyntaxColors",
+                                        "windowOpacity",
+                                        "autoPairBrackets",
+                                        "evaluateOnType",
+                                        "debounceDelayMs",
+                                        "copyFormatOnResultClick",
+                                        "keybindings",
+                                        "orbit3dSidePanel"}));
     QVERIFY(json["customAccentColor"].is_null());
     QCOMPARE(json["thousandsSeparator"].get<bool>(), true);
     // The compact record's ten keys are the first ten, in the same order.
@@ -110,8 +131,8 @@ class EditorPreferencesTest : public QObject {
   }
 
   void mapsKeepTheirUsableEntries() {
-    const EditorPreferences p =
-        read(R"({"customSyntaxColors": {"number": 4278190335.7, "text": "red"}, "keybindings": {"a": "Ctrl+A", "b": null}})");
+    const EditorPreferences p = read(
+        R"({"customSyntaxColors": {"number": 4278190335.7, "text": "red"}, "keybindings": {"a": "Ctrl+A", "b": null}})");
     QCOMPARE(p.customSyntaxColors, (QMap<QString, Argb>{{QStringLiteral("number"), 4278190335u}}));
     QCOMPARE(p.keybindings.value(QStringLiteral("a")), QStringLiteral("Ctrl+A"));
     QCOMPARE(p.keybindings.value(QStringLiteral("b")), QStringLiteral("null"));
@@ -157,9 +178,10 @@ class EditorPreferencesTest : public QObject {
     QCOMPARE(u.fontSize, 11.0);
     QCOMPARE(u.factorDomain, QStringLiteral("complex"));
     QCOMPARE(QString::fromStdString(dumpCompact(userPreferencesToJson(UserPreferences()))),
-             QStringLiteral(R"({"themeId":"obsidian","customAccentColor":null,"fontFamily":"JetBrains Mono",)"
-                            R"("fontSize":14.5,"lineHeightMultiplier":1.6,"decimalPrecision":4,)"
-                            R"("thousandsSeparator":true,"exactMode":true,"factorDomain":"complex","uiScale":1.0})"));
+             QStringLiteral(
+                 R"({"themeId":"obsidian","customAccentColor":null,"fontFamily":"JetBrains Mono",)"
+                 R"("fontSize":14.5,"lineHeightMultiplier":1.6,"decimalPrecision":4,)"
+                 R"("thousandsSeparator":true,"exactMode":true,"factorDomain":"complex","uiScale":1.0})"));
   }
 };
 

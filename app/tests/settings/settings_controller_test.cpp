@@ -43,16 +43,22 @@ struct Rig {
     engine.rateStatus = [this] { return status; };
     theme.initialize();
     controller = std::make_unique<SettingsController>(files, theme, engine);
-    controller->applyWindowOpacity = [this](double opacity) { log << QStringLiteral("opacity %1").arg(opacity); };
+    controller->applyWindowOpacity = [this](double opacity) {
+      log << QStringLiteral("opacity %1").arg(opacity);
+    };
     QObject::connect(&theme, &ThemeController::changed, [this] { log << QStringLiteral("theme"); });
-    QObject::connect(controller.get(), &SettingsController::changed, [this] { log << QStringLiteral("listeners"); });
+    QObject::connect(controller.get(), &SettingsController::changed,
+                     [this] { log << QStringLiteral("listeners"); });
     controller->initialize();
     return *controller;
   }
 
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   Json fileJson(const char* name) const { return Json::parse(readBytes(path(name)).toStdString()); }
-  void settle() { controller->lastWrite().waitForFinished(); QThreadPool::globalInstance()->waitForDone(); }
+  void settle() {
+    controller->lastWrite().waitForFinished();
+    QThreadPool::globalInstance()->waitForDone();
+  }
 };
 
 }  // namespace
@@ -97,7 +103,8 @@ class SettingsControllerTest : public QObject {
     // A setting the theme does not hold goes straight from the engine to the listeners.
     rig.log.clear();
     c.setExactMode(true);
-    QCOMPARE(rig.log, QStringList({"engine", "listeners", "file editor_preferences.json", "file preferences.json"}));
+    QCOMPARE(rig.log,
+             QStringList({"engine", "listeners", "file editor_preferences.json", "file preferences.json"}));
     QVERIFY(rig.messages.back().find("\"exact_mode\":true") != std::string::npos);
   }
 
@@ -107,7 +114,8 @@ class SettingsControllerTest : public QObject {
     c.setAutoCurrencySync(false);
     QCOMPARE(c.preferences().syncFrequency, QStringLiteral("manual"));
     QCOMPARE(c.preferences().syncIntervalMins, 0);
-    QVERIFY(rig.messages.back().find("\"auto_currency_sync\":false,\"sync_interval_mins\":0") != std::string::npos);
+    QVERIFY(rig.messages.back().find("\"auto_currency_sync\":false,\"sync_interval_mins\":0") !=
+            std::string::npos);
     c.setAutoCurrencySync(true);
     QCOMPARE(c.preferences().syncFrequency, QStringLiteral("1h"));
     QCOMPARE(c.preferences().syncIntervalMins, 60);
@@ -253,8 +261,9 @@ class SettingsControllerTest : public QObject {
     done = c.forceRefreshFxRates();
     QTRY_VERIFY(done.isFinished());
     QCOMPARE(done.result(), false);
-    QCOMPARE(*c.fxStatusMessage(),
-             QStringLiteral("Failed to update rates (no answer from the rate service). Offline rates active."));
+    QCOMPARE(
+        *c.fxStatusMessage(),
+        QStringLiteral("Failed to update rates (no answer from the rate service). Offline rates active."));
 
     rig.refresh = {RateRefreshOutcome::State::StillRunning, {}};
     done = c.forceRefreshFxRates();

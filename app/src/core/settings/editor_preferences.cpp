@@ -93,7 +93,8 @@ bool isWordSize(int bits) {
 }
 bool isThemeId(const QString& id) {
   const auto& presets = AppThemeData::presets();
-  return std::any_of(presets.begin(), presets.end(), [&id](const AppThemeData& theme) { return theme.id == id; });
+  return std::any_of(presets.begin(), presets.end(),
+                     [&id](const AppThemeData& theme) { return theme.id == id; });
 }
 
 std::optional<QString> normalizedRatePair(const QString& text) {
@@ -106,8 +107,10 @@ std::optional<QString> normalizedRatePair(const QString& text) {
 }  // namespace settings_choices
 
 const std::vector<SyncFrequencyOption>& SyncFrequencyOption::all() {
-  static const std::vector<SyncFrequencyOption> options = {
-      {QStringLiteral("15m"), 15}, {QStringLiteral("1h"), 60}, {QStringLiteral("6h"), 360}, {QStringLiteral("manual"), 0}};
+  static const std::vector<SyncFrequencyOption> options = {{QStringLiteral("15m"), 15},
+                                                           {QStringLiteral("1h"), 60},
+                                                           {QStringLiteral("6h"), 360},
+                                                           {QStringLiteral("manual"), 0}};
   return options;
 }
 
@@ -198,7 +201,8 @@ Json EditorPreferences::toJson() const {
   json["syncFrequency"] = jsonString(syncFrequency);
   json["syncIntervalMins"] = syncIntervalMins;
   Json rates = Json::object();
-  for (auto it = customRates.begin(); it != customRates.end(); ++it) rates[it.key().toStdString()] = it.value();
+  for (auto it = customRates.begin(); it != customRates.end(); ++it)
+    rates[it.key().toStdString()] = it.value();
   json["customRates"] = rates;
   Json colors = Json::object();
   for (auto it = customSyntaxColors.begin(); it != customSyntaxColors.end(); ++it)
@@ -210,7 +214,8 @@ Json EditorPreferences::toJson() const {
   json["debounceDelayMs"] = debounceDelayMs;
   json["copyFormatOnResultClick"] = jsonString(copyFormatOnResultClick);
   Json keys = Json::object();
-  for (auto it = keybindings.begin(); it != keybindings.end(); ++it) keys[it.key().toStdString()] = jsonString(it.value());
+  for (auto it = keybindings.begin(); it != keybindings.end(); ++it)
+    keys[it.key().toStdString()] = jsonString(it.value());
   json["keybindings"] = keys;
   json["orbit3dSidePanel"] = orbit3dSidePanel;
   return json;
@@ -243,7 +248,8 @@ Json EditorPreferences::toEngineConfigMap() const {
   message["auto_currency_sync"] = autoCurrencySync && syncFrequency != QLatin1String("manual");
   message["sync_interval_mins"] = syncIntervalMins;
   Json rates = Json::object();
-  for (auto it = customRates.begin(); it != customRates.end(); ++it) rates[it.key().toStdString()] = it.value();
+  for (auto it = customRates.begin(); it != customRates.end(); ++it)
+    rates[it.key().toStdString()] = it.value();
   message["custom_rates"] = rates;
   message["exact_mode"] = exactMode;
   message["factor_domain"] = jsonString(factorDomain);

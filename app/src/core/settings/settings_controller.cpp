@@ -31,12 +31,15 @@ SettingsEngine SettingsEngine::library() {
   engine.refreshRates = []() -> RateRefreshOutcome {
     EngineResult<bool> refreshed = EngineClient::instance().call<calls::RefreshExchangeRates>();
     if (!refreshed) return {RateRefreshOutcome::State::Failed, refreshed.error().message};
-    return {refreshed.value() ? RateRefreshOutcome::State::Refreshed : RateRefreshOutcome::State::StillRunning, {}};
+    return {
+        refreshed.value() ? RateRefreshOutcome::State::Refreshed : RateRefreshOutcome::State::StillRunning,
+        {}};
   };
   engine.rateStatus = []() -> std::optional<std::pair<QString, qulonglong>> {
     EngineResult<FxStatusDto> status = EngineClient::instance().call<calls::GetExchangeRateStatus>();
     if (!status) return std::nullopt;
-    return std::pair{QString::fromStdString(status.value().source), qulonglong(status.value().currency_count)};
+    return std::pair{QString::fromStdString(status.value().source),
+                     qulonglong(status.value().currency_count)};
   };
   return engine;
 }
@@ -50,8 +53,8 @@ SettingsController::SettingsController(SettingsService& files, ThemeController& 
       m_engine(std::move(engine)) {}
 
 SettingsController& SettingsController::instance() {
-  static SettingsController* const shared =
-      new SettingsController(SettingsService::instance(), ThemeController::instance(), SettingsEngine::library());
+  static SettingsController* const shared = new SettingsController(
+      SettingsService::instance(), ThemeController::instance(), SettingsEngine::library());
   return *shared;
 }
 
@@ -61,7 +64,8 @@ void SettingsController::initialize() {
   syncWithEngine();
   if (applyWindowOpacity) applyWindowOpacity(std::clamp(m_preferences.windowOpacity, 0.7, 1.0));
   QObject::disconnect(m_themeConnection);
-  m_themeConnection = connect(&m_theme, &ThemeController::changed, this, [this] { onThemeControllerChanged(); });
+  m_themeConnection =
+      connect(&m_theme, &ThemeController::changed, this, [this] { onThemeControllerChanged(); });
   emit changed();
 }
 
@@ -133,11 +137,11 @@ void SettingsController::setWindowOpacity(double opacity) {
   if (applyWindowOpacity) applyWindowOpacity(next.windowOpacity);
 }
 
-#define KIV_SETTER(Name, Type, field, expression)   \
-  void SettingsController::Name(Type value) {        \
-    EditorPreferences next = m_preferences;          \
-    next.field = (expression);                       \
-    updatePreferences(next);                         \
+#define KIV_SETTER(Name, Type, field, expression) \
+  void SettingsController::Name(Type value) {     \
+    EditorPreferences next = m_preferences;       \
+    next.field = (expression);                    \
+    updatePreferences(next);                      \
   }
 
 KIV_SETTER(setLineHeightMultiplier, double, lineHeightMultiplier, std::clamp(value, 1.2, 1.8))
@@ -320,8 +324,10 @@ QFuture<bool> SettingsController::forceRefreshFxRates() {
   auto done = std::make_shared<QPromise<bool>>();
   done->start();
   whenFinished<RateRefreshOutcome>(running, this, [this, done](std::optional<RateRefreshOutcome> outcome) {
-    const RateRefreshOutcome result =
-        outcome ? *outcome : RateRefreshOutcome{RateRefreshOutcome::State::Failed, QStringLiteral("the refresh was cancelled")};
+    const RateRefreshOutcome result = outcome
+                                          ? *outcome
+                                          : RateRefreshOutcome{RateRefreshOutcome::State::Failed,
+                                                               QStringLiteral("the refresh was cancelled")};
     finishRefresh(result);
     done->addResult(result.state == RateRefreshOutcome::State::Refreshed);
     done->finish();
@@ -332,14 +338,17 @@ QFuture<bool> SettingsController::forceRefreshFxRates() {
 void SettingsController::finishRefresh(const RateRefreshOutcome& outcome) {
   m_refreshingFx = false;
   if (outcome.state == RateRefreshOutcome::State::Failed) {
-    m_fxStatusMessage = QStringLiteral("Failed to update rates (%1). Offline rates active.").arg(outcome.error);
+    m_fxStatusMessage =
+        QStringLiteral("Failed to update rates (%1). Offline rates active.").arg(outcome.error);
   } else if (outcome.state == RateRefreshOutcome::State::StillRunning) {
-    m_fxStatusMessage = QStringLiteral("Rates are still being fetched; the new rates apply when they arrive.");
+    m_fxStatusMessage =
+        QStringLiteral("Rates are still being fetched; the new rates apply when they arrive.");
   } else {
     const std::optional<std::pair<QString, qulonglong>> status =
         m_engine.rateStatus ? m_engine.rateStatus() : std::nullopt;
-    m_fxStatusMessage = status ? QStringLiteral("Rates updated: %1 (%2 currencies)").arg(status->first).arg(status->second)
-                               : QStringLiteral("Rates successfully refreshed!");
+    m_fxStatusMessage =
+        status ? QStringLiteral("Rates updated: %1 (%2 currencies)").arg(status->first).arg(status->second)
+               : QStringLiteral("Rates successfully refreshed!");
   }
   emit changed();
 }

@@ -39,7 +39,8 @@ class SettingsController final : public EditorSettingsSource {
   Q_OBJECT
 
  public:
-  SettingsController(SettingsService& files, ThemeController& theme, SettingsEngine engine, QObject* parent = nullptr);
+  SettingsController(SettingsService& files, ThemeController& theme, SettingsEngine engine,
+                     QObject* parent = nullptr);
   static SettingsController& instance();
 
   // Loads the settings files and sends the engine its settings; done once at start-up.
@@ -55,7 +56,9 @@ class SettingsController final : public EditorSettingsSource {
   double fontSize() const override { return m_preferences.fontSize; }
   bool evaluateOnType() const override { return m_preferences.evaluateOnType; }
   int debounceDelayMs() const override { return m_preferences.debounceDelayMs; }
-  QString engineSettingsText() const override { return QString::fromStdString(m_preferences.engineConfigText()); }
+  QString engineSettingsText() const override {
+    return QString::fromStdString(m_preferences.engineConfigText());
+  }
   void setFontSize(double size) override;
 
   void setUiScale(double scale);

@@ -77,7 +77,8 @@ EditorPreferences SettingsService::loadPreferences() {
       m_current = EditorPreferences::fromJson(readJsonFile(*path));
       return m_current;
     } catch (const std::exception& error) {
-      qDebug().noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:" << error.what();
+      qDebug().noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
+                         << error.what();
       damaged = true;
     }
   }
@@ -95,7 +96,8 @@ EditorPreferences SettingsService::loadPreferences() {
   return record;
 }
 
-QFuture<WriteOutcome> SettingsService::writeRichFile(const QString& path, const EditorPreferences& preferences) {
+QFuture<WriteOutcome> SettingsService::writeRichFile(const QString& path,
+                                                     const EditorPreferences& preferences) {
   return writer(path, QByteArray::fromStdString(dumpIndented(preferences.toJson())));
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/theme/toolkit_theme.h"
 #include "kiv/app/core/theme/user_preferences.h"
-#include "kiv/app/core/settings/settings_files.h"
 
 namespace kiv {
 namespace {

@@ -7,7 +7,8 @@ namespace kiv {
 namespace {
 
 const char* const noEntriesText =
-    "JSON must contain a list of functions, a pack with a \"functions\" or \"constants\" array/map, or a single "
+    "JSON must contain a list of functions, a pack with a \"functions\" or \"constants\" array/map, or a "
+    "single "
     "function object.";
 
 // A constant of a pack's "constants" list as a function object.
@@ -74,7 +75,8 @@ QString FunctionStore::exportToJson(const QString& category) const {
   return QString::fromStdString(dumpIndented(pack));
 }
 
-FunctionImportResult FunctionStore::importFromJson(const QString& text, FunctionImportConflictResolution resolution) {
+FunctionImportResult FunctionStore::importFromJson(const QString& text,
+                                                   FunctionImportConflictResolution resolution) {
   FunctionImportResult result;
   Json decoded;
   try {
@@ -104,7 +106,8 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text, Function
         accepted.append(function);
       }
     } catch (const std::exception& error) {
-      result.errors << QStringLiteral("Failed to parse function #%1: %2").arg(i).arg(QString::fromUtf8(error.what()));
+      result.errors
+          << QStringLiteral("Failed to parse function #%1: %2").arg(i).arg(QString::fromUtf8(error.what()));
     }
   }
   result.rejected = int(result.errors.size());

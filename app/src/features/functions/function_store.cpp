@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "kiv/app/api/engine_client.h"
-#include "kiv/app/features/functions/default_functions.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/functions/default_functions.h"
 
 namespace kiv {
 namespace {
@@ -33,7 +33,9 @@ T engineValue(EngineResult<T> result) {
 
 FunctionEngine FunctionEngine::library() {
   FunctionEngine engine;
-  engine.listFunctions = [] { return engineValue(EngineClient::instance().call<calls::ListGlobalFunctionsJson>()); };
+  engine.listFunctions = [] {
+    return engineValue(EngineClient::instance().call<calls::ListGlobalFunctionsJson>());
+  };
   engine.deleteFunction = [](const std::string& name) {
     engineValue(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}));
   };
@@ -47,7 +49,8 @@ std::optional<QString> rejectionOf(const SavedFunction& f, int i) {
   const QString quotedName = QLatin1Char('"') + f.name + QLatin1Char('"');
   if (!SavedFunction::isValidIdentifier(f.name))
     return QStringLiteral("Function #%1 has invalid name %2.").arg(i).arg(quotedName);
-  if (f.body.trimmed().isEmpty()) return QStringLiteral("Function %1 has an empty expression body.").arg(quotedName);
+  if (f.body.trimmed().isEmpty())
+    return QStringLiteral("Function %1 has an empty expression body.").arg(quotedName);
   QStringList seen;
   for (const QString& parameter : f.parameters) {
     const QString quoted = QLatin1Char('"') + parameter + QLatin1Char('"');
@@ -61,7 +64,10 @@ std::optional<QString> rejectionOf(const SavedFunction& f, int i) {
 }
 
 FunctionStore::FunctionStore(FunctionEngine engine, std::optional<QString> folder, QObject* parent)
-    : QObject(parent), m_engine(std::move(engine)), m_folder(std::move(folder)), m_functions(DefaultFunctions::all()) {}
+    : QObject(parent),
+      m_engine(std::move(engine)),
+      m_folder(std::move(folder)),
+      m_functions(DefaultFunctions::all()) {}
 
 FunctionStore& FunctionStore::instance() {
   static FunctionStore* const shared = new FunctionStore(FunctionEngine::library());
@@ -85,7 +91,8 @@ void FunctionStore::initialize() {
       if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
       const QByteArray bytes = file.readAll();
       Json json = Json::parse(bytes.begin(), bytes.end());
-      if (json.is_object() && json.contains("functions") && json["functions"].is_array()) json = json["functions"];
+      if (json.is_object() && json.contains("functions") && json["functions"].is_array())
+        json = json["functions"];
       QList<SavedFunction> accepted;
       if (json.is_array()) {
         for (const Json& entry : json) {
@@ -181,12 +188,15 @@ QList<SavedFunction> FunctionStore::filteredFunctions() const {
   const QString query = m_searchQuery.trimmed().toLower();
   QList<SavedFunction> kept;
   for (const SavedFunction& f : m_functions) {
-    if (m_selectedCategory != QLatin1String("All") && f.category.compare(m_selectedCategory, Qt::CaseInsensitive) != 0)
+    if (m_selectedCategory != QLatin1String("All") &&
+        f.category.compare(m_selectedCategory, Qt::CaseInsensitive) != 0)
       continue;
     if (!query.isEmpty()) {
-      QStringList texts = {f.name, f.signature(), f.name + QStringLiteral("()"), f.description, f.body, f.category};
+      QStringList texts = {f.name,        f.signature(), f.name + QStringLiteral("()"),
+                           f.description, f.body,        f.category};
       texts += f.parameters;
-      if (std::none_of(texts.begin(), texts.end(), [&query](const QString& t) { return t.toLower().contains(query); }))
+      if (std::none_of(texts.begin(), texts.end(),
+                       [&query](const QString& t) { return t.toLower().contains(query); }))
         continue;
     }
     kept.append(f);
@@ -203,20 +213,23 @@ QStringList FunctionStore::categories() const {
     seen.insert(category.toLower());
     distinct << category;
   }
-  std::sort(distinct.begin(), distinct.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+  std::sort(distinct.begin(), distinct.end(),
+            [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
   return QStringList{QStringLiteral("All")} + distinct;
 }
 
 void FunctionStore::addFunction(const SavedFunction& function) {
   const QString key = function.name.toLower();
-  m_functions.removeIf([&](const SavedFunction& f) { return f.id == function.id || f.name.toLower() == key; });
+  m_functions.removeIf(
+      [&](const SavedFunction& f) { return f.id == function.id || f.name.toLower() == key; });
   m_functions.prepend(function);
   libraryChanged();
   persist();
 }
 
 void FunctionStore::updateFunction(const SavedFunction& function) {
-  auto it = std::find_if(m_functions.begin(), m_functions.end(), [&](const SavedFunction& f) { return f.id == function.id; });
+  auto it = std::find_if(m_functions.begin(), m_functions.end(),
+                         [&](const SavedFunction& f) { return f.id == function.id; });
   if (it != m_functions.end()) {
     *it = function;
     it->updatedAt = QDateTime::currentDateTime();
@@ -309,7 +322,8 @@ void FunctionStore::insertSnippetIntoController(EditorTextController& editor, co
   const QString next = text.left(low) + snippet + text.mid(high);
   const qsizetype open = snippet.indexOf(QLatin1Char('('));
   if (!snippet.contains(QLatin1Char('=')) && open >= 0 && snippet.endsWith(QLatin1Char(')'))) {
-    editor.setValue(next, TextSelection::range(low + int(open) + 1, low + int(snippet.lastIndexOf(QLatin1Char(')')))));
+    editor.setValue(
+        next, TextSelection::range(low + int(open) + 1, low + int(snippet.lastIndexOf(QLatin1Char(')')))));
   } else {
     editor.setValue(next, TextSelection::collapsed(low + int(snippet.size())));
   }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "kiv/app/features/functions/saved_function.h"
 #include "kiv/app/features/editor/services/function_library_access.h"
+#include "kiv/app/features/functions/saved_function.h"
 
 namespace kiv {
 

@@ -130,7 +130,8 @@ bool SavedFunction::isValidIdentifier(const QString& text) {
   return !trimmed.isEmpty() && identifierPattern().match(trimmed).hasMatch();
 }
 
-std::optional<SavedFunction> SavedFunction::tryParseDefinition(const QString& line, const QString& description) {
+std::optional<SavedFunction> SavedFunction::tryParseDefinition(const QString& line,
+                                                               const QString& description) {
   const QString trimmedLine = line.trimmed();
   if (trimmedLine.contains(QLatin1Char('\n')) || trimmedLine.contains(QLatin1Char('\r'))) return std::nullopt;
   const QRegularExpressionMatch match = definitionPattern().match(trimmedLine);
@@ -138,7 +139,8 @@ std::optional<SavedFunction> SavedFunction::tryParseDefinition(const QString& li
   const QString name = match.captured(1).trimmed();
   const QString parameterList = match.captured(2).trimmed();
   QString body = match.captured(3).trimmed();
-  if (body.startsWith(QLatin1Char('=')) || body.startsWith(QLatin1Char('>')) || body.startsWith(QLatin1Char(':')))
+  if (body.startsWith(QLatin1Char('=')) || body.startsWith(QLatin1Char('>')) ||
+      body.startsWith(QLatin1Char(':')))
     return std::nullopt;
   QString note = description;
   const qsizetype slashes = body.indexOf(QStringLiteral("//"));
@@ -168,8 +170,8 @@ std::optional<SavedFunction> SavedFunction::tryParseDefinition(const QString& li
     }
   }
   const QDateTime now = QDateTime::currentDateTime();
-  return SavedFunction{newId() + QLatin1Char('_') + name, name, parameters, body, note, QStringLiteral("Custom"),
-                       false, now, now};
+  return SavedFunction{newId() + QLatin1Char('_') + name, name,  parameters, body, note,
+                       QStringLiteral("Custom"),          false, now,        now};
 }
 
 }  // namespace kiv

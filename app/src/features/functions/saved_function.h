@@ -36,7 +36,8 @@ struct SavedFunction {
 
   static bool isValidIdentifier(const QString& text);
   // A definition line such as "tip(bill, pct) = bill * pct / 100 // tip"; nothing when it is none.
-  static std::optional<SavedFunction> tryParseDefinition(const QString& line, const QString& description = {});
+  static std::optional<SavedFunction> tryParseDefinition(const QString& line,
+                                                         const QString& description = {});
   // "fn_" and the current time in microseconds.
   static QString newId();
   // The ISO-8601 local time text of the JSON form.

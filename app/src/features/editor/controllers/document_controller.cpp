@@ -6,10 +6,10 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
-#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/seams.h"
 
