@@ -15,6 +15,11 @@ namespace kiv {
 // How the settings files are written; tests put their own in place to watch the writes.
 using SettingsFileWriter = std::function<QFuture<WriteOutcome>(const QString& path, const QByteArray& bytes)>;
 
+// The atomic writer's queued write, the writer the application uses.
+inline QFuture<WriteOutcome> writeSettingsFile(const QString& path, const QByteArray& bytes) {
+  return AtomicFileWriter::write(path, bytes);
+}
+
 // The compact record and its file preferences.json, read by the theme controller at start-up.
 class PreferencesService final : public UserPreferencesStore {
  public:
@@ -29,7 +34,7 @@ class PreferencesService final : public UserPreferencesStore {
 
   const UserPreferences& current() const { return m_current; }
   std::optional<QString> filePath() const;
-  SettingsFileWriter writer = AtomicFileWriter::write;
+  SettingsFileWriter writer = writeSettingsFile;
 
  private:
   std::optional<QString> m_folder;
@@ -51,7 +56,7 @@ class SettingsService {
   static QString exportJson(const EditorPreferences& preferences);
 
   std::optional<QString> filePath() const;
-  SettingsFileWriter writer = AtomicFileWriter::write;
+  SettingsFileWriter writer = writeSettingsFile;
 
  private:
   QFuture<WriteOutcome> writeRichFile(const QString& path, const EditorPreferences& preferences);
