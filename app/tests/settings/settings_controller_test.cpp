@@ -75,7 +75,7 @@ class SettingsControllerTest : public QObject {
     QCOMPARE(rig.messages.size(), size_t(1));
     QCOMPARE(rig.messages[0], EditorPreferences().engineConfigText());
     QVERIFY(rig.messages[0].find("\"exact_mode\":false") != std::string::npos);
-    QCOMPARE(rig.log, QStringList({"engine", "opacity 1", "listeners"}));
+    QCOMPARE(rig.log, QStringList({"theme", "engine", "opacity 1", "listeners"}));
     QVERIFY(!QFile::exists(rig.path("editor_preferences.json")));
     QVERIFY(!QFile::exists(rig.path("preferences.json")));
   }
@@ -85,14 +85,15 @@ class SettingsControllerTest : public QObject {
     Rig rig;
     SettingsController& c = rig.start();
     rig.log.clear();
-    QString seenInEngine;
+    QString seenByTheme;
     QObject::connect(&rig.theme, &ThemeController::changed,
-                     [&] { seenInEngine = QString::number(c.preferences().decimalPrecision); });
+                     [&] { seenByTheme = QString::number(c.preferences().decimalPrecision); });
     c.setDecimalPrecision(7);
-    // The theme controller saves its own compact copy as it changes, before it notifies.
-    QCOMPARE(rig.log, QStringList({"engine", "file preferences.json", "theme", "listeners",
+    // The theme controller takes the syntax colours, then the decimals (saving its compact copy
+    // before it notifies).
+    QCOMPARE(rig.log, QStringList({"engine", "theme", "file preferences.json", "theme", "listeners",
                                    "file editor_preferences.json", "file preferences.json"}));
-    QCOMPARE(seenInEngine, QStringLiteral("7"));
+    QCOMPARE(seenByTheme, QStringLiteral("7"));
     QVERIFY(rig.messages.back().find("\"decimal_places\":7") != std::string::npos);
     rig.settle();
     QCOMPARE(rig.fileJson("editor_preferences.json")["decimalPrecision"].get<int>(), 7);
@@ -100,7 +101,7 @@ class SettingsControllerTest : public QObject {
     QCOMPARE(readBytes(rig.path("editor_preferences.json")).toStdString(),
              dumpIndented(c.preferences().toJson()));
 
-    // A setting the theme does not hold goes straight from the engine to the listeners.
+    // A setting the theme does not hold changes nothing of the look.
     rig.log.clear();
     c.setExactMode(true);
     QCOMPARE(rig.log,
