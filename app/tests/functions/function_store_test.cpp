@@ -194,9 +194,10 @@ class FunctionStoreTest : public QObject {
     const Json parsed = Json::parse(pack.toStdString());
     QCOMPARE(toQString(parsed["schema"]), QStringLiteral("kiv_function_pack_v1"));
     QCOMPARE(parsed["count"].get<int>(), 35);
-    QCOMPARE(
-        int(Json::parse(store.exportToJson(QStringLiteral("finance")).toStdString())["count"].get<int>()),
-        10);
+    // The category matches without regard to case; nine of the built-ins are Finance entries.
+    const Json finance = Json::parse(store.exportToJson(QStringLiteral("finance")).toStdString());
+    QCOMPARE(finance["count"].get<int>(), 9);
+    QCOMPARE(int(finance["functions"].size()), 9);
 
     FunctionImportResult merged = store.importFromJson(pack, FunctionImportConflictResolution::merge);
     QCOMPARE(merged.updated, 35);

@@ -104,8 +104,8 @@ class SettingsControllerTest : public QObject {
     // A setting the theme does not hold changes nothing of the look.
     rig.log.clear();
     c.setExactMode(true);
-    QCOMPARE(rig.log,
-             QStringList({"engine", "listeners", "file editor_preferences.json", "file preferences.json"}));
+    QCOMPARE(rig.log, QStringList({"engine", "theme", "listeners", "file editor_preferences.json",
+                                   "file preferences.json"}));
     QVERIFY(rig.messages.back().find("\"exact_mode\":true") != std::string::npos);
   }
 

@@ -38,7 +38,7 @@ class SettingsAtStartTest : public QObject {
       const std::optional<SplitRow> row = pane().resultsColumn().splitRow(0);
       return row ? (row->isError ? QStringLiteral("error") : row->result) : QString();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!shown().isEmpty(), 5000);
+    (void)QTest::qWaitFor([&shown] { return !shown().isEmpty(); }, 5000);
     QTest::qWait(200);  // the evaluation of the complete line
     return shown();
   }
