@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/core/settings/editor_preferences.h"
+#include "kiv/app/core/settings/settings_options.h"
 #include "support/test_main.h"
 
 using namespace kiv;
@@ -182,6 +183,19 @@ class EditorPreferencesTest : public QObject {
                  R"({"themeId":"obsidian","customAccentColor":null,"fontFamily":"JetBrains Mono",)"
                  R"("fontSize":14.5,"lineHeightMultiplier":1.6,"decimalPrecision":4,)"
                  R"("thousandsSeparator":true,"exactMode":true,"factorDomain":"complex","uiScale":1.0})"));
+  }
+
+  void scalesMapToTheNearestOfferedStep() {
+    QCOMPARE(UiScaleOption::fromScale(1.375).scale, 1.25);
+    QCOMPARE(UiScaleOption::fromScale(1.3).scale, 1.25);
+    QCOMPARE(UiScaleOption::fromScale(0.5).scale, 0.75);
+    QCOMPARE(UiScaleOption::fromScale(3).scale, 2.0);
+    QCOMPARE(UiScaleOption::fromScale(std::nan("")).scale, 1.0);
+    // Every offered choice is one the file reader accepts.
+    for (const SettingsOption& option : SettingsOptions::thousandsSeparators())
+      QVERIFY(settings_choices::isThousandsSeparator(option.id));
+    for (const BitwiseWidthOption& option : BitwiseWidthOption::all())
+      QVERIFY(settings_choices::isWordSize(option.bits));
   }
 };
 
