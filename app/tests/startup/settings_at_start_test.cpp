@@ -83,6 +83,18 @@ class SettingsAtStartTest : public QObject {
     SettingsController::instance().clearCustomRates();
   }
 
+  // The tests' rate service is a closed port: the manual refresh reports the failure it met.
+  void aFailedRefreshIsReportedAsFailed() {
+    SettingsController& settings = SettingsController::instance();
+    QFuture<bool> refreshed = settings.forceRefreshFxRates();
+    QVERIFY(settings.isRefreshingFx());
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), 15000);
+    QCOMPARE(refreshed.result(), false);
+    QVERIFY(!settings.isRefreshingFx());
+    QVERIFY2(settings.fxStatusMessage()->startsWith(QStringLiteral("Failed to update rates (")),
+             qPrintable(*settings.fxStatusMessage()));
+  }
+
   // Built-ins replace the engine's starters of the same name; added and deleted entries follow.
   void theLibraryIsMirroredIntoTheEngine() {
     FunctionStore& store = FunctionStore::instance();
