@@ -9,11 +9,13 @@
 #include "kiv/app/app/startup_sequence.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/functions/function_store.h"
 
 namespace kiv {
 namespace {
@@ -62,7 +64,18 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
          ThemeController::instance().initialize();
          return std::optional<QString>();
        }},
+      // Before any sheet is evaluated, so the engine computes with the user's settings.
+      {QStringLiteral("Loading the settings"),
+       [] {
+         SettingsController::instance().initialize();
+         return std::optional<QString>();
+       }},
       {QStringLiteral("Opening the data folder"), findDataFolder},
+      {QStringLiteral("Loading the function library"),
+       [] {
+         FunctionStore::instance().initialize();
+         return std::optional<QString>();
+       }},
       {QStringLiteral("Reading the saved sheets"),
        [] {
          ScratchpadStorage::instance().preload();

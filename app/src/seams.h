@@ -7,22 +7,12 @@
 // the compiler then points at every place that used the stand-in.
 namespace kiv {
 
-class EditorSettingsSource;
-class FunctionLibraryAccess;
-class UserPreferencesStore;
-
-// The editor settings, kept in memory for the run → the settings controller and its settings files.
-EditorSettingsSource& inMemoryEditorSettings();
-// A library without saved functions: inserts no snippets, reads no definitions → the function store.
-FunctionLibraryAccess& emptyFunctionLibrary();
-// The compact record the look comes from, kept in memory for the run → the compact preferences file.
-UserPreferencesStore& inMemoryUserPreferences();
 // Interface texts stay English → the language controller and its translations.
 inline QString englishText(const char* english) {
   return QString::fromUtf8(english);
 }
 // A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
-// display. Lines define no functions, so no function badge (functionDefinitionOf) → the saved-function model.
+// display.
 // A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.
 // Save, open, the matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.
 // The status bar and its footer have no place on the editor screen (EditorScreen) → the status bar.

@@ -1,8 +1,8 @@
 // Time from a keystroke in the editor to the painted results, on a 1,000-line sheet, with the real
 // engine library. Each iteration types one character into the middle of the sheet (or takes it
-// away again), runs the evaluation the typing delay would start, and paints the editor, the
-// gutter and the results column at once. The typing delay itself is left out: it is a wait, not
-// work.
+// away again), asks for the evaluation the typing delay would start, waits for its results to come
+// back from the engine's worker, and paints the editor, the gutter and the results column. The typing delay
+// itself is left out: it is a wait, not work.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -55,6 +55,13 @@ QString readFixture(const char* name) {
   return QString::fromUtf8(file.readAll());
 }
 
+// Takes in events until the main pane's newest evaluation has answered.
+void waitForResults(DocumentController& controller) {
+  while (controller.pane(EditorPane::Main).isEvaluating())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents();
+}
+
 bool startEngine() {
   QFuture<EngineStatus> started = EngineLib::instance().initialize();
   QFutureWatcher<EngineStatus> watcher;
@@ -85,7 +92,7 @@ void BM_KeystrokeToPaintedResults(benchmark::State& state) {
   screen.resize(1280, 720);
   screen.show();
   screen.controller().newPage(QStringLiteral("Bench"), readFixture("household_budget.kiv"));
-  QApplication::processEvents();
+  waitForResults(screen.controller());
 
   WorkspacePane& pane = screen.editorView().mainPane();
   EditorTextField& editor = pane.editor();
@@ -105,6 +112,7 @@ void BM_KeystrokeToPaintedResults(benchmark::State& state) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(editor.viewport(), &press);
     for (HeldTimer* timer : typingTimers) timer->fire();
+    waitForResults(screen.controller());
     evalMicros += static_cast<double>(screen.controller().lastEvalMicros());
     editor.viewport()->repaint();
     pane.gutter().repaint();

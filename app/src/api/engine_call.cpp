@@ -56,6 +56,17 @@ void ArgumentBuffer::append(std::span<const uint8_t> bytes) {
   m_length = static_cast<int32_t>(end);
 }
 
+int64_t EngineTransport::send(wire::CallId id, const ArgumentWriter& writeArguments, QObject*,
+                              MessageHandler onMessage, FailureHandler onFailure) {
+  std::optional<EngineError> failure =
+      exchange(id, writeArguments, [&onMessage](std::span<const uint8_t> message) {
+        onMessage(message);
+        return std::optional<EngineError>();
+      });
+  if (failure) onFailure(*failure);
+  return 0;
+}
+
 std::optional<EngineError> failureOfStatus(uint8_t status, wire::WireReader& reader, bool hasErrorText,
                                            std::span<const uint8_t> wholeMessage) {
   using Status = wire::ResultStatus;

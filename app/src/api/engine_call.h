@@ -10,6 +10,8 @@
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/wire_codec.h"
 
+class QObject;
+
 namespace kiv {
 
 // Where an argument message is written, one argument after the other.
@@ -55,12 +57,15 @@ class ArgumentBuffer final : public ArgumentSink {
   int32_t m_length = 0;
 };
 
-// The bytes of one synchronous call: what the engine library does, or a stand-in in tests.
+// The bytes of one call: what the engine library does, or a stand-in in tests.
 class EngineTransport {
  public:
   using ArgumentWriter = std::function<void(ArgumentSink&)>;
   // Reads a whole result message, status byte first; the failure it finds, if any.
   using ResultReader = std::function<std::optional<EngineError>(std::span<const uint8_t> message)>;
+  // Takes the whole result message of a call sent without waiting.
+  using MessageHandler = std::function<void(std::span<const uint8_t> message)>;
+  using FailureHandler = std::function<void(const EngineError& failure)>;
 
   virtual ~EngineTransport() = default;
 
@@ -68,6 +73,18 @@ class EngineTransport {
   // `readResult` and then releases it. A failure to send comes back without reading anything.
   virtual std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
                                               const ResultReader& readResult) = 0;
+
+  // Sends call `id` without waiting for it: its result message goes to `onMessage` later, on
+  // `receiver`'s thread and only while the receiver lives, unless the request is abandoned first;
+  // a failure to send goes to `onFailure`, possibly before this returns. Answers the request's
+  // ticket. This default makes the call synchronously through exchange and answers before
+  // returning, as a stand-in engine does.
+  virtual int64_t send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
+                       MessageHandler onMessage, FailureHandler onFailure);
+
+  // Drops the answer of a request that has not answered yet; the engine learns of it from the
+  // newer request of the same scope that supersedes it.
+  virtual void abandon(int64_t ticket) { (void)ticket; }
 };
 
 // What a result message's status byte says, read from `reader` positioned after it. None for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -25,7 +26,7 @@ class EngineClient {
 
   template <class Call>
   EngineResult<typename Call::Reply> call(const typename Call::Args& args = {}) {
-    static_assert(Call::info.entry == wire::CallEntry::Sync, "init_app is made by EngineLib at start-up");
+    static_assert(Call::info.entry != wire::CallEntry::Async, "init_app is made by EngineLib at start-up");
     using Reply = typename Call::Reply;
     std::optional<Reply> reply;
     std::optional<EngineError> failure = m_transport.exchange(
@@ -41,6 +42,33 @@ class EngineClient {
     if (failure) return unexpected(std::move(*failure));
     return std::move(*reply);
   }
+
+  // Makes a call without waiting for it: `done` gets its reply or failure later, on `receiver`'s
+  // thread while the receiver lives, unless the request is abandoned first (a failure to send may
+  // come before this returns). Answers the ticket that abandon takes.
+  template <class Call>
+  int64_t send(const typename Call::Args& args, QObject* receiver,
+               std::function<void(EngineResult<typename Call::Reply>)> done) {
+    static_assert(Call::info.entry == wire::CallEntry::Either, "the call is made asynchronously");
+    using Reply = typename Call::Reply;
+    auto decode = [done](std::span<const uint8_t> message) {
+      std::optional<Reply> reply;
+      std::optional<EngineError> failure = readResultMessage(
+          message, [&reply](wire::WireReader& in) { reply = wire::wire_read<Reply>(in); },
+          wire::kHasErrorSide<Call>);
+      if (failure) return done(unexpected(std::move(*failure)));
+      done(std::move(*reply));
+    };
+    return m_transport.send(
+        Call::info.id,
+        [&args](ArgumentSink& out) {
+          Call::Args::fields(args, [&out](const auto& argument) { out.write(argument); });
+        },
+        receiver, std::move(decode), [done](const EngineError& failure) { done(unexpected(failure)); });
+  }
+
+  // Drops the answer of a request made with send.
+  void abandon(int64_t ticket) { m_transport.abandon(ticket); }
 
  private:
   EngineTransport& m_transport;

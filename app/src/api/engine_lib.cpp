@@ -170,3 +170,41 @@ std::optional<EngineError> EngineLib::exchange(wire::CallId id, const ArgumentWr
 }
 
 }  // namespace kiv
+
+namespace kiv {
+
+int64_t EngineLib::send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
+                        MessageHandler onMessage, FailureHandler onFailure) {
+  EngineResult<EngineBinding*> loaded = loadedBinding();
+  if (!loaded) {
+    onFailure(loaded.error());
+    return 0;
+  }
+  EngineBinding& binding = *loaded.value();
+  int64_t port = 0;
+  try {
+    auto callAsync = binding.requiredEntry<KivCallAsyncFn>("engine_call_async");
+    ArgumentBuffer arguments(binding);
+    writeArguments(arguments);
+    port =
+        ReplyPorts::instance().open(receiver, [onMessage = std::move(onMessage)](const QByteArray& message) {
+          onMessage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.constData()),
+                                             static_cast<size_t>(message.size())));
+        });
+    uint8_t* data = arguments.data();
+    arguments.release();
+    callAsync(static_cast<int32_t>(id), port, data, arguments.capacity(), arguments.length());
+  } catch (const std::exception& error) {
+    if (port != 0) ReplyPorts::instance().close(port);
+    onFailure(EngineError{EngineError::Kind::CallAborted,
+                          QStringLiteral("ENGINE_CALL_ABORT ") + QString::fromUtf8(error.what())});
+    return 0;
+  }
+  return port;
+}
+
+void EngineLib::abandon(int64_t ticket) {
+  if (ticket != 0) ReplyPorts::instance().close(ticket);
+}
+
+}  // namespace kiv

@@ -15,7 +15,7 @@ namespace kiv {
 
 // The application's hold on the engine library: loads it, checks its interface hash, hands it the
 // reply-port function, and runs its start-up call. The entry state it keeps after loading lasts for
-// the rest of the process. It carries the bytes of every synchronous call (EngineClient makes them).
+// the rest of the process. It carries the bytes of every call (EngineClient makes them).
 class EngineLib : public QObject, public EngineTransport {
   Q_OBJECT
 
@@ -46,6 +46,12 @@ class EngineLib : public QObject, public EngineTransport {
   // while the engine is not loaded.
   std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
                                       const ResultReader& readResult) override;
+  // One call through engine_call_async, answered on a reply port of this process; the
+  // not-initialised error, with nothing sent, while the engine is not loaded.
+  int64_t send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
+               MessageHandler onMessage, FailureHandler onFailure) override;
+  // Closes the request's reply port.
+  void abandon(int64_t ticket) override;
 
  private:
   struct EntryState {

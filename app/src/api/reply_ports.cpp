@@ -21,6 +21,15 @@ bool ReplyPorts::isOpen(int64_t port) {
   return m_ports.count(port) != 0;
 }
 
+void ReplyPorts::close(int64_t port) {
+  Port closed;
+  std::lock_guard lock(m_mutex);
+  auto found = m_ports.find(port);
+  if (found == m_ports.end()) return;
+  closed = std::move(found->second);  // its handler is released outside the map
+  m_ports.erase(found);
+}
+
 bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
   if (length < 0 || (length > 0 && !message)) return false;
   QByteArray bytes(reinterpret_cast<const char*>(message), length);

@@ -29,6 +29,9 @@ class ReplyPorts {
 
   bool isOpen(int64_t port);
 
+  // Closes a port before its message: a message posted to it later is dropped.
+  void close(int64_t port);
+
  private:
   struct Port {
     QPointer<QObject> receiver;

@@ -57,10 +57,12 @@ class DocumentEngineTest : public QObject {
     FakeEngine::state().answer = FakeEngine::message(0, ScriptedEngine::evaluate("7\n# note"));
     DocumentHarness h;
     start(h, "7\n# note");
-    const FakeEngine::Call& call = FakeEngine::state().calls.back();
+    // The evaluation goes to the engine's worker through the asynchronous entry.
+    const FakeEngine::Call& call = FakeEngine::state().asyncCalls.back();
     QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
     QVERIFY(carries(call.arguments, "7\n# note"));
     QVERIFY(carries(call.arguments, "page_bridge"));
+    QTRY_VERIFY(h.c().result().has_value());
     QCOMPARE(h.c().result()->lines.at(0).result, std::string("7"));
     QVERIFY(h.c().result()->lines.at(1).is_comment);
     QCOMPARE(h.c().metrics()->comment_lines, uint64_t(1));
@@ -71,7 +73,8 @@ class DocumentEngineTest : public QObject {
     FakeEngine::state().answer = FakeEngine::message(3, std::string("index out of bounds"));
     DocumentHarness h;
     start(h, "1");
-    QCOMPARE(h.c().engineError(), std::optional<QString>("Calculation engine error: index out of bounds"));
+    QTRY_COMPARE(h.c().engineError(),
+                 std::optional<QString>("Calculation engine error: index out of bounds"));
     QCOMPARE(h.c().result(), std::nullopt);
   }
 
@@ -81,8 +84,9 @@ class DocumentEngineTest : public QObject {
     start(h, "1");
     FakeEngine::state().answer = {0};
     h.c().rerollLine(0);
-    const auto& calls = FakeEngine::state().calls;
-    QCOMPARE(calls.at(calls.size() - 2).id, static_cast<int32_t>(kiv::wire::CallId::RerollScopedLine));
+    QCOMPARE(FakeEngine::state().calls.back().id, static_cast<int32_t>(kiv::wire::CallId::RerollScopedLine));
+    QCOMPARE(FakeEngine::state().asyncCalls.back().id,
+             static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
   }
 };
 

@@ -96,10 +96,12 @@ struct FakeEngine {
     return KivSyncResult{bytes, static_cast<int32_t>(answer.size())};
   }
 
+  // init_app answers startAnswer, a sheet evaluation the answer of every call.
   static void callAsync(int32_t id, int64_t port, uint8_t* arguments, int32_t capacity, int32_t length) {
     state().asyncCalls.push_back(take(id, arguments, capacity, length));
     if (state().post) {
-      const std::vector<uint8_t>& answer = state().startAnswer;
+      const bool start = id == static_cast<int32_t>(kiv::wire::CallId::InitApp);
+      const std::vector<uint8_t>& answer = start ? state().startAnswer : state().answer;
       state().post(port, answer.data(), static_cast<int32_t>(answer.size()));
     }
   }

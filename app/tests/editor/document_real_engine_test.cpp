@@ -9,6 +9,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/user_preferences.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
+#include "support/built_engine.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 
@@ -87,10 +88,7 @@ class DocumentRealEngineTest : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
-    QVERIFY(started.result().hasValue());
+    QVERIFY(kiv::test::startBuiltEngine());
     m_theme = std::make_unique<kiv::ThemeController>(m_preferences);
   }
 

@@ -4,6 +4,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
+#include "support/built_engine.h"
 #include "support/test_main.h"
 
 namespace {
@@ -38,12 +39,7 @@ class SampleSeamsRealEngineTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-    QFuture<kiv::EngineStatus> started = kiv::EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
-    QVERIFY(started.result().hasValue());
-  }
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
 
   void onlyTheListedSampleLinesWaitForAFeature() {
     static const QRegularExpression seamMessage(QStringLiteral("Not available yet: (.+)$"));

@@ -104,10 +104,13 @@ class ThemeControllerTest : public QObject {
     ThemeController controller(store);
     controller.setFontSize(30);
     QCOMPARE(controller.userPreferences().fontSize, 24.0);
+    // The same lower bound as the settings' setter and slider, so 11 stays 11.
     controller.setFontSize(11);
-    QCOMPARE(controller.userPreferences().fontSize, 12.0);
+    QCOMPARE(controller.userPreferences().fontSize, 11.0);
+    controller.setFontSize(9);
+    QCOMPARE(controller.userPreferences().fontSize, 11.0);
     controller.setFontSize(std::nan(""));
-    QCOMPARE(controller.userPreferences().fontSize, 12.0);
+    QCOMPARE(controller.userPreferences().fontSize, 11.0);
     controller.setLineHeightMultiplier(1.0);
     QCOMPARE(controller.userPreferences().lineHeightMultiplier, 1.2);
     controller.setLineHeightMultiplier(2.5);

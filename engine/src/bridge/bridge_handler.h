@@ -7,12 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiv/engine/bridge/latest_requests.h"
 #include "kiv/engine/bridge/worker_pool.h"
 #include "kiv/kiv_core.h"
 
 namespace kiv {
 
-// The process-wide object behind the entries: the worker pool of asynchronous calls, the post
+// The process-wide object behind the entries: the worker pool of asynchronous calls with the newest
+// evaluation request of each scope, the post
 // function for reply ports, and the table of engine tasks waiting for callback output. Created by
 // the first entry that runs and never destroyed.
 class BridgeHandler {
@@ -20,6 +22,7 @@ class BridgeHandler {
   static BridgeHandler& instance();
 
   WorkerPool& workers() { return workers_; }
+  LatestRequests& latest_requests() { return latest_requests_; }
 
   void set_post_function(KivPostFunction post) { post_.store(post, std::memory_order_release); }
   // Sends a message to a reply port; dropped when no post function is set or the post fails.
@@ -34,6 +37,7 @@ class BridgeHandler {
   BridgeHandler() = default;
 
   WorkerPool workers_;
+  LatestRequests latest_requests_;
   std::atomic<KivPostFunction> post_{nullptr};
   std::atomic<void*> host_data_{nullptr};
   std::mutex pending_mutex_;

@@ -11,6 +11,7 @@ namespace {
 
 void shut_down_engine(void*) {
   try {
+    kiv::BridgeHandler::instance().latest_requests().cancel_all();
     kiv::BridgeHandler::instance().workers().shut_down();
   } catch (...) {
   }

@@ -1,6 +1,8 @@
 #include "kiv/engine/bridge/call_dispatch.h"
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -58,19 +60,58 @@ std::vector<uint8_t> init_app_message() {
   return wire::unit_success_message();
 }
 
-// Checks the empty argument message and queues the start-up job; an empty answer means queued.
-std::vector<uint8_t> queue_init_app(int32_t call_id, int64_t reply_port, ArgumentMessage message) {
-  CallArguments arguments(message);
-  if (call_id != static_cast<int32_t>(wire::CallId::InitApp)) {
-    throw std::invalid_argument(std::string(kUnreachable) +
-                                "only init_app is asynchronous, not the call id " + std::to_string(call_id));
-  }
+void queue_on_worker(std::function<void()> job) {
+  if (!BridgeHandler::instance().workers().queue(std::move(job)))
+    throw std::runtime_error("the engine's worker pool has shut down");
+}
+
+// Checks the empty argument message and queues the start-up job.
+void queue_init_app(int64_t reply_port, CallArguments& arguments) {
   arguments.finish();
-  bool queued = BridgeHandler::instance().workers().queue([reply_port] {
+  queue_on_worker([reply_port] {
     std::vector<uint8_t> answer = guarded_message([] { return init_app_message(); });
     BridgeHandler::instance().post(reply_port, answer);
   });
-  if (!queued) throw std::runtime_error("the engine's worker pool has shut down");
+}
+
+std::vector<uint8_t> superseded_message() {
+  return wire::panic_message("the evaluation was cancelled");
+}
+
+// Queues a sheet evaluation that the next request of its scope supersedes: one still queued then
+// answers at once, one running stops at its next check of the cancel mark. Either way its answer
+// is the panic status, never records of an old text.
+void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
+  auto args = arguments.read<calls::EvaluateDocumentScoped::Args>();
+  arguments.finish();
+  std::string scope = args.scope_id;
+  std::shared_ptr<CancelMark> mark = BridgeHandler::instance().latest_requests().supersede(scope);
+  queue_on_worker([reply_port, args = std::move(args), scope = std::move(scope), mark]() mutable {
+    std::vector<uint8_t> answer;
+    if (!mark->raised()) {
+      answer = guarded_message(
+          [&] { return api_evaluate_document_superseded_by(std::move(args), *mark).message; });
+    }
+    if (mark->raised()) answer = guarded_message([] { return superseded_message(); });
+    BridgeHandler::instance().latest_requests().finished(scope, mark);
+    BridgeHandler::instance().post(reply_port, answer);
+  });
+}
+
+// Queues an asynchronous call; an empty answer means queued.
+std::vector<uint8_t> queue_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage message) {
+  CallArguments arguments(message);  // owns the buffer from here on, whatever follows
+  const wire::CallInfo* call = wire::find_call(call_id);
+  if (call && call->id == wire::CallId::InitApp) {
+    queue_init_app(reply_port, arguments);
+  } else if (call && call->id == wire::CallId::EvaluateDocumentScoped) {
+    queue_sheet_evaluation(reply_port, arguments);
+  } else {
+    throw std::invalid_argument(
+        std::string(kUnreachable) +
+        "only init_app and evaluate_document_scoped are asynchronous, not the call id " +
+        std::to_string(call_id));
+  }
   return {};
 }
 
@@ -92,7 +133,7 @@ KivSyncResult dispatch_sync_call(int32_t call_id, ArgumentMessage arguments) {
 void dispatch_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage arguments) {
   BridgeHandler& handler = BridgeHandler::instance();
   std::vector<uint8_t> refusal =
-      guarded_message([&] { return queue_init_app(call_id, reply_port, arguments); });
+      guarded_message([&] { return queue_async_call(call_id, reply_port, arguments); });
   if (!refusal.empty()) handler.post(reply_port, refusal);
 }
 

@@ -18,8 +18,10 @@ std::vector<uint8_t> sync_call_message(int32_t call_id, ArgumentMessage argument
 // sync_call_message in an engine buffer of exactly its size.
 KivSyncResult dispatch_sync_call(int32_t call_id, ArgumentMessage arguments);
 
-// Queues init_app on the worker pool; its result message goes to the reply port. Another id, or a
-// non-empty argument message, posts the panic status at once.
+// Queues init_app, or a sheet evaluation (evaluate_document_scoped), on the worker pool; its result
+// message goes to the reply port. A newer evaluation of the same scope supersedes a queued or
+// running one, which then answers the panic status. Another id, or malformed arguments, post the
+// panic status at once.
 void dispatch_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage arguments);
 
 // Hands callback output to the task waiting for it, if any, and frees the buffer.

@@ -45,7 +45,7 @@ Bytes reply_message(Answer&& answer) {
 
 template <class Call, auto Body>
 Bytes routine(CallArguments& arguments) {
-  static_assert(Call::info.entry == wire::CallEntry::Sync);
+  static_assert(Call::info.entry != wire::CallEntry::Async);
   typename Call::Args args = arguments.read<typename Call::Args>();
   arguments.finish();
   if constexpr (std::is_same_v<typename Call::Reply, wire::Unit>) {
@@ -99,11 +99,11 @@ constexpr bool routes_every_sync_call() {
   for (const wire::CallInfo& call : wire::kCalls) {
     int routes = 0;
     for (const RoutineRow& row : kSyncRoutines) routes += row.id == call.id ? 1 : 0;
-    if (routes != (call.entry == wire::CallEntry::Sync ? 1 : 0)) return false;
+    if (routes != (call.entry != wire::CallEntry::Async ? 1 : 0)) return false;
   }
   return true;
 }
-static_assert(routes_every_sync_call(), "each synchronous call is routed once, init_app never");
+static_assert(routes_every_sync_call(), "each call made synchronously is routed once, init_app never");
 
 }  // namespace
 

@@ -8,8 +8,9 @@
 
 namespace kiv {
 
-// One worker thread, started with the first job, that runs queued jobs in order. Only init_app
-// uses it, once per start-up; more threads would buy nothing.
+// One worker thread, started with the first job, that runs queued jobs in order: init_app once per
+// start-up, and the sheet evaluations the application makes asynchronously. A superseded
+// evaluation still in the queue answers at once, so one thread keeps up with typing.
 class WorkerPool {
  public:
   WorkerPool() = default;

@@ -1,6 +1,13 @@
 #include "kiv/engine/evaluator/evaluator.h"
 
+#include "kiv/engine/model/cancel_mark.h"
+
 namespace kiv {
+namespace {
+
+constexpr uint32_t kCancelCheckSteps = 16;
+
+}  // namespace
 
 Evaluator evaluator_new(EngineConfig settings, const UnitRegistry& units) {
   Evaluator ev;
@@ -17,6 +24,8 @@ Evaluator evaluator_clone(const Evaluator& source) {
 Result<std::monostate> step_budget_tick(Evaluator& ev) {
   if (ev.steps_left == 0)
     return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+  // A superseded evaluation stops within a few steps; the mark is read every kCancelCheckSteps.
+  if (ev.steps_left % kCancelCheckSteps == 0 && evaluation_cancelled()) return cancelled_error();
   --ev.steps_left;
   return std::monostate{};
 }

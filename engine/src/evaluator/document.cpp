@@ -9,6 +9,7 @@
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/plot_bounds.h"
 #include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -107,6 +108,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   result.lines.reserve(pieces.size() + 1);
   ev.lines.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
+    if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
     count_line(record, result.metrics);
@@ -119,7 +121,9 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   }
   result.metrics.eval_micros = elapsed_micros(start);
 
-  result.variables = sorted_variables(ev);
+  // A superseded evaluation's records are dropped: its variables are not formatted (a large
+  // matrix takes long to show).
+  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
   result.metrics.total_lines = result.lines.size();
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;

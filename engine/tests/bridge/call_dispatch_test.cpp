@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,13 @@
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
 #include "kiv/engine/bridge/bridge_handler.h"
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv::bridge_test {
 namespace {
@@ -284,6 +290,15 @@ struct PostedMessages {
         std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.first == port; });
     return found->second;
   }
+  // The message of a port, or none when it has not come within `limit`.
+  std::optional<Bytes> wait_for(int64_t port, std::chrono::seconds limit) {
+    std::unique_lock hold(mutex);
+    auto found = [&] {
+      return std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.first == port; });
+    };
+    if (!arrived.wait_for(hold, limit, [&] { return found() != messages.end(); })) return std::nullopt;
+    return found()->second;
+  }
 };
 
 TEST(AsyncCalls, InitAppAnswersUnitOnItsReplyPortAndOtherIdsAnswerPanic) {
@@ -293,14 +308,103 @@ TEST(AsyncCalls, InitAppAnswersUnitOnItsReplyPortAndOtherIdsAnswerPanic) {
   dispatch_async_call(15, 1001, engine_arguments({}, 8));
   EXPECT_EQ(PostedMessages::instance().wait_for(1001), (Bytes{0}));
 
-  dispatch_async_call(5, 1002, engine_arguments({}));
+  dispatch_async_call(4, 1002, engine_arguments({}));
   EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1002)),
-            "internal error: entered unreachable code: only init_app is asynchronous, not the call id 5");
+            "internal error: entered unreachable code: only init_app and evaluate_document_scoped are "
+            "asynchronous, not the call id 4");
 
   dispatch_async_call(15, 1003, engine_arguments({0}));
   EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1003)),
             "assertion `data length == read position` failed: data length 1, read position 0");
   EXPECT_EQ(live_engine_buffers(), before);
+}
+
+wire::DocumentEvaluationResultDto evaluation_of(const Bytes& message) {
+  Answer answer(message);
+  EXPECT_EQ(answer.status(), kSuccess) << panic_text(message);
+  if (answer.status() != kSuccess) return {};
+  return answer.read<wire::DocumentEvaluationResultDto>();
+}
+
+void evaluate_async(int64_t port, const std::string& text, const std::string& scope) {
+  dispatch_async_call(static_cast<int32_t>(CallId::EvaluateDocumentScoped), port,
+                      engine_arguments(args(text, scope)));
+}
+
+// A sheet that keeps the worker busy for many minutes unless it is cancelled: every line
+// multiplies two 1000 x 1000 matrices.
+std::string endless_sheet() {
+  std::string sheet;
+  for (int i = 0; i < 1000; ++i) sheet += "trace(ones(1000) * ones(1000)) + " + std::to_string(i) + "\n";
+  return sheet;
+}
+
+constexpr const char* kSuperseded = "the evaluation was cancelled";
+
+TEST(AsyncCalls, ASheetEvaluationAnswersItsRecordsOnItsReplyPort) {
+  BridgeHandler::instance().set_post_function(&PostedMessages::post);
+  int64_t before = live_engine_buffers();
+  evaluate_async(1101, "a = 2\na * 3", "page_async");
+  const wire::DocumentEvaluationResultDto result = evaluation_of(PostedMessages::instance().wait_for(1101));
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[1].result, "6");
+
+  dispatch_async_call(static_cast<int32_t>(CallId::EvaluateDocumentScoped), 1102, engine_arguments(args(1)));
+  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1102)), kEndOfData);
+  EXPECT_EQ(live_engine_buffers(), before);
+}
+
+// The worker serves one request at a time. A newer request of a sheet cancels the one running
+// (stopped inside its matrix product) and the one queued; requests of other sheets are left alone.
+TEST(AsyncCalls, ANewerEvaluationOfASheetCancelsItsRunningAndQueuedOnes) {
+  BridgeHandler::instance().set_post_function(&PostedMessages::post);
+  PostedMessages& posted = PostedMessages::instance();
+  evaluate_async(1201, endless_sheet(), "page_superseded");
+  evaluate_async(1202, "1 + 1", "page_other");
+  evaluate_async(1203, endless_sheet(), "page_superseded");
+  evaluate_async(1204, "2 + 2", "page_superseded");
+
+  // Minutes of work if the evaluations were not cancelled; the bound only stops a broken build.
+  const std::chrono::seconds limit{60};
+  std::optional<Bytes> running = posted.wait_for(1201, limit);
+  ASSERT_TRUE(running) << "the superseded evaluation was not cancelled";
+  EXPECT_EQ(panic_text(*running), kSuperseded);
+  std::optional<Bytes> queued = posted.wait_for(1203, limit);
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(panic_text(*queued), kSuperseded);
+  std::optional<Bytes> other = posted.wait_for(1202, limit);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(evaluation_of(*other).lines.at(0).result, "2");
+  std::optional<Bytes> newest = posted.wait_for(1204, limit);
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(evaluation_of(*newest).lines.at(0).result, "4");
+}
+
+// A raised mark ends an evaluation where it counts steps and inside its long loops; without a
+// mark, or before it is raised, nothing changes.
+TEST(CancelMarks, ARaisedMarkStopsStepsLoopsAndTheLinesOfADocument) {
+  const UnitRegistry& units = engine_unit_registry();
+  const EngineConfig settings;
+  const Matrix square = matrix_from_data(2, 2, {1, 2, 3, 4}).value();
+  CancelMark mark;
+  {
+    CancelMarkScope marked(&mark);
+    EXPECT_TRUE(cancel_check().ok());
+    EXPECT_TRUE(matrix_multiply(square, square).ok());
+    mark.raise();
+    EXPECT_EQ(eval_error_display(matrix_multiply(square, square).error()),
+              "Evaluation error: Evaluation cancelled: a newer edit replaced it");
+    EXPECT_FALSE(cancel_check().ok());
+
+    Evaluator ev = evaluator_new(settings, units);
+    std::string sum = "1";
+    for (int i = 2; i <= 40; ++i) sum += " + " + std::to_string(i);
+    EXPECT_EQ(evaluate_line(sum, 0, ev).error_message,
+              "Evaluation error: Evaluation cancelled: a newer edit replaced it");
+    EXPECT_TRUE(evaluate_document_text(settings, units, "1 + 1\n2 + 2", {}, "").lines.empty());
+  }
+  EXPECT_FALSE(evaluation_cancelled()) << "the mark belongs to the scope that installed it";
+  EXPECT_EQ(evaluate_document_text(settings, units, "1 + 1\n2 + 2", {}, "").lines.size(), 2u);
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ TEST(CallTable, OnlyInitAppIsAsynchronous) {
   }
 }
 
+// The application's sheet evaluation is queued on the engine's worker; the engine's own tests and
+// the benchmarks still make it synchronously.
+TEST(CallTable, OnlyTheSheetEvaluationIsMadeEitherWay) {
+  for (const CallInfo& call : kCalls) {
+    EXPECT_EQ(call.entry == CallEntry::Either, call.id == CallId::EvaluateDocumentScoped) << call.name;
+  }
+}
+
 TEST(CallTable, TheApplicationSendsThirteenCalls) {
   std::vector<std::string> sent;
   for (const CallInfo& call : kCalls) {
@@ -49,7 +57,7 @@ TEST(CallTable, FindsKnownIdsOnly) {
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x7EB1F3EFu);
+  EXPECT_EQ(kInterfaceHash, 0x717A17DDu);
 }
 
 }  // namespace

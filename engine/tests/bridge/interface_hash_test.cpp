@@ -167,6 +167,9 @@ struct Renumbered : RollHistoryAsDeclared {
 struct Asynchronous : RollHistoryAsDeclared {
   static constexpr CallInfo info{CallId::GetRollHistory, "get_roll_history", CallEntry::Async, true};
 };
+struct EitherWay : RollHistoryAsDeclared {
+  static constexpr CallInfo info{CallId::GetRollHistory, "get_roll_history", CallEntry::Either, true};
+};
 struct SentByTheApplicationOnly : RollHistoryAsDeclared {
   static constexpr CallInfo info{CallId::GetRollHistory, "get_roll_history", CallEntry::Sync, false};
 };
@@ -175,6 +178,9 @@ TEST(InterfaceHash, ChangesWithACallsIdNameOrEntry) {
   EXPECT_NE(hash_with(calls::GetRollHistory{}, Renamed{}), kInterfaceHash);
   EXPECT_NE(hash_with(calls::GetRollHistory{}, Renumbered{}), kInterfaceHash);
   EXPECT_NE(hash_with(calls::GetRollHistory{}, Asynchronous{}), kInterfaceHash);
+  EXPECT_NE(hash_with(calls::GetRollHistory{}, EitherWay{}), kInterfaceHash);
+  EXPECT_NE(hash_with(calls::GetRollHistory{}, EitherWay{}),
+            hash_with(calls::GetRollHistory{}, Asynchronous{}));
 }
 
 // Whether the application sends a call does not change what travels.

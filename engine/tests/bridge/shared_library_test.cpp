@@ -348,7 +348,8 @@ TEST_F(SharedLibrary, InitAppAnswersOnTheReplyPort) {
   EXPECT_EQ(Replies::instance().wait_for(7001), (Bytes{0}));
   engine.call_async(static_cast<int32_t>(CallId::Greet), 7002, engine.buffer_new(8), 8, 0);
   EXPECT_EQ(text_answer(Replies::instance().wait_for(7002), 3),
-            "internal error: entered unreachable code: only init_app is asynchronous, not the call id 13");
+            "internal error: entered unreachable code: only init_app and evaluate_document_scoped are "
+            "asynchronous, not the call id 13");
 }
 
 TEST_F(SharedLibrary, CallbackOutputAndUnusedBuffersAreFreed) {
@@ -359,9 +360,18 @@ TEST_F(SharedLibrary, CallbackOutputAndUnusedBuffersAreFreed) {
 
 TEST_F(SharedLibrary, AfterShutdownStartUpIsRefusedOnTheReplyPort) {
   engine.store_post_function(&Replies::post);
+  // An evaluation of many minutes is running: the shutdown cancels it instead of waiting for it.
+  std::string endless;
+  for (int i = 0; i < 1000; ++i) endless += "trace(ones(1000) * ones(1000))\n";
+  const Bytes arguments = evaluation_arguments(endless, "page_closing");
+  uint8_t* buffer = engine.buffer_new(static_cast<int32_t>(arguments.size()));
+  std::memcpy(buffer, arguments.data(), arguments.size());
+  const auto length = static_cast<int32_t>(arguments.size());
+  engine.call_async(static_cast<int32_t>(CallId::EvaluateDocumentScoped), 7004, buffer, length, length);
   KivShutdownCallback shut_down = engine.create_shutdown_callback();
   ASSERT_NE(shut_down, nullptr);
   shut_down(nullptr);
+  EXPECT_EQ(text_answer(Replies::instance().wait_for(7004), 3), "the evaluation was cancelled");
   engine.call_async(static_cast<int32_t>(CallId::InitApp), 7003, engine.buffer_new(8), 8, 0);
   EXPECT_EQ(text_answer(Replies::instance().wait_for(7003), 3), "the engine's worker pool has shut down");
   EXPECT_EQ(engine.call(CallId::Greet, text_argument("still")),

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/theme/toolkit_theme.h"
 #include "kiv/app/core/theme/user_preferences.h"
-#include "kiv/app/seams.h"
 
 namespace kiv {
 namespace {
@@ -27,7 +27,7 @@ ThemeController::ThemeController(UserPreferencesStore& store, QObject* parent)
 ThemeController& ThemeController::instance() {
   if (g_scopedInstance) return *g_scopedInstance;
   // Never destroyed: windows read it while the application shuts down.
-  static ThemeController* const shared = new ThemeController(inMemoryUserPreferences());
+  static ThemeController* const shared = new ThemeController(PreferencesService::instance());
   return *shared;
 }
 

@@ -16,7 +16,7 @@ class ThemeController : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr double minFontSize = 12;
+  static constexpr double minFontSize = 11;  // the settings slider's lower bound
   static constexpr double maxFontSize = 24;
   static constexpr double minLineHeight = 1.2;
   static constexpr double maxLineHeight = 1.8;

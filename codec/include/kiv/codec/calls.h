@@ -45,8 +45,11 @@ enum class CallId : int32_t {
   UpdateEngineConfigJson = 23,
 };
 
-// Every call but init_app runs synchronously on the caller's thread; init_app answers on a reply port.
-enum class CallEntry : uint8_t { Sync, Async };
+// How a call is made. Sync: on the caller's thread, through the synchronous entry. Async: queued
+// on the engine's worker through the asynchronous entry and answered on a reply port. Either: both
+// ways; made asynchronously it runs on the engine's worker, and a newer asynchronous request of the
+// same scope supersedes it (its answer is then the panic status, which the application drops).
+enum class CallEntry : uint8_t { Sync, Async, Either };
 
 struct CallInfo {
   CallId id;
@@ -120,9 +123,10 @@ struct EvaluateDocument {
   using Error = NoError;
 };
 
+// The application's evaluation of a sheet: made asynchronously, so typing never waits for it.
 struct EvaluateDocumentScoped {
-  static constexpr CallInfo info{CallId::EvaluateDocumentScoped, "evaluate_document_scoped", CallEntry::Sync,
-                                 true};
+  static constexpr CallInfo info{CallId::EvaluateDocumentScoped, "evaluate_document_scoped",
+                                 CallEntry::Either, true};
   struct Args {
     std::string text;
     std::string scope_id;  // keeps the rolls, activities and roll history of one sheet apart

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "kiv/codec/calls.h"
 #include "kiv/codec/wire_codec.h"
@@ -13,11 +14,20 @@
 
 namespace kiv::wire {
 
+constexpr std::string_view entry_token(CallEntry entry) {
+  switch (entry) {
+    case CallEntry::Sync: return "sync";
+    case CallEntry::Async: return "async";
+    case CallEntry::Either: return "either";
+  }
+  return "?";
+}
+
 template <class Call>
 constexpr void describe_call(WireSignature& signature) {
   signature.number(static_cast<uint64_t>(Call::info.id));
   signature.token(Call::info.name);
-  signature.token(Call::info.entry == CallEntry::Sync ? "sync" : "async");
+  signature.token(entry_token(Call::info.entry));
   signature.token("(");
   WireCodec<typename Call::Args>::describe(signature);
   signature.token(")->");

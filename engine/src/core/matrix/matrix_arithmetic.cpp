@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -20,12 +21,18 @@ std::string two_shapes(const Matrix& a, const Matrix& b) {
 
 // Applies f to every element in row-major order; the first element whose result is not finite
 // decides the error.
+// Elements between two checks of the cancel mark in element-wise work.
+constexpr size_t kElementsPerCancelCheck = 65536;
+
 template <class F>
 Result<Matrix> map_elements(const Matrix& m, F f) {
   std::vector<double> data;
   data.reserve(m.entries.size());
-  for (double e : m.entries) {
-    KIV_TRY(double x, f(e));
+  for (size_t i = 0; i < m.entries.size(); ++i) {
+    if (i % kElementsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
+    KIV_TRY(double x, f(m.entries[i]));
     data.push_back(x);
   }
   return matrix_from_data(m.rows, m.cols, std::move(data));
@@ -36,6 +43,9 @@ Result<Matrix> combine_elements(const Matrix& a, const Matrix& b, F f) {
   std::vector<double> data;
   data.reserve(a.entries.size());
   for (size_t i = 0; i < a.entries.size(); ++i) {
+    if (i % kElementsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
     KIV_TRY(double x, guard_element(f(a.entries[i], b.entries[i])));
     data.push_back(x);
   }
@@ -110,6 +120,7 @@ Result<Matrix> matrix_multiply(const Matrix& a, const Matrix& b) {
   for (uint64_t k0 = 0; k0 < n; k0 += kProductBlock) {
     const uint64_t k1 = std::min(n, k0 + kProductBlock);
     for (uint64_t i = 0; i < r; ++i) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
       double* out = result.data() + i * c;
       const double* a_row = a.entries.data() + i * n;
       for (uint64_t k = k0; k < k1; ++k) {

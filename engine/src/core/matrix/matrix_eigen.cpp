@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -93,6 +94,7 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
   bool converged = largest_off_diagonal(a, n) < stop;
   for (int sweep = 0; sweep < kMaxJacobiSweeps && !converged; ++sweep) {
     for (uint64_t p = 0; p < n; ++p) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
       for (uint64_t q = p + 1; q < n; ++q) {
         if (a[p * n + q] != 0) rotate(a, n, p, q);
       }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -53,6 +54,7 @@ Result<bool> divide_row(std::vector<double>& row, double pivot) {
 // Gauss-Jordan elimination with partial pivoting over the first n columns of augmented rows.
 Result<bool> gauss_jordan(Rows& rows, size_t n, const char* singular_message) {
   for (size_t k = 0; k < n; ++k) {
+    if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     const size_t p = pivot_row(rows, k);
     if (std::fabs(rows[p][k]) < kPivotTolerance) return EvalError::message(singular_message);
     if (p != k) std::swap(rows[p], rows[k]);
@@ -114,6 +116,7 @@ Result<double> determinant_by_elimination(const Matrix& m) {
   const size_t n = rows.size();
   double det = 1;
   for (size_t k = 0; k < n; ++k) {
+    if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     const size_t p = pivot_row(rows, k);
     if (std::fabs(rows[p][k]) < kPivotTolerance) return 0.0;
     if (p != k) {

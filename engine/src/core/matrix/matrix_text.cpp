@@ -1,6 +1,7 @@
 #include "kiv/engine/core/matrix/matrix_text.h"
 
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
@@ -13,6 +14,9 @@ std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> dat
   }
   std::string text = "[";
   for (size_t i = 0; i < data.size(); ++i) {
+    // A superseded evaluation stops writing a large matrix: its records, this text with them, are
+    // dropped unread.
+    if (i % 4096 == 4095 && evaluation_cancelled()) break;
     if (i > 0) text += (i % cols == 0) ? "; " : ", ";
     text += format_number(data[i], config);
   }

@@ -3,6 +3,7 @@
 #include "kiv/engine/core/poly/integer_divisors.h"
 #include "kiv/engine/core/poly/split_steps.h"
 #include "kiv/engine/core/poly/square_free.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv::split_steps {
 namespace {
@@ -117,7 +118,8 @@ Result<std::optional<PolyQ>> kronecker_factor(const PolyQ& f) {
     }
 
     std::vector<size_t> indices(k + 1, 0);
-    for (;;) {
+    for (size_t tried = 1;; ++tried) {
+      if (tried % 1024 == 0 && evaluation_cancelled()) return cancelled_error();
       std::vector<mpz_class> ys = pick_per_row(search.divisors, 0, indices);
       PolyQ g = interpolate(f.variable, ys);
       if (g.coefficients.size() == k + 1 && integral(g) && divides_at_points(g, check_values, check_points)) {

@@ -1,4 +1,5 @@
 #include "kiv/engine/core/poly/numeric_roots.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 #include <cmath>
 #include <complex>
@@ -43,6 +44,8 @@ std::optional<std::vector<Complex>> numeric_roots(const PolyQ& p) {
   for (uint64_t k = 0; k < n; ++k) z[k] = std::polar(radius, 2 * M_PI * (double(k) + 0.25) / double(n) + 0.4);
   bool settled = false;
   for (int iteration = 0; iteration < kMaxIterations && !settled; ++iteration) {
+    // A superseded evaluation drops whatever comes back, so it may as well come back now.
+    if (evaluation_cancelled()) return std::nullopt;
     settled = true;
     for (uint64_t k = 0; k < n; ++k) {
       C value, slope;

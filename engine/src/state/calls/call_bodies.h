@@ -7,6 +7,7 @@
 
 #include "kiv/codec/calls.h"
 #include "kiv/codec/records.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
@@ -32,6 +33,10 @@ bool api_delete_global_function(const calls::DeleteGlobalFunction::Args& args);
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document(calls::EvaluateDocument::Args args);
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
     calls::EvaluateDocumentScoped::Args args);
+// The same evaluation for an asynchronous request that a newer one may supersede: it checks
+// `mark` while it runs and stops early once it is raised (its answer is then to be dropped).
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentScoped::Args args, const CancelMark& mark);
 // Also the body of list_global_functions_json.
 std::string api_export_functions_json();
 std::string api_engine_config_json();

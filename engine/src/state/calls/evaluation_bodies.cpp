@@ -32,6 +32,7 @@ wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, co
   DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, saved, scope_id);
 
   wire::DocumentEvaluationResultDto result;
+  if (evaluation_cancelled()) return result;  // superseded: the answer will be dropped
   result.lines = line_results_to_dto(std::move(evaluation.lines));
   result.metrics = metrics_record(evaluation.metrics);
   result.variables.reserve(evaluation.variables.size());
@@ -80,6 +81,14 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
   rates::rate_service().start();  // currency conversions read the cached rates
   install_activity_registry();    // activity lines and dice rolls reach the registry
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
+    return wire::success_message(evaluate_on_worker(text, scope_id));
+  })};
+}
+
+EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentScoped::Args args, const CancelMark& mark) {
+  return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id), &mark] {
+    CancelMarkScope marked(&mark);
     return wire::success_message(evaluate_on_worker(text, scope_id));
   })};
 }

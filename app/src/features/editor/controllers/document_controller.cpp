@@ -6,9 +6,11 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -30,8 +32,8 @@ DocumentControllerServices DocumentControllerServices::forApplication() {
   services.engine = &EngineClient::instance();
   services.storage = &ScratchpadStorage::instance();
   services.uiPrefs = &UiPrefs::instance();
-  services.settings = &inMemoryEditorSettings();
-  services.functions = &emptyFunctionLibrary();
+  services.settings = &SettingsController::instance();
+  services.functions = &FunctionStore::instance();
   services.clock = systemClock();
   services.monotonicMicros = steadyMicros;
   services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };

@@ -1,6 +1,8 @@
 #include "kiv/app/features/editor/controllers/pane_session.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/features/editor/controllers/text_positions.h"
@@ -36,6 +38,10 @@ PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObj
   });
 }
 
+PaneSession::~PaneSession() {
+  if (m_running) m_services.engine->abandon(*m_running);
+}
+
 int PaneSession::editorCaretLine() const {
   return caretLineOf(m_editor->text(), m_editor->selection());
 }
@@ -63,16 +69,53 @@ void PaneSession::setActiveLine(int line) {
   emit activeLineChanged(line);
 }
 
-bool PaneSession::evaluate(bool isUserInput) {
+// The engine supersedes a request by the next one of the same scope. When the pane has moved to
+// another sheet, the sheet it left gets an empty request of its own, so that the engine does not
+// finish the old sheet's evaluation before starting the new one.
+void PaneSession::supersedeRunning(const std::string& scope) {
+  if (!m_running) return;
+  m_services.engine->abandon(*std::exchange(m_running, std::nullopt));
+  if (m_runningScope == scope) return;
+  const int64_t emptied = m_services.engine->send<calls::EvaluateDocumentScoped>(
+      {.text = {}, .scope_id = m_runningScope}, this,
+      [](const EngineResult<DocumentEvaluationResultDto>&) {});
+  m_services.engine->abandon(emptied);
+}
+
+void PaneSession::evaluate(bool isUserInput) {
   cancelPendingEvaluation();  // this evaluation replaces any pending one
+  const uint64_t request = ++m_request;
+  // Set when the answer comes before send returns (a stand-in engine, a failure to send).
+  auto answered = std::make_shared<bool>(false);
   const int64_t startedAt = m_services.monotonicMicros();
   try {
-    const EngineResult<DocumentEvaluationResultDto> result =
-        m_services.engine->call<calls::EvaluateDocumentScoped>(
-            {.text = wireText(m_state.text), .scope_id = wireText(m_services.scope())});
+    const std::string scope = wireText(m_services.scope());
+    supersedeRunning(scope);
+    const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentScoped>(
+        {.text = wireText(m_state.text), .scope_id = scope}, this,
+        [this, request, startedAt, isUserInput, answered](EngineResult<DocumentEvaluationResultDto> result) {
+          if (request != m_request) return;  // superseded by a newer edit: dropped
+          *answered = true;
+          m_running.reset();
+          finish(result, startedAt, isUserInput);
+        });
+    if (!*answered && request == m_request) {
+      m_running = ticket;
+      m_runningScope = scope;
+    }
+  } catch (const std::exception& failure) {
+    failed(QString::fromUtf8(failure.what()));
+    emit evaluationFinished();
+  }
+}
+
+void PaneSession::finish(const EngineResult<DocumentEvaluationResultDto>& result, int64_t startedAt,
+                         bool isUserInput) {
+  try {
     if (!result) {
       failed(result.error().message);
-      return false;
+      emit evaluationFinished();
+      return;
     }
     publish(result.value());
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
@@ -81,10 +124,11 @@ bool PaneSession::evaluate(bool isUserInput) {
     m_editor->updateHighlights(result.value().lines);
   } catch (const std::exception& failure) {
     failed(QString::fromUtf8(failure.what()));
-    return false;
+    emit evaluationFinished();
+    return;
   }
   if (!isUserInput) emit evaluatedOutsideTyping();
-  return true;
+  emit evaluationFinished();
 }
 
 void PaneSession::publish(const DocumentEvaluationResultDto& result) {

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/api/engine_error.h"
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/features/editor/controllers/editor_text_controller.h"
 #include "kiv/app/features/editor/controllers/result_aggregates.h"
@@ -41,6 +43,8 @@ class PaneSession : public QObject {
 
  public:
   PaneSession(const QString& text, PaneSessionServices services, QObject* parent = nullptr);
+  // An evaluation still running is abandoned.
+  ~PaneSession() override;
 
   EditorTextController& editor() { return *m_editor; }
   const EditorTextController& editor() const { return *m_editor; }
@@ -67,9 +71,13 @@ class PaneSession : public QObject {
   void setTitle(const QString& title) { m_state.selectedTemplate = title; }
   void setFontSize(double size) { m_state.fontSize = size; }
 
-  // Evaluates the text now, replacing a pending evaluation; false when the engine failed, and
-  // then the last result stays. isUserInput: an evaluation for typing.
-  bool evaluate(bool isUserInput = false);
+  // Sends the text to the engine now, replacing a pending evaluation and superseding one still
+  // running: the answer of an older request is dropped, never shown. The results come back later
+  // (at once with a stand-in engine); when the engine fails the last result stays. isUserInput:
+  // an evaluation for typing.
+  void evaluate(bool isUserInput = false);
+  // An evaluation has been sent and has not answered yet.
+  bool isEvaluating() const { return m_running.has_value(); }
   // Evaluates for typing after the typing delay, or at once.
   void scheduleEvaluation();
   void cancelPendingEvaluation();
@@ -85,8 +93,12 @@ class PaneSession : public QObject {
   void engineErrorChanged();
   // An evaluation not made for typing finished; the window may show more than the results.
   void evaluatedOutsideTyping();
+  // The newest evaluation answered (with results or a failure).
+  void evaluationFinished();
 
  private:
+  void supersedeRunning(const std::string& scope);
+  void finish(const EngineResult<DocumentEvaluationResultDto>& result, int64_t startedAt, bool isUserInput);
   void publish(const DocumentEvaluationResultDto& result);
   void setEngineError(const std::optional<QString>& error);
   void failed(const QString& reason);
@@ -99,6 +111,11 @@ class PaneSession : public QObject {
   std::optional<QString> m_engineError;
   int64_t m_lastEvalMicros = 0;
   bool m_writing = false;
+  // The newest request; answers of older ones are dropped.
+  uint64_t m_request = 0;
+  // The engine's ticket of the newest request while it has not answered.
+  std::optional<int64_t> m_running;
+  std::string m_runningScope;
 };
 
 }  // namespace kiv

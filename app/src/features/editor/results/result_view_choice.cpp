@@ -1,5 +1,7 @@
 #include "kiv/app/features/editor/results/result_view_choice.h"
 
+#include "kiv/app/features/functions/saved_function.h"
+
 namespace kiv {
 namespace {
 
@@ -10,8 +12,11 @@ const char* const kEarlyEndErrors[] = {"unexpected end of input", "expected expr
 
 }  // namespace
 
-std::optional<FunctionDefinition> functionDefinitionOf(const QString&) {
-  return std::nullopt;
+std::optional<FunctionDefinition> functionDefinitionOf(const QString& source) {
+  const std::optional<SavedFunction> parsed = SavedFunction::tryParseDefinition(source);
+  if (!parsed) return std::nullopt;
+  return FunctionDefinition{parsed->body, parsed->name, parsed->parameters.join(QStringLiteral(", ")),
+                            parsed->signature()};
 }
 
 bool isIntermediateExpression(const QString& source, const std::optional<QString>& errorMessage) {

@@ -15,8 +15,7 @@ struct FunctionDefinition {
   QString signature;  // name(params)
 };
 
-// The definition a line's source makes. None until the saved-function model, which parses
-// definitions, exists: until then definition lines show their plain result.
+// The definition a line's source makes, read as the function library reads definition lines.
 std::optional<FunctionDefinition> functionDefinitionOf(const QString& source);
 
 // True for a line that is still being typed, whose error is not worth showing: it ends with an

@@ -5,7 +5,7 @@
 namespace kiv {
 namespace {
 
-constexpr double minFontSize = 11;  // the settings files read sizes below 12 back as 12
+constexpr double minFontSize = 11;
 constexpr double maxFontSize = 24;
 constexpr int maxDebounceDelayMs = 200;
 

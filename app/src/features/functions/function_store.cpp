@@ -1,0 +1,342 @@
+#include "kiv/app/features/functions/function_store.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/features/functions/default_functions.h"
+
+namespace kiv {
+namespace {
+
+constexpr int builtInVersion = 2;
+
+QString nameKey(const QString& name) {
+  QString key = name.trimmed().toLower();
+  const qsizetype paren = key.indexOf(QLatin1Char('('));
+  if (paren >= 0) key = key.left(paren).trimmed();
+  return key;
+}
+
+template <class T>
+T engineValue(EngineResult<T> result) {
+  if (!result) throw std::runtime_error(result.error().message.toStdString());
+  return std::move(result).value();
+}
+
+}  // namespace
+
+FunctionEngine FunctionEngine::library() {
+  FunctionEngine engine;
+  engine.listFunctions = [] {
+    return engineValue(EngineClient::instance().call<calls::ListGlobalFunctionsJson>());
+  };
+  engine.deleteFunction = [](const std::string& name) {
+    engineValue(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}));
+  };
+  engine.importFunctions = [](const std::string& json) {
+    return engineValue(EngineClient::instance().call<calls::ImportFunctionsJson>({json}));
+  };
+  return engine;
+}
+
+std::optional<QString> rejectionOf(const SavedFunction& f, int i) {
+  const QString quotedName = QLatin1Char('"') + f.name + QLatin1Char('"');
+  if (!SavedFunction::isValidIdentifier(f.name))
+    return QStringLiteral("Function #%1 has invalid name %2.").arg(i).arg(quotedName);
+  if (f.body.trimmed().isEmpty())
+    return QStringLiteral("Function %1 has an empty expression body.").arg(quotedName);
+  QStringList seen;
+  for (const QString& parameter : f.parameters) {
+    const QString quoted = QLatin1Char('"') + parameter + QLatin1Char('"');
+    if (!SavedFunction::isValidIdentifier(parameter))
+      return QStringLiteral("Function %1 has invalid parameter %2.").arg(quotedName, quoted);
+    if (seen.contains(parameter.trimmed(), Qt::CaseInsensitive))
+      return QStringLiteral("Function %1 has duplicate parameter %2.").arg(quotedName, quoted);
+    seen << parameter.trimmed();
+  }
+  return std::nullopt;
+}
+
+FunctionStore::FunctionStore(FunctionEngine engine, std::optional<QString> folder, QObject* parent)
+    : QObject(parent),
+      m_engine(std::move(engine)),
+      m_folder(std::move(folder)),
+      m_functions(DefaultFunctions::all()) {}
+
+FunctionStore& FunctionStore::instance() {
+  static FunctionStore* const shared = new FunctionStore(FunctionEngine::library());
+  return *shared;
+}
+
+std::optional<QString> FunctionStore::dataFile(const QString& name) const {
+  if (m_folder) return QDir(*m_folder).filePath(name);
+  return AppPaths::dataFile(name);
+}
+
+void FunctionStore::initialize() {
+  if (m_initialized) return;
+  const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
+  if (!path || !QFile::exists(*path)) {
+    m_functions = DefaultFunctions::all();
+    persist();
+  } else {
+    try {
+      QFile file(*path);
+      if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+      const QByteArray bytes = file.readAll();
+      Json json = Json::parse(bytes.begin(), bytes.end());
+      if (json.is_object() && json.contains("functions") && json["functions"].is_array())
+        json = json["functions"];
+      QList<SavedFunction> accepted;
+      if (json.is_array()) {
+        for (const Json& entry : json) {
+          if (!entry.is_object()) continue;
+          try {
+            SavedFunction function = SavedFunction::fromJson(entry);
+            if (!rejectionOf(function, 0)) accepted.append(function);
+          } catch (const std::exception&) {
+            // An entry that cannot be read is left out; the next write drops it.
+          }
+        }
+      }
+      if (!accepted.isEmpty()) m_functions = upgradeBuiltIns(accepted);
+    } catch (const std::exception& error) {
+      qDebug().noquote() << "FunctionStore: Failed reading functions.json:" << error.what();
+      m_functions = DefaultFunctions::all();
+    }
+  }
+  m_initialized = true;
+  libraryChanged();
+}
+
+QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded) {
+  QHash<QString, SavedFunction> builtIns;
+  const QList<SavedFunction> defaults = DefaultFunctions::all();
+  for (const SavedFunction& function : defaults) builtIns.insert(function.name.toLower(), function);
+  QSet<QString> names;
+  for (SavedFunction& function : loaded) {
+    const QString key = function.name.toLower();
+    if (function.isBuiltIn && builtIns.contains(key)) function = builtIns.value(key);
+    names.insert(key);
+  }
+  int version = 0;
+  const std::optional<QString> marker = dataFile(QStringLiteral("functions_defaults.json"));
+  if (marker) {
+    QFile file(*marker);
+    if (file.open(QIODevice::ReadOnly)) {
+      const Json json = Json::parse(file.readAll().toStdString(), nullptr, false);
+      if (json.is_object() && json.contains("version") && json["version"].is_number_integer())
+        version = json["version"].get<int>();
+    }
+  }
+  if (version >= builtInVersion) return loaded;
+  for (const SavedFunction& function : defaults)
+    if (!names.contains(function.name.toLower())) loaded.append(function);
+  if (marker) AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
+  return loaded;
+}
+
+void FunctionStore::persist() {
+  const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
+  if (!path) return;
+  Json list = Json::array();
+  for (const SavedFunction& function : m_functions) list.push_back(function.toJson());
+  AtomicFileWriter::writeSync(*path, QByteArray::fromStdString(dumpIndented(list)));
+}
+
+void FunctionStore::libraryChanged() {
+  syncToEngine();
+  emit changed();
+}
+
+bool FunctionStore::syncToEngine() {
+  try {
+    QSet<QString> current;
+    for (const SavedFunction& function : m_functions) current.insert(function.name.toLower());
+    QSet<QString> synced = m_syncedEngineNames;
+    if (synced.isEmpty()) {
+      Json listed = Json::parse(m_engine.listFunctions());
+      if (listed.is_object()) listed = listed.value("functions", Json());
+      if (listed.is_array()) {
+        for (const Json& entry : listed) {
+          if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+          if (entry.value("is_starter", Json()) == Json(true)) continue;
+          synced.insert(toQString(entry["name"]).toLower());
+        }
+      }
+    }
+    for (const QString& name : synced)
+      if (!current.contains(name)) m_engine.deleteFunction(name.toStdString());
+    Json all = Json::array();
+    for (const SavedFunction& function : m_functions) all.push_back(function.toJson());
+    const bool imported = m_engine.importFunctions(dumpCompact(all));
+    m_syncedEngineNames = current;
+    return imported;
+  } catch (const std::exception& error) {
+    qDebug().noquote() << "FunctionStore: Mirroring into the engine failed:" << error.what();
+    return false;
+  }
+}
+
+QList<SavedFunction> FunctionStore::filteredFunctions() const {
+  const QString query = m_searchQuery.trimmed().toLower();
+  QList<SavedFunction> kept;
+  for (const SavedFunction& f : m_functions) {
+    if (m_selectedCategory != QLatin1String("All") &&
+        f.category.compare(m_selectedCategory, Qt::CaseInsensitive) != 0)
+      continue;
+    if (!query.isEmpty()) {
+      QStringList texts = {f.name,        f.signature(), f.name + QStringLiteral("()"),
+                           f.description, f.body,        f.category};
+      texts += f.parameters;
+      if (std::none_of(texts.begin(), texts.end(),
+                       [&query](const QString& t) { return t.toLower().contains(query); }))
+        continue;
+    }
+    kept.append(f);
+  }
+  return kept;
+}
+
+QStringList FunctionStore::categories() const {
+  QStringList distinct;
+  QSet<QString> seen;
+  for (const SavedFunction& f : m_functions) {
+    const QString category = f.category.trimmed();
+    if (category.isEmpty() || seen.contains(category.toLower())) continue;
+    seen.insert(category.toLower());
+    distinct << category;
+  }
+  std::sort(distinct.begin(), distinct.end(),
+            [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+  return QStringList{QStringLiteral("All")} + distinct;
+}
+
+void FunctionStore::addFunction(const SavedFunction& function) {
+  const QString key = function.name.toLower();
+  m_functions.removeIf(
+      [&](const SavedFunction& f) { return f.id == function.id || f.name.toLower() == key; });
+  m_functions.prepend(function);
+  libraryChanged();
+  persist();
+}
+
+void FunctionStore::updateFunction(const SavedFunction& function) {
+  auto it = std::find_if(m_functions.begin(), m_functions.end(),
+                         [&](const SavedFunction& f) { return f.id == function.id; });
+  if (it != m_functions.end()) {
+    *it = function;
+    it->updatedAt = QDateTime::currentDateTime();
+  } else {
+    const QString key = function.name.toLower();
+    m_functions.removeIf([&](const SavedFunction& f) { return f.name.toLower() == key; });
+    m_functions.prepend(function);
+  }
+  libraryChanged();
+  persist();
+}
+
+void FunctionStore::deleteFunction(const QString& id) {
+  m_functions.removeIf([&](const SavedFunction& f) { return f.id == id; });
+  libraryChanged();
+  persist();
+}
+
+void FunctionStore::duplicateFunction(const SavedFunction& function) {
+  QString candidate = function.name + QStringLiteral("_copy");
+  for (int n = 2; nameExists(candidate); ++n) candidate = function.name + QStringLiteral("_copy%1").arg(n);
+  SavedFunction copy = function;
+  copy.id = SavedFunction::newId() + QLatin1Char('_') + candidate;
+  copy.name = candidate;
+  copy.isBuiltIn = false;
+  copy.createdAt = copy.updatedAt = QDateTime::currentDateTime();
+  addFunction(copy);
+}
+
+void FunctionStore::promoteInlineFunction(const SavedFunction& function) {
+  const std::optional<SavedFunction> found = findByName(function.name);
+  if (!found) {
+    addFunction(function);
+    return;
+  }
+  SavedFunction updated = *found;
+  updated.parameters = function.parameters;
+  updated.body = function.body;
+  if (!function.description.isEmpty()) updated.description = function.description;
+  updated.updatedAt = QDateTime::currentDateTime();
+  updateFunction(updated);
+}
+
+void FunctionStore::resetToDefaults() {
+  m_functions = DefaultFunctions::all();
+  libraryChanged();
+  persist();
+}
+
+bool FunctionStore::nameExists(const QString& name, const std::optional<QString>& excludeId) const {
+  const QString key = nameKey(name);
+  return std::any_of(m_functions.begin(), m_functions.end(), [&](const SavedFunction& f) {
+    return f.name.toLower() == key && (!excludeId || f.id != *excludeId);
+  });
+}
+
+std::optional<SavedFunction> FunctionStore::findByName(const QString& name) const {
+  const QString key = nameKey(name);
+  for (const SavedFunction& f : m_functions)
+    if (f.name.toLower() == key) return f;
+  return std::nullopt;
+}
+
+void FunctionStore::setSearchQuery(const QString& query) {
+  if (query == m_searchQuery) return;
+  m_searchQuery = query;
+  emit changed();
+}
+
+void FunctionStore::setCategory(const QString& category) {
+  if (category == m_selectedCategory) return;
+  m_selectedCategory = category;
+  emit changed();
+}
+
+void FunctionStore::clearFilters() {
+  m_searchQuery.clear();
+  m_selectedCategory = QStringLiteral("All");
+  emit changed();
+}
+
+void FunctionStore::insertSnippetIntoController(EditorTextController& editor, const QString& snippet) {
+  const QString text = editor.text();
+  const int length = int(text.size());
+  auto position = [length](int offset) { return std::clamp(offset < 0 ? length : offset, 0, length); };
+  const int start = position(editor.selection().base);
+  const int end = position(editor.selection().extent);
+  const int low = std::min(start, end);
+  const int high = std::max(start, end);
+  const QString next = text.left(low) + snippet + text.mid(high);
+  const qsizetype open = snippet.indexOf(QLatin1Char('('));
+  if (!snippet.contains(QLatin1Char('=')) && open >= 0 && snippet.endsWith(QLatin1Char(')'))) {
+    editor.setValue(
+        next, TextSelection::range(low + int(open) + 1, low + int(snippet.lastIndexOf(QLatin1Char(')')))));
+  } else {
+    editor.setValue(next, TextSelection::collapsed(low + int(snippet.size())));
+  }
+}
+
+bool FunctionStore::insertSnippet(EditorTextController& editor, const QString& snippet) {
+  insertSnippetIntoController(editor, snippet);
+  return true;
+}
+
+std::optional<QString> FunctionStore::definedFunctionName(const QString& line) const {
+  if (std::optional<SavedFunction> parsed = SavedFunction::tryParseDefinition(line)) return parsed->name;
+  return std::nullopt;
+}
+
+}  // namespace kiv

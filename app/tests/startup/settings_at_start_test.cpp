@@ -1,0 +1,117 @@
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/app_entry.h"
+#include "kiv/app/core/settings/settings_controller.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/functions/function_store.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+// The application as the program starts it, over the engine library built in this tree: the
+// engine computes with the application's settings from the first evaluation on, and the
+// function library is mirrored into it.
+class SettingsAtStartTest : public QObject {
+  Q_OBJECT
+
+  TestDataFolder m_folder;
+  QWidget m_window;
+  EditorScreen* m_screen = nullptr;
+
+  WorkspacePane& pane() { return m_screen->editorView().mainPane(); }
+
+  // A new sheet holding the line; its result as the results column shows it.
+  QString resultOf(const QString& line) {
+    m_screen->controller().newPage();
+    EditorTextField& editor = pane().editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, line);
+    const auto shown = [this] {
+      const std::optional<SplitRow> row = pane().resultsColumn().splitRow(0);
+      return row ? (row->isError ? QStringLiteral("error") : row->result) : QString();
+    };
+    (void)QTest::qWaitFor([&shown] { return !shown().isEmpty(); }, 5000);
+    QTest::qWait(200);  // the evaluation of the complete line
+    return shown();
+  }
+
+  QStringList engineFunctionNames() {
+    EngineResult<std::string> listed = EngineClient::instance().call<calls::ListGlobalFunctionsJson>();
+    if (!listed) return {};
+    Json json = Json::parse(listed.value());
+    if (json.is_object()) json = json["functions"];
+    QStringList names;
+    for (const Json& entry : json) names << toQString(entry["name"]).toLower();
+    return names;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
+    m_window.resize(1000, 600);
+    auto* layout = new QVBoxLayout(&m_window);
+    QWidget* view = createRootView(&m_window, {});
+    QVERIFY(view);
+    layout->addWidget(view);
+    m_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    m_screen = view->findChild<EditorScreen*>();
+    QVERIFY(m_screen);
+  }
+
+  // The engine's own default is exact mode (75/2); the application's settings have it off.
+  void theFirstEvaluationUsesTheApplicationsSettings() {
+    QCOMPARE(resultOf(QStringLiteral("12.5 * 3")), QStringLiteral("37.5"));
+    SettingsController::instance().setExactMode(true);
+    QCOMPARE(resultOf(QStringLiteral("12.5 * 3")), QStringLiteral("75/2"));
+    SettingsController::instance().setExactMode(false);
+  }
+
+  void aPinnedRateDecidesTheConversion() {
+    SettingsController::instance().setCustomRate(QStringLiteral("eur/usd"), 2);
+    QCOMPARE(resultOf(QStringLiteral("100 EUR in USD")), QStringLiteral("200 USD"));
+    SettingsController::instance().setCustomRate(QStringLiteral("EUR/USD"), 3);
+    QCOMPARE(resultOf(QStringLiteral("100 EUR in USD")), QStringLiteral("300 USD"));
+    SettingsController::instance().clearCustomRates();
+  }
+
+  // The tests' rate service is a closed port: the manual refresh reports the failure it met.
+  void aFailedRefreshIsReportedAsFailed() {
+    SettingsController& settings = SettingsController::instance();
+    QFuture<bool> refreshed = settings.forceRefreshFxRates();
+    QVERIFY(settings.isRefreshingFx());
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), 15000);
+    QCOMPARE(refreshed.result(), false);
+    QVERIFY(!settings.isRefreshingFx());
+    QVERIFY2(settings.fxStatusMessage()->startsWith(QStringLiteral("Failed to update rates (")),
+             qPrintable(*settings.fxStatusMessage()));
+  }
+
+  // Built-ins replace the engine's starters of the same name; added and deleted entries follow.
+  void theLibraryIsMirroredIntoTheEngine() {
+    FunctionStore& store = FunctionStore::instance();
+    QVERIFY(store.isInitialized());
+    QCOMPARE(resultOf(QStringLiteral("vat(100)")), QStringLiteral("20"));
+    QCOMPARE(resultOf(QStringLiteral("pi_const")), QStringLiteral("3.1416"));
+
+    store.addFunction(*SavedFunction::tryParseDefinition(QStringLiteral("Twice(x) = x * 2")));
+    QVERIFY(engineFunctionNames().contains(QStringLiteral("twice")));
+    QCOMPARE(resultOf(QStringLiteral("twice(21)")), QStringLiteral("42"));
+
+    const QString id = store.findByName(QStringLiteral("twice"))->id;
+    store.deleteFunction(id);
+    QVERIFY(!engineFunctionNames().contains(QStringLiteral("twice")));
+    QCOMPARE(resultOf(QStringLiteral("twice(21)")), QStringLiteral("error"));
+  }
+};
+
+KIV_TEST_MAIN(SettingsAtStartTest)
+#include "settings_at_start_test.moc"

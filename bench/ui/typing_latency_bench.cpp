@@ -1,0 +1,248 @@
+// Keystroke latencies on a 10,000-line sheet (the thousand-line budget fixture ten times) with the
+// real engine library, in an offscreen window:
+// - keystroke to character painted: the key event, the evaluation request it starts, and the
+//   repaint of the editor; typed at 25 keys a second, with and without a slow line (a product of
+//   two 600 x 600 matrices) at the top of the sheet. The time the interface thread spends taking
+//   in an arrived result is reported beside it (reply_ms), since a key pressed then waits for it;
+// - keystroke to results painted: from the key event until the newest results are painted in the
+//   editor, the gutter and the results column.
+// "async" makes the evaluation as the application does (queued on the engine's worker, the newest
+// request winning); "sync" makes the same call on the interface thread, as the application did
+// before, for comparison. The typing delay is left out: it is a wait, not work.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/services/editor_settings.h"
+#include "kiv/app/features/editor/services/function_library_access.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+
+namespace {
+
+using namespace kiv;
+
+// A timer the benchmark fires by hand, so the evaluation is asked for right after the keystroke.
+class HeldTimer final : public SingleShotTimer {
+ public:
+  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
+    m_run = std::move(onTimeout);
+  }
+  void stop() override { m_run = nullptr; }
+  bool isActive() const override { return static_cast<bool>(m_run); }
+  void fire() {
+    if (auto run = std::move(m_run)) run();
+  }
+
+ private:
+  std::function<void()> m_run;
+};
+
+// The engine library with every call made on the calling thread, as before evaluations moved to
+// the engine's worker.
+class SynchronousEngine final : public EngineTransport {
+ public:
+  std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
+                                      const ResultReader& readResult) override {
+    return EngineLib::instance().exchange(id, writeArguments, readResult);
+  }
+  EngineClient client{*this};
+};
+
+QString readFixture(const char* name) {
+  QFile file(QStringLiteral(KIV_BENCH_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("fixture missing: %s", name);
+  return QString::fromUtf8(file.readAll());
+}
+
+QString tenThousandLines(bool slowLine) {
+  const QString budget = readFixture("household_budget.kiv");
+  QString sheet = slowLine ? QStringLiteral("trace(ones(600) * ones(600))\n") : QString();
+  for (int i = 0; i < 10; ++i) sheet += budget;
+  return sheet;
+}
+
+bool startEngine() {
+  QFuture<EngineStatus> started = EngineLib::instance().initialize();
+  QFutureWatcher<EngineStatus> watcher;
+  QEventLoop loop;
+  QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
+  watcher.setFuture(started);
+  if (!started.isFinished()) loop.exec();
+  return static_cast<bool>(started.result());
+}
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// One window over a 10,000-line sheet with the caret in its middle.
+struct Window {
+  ScratchpadStorage storage;
+  InMemoryEditorSettings settings;
+  UnavailableFunctionLibrary functions;
+  SynchronousEngine synchronous;
+  std::vector<HeldTimer*> typingTimers;
+  std::unique_ptr<EditorScreen> screen;
+  bool typed = false;
+
+  Window(bool async, bool slowLine) {
+    DocumentControllerServices services;
+    services.engine = async ? &EngineClient::instance() : &synchronous.client;
+    services.storage = &storage;
+    services.uiPrefs = &UiPrefs::instance();
+    services.settings = &settings;
+    services.functions = &functions;
+    services.makeTimer = [this](DocumentTimer kind) -> std::unique_ptr<SingleShotTimer> {
+      auto timer = std::make_unique<HeldTimer>();
+      if (kind == DocumentTimer::Typing) typingTimers.push_back(timer.get());
+      return timer;
+    };
+    screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
+    screen->resize(1280, 720);
+    screen->show();
+    controller().newPage(QStringLiteral("Bench"), tenThousandLines(slowLine));
+    waitForResults();
+    QTextCursor caret(editor().document()->findBlockByNumber(5000));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    editor().setTextCursor(caret);
+    editor().ensureCursorVisible();
+    editor().setFocus();
+    QApplication::processEvents();
+  }
+
+  DocumentController& controller() { return screen->controller(); }
+  WorkspacePane& pane() { return screen->editorView().mainPane(); }
+  EditorTextField& editor() { return pane().editor(); }
+  bool evaluating() { return controller().pane(EditorPane::Main).isEvaluating(); }
+
+  void waitForResults() {
+    while (evaluating()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+  }
+
+  // Types one character or takes it away again, and asks for the evaluation.
+  void keystroke() {
+    const int key = typed ? Qt::Key_Backspace : Qt::Key_1;
+    const QString text = typed ? QString() : QStringLiteral("1");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(editor().viewport(), &press);
+    for (HeldTimer* timer : typingTimers) timer->fire();
+    typed = !typed;
+  }
+};
+
+void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
+  Window window(async, slowLine);
+  std::vector<double> keys;
+  std::vector<double> replies;
+  int results = 0;
+  QObject::connect(&window.controller(), &DocumentController::resultChanged, [&results] { ++results; });
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    clock.start();
+    window.keystroke();
+    window.editor().viewport()->repaint();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    keys.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    // The pause before the next key, in which arrived results are taken in.
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 40) {
+      const int before = results;
+      QElapsedTimer reply;
+      reply.start();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (results != before) replies.push_back(static_cast<double>(reply.nsecsElapsed()) / 1e6);
+    }
+  }
+  window.waitForResults();
+  state.counters["p95_ms"] = percentile(keys, 0.95);
+  state.counters["median_ms"] = percentile(keys, 0.5);
+  state.counters["reply_ms"] = percentile(replies, 0.5);
+}
+BENCHMARK_CAPTURE(keystrokeToCharacter, async, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+BENCHMARK_CAPTURE(keystrokeToCharacter, async_slow_line, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+BENCHMARK_CAPTURE(keystrokeToCharacter, sync, false, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(keystrokeToCharacter, sync_slow_line, false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void keystrokeToResults(benchmark::State& state, bool async) {
+  Window window(async, false);
+  std::vector<double> times;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    clock.start();
+    window.keystroke();
+    window.waitForResults();
+    window.editor().viewport()->repaint();
+    window.pane().gutter().repaint();
+    window.pane().resultsColumn().repaint();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    times.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["median_ms"] = percentile(times, 0.5);
+  state.counters["p95_ms"] = percentile(times, 0.95);
+  if (!window.controller().result() || window.controller().result()->lines.size() < 10000)
+    state.SkipWithError("no results came back");
+}
+BENCHMARK_CAPTURE(keystrokeToResults, async, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(keystrokeToResults, sync, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
+  // Sheets and preferences of the run go to a folder of its own.
+  QTemporaryDir home;
+  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
+  QApplication application(argc, argv);
+  if (!startEngine()) qFatal("the engine library could not be started");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
