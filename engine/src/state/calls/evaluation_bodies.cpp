@@ -79,7 +79,6 @@ std::vector<std::string> slice_on_worker(const std::string& text, uint64_t line_
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
     calls::EvaluateDocumentScoped::Args args) {
   rates::rate_service().start();  // currency conversions read the cached rates
-  install_activity_registry();    // activity lines and dice rolls reach the registry
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
     return wire::success_message(evaluate_on_worker(text, scope_id));
   })};
