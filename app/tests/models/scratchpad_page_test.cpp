@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/models/scratchpad_page.h"
+#include "models/fixed_now.h"
 #include "support/test_main.h"
 
 using kiv::Json;
@@ -9,7 +10,7 @@ using kiv::ScratchpadPage;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 1), QTime(9, 5, 7, 250));
+using kiv::test::kNow;
 
 ScratchpadPage readPage(const char* json) {
   auto page = ScratchpadPage::fromJson(Json::parse(json), kNow);

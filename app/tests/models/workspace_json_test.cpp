@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/models/workspace.h"
+#include "models/fixed_now.h"
 #include "support/test_main.h"
 
 using kiv::ParsedWorkspace;
@@ -9,7 +10,7 @@ using kiv::WorkspaceFormatError;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 1), QTime(9, 5, 7, 250));
+using kiv::test::kNow;
 
 auto parse(const QByteArray& text) {
   return kiv::parseWorkspace(text, kNow);

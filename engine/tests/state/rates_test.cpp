@@ -1,4 +1,5 @@
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 
@@ -270,9 +271,13 @@ TEST_F(RateServiceTest, WithSyncOnTheServiceFetchesAtStartAndAfterEachInterval) 
   EXPECT_EQ(cache_of(*store).status, "Live");
 }
 
-// Against a local HTTPS server with a certificate made for the test.
+// Against a local HTTPS server with a certificate made for the test. The server starts with the
+// first of these tests that runs, not with the program: every other test of the program runs in a
+// process of its own and has no use for it.
 class HttpsFetch : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { started = std::make_unique<LocalHttpsServer>(); }
+  static void TearDownTestSuite() { started.reset(); }
   void SetUp() override {
     if (!server.running()) GTEST_SKIP() << "no local HTTPS server (python3 with ssl and openssl needed)";
   }
@@ -281,9 +286,9 @@ class HttpsFetch : public ::testing::Test {
     std::atomic<bool> cancel{false};
     return CurlTransport(limits).get(server.address(path), cancel);
   }
-  static LocalHttpsServer server;
+  static inline std::unique_ptr<LocalHttpsServer> started;
+  LocalHttpsServer& server = *started;
 };
-LocalHttpsServer HttpsFetch::server;
 
 TEST_F(HttpsFetch, ReadsAGoodDocumentAndFollowsHttpsRedirects) {
   for (const char* path : {"/good", "/to-https"}) {
