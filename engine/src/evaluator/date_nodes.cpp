@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/units.h"
@@ -19,11 +20,6 @@ namespace kiv {
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
-
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // The UTC instant of a date (midnight UTC) or of a date-time, in Unix seconds.
 int64_t instant_of(const Value& value) {

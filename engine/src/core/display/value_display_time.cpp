@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/dates.h"
 
 // Calendar and clock texts, always in English and independent of any locale.
@@ -27,11 +28,6 @@ std::string civil_text(const CivilDate& civil) {
   std::string_view month =
       civil.month >= 1 && civil.month <= 12 ? kMonthAbbreviations[civil.month - 1] : "???";
   return std::string(month) + " " + padded(civil.day, 2) + ", " + padded(civil.year, 4);
-}
-
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // "04:04 PM": the hour on the twelve-hour clock, 12 for midnight and noon.

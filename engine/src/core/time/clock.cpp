@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/dates.h"
 
 namespace kiv {
@@ -12,11 +13,6 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 // Far beyond the calendar's range, so that no sum with an offset or a few days can overflow.
 constexpr int64_t kLargestReading = int64_t{1} << 50;
-
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // The local calendar date of the reading's instant at the reading's offset, moved by whole calendar
 // days (never by multiples of 86,400 s, which miss on days with a daylight-saving change).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -21,11 +22,6 @@ constexpr int64_t first_day() {
 }
 constexpr int64_t last_day() {
   return date::sys_days{date::year::max() / date::December / 31}.time_since_epoch().count();
-}
-
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 std::string decimal_text(int64_t n) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -15,15 +16,6 @@ constexpr int64_t kSecondsPerDay = 86400;
 // 0001-01-01 and 10000-01-01 00:00 UTC: the database is asked about no instant outside these years.
 constexpr int64_t kFirstAskedInstant = -62135596800;
 constexpr int64_t kEndOfAskedInstants = 253402300800;
-
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int64_t floor_mod(int64_t a, int64_t b) {
-  return a - floor_div(a, b) * b;
-}
 
 // Lower-cased, trimmed, and without the spaces and underscores that may join a city's words.
 std::string compact_zone_key(std::string_view text) {

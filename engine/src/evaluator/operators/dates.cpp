@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -17,11 +18,6 @@ constexpr double kLargestSpan = 1e15;
 
 EvalError timestamp_out_of_range() {
   return EvalError::message("Timestamp out of range");
-}
-
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // The span in whole units of `unit` ("day" or "s"), rounded half away from zero.
