@@ -10,7 +10,7 @@
 namespace kiv {
 namespace {
 
-// One handler per kind of node. Kinds whose evaluation is not built yet answer not_available_yet.
+// One handler per kind of node.
 struct NodeEvaluator {
   Evaluator& ev;
 

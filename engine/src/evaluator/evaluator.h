@@ -14,7 +14,6 @@
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/roll_state.h"
-#include "kiv/engine/model/seams.h"
 #include "kiv/engine/model/value.h"
 #include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/parser/ast/user_function.h"

@@ -39,12 +39,12 @@ std::optional<std::string> target_of(const Token& token) {
   for (const TargetKeyword& row : kTargetKeywords) {
     if (row.keyword == keyword->code) return std::string(row.target);
   }
-  return span_unit_word(token);
+  return unit_word(token);
 }
 
 }  // namespace
 
-std::optional<std::string> span_unit_word(const Token& token) {
+std::optional<std::string> unit_word(const Token& token) {
   if (const std::string* word = word_text(token)) return *word;
   // A keyword that is also a unit's name is that unit here: "1 hour in min", "100 usd in sar".
   if (token.kind.is<TokenKind::Keyword>() && find_unit(engine_unit_registry(), token.text) != nullptr) {

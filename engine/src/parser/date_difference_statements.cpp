@@ -41,7 +41,7 @@ Parsed finish_from_to(Parser& p, Parsed first, Parsed second) {
     return Parsed{Expr::PercentChange{boxed(first), boxed(second)}, depth};
   }
   std::string unit = "days";
-  if (std::optional<std::string> word = span_unit_word(p.current())) {
+  if (std::optional<std::string> word = unit_word(p.current())) {
     unit = std::move(*word);
     p.consume();
   }

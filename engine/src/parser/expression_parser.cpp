@@ -97,7 +97,7 @@ ParseResult parse_date_range(Parser& p, Parsed left) {
   KIV_TRY(Parsed right, parse_unary(p));
   std::string unit = "days";
   if (match_keyword(p, KeywordCode::In) || match_keyword(p, KeywordCode::As)) {
-    if (std::optional<std::string> word = span_unit_word(p.current())) {
+    if (std::optional<std::string> word = unit_word(p.current())) {
       unit = std::move(*word);
       p.consume();
     }

@@ -28,8 +28,8 @@ ParseResult parse_unary(Parser& p);
 
 // The target word after "in" or "to": a unit, a currency, a base or a format word.
 Result<std::string> parse_conversion_target(Parser& p);
-// The unit word of a date span after "in": a word, or a keyword that also names a unit ("min").
-std::optional<std::string> span_unit_word(const Token& token);
+// A unit word after "in" or "to": a word, or a keyword that also names a unit ("min").
+std::optional<std::string> unit_word(const Token& token);
 // A time-zone or city name of up to three words, consumed only when one is found.
 std::optional<std::string> parse_zone_words(Parser& p);
 
