@@ -24,11 +24,6 @@ uint64_t to_index(double x) {
   return static_cast<uint64_t>(x);
 }
 
-EvalResult number_or_error(Result<double> element) {
-  if (!element) return std::move(element).error();
-  return Value::number(*element);
-}
-
 // The index, its numeric view, or the message for a value without one.
 Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_number) {
   KIV_TRY(Value value, eval_expr(index, ev));

@@ -19,8 +19,6 @@
 namespace kiv {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // The UTC instant of a date (midnight UTC) or of a date-time, in Unix seconds.
 int64_t instant_of(const Value& value) {
   if (const auto* date = value.get_if<Value::Date>()) return int64_t{date->days} * kSecondsPerDay;

@@ -13,10 +13,6 @@ namespace {
 // Two numeric views this close are the same number: floating-point noise is not a difference.
 constexpr double kEqualityTolerance = 1e-9;
 
-bool is_exact_number(const Value& value) {
-  return value.is<Value::BigInteger>() || value.is<Value::BigRational>();
-}
-
 // A coin matches the word of the side it shows, spaces around it and ASCII case ignored.
 std::optional<bool> coin_names_text(const Value& a, const Value& b) {
   const auto* coin = a.get_if<Value::CoinFlip>();

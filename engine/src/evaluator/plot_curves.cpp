@@ -21,9 +21,6 @@ namespace {
 
 constexpr size_t kFunctionSamples = 100;
 constexpr size_t kCurveSamples = 150;
-constexpr double kTwoPi = 2 * std::numbers::pi;
-// Curves over at most about one turn are sampled in radians whatever the angle setting says.
-constexpr double kRadianLimit = kTwoPi + 0.5;
 
 const Expr& node_of(const Box<Expr>& box) {
   return *box;
@@ -110,10 +107,6 @@ Value surface_of(const Expr::Plot& node, std::string first, std::string second, 
   Expr::Plot3d surface{node.expression, {},        std::move(first), std::move(second), node.from,
                        node.to,         node.from, node.to,          node.definition};
   return *eval_plot3d(surface, ev);
-}
-
-std::pair<double, double> ordered(double from, double to) {
-  return from <= to ? std::pair{from, to} : std::pair{to, from};
 }
 
 // The expression of one extra series and its name; definitions among them are run first.

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/evaluator/evaluator.h"
@@ -31,6 +33,16 @@ class PlotVariable {
   std::string key_;  // lower-cased, as the scope keys it
   std::optional<SavedBinding> saved_;
 };
+
+inline constexpr double kTwoPi = 2 * std::numbers::pi;
+// Curves and surfaces over at most about one turn are sampled in radians whatever the angle setting
+// says.
+inline constexpr double kRadianLimit = kTwoPi + 0.5;
+
+// The two ends of a range, smaller first.
+inline std::pair<double, double> ordered(double from, double to) {
+  return from <= to ? std::pair{from, to} : std::pair{to, from};
+}
 
 // Reads angles in radians while curves are sampled, when asked to; the setting's old text comes
 // back on every exit path.

@@ -20,12 +20,6 @@ namespace {
 constexpr size_t kGridSide = 25;
 constexpr size_t kParamURuns = 32;
 constexpr size_t kParamVRuns = 20;
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kRadianLimit = kTwoPi + 0.5;
-
-std::pair<double, double> ordered(double from, double to) {
-  return from <= to ? std::pair{from, to} : std::pair{to, from};
-}
 
 std::string definition_name(const Expr& definition) {
   if (const auto* assign = definition.get_if<Expr::Assign>()) return assign->name;

@@ -2,6 +2,8 @@
 
 #include <gmpxx.h>
 
+#include <string>
+
 #include <cstdint>
 #include <optional>
 
@@ -26,6 +28,11 @@ mpq_class bigrat_from_double(double x);
 // True when the rational's denominator is one.
 inline bool bigrat_is_integer(const mpq_class& q) {
   return q.get_den() == 1;
+}
+
+// The decimal digits of |z|.
+inline std::string magnitude_text(const mpz_class& z) {
+  return mpz_class(abs(z)).get_str();
 }
 
 }  // namespace kiv

@@ -1,14 +1,8 @@
 #include "kiv/engine/model/eval_error.h"
 
+#include "kiv/engine/model/overloaded.h"
+
 namespace kiv {
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
-}  // namespace
 
 std::string eval_error_display(const EvalError& error) {
   return std::visit(
@@ -38,6 +32,11 @@ std::string eval_error_display(const EvalError& error) {
 
 bool EvalError::operator==(const EvalError& other) const {
   return kind() == other.kind() && eval_error_display(*this) == eval_error_display(other);
+}
+
+std::string eval_error_message(const EvalError& error) {
+  if (const auto* message = error.get_if<EvalError::Message>()) return message->message;
+  return eval_error_display(error);
 }
 
 }  // namespace kiv

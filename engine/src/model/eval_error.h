@@ -85,6 +85,8 @@ class EvalError {
 
 // The text of an error as a line shows it: "Syntax error: …", "Cannot divide by zero", …
 std::string eval_error_display(const EvalError& error);
+// A message error's own text, without the prefix a line shows; the display text of any other error.
+std::string eval_error_message(const EvalError& error);
 
 // A result or an EvalError, exactly one of the two.
 template <class T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "kiv/engine/model/eval_error.h"
@@ -20,6 +21,11 @@ struct Complex {
   double re = 0;
   double im = 0;
 };
+
+// |z|, without overflow in between.
+inline double modulus(Complex z) {
+  return std::hypot(z.re, z.im);
+}
 
 Result<Fraction> fraction_new(int64_t numerator, int64_t denominator);
 Result<Fraction> fraction_add(Fraction a, Fraction b);

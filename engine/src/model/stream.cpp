@@ -4,14 +4,10 @@
 #include <functional>
 
 #include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 std::optional<Stream::Numeric> as_plain_numbers(const std::vector<Value>& values) {
   Stream::Numeric out;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/overloaded.h"
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -17,11 +18,6 @@ Value& Value::operator=(Value&& other) noexcept = default;
 Value::~Value() = default;
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 // Names in the order of ValueKind, one row per kind.
 constexpr std::array<std::string_view, 32> kKindNames = {

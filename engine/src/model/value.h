@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -243,5 +244,16 @@ bool value_truthy(const Value& value);
 
 // The name of a kind, for messages and test output ("Number", "BigInteger", …).
 std::string_view value_kind_name(ValueKind kind);
+
+// A BigInteger or a BigRational.
+inline bool is_exact_number(const Value& value) {
+  return value.is<Value::BigInteger>() || value.is<Value::BigRational>();
+}
+
+// A computed double as a Number, or the error of computing it.
+inline EvalResult number_or_error(Result<double> r) {
+  if (!r.ok()) return std::move(r).error();
+  return Value::number(*r);
+}
 
 }  // namespace kiv

@@ -84,10 +84,6 @@ std::optional<double> number_literal_value(const Expr& operand) {
   return std::nullopt;
 }
 
-Parsed number_leaf(double value) {
-  return leaf(Expr::literal(Value::number(value)));
-}
-
 // "roll 6": one die of that many sides, with the options written after it.
 Parsed dice_of_sides(Parser& p, double sides, bool advantage, bool disadvantage) {
   DiceOptions options = parse_dice_options(p);

@@ -53,6 +53,10 @@ inline Parsed leaf(Expr expr) {
   return Parsed(std::move(expr), 1);
 }
 
+inline Parsed number_leaf(double value) {
+  return leaf(Expr::literal(Value::number(value)));
+}
+
 // The depth of a node whose children have these depths.
 inline uint32_t depth_over(std::initializer_list<uint32_t> children) {
   return (children.size() == 0 ? 0 : std::max(children)) + 1;

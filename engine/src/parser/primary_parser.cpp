@@ -72,10 +72,6 @@ Parsed parse_time_primary(Parser& p) {
   return leaf(Expr::literal(Value(std::move(zoned))));
 }
 
-Parsed number_leaf(double value) {
-  return leaf(Expr::literal(Value::number(value)));
-}
-
 // "2d6 drop lowest", "d20 with advantage".
 Parsed parse_dice_primary(Parser& p) {
   TokenKind::Dice dice = p.current().kind.as<TokenKind::Dice>();

@@ -17,9 +17,9 @@ namespace kiv {
 namespace {
 
 constexpr int kIconSize = 16;
-constexpr int kIconGap = 8;
+constexpr int kToastIconGap = 8;
 constexpr int kActionGap = 12;
-constexpr int kRadius = 8;
+constexpr int kToastRadius = 8;
 constexpr int kShadowMargin = 12;  // room around the box for its shadow
 constexpr int kShadowOffset = 6;
 constexpr int kMaxMessageWidth = 420;
@@ -87,7 +87,7 @@ void ToastWidget::buildContent() {
   icon->setPixmap(tintedPixmap(iconShape, kIconSize, m_options.isError ? errorRed() : tokens.syntaxResult(),
                                devicePixelRatioF()));
   row->addWidget(icon, 0, Qt::AlignVCenter);
-  row->addSpacing(kIconGap);
+  row->addSpacing(kToastIconGap);
 
   auto* text = new QLabel(m_message, this);
   const TextStyle style = typography.button();
@@ -169,11 +169,11 @@ void ToastWidget::paintEvent(QPaintEvent*) {
     const double spread = layer * 1.5;
     painter.setBrush(QColor(0, 0, 0, qRound(0.4 * 255 / kLayers)));
     painter.drawRoundedRect(box.translated(0, kShadowOffset).adjusted(-spread, -spread, spread, spread),
-                            kRadius + spread, kRadius + spread);
+                            kToastRadius + spread, kToastRadius + spread);
   }
   painter.setBrush(tokens.bgSecondary());
   painter.setPen(QPen(m_options.isError ? errorRed() : tokens.hairlineBorder(), 1));
-  painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kToastRadius, kToastRadius);
 }
 
 }  // namespace kiv

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 4;
-constexpr int kIconGap = 5;
+constexpr int kBadgeIconGap = 5;
 
 int textWidth(const TextStyle& style, const QString& text) {
   return QFontMetrics(style.font()).horizontalAdvance(text);
@@ -50,7 +50,7 @@ MetricBadgeLayout MetricBadge::badgeLayout() const {
   int x = kPaddingX;
   if (!m_icon.isNull()) {
     layout.iconRect = QRect(x, kPaddingY + (height - iconSize) / 2, iconSize, iconSize);
-    x += iconSize + kIconGap;
+    x += iconSize + kBadgeIconGap;
   }
   layout.labelRect = QRect(x, kPaddingY, textWidth(labelStyle, layout.labelText), height);
   x = layout.labelRect.right() + 1;

@@ -12,7 +12,7 @@ namespace kiv {
 namespace {
 
 constexpr double kMinThumbLength = 24;
-constexpr double kRadius = 8;
+constexpr double kThumbRadius = 8;
 
 QColor withOpacity(QColor color, double opacity) {
   color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
@@ -28,8 +28,8 @@ double thumbLength(const QSizeF& strip, const ScrollRange& range) {
 }  // namespace
 
 MicroThumbStyle microThumbStyle(bool hovered, const AppTokens& tokens) {
-  if (hovered) return {6, withOpacity(tokens.textMuted(), 0.6), kRadius};
-  return {4, withOpacity(tokens.hairlineBorder(), 0.45), kRadius};
+  if (hovered) return {6, withOpacity(tokens.textMuted(), 0.6), kThumbRadius};
+  return {4, withOpacity(tokens.hairlineBorder(), 0.45), kThumbRadius};
 }
 
 std::optional<QRectF> microThumbRect(const QSizeF& strip, const ScrollRange& range, double thickness) {

@@ -9,14 +9,10 @@
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 // Currency signs written before the amount; every other unit follows it after a space.
 constexpr std::string_view kLeadingCurrencySigns[] = {"$", "£", "¥", "€", "₹"};

@@ -15,8 +15,6 @@ constexpr std::string_view kMonthAbbreviations[] = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // The digits of n, left-padded with zeros to `width`; a negative number keeps its sign in front.
 std::string padded(int64_t n, size_t width) {
   std::string digits = plain_decimal(n < 0 ? -n : n);

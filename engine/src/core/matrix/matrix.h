@@ -21,6 +21,9 @@ inline constexpr uint64_t kMaxMatrixDimension = 1000;
 // The element guard: a NaN is "Result is undefined (NaN)", an infinity the overflow error.
 Result<double> guard_element(double x);
 
+// "2x3": a shape as the messages write it.
+std::string matrix_shape_text(uint64_t rows, uint64_t cols);
+
 // Construction.
 Result<Matrix> matrix_from_data(uint64_t rows, uint64_t cols, std::vector<double> data);
 Result<Matrix> matrix_from_rows(std::vector<std::vector<double>> rows);

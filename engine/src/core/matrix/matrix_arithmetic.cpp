@@ -11,12 +11,8 @@
 namespace kiv {
 namespace {
 
-std::string shape_text(uint64_t rows, uint64_t cols) {
-  return std::to_string(rows) + "x" + std::to_string(cols);
-}
-
 std::string two_shapes(const Matrix& a, const Matrix& b) {
-  return shape_text(a.rows, a.cols) + " and " + shape_text(b.rows, b.cols);
+  return matrix_shape_text(a.rows, a.cols) + " and " + matrix_shape_text(b.rows, b.cols);
 }
 
 // Applies f to every element in row-major order; the first element whose result is not finite

@@ -9,12 +9,8 @@
 namespace kiv {
 namespace {
 
-std::string shape_text(uint64_t rows, uint64_t cols) {
-  return std::to_string(rows) + "x" + std::to_string(cols);
-}
-
 EvalError dimensions_exceeded(uint64_t rows, uint64_t cols) {
-  return EvalError::message("Matrix dimensions " + shape_text(rows, cols) +
+  return EvalError::message("Matrix dimensions " + matrix_shape_text(rows, cols) +
                             " exceed maximum supported dimension of " + std::to_string(kMaxMatrixDimension));
 }
 
@@ -23,6 +19,10 @@ bool within_limit(uint64_t rows, uint64_t cols) {
 }
 
 }  // namespace
+
+std::string matrix_shape_text(uint64_t rows, uint64_t cols) {
+  return std::to_string(rows) + "x" + std::to_string(cols);
+}
 
 Result<double> guard_element(double x) {
   if (std::isnan(x)) return undefined_result_error();
@@ -39,7 +39,7 @@ Result<Matrix> matrix_from_data(uint64_t rows, uint64_t cols, std::vector<double
   if (rows == 0 || cols == 0) return Matrix{};
   if (data.size() != rows * cols) {
     return EvalError::message("Matrix data length " + std::to_string(data.size()) +
-                              " does not match dimensions " + shape_text(rows, cols));
+                              " does not match dimensions " + matrix_shape_text(rows, cols));
   }
   for (double x : data) {
     if (!std::isfinite(x)) return guard_element(x).error();
@@ -95,7 +95,7 @@ Result<Matrix> matrix_reshape(const Matrix& m, uint64_t rows, uint64_t cols) {
   if (__builtin_mul_overflow(rows, cols, &wanted)) return EvalError::Overflow{};
   if (wanted != m.entries.size()) {
     return EvalError::message("Cannot reshape matrix with " + std::to_string(m.entries.size()) +
-                              " elements into " + shape_text(rows, cols) + " (requires " +
+                              " elements into " + matrix_shape_text(rows, cols) + " (requires " +
                               std::to_string(wanted) + " elements)");
   }
   return matrix_from_data(rows, cols, m.entries);
@@ -128,7 +128,7 @@ std::vector<std::vector<double>> matrix_to_rows(const Matrix& m) {
 Result<double> matrix_get(const Matrix& m, uint64_t row, uint64_t col) {
   if (row < 1 || row > m.rows || col < 1 || col > m.cols) {
     return EvalError::message("Matrix index [" + std::to_string(row) + ", " + std::to_string(col) +
-                              "] out of bounds for " + shape_text(m.rows, m.cols) + " matrix");
+                              "] out of bounds for " + matrix_shape_text(m.rows, m.cols) + " matrix");
   }
   return m.entries[(row - 1) * m.cols + (col - 1)];
 }
@@ -145,7 +145,7 @@ Result<double> matrix_element(const Matrix& m, uint64_t index) {
 Result<Matrix> matrix_row(const Matrix& m, uint64_t index) {
   if (index < 1 || index > m.rows) {
     return EvalError::message("Row index " + std::to_string(index) + " out of bounds for " +
-                              shape_text(m.rows, m.cols) + " matrix");
+                              matrix_shape_text(m.rows, m.cols) + " matrix");
   }
   const auto start = m.entries.begin() + static_cast<std::ptrdiff_t>((index - 1) * m.cols);
   return matrix_from_data(1, m.cols, std::vector<double>(start, start + static_cast<std::ptrdiff_t>(m.cols)));
@@ -154,7 +154,7 @@ Result<Matrix> matrix_row(const Matrix& m, uint64_t index) {
 Result<Matrix> matrix_column(const Matrix& m, uint64_t index) {
   if (index < 1 || index > m.cols) {
     return EvalError::message("Column index " + std::to_string(index) + " out of bounds for " +
-                              shape_text(m.rows, m.cols) + " matrix");
+                              matrix_shape_text(m.rows, m.cols) + " matrix");
   }
   std::vector<double> column;
   column.reserve(m.rows);

@@ -20,10 +20,6 @@
 namespace kiv {
 namespace {
 
-double modulus(Complex z) {
-  return std::hypot(z.re, z.im);
-}
-
 // The chosen variable: the given one when it occurs, else the first other name that is no constant.
 std::string choose_variable(const std::vector<std::string>& names, const std::string& given) {
   if (std::find(names.begin(), names.end(), given) != names.end()) return given;
@@ -33,14 +29,14 @@ std::string choose_variable(const std::vector<std::string>& names, const std::st
   return given;
 }
 
-bool near(double x, double target) {
+bool within_root_tolerance(double x, double target) {
   return std::fabs(x - target) < 1e-10;
 }
 
 // The leading coefficient in front of the factor texts: nothing for 1, "-1 * " for −1.
 std::string lead_text(Complex lead, const EngineConfig& settings) {
-  if (near(lead.re, 1) && std::fabs(lead.im) < 1e-10) return "";
-  if (near(lead.re, -1) && std::fabs(lead.im) < 1e-10) return "-1 * ";
+  if (within_root_tolerance(lead.re, 1) && std::fabs(lead.im) < 1e-10) return "";
+  if (within_root_tolerance(lead.re, -1) && std::fabs(lead.im) < 1e-10) return "-1 * ";
   if (std::fabs(lead.im) < 1e-10) return format_number(lead.re, settings) + " * ";
   return format_complex(lead, settings) + " * ";
 }

@@ -5,24 +5,21 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/poly/factor_records.h"
 #include "kiv/engine/core/poly/radical_text.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
-
-std::string abs_str(const mpz_class& z) {
-  return mpz_class(abs(z)).get_str();
-}
 
 std::string linear_text(const PolyFactor::Linear& f) {
   const std::string& x = f.variable;
   const int b = sgn(f.b);
   if (f.a == 1) {
     if (b == 0) return x;
-    return "(" + x + (b > 0 ? " - " : " + ") + abs_str(f.b) + ")";
+    return "(" + x + (b > 0 ? " - " : " + ") + magnitude_text(f.b) + ")";
   }
   const std::string lead = f.a == -1 ? "-" + x : f.a.get_str() + "*" + x;
   if (b == 0) return lead;
-  return "(" + lead + (b > 0 ? " - " : " + ") + abs_str(f.b) + ")";
+  return "(" + lead + (b > 0 ? " - " : " + ") + magnitude_text(f.b) + ")";
 }
 
 // The x term of x² + p·x + q in exact mode; nothing for p = 0.
@@ -31,13 +28,13 @@ std::string exact_linear_term(const AlgebraicNumber& p, const std::string& x) {
   if (rational) {
     if (sgn(p.a) == 0) return "";
     const char* sign = sgn(p.a) > 0 ? " + " : " - ";
-    if (p.d != 1) return sign + ("(" + abs_str(p.a) + "/" + p.d.get_str() + ")*" + x);
-    return sign + (abs(p.a) == 1 ? x : abs_str(p.a) + "*" + x);
+    if (p.d != 1) return sign + ("(" + magnitude_text(p.a) + "/" + p.d.get_str() + ")*" + x);
+    return sign + (abs(p.a) == 1 ? x : magnitude_text(p.a) + "*" + x);
   }
   if (sgn(p.e) == 0) {
     // One radical; a rational part beside it has no exact text here and is shown by its value.
     const char* sign = sgn(p.b) < 0 ? " - " : " + ";
-    std::string k = abs(p.b) == 1 ? "" : abs_str(p.b) + "*";
+    std::string k = abs(p.b) == 1 ? "" : magnitude_text(p.b) + "*";
     std::string radical = k + "sqrt(" + p.c.get_str() + ")";
     if (p.d == 1) return sign + radical + "*" + x;
     return sign + ("(" + radical + "/" + p.d.get_str() + ")*" + x);
@@ -53,10 +50,10 @@ std::string exact_constant_term(const AlgebraicNumber& q) {
   if (sgn(q.b) == 0 && sgn(q.e) == 0) {
     if (sgn(q.a) == 0) return "";
     const char* sign = sgn(q.a) > 0 ? " + " : " - ";
-    return sign + abs_str(q.a) + (q.d == 1 ? "" : "/" + q.d.get_str());
+    return sign + magnitude_text(q.a) + (q.d == 1 ? "" : "/" + q.d.get_str());
   }
   const char* sign = sgn(q.b) < 0 ? " - " : " + ";
-  std::string k = abs(q.b) == 1 ? "" : abs_str(q.b) + "*";
+  std::string k = abs(q.b) == 1 ? "" : magnitude_text(q.b) + "*";
   return sign + k + "sqrt(" + q.c.get_str() + ")" + (q.d == 1 ? "" : "/" + q.d.get_str());
 }
 

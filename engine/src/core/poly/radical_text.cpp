@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "kiv/engine/core/poly/factor_records.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -22,9 +23,6 @@ Shape shape_of(const AlgebraicNumber& n) {
 std::string str(const mpz_class& z) {
   return z.get_str();
 }
-std::string abs_str(const mpz_class& z) {
-  return mpz_class(abs(z)).get_str();
-}
 bool is_one(const mpz_class& z) {
   return z == 1;
 }
@@ -33,7 +31,7 @@ bool magnitude_one(const mpz_class& z) {
 }
 // "" for a coefficient of magnitude 1, else "|k|*".
 std::string coefficient_prefix(const mpz_class& k) {
-  return magnitude_one(k) ? "" : abs_str(k) + "*";
+  return magnitude_one(k) ? "" : magnitude_text(k) + "*";
 }
 std::string over(const mpz_class& d) {
   return is_one(d) ? "" : "/" + str(d);
@@ -48,13 +46,13 @@ std::string decimal_text(const std::string& x, const AlgebraicNumber& re, const 
 std::optional<std::string> real_root_text(const std::string& x, const AlgebraicNumber& n) {
   const std::string d = over(n.d);
   switch (shape_of(n)) {
-    case Shape::Rational: return "(" + x + (sgn(n.a) > 0 ? " - " : " + ") + abs_str(n.a) + d + ")";
+    case Shape::Rational: return "(" + x + (sgn(n.a) > 0 ? " - " : " + ") + magnitude_text(n.a) + d + ")";
     case Shape::OneRadical: {
-      std::string k = magnitude_one(n.b) ? "" : abs_str(n.b) + "*";
+      std::string k = magnitude_one(n.b) ? "" : magnitude_text(n.b) + "*";
       return "(" + x + (sgn(n.b) > 0 ? " - " : " + ") + k + "sqrt(" + str(n.c) + ")" + d + ")";
     }
     case Shape::RationalPlusRadical: {
-      std::string k = magnitude_one(n.b) ? "" : abs_str(n.b) + "*";
+      std::string k = magnitude_one(n.b) ? "" : magnitude_text(n.b) + "*";
       std::string inner = str(n.a) + (sgn(n.b) > 0 ? " + " : " - ") + k + "sqrt(" + str(n.c) + ")";
       return "(" + x + " - (" + inner + ")" + d + ")";
     }
@@ -71,7 +69,7 @@ std::optional<std::string> imaginary_root_text(const std::string& x, const Algeb
   const std::string d = over(n.d);
   switch (shape_of(n)) {
     case Shape::Rational: {
-      std::string m = magnitude_one(n.a) ? "i" : abs_str(n.a) + "i";
+      std::string m = magnitude_one(n.a) ? "i" : magnitude_text(n.a) + "i";
       return "(" + x + (sgn(n.a) > 0 ? " - " : " + ") + m + d + ")";
     }
     case Shape::OneRadical:
@@ -99,10 +97,10 @@ std::optional<std::string> complex_root_text(const std::string& x, const Algebra
     return "(" + x + (re_negative ? " + (" : " - (") + real_text + s + im_text + ")" + d + ")";
   };
   if (rs == Shape::Rational && is == Shape::OneRadical) {
-    return wrap(sgn(re.a) < 0, abs_str(re.a), sgn(im.b) > 0, radical_term(im.b, im.c) + "*i");
+    return wrap(sgn(re.a) < 0, magnitude_text(re.a), sgn(im.b) > 0, radical_term(im.b, im.c) + "*i");
   }
   if (rs == Shape::OneRadical && is == Shape::Rational) {
-    std::string m = magnitude_one(im.a) ? "i" : abs_str(im.a) + "*i";
+    std::string m = magnitude_one(im.a) ? "i" : magnitude_text(im.a) + "*i";
     return wrap(sgn(re.b) < 0, radical_term(re.b, re.c), sgn(im.a) > 0, m);
   }
   if (rs == Shape::OneRadical && is == Shape::OneRadical) {
@@ -125,7 +123,7 @@ std::string format_radical_terms(const AlgebraicNumber& n) {
     std::string second = magnitude_one(n.e) ? "sqrt(" + str(n.f) + ")" : str(n.e) + "*sqrt(" + str(n.f) + ")";
     return "(" + first + " + " + second + ")";
   }
-  std::string second = n.e == -1 ? "sqrt(" + str(n.f) + ")" : abs_str(n.e) + "*sqrt(" + str(n.f) + ")";
+  std::string second = n.e == -1 ? "sqrt(" + str(n.f) + ")" : magnitude_text(n.e) + "*sqrt(" + str(n.f) + ")";
   return "(" + first + " - " + second + ")";
 }
 
@@ -140,8 +138,8 @@ std::string format_radical_roots(const std::string& variable, const AlgebraicNum
   } else if (rs == Shape::Zero) {
     text = imaginary_root_text(variable, im);
   } else if (rs == Shape::Rational && is == Shape::Rational && is_one(re.d) && is_one(im.d)) {
-    std::string m = magnitude_one(im.a) ? "i" : abs_str(im.a) + "i";
-    text = "(" + variable + (sgn(re.a) > 0 ? " - " : " + ") + abs_str(re.a) +
+    std::string m = magnitude_one(im.a) ? "i" : magnitude_text(im.a) + "i";
+    text = "(" + variable + (sgn(re.a) > 0 ? " - " : " + ") + magnitude_text(re.a) +
            (sgn(im.a) > 0 ? " - " : " + ") + m + ")";
   } else if (re.d == im.d) {
     text = complex_root_text(variable, re, im);

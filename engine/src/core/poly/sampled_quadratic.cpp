@@ -7,13 +7,7 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 
 namespace kiv {
-namespace {
-
-double modulus(Complex z) {
-  return std::hypot(z.re, z.im);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Result<SampledQuadratic> sample_quadratic(const SymExpr& tree, const std::string& variable) {
   auto f = [&](double x) { return sym_eval_complex(tree, variable, Complex{x, 0}); };

@@ -18,7 +18,7 @@ SymExpr bin(SymKind kind, SymExpr a, SymExpr b) {
 SymExpr un(SymKind kind, SymExpr a) {
   return SymExpr::unary(kind, std::move(a));
 }
-SymExpr mul(SymExpr a, SymExpr b) {
+SymExpr product_of(SymExpr a, SymExpr b) {
   return bin(SymKind::Mul, std::move(a), std::move(b));
 }
 
@@ -73,18 +73,18 @@ SymExpr d_power(const SymExpr& e, std::string_view var) {
   const SymExpr& b = e.right();
   if (b.kind() == SymKind::Float) {
     SymExpr lowered = bin(SymKind::Pow, a, SymExpr::number(b.float_value() - 1));
-    return mul(mul(b, std::move(lowered)), d(a, var));
+    return product_of(product_of(b, std::move(lowered)), d(a, var));
   }
   if (!b.is_number()) {
-    if (a.kind() == SymKind::Float) return mul(mul(e, un(SymKind::Ln, a)), d(b, var));
-    if (!a.is_number()) return mul(e, d(mul(b, un(SymKind::Ln, a)), var));
+    if (a.kind() == SymKind::Float) return product_of(product_of(e, un(SymKind::Ln, a)), d(b, var));
+    if (!a.is_number()) return product_of(e, d(product_of(b, un(SymKind::Ln, a)), var));
     // A rational base: its logarithm is taken of the nearest double, 1.0 when there is none.
     const double q = bigrat_to_double(a.rational_value());
     const double value = std::isfinite(q) ? q : 1.0;
-    return mul(mul(e, un(SymKind::Ln, SymExpr::number(value))), d(b, var));
+    return product_of(product_of(e, un(SymKind::Ln, SymExpr::number(value))), d(b, var));
   }
   SymExpr lowered = bin(SymKind::Pow, a, SymExpr::rational(b.rational_value() - 1));
-  return mul(mul(b, std::move(lowered)), d(a, var));
+  return product_of(product_of(b, std::move(lowered)), d(a, var));
 }
 
 SymExpr d(const SymExpr& e, std::string_view var) {
@@ -95,24 +95,26 @@ SymExpr d(const SymExpr& e, std::string_view var) {
     case SymKind::Add:
     case SymKind::Sub: return bin(e.kind(), d(e.left(), var), d(e.right(), var));
     case SymKind::Mul:
-      return bin(SymKind::Add, mul(d(e.left(), var), e.right()), mul(e.left(), d(e.right(), var)));
+      return bin(SymKind::Add, product_of(d(e.left(), var), e.right()),
+                 product_of(e.left(), d(e.right(), var)));
     case SymKind::Div: {
-      SymExpr top = bin(SymKind::Sub, mul(d(e.left(), var), e.right()), mul(e.left(), d(e.right(), var)));
+      SymExpr top =
+          bin(SymKind::Sub, product_of(d(e.left(), var), e.right()), product_of(e.left(), d(e.right(), var)));
       return bin(SymKind::Div, std::move(top), bin(SymKind::Pow, e.right(), SymExpr::integer(2)));
     }
     case SymKind::Pow: return d_power(e, var);
     case SymKind::Neg: return un(SymKind::Neg, d(e.arg(), var));
-    case SymKind::Sin: return mul(un(SymKind::Cos, e.arg()), d(e.arg(), var));
-    case SymKind::Cos: return mul(un(SymKind::Neg, un(SymKind::Sin, e.arg())), d(e.arg(), var));
+    case SymKind::Sin: return product_of(un(SymKind::Cos, e.arg()), d(e.arg(), var));
+    case SymKind::Cos: return product_of(un(SymKind::Neg, un(SymKind::Sin, e.arg())), d(e.arg(), var));
     case SymKind::Tan: {
       SymExpr secant_squared = bin(SymKind::Div, SymExpr::integer(1),
                                    bin(SymKind::Pow, un(SymKind::Cos, e.arg()), SymExpr::integer(2)));
-      return mul(std::move(secant_squared), d(e.arg(), var));
+      return product_of(std::move(secant_squared), d(e.arg(), var));
     }
-    case SymKind::Exp: return mul(un(SymKind::Exp, e.arg()), d(e.arg(), var));
+    case SymKind::Exp: return product_of(un(SymKind::Exp, e.arg()), d(e.arg(), var));
     case SymKind::Ln: return bin(SymKind::Div, d(e.arg(), var), e.arg());
     case SymKind::Sqrt:
-      return bin(SymKind::Div, d(e.arg(), var), mul(SymExpr::integer(2), un(SymKind::Sqrt, e.arg())));
+      return bin(SymKind::Div, d(e.arg(), var), product_of(SymExpr::integer(2), un(SymKind::Sqrt, e.arg())));
   }
   return SymExpr::integer(0);
 }

@@ -14,9 +14,6 @@
 namespace kiv {
 namespace {
 
-bool is_pi_name(std::string_view name) {
-  return name == "pi" || name == "\u03c0";
-}
 bool is_pi_var(const SymExpr& e) {
   return e.kind() == SymKind::Var && is_pi_name(e.var_name());
 }

@@ -58,6 +58,11 @@ std::pair<uint64_t, SymExpr> split_term_power(const SymExpr& term, std::string_v
 // Products multiplied out, terms collected and rebuilt, then simplified.
 SymExpr expand_and_simplify(const SymExpr& expr);
 
+// "pi" or "π".
+inline bool is_pi_name(std::string_view name) {
+  return name == "pi" || name == "\u03c0";
+}
+
 // Whether a Var is the imaginary unit: exactly "i" or "j".
 inline bool is_imaginary_unit_name(std::string_view name) {
   return name == "i" || name == "j";

@@ -1,6 +1,7 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,8 @@
 namespace kiv {
 namespace {
 
-constexpr double kEulerE = 2.718281828459045;
-constexpr double kPi = 3.141592653589793;
-
 EvalError unbound(const std::string& name) {
   return EvalError::message("Unbound variable: " + name);
-}
-
-bool is_pi_name(std::string_view name) {
-  return name == "pi" || name == "\u03c0";
 }
 
 Result<double> rational_value(const mpq_class& q) {
@@ -47,8 +41,8 @@ Result<double> sym_eval_real(const SymExpr& expr, std::string_view var, double x
     case SymKind::Var: {
       const std::string& name = expr.var_name();
       if (!var.empty() && name == var) return x;
-      if (name == "e") return kEulerE;
-      if (is_pi_name(name)) return kPi;
+      if (name == "e") return std::numbers::e;
+      if (is_pi_name(name)) return std::numbers::pi;
       return unbound(name);
     }
     case SymKind::Add:
@@ -100,8 +94,8 @@ Result<Complex> sym_eval_complex(const SymExpr& expr, std::string_view var, Comp
       const std::string& name = expr.var_name();
       if (!var.empty() && name == var) return z;
       if (is_imaginary_unit_name(name)) return Complex{0, 1};
-      if (name == "e") return Complex{kEulerE, 0};
-      if (is_pi_name(name)) return Complex{kPi, 0};
+      if (name == "e") return Complex{std::numbers::e, 0};
+      if (is_pi_name(name)) return Complex{std::numbers::pi, 0};
       return unbound(name);
     }
     case SymKind::Add:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -10,8 +11,6 @@
 namespace kiv {
 namespace {
 
-constexpr double kEulerE = 2.718281828459045;
-constexpr double kPi = 3.141592653589793;
 // Written exponents are applied exactly only while the value keeps within about a million digits.
 constexpr int64_t kMaxExactDecimalDigits = 1000000;
 
@@ -183,8 +182,8 @@ Result<SymExpr> parse_name(SymParser& p) {
   skip_space(p);
   if (!at_end(p) && peek(p) == '(') return parse_call(p, name);
   p.depth = 1;
-  if (name == "e") return SymExpr::number(kEulerE);
-  if (name == "pi") return SymExpr::number(kPi);
+  if (name == "e") return SymExpr::number(std::numbers::e);
+  if (name == "pi") return SymExpr::number(std::numbers::pi);
   return SymExpr::var(std::move(name));
 }
 

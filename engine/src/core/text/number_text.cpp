@@ -52,7 +52,7 @@ bool is_nan_word(std::string_view text) {
   return text.size() == 3;
 }
 
-std::string non_finite_text(double value) {
+std::string non_finite_lower_text(double value) {
   if (std::isnan(value)) return "nan";
   return value < 0 ? "-inf" : "inf";
 }
@@ -60,7 +60,7 @@ std::string non_finite_text(double value) {
 // to_chars with a precision: the decimal nearest to the exact binary value, as printf would write it
 // in the C locale.
 std::string precise_double_text(double value, std::chars_format format, int places) {
-  if (!std::isfinite(value)) return non_finite_text(value);
+  if (!std::isfinite(value)) return non_finite_lower_text(value);
   const int precision = std::clamp(places, 0, kMaxPlaces);
   // The longest fixed form of a double has 309 whole digits; the scientific one needs far less.
   std::string buffer(static_cast<size_t>(precision) + 330, '\0');
@@ -96,7 +96,7 @@ std::optional<double> parse_double(std::string_view text) {
 }
 
 std::string shortest_double_text(double value) {
-  if (std::isnan(value)) return non_finite_text(value);  // "nan" whatever the sign bit
+  if (std::isnan(value)) return non_finite_lower_text(value);  // "nan" whatever the sign bit
   char buffer[64];
   auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   (void)ec;  // 64 characters hold the longest shortest form

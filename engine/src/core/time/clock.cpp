@@ -10,7 +10,6 @@
 namespace kiv {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // Far beyond the calendar's range, so that no sum with an offset or a few days can overflow.
 constexpr int64_t kLargestReading = int64_t{1} << 50;
 

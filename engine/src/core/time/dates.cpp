@@ -13,7 +13,6 @@
 namespace kiv {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // The day number of 1970-01-01 when 0001-01-01 is day 1.
 constexpr int64_t kUnixEpochDayNumber = 719163;
 

@@ -10,6 +10,8 @@
 
 namespace kiv {
 
+inline constexpr int64_t kSecondsPerDay = 86400;
+
 // Dates are proleptic Gregorian days since 1970-01-01 (Value::Date), from -32767-01-01 to
 // 32767-12-31, the range of the calendar library. Nothing here reads a clock or the machine's zone.
 

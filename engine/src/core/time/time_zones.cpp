@@ -7,12 +7,12 @@
 #include <string>
 
 #include "kiv/engine/core/math/floor_division.h"
+#include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // 0001-01-01 and 10000-01-01 00:00 UTC: the database is asked about no instant outside these years.
 constexpr int64_t kFirstAskedInstant = -62135596800;
 constexpr int64_t kEndOfAskedInstants = 253402300800;

@@ -8,15 +8,11 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/overloaded.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kComplexRealTolerance = 1e-12;

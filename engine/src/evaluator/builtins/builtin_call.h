@@ -53,4 +53,10 @@ inline constexpr double kDegreesPerRadian = 57.29577951308232;
 inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 inline constexpr double kPi = 3.141592653589793;
 
+// A complex result as a value, or its error.
+inline EvalResult complex_value(Result<Complex> z) {
+  KIV_TRY(Complex c, std::move(z));
+  return Value(c);
+}
+
 }  // namespace kiv

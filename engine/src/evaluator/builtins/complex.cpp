@@ -54,7 +54,7 @@ Value exact_conjugate(const mpq_class& a, const mpq_class& b) {
 
 // The complex number of a one-argument polar or cartesian: numbers lifted with the guard, complex
 // values as they are, symbolic values evaluated (their error returned unchanged).
-std::optional<Result<Complex>> as_complex(const Value& z) {
+std::optional<Result<Complex>> complex_argument(const Value& z) {
   if (auto x = plain_number(z)) return complex_new_checked(*x, 0);
   if (const auto* c = z.get_if<Value::Complex>()) return Result<Complex>(*c);
   if (const auto* expr = z.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
@@ -79,7 +79,7 @@ Result<double> polar_angle(const Value& theta, const BuiltinCall& call) {
 
 EvalResult polar_text(const BuiltinCall& call) {
   KIV_TRY(Value z, call.arg(0));
-  auto c = as_complex(z);
+  auto c = complex_argument(z);
   if (!c) return EvalError::message("polar expects complex or numeric value");
   KIV_TRY(Complex value, std::move(*c));
   const bool degrees = angle_unit_is_degrees(call.settings());

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kFallbackColor = "#3b82f6";
 
 // The argument's numeric view, or `message` when it has none.
-Result<double> number_arg(const BuiltinCall& call, size_t index, std::string message) {
+Result<double> control_number(const BuiltinCall& call, size_t index, std::string message) {
   KIV_TRY(Value value, call.arg(index));
   std::optional<double> x = value_as_f64(value);
   if (!x) return EvalError::message(std::move(message));
@@ -41,17 +41,17 @@ Result<Range> range_args(const BuiltinCall& call, std::string_view name, double 
   const std::string prefix(name);
   Range r;
   if (call.count() == 1) {
-    KIV_TRY(r.max, number_arg(call, 0, prefix + " max must be a number"));
+    KIV_TRY(r.max, control_number(call, 0, prefix + " max must be a number"));
   } else {
-    KIV_TRY(r.min, number_arg(call, 0, prefix + " min must be a number"));
-    KIV_TRY(r.max, number_arg(call, 1, prefix + " max must be a number"));
+    KIV_TRY(r.min, control_number(call, 0, prefix + " min must be a number"));
+    KIV_TRY(r.max, control_number(call, 1, prefix + " max must be a number"));
     r.value = r.min;
     if (call.count() > 2) {
-      KIV_TRY(r.value, number_arg(call, 2, prefix + " value must be a number"));
+      KIV_TRY(r.value, control_number(call, 2, prefix + " value must be a number"));
     }
   }
   if (call.count() > 3) {
-    KIV_TRY(r.step, number_arg(call, 3, prefix + " step must be a number"));
+    KIV_TRY(r.step, control_number(call, 3, prefix + " step must be a number"));
   } else {
     r.step = default_step(std::fabs(r.max - r.min));
   }
@@ -193,12 +193,12 @@ EvalResult builtin_choice(const BuiltinCall& call) {
 }
 
 EvalResult builtin_rating(const BuiltinCall& call) {
-  KIV_TRY(double max, number_arg(call, 0, "rating max must be a positive number"));
+  KIV_TRY(double max, control_number(call, 0, "rating max must be a positive number"));
   Value::Rating rating;
   rating.max = rounded_count(max, 1, 10);
   rating.value = rating.max;
   if (call.count() > 1) {
-    KIV_TRY(double value, number_arg(call, 1, "rating value must be a number"));
+    KIV_TRY(double value, control_number(call, 1, "rating value must be a number"));
     rating.value = rounded_count(value, 0, rating.max);
   }
   return Value(std::move(rating));

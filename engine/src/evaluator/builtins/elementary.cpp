@@ -6,6 +6,7 @@
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
 #include "kiv/engine/model/big_convert.h"
@@ -20,11 +21,6 @@ constexpr double kExpTolerance = 1e-12;
 
 EvalError message(std::string text) {
   return EvalError::message(std::move(text));
-}
-
-Result<Value> complex_value(Result<Complex> z) {
-  KIV_TRY(Complex c, std::move(z));
-  return Value(c);
 }
 
 // ln, log and log2 share one shape: complex arguments and non-positive reals go through the complex

@@ -14,8 +14,6 @@
 namespace kiv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct Interval {
@@ -125,7 +123,7 @@ Value cone(const SurfaceArguments& args) {
                      20,
                      {0, 1},
                      32,
-                     {0, kTwoPi},
+                     {0, 2 * std::numbers::pi},
                      {-r, r},
                      {-r, r},
                      {-h / 2, h / 2}};
@@ -140,7 +138,7 @@ Value cylinder(const SurfaceArguments& args) {
                      20,
                      {-h / 2, h / 2},
                      32,
-                     {0, kTwoPi},
+                     {0, 2 * std::numbers::pi},
                      {-r, r},
                      {-r, r},
                      {-h / 2, h / 2}};
@@ -162,7 +160,8 @@ std::string sphere_label(double r) {
 
 Value sphere(const SurfaceArguments& args) {
   const double r = args.positive(0, 2);
-  SurfaceShape shape{sphere_label(r), 20, {0, kPi}, 32, {0, kTwoPi}, {-r, r}, {-r, r}, {-r, r}};
+  SurfaceShape shape{sphere_label(r), 20,     {0, std::numbers::pi}, 32, {0, 2 * std::numbers::pi}, {-r, r},
+                     {-r, r},         {-r, r}};
   return sample_surface(shape, [&](double theta, double phi) {
     return Point{r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
                  r * std::cos(theta)};
@@ -174,9 +173,9 @@ Value torus(const SurfaceArguments& args) {
   const double reach = big + r;
   SurfaceShape shape{"torus(R = " + num(big) + ", r = " + num(r) + ")",
                      20,
-                     {0, kTwoPi},
+                     {0, 2 * std::numbers::pi},
                      32,
-                     {0, kTwoPi},
+                     {0, 2 * std::numbers::pi},
                      {-reach, reach},
                      {-reach, reach},
                      {-r, r}};
@@ -187,7 +186,8 @@ Value torus(const SurfaceArguments& args) {
 }
 
 Value mobius(const SurfaceArguments&) {
-  SurfaceShape shape{"mobius strip", 20, {-0.5, 0.5}, 32, {0, kTwoPi}, {-1.5, 1.5}, {-1.5, 1.5}, {-0.6, 0.6}};
+  SurfaceShape shape{"mobius strip", 20,          {-0.5, 0.5}, 32, {0, 2 * std::numbers::pi},
+                     {-1.5, 1.5},    {-1.5, 1.5}, {-0.6, 0.6}};
   return sample_surface(shape, [](double v, double u) {
     const double band = 1 + v * std::cos(u / 2);
     return Point{band * std::cos(u), band * std::sin(u), v * std::sin(u / 2)};
@@ -197,16 +197,18 @@ Value mobius(const SurfaceArguments&) {
 Value helicoid(const SurfaceArguments& args) {
   const double r = args.positive(0, 2.5);
   std::string label = std::fabs(r - 2.5) < 1e-6 ? "helicoid" : "helicoid(r = " + num(r) + ")";
-  const double rise = 0.8 * kPi;
-  SurfaceShape shape{std::move(label), 36, {-kPi, kPi}, 24, {-r, r}, {-r, r}, {-r, r}, {-rise, rise}};
+  const double rise = 0.8 * std::numbers::pi;
+  SurfaceShape shape{
+      std::move(label), 36,           {-std::numbers::pi, std::numbers::pi}, 24, {-r, r}, {-r, r},
+      {-r, r},          {-rise, rise}};
   return sample_surface(shape, [](double theta, double s) {
     return Point{s * std::cos(theta), s * std::sin(theta), 0.8 * theta};
   });
 }
 
 Value dini(const SurfaceArguments&) {
-  SurfaceShape shape{"dini surface", 36,     {0, 4 * kPi},   24, {0.15, 2.0}, {-1, 1},
-                     {-1, 1},        {0, 0}, ZRange::Sampled};
+  SurfaceShape shape{"dini surface", 36, {0, 4 * std::numbers::pi}, 24, {0.15, 2.0}, {-1, 1}, {-1, 1}, {0, 0},
+                     ZRange::Sampled};
   return sample_surface(shape, [](double u, double v) {
     return Point{std::cos(u) * std::sin(v), std::sin(u) * std::sin(v),
                  std::cos(v) + std::log(std::tan(v / 2)) + 0.2 * u};
@@ -216,8 +218,9 @@ Value dini(const SurfaceArguments&) {
 Value klein_bottle(const SurfaceArguments& args) {
   const double r = args.positive(0, 2);
   std::string label = std::fabs(r - 2) < 1e-6 ? "klein_bottle" : "klein_bottle(r = " + num(r) + ")";
-  SurfaceShape shape{std::move(label),  24,     {0, kTwoPi}, 36, {0, kTwoPi}, {-(r + 2), r + 2},
-                     {-(r + 2), r + 2}, {-2, 2}};
+  SurfaceShape shape{
+      std::move(label),  24,     {0, 2 * std::numbers::pi}, 36, {0, 2 * std::numbers::pi}, {-(r + 2), r + 2},
+      {-(r + 2), r + 2}, {-2, 2}};
   return sample_surface(shape, [&](double a, double u) {
     const double w = r + std::cos(u / 2) * std::sin(a) - std::sin(u / 2) * std::sin(2 * a);
     return Point{w * std::cos(u), w * std::sin(u),
@@ -269,7 +272,8 @@ Value membrane(const SurfaceArguments&) {
   return height_field("membrane", 36, 1.5, ZRange::Membrane, [](double x, double y) {
     if (x > 0 && y < 0) return std::nan("");
     const double s = (x + 1.5) / 3, t = (y + 1.5) / 3;
-    return std::sin(kPi * s) * std::sin(kPi * t) * (1 + 0.5 * std::sin(kTwoPi * s) * std::sin(kTwoPi * t));
+    return std::sin(std::numbers::pi * s) * std::sin(std::numbers::pi * t) *
+           (1 + 0.5 * std::sin(2 * std::numbers::pi * s) * std::sin(2 * std::numbers::pi * t));
   });
 }
 

@@ -6,6 +6,7 @@
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -16,11 +17,6 @@ namespace {
 
 using ComplexFunction = Result<Complex> (*)(Complex);
 using RealFunction = double (*)(double);
-
-EvalResult complex_value(Result<Complex> z) {
-  KIV_TRY(Complex c, std::move(z));
-  return Value(c);
-}
 
 // A symbolic angle written with π is in radians whatever the setting, whether or not its sine has
 // an exact form: sin(pi/5) agrees with sin(pi/6) = 1/2.

@@ -12,7 +12,6 @@
 namespace kiv {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // Far beyond any representable date, yet safely inside a 64-bit integer of seconds.
 constexpr double kLargestSpan = 1e15;
 

@@ -14,11 +14,6 @@ constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoTo32 = 4294967296.0;
 constexpr double kRealPartTolerance = 1e-12;
 
-EvalResult number_or_error(Result<double> r) {
-  if (!r.ok()) return std::move(r).error();
-  return Value::number(*r);
-}
-
 // A sum, difference or product of two whole numbers that overflowed the double range is exact.
 EvalResult with_exact_overflow(Result<double> r, BinaryOp op, double a, double b) {
   if (r.ok() || !r.error().is<EvalError::Overflow>() || !is_integral(a) || !is_integral(b)) {

@@ -14,10 +14,6 @@
 namespace kiv {
 namespace {
 
-bool is_exact_number(const Value& v) {
-  return v.is<Value::BigInteger>() || v.is<Value::BigRational>();
-}
-
 StageOutcome matrix_with_number(BinaryOperands& ops) {
   if (is_basic_arithmetic(ops.op)) return matrix_arithmetic(ops.op, ops.left, ops.right);
   if (ops.op == BinaryOp::Pow) {
@@ -34,7 +30,7 @@ StageOutcome number_with_matrix(BinaryOperands& ops) {
   return operator_message("Unsupported operation on scalar and matrix: {}", ops.op);
 }
 
-StageOutcome two_matrices(BinaryOperands& ops) {
+StageOutcome matrix_operands(BinaryOperands& ops) {
   if (is_basic_arithmetic(ops.op)) return matrix_arithmetic(ops.op, ops.left, ops.right);
   return operator_message("Unsupported operation on two matrices: {}", ops.op);
 }
@@ -95,7 +91,7 @@ EvalResult matrix_arithmetic(BinaryOp op, const Value& left, const Value& right)
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();
   const bool right_matrix = ops.right.is<Value::Matrix>();
-  if (left_matrix && right_matrix) return two_matrices(ops);
+  if (left_matrix && right_matrix) return matrix_operands(ops);
   if (left_matrix) {
     if (is_exact_number(ops.right)) {
       ops.right = exact_as_number(ops.right);

@@ -21,11 +21,6 @@ Result<mpq_class> share_before_of(const Value& percent) {
   return EvalError::message("Expected percentage or number before 'of'");
 }
 
-EvalResult number_or_error(Result<double> r) {
-  if (!r.ok()) return std::move(r).error();
-  return Value::number(*r);
-}
-
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
   if (!exact_bits_fit(bit_size(share) + bit_size(base))) return EvalError::Overflow{};
   return exact_value_in_mode(base * share, exact_mode);

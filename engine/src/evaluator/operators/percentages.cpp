@@ -1,3 +1,4 @@
+#include "kiv/engine/evaluator/operators/percentages.h"
 // A percentage beside a number or a quantity acts as that share of it: 200 + 10% is 220.
 
 #include <cmath>
@@ -5,7 +6,6 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
-#include "kiv/engine/evaluator/operators/percentages.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -14,11 +14,6 @@ namespace {
 // The share as a double: p / 100.
 double share_of(double percent) {
   return percent / 100;
-}
-
-EvalResult number_or_error(Result<double> r) {
-  if (!r.ok()) return std::move(r).error();
-  return Value::number(*r);
 }
 
 // x + x·f, x − x·f, x·f or x / f; none for any other operator.

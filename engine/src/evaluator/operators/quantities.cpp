@@ -34,11 +34,6 @@ StageOutcome quantity_or_error(Result<double> amount, const std::string& unit) {
   return Value(Value::Quantity{unit, *amount});
 }
 
-StageOutcome number_or_error(Result<double> r) {
-  if (!r.ok()) return std::move(r).error();
-  return Value::number(*r);
-}
-
 StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
   if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(q.amount, n.value), q.unit);
   if (op == BinaryOp::Div) return quantity_or_error(checked_div(q.amount, n.value), q.unit);

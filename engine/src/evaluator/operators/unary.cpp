@@ -11,14 +11,10 @@
 #include "kiv/engine/evaluator/operators/matrices.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 EvalResult negated_fraction(const Fraction& f) {
   // -2^63 has no 64-bit negation.

@@ -8,14 +8,14 @@
 namespace kiv {
 namespace {
 
-struct OperatorRow {
+struct PrintedOperator {
   BinaryOp op;
   uint8_t precedence;
   std::string_view plain_text;
 };
 
 // One row per operator, in the order of BinaryOp.
-constexpr std::array<OperatorRow, kBinaryOpCount> kOperators = {{
+constexpr std::array<PrintedOperator, kBinaryOpCount> kPrintedOperators = {{
     {BinaryOp::Add, 2, " + "},        {BinaryOp::Sub, 2, " - "},      {BinaryOp::Mul, 3, " * "},
     {BinaryOp::Div, 3, " / "},        {BinaryOp::Mod, 3, " % "},      {BinaryOp::Pow, 4, "^"},
     {BinaryOp::BitAnd, 2, " & "},     {BinaryOp::BitOr, 2, " | "},    {BinaryOp::BitXor, 2, " xor "},
@@ -26,18 +26,18 @@ constexpr std::array<OperatorRow, kBinaryOpCount> kOperators = {{
     {BinaryOp::Gt, 1, " > "},         {BinaryOp::Gte, 1, " >= "},     {BinaryOp::Range, 2, " .. "},
 }};
 
-constexpr bool rows_follow_operator_order() {
-  for (size_t i = 0; i < kOperators.size(); ++i) {
-    if (static_cast<size_t>(kOperators[i].op) != i) return false;
+constexpr bool printed_operators_follow_operator_order() {
+  for (size_t i = 0; i < kPrintedOperators.size(); ++i) {
+    if (static_cast<size_t>(kPrintedOperators[i].op) != i) return false;
   }
   return true;
 }
-static_assert(rows_follow_operator_order());
+static_assert(printed_operators_follow_operator_order());
 
-const OperatorRow& row_of(BinaryOp op) {
+const PrintedOperator& row_of(BinaryOp op) {
   size_t index = static_cast<size_t>(op);
-  if (index >= kOperators.size()) throw EnginePanic("Unknown binary operator");
-  return kOperators[index];
+  if (index >= kPrintedOperators.size()) throw EnginePanic("Unknown binary operator");
+  return kPrintedOperators[index];
 }
 
 }  // namespace

@@ -125,11 +125,6 @@ Result<std::string> document_bytes(const fs::path& target, const DocumentSave& d
 }
 
 // The sentence of an error made by this file's helpers.
-std::string message_of(const EvalError& error) {
-  if (const auto* message = error.get_if<EvalError::Message>()) return message->message;
-  return eval_error_display(error);
-}
-
 }  // namespace
 
 std::string_view document_format_word(DocumentFormat format) {
@@ -157,7 +152,7 @@ Result<LoadedDocument> load_document_file(const std::string& path) {
   const fs::path file(path);
   Result<std::string> content = read_bounded(path);
   if (!content.ok()) {
-    return failure("Failed to read file '" + path + "': " + message_of(content.error()));
+    return failure("Failed to read file '" + path + "': " + eval_error_message(content.error()));
   }
   LoadedDocument document;
   document.title = file.stem().string();

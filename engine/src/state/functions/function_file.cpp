@@ -24,11 +24,6 @@ FunctionFileRead unusable(std::string error) {
 }
 
 // The sentence of an error made by this file's helpers.
-std::string message_of(const EvalError& error) {
-  if (const auto* message = error.get_if<EvalError::Message>()) return message->message;
-  return eval_error_display(error);
-}
-
 }  // namespace
 
 FileWriter atomic_file_writer() {
@@ -49,7 +44,7 @@ FunctionFileRead load_functions_file(const fs::path& path) {
   Result<std::vector<CustomFunction>> functions = read_function_list(text);
   if (!functions.ok()) {
     return unusable("Invalid or corrupted JSON in function file '" + path.string() +
-                    "': " + message_of(functions.error()));
+                    "': " + eval_error_message(functions.error()));
   }
   FunctionFileRead read;
   read.status = FunctionFileRead::Status::kRead;
@@ -67,7 +62,7 @@ std::optional<std::string> save_functions_file(const fs::path& path,
     if (error) return "Failed to create directory '" + folder.string() + "': " + error.message();
   }
   Result<std::string> text = write_storage_data(functions);
-  if (!text.ok()) return "Failed to serialize function storage data: " + message_of(text.error());
+  if (!text.ok()) return "Failed to serialize function storage data: " + eval_error_message(text.error());
   if (std::optional<std::string> failed = writer(path, *text)) {
     return "Failed to persist function file to '" + path.string() + "': " + *failed;
   }

@@ -18,21 +18,21 @@ struct FormatFailure {
 }
 
 // The value under key, or nothing when it is missing or null.
-const Json* present(const Json& object, const char* key) {
+const Json* presentEntry(const Json& object, const char* key) {
   const auto entry = object.find(key);
   if (entry == object.end() || entry->is_null()) return nullptr;
   return &*entry;
 }
 
 std::optional<QString> optionalString(const Json& object, const char* key) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return std::nullopt;
   if (!value->is_string()) fail(key, "a string or null");
   return toQString(*value);
 }
 
 std::optional<bool> optionalBool(const Json& object, const char* key) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return std::nullopt;
   if (!value->is_boolean()) fail(key, "a boolean or null");
   return value->get<bool>();
@@ -61,14 +61,14 @@ int truncatedInt(const Json& number) {
 }
 
 int intOrZero(const Json& object, const char* key) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return 0;
   if (!value->is_number()) fail(key, "a number or null");
   return truncatedInt(*value);
 }
 
 double doubleOrZero(const Json& object, const char* key) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return 0.0;
   if (!value->is_number()) fail(key, "a number or null");
   return value->get<double>();
@@ -76,14 +76,14 @@ double doubleOrZero(const Json& object, const char* key) {
 
 // A modification time that is no date counts as now; one that is no text makes the sheet unreadable.
 LocalTimestamp timestampOrNow(const Json& object, const char* key, const QDateTime& now) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return LocalTimestamp::fromDateTime(now);
   if (!value->is_string()) fail(key, "a date and time text or null");
   return LocalTimestamp::parseIso(toQString(*value)).value_or(LocalTimestamp::fromDateTime(now));
 }
 
 QStringList textList(const Json& object, const char* key) {
-  const Json* value = present(object, key);
+  const Json* value = presentEntry(object, key);
   if (!value) return {};
   if (!value->is_array()) fail(key, "an array of strings or null");
   QStringList texts;
