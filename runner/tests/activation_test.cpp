@@ -5,6 +5,7 @@
 
 #include "app_window.h"
 #include "single_instance.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -41,5 +42,5 @@ class ActivationTest : public QObject {
   }
 };
 
-QTEST_MAIN(ActivationTest)
+KIV_TEST_MAIN(ActivationTest)
 #include "activation_test.moc"

@@ -6,6 +6,7 @@
 
 #include "app_window.h"
 #include "frame_theme.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -170,5 +171,5 @@ class AppWindowTest : public QObject {
   int m_quits = 0;
 };
 
-QTEST_MAIN(AppWindowTest)
+KIV_TEST_MAIN(AppWindowTest)
 #include "app_window_test.moc"

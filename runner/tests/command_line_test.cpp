@@ -2,6 +2,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -58,5 +59,5 @@ class CommandLineTest : public QObject {
   void noArgumentGivesEmptyText() { QCOMPARE(argumentText(nullptr), QString()); }
 };
 
-QTEST_APPLESS_MAIN(CommandLineTest)
+KIV_TEST_GUILESS_MAIN(CommandLineTest)
 #include "command_line_test.moc"

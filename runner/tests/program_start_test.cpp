@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "single_instance.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -104,5 +105,5 @@ class ProgramStartTest : public QObject {
   std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
-QTEST_GUILESS_MAIN(ProgramStartTest)
+KIV_TEST_GUILESS_MAIN(ProgramStartTest)
 #include "program_start_test.moc"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "single_instance.h"
+#include "support/test_main.h"
 
 using namespace kiv;
 
@@ -160,5 +161,5 @@ class SingleInstanceTest : public QObject {
   std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+KIV_TEST_GUILESS_MAIN(SingleInstanceTest)
 #include "single_instance_test.moc"
