@@ -82,24 +82,32 @@ class WindowServiceTest : public QObject {
   }
 
   void exportFoldersArePrivateAndOldOnesAreRemoved() {
-    QVERIFY(m_service->openHtmlInBrowser("<p>1</p>", "page"));
+    QTemporaryDir temp;
+    WindowService::Dependencies dependencies;
+    dependencies.openUrl = [this](const QUrl& url) {
+      m_opened << url;
+      return true;
+    };
+    dependencies.tempRoot = temp.path();
+    WindowService service(dependencies);
+    QVERIFY(service.openHtmlInBrowser("<p>1</p>", "page"));
     const QFileInfo page(m_opened.first().toLocalFile());
     const QFile::Permissions folder = QFileInfo(page.absolutePath()).permissions();
     QVERIFY(folder.testFlag(QFileDevice::ExeOwner));
     QVERIFY(!folder.testFlag(QFileDevice::ReadGroup) && !folder.testFlag(QFileDevice::ReadOther));
     QVERIFY(!folder.testFlag(QFileDevice::ExeGroup) && !folder.testFlag(QFileDevice::ExeOther));
 
-    QDir root(m_temp.path());
+    QDir root(temp.path());
     QVERIFY(root.mkdir("kiv_plot_old"));
     QVERIFY(root.mkdir("unrelated"));
     // Seen from two days later, both kiv_plot_ folders are stale; the other folder stays.
-    QCOMPARE(m_service->removeStaleExportFolders(QDateTime::currentDateTime().addDays(2)), 2);
+    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime().addDays(2)), 2);
     QVERIFY(!root.exists("kiv_plot_old"));
     QVERIFY(!page.exists());
     QVERIFY(root.exists("unrelated"));
     // A folder from today stays.
     QVERIFY(root.mkdir("kiv_plot_new"));
-    QCOMPARE(m_service->removeStaleExportFolders(QDateTime::currentDateTime()), 0);
+    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime()), 0);
     QVERIFY(root.exists("kiv_plot_new"));
   }
 

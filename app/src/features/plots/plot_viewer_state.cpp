@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/features/plots/plot_labels.h"
 
 namespace kiv {
@@ -145,7 +146,7 @@ std::pair<double, double> PlotViewerState::boundsOver(const std::vector<int>& in
   const auto take = [&](const std::vector<double>& values) {
     for (size_t k = 0; k < std::min(m_plot.xs.size(), values.size()); ++k) {
       const double x = m_plot.xs[k];
-      if (x < from || x > to || !(x == x) || !std::isfinite(values[k])) continue;
+      if (std::isnan(x) || x < from || x > to || !std::isfinite(values[k])) continue;
       low = std::min(low, values[k]);
       high = std::max(high, values[k]);
     }
@@ -201,22 +202,23 @@ QString PlotViewerState::footerRangeText() const {
       if (!m_hiddenSeries.contains(static_cast<int>(j))) visible.push_back(static_cast<int>(j));
     }
     if (visible.size() == 2) {
-      return QStringLiteral("Dual Axes • Left: ") + range(seriesBounds(visible[0], m_viewXMin, m_viewXMax)) +
-             QStringLiteral(" • Right: ") + range(seriesBounds(visible[1], m_viewXMin, m_viewXMax));
+      return translatedKitText("Dual Axes • Left: ") +
+             range(seriesBounds(visible[0], m_viewXMin, m_viewXMax)) + translatedKitText(" • Right: ") +
+             range(seriesBounds(visible[1], m_viewXMin, m_viewXMax));
     }
   }
-  const QString yRange = QStringLiteral("Y Range: ") + range(activeBounds(m_viewXMin, m_viewXMax));
-  if (m_scaleMode == PlotScaleMode::logarithmic) return QStringLiteral("Logarithmic (SymLog) • ") + yRange;
+  const QString yRange = translatedKitText("Y Range: ") + range(activeBounds(m_viewXMin, m_viewXMax));
+  if (m_scaleMode == PlotScaleMode::logarithmic) return translatedKitText("Logarithmic (SymLog) • ") + yRange;
   return yRange;
 }
 
 QString PlotViewerState::samplingText() const {
   const QString samples = QString::number(m_plot.xs.size());
-  if (m_plot.series.size() < 2) return samples + QStringLiteral(" sampled points");
+  if (m_plot.series.size() < 2) return samples + translatedKitText(" sampled points");
   const int count = static_cast<int>(m_plot.series.size());
   const int visible = count - static_cast<int>(m_hiddenSeries.size());
-  return QString::number(visible) + QLatin1Char('/') + QString::number(count) + QStringLiteral(" curves • ") +
-         samples + QStringLiteral(" sample points");
+  return QString::number(visible) + QLatin1Char('/') + QString::number(count) +
+         translatedKitText(" curves • ") + samples + translatedKitText(" sample points");
 }
 
 bool PlotViewerState::symmetricSegmentSelected(double low, double high) const {
