@@ -316,9 +316,14 @@ QWidget* PlotViewer::buildToolStrip() {
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller->setFixedHeight(strip->sizeHint().height() + 12);
+  scroller->setFixedHeight(strip->sizeHint().height() + 8);
   scroller->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                     "QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
+                     "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 24px; }"
+                     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                     "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+          .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
   return scroller;
 }
 
