@@ -108,9 +108,13 @@ void PlotChartArea::mouseMoveEvent(QMouseEvent* event) {
     }
     m_state.dragBy(x - m_lastX, width());
     m_lastX = x;
+    m_state.setHoverPosition(event->position());
+    m_changed();
+    return;
   }
+  // Hovering changes only the chart's read-out.
   m_state.setHoverPosition(event->position());
-  m_changed();
+  update();
 }
 
 void PlotChartArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -140,7 +144,7 @@ void PlotChartArea::wheelEvent(QWheelEvent* event) {
 
 void PlotChartArea::leaveEvent(QEvent* /*event*/) {
   m_state.setHoverPosition(std::nullopt);
-  m_changed();
+  update();
 }
 
 // ---- viewer ----
