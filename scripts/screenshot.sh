@@ -2,7 +2,8 @@
 # Starts kiv on a virtual X display with a data folder of its own, types nothing, and saves what
 # the display shows after a few seconds: scripts/screenshot.sh [OUTPUT.png] [BUILD_DIR]
 # KIV_SCREENSHOT_SETUP, when set, is a command run first with HOME set to that fresh folder (to place
-# sheets or settings in the data folder); KIV_SCREENSHOT_ARGS are handed to kiv.
+# sheets or settings in the data folder); KIV_SCREENSHOT_ARGS are handed to kiv. With
+# KIV_SCREENSHOT_PLOT_VIEWER=1 the viewer of the first 2-D plot in the results opens by itself.
 set -eu
 out=${1:-kiv-screenshot.png}
 build=${2:-build}

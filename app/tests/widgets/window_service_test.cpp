@@ -81,6 +81,49 @@ class WindowServiceTest : public QObject {
     QVERIFY(!m_service->openUrl(QUrl::fromLocalFile(m_temp.filePath("plot.html")).toString()));
   }
 
+  void exportFoldersArePrivateAndOldOnesAreRemoved() {
+    QTemporaryDir temp;
+    WindowService::Dependencies dependencies;
+    dependencies.openUrl = [this](const QUrl& url) {
+      m_opened << url;
+      return true;
+    };
+    dependencies.tempRoot = temp.path();
+    WindowService service(dependencies);
+    QVERIFY(service.openHtmlInBrowser("<p>1</p>", "page"));
+    const QFileInfo page(m_opened.first().toLocalFile());
+    const QFile::Permissions folder = QFileInfo(page.absolutePath()).permissions();
+    QVERIFY(folder.testFlag(QFileDevice::ExeOwner));
+    QVERIFY(!folder.testFlag(QFileDevice::ReadGroup) && !folder.testFlag(QFileDevice::ReadOther));
+    QVERIFY(!folder.testFlag(QFileDevice::ExeGroup) && !folder.testFlag(QFileDevice::ExeOther));
+
+    QDir root(temp.path());
+    QVERIFY(root.mkdir("kiv_plot_old"));
+    QVERIFY(root.mkdir("unrelated"));
+    // Seen from two days later, both kiv_plot_ folders are stale; the other folder stays.
+    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime().addDays(2)), 2);
+    QVERIFY(!root.exists("kiv_plot_old"));
+    QVERIFY(!page.exists());
+    QVERIFY(root.exists("unrelated"));
+    // A folder from today stays.
+    QVERIFY(root.mkdir("kiv_plot_new"));
+    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime()), 0);
+    QVERIFY(root.exists("kiv_plot_new"));
+  }
+
+  void aPageFolderThatCannotBeMadeFailsCleanly() {
+    // A folder root that cannot take new folders fails cleanly.
+    WindowService::Dependencies dependencies;
+    dependencies.openUrl = [this](const QUrl& url) {
+      m_opened << url;
+      return true;
+    };
+    dependencies.tempRoot = m_temp.filePath("missing/deeper");
+    WindowService service(dependencies);
+    QVERIFY(!service.openHtmlInBrowser("<p>1</p>", "page"));
+    QVERIFY(m_opened.isEmpty());
+  }
+
   void keepsASavedPositionReachable() {
     QCOMPARE(WindowService::clampedPosition(QPointF(-500, -50)), QPoint(-100, 0));
     QCOMPARE(WindowService::clampedPosition(QPointF(9000, 7000)), QPoint(8000, 6000));

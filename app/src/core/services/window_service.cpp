@@ -1,9 +1,11 @@
 #include "kiv/app/core/services/window_service.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +13,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/ui_prefs.h"
 
 namespace kiv {
@@ -21,6 +22,8 @@ constexpr int kMinLeft = -100;
 constexpr int kMaxLeft = 8000;
 constexpr int kMinTop = 0;
 constexpr int kMaxTop = 6000;
+constexpr char kExportPrefix[] = "kiv_plot_";
+constexpr qint64 kStaleExportSeconds = 24 * 60 * 60;
 
 bool isWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
@@ -67,6 +70,7 @@ UiPrefs& WindowService::prefs() const {
 
 void WindowService::initialize(QWidget& window) {
   if (m_window) return;
+  removeStaleExportFolders(QDateTime::currentDateTime());
   const auto bounds = prefs().windowBounds();
   window.setWindowFlag(Qt::FramelessWindowHint, true);
   window.setMinimumSize(minimumSize);
@@ -142,16 +146,39 @@ bool WindowService::openUrl(const QString& address) {
   return m_dependencies.openUrl(url);
 }
 
+QString WindowService::tempRoot() const {
+  return m_dependencies.tempRoot.isEmpty() ? QDir::tempPath() : m_dependencies.tempRoot;
+}
+
 bool WindowService::openHtmlInBrowser(const QString& html, const QString& name) {
-  const QString root = m_dependencies.tempRoot.isEmpty() ? QDir::tempPath() : m_dependencies.tempRoot;
-  QTemporaryDir folder(QDir(root).filePath(QStringLiteral("kiv_plot_XXXXXX")));
+  // QTemporaryDir makes a folder of a fresh name that only this user may enter (0700).
+  QTemporaryDir folder(QDir(tempRoot()).filePath(QLatin1String(kExportPrefix) + QStringLiteral("XXXXXX")));
   if (!folder.isValid()) return false;
-  folder.setAutoRemove(false);  // the browser reads the page after we return
   const QString path =
       QFileInfo(folder.filePath(safeFileName(name) + QStringLiteral(".html"))).absoluteFilePath();
-  if (!AtomicFileWriter::writeSync(path, html.toUtf8()).ok) return false;
+  QFile file(path);
+  // NewOnly: the file is created here, never an existing one (or a link) written through.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const QByteArray bytes = html.toUtf8();
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  if (!written) return false;   // the folder and what is in it go with `folder`
+  folder.setAutoRemove(false);  // the browser reads the page after we return
   m_writtenFiles.insert(path);
   return openUrl(QUrl::fromLocalFile(path).toString());
+}
+
+int WindowService::removeStaleExportFolders(const QDateTime& now) {
+  const QDir root(tempRoot());
+  int removed = 0;
+  const QFileInfoList folders = root.entryInfoList({QLatin1String(kExportPrefix) + QLatin1Char('*')},
+                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& folder : folders) {
+    if (folder.isSymLink() || folder.ownerId() != ::getuid()) continue;
+    if (folder.lastModified().secsTo(now) <= kStaleExportSeconds) continue;
+    if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+  }
+  return removed;
 }
 
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {

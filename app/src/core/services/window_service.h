@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -68,8 +69,12 @@ class WindowService : public QObject {
   // Hands an http or https address, or a file that this service wrote, to the default handler.
   // Any other address is refused. True when the handler was started.
   bool openUrl(const QString& address);
-  // Writes the page to a new "kiv_plot_" folder as name + ".html" and opens it.
+  // Writes the page to a new private folder "kiv_plot_…" (mode 0700, a unique name) as
+  // name + ".html", created exclusively, and opens it. False when any step fails.
   bool openHtmlInBrowser(const QString& html, const QString& name);
+  // Removes the "kiv_plot_" folders of this user under the temporary root that were last changed
+  // more than a day before now; the window's set-up does this once at start. Answers how many.
+  int removeStaleExportFolders(const QDateTime& now);
 
  signals:
   void maximizedChanged(bool maximized);
@@ -80,6 +85,7 @@ class WindowService : public QObject {
 
  private:
   UiPrefs& prefs() const;
+  QString tempRoot() const;
   void setMaximized(bool maximized);
   void setAlwaysOnTop(bool onTop);
   void applyAlwaysOnTop();

@@ -58,4 +58,46 @@ QString wholeOrShortestDoubleText(double value, double limit) {
   return shortestDoubleText(value);
 }
 
+QString fixedDecimals(double value, int decimals) {
+  if (!std::isfinite(value) || std::abs(value) >= kPositionalHigh) return shortestDoubleText(value);
+  decimals = std::clamp(decimals, 0, 20);
+  // Every finite double has an exact decimal expansion of at most 1074 fractional digits, so the
+  // digit after the last one kept decides the rounding exactly: 5 or more rounds the magnitude up.
+  constexpr int kExactDigits = 1074;
+  std::string exact(32 + kExactDigits, '\0');
+  const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::abs(value),
+                                     std::chars_format::fixed, kExactDigits);
+  exact.resize(static_cast<size_t>(written.ptr - exact.data()));
+  const size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<size_t>(decimals));
+  const bool roundUp = exact[point + 1 + static_cast<size_t>(decimals)] >= '5';
+  if (roundUp) {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const size_t integerDigits = digits.size() - static_cast<size_t>(decimals);
+  std::string text = std::signbit(value) ? "-" : "";
+  text += digits.substr(0, integerDigits);
+  if (decimals > 0) text += "." + digits.substr(integerDigits);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<double> readDouble(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  const char* first = bytes.constData();
+  const char* last = first + bytes.size();
+  const bool hadPlus = first != last && *first == '+';
+  if (hadPlus) ++first;  // from_chars refuses a leading plus
+  if (first == last || *first == '+' || (hadPlus && *first == '-')) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
 }  // namespace kiv

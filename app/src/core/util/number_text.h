@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kiv {
 
@@ -13,5 +14,16 @@ QString shortestDoubleText(double value);
 // The digits of a whole value (truncated toward zero) when it equals its rounding and is 0 or
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
+
+// Fixed-point text with exactly `decimals` digits after the point (none for 0), rounded on the
+// exact binary value with ties away from zero: 2.675 (really 2.67499…) gives "2.67", 0.125 gives
+// "0.13", -5 gives "-5.00", and a negative value that rounds to zero keeps its sign ("-0.00").
+// Magnitudes of 1e21 and more give shortestDoubleText, as do NaN and the infinities. decimals is
+// clamped to 0..20.
+QString fixedDecimals(double value, int decimals);
+
+// The double a whole text spells ("-1", "+2.5", ".5", "1e3", "inf", "nan"), read locale-free;
+// none for anything else, leading or trailing spaces included.
+std::optional<double> readDouble(const QString& text);
 
 }  // namespace kiv

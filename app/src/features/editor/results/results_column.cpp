@@ -11,6 +11,8 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/plots/plot_badge.h"
+#include "kiv/app/features/plots/plot_viewer.h"
 
 namespace kiv {
 
@@ -34,6 +36,7 @@ void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
   m_rowCount = rowCount;
   m_activeRow = activeRow;
   trackErrors();
+  if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
   update();
 }
 
@@ -120,6 +123,10 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
     if (row.line == m_activeRow) painter.fillRect(row.box, activeBand);
     const std::optional<SplitRow> split = splitRow(row.line);
     if (!split) continue;
+    if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row.line, row.box)) {
+      paintPlotBadge(painter, *badge, devicePixelRatioF());
+      continue;
+    }
     painter.save();
     paintResultPill(painter, layoutOf(row, *split, style), devicePixelRatioF());
     painter.restore();
@@ -133,18 +140,22 @@ void ResultsColumn::setHoveredRow(std::optional<int> line) {
 }
 
 void ResultsColumn::mouseMoveEvent(QMouseEvent* event) {
+  setPointer(event->position());
   const std::optional<RowInView> row = rowAt(event->position());
   std::optional<SplitRow> split = row ? splitRow(row->line) : std::nullopt;
   bool clickable = false;
   if (row && split) {
     const ResultPillLayout layout = layoutOf(*row, *split, currentStyle());
     clickable = layout.clickCursor && layout.box.contains(event->position());
+    if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box))
+      clickable = badge->box.contains(event->position());
   }
   setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setHoveredRow(row && split ? std::optional<int>(row->line) : std::nullopt);
 }
 
 void ResultsColumn::leaveEvent(QEvent* /*event*/) {
+  setPointer(std::nullopt);
   setHoveredRow(std::nullopt);
 }
 
@@ -162,6 +173,11 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
   const std::optional<PillPress> press = pressOf(event->button());
   const std::optional<RowInView> row = rowAt(event->position());
   if (!press || !row) return;
+  if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box)) {
+    if (*press == PillPress::primary && badge->box.contains(event->position()))
+      PlotViewer::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot);
+    return;
+  }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
     pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), *press,
                     event->globalPosition().toPoint());
@@ -182,8 +198,10 @@ bool ResultsColumn::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<RowInView> row = rowAt(help->pos());
     const std::optional<SplitRow> split = row ? splitRow(row->line) : std::nullopt;
-    const QString tip =
+    QString tip =
         split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
+    if (const std::optional<PlotBadgeLayout> badge = row ? plotBadgeAt(row->line, row->box) : std::nullopt)
+      tip = badge->box.contains(help->pos()) ? badge->tooltip : QString();
     if (tip.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
@@ -193,6 +211,33 @@ bool ResultsColumn::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+std::optional<PlotBadgeLayout> ResultsColumn::plotBadgeAt(int line, const QRectF& box) const {
+  if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
+  const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
+  if (record.plot3d || !record.plot) return std::nullopt;
+  // The badge's hover state depends on where it lies, so lay it out once to find out.
+  const auto layout = [&](bool hovered) {
+    return plotBadgeForLine(record, box, m_editor->lineHeight(), m_editor->fontSize(), hovered);
+  };
+  const bool hovered = m_pointer && layout(false)->box.contains(*m_pointer);
+  return layout(hovered);
+}
+
+void ResultsColumn::setPointer(std::optional<QPointF> point) {
+  // Only a change of the hovered badge repaints.
+  const auto hoveredBadge = [this]() -> std::optional<int> {
+    if (!m_pointer) return std::nullopt;
+    const std::optional<RowInView> row = rowAt(*m_pointer);
+    if (!row) return std::nullopt;
+    const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box);
+    if (!badge || !badge->box.contains(*m_pointer)) return std::nullopt;
+    return row->line;
+  };
+  const std::optional<int> before = hoveredBadge();
+  m_pointer = point;
+  if (hoveredBadge() != before) update();
 }
 
 void ResultsColumn::wheelEvent(QWheelEvent* event) {

@@ -10,6 +10,7 @@
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 #include "kiv/app/features/editor/results/result_pill_layout.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
 
@@ -43,6 +44,8 @@ class ResultsColumn : public QWidget {
   // What row `line` shows now, when it is in view and has a result.
   std::optional<ResultPillLayout> rowLayout(int line) const;
   std::optional<SplitRow> splitRow(int line) const;
+  // The 2-D plot badge of row `line` inside box, when its record carries a 2-D plot.
+  std::optional<PlotBadgeLayout> plotBadgeAt(int line, const QRectF& box) const;
 
  protected:
   bool event(QEvent* event) override;
@@ -65,6 +68,7 @@ class ResultsColumn : public QWidget {
   ResultPillStyle currentStyle() const;
   void trackErrors();
   void setHoveredRow(std::optional<int> line);
+  void setPointer(std::optional<QPointF> point);
 
   QPointer<EditorTextField> m_editor;
   LineResults m_lines;
@@ -72,6 +76,7 @@ class ResultsColumn : public QWidget {
   int m_activeRow = 0;
   QString m_scopeId;
   std::optional<int> m_hoveredRow;
+  std::optional<QPointF> m_pointer;  // over the column
   std::unique_ptr<ErrorRevealTracker> m_errors;
 };
 

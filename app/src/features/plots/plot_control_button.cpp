@@ -1,0 +1,156 @@
+#include "kiv/app/features/plots/plot_control_button.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+
+namespace kiv {
+namespace {
+
+constexpr int kPadX = 8;
+constexpr int kHeight = 24;
+constexpr int kIconSize = 14;
+constexpr int kGap = 5;
+constexpr int kDotSize = 9;
+
+}  // namespace
+
+PlotControlButton::PlotControlButton(const QString& key, const QString& text, const QIcon& icon,
+                                     const QString& tooltip, QWidget* parent)
+    : QAbstractButton(parent) {
+  setObjectName(key);
+  setText(text);
+  setIcon(icon);
+  if (!tooltip.isEmpty()) setToolTip(tooltip);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PlotControlButton::setSelected(bool selected, const QColor& tint) {
+  if (m_selected == selected && m_tint == tint) return;
+  m_selected = selected;
+  m_tint = tint;
+  updateGeometry();
+  update();
+}
+
+void PlotControlButton::setDot(std::optional<QColor> color) {
+  m_dot = color;
+  updateGeometry();
+  update();
+}
+
+void PlotControlButton::setTrailingIcon(const QIcon& icon) {
+  m_trailing = icon;
+  updateGeometry();
+  update();
+}
+
+void PlotControlButton::setStruck(bool struck) {
+  m_struck = struck;
+  update();
+}
+
+void PlotControlButton::setSquare(int side) {
+  m_square = side;
+  updateGeometry();
+}
+
+QFont PlotControlButton::textFont() const {
+  QFont font = this->font();
+  font.setPixelSize(12);
+  font.setWeight(m_selected ? QFont::Bold : QFont::Medium);
+  return font;
+}
+
+QSize PlotControlButton::sizeHint() const {
+  if (m_square > 0) return {m_square, m_square};
+  double width = 2 * kPadX;
+  int parts = 0;
+  if (m_dot) {
+    width += kDotSize;
+    ++parts;
+  }
+  if (!icon().isNull()) {
+    width += kIconSize;
+    ++parts;
+  }
+  if (!text().isEmpty()) {
+    // Measured bold, so selecting a segment does not move its neighbours.
+    QFont bold = textFont();
+    bold.setWeight(QFont::Bold);
+    width += QFontMetricsF(bold).horizontalAdvance(text());
+    ++parts;
+  }
+  if (!m_trailing.isNull()) {
+    width += kIconSize;
+    ++parts;
+  }
+  width += std::max(0, parts - 1) * kGap;
+  return {static_cast<int>(std::ceil(width)), kHeight};
+}
+
+void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (m_selected) {
+    painter.setPen(QPen(withAlpha(m_tint, 110), 1));
+    painter.setBrush(withAlpha(m_tint, 38));
+  } else {
+    painter.setPen(m_hovered ? QPen(tokens.hairlineBorder(), 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_hovered ? tokens.surfaceHover() : QColor(Qt::transparent));
+  }
+  painter.drawRoundedRect(box, 6, 6);
+
+  const QColor content = m_selected ? m_tint : tokens.textMuted();
+  const double middle = height() / 2.0;
+  double x = m_square > 0 ? (width() - kIconSize) / 2.0 : kPadX;
+  if (m_dot) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(*m_dot);
+    painter.drawEllipse(QRectF(x, middle - kDotSize / 2.0, kDotSize, kDotSize));
+    x += kDotSize + kGap;
+  }
+  if (!icon().isNull()) {
+    painter.drawPixmap(QPointF(x, middle - kIconSize / 2.0),
+                       tintedPixmap(icon(), kIconSize, content, devicePixelRatioF()));
+    x += kIconSize + kGap;
+  }
+  if (!text().isEmpty()) {
+    const QFont font = textFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(m_dot && !m_struck ? tokens.textPrimary() : content);
+    const double textWidth = metrics.horizontalAdvance(text());
+    painter.drawText(QPointF(x, middle + (metrics.ascent() - metrics.descent()) / 2), text());
+    if (m_struck) {
+      painter.setPen(QPen(content, 1));
+      painter.drawLine(QPointF(x, middle), QPointF(x + textWidth, middle));
+    }
+    x += textWidth + kGap;
+  }
+  if (!m_trailing.isNull()) {
+    painter.drawPixmap(QPointF(x, middle - kIconSize / 2.0),
+                       tintedPixmap(m_trailing, kIconSize, content, devicePixelRatioF()));
+  }
+}
+
+void PlotControlButton::enterEvent(QEnterEvent* event) {
+  m_hovered = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void PlotControlButton::leaveEvent(QEvent* event) {
+  m_hovered = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace kiv

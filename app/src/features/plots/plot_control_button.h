@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
+#include <optional>
+
+namespace kiv {
+
+// A segment, chip or icon button of the plot viewer. It carries its identifying key as its object
+// name. Selected: a tint at low alpha behind, a tinted border and bold text in the tint; otherwise
+// no fill and medium-weight muted text.
+class PlotControlButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  PlotControlButton(const QString& key, const QString& text, const QIcon& icon = {},
+                    const QString& tooltip = {}, QWidget* parent = nullptr);
+
+  bool isSelected() const { return m_selected; }
+  void setSelected(bool selected, const QColor& tint);
+  // A legend chip's dot before the text, and its eye after it.
+  void setDot(std::optional<QColor> color);
+  void setTrailingIcon(const QIcon& icon);
+  void setStruck(bool struck);
+  bool isStruck() const { return m_struck; }
+  // A fixed square box for an icon-only button.
+  void setSquare(int side);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QFont textFont() const;
+
+  bool m_selected = false;
+  bool m_hovered = false;
+  bool m_struck = false;
+  QColor m_tint;
+  std::optional<QColor> m_dot;
+  QIcon m_trailing;
+  int m_square = 0;
+};
+
+}  // namespace kiv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace kiv {
+
+// The chart's number texts, all fixed-point with ties away from zero (fixedDecimals).
+
+// A compact number for the footer ranges: "1.5M", "25k", "2.5k", "120", "3.1", "0.0".
+QString formatAxisNumber(double value);
+// A y label whose decimals follow the span of the axis: "0" for (near) zero, "M" and "k" forms
+// for large values, else 3, 2, 1 or 0 decimals for a range below 0.05, 0.5, 10 or larger.
+QString formatRangeNumber(double value, double range);
+// An x label at u on an axis xRange wide.
+QString formatXAxisLabel(double u, double xRange);
+
+}  // namespace kiv

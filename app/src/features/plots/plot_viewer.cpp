@@ -1,0 +1,416 @@
+#include "kiv/app/features/plots/plot_viewer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/features/plots/chart_painter.h"
+#include "kiv/app/features/plots/manual_range_dialog.h"
+#include "kiv/app/features/plots/plot_control_button.h"
+#include "kiv/app/features/plots/plot_icons.h"
+#include "kiv/app/features/plots/plot_page.h"
+
+namespace kiv {
+namespace {
+
+const QColor kZoomIndigo = QColor::fromRgba(0xFF6366F1);
+constexpr int kChartRadius = 8;
+constexpr int kDialogRadius = 12;
+const QMargins kScreenInsets(16, 24, 16, 24);
+
+QLabel* stripLabel(const QString& text, const AppTokens& tokens) {
+  auto* label = new QLabel(text);
+  QFont font = label->font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, tokens.textMuted());
+  label->setPalette(palette);
+  return label;
+}
+
+// A one-line label that cuts its text with an ellipsis to the width it gets.
+class ElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override { return {10, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+};
+
+void setTextStyle(QLabel& label, const TextStyle& style) {
+  label.setFont(style.font());
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, style.color);
+  label.setPalette(palette);
+}
+
+}  // namespace
+
+// ---- chart area ----
+
+PlotChartArea::PlotChartArea(PlotViewerState& state, std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), m_state(state), m_changed(std::move(changed)) {
+  setObjectName(QStringLiteral("plot_chart_area"));
+  setMouseTracking(true);
+  setCursor(Qt::CrossCursor);
+  setMinimumHeight(120);
+}
+
+void PlotChartArea::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(rect()), kChartRadius, kChartRadius);
+  painter.setClipPath(clip);
+  painter.fillRect(rect(), tokens.bgSecondary());
+  const ChartColors colors = ChartColors::current();
+  const ChartLayout layout = layoutChart(m_state.plot(), m_state.chartView(), QSizeF(size()), colors);
+  paintChart(painter, layout, m_state.style(), colors);
+}
+
+void PlotChartArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_pressed = true;
+  m_lastX = event->position().x();
+}
+
+void PlotChartArea::mouseMoveEvent(QMouseEvent* event) {
+  const double x = event->position().x();
+  if (m_pressed && (event->buttons() & Qt::LeftButton)) {
+    if (!m_state.isDragging()) {
+      m_state.startDrag();
+      setCursor(Qt::ClosedHandCursor);
+    }
+    m_state.dragBy(x - m_lastX, width());
+    m_lastX = x;
+    m_state.setHoverPosition(event->position());
+    m_changed();
+    return;
+  }
+  // Hovering changes only the chart's read-out.
+  m_state.setHoverPosition(event->position());
+  update();
+}
+
+void PlotChartArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_pressed = false;
+  if (m_state.isDragging()) {
+    m_state.endDrag();
+    setCursor(Qt::CrossCursor);
+    m_changed();
+  }
+}
+
+void PlotChartArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_state.resetZoom();
+  m_changed();
+}
+
+void PlotChartArea::wheelEvent(QWheelEvent* event) {
+  // Wheel up (away from the user) zooms in: its delta counts as negative here.
+  const double delta = -event->angleDelta().y();
+  event->accept();
+  if (delta == 0) return;
+  m_state.wheel(event->position().x(), delta, width());
+  m_changed();
+}
+
+void PlotChartArea::leaveEvent(QEvent* /*event*/) {
+  m_state.setHoverPosition(std::nullopt);
+  update();
+}
+
+// ---- viewer ----
+
+PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
+    : QFrame(parent), m_state(std::move(plot)), m_openHtml(std::move(openHtml)) {
+  setObjectName(QStringLiteral("plot_viewer"));
+  if (!m_openHtml) {
+    m_openHtml = [](const QString& html, const QString& name) {
+      return WindowService::instance().openHtmlInBrowser(html, name);
+    };
+  }
+  const AppTokens tokens = AppTokens::current();
+  setStyleSheet(
+      QStringLiteral("#plot_viewer { background: %1; border: 1px solid %2; border-radius: %3px; }")
+          .arg(tokens.bgPrimary().name(QColor::HexArgb), tokens.hairlineBorder().name(QColor::HexArgb))
+          .arg(kDialogRadius));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(8);
+
+  auto* titleRow = new QHBoxLayout();
+  titleRow->setSpacing(6);
+  buildTitleRow(*titleRow);
+  column->addLayout(titleRow);
+  column->addWidget(buildToolStrip());
+
+  m_chart = new PlotChartArea(
+      m_state, [this] { refresh(); }, this);
+  column->addWidget(m_chart, 1);
+
+  auto* footer = new QHBoxLayout();
+  m_footerRange = new ElidingLabel(this);
+  m_footerRange->setObjectName(QStringLiteral("footer_range_text"));
+  m_sampling = new QLabel(this);
+  m_sampling->setObjectName(QStringLiteral("footer_sampling_text"));
+  TextStyle caption = AppTypography::current().caption();
+  caption.size = 11;
+  setTextStyle(*m_footerRange, caption);
+  setTextStyle(*m_sampling, AppTypography::current().telemetryLabel());
+  m_footerRange->setMinimumWidth(10);
+  footer->addWidget(m_footerRange, 1);
+  footer->addWidget(m_sampling);
+  column->addLayout(footer);
+  refresh();
+}
+
+QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml) {
+  auto* viewer = new PlotViewer(plot, std::move(openHtml));
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, viewer, preferredSize, kScreenInsets);
+  return barrier;
+}
+
+PlotControlButton* PlotViewer::addButton(QHBoxLayout& row, const QString& key, const QString& text,
+                                         const QIcon& icon, const QString& tooltip,
+                                         std::function<void()> action) {
+  auto* button = new PlotControlButton(key, text, icon, tooltip, this);
+  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
+    action();
+    refresh();
+  });
+  row.addWidget(button);
+  return button;
+}
+
+void PlotViewer::buildTitleRow(QHBoxLayout& row) {
+  const AppTokens tokens = AppTokens::current();
+  auto* icon = new QLabel(this);
+  icon->setPixmap(tintedPixmap(lineChartIcon(), 18, tokens.syntaxResult(), devicePixelRatioF()));
+  row.addWidget(icon);
+  m_title = new ElidingLabel(this);
+  m_title->setObjectName(QStringLiteral("plot_title"));
+  TextStyle title = AppTypography::current().title();
+  title.size = 16;
+  setTextStyle(*m_title, title);
+  m_title->setMinimumWidth(40);
+  row.addWidget(m_title, 1);
+
+  const bool severalSeries = m_state.plot().series.size() >= 2;
+  const std::vector<std::pair<const char*, PlotScaleMode>> scales = {
+      {"Lin", PlotScaleMode::linear}, {"Log", PlotScaleMode::logarithmic}, {"Dual", PlotScaleMode::dualAxis}};
+  for (const auto& [text, mode] : scales) {
+    if (mode == PlotScaleMode::dualAxis && !severalSeries) continue;
+    PlotControlButton* segment =
+        addButton(row, QStringLiteral("scale_") + QLatin1String(text), translatedKitText(text), {}, {},
+                  [this, mode = mode] { m_state.setScaleMode(mode); });
+    m_scaleSegments.emplace_back(segment, mode);
+  }
+  m_domainBadge = addButton(row, QStringLiteral("domain_badge_btn"), {}, tuneIcon(),
+                            translatedKitText("Click to manually enter domain bounds [xMin, xMax]"),
+                            [this] { openManualRangeDialog(); });
+  addButton(row, QStringLiteral("open_in_browser_btn"), {}, openInBrowserIcon(),
+            translatedKitText("Open plot in web browser"), [this] { openInBrowser(); })
+      ->setSquare(26);
+  addButton(row, QStringLiteral("close_btn"), {}, closeIcon(), {}, [this] { closeViewer(); })->setSquare(26);
+}
+
+QWidget* PlotViewer::buildToolStrip() {
+  const AppTokens tokens = AppTokens::current();
+  auto* strip = new QWidget();
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+
+  if (!m_state.plot().series.empty()) {
+    row->addWidget(stripLabel(translatedKitText("Curves: "), tokens));
+    for (size_t i = 0; i < m_state.plot().series.size(); ++i) {
+      const int index = static_cast<int>(i);
+      PlotControlButton* chip = addButton(*row, QStringLiteral("curve_") + QString::number(index),
+                                          qtText(m_state.plot().series[i].name), {}, {},
+                                          [this, index] { m_state.toggleSeries(index); });
+      m_curveChips.push_back(chip);
+    }
+    row->addSpacing(10);
+  }
+
+  if (m_state.isSymmetricDomain()) {
+    m_fullSegment = addButton(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
+                              [this] { m_state.resetZoom(); });
+    for (const double end : {5.0, 3.0}) {
+      const QString text = QStringLiteral("[-%1, %1]").arg(end);
+      PlotControlButton* segment = addButton(*row, QStringLiteral("zoom_") + text, text, {}, {},
+                                             [this, end] { m_state.setCustomDomain(-end, end); });
+      m_symmetricSegments.push_back({segment, {-end, end}});
+    }
+    row->addSpacing(6);
+  }
+  row->addWidget(stripLabel(translatedKitText("Zoom: "), tokens));
+  addButton(*row, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"), [this] {
+    m_state.zoomOut();
+  })->setSquare(22);
+  m_zoomPill = addButton(*row, QStringLiteral("zoom_level_pill"), {}, {},
+                         translatedKitText("Current zoom • Click to fit 100%"), [this] {
+                           if (m_state.isZoomed()) m_state.resetZoom();
+                         });
+  addButton(*row, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"), [this] {
+    m_state.zoomIn();
+  })->setSquare(22);
+  addButton(*row, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
+            translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
+  addButton(*row, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
+            [this] { m_state.panByFraction(-0.25); })
+      ->setSquare(22);
+  addButton(*row, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(), translatedKitText("Pan Right"),
+            [this] { m_state.panByFraction(0.25); })
+      ->setSquare(22);
+  if (!m_state.isSymmetricDomain()) {
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const QString text = QString::number(m) + QLatin1Char('x');
+      PlotControlButton* preset = addButton(*row, QStringLiteral("zoom_preset_") + text, text, {}, {},
+                                            [this, m] { m_state.setPresetMultiplier(m); });
+      m_presets.emplace_back(preset, m);
+    }
+  }
+  row->addSpacing(10);
+  row->addWidget(stripLabel(translatedKitText("Style: "), tokens));
+  const std::vector<std::pair<const char*, Plot2dStyle>> styles = {{"Line", Plot2dStyle::line},
+                                                                   {"Stem", Plot2dStyle::stem},
+                                                                   {"Scatter", Plot2dStyle::scatter},
+                                                                   {"Area", Plot2dStyle::area}};
+  for (const auto& [text, style] : styles) {
+    PlotControlButton* segment =
+        addButton(*row, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
+                  [this, style = style] { m_state.setStyle(style); });
+    m_styleSegments.emplace_back(segment, style);
+  }
+  row->addStretch(1);
+
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("plot_tool_strip"));
+  scroller->setWidget(strip);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller->setFixedHeight(strip->sizeHint().height() + 8);
+  scroller->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                     "QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
+                     "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 24px; }"
+                     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                     "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+          .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+  return scroller;
+}
+
+QString PlotViewer::titleText() const {
+  return translatedKitText("Plot: ") + qtText(m_state.plot().label);
+}
+
+QString PlotViewer::footerRangeText() const {
+  return m_state.footerRangeText();
+}
+
+QString PlotViewer::samplingText() const {
+  return m_state.samplingText();
+}
+
+void PlotViewer::refresh() {
+  const AppTokens tokens = AppTokens::current();
+  const QColor accent = tokens.syntaxResult();
+  m_title->setText(titleText());
+  for (auto& [segment, mode] : m_scaleSegments) segment->setSelected(m_state.scaleMode() == mode, accent);
+  for (auto& [segment, style] : m_styleSegments) segment->setSelected(m_state.style() == style, accent);
+  m_domainBadge->setText(m_state.domainBadgeText());
+  m_domainBadge->updateGeometry();
+  for (size_t i = 0; i < m_curveChips.size(); ++i) {
+    const bool hidden = m_state.hiddenSeries().contains(static_cast<int>(i));
+    PlotControlButton* chip = m_curveChips[i];
+    chip->setDot(hidden ? tokens.textMuted() : plotSeriesColor(static_cast<int>(i), accent));
+    chip->setStruck(hidden);
+    chip->setTrailingIcon(hidden ? eyeOffIcon() : eyeIcon());
+  }
+  if (m_fullSegment) m_fullSegment->setSelected(m_state.fullSegmentSelected(), kZoomIndigo);
+  for (auto& [segment, ends] : m_symmetricSegments)
+    segment->setSelected(m_state.symmetricSegmentSelected(ends.first, ends.second), kZoomIndigo);
+  for (auto& [preset, m] : m_presets) preset->setSelected(m_state.presetSelected(m), kZoomIndigo);
+  const bool zoomed = m_state.isZoomed();
+  m_zoomPill->setText(m_state.zoomFactorLabel());
+  m_zoomPill->setTrailingIcon(zoomed ? resetZoomIcon() : QIcon());
+  m_zoomPill->setSelected(zoomed, kZoomIndigo);
+  m_zoomPill->setCursor(zoomed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  m_footerRange->setText(footerRangeText());
+  m_sampling->setText(samplingText());
+  m_chart->update();
+}
+
+void PlotViewer::closeViewer() {
+  if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
+    barrier->dismiss();
+  } else {
+    close();
+  }
+}
+
+void PlotViewer::openManualRangeDialog() {
+  ManualRangeDialog::open(this, m_state.viewXMin(), m_state.viewXMax(),
+                          [viewer = QPointer<PlotViewer>(this)](double min, double max) {
+                            if (!viewer || !viewer->m_state.setCustomDomain(min, max)) return false;
+                            viewer->refresh();
+                            return true;
+                          });
+}
+
+void PlotViewer::openInBrowser() {
+  const QString label = qtText(m_state.plot().label);
+  const bool opened = m_openHtml(generateStandalonePlotHtml(m_state.plot()), QStringLiteral("plot_") + label);
+  if (!opened || !isVisible()) return;
+  ToastOptions options;
+  options.duration = AppToast::defaultDuration;
+  AppToast::show(this,
+                 translatedKitText("Opened ") + QLatin1Char('"') + label + QLatin1Char('"') +
+                     translatedKitText(" plot in web browser"),
+                 std::move(options));
+}
+
+void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines) {
+  static bool opened = !qEnvironmentVariableIsSet("KIV_SCREENSHOT_PLOT_VIEWER");
+  if (opened) return;
+  for (const LineResultDto& line : lines) {
+    if (!line.plot || line.plot3d) continue;
+    opened = true;
+    // After the window has settled, so the viewer covers it whole.
+    QTimer::singleShot(500, context, [context, plot = *line.plot] { PlotViewer::open(context, plot); });
+    return;
+  }
+}
+
+}  // namespace kiv
