@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kPadX = 8;
 constexpr int kHeight = 24;
-constexpr int kIconSize = 14;
-constexpr int kGap = 5;
+constexpr int kButtonIconSize = 14;
+constexpr int kButtonGap = 5;
 constexpr int kDotSize = 9;
 
 }  // namespace
@@ -76,7 +76,7 @@ QSize PlotControlButton::sizeHint() const {
     ++parts;
   }
   if (!icon().isNull()) {
-    width += kIconSize;
+    width += kButtonIconSize;
     ++parts;
   }
   if (!text().isEmpty()) {
@@ -87,10 +87,10 @@ QSize PlotControlButton::sizeHint() const {
     ++parts;
   }
   if (!m_trailing.isNull()) {
-    width += kIconSize;
+    width += kButtonIconSize;
     ++parts;
   }
-  width += std::max(0, parts - 1) * kGap;
+  width += std::max(0, parts - 1) * kButtonGap;
   return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
@@ -110,17 +110,17 @@ void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
 
   const QColor content = m_selected ? m_tint : tokens.textMuted();
   const double middle = height() / 2.0;
-  double x = m_square > 0 ? (width() - kIconSize) / 2.0 : kPadX;
+  double x = m_square > 0 ? (width() - kButtonIconSize) / 2.0 : kPadX;
   if (m_dot) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(*m_dot);
     painter.drawEllipse(QRectF(x, middle - kDotSize / 2.0, kDotSize, kDotSize));
-    x += kDotSize + kGap;
+    x += kDotSize + kButtonGap;
   }
   if (!icon().isNull()) {
-    painter.drawPixmap(QPointF(x, middle - kIconSize / 2.0),
-                       tintedPixmap(icon(), kIconSize, content, devicePixelRatioF()));
-    x += kIconSize + kGap;
+    painter.drawPixmap(QPointF(x, middle - kButtonIconSize / 2.0),
+                       tintedPixmap(icon(), kButtonIconSize, content, devicePixelRatioF()));
+    x += kButtonIconSize + kButtonGap;
   }
   if (!text().isEmpty()) {
     const QFont font = textFont();
@@ -133,11 +133,11 @@ void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
       painter.setPen(QPen(content, 1));
       painter.drawLine(QPointF(x, middle), QPointF(x + textWidth, middle));
     }
-    x += textWidth + kGap;
+    x += textWidth + kButtonGap;
   }
   if (!m_trailing.isNull()) {
-    painter.drawPixmap(QPointF(x, middle - kIconSize / 2.0),
-                       tintedPixmap(m_trailing, kIconSize, content, devicePixelRatioF()));
+    painter.drawPixmap(QPointF(x, middle - kButtonIconSize / 2.0),
+                       tintedPixmap(m_trailing, kButtonIconSize, content, devicePixelRatioF()));
   }
 }
 
