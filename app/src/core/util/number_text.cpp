@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kPositionalLow = 1e-6;
 constexpr double kPositionalHigh = 1e21;
+constexpr int kMaxFixedDecimals = 340;
 
 }  // namespace
 
@@ -56,6 +57,36 @@ QString wholeOrShortestDoubleText(double value, double limit) {
     return QString::number(whole);
   }
   return shortestDoubleText(value);
+}
+
+QString fixedDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return shortestDoubleText(value);
+  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+  // Every double has a finite decimal expansion of at most 1074 digits after the point, so this
+  // many digits are its exact value; the first digit past the kept ones decides the rounding.
+  constexpr int kExactDigits = 1100;
+  std::string exact(400 + kExactDigits, '\0');
+  const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::abs(value),
+                                     std::chars_format::fixed, kExactDigits);
+  exact.resize(static_cast<size_t>(written.ptr - exact.data()));
+  const size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<size_t>(decimals));
+  if (exact[point + 1 + static_cast<size_t>(decimals)] >= '5') {
+    // Add one in the last kept place, carrying to the left.
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const size_t integerDigits = digits.size() - static_cast<size_t>(decimals);
+  std::string text = digits.substr(0, integerDigits);
+  if (decimals > 0) text += "." + digits.substr(integerDigits);
+  const bool isZero = digits.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !isZero) text.insert(text.begin(), '-');
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace kiv

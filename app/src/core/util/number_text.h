@@ -14,4 +14,10 @@ QString shortestDoubleText(double value);
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
 
+// The value with exactly `decimals` digits after the point (none and no point for 0), rounded on
+// its exact binary value with ties away from zero: 0.125 gives "0.13", 2.675 (just below) "2.67".
+// A value that rounds to zero has no sign. Locale-free; "NaN", "Infinity" and "-Infinity" for
+// values that are not finite.
+QString fixedDecimals(double value, int decimals);
+
 }  // namespace kiv

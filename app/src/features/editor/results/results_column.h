@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ class ResultsColumn : public QWidget {
   // What row `line` shows now, when it is in view and has a result.
   std::optional<ResultPillLayout> rowLayout(int line) const;
   std::optional<SplitRow> splitRow(int line) const;
+
+ signals:
+  // A control of a row reported a new value: the row's 0-based line, the record's label as
+  // received, and the value (a double, bool, option text, star count or "#rrggbb" colour).
+  void controlChanged(int line, const QString& label, const QVariant& value);
 
  protected:
   bool event(QEvent* event) override;
