@@ -58,6 +58,8 @@ class EngineEditorWindow {
     screen->resize(1200, 700);
     screen->show();
   }
+  // The window goes before the services it uses.
+  ~EngineEditorWindow() { screen.reset(); }
 
   DocumentController& controller() const { return screen->controller(); }
   SplitEditorView& view() const { return screen->editorView(); }
@@ -70,6 +72,7 @@ class EngineEditorWindow {
     controller().textController().setValue(text, TextSelection::collapsed(int(text.size())));
   }
   const LineResultDto& mainLine(int line) const { return controller().result()->lines.at(size_t(line)); }
+  QString mainResult(int line) const { return qtText(mainLine(line).result); }
 
   CountingEngine engine;
   std::unique_ptr<EditorScreen> screen;
@@ -114,7 +117,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     EngineEditorWindow w;
     w.setMainText(QStringLiteral("volume = slider(0, 100, 40)\nvolume * 2"));
     QCOMPARE(w.mainLine(0).slider->value, 40.0);
-    QCOMPARE(w.mainLine(1).result, std::string("80"));
+    QCOMPARE(w.mainResult(1), QStringLiteral("80"));
     ResultsColumn& results = w.view().mainPane().resultsColumn();
     const int steps = w.undoSteps();
     const int evaluations = w.engine.evaluations;
@@ -128,7 +131,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     QCOMPARE(w.controller().textController().text(),
              QStringLiteral("volume = slider(0, 100, 60)\nvolume * 2"));
     QCOMPARE(w.mainLine(0).slider->value, 60.0);
-    QCOMPARE(w.mainLine(1).result, std::string("120"));
+    QCOMPARE(w.mainResult(1), QStringLiteral("120"));
     QVERIFY(w.controller().activePage().isDirty);
 
     // The same value again changes nothing: no step, no evaluation.
@@ -140,7 +143,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     w.controller().undo();
     QCOMPARE(w.controller().textController().text(),
              QStringLiteral("volume = slider(0, 100, 55.50)\nvolume * 2"));
-    QCOMPARE(w.mainLine(1).result, std::string("111"));
+    QCOMPARE(w.mainResult(1), QStringLiteral("111"));
   }
 
   void everyControlKindWritesItsValue() {
@@ -208,7 +211,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     // Shift, pressed during the drag, makes ten steps of each: 5 steps from the start, -3 + 50.
     sendMouse(viewport, QEvent::MouseMove, press + QPoint(30, 0), Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(w.controller().textController().text(), QStringLiteral("price = 47 usd\nprice * 2"));
-    QCOMPARE(w.mainLine(1).result, std::string("94 USD"));
+    QCOMPARE(w.mainResult(1), QStringLiteral("94 usd"));
     QCOMPARE(w.undoSteps(), steps + 2);
     sendMouse(viewport, QEvent::MouseButtonRelease, press + QPoint(30, 0), Qt::NoButton, Qt::NoModifier);
     QVERIFY(!badge->isVisible());

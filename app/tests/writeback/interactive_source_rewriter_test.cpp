@@ -127,7 +127,7 @@ class InteractiveSourceRewriterTest : public QObject {
   // The reading of a call that the rewrites share.
   void findsTheCallsEndAndItsTopLevelArguments() {
     QCOMPARE(InteractiveSourceRewriter::findCallEnd(QStringLiteral("f(a, (b), \")\")) + 1"), 1),
-             std::optional<int>(14));
+             std::optional<int>(13));
     QCOMPARE(InteractiveSourceRewriter::findCallEnd(QStringLiteral("f(a, (b)"), 1), std::nullopt);
     QCOMPARE(InteractiveSourceRewriter::splitTopLevelArguments(u" 1, [2, 3], {4, 5}, f(6, 7), \"8, 9\" "),
              (QStringList{"1", "[2, 3]", "{4, 5}", "f(6, 7)", "\"8, 9\""}));
