@@ -2,6 +2,7 @@
 
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/features/writeback/number_scrub.h"
+#include "kiv/app/features/writeback/scrub_badge.h"
 #include "support/test_main.h"
 
 namespace NumberScrub = kiv::NumberScrub;
@@ -102,6 +103,15 @@ class NumberScrubTest : public QObject {
     QCOMPARE(target->decimals, 2);
     QCOMPARE(target->integerWidth, 2);
     QCOMPARE(target->text, QStringLiteral("-02.50"));
+  }
+
+  // The badge stands 48 left of and 34 above the pointer, 12 from the editor's left, at most
+  // 140 from its right, never above its top.
+  void badgeFollowsThePointer() {
+    QCOMPARE(kiv::ScrubBadge::placeFor({200, 100}, 600), QPointF(152, 66));
+    QCOMPARE(kiv::ScrubBadge::placeFor({30, 20}, 600), QPointF(12, 0));
+    QCOMPARE(kiv::ScrubBadge::placeFor({590, 100}, 600), QPointF(460, 66));
+    QCOMPARE(kiv::ScrubBadge::placeFor({100, 100}, 100), QPointF(12, 66));
   }
 
   // Two decimals (and other counts) on the exact value, ties away from zero.

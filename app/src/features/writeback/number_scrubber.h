@@ -19,6 +19,8 @@ enum class EditorPane;
 // writes the number's new value into the line at every step (each step one edit of the document
 // controller, evaluated like typing), while a badge by the pointer shows the value. The release
 // ends it. While a scrub runs the text field does not see the drag, so no text gets selected.
+// Many Linux window managers take Alt+drag to move windows; there the scrub needs the window
+// manager's move key set to another modifier (Super, usually).
 class NumberScrubber : public QObject {
   Q_OBJECT
 
