@@ -146,6 +146,22 @@ class ControlWriteBackRealEngineTest : public QObject {
     QCOMPARE(w.mainResult(1), QStringLiteral("111"));
   }
 
+  // The caret keeps its offset while it fits the new text, else it goes to the end.
+  void theCaretKeepsItsOffsetWhileItFits() {
+    EngineEditorWindow w;
+    w.setMainText(QStringLiteral("x = slider(0, 100, 12.25)"));
+    EditorTextController& text = w.controller().textController();
+    ResultsColumn& results = w.view().mainPane().resultsColumn();
+    text.setSelection(TextSelection::range(2, 4));
+    emit results.controlChanged(0, QStringLiteral("x"), 13.0);
+    QCOMPARE(text.text(), QStringLiteral("x = slider(0, 100, 13)"));
+    QCOMPARE(text.selection(), TextSelection::range(2, 4));
+    text.setSelection(TextSelection::collapsed(int(text.text().size())));
+    emit results.controlChanged(0, QStringLiteral("x"), 9.0);
+    QCOMPARE(text.text(), QStringLiteral("x = slider(0, 100, 9)"));
+    QCOMPARE(text.selection(), TextSelection::collapsed(int(text.text().size())));
+  }
+
   void everyControlKindWritesItsValue() {
     EngineEditorWindow w;
     w.setMainText(QStringLiteral(
