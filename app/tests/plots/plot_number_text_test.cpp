@@ -27,7 +27,7 @@ class PlotNumberTextTest : public QObject {
     QTest::newRow("carry to a new digit") << 99.996 << 2 << "100.00";
     QTest::newRow("whole value") << -5.0 << 2 << "-5.00";
     QTest::newRow("zero") << 0.0 << 2 << "0.00";
-    QTest::newRow("small negative keeps its sign") << -0.001 << 2 << "-0.00";
+    QTest::newRow("small negative rounds to an unsigned zero") << -0.001 << 2 << "0.00";
     QTest::newRow("three decimals") << 3.14159 << 3 << "3.142";
     QTest::newRow("large positional") << 123456789012.5 << 1 << "123456789012.5";
     QTest::newRow("from 1e21 the shortest form") << 1.5e21 << 2 << "1.5e+21";

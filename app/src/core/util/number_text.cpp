@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kPositionalLow = 1e-6;
 constexpr double kPositionalHigh = 1e21;
+constexpr int kMaxFixedDecimals = 340;
 
 }  // namespace
 
@@ -60,7 +61,7 @@ QString wholeOrShortestDoubleText(double value, double limit) {
 
 QString fixedDecimals(double value, int decimals) {
   if (!std::isfinite(value) || std::abs(value) >= kPositionalHigh) return shortestDoubleText(value);
-  decimals = std::clamp(decimals, 0, 20);
+  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
   // Every finite double has an exact decimal expansion of at most 1074 fractional digits, so the
   // digit after the last one kept decides the rounding exactly: 5 or more rounds the magnitude up.
   constexpr int kExactDigits = 1074;
@@ -70,8 +71,8 @@ QString fixedDecimals(double value, int decimals) {
   exact.resize(static_cast<size_t>(written.ptr - exact.data()));
   const size_t point = exact.find('.');
   std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<size_t>(decimals));
-  const bool roundUp = exact[point + 1 + static_cast<size_t>(decimals)] >= '5';
-  if (roundUp) {
+  if (exact[point + 1 + static_cast<size_t>(decimals)] >= '5') {
+    // Add one in the last kept place, carrying to the left.
     size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0) {
@@ -81,9 +82,10 @@ QString fixedDecimals(double value, int decimals) {
     }
   }
   const size_t integerDigits = digits.size() - static_cast<size_t>(decimals);
-  std::string text = std::signbit(value) ? "-" : "";
-  text += digits.substr(0, integerDigits);
+  std::string text = digits.substr(0, integerDigits);
   if (decimals > 0) text += "." + digits.substr(integerDigits);
+  const bool isZero = digits.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !isZero) text.insert(text.begin(), '-');
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 

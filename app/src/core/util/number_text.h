@@ -15,11 +15,11 @@ QString shortestDoubleText(double value);
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
 
-// Fixed-point text with exactly `decimals` digits after the point (none for 0), rounded on the
-// exact binary value with ties away from zero: 2.675 (really 2.67499…) gives "2.67", 0.125 gives
-// "0.13", -5 gives "-5.00", and a negative value that rounds to zero keeps its sign ("-0.00").
+// Fixed-point text with exactly `decimals` digits after the point (none and no point for 0),
+// rounded on the exact binary value with ties away from zero: 2.675 (really 2.67499…) gives "2.67",
+// 0.125 gives "0.13", -5 gives "-5.00"; a value that rounds to zero has no sign. Locale-free.
 // Magnitudes of 1e21 and more give shortestDoubleText, as do NaN and the infinities. decimals is
-// clamped to 0..20.
+// clamped to 0..340.
 QString fixedDecimals(double value, int decimals);
 
 // The double a whole text spells ("-1", "+2.5", ".5", "1e3", "inf", "nan"), read locale-free;

@@ -181,6 +181,10 @@ class DocumentController : public QObject {
   void moveLines(bool up);
   // Offset where line n (0-based) of text starts.
   static int lineStartOffset(const QString& text, int n);
+  // Writes a pane's text as an edit of its own: one undo step that no typing joins, then the
+  // sheet is marked changed, saved and evaluated as after typing. For values written back from
+  // the results column and for number scrubbing.
+  void writePaneEdit(EditorPane pane, const QString& text, const TextSelection& selection);
   // Snippets come from the saved-function library; false while it cannot insert them.
   bool insertTextAtCursor(const QString& snippet, EditorPane pane = EditorPane::Main);
   QList<TextRange> findMatches(const QString& query, bool caseSensitive) const;
@@ -276,6 +280,8 @@ class DocumentController : public QObject {
   double m_fontSize = DocumentState::defaultFontSize;
   std::optional<QString> m_lastEngineSettingsText;
   bool m_userHasInteracted = false;
+  // The edit being made is a step of its own in the undo history (writePaneEdit).
+  bool m_editIsStep = false;
 };
 
 }  // namespace kiv

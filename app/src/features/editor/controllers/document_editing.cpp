@@ -1,6 +1,8 @@
 // The document controller's reaction to typing in either pane.
 #include "kiv/app/features/editor/controllers/document_controller.h"
 
+#include <utility>
+
 namespace kiv {
 
 // In the main pane a caret move alone only moves the caret line, and only the first change of a
@@ -20,7 +22,10 @@ void DocumentController::onPaneEdited(EditorPane pane) {
   }
 
   m_userHasInteracted = true;
-  if (textChanged) recordHistory(index ? m_tabs.at(*index).id : activePage().id, session.state().text, text);
+  if (textChanged) {
+    recordHistory(index ? m_tabs.at(*index).id : activePage().id, session.state().text,
+                  m_editIsStep ? std::nullopt : std::optional<QString>(text));
+  }
   const bool wasDirty = index && m_tabs.at(*index).isDirty;
   session.setText(text, line);
   if (index) {
@@ -30,6 +35,16 @@ void DocumentController::onPaneEdited(EditorPane pane) {
   }
   session.scheduleEvaluation();
   if (!detached && !wasDirty) emit changed();
+}
+
+void DocumentController::writePaneEdit(EditorPane pane, const QString& text, const TextSelection& selection) {
+  // Cleared again also when the write throws.
+  struct StepScope {
+    bool& flag;
+    bool previous;
+    ~StepScope() { flag = previous; }
+  } scope{m_editIsStep, std::exchange(m_editIsStep, true)};
+  this->pane(pane).editor().setValue(text, selection);
 }
 
 void DocumentController::recordHistory(const QString& pageId, const QString& previous,

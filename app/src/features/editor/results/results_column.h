@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -46,6 +47,11 @@ class ResultsColumn : public QWidget {
   std::optional<SplitRow> splitRow(int line) const;
   // The 2-D plot badge of row `line` inside box, when its record carries a 2-D plot.
   std::optional<PlotBadgeLayout> plotBadgeAt(int line, const QRectF& box) const;
+
+ signals:
+  // A control of a row reported a new value: the row's 0-based line, the record's label as
+  // received, and the value (a double, bool, option text, star count or "#rrggbb" colour).
+  void controlChanged(int line, const QString& label, const QVariant& value);
 
  protected:
   bool event(QEvent* event) override;

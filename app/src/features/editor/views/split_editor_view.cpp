@@ -12,6 +12,8 @@
 #include "kiv/app/features/editor/views/pane_geometry.h"
 #include "kiv/app/features/editor/views/split_divider.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/writeback/control_write_back.h"
+#include "kiv/app/features/writeback/number_scrubber.h"
 
 namespace kiv {
 
@@ -49,6 +51,16 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   for (WorkspacePane* pane : {m_mainPane, m_detachedPane}) {
     connect(pane, &WorkspacePane::splitRatioDragged, &controller, &DocumentController::setSplitRatio);
     connect(pane, &WorkspacePane::splitRatioReset, &controller, &DocumentController::resetSplitRatio);
+    // A control's new value is written into its line of that pane's sheet; Alt+drag on a number
+    // in the pane's editor scrubs it.
+    const EditorPane sheet = pane == m_detachedPane ? EditorPane::Detached : EditorPane::Main;
+    connect(&pane->resultsColumn(), &ResultsColumn::controlChanged, this,
+            [this, pane, sheet](int line, const QString& /*label*/, const QVariant& value) {
+              const ResultsColumn::LineResults& lines = pane->resultsColumn().lines();
+              const bool known = lines && line >= 0 && static_cast<size_t>(line) < lines->size();
+              writeBackControl(m_controller, sheet, known ? &lines->at(size_t(line)) : nullptr, line, value);
+            });
+    new NumberScrubber(pane->editor(), controller, sheet, pane);
   }
   connect(m_paneDivider, &SplitDivider::dragged, this, [this](double dx) {
     const double available = m_workspace->width() - PaneMetrics::paneDividerWidth;
