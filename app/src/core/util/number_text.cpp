@@ -50,6 +50,35 @@ QString shortestDoubleText(double value) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString fixedDecimals(double value, int decimals) {
+  if (!std::isfinite(value) || std::abs(value) >= kPositionalHigh) return shortestDoubleText(value);
+  decimals = std::clamp(decimals, 0, 20);
+  // Every finite double below 1e21 has an exact decimal form of at most 21 integer digits and
+  // 1074 fractional ones, so this text holds its exact value.
+  std::string exact(1200, '\0');
+  const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::abs(value),
+                                     std::chars_format::fixed, 1080);
+  exact.resize(static_cast<size_t>(written.ptr - exact.data()));
+  const size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<size_t>(decimals));
+  const bool roundUp = exact[point + 1 + static_cast<size_t>(decimals)] >= '5';
+  if (roundUp) {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const size_t integerDigits = digits.size() - static_cast<size_t>(decimals);
+  std::string text = digits.substr(0, integerDigits);
+  if (decimals > 0) text += "." + digits.substr(integerDigits);
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+  if (value < 0 && !zero) text.insert(text.begin(), '-');
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString wholeOrShortestDoubleText(double value, double limit) {
   if (std::isfinite(value) && value == std::round(value) && (value == 0 || std::abs(value) < limit)) {
     const long long whole = static_cast<long long>(value);  // |value| < limit keeps it in range

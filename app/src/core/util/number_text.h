@@ -14,4 +14,10 @@ QString shortestDoubleText(double value);
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
 
+// value in fixed-point with exactly `decimals` digits after the point (none for 0), rounded to the
+// nearest with a tie going away from zero on the exact value of the double: 0.125 gives "0.13",
+// 2.675 (stored just below) gives "2.67". Magnitudes of 1e21 or more take shortestDoubleText's
+// exponent form; "NaN", "Infinity" and "-Infinity" for the special values. Locale-free.
+QString fixedDecimals(double value, int decimals);
+
 }  // namespace kiv

@@ -13,7 +13,10 @@
 
 namespace kiv {
 
+class BadgeHost;
 class EditorTextField;
+class ResultBadge;
+struct BadgeServices;
 
 // The column of result rows beside an editor: one row per grid row, level with its text line and
 // scrolled with the editor. Each row shows its line's result pill; only the rows in view are laid
@@ -43,6 +46,18 @@ class ResultsColumn : public QWidget {
   // What row `line` shows now, when it is in view and has a result.
   std::optional<ResultPillLayout> rowLayout(int line) const;
   std::optional<SplitRow> splitRow(int line) const;
+  // The badge (control, activity, dice, coin, stream chip) of row `line`, when it is in view.
+  ResultBadge* badge(int line) const;
+  // The engine calls of the badges; tests hand in their own.
+  void setBadgeServices(BadgeServices services);
+  // The text of the sheet the results came from.
+  QString sheetText() const;
+
+ signals:
+  // A control of row `line` (0-based) reports a new value for its record's label.
+  void controlChanged(int line, const QString& label, const QVariant& value);
+  // An activity, dice or coin badge of row `line` asks for the line to be rolled again.
+  void rerollRequested(int line);
 
  protected:
   bool event(QEvent* event) override;
@@ -52,6 +67,7 @@ class ResultsColumn : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct RowInView {
@@ -65,6 +81,9 @@ class ResultsColumn : public QWidget {
   ResultPillStyle currentStyle() const;
   void trackErrors();
   void setHoveredRow(std::optional<int> line);
+  void syncBadges();
+  void showRollHistory(int line);
+  void inspectStream(int line);
 
   QPointer<EditorTextField> m_editor;
   LineResults m_lines;
@@ -73,6 +92,7 @@ class ResultsColumn : public QWidget {
   QString m_scopeId;
   std::optional<int> m_hoveredRow;
   std::unique_ptr<ErrorRevealTracker> m_errors;
+  std::unique_ptr<BadgeHost> m_badges;
 };
 
 }  // namespace kiv
