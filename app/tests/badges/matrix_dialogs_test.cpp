@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
@@ -74,6 +77,30 @@ class MatrixDialogsTest : public QObject {
     dialog->close();
     QCOMPARE(ExpandedMatrixDialog(QString(), QStringLiteral("[1;2]")).caption(),
              QStringLiteral("2 × 1 Column Vector"));
+  }
+
+  void aMatrixResultOpensTheInspectorFromItsPill() {
+    QWidget window;
+    window.show();
+    SplitRow row;
+    row.result = QStringLiteral("[1, 2; 3, 4]");
+    row.source = QStringLiteral("m * 1");
+    row.rowHeight = 24;
+    const ResultPillLayout layout =
+        layoutResultPill(row, true, QRectF(0, 0, 400, 24), 1.0,
+                         resultPillStyle(AppTokens::current(), AppTypography::current(), 14.5));
+    QVERIFY(pressResultPill(&window, layout, row, layout.box.center(), PillPress::doubleClick, {}));
+    auto* dialog = window.findChild<ExpandedMatrixDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->caption(), QStringLiteral("m * 1 • 2 × 2 Square Matrix"));
+    dialog->close();
+    QVERIFY(pressResultPill(&window, layout, row, layout.icons[0].rect.center(), PillPress::primary, {}));
+    SplitRow plain = row;
+    plain.result = QStringLiteral("42");
+    const ResultPillLayout number =
+        layoutResultPill(plain, true, QRectF(0, 0, 400, 24), 1.0,
+                         resultPillStyle(AppTokens::current(), AppTypography::current(), 14.5));
+    QVERIFY(!pressResultPill(&window, number, plain, number.box.center(), PillPress::doubleClick, {}));
   }
 
   void cellNumbersAndFormatting() {

@@ -309,9 +309,15 @@ void StreamInspectorDialog::build() {
   }
   layout->addLayout(cards);
 
-  auto* tableHeader = new QLabel(QStringLiteral("INDEX      VALUE"), this);
-  tableHeader->setFont(badgeInterfaceFont(10, 600));
-  layout->addWidget(tableHeader);
+  auto* tableHeader = new QHBoxLayout();
+  tableHeader->setContentsMargins(6, 0, 6, 0);
+  for (const char* column : {"INDEX", "VALUE", "ACTIONS"}) {
+    auto* label = new QLabel(QString::fromUtf8(column), this);
+    label->setFont(badgeInterfaceFont(10, 600));
+    if (QLatin1String(column) == QLatin1String("INDEX")) label->setFixedWidth(60);
+    tableHeader->addWidget(label, QLatin1String(column) == QLatin1String("VALUE") ? 1 : 0);
+  }
+  layout->addLayout(tableHeader);
   m_body = new QStackedWidget(this);
   m_list = new QListWidget(m_body);
   m_list->setFont(badgeEditorFont(12.5, 400));
@@ -350,8 +356,26 @@ void StreamInspectorDialog::build() {
 void StreamInspectorDialog::refresh() {
   if (!m_list) return;
   m_list->clear();
+  const QString muted = AppTokens::current().textMuted().name(QColor::HexArgb);
   for (qsizetype i = 0; i < m_items.size(); ++i) {
-    m_list->addItem(QStringLiteral("#%1    ").arg(m_page * pageSize + i + 1) + m_items[i]);
+    auto* item = new QListWidgetItem(m_list);
+    auto* row = new QWidget(m_list);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(6, 2, 6, 2);
+    auto* index = new QLabel(QStringLiteral("#%1").arg(m_page * pageSize + i + 1), row);
+    index->setFixedWidth(60);
+    index->setStyleSheet(QStringLiteral("color: %1").arg(muted));
+    auto* value = new QLabel(m_items[i], row);
+    value->setFont(badgeEditorFont(12.5, 400));
+    auto* copy = new QToolButton(row);
+    copy->setIcon(QIcon(tintedPixmap(copyIcon(), 13, AppTokens::current().textMuted())));
+    copy->setToolTip(QStringLiteral("Copy"));
+    connect(copy, &QToolButton::clicked, this, [this, i] { copyItem(static_cast<int>(i)); });
+    line->addWidget(index);
+    line->addWidget(value, 1);
+    line->addWidget(copy);
+    item->setSizeHint(row->sizeHint());
+    m_list->setItemWidget(item, row);
   }
   m_body->setCurrentIndex(m_loading ? 2 : m_items.isEmpty() ? 1 : 0);
   m_pager->setVisible(pagerVisible());
