@@ -111,6 +111,11 @@ class DieRendererTest : public QObject {
       const QString name = QStringLiteral("die_d6_at_%1").arg(qRound(t * 100));
       QTest::newRow(qPrintable(name)) << 3 << 6 << true << t << name;
     }
+    // And once inside each phase: shake, tumble, both bounces, settle.
+    for (double t : {0.07, 0.4, 0.64, 0.77, 0.9}) {
+      const QString name = QStringLiteral("die_d6_mid_%1").arg(qRound(t * 100));
+      QTest::newRow(qPrintable(name)) << 3 << 6 << true << t << name;
+    }
     QTest::newRow("d20 tumbling") << 8 << 20 << true << 0.4 << "die_d20_tumble";
   }
   void thePicturesMatchTheirReferences() {
