@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +14,7 @@
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "kiv/app/features/editor/results/badges/slider_badges.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/badge_records.h"
 #include "support/built_engine.h"
@@ -96,6 +98,18 @@ class BadgesRealEngineTest : public QObject {
       QCOMPARE(badge->height(), qRound(m_pane->lineHeight()));
       QCOMPARE(badge->geometry().right() + 1, qRound(column.rowBox(line)->right()));
     }
+  }
+
+  void onlyRowsInViewHaveBadges() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    m_pane->resize(900, 120);
+    QTRY_VERIFY(!column.badge(11));
+    QVERIFY(column.badge(0));
+    QScrollBar* bar = m_pane->editor().verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(std::min(bar->maximum(), qRound(8 + 10 * m_pane->lineHeight())));
+    QTRY_VERIFY(column.badge(11));
+    QVERIFY(!column.badge(0));
   }
 
   void controlsReportTheirLineLabelAndValue() {
