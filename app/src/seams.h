@@ -13,8 +13,9 @@ inline QString englishText(const char* english) {
 }
 // A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
 // display.
-// A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.
-// Save, open, the matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.
+// Save, open and the find bar keys pass on (SplitEditorView::isBound) → those features.
+// The colour badge asks for a colour with the toolkit's colour dialog (ColorBadge::openPicker) → the
+// settings window's colour picker.
 // The status bar and its footer have no place on the editor screen (EditorScreen) → the status bar.
 
 }  // namespace kiv

@@ -14,6 +14,7 @@
 #include "kiv/app/features/editor/views/split_divider.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "support/scripted_editor.h"
 
 using namespace kiv;
@@ -99,6 +100,19 @@ class SplitViewTest : public QObject {
     QCOMPARE(textTop, 8 + 2 * pane.lineHeight());
     QCOMPARE(pane.resultsColumn().rowBox(2)->top(), textTop);
     ThemeController::instance().setLineHeightMultiplier(1.6);
+  }
+
+  void ctrlMOpensTheMatrixBuilderWhoseNewPageOpensATab() {
+    EditorTextField& editor = view().mainPane().editor();
+    editor.setFocus();
+    const int tabs = controller().pages().size();
+    QTest::keyClick(&editor, Qt::Key_M, Qt::ControlModifier);
+    auto* builder = m_editor->screen->window()->findChild<MatrixBuilderDialog*>();
+    QVERIFY(builder);
+    builder->newMatrixPage();
+    QCOMPARE(controller().pages().size(), tabs + 1);
+    QCOMPARE(controller().activePage().title, QStringLiteral("Matrix A"));
+    QCOMPARE(controller().activePage().content, QStringLiteral("A = [1, 0; 0, 1]\n"));
   }
 
   void narrowWindowsDoNotWrap() {

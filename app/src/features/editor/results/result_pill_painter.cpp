@@ -5,6 +5,8 @@
 
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/features/editor/results/result_copy.h"
+#include "kiv/app/features/editor/results/result_view_choice.h"
+#include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 
 namespace kiv {
 namespace {
@@ -80,11 +82,17 @@ bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const Spl
   }
   switch (press) {
     case PillPress::primary:
-      if (hit == PillHit::inspectMatrix) return false;  // the matrix inspector comes later
+      if (hit == PillHit::inspectMatrix) {
+        ExpandedMatrixDialog::show(context, row.source, row.result);
+        return true;
+      }
       copyResult(context, clickCopy(row, currentResultClickCopyFormat()));
       return true;
     case PillPress::secondary: return showResultContextMenu(context, globalPos, row) != nullptr;
-    case PillPress::doubleClick: return false;  // opens the matrix inspector once it exists
+    case PillPress::doubleClick:
+      if (!isMatrixResult(row.result)) return false;
+      ExpandedMatrixDialog::show(context, row.source, row.result);
+      return true;
   }
   return false;
 }

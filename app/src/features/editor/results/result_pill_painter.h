@@ -23,8 +23,7 @@ enum class PillPress { primary, secondary, doubleClick };
 // What a press on the pill does, carried out with context as the window for menus and toasts:
 // a primary click copies (the result, as the copy setting says, or a piecewise branch); a
 // secondary click opens the result's context menu at globalPos; a double click on a matrix result
-// and a click on its grid icon would open the matrix inspector, which is not built yet. True when
-// the press did something.
+// and a click on its grid icon open the matrix inspector. True when the press did something.
 bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row,
                      const QPointF& point, PillPress press, const QPoint& globalPos);
 

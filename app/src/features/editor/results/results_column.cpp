@@ -9,6 +9,9 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/results/badges/badge_host.h"
+#include "kiv/app/features/editor/results/badges/dice_badges.h"
+#include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/plots/plot_badge.h"
@@ -22,6 +25,68 @@ ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget
   connect(&editor, &EditorTextField::scrolled, this, qOverload<>(&QWidget::update));
   connect(&editor, &EditorTextField::metricsChanged, this, qOverload<>(&QWidget::update));
   setErrorTimers(makeQtSingleShotTimer);
+  m_badges = std::make_unique<BadgeHost>(
+      *this, BadgeHost::Sinks{
+                 [this](int line, const QVariant& value) {
+                   if (!m_lines || line >= static_cast<int>(m_lines->size())) return;
+                   emit controlChanged(line, controlLabelOf((*m_lines)[static_cast<size_t>(line)]), value);
+                 },
+                 [this](int line) { emit rerollRequested(line); },
+                 [this](int line) { showRollHistory(line); }, [this](int line) { inspectStream(line); }});
+  m_badges->setServices(BadgeServices::forApplication());
+  connect(&editor, &EditorTextField::scrolled, this, &ResultsColumn::syncBadges);
+  connect(&editor, &EditorTextField::metricsChanged, this, &ResultsColumn::syncBadges);
+}
+
+void ResultsColumn::setBadgeServices(BadgeServices services) {
+  m_badges->setServices(std::move(services));
+}
+
+ResultBadge* ResultsColumn::badge(int line) const {
+  return m_badges->badge(line);
+}
+
+QString ResultsColumn::sheetText() const {
+  QStringList lines;
+  if (m_lines) {
+    for (const LineResultDto& line : *m_lines) lines << qtText(line.raw);
+  }
+  return lines.join(u'\n');
+}
+
+void ResultsColumn::syncBadges() {
+  if (!m_badges || !m_editor) return;
+  std::vector<BadgeHost::Row> rows;
+  for (const RowInView& row : rowsInView()) {
+    const std::optional<SplitRow> split = splitRow(row.line);
+    if (split && split->attachment) rows.push_back({row.line, row.box, *split->attachment});
+  }
+  m_badges->sync(
+      rows,
+      [this](int line) -> const LineResultDto* {
+        if (!m_lines || line < 0 || line >= static_cast<int>(m_lines->size())) return nullptr;
+        return &(*m_lines)[static_cast<size_t>(line)];
+      },
+      m_editor->lineHeight(), m_editor->fontSize());
+}
+
+void ResultsColumn::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  syncBadges();
+}
+
+void ResultsColumn::showRollHistory(int line) {
+  const auto& fetch = m_badges->services().rollHistory;
+  if (!fetch) return;
+  EngineResult<RollHistoryDto> history = fetch(m_scopeId, line);
+  if (history) showRollHistoryDialog(this, history.value());
+}
+
+void ResultsColumn::inspectStream(int line) {
+  if (!m_lines || line < 0 || line >= static_cast<int>(m_lines->size())) return;
+  const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
+  if (!record.stream) return;
+  StreamInspectorDialog::show(this, line, sheetText(), *record.stream, m_badges->services().streamSlice);
 }
 
 ResultsColumn::~ResultsColumn() = default;
@@ -37,6 +102,7 @@ void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
   m_activeRow = activeRow;
   trackErrors();
   if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
+  syncBadges();
   update();
 }
 

@@ -15,7 +15,10 @@
 
 namespace kiv {
 
+class BadgeHost;
 class EditorTextField;
+class ResultBadge;
+struct BadgeServices;
 
 // The column of result rows beside an editor: one row per grid row, level with its text line and
 // scrolled with the editor. Each row shows its line's result pill; only the rows in view are laid
@@ -48,10 +51,19 @@ class ResultsColumn : public QWidget {
   // The 2-D plot badge of row `line` inside box, when its record carries a 2-D plot.
   std::optional<PlotBadgeLayout> plotBadgeAt(int line, const QRectF& box) const;
 
+  // The badge (control, activity, dice, coin, stream chip) of row `line`, when it is in view.
+  ResultBadge* badge(int line) const;
+  // The engine calls of the badges; tests hand in their own.
+  void setBadgeServices(BadgeServices services);
+  // The text of the sheet the results came from.
+  QString sheetText() const;
+
  signals:
   // A control of a row reported a new value: the row's 0-based line, the record's label as
   // received, and the value (a double, bool, option text, star count or "#rrggbb" colour).
   void controlChanged(int line, const QString& label, const QVariant& value);
+  // An activity, dice or coin badge of row `line` asks for the line to be rolled again.
+  void rerollRequested(int line);
 
  protected:
   bool event(QEvent* event) override;
@@ -61,6 +73,7 @@ class ResultsColumn : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct RowInView {
@@ -75,6 +88,9 @@ class ResultsColumn : public QWidget {
   void trackErrors();
   void setHoveredRow(std::optional<int> line);
   void setPointer(std::optional<QPointF> point);
+  void syncBadges();
+  void showRollHistory(int line);
+  void inspectStream(int line);
 
   QPointer<EditorTextField> m_editor;
   LineResults m_lines;
@@ -84,6 +100,7 @@ class ResultsColumn : public QWidget {
   std::optional<int> m_hoveredRow;
   std::optional<QPointF> m_pointer;  // over the column
   std::unique_ptr<ErrorRevealTracker> m_errors;
+  std::unique_ptr<BadgeHost> m_badges;
 };
 
 }  // namespace kiv

@@ -17,6 +17,7 @@
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -122,6 +123,14 @@ void EditorScreen::openRecent(const QString& path) {
     return;
   }
   m_controller->openFileIntoNewTab(titleForFileName(file.value().fileName), file.value().content, path);
+}
+
+void EditorScreen::openMatrixBuilder() {
+  DocumentController* controller = m_controller.get();
+  MatrixBuilderDialog::show(
+      this,
+      [controller](const QString& title, const QString& content) { controller->newPage(title, content); },
+      [controller](const QString& text) { controller->insertTextAtCursor(text); });
 }
 
 }  // namespace kiv

@@ -33,6 +33,8 @@ class EditorScreen : public QWidget {
   // toast "File not found: " and its path.
   void openRecent(const QString& path);
   void openQuickStart();
+  // The matrix builder: a new matrix sheet, or the matrix text at the main pane's caret.
+  void openMatrixBuilder();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

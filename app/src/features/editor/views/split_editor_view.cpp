@@ -14,6 +14,7 @@
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/writeback/control_write_back.h"
 #include "kiv/app/features/writeback/number_scrubber.h"
+#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 
 namespace kiv {
 
@@ -48,6 +49,11 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
                                         [] { return UiPrefs::instance().recentFiles(); });
   new EmptySheetOverlay(m_detachedPane->editor(), std::nullopt, {});
 
+  // Activity, dice and coin badges roll their line again in the pane's own sheet.
+  connect(&m_mainPane->resultsColumn(), &ResultsColumn::rerollRequested, this,
+          [this](int line) { m_controller.rerollLine(line, EditorPane::Main); });
+  connect(&m_detachedPane->resultsColumn(), &ResultsColumn::rerollRequested, this,
+          [this](int line) { m_controller.rerollLine(line, EditorPane::Detached); });
   for (WorkspacePane* pane : {m_mainPane, m_detachedPane}) {
     connect(pane, &WorkspacePane::splitRatioDragged, &controller, &DocumentController::setSplitRatio);
     connect(pane, &WorkspacePane::splitRatioReset, &controller, &DocumentController::resetSplitRatio);
@@ -114,14 +120,12 @@ EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
           [this, pane](EditorCommand command) { run(pane, command); }};
 }
 
-// Files, the matrix builder and the find bar are not part of the window yet: their keys stay
-// unbound and pass on.
+// Files and the find bar are not part of the window yet: their keys stay unbound and pass on.
 bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand command) const {
   switch (command) {
     case EditorCommand::save:
     case EditorCommand::saveAs:
     case EditorCommand::openFile:
-    case EditorCommand::openMatrixBuilder:
     case EditorCommand::openFindBar: return false;
     default: return true;
   }
@@ -148,10 +152,16 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
       break;
     case EditorCommand::newPage: c.newPage(); break;
     case EditorCommand::closeActivePage: c.closePage(c.activeIndex(), this); break;
+    case EditorCommand::openMatrixBuilder: {
+      const EditorPane target = detached ? EditorPane::Detached : EditorPane::Main;
+      MatrixBuilderDialog::show(
+          this, [&c](const QString& title, const QString& content) { c.newPage(title, content); },
+          [&c, target](const QString& text) { c.insertTextAtCursor(text, target); });
+      break;
+    }
     case EditorCommand::save:
     case EditorCommand::saveAs:
     case EditorCommand::openFile:
-    case EditorCommand::openMatrixBuilder:
     case EditorCommand::openFindBar: break;
   }
 }

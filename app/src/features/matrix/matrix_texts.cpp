@@ -1,0 +1,154 @@
+#include "kiv/app/features/matrix/matrix_texts.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "kiv/app/core/util/number_text.h"
+
+namespace kiv {
+namespace {
+
+QStringList trimmedCells(const QString& row) {
+  QStringList cells = row.split(u',');
+  for (QString& cell : cells) cell = cell.trimmed();
+  return cells;
+}
+
+QString joinedRows(const MatrixGrid& cells, const QString& cellSeparator, const QString& rowSeparator) {
+  QStringList rows;
+  for (const QStringList& row : cells) {
+    QStringList texts;
+    for (const QString& cell : row) {
+      const QString trimmed = cell.trimmed();
+      texts << (trimmed.isEmpty() ? QStringLiteral("0") : trimmed);
+    }
+    rows << texts.join(cellSeparator);
+  }
+  return rows.join(rowSeparator);
+}
+
+double cellOrZero(const MatrixGrid& cells, int row, int column) {
+  return matrixCellNumber(cells[static_cast<size_t>(row)][column]).value_or(0);
+}
+
+}  // namespace
+
+MatrixGrid parseMatrixGrid(const QString& matrixText) {
+  const QString s = matrixText.trimmed();
+  if (s.size() < 2 || !s.startsWith(u'[') || !s.endsWith(u']')) return {QStringList{s}};
+  const QString inner = s.mid(1, s.size() - 2).trimmed();
+  if (inner.isEmpty()) return {};
+  MatrixGrid grid;
+  if (inner.startsWith(u'[')) {
+    static const QRegularExpression row(QStringLiteral("\\[(.*?)\\]"));
+    for (const QRegularExpressionMatch& match : row.globalMatch(inner))
+      grid.push_back(trimmedCells(match.captured(1)));
+    if (!grid.empty()) return grid;
+  }
+  for (const QString& piece : inner.split(u';')) grid.push_back(trimmedCells(piece));
+  return grid;
+}
+
+QString matrixShapeLabel(const MatrixGrid& grid) {
+  const qsizetype rows = static_cast<qsizetype>(grid.size());
+  const qsizetype columns = grid.empty() ? 0 : grid.front().size();
+  const QString r = QString::number(rows);
+  const QString c = QString::number(columns);
+  if (rows == 1) return QStringLiteral("1 × ") + c + QStringLiteral(" Row Vector");
+  if (columns == 1 && rows >= 1) return r + QStringLiteral(" × 1 Column Vector");
+  if (rows == columns && rows >= 1) return r + QStringLiteral(" × ") + c + QStringLiteral(" Square Matrix");
+  return r + QStringLiteral(" × ") + c + QStringLiteral(" Matrix");
+}
+
+QString gridLatex(const MatrixGrid& grid) {
+  if (grid.empty()) return QStringLiteral("[]");
+  QStringList rows;
+  for (const QStringList& row : grid) rows << row.join(QStringLiteral(" & "));
+  return QStringLiteral("\\begin{bmatrix}") + rows.join(QStringLiteral(" \\\\ ")) +
+         QStringLiteral("\\end{bmatrix}");
+}
+
+QString gridNumpy(const MatrixGrid& grid) {
+  if (grid.empty()) return QStringLiteral("np.array([])");
+  QStringList rows;
+  for (const QStringList& row : grid) rows << u'[' + row.join(QStringLiteral(", ")) + u']';
+  return QStringLiteral("np.array([") + rows.join(QStringLiteral(", ")) + QStringLiteral("])");
+}
+
+QString gridCsv(const MatrixGrid& grid) {
+  QStringList rows;
+  for (const QStringList& row : grid) rows << row.join(u',');
+  return rows.join(u'\n');
+}
+
+std::optional<double> matrixCellNumber(const QString& text) {
+  static const QRegularExpression literal(
+      QStringLiteral("^[+-]?((\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?|NaN|Infinity)$"));
+  const QString trimmed = text.trimmed();
+  if (!literal.match(trimmed).hasMatch()) return std::nullopt;
+  QString body = trimmed;
+  const bool negative = body.startsWith(u'-');
+  if (body.startsWith(u'+') || negative) body.remove(0, 1);
+  if (body == QLatin1String("NaN")) return std::nan("");
+  if (body == QLatin1String("Infinity")) return negative ? -INFINITY : INFINITY;
+  const std::string digits = body.toStdString();
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond the double range: an infinity or a zero of the right sign, as a decimal reader gives.
+    const bool tiny = body.contains(QLatin1String("e-")) || body.contains(QLatin1String("E-"));
+    value = tiny ? 0.0 : INFINITY;
+  } else if (error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<double> builderDeterminant(const MatrixGrid& cells) {
+  const int n = static_cast<int>(cells.size());
+  if (n < 1 || n > 3) return std::nullopt;
+  for (const QStringList& row : cells) {
+    if (row.size() != n) return std::nullopt;
+  }
+  if (n == 1) return matrixCellNumber(cells[0][0]);
+  auto m = [&cells](int r, int c) { return cellOrZero(cells, r, c); };
+  if (n == 2) return m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0);
+  return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+         m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+         m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+std::optional<double> builderTrace(const MatrixGrid& cells) {
+  const int n = static_cast<int>(cells.size());
+  if (n < 1) return std::nullopt;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    if (cells[static_cast<size_t>(i)].size() != n) return std::nullopt;
+    const std::optional<double> value = matrixCellNumber(cells[static_cast<size_t>(i)][i]);
+    if (!value) return std::nullopt;
+    sum += *value;
+  }
+  return sum;
+}
+
+QString builderNumberText(double value) {
+  if (std::isinf(value) || (std::isfinite(value) && value == std::trunc(value)))
+    return fixedDecimals(value, 0);
+  return fixedDecimals(value, 2);
+}
+
+QString builderSheetText(const QString& name, const MatrixGrid& cells) {
+  const QString matrix = u'[' + joinedRows(cells, QStringLiteral(", "), QStringLiteral("; ")) + u']';
+  const QString trimmed = name.trimmed();
+  return trimmed.isEmpty() ? matrix : trimmed + QStringLiteral(" = ") + matrix;
+}
+
+QString builderLatex(const MatrixGrid& cells) {
+  return QStringLiteral("\\begin{bmatrix}") +
+         joinedRows(cells, QStringLiteral(" & "), QStringLiteral(" \\\\ ")) +
+         QStringLiteral("\\end{bmatrix}");
+}
+
+}  // namespace kiv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kiv {
+
+// A grid of cell texts, row by row; rows may differ in length.
+using MatrixGrid = std::vector<QStringList>;
+
+// ---- Reading a matrix result (the inspector) --------------------------------------------------
+
+// The rows of a matrix text: "[1, 2; 3, 4]" and "[[1, 2], [3, 4]]" alike; a text that is not
+// bracketed is one cell; "[]" has no rows. Splitting is purely textual.
+MatrixGrid parseMatrixGrid(const QString& matrixText);
+// "1 × 3 Row Vector", "3 × 1 Column Vector", "2 × 2 Square Matrix", "2 × 3 Matrix".
+QString matrixShapeLabel(const MatrixGrid& grid);
+QString gridLatex(const MatrixGrid& grid);
+QString gridNumpy(const MatrixGrid& grid);
+QString gridCsv(const MatrixGrid& grid);
+
+// ---- Writing a matrix (the builder) -----------------------------------------------------------
+
+// A cell's number when its trimmed text is a decimal literal (sign, digits, fraction, exponent),
+// or NaN or Infinity with an optional sign.
+std::optional<double> matrixCellNumber(const QString& text);
+// The determinant of a 1 × 1, 2 × 2 or 3 × 3 grid (non-numbers count as 0 except in 1 × 1).
+std::optional<double> builderDeterminant(const MatrixGrid& cells);
+// The sum of the diagonal of a square grid; none when a diagonal cell is not a number.
+std::optional<double> builderTrace(const MatrixGrid& cells);
+// Whole values without decimals, others with two; 1e21 and more in exponent form.
+QString builderNumberText(double value);
+// "A = [1, 0; 0, 1]", or the matrix alone without a name; empty cells are written 0.
+QString builderSheetText(const QString& name, const MatrixGrid& cells);
+QString builderLatex(const MatrixGrid& cells);
+
+}  // namespace kiv

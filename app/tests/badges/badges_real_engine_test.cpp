@@ -1,0 +1,184 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/features/editor/results/badges/activity_badge.h"
+#include "kiv/app/features/editor/results/badges/choice_badges.h"
+#include "kiv/app/features/editor/results/badges/dice_badges.h"
+#include "kiv/app/features/editor/results/badges/slider_badges.h"
+#include "kiv/app/features/editor/results/badges/stream_chip.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/badge_records.h"
+#include "support/built_engine.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+// A sheet with every kind of badge; the stream on line 5 uses a name from line 4.
+const QString kEveryBadgeSheet = QStringLiteral(
+    "volume = slider(0, 100, 40, 5)\n"
+    "steps = stepper(0, 10, 3)\n"
+    "dark = toggle(true, \"dark\")\n"
+    "n = 3\n"
+    "1 then prior * n over 60\n"
+    "mode = choice([\"fast\", \"slow\"], \"slow\")\n"
+    "score = rating(5, 3)\n"
+    "accent = color(\"#10b981\")\n"
+    "spin(\"red\", \"green\", \"blue\")\n"
+    "roll 2d6\n"
+    "flip a coin\n"
+    "hand = draw(3)");
+
+DocumentEvaluationResultDto evaluateSheet(const QString& text, const QString& scope) {
+  EngineResult<DocumentEvaluationResultDto> result =
+      EngineClient::instance().call<calls::EvaluateDocumentScoped>({wireText(text), wireText(scope)});
+  if (!result) qFatal("evaluation failed: %s", qPrintable(result.error().message));
+  return std::move(result.value());
+}
+
+}  // namespace
+
+// The badges of a results column over the engine library built in this tree: every kind is shown
+// from a real evaluation, reports its changes with the line and label, and the activity, dice,
+// history and stream calls reach the engine.
+class BadgesRealEngineTest : public QObject {
+  Q_OBJECT
+
+  QTextDocument m_document;
+  std::unique_ptr<WorkspacePane> m_pane;
+  DocumentEvaluationResultDto m_result;
+
+  void showSheet(const QString& scope) {
+    m_result = evaluateSheet(m_document.toPlainText(), scope);
+    m_pane->resultsColumn().setScopeId(scope);
+    m_pane->setResults(std::make_shared<const std::vector<LineResultDto>>(m_result.lines));
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(test::startBuiltEngine()); }
+
+  void init() {
+    m_document.setPlainText(kEveryBadgeSheet);
+    m_pane = std::make_unique<WorkspacePane>(EditorPaneKind::main);
+    m_pane->resize(900, 600);
+    m_pane->setDocument(&m_document);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
+    showSheet(QStringLiteral("badges-sheet"));
+  }
+
+  void everyKindOfBadgeShowsFromTheEngine() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    QCOMPARE(qobject_cast<SliderBadge*>(column.badge(0))->valueText(), QStringLiteral("40"));
+    QCOMPARE(qobject_cast<StepperBadge*>(column.badge(1))->valueText(), QStringLiteral("3"));
+    QVERIFY(qobject_cast<ToggleBadge*>(column.badge(2))->enabled());
+    QVERIFY(!column.badge(3));  // a plain result
+    QCOMPARE(qobject_cast<StreamChip*>(column.badge(4))->summary().length, uint64_t(60));
+    QCOMPARE(qobject_cast<ChoiceBadge*>(column.badge(5))->selected(), QStringLiteral("slow"));
+    auto* rating = qobject_cast<RatingBadge*>(column.badge(6));
+    QCOMPARE(rating->countText(), QStringLiteral("3/5"));
+    QCOMPARE(qobject_cast<ColorBadge*>(column.badge(7))->swatchColor(), QColor(0x10, 0xB9, 0x81));
+    QCOMPARE(qobject_cast<ActivityBadge*>(column.badge(8))->current().items.size(), size_t(3));
+    QVERIFY(qobject_cast<DiceRollBadge*>(column.badge(9)));
+    QVERIFY(qobject_cast<CoinFlipBadge*>(column.badge(10)));
+    QCOMPARE(qobject_cast<ActivityBadge*>(column.badge(11))->current().kind, ActivityKind::Cards);
+    for (int line : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11}) {
+      ResultBadge* badge = column.badge(line);
+      QVERIFY(badge->isVisible());
+      QCOMPARE(badge->height(), qRound(m_pane->lineHeight()));
+      QCOMPARE(badge->geometry().right() + 1, qRound(column.rowBox(line)->right()));
+    }
+  }
+
+  void onlyRowsInViewHaveBadges() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    m_pane->resize(900, 120);
+    QTRY_VERIFY(!column.badge(11));
+    QVERIFY(column.badge(0));
+    QScrollBar* bar = m_pane->editor().verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(std::min(bar->maximum(), qRound(8 + 10 * m_pane->lineHeight())));
+    QTRY_VERIFY(column.badge(11));
+    QVERIFY(!column.badge(0));
+  }
+
+  void controlsReportTheirLineLabelAndValue() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    QSignalSpy changes(&column, &ResultsColumn::controlChanged);
+    QTest::mouseClick(column.badge(2), Qt::LeftButton);
+    auto* stepper = qobject_cast<StepperBadge*>(column.badge(1));
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, stepper->plusRect().center().toPoint());
+    auto* rating = qobject_cast<RatingBadge*>(column.badge(6));
+    QTest::mouseClick(rating, Qt::LeftButton, {}, rating->starRect(5).center().toPoint());
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes[0][0].toInt(), 2);
+    QCOMPARE(changes[0][2], QVariant(false));
+    QCOMPARE(changes[1][0].toInt(), 1);
+    QCOMPARE(changes[1][2].toDouble(), 4.0);
+    QCOMPARE(changes[2][0].toInt(), 6);
+    QCOMPARE(changes[2][2].toInt(), 5);
+    // Each report carries the record's own label, as the engine gave it.
+    QCOMPARE(changes[1][1].toString(), qtText(m_result.lines[1].stepper->label));
+    // The line rewritten to the new value evaluates to it; the badge keeps its state across the new record.
+    QTextCursor line(m_document.findBlockByNumber(1));
+    line.select(QTextCursor::BlockUnderCursor);
+    line.movePosition(QTextCursor::StartOfBlock);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    line.insertText(QStringLiteral("steps = stepper(0, 10, 4)"));
+    showSheet(QStringLiteral("badges-sheet"));
+    QCOMPARE(column.badge(1), stepper);
+    QCOMPARE(stepper->valueText(), QStringLiteral("4"));
+  }
+
+  void activitiesAndDiceGoThroughTheEngine() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    QSignalSpy rerolls(&column, &ResultsColumn::rerollRequested);
+    auto* hand = qobject_cast<ActivityBadge*>(column.badge(11));
+    const uint32_t before = hand->current().remaining;
+    setBadgeAnimationsEnabled(false);
+    hand->send(ActivityCommand::Activate);
+    setBadgeAnimationsEnabled(true);
+    QVERIFY(hand->current().remaining < before);
+    QCOMPARE(rerolls.size(), 1);
+    QCOMPARE(rerolls[0][0].toInt(), 11);
+    QTest::mouseClick(column.badge(9), Qt::LeftButton);
+    QTest::mouseClick(column.badge(10), Qt::LeftButton);
+    QCOMPARE(rerolls.size(), 3);
+    QCOMPARE(rerolls[1][0].toInt(), 9);
+    // The line's roll history opens from the engine.
+    QTest::mouseClick(column.badge(9), Qt::RightButton);
+    QDialog* history = m_pane->window()->findChild<QDialog*>(QStringLiteral("rollHistoryDialog"));
+    QVERIFY(history);
+    QVERIFY(history->findChild<QLabel*>(QStringLiteral("historyHeader")));
+    history->close();
+  }
+
+  void theStreamInspectorReadsAStreamBelowTheFirstLine() {
+    ResultsColumn& column = m_pane->resultsColumn();
+    QTest::mouseClick(column.badge(4), Qt::LeftButton);
+    auto* inspector = m_pane->window()->findChild<StreamInspectorDialog*>();
+    QVERIFY(inspector);
+    QCOMPARE(inspector->titleText(), QStringLiteral("Stream Inspector — Line 5"));
+    QCOMPARE(inspector->items().size(), 50);
+    QCOMPARE(inspector->items().front(), QStringLiteral("3"));
+    QCOMPARE(inspector->pagerText(), QStringLiteral("Page 1 of 2"));
+    inspector->loadPage(1);
+    QCOMPARE(inspector->items().size(), 10);
+    inspector->copyAll();
+    QCOMPARE(QApplication::clipboard()->text().count(u'\n'), 59);
+    inspector->close();
+  }
+};
+
+KIV_TEST_MAIN(BadgesRealEngineTest)
+#include "badges_real_engine_test.moc"
