@@ -127,7 +127,8 @@ class NumberScrubTest : public QObject {
     QTest::newRow("whole") << 2.5 << 0 << "3";
     QTest::newRow("whole negative") << -2.5 << 0 << "-3";
     QTest::newRow("zero keeps no sign") << -0.001 << 2 << "0.00";
-    QTest::newRow("large") << 1e21 << 0 << "1000000000000000000000";
+    QTest::newRow("below the exponent form") << 1e20 << 0 << "100000000000000000000";
+    QTest::newRow("exponent form from 1e21") << 1e21 << 0 << "1e+21";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 2 << "Infinity";
   }
   void fixedDecimalsRoundsTheExactValue() {

@@ -19,7 +19,7 @@
 namespace kiv {
 namespace {
 
-constexpr double kGap = 4;
+constexpr double kActivityGap = 4;
 constexpr double kMaxLabelWidth = 280;
 
 constexpr std::array<QRgb, 20> kWheelPalette = {0xFF38BDF8, 0xFF60A5FA, 0xFF818CF8, 0xFFA78BFA, 0xFFC084FC,
@@ -245,12 +245,12 @@ QString ActivityBadge::labelText() const {
 double ActivityBadge::preferredWidth() const {
   const double e = 0.85 * rowHeight();
   double width =
-      8 + e + kGap + std::min(kMaxLabelWidth, textAdvance(labelFont(fontSize()), qtText(m_current.label)));
+      8 + e + kActivityGap + std::min(kMaxLabelWidth, textAdvance(labelFont(fontSize()), qtText(m_current.label)));
   if (isCollectionActivity(m_current.kind)) {
     width +=
-        kGap + textAdvance(AppTypography::current().caption().font(), QString::number(m_current.remaining));
+        kActivityGap + textAdvance(AppTypography::current().caption().font(), QString::number(m_current.remaining));
   }
-  if (isClockActivity(m_current.kind)) width += kGap + 0.65 * rowHeight();
+  if (isClockActivity(m_current.kind)) width += kActivityGap + 0.65 * rowHeight();
   return width + 2 + 4 + 0.6 * rowHeight() + 4 + 6;
 }
 
@@ -375,7 +375,7 @@ void ActivityBadge::paintEvent(QPaintEvent* /*event*/) {
   const double e = 0.85 * rowHeight();
   double x = 8;
   paintEmblem(painter, QRectF(x, height() / 2.0 - e / 2, e, e), t);
-  x += e + kGap;
+  x += e + kActivityGap;
 
   const QFont font = labelFont(fontSize());
   const QString label = labelText();
@@ -385,7 +385,7 @@ void ActivityBadge::paintEvent(QPaintEvent* /*event*/) {
   const double room = std::max(0.0, std::min(labelWidth, resetRect().left() - 6 - x));
   painter.drawText(QRectF(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(font).elidedText(label, Qt::ElideRight, room));
-  x += room + kGap;
+  x += room + kActivityGap;
   if (isCollectionActivity(m_current.kind)) {
     const QFont caption = AppTypography::current().caption().font();
     const QString count = QString::number(m_current.remaining);
@@ -393,7 +393,7 @@ void ActivityBadge::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(AppTypography::current().caption().color);
     painter.drawText(QRectF(x, 0, textAdvance(caption, count) + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, count);
-    x += textAdvance(caption, count) + kGap;
+    x += textAdvance(caption, count) + kActivityGap;
   }
   if (isClockActivity(m_current.kind)) {
     const double g = 0.65 * rowHeight();

@@ -19,7 +19,7 @@
 namespace kiv {
 namespace {
 
-constexpr double kInner = 4;
+constexpr double kChoiceInner = 4;
 constexpr double kSwitchWidth = 26;
 constexpr double kSwitchHeight = 14;
 constexpr double kKnob = 11;
@@ -109,7 +109,7 @@ QString ToggleBadge::chipText() const {
 }
 
 double ToggleBadge::preferredWidth() const {
-  return 2 * kInner + chipWidth(fontSize(), chipText()) + 6 + kSwitchWidth + 5 +
+  return 2 * kChoiceInner + chipWidth(fontSize(), chipText()) + 6 + kSwitchWidth + 5 +
          textAdvance(valueFont(fontSize()), QStringLiteral("false"));
 }
 
@@ -129,7 +129,7 @@ void ToggleBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintCapsule(painter, rect(), isHovered());
-  double x = paintChip(painter, kInner, rect(), fontSize(), chipText()) + 6;
+  double x = paintChip(painter, kChoiceInner, rect(), fontSize(), chipText()) + 6;
   const double t = m_knob.isRunning() ? m_knob.value() : 1;
   const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
   const double on = m_enabled ? eased : 1 - eased;
@@ -166,7 +166,7 @@ QString ChoiceBadge::chipText() const {
 }
 
 double ChoiceBadge::preferredWidth() const {
-  return 2 * kInner + chipWidth(fontSize(), chipText()) + 5 + textAdvance(valueFont(fontSize()), m_selected) +
+  return 2 * kChoiceInner + chipWidth(fontSize(), chipText()) + 5 + textAdvance(valueFont(fontSize()), m_selected) +
          3 + kChevron;
 }
 
@@ -191,8 +191,8 @@ void ChoiceBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintCapsule(painter, rect(), isHovered());
-  const double x = paintChip(painter, kInner, rect(), fontSize(), chipText()) + 5;
-  const double textRight = width() - kInner - kChevron - 3;
+  const double x = paintChip(painter, kChoiceInner, rect(), fontSize(), chipText()) + 5;
+  const double textRight = width() - kChoiceInner - kChevron - 3;
   const QFont font = valueFont(fontSize());
   painter.setFont(font);
   painter.setPen(tokens.syntaxResult());
@@ -201,7 +201,7 @@ void ChoiceBadge::paintEvent(QPaintEvent* /*event*/) {
   // The up-down chevron.
   const QColor ink = isHovered() ? badge_colors::indigo() : tokens.textMuted();
   painter.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const QPointF c(width() - kInner - kChevron / 2, height() / 2.0);
+  const QPointF c(width() - kChoiceInner - kChevron / 2, height() / 2.0);
   painter.drawPolyline(QPolygonF({{c.x() - 3, c.y() - 1.5}, {c.x(), c.y() - 4.5}, {c.x() + 3, c.y() - 1.5}}));
   painter.drawPolyline(QPolygonF({{c.x() - 3, c.y() + 1.5}, {c.x(), c.y() + 4.5}, {c.x() + 3, c.y() + 1.5}}));
 }
@@ -233,13 +233,13 @@ double RatingBadge::starSize() const {
 }
 
 QRectF RatingBadge::starRect(int star) const {
-  const double left = kInner + chipWidth(fontSize(), chipText()) + 4;
+  const double left = kChoiceInner + chipWidth(fontSize(), chipText()) + 4;
   const double size = starSize();
   return QRectF(left + (star - 1) * (size + 2) + 1, height() / 2.0 - size / 2, size, size);
 }
 
 double RatingBadge::preferredWidth() const {
-  return starRect(starCount()).right() + 1 + 3 + textAdvance(chipFont(fontSize()), countText()) + kInner + 2;
+  return starRect(starCount()).right() + 1 + 3 + textAdvance(chipFont(fontSize()), countText()) + kChoiceInner + 2;
 }
 
 std::optional<int> RatingBadge::starAt(const QPointF& point) const {
@@ -279,7 +279,7 @@ void RatingBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintCapsule(painter, rect(), isHovered());
-  paintChip(painter, kInner, rect(), fontSize(), chipText());
+  paintChip(painter, kChoiceInner, rect(), fontSize(), chipText());
   const int shown = shownRating();
   for (int star = 1; star <= starCount(); ++star) {
     const bool filled = star <= shown;
@@ -331,7 +331,7 @@ QString ColorBadge::chipText() const {
 }
 
 double ColorBadge::preferredWidth() const {
-  return 2 * kInner + chipWidth(fontSize(), chipText()) + 5 + kSwatch + 4 +
+  return 2 * kChoiceInner + chipWidth(fontSize(), chipText()) + 5 + kSwatch + 4 +
          textAdvance(valueFont(fontSize()), m_hex) + 2;
 }
 
@@ -358,7 +358,7 @@ void ColorBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintCapsule(painter, rect(), isHovered());
-  double x = paintChip(painter, kInner, rect(), fontSize(), chipText()) + 5;
+  double x = paintChip(painter, kChoiceInner, rect(), fontSize(), chipText()) + 5;
   const QColor swatch = swatchColor();
   const QRectF circle(x, height() / 2.0 - kSwatch / 2, kSwatch, kSwatch);
   painter.setPen(Qt::NoPen);

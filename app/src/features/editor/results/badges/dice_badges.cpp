@@ -20,8 +20,8 @@
 namespace kiv {
 namespace {
 
-constexpr double kGap = 5;
-constexpr double kPadding = 6;
+constexpr double kDiceGap = 5;
+constexpr double kDicePadding = 6;
 
 QColor withOpacity(QColor color, double opacity) {
   color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
@@ -145,12 +145,12 @@ double DiceRollBadge::dieSize() const {
 }
 
 double DiceRollBadge::preferredWidth() const {
-  double width = kPadding + dieSize() + kGap;
+  double width = kDicePadding + dieSize() + kDiceGap;
   const QString tag = tagText();
   if (!tag.isEmpty()) width += textAdvance(tagFont(), tag) + 8 + 4;
   width += std::max(textAdvance(totalFont(fontSize()), diceTotalText(m_roll.total)),
                     textAdvance(totalFont(fontSize()), diceTotalText(m_previous.total)));
-  return width + 4 + 13.5 + kPadding + 4;
+  return width + 4 + 13.5 + kDicePadding + 4;
 }
 
 void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
@@ -179,7 +179,7 @@ void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 
   const double size = dieSize();
-  double x = kPadding;
+  double x = kDicePadding;
   DieLook look;
   look.face = shownFace();
   look.sides = static_cast<int>(std::min<uint32_t>(m_roll.sides, 1u << 30));
@@ -189,7 +189,7 @@ void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
   look.isCrit = crit;
   look.isFumble = fumble;
   paintDie(painter, QPointF(x, height() / 2.0 - size / 2 - 1), look);
-  x += size + kGap;
+  x += size + kDiceGap;
 
   const QString tag = tagText();
   if (!tag.isEmpty()) {
@@ -257,8 +257,8 @@ void CoinFlipBadge::flipAgain() {
 }
 
 double CoinFlipBadge::preferredWidth() const {
-  return kPadding + 0.72 * rowHeight() + kGap + textAdvance(coinFont(fontSize()), QStringLiteral("Heads")) +
-         4 + 13.5 + kPadding + 2;
+  return kDicePadding + 0.72 * rowHeight() + kDiceGap + textAdvance(coinFont(fontSize()), QStringLiteral("Heads")) +
+         4 + 13.5 + kDicePadding + 2;
 }
 
 void CoinFlipBadge::paintEvent(QPaintEvent* /*event*/) {
@@ -277,7 +277,7 @@ void CoinFlipBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 
   const double d = 0.72 * rowHeight();
-  const QPointF centre(kPadding + d / 2, height() / 2.0);
+  const QPointF centre(kDicePadding + d / 2, height() / 2.0);
   painter.save();
   painter.translate(centre);
   const double angle = flipAngle();
@@ -303,7 +303,7 @@ void CoinFlipBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPolygon(glyph);
   painter.restore();
 
-  double x = kPadding + d + kGap;
+  double x = kDicePadding + d + kDiceGap;
   const QFont font = coinFont(fontSize());
   painter.setFont(font);
   painter.setPen(c);

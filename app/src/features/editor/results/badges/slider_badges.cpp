@@ -13,8 +13,8 @@
 namespace kiv {
 namespace {
 
-constexpr double kInner = 4;
-constexpr double kGap = 4;
+constexpr double kSliderInner = 4;
+constexpr double kSliderGap = 4;
 constexpr double kMinSliderWidth = 160;
 constexpr double kMaxSliderWidth = 220;
 constexpr double kTrackHeight = 2.5;
@@ -75,13 +75,13 @@ double SliderBadge::valueWidth() const {
 }
 
 double SliderBadge::preferredWidth() const {
-  const double fixed = 2 * kInner + chipWidth(fontSize(), chipText()) + 2 * kGap + valueWidth();
+  const double fixed = 2 * kSliderInner + chipWidth(fontSize(), chipText()) + 2 * kSliderGap + valueWidth();
   return std::clamp(fixed + 110, kMinSliderWidth, kMaxSliderWidth);
 }
 
 QRectF SliderBadge::trackRect() const {
-  const double left = kInner + chipWidth(fontSize(), chipText()) + kGap + kThumbRadius;
-  const double right = width() - kInner - valueWidth() - kGap - kThumbRadius;
+  const double left = kSliderInner + chipWidth(fontSize(), chipText()) + kSliderGap + kThumbRadius;
+  const double right = width() - kSliderInner - valueWidth() - kSliderGap - kThumbRadius;
   return QRectF(left, height() / 2.0 - kTrackHeight / 2, std::max(0.0, right - left), kTrackHeight);
 }
 
@@ -91,7 +91,7 @@ void SliderBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
   paintCapsule(painter, box, isHovered());
-  paintChip(painter, kInner, box, fontSize(), chipText());
+  paintChip(painter, kSliderInner, box, fontSize(), chipText());
 
   const ControlRange range = controlRange(m_data.min, m_data.max);
   const QRectF track = trackRect();
@@ -112,7 +112,7 @@ void SliderBadge::paintEvent(QPaintEvent* /*event*/) {
 
   painter.setFont(valueFont(fontSize()));
   painter.setPen(tokens.syntaxResult());
-  painter.drawText(QRectF(width() - kInner - valueWidth(), 0, valueWidth(), height()),
+  painter.drawText(QRectF(width() - kSliderInner - valueWidth(), 0, valueWidth(), height()),
                    Qt::AlignRight | Qt::AlignVCenter, formatValueText());
 }
 
@@ -188,18 +188,18 @@ double StepperBadge::buttonSide() const {
 }
 
 double StepperBadge::preferredWidth() const {
-  return 2 * kInner + chipWidth(fontSize(), chipText()) + 3 * kGap + 2 * buttonSide() +
+  return 2 * kSliderInner + chipWidth(fontSize(), chipText()) + 3 * kSliderGap + 2 * buttonSide() +
          textAdvance(valueFont(fontSize()), valueText()) + 6;
 }
 
 QRectF StepperBadge::minusRect() const {
   const double side = buttonSide();
-  return QRectF(kInner + chipWidth(fontSize(), chipText()) + kGap, height() / 2.0 - side / 2, side, side);
+  return QRectF(kSliderInner + chipWidth(fontSize(), chipText()) + kSliderGap, height() / 2.0 - side / 2, side, side);
 }
 
 QRectF StepperBadge::plusRect() const {
   const double side = buttonSide();
-  return QRectF(width() - kInner - side, height() / 2.0 - side / 2, side, side);
+  return QRectF(width() - kSliderInner - side, height() / 2.0 - side / 2, side, side);
 }
 
 void StepperBadge::stepBy(double delta) {
@@ -231,7 +231,7 @@ void StepperBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintCapsule(painter, rect(), isHovered());
-  paintChip(painter, kInner, rect(), fontSize(), chipText());
+  paintChip(painter, kSliderInner, rect(), fontSize(), chipText());
   paintButton(painter, minusRect(), false, minusEnabled());
   paintButton(painter, plusRect(), true, plusEnabled());
   painter.setFont(valueFont(fontSize()));

@@ -26,10 +26,10 @@
 namespace kiv {
 namespace {
 
-constexpr double kPadding = 6;
+constexpr double kStreamPadding = 6;
 constexpr double kIcon = 13;
 constexpr double kSparkWidth = 54;
-constexpr double kGap = 4;
+constexpr double kStreamGap = 4;
 
 QFont countFont(double fontSize) {
   return badgeEditorFont(fontSize * 0.85, 600);
@@ -88,10 +88,10 @@ QString StreamChip::tooltipText() const {
 }
 
 double StreamChip::preferredWidth() const {
-  double width = kPadding + kIcon + kGap;
-  if (!m_summary.preview.empty()) width += kSparkWidth + kGap;
-  width += textAdvance(countFont(fontSize()), QString::number(m_summary.length)) + kGap;
-  return width + textAdvance(itemsFont(fontSize()), QStringLiteral("items")) + kPadding + 2;
+  double width = kStreamPadding + kIcon + kStreamGap;
+  if (!m_summary.preview.empty()) width += kSparkWidth + kStreamGap;
+  width += textAdvance(countFont(fontSize()), QString::number(m_summary.length)) + kStreamGap;
+  return width + textAdvance(itemsFont(fontSize()), QStringLiteral("items")) + kStreamPadding + 2;
 }
 
 void StreamChip::paintEvent(QPaintEvent* /*event*/) {
@@ -105,10 +105,10 @@ void StreamChip::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(QPen(hovered ? withAlpha(accent, 160) : tokens.hairlineBorder(), 1));
   painter.drawRoundedRect(pill, 6, 6);
 
-  double x = kPadding;
+  double x = kStreamPadding;
   paintChartIcon(painter, QRectF(x, height() / 2.0 - kIcon / 2, kIcon, kIcon),
                  hovered ? accent : tokens.textMuted());
-  x += kIcon + kGap;
+  x += kIcon + kStreamGap;
   if (!m_summary.preview.empty()) {
     const double h = height() - 7;
     const std::vector<QPointF> points = streamSparklinePoints(m_summary.preview, kSparkWidth, h);
@@ -132,14 +132,14 @@ void StreamChip::paintEvent(QPaintEvent* /*event*/) {
         QPen(withAlpha(accent, hovered ? 255 : 200), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(line);
     painter.restore();
-    x += kSparkWidth + kGap;
+    x += kSparkWidth + kStreamGap;
   }
   const QString count = QString::number(m_summary.length);
   painter.setFont(countFont(fontSize()));
   painter.setPen(hovered ? accent : tokens.textPrimary());
   painter.drawText(QRectF(x, 0, textAdvance(countFont(fontSize()), count) + 1, height()),
                    Qt::AlignLeft | Qt::AlignVCenter, count);
-  x += textAdvance(countFont(fontSize()), count) + kGap;
+  x += textAdvance(countFont(fontSize()), count) + kStreamGap;
   painter.setFont(itemsFont(fontSize()));
   painter.setPen(tokens.textMuted());
   painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
