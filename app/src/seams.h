@@ -11,10 +11,9 @@ namespace kiv {
 inline QString englishText(const char* english) {
   return QString::fromUtf8(english);
 }
-// A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
-// display.
 // A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.
-// Save, open, the matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.
-// The status bar and its footer have no place on the editor screen (EditorScreen) → the status bar.
+// The matrix builder and the find bar keys pass on (SplitEditorView::isBound) → those features.
+// The about box's and the footer's settings buttons and the status bar's Matrix button open nothing
+// (EditorScreen::openAbout, StatusBarServices) → the settings window and the matrix builder.
 
 }  // namespace kiv

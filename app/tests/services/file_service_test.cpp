@@ -82,7 +82,7 @@ class FileServiceTest : public QObject {
     if (!bytes.isEmpty()) writeBytes(path, bytes);
     const auto document = FileService::readFile(path);
     QVERIFY(!document);
-    QVERIFY(document.error().contains(path));
+    QVERIFY(document.error().message.contains(path));
   }
 
   void splitsPathsIntoNameAndExtension_data() {

@@ -14,4 +14,17 @@ QString shortestDoubleText(double value);
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
 
+// The value with exactly `decimals` digits after the point, rounded on the double's exact stored
+// value with an exact tie going away from zero: 0.125 gives "0.13", 2.675 (stored just below the
+// tie) gives "2.67", -0.004 gives "-0.00". Finite values only (empty text otherwise).
+QString fixedDecimals(double value, int decimals);
+
+// Exponent notation with `decimals` digits in the mantissa, rounded like fixedDecimals, the
+// exponent with its sign and no leading zeros: 1234567 with 2 gives "1.23e+6". Finite values only.
+QString exponentDecimals(double value, int decimals);
+
+// The digits grouped by "," in threes from the right, a leading "-" kept in front:
+// "-1234567" gives "-1,234,567". Only the text before any "." is grouped.
+QString groupThousands(const QString& number);
+
 }  // namespace kiv

@@ -14,10 +14,13 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/features/about/about_dialog.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
-#include "kiv/app/seams.h"
+#include "kiv/app/features/files/editor_file_actions.h"
+#include "kiv/app/features/samples/samples_gallery.h"
+#include "kiv/app/features/status/editor_status_bar.h"
 
 namespace kiv {
 
@@ -35,6 +38,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   TitleBarOptions options;
   options.title = QStringLiteral("Kiv");
   options.onClearSheet = [this] { m_controller->clearDocument(this); };
+  options.onAbout = [this] { openAbout(); };
   options.advancedStatusBar = UiPrefs::instance().advancedStatusBar();
   options.onAdvancedStatusBarChanged = [](bool shown) { UiPrefs::instance().setAdvancedStatusBar(shown); };
   m_titleBar = new FramelessTitleBar(options, &WindowService::instance(), this);
@@ -43,16 +47,20 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
 
   EditorStartActions start;
   start.onQuickStart = [this] { openQuickStart(); };
+  start.onSamples = [this] { openSamples(); };
+  start.onOpenFile = [this] { openFile(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
 
-  // From the top: the title bar, the editor view taking the rest, and the place of the status
-  // bar with its footer, which are not part of the window yet.
+  m_statusBar = new EditorStatusBar(*m_controller, StatusBarServices::forApplication(), this);
+
+  // From the top: the title bar, the editor view taking the rest, and the status bar with its footer.
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(m_titleBar);
   column->addWidget(m_editorView, 1);
+  column->addWidget(m_statusBar);
 
   WindowService::instance().setBeforeCloseHandler(
       [controller = QPointer<DocumentController>(m_controller.get())](std::function<void()> done) {
@@ -66,12 +74,12 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
         watcher->setFuture(controller->flushAutoSave());
       });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
-  connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
 }
 
 EditorScreen::~EditorScreen() {
   // The views go before the controller they read from.
+  delete m_statusBar;
   delete m_editorView;
   delete m_titleBar;
 }
@@ -84,15 +92,6 @@ void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
 void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = ScratchpadStorage::instance().takePendingNotice()) {
     AppToast::show(this, *notice);
-  }
-}
-
-// Shown once per new failure: the error stays set while the engine keeps failing.
-void EditorScreen::showEngineError() {
-  if (const std::optional<QString> error = m_controller->engineError()) {
-    ToastOptions options;
-    options.isError = true;
-    AppToast::show(this, *error, options);
   }
 }
 
@@ -112,8 +111,36 @@ void EditorScreen::openQuickStart() {
   m_controller->createSamplePage(title);
 }
 
+void EditorScreen::openFile() {
+  EditorFileActions::open(this, *m_controller);
+}
+
+void EditorScreen::saveFile() {
+  EditorFileActions::save(this, *m_controller);
+}
+
+void EditorScreen::saveFileAs() {
+  EditorFileActions::saveAs(this, *m_controller);
+}
+
+void EditorScreen::openExportDialog() {
+  EditorFileActions::saveAs(this, *m_controller, EditorPane::Main, DocumentExportFormat::md);
+}
+
+void EditorScreen::openSamples() {
+  const QPointer<DocumentController> controller(m_controller.get());
+  SamplesGallery::show(this, [controller](const QString& title) {
+    if (controller) controller->createSamplePage(title);
+  });
+}
+
+void EditorScreen::openAbout() {
+  AboutKivDialog::Options options;
+  AboutKivDialog::show(this, options);
+}
+
 void EditorScreen::openRecent(const QString& path) {
-  const Expected<FileDocument, QString> file = FileService::readFile(path);
+  const Expected<FileDocument, FileReadError> file = FileService::readFile(path);
   if (!file) {
     UiPrefs::instance().removeRecentFile(path);
     ToastOptions error;

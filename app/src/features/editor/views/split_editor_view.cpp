@@ -12,6 +12,7 @@
 #include "kiv/app/features/editor/views/pane_geometry.h"
 #include "kiv/app/features/editor/views/split_divider.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/files/editor_file_actions.h"
 
 namespace kiv {
 
@@ -102,13 +103,10 @@ EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
           [this, pane](EditorCommand command) { run(pane, command); }};
 }
 
-// Files, the matrix builder and the find bar are not part of the window yet: their keys stay
-// unbound and pass on.
+// The matrix builder and the find bar are not part of the window yet: their keys stay unbound and
+// pass on.
 bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand command) const {
   switch (command) {
-    case EditorCommand::save:
-    case EditorCommand::saveAs:
-    case EditorCommand::openFile:
     case EditorCommand::openMatrixBuilder:
     case EditorCommand::openFindBar: return false;
     default: return true;
@@ -137,8 +135,12 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
     case EditorCommand::newPage: c.newPage(); break;
     case EditorCommand::closeActivePage: c.closePage(c.activeIndex(), this); break;
     case EditorCommand::save:
+      EditorFileActions::save(this, c, detached ? EditorPane::Detached : EditorPane::Main);
+      break;
     case EditorCommand::saveAs:
-    case EditorCommand::openFile:
+      EditorFileActions::saveAs(this, c, detached ? EditorPane::Detached : EditorPane::Main);
+      break;
+    case EditorCommand::openFile: EditorFileActions::open(this, c); break;
     case EditorCommand::openMatrixBuilder:
     case EditorCommand::openFindBar: break;
   }

@@ -1,0 +1,90 @@
+#include "kiv/app/core/widgets/modal_barrier.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/overlay_layer.h"
+
+namespace kiv {
+
+QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, ModalBarrierOptions options) {
+  if (!overlayHostFor(context)) {
+    delete panel;
+    return nullptr;
+  }
+  auto* barrier = new ModalBarrier(panel, options);
+  raiseOverWindow(context, *barrier, [barrier] { barrier->relayout(); });
+  barrier->setFocus(Qt::OtherFocusReason);
+  return barrier;
+}
+
+ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_panel(panel), m_options(options) {
+  setObjectName(QStringLiteral("modal_barrier"));
+  setFocusPolicy(Qt::StrongFocus);
+  m_panel->setParent(this);
+}
+
+void ModalBarrier::relayout() {
+  if (!parentWidget()) return;
+  setGeometry(parentWidget()->rect());
+  const QSize wanted = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+  m_panel->setGeometry(panelGeometry(size(), wanted, m_options));
+}
+
+QRect ModalBarrier::panelGeometry(const QSize& window, const QSize& wanted,
+                                  const ModalBarrierOptions& options) {
+  const QSize room(std::max(0, window.width() - 2 * options.margin),
+                   std::max(0, window.height() - 2 * options.margin));
+  QSize size = wanted.boundedTo(options.maxPanelSize).boundedTo(room);
+  size = size.expandedTo(QSize(0, 0));
+  return QRect(QPoint((window.width() - size.width()) / 2, (window.height() - size.height()) / 2), size);
+}
+
+void ModalBarrier::close() {
+  if (m_closing) return;
+  m_closing = true;
+  hide();
+  emit closed();
+  deleteLater();
+}
+
+void ModalBarrier::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0, 0, 0, m_options.dimAlpha));
+}
+
+void ModalBarrier::mousePressEvent(QMouseEvent* event) {
+  if (m_options.closeOnOutsideClick && !m_panel->geometry().contains(event->position().toPoint())) {
+    close();
+    return;
+  }
+  event->accept();
+}
+
+void ModalBarrier::keyPressEvent(QKeyEvent* event) {
+  if (m_options.closeOnEscape && event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  event->accept();
+}
+
+DialogSurface::DialogSurface(QWidget* parent) : QFrame(parent) {
+  setAutoFillBackground(false);
+}
+
+void DialogSurface::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  painter.fillPath(path, tokens.bgSecondary());
+  painter.setPen(QPen(tokens.hairlineBorder(), 1));
+  painter.drawPath(path);
+}
+
+}  // namespace kiv
