@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "files/export_expectations.h"
 #include "kiv/app/features/files/document_export.h"
 #include "support/test_main.h"
 
@@ -130,7 +131,7 @@ class DocumentExportTest : public QObject {
     input.sum = 0.125;
     input.avg = 2.675;
     const QString report = DocumentExportHelper::formatAsMarkdown(input);
-    QVERIFY2(report.contains(QStringLiteral("| 1 | ``x = `a` `` | **two<br>lines \\| here** |\n")),
+    QVERIFY2(report.contains(QStringLiteral("| 1 | `` x = `a` `` | **two<br>lines \\| here** |\n")),
              qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("(Sum):** `0.13`")));
     QVERIFY(report.contains(QStringLiteral("(Avg):** `2.67`")));
@@ -141,75 +142,7 @@ class DocumentExportTest : public QObject {
     input.page = input.page.copyWith({.filePath = QStringLiteral("/home/u/Budget.kiv")});
     input.lines[1].numeric_value = 1e21;
     input.lines[2].numeric_value = 1.5e-7;
-    QCOMPARE(DocumentExportHelper::formatAsJson(input), QStringLiteral(R"({
-  "schema": "kiv_document_export_v1",
-  "id": "page-1",
-  "title": "Budget",
-  "filePath": "/home/u/Budget.kiv",
-  "exportedAt": "2026-03-01T09:05:07.250",
-  "metrics": {
-    "sum": 15.0,
-    "avg": 7.5,
-    "totalLines": 6
-  },
-  "content": "# Budget\na = 5\nb = a * 2   \n\nlabel = \"x|y\"\nfoo",
-  "calculatedLines": [
-    {
-      "line": 1,
-      "raw": "# Budget",
-      "result": "",
-      "numericValue": null,
-      "isComment": true,
-      "isError": false,
-      "errorMessage": null
-    },
-    {
-      "line": 2,
-      "raw": "a = 5",
-      "result": "5",
-      "numericValue": 1e+21,
-      "isComment": false,
-      "isError": false,
-      "errorMessage": null
-    },
-    {
-      "line": 3,
-      "raw": "b = a * 2   ",
-      "result": "10",
-      "numericValue": 1.5e-7,
-      "isComment": false,
-      "isError": false,
-      "errorMessage": null
-    },
-    {
-      "line": 4,
-      "raw": "",
-      "result": "",
-      "numericValue": null,
-      "isComment": false,
-      "isError": false,
-      "errorMessage": null
-    },
-    {
-      "line": 5,
-      "raw": "label = \"x|y\"",
-      "result": "\"x|y\"",
-      "numericValue": null,
-      "isComment": false,
-      "isError": false,
-      "errorMessage": null
-    },
-    {
-      "line": 6,
-      "raw": "foo",
-      "result": "",
-      "numericValue": null,
-      "isComment": false,
-      "isError": true,
-      "errorMessage": "Unknown name: foo"
-    }
-  ]
-})"));
+    QCOMPARE(DocumentExportHelper::formatAsJson(input), export_expectations::budgetJson());
   }
 
   void jsonOfANeverEvaluatedDetachedSheet() {
@@ -218,20 +151,7 @@ class DocumentExportTest : public QObject {
     input.lines.clear();
     input.sum.reset();
     input.avg.reset();
-    QCOMPARE(DocumentExportHelper::formatAsJson(input), QStringLiteral(R"({
-  "schema": "kiv_document_export_v1",
-  "id": "page-1",
-  "title": "Budget",
-  "filePath": null,
-  "exportedAt": "2026-03-01T09:05:07.250",
-  "metrics": {
-    "sum": null,
-    "avg": null,
-    "totalLines": 0
-  },
-  "content": "tab\there \u0001 #kivnum#0! \\",
-  "calculatedLines": []
-})"));
+    QCOMPARE(DocumentExportHelper::formatAsJson(input), export_expectations::neverEvaluatedJson());
     // A number beside a text that holds what looks like a placeholder is written as a number.
     input.sum = 2.0;
     const QString withSum = DocumentExportHelper::formatAsJson(input);

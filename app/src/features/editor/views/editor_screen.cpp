@@ -75,6 +75,17 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+  // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
+  // ("samples", "about", "open", "export") or "narrow" for a window below the compact width.
+  if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
+    QTimer::singleShot(1500, this, [this, window] {
+      if (window == QLatin1String("samples")) openSamples();
+      if (window == QLatin1String("about")) openAbout();
+      if (window == QLatin1String("open")) openFile();
+      if (window == QLatin1String("export")) openExportDialog();
+      if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
+    });
+  }
 }
 
 EditorScreen::~EditorScreen() {
