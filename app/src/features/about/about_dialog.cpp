@@ -301,6 +301,7 @@ void AboutKivDialog::build() {
   column->addLayout(footer);
   column->addStretch(1);
   scroller->setWidget(content);
+  content->setAutoFillBackground(false);
 }
 
 void AboutKivDialog::copyDomain() {

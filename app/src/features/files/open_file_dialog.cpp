@@ -145,6 +145,7 @@ void EditorOpenFileDialog::build() {
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setWidgetResizable(true);
   scroller->setWidget(list);
+  list->setAutoFillBackground(false);
   scroller->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   column->addWidget(scroller, 1);

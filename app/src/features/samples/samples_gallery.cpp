@@ -245,6 +245,7 @@ void SamplesGallery::rebuildGrid() {
   if (QWidget* former = m_scroller->takeWidget()) former->deleteLater();
   m_grid = grid;
   m_scroller->setWidget(grid);
+  grid->setAutoFillBackground(false);
 }
 
 void SamplesGallery::openSample(const QString& title) {

@@ -68,6 +68,7 @@ class PlatformMark final : public QWidget {
   explicit PlatformMark(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("footer_platform"));
     setToolTip(QStringLiteral("Calculation engine library loaded and ready"));
+    setFixedSize(sizeHint());
   }
   static QString text() { return QStringLiteral("Linux x64"); }
   QSize sizeHint() const override {
@@ -127,7 +128,7 @@ TelemetryChip::TelemetryChip(Content content, QWidget* parent)
     : QWidget(parent), m_content(std::move(content)) {
   if (!m_content.tooltip.isEmpty()) setToolTip(m_content.tooltip);
   if (m_content.onClick) setCursor(Qt::PointingHandCursor);
-  setFixedHeight(TelemetryFooterBar::barHeight);
+  setFixedSize(sizeHint());
 }
 
 QSize TelemetryChip::sizeHint() const {
@@ -179,6 +180,7 @@ FooterIconButton::FooterIconButton(const QIcon& icon, const QString& tooltip, st
     : QAbstractButton(parent), m_icon(icon) {
   setToolTip(tooltip);
   setAccessibleName(tooltip);
+  setFixedSize(25, 23);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
   if (onClick) connect(this, &QAbstractButton::clicked, this, [onClick] { onClick(); });
@@ -241,6 +243,7 @@ FooterSegment::FooterSegment(const QString& text, bool active, const QString& to
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
   setFont(styleFont(AppTypography::current().telemetry(), 11, active ? 700 : 500));
+  setFixedSize(sizeHint());
   connect(this, &QAbstractButton::clicked, this, [this, onChoose] {
     if (!m_active && onChoose) onChoose();
   });
@@ -315,6 +318,7 @@ void TelemetryFooterBar::rebuild() {
   // The former groups go later: a click on one of their buttons may be what rebuilds the bar.
   if (QWidget* former = m_leftScroller->takeWidget()) former->deleteLater();
   m_leftScroller->setWidget(left);
+  left->setAutoFillBackground(false);
   m_left = left;
   m_leftScroller->horizontalScrollBar()->setValue(scrolled);
 
