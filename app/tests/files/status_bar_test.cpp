@@ -1,5 +1,8 @@
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "kiv/app/core/settings/settings_controller.h"
@@ -208,6 +211,24 @@ class StatusBarTest : public QObject {
              std::optional<QColor>(QColor(0xFB, 0xBF, 0x24)));
     QCOMPARE(bar.findChild<FooterIconButton*>("footer_theme")->accessibleName(),
              QStringLiteral("Theme: Obsidian (Ctrl+Shift+T)"));
+  }
+
+  void aWideLeftGroupScrollsSidewaysAndTheRightGroupStays() {
+    TelemetryFooterBar bar;
+    TelemetryFooterInputs in;
+    in.advanced = true;
+    in.tabLabel = QStringLiteral("A rather long sheet title (1/1)");
+    bar.setInputs(in);
+    bar.resize(500, TelemetryFooterBar::barHeight);
+    bar.show();
+    settleFooter();
+    QScrollArea* left = bar.findChild<QScrollArea*>(QStringLiteral("footer_left_scroller"));
+    QTRY_VERIFY(left->horizontalScrollBar()->maximum() > 0);
+    QWheelEvent wheel(QPointF(10, 10), left->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(left->viewport(), &wheel);
+    QVERIFY(left->horizontalScrollBar()->value() > 0);
+    QVERIFY(bar.findChild<QWidget*>(QStringLiteral("footer_settings"))->isVisible());
   }
 
  private:

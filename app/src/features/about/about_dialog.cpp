@@ -193,6 +193,7 @@ void AboutKivDialog::build() {
   scroller->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroller);
   auto* content = new QWidget();
+  m_content = content;
   content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(22, 20, 22, 18);
@@ -302,6 +303,11 @@ void AboutKivDialog::build() {
   column->addStretch(1);
   scroller->setWidget(content);
   content->setAutoFillBackground(false);
+}
+
+QSize AboutKivDialog::sizeHint() const {
+  const int content = m_content ? m_content->sizeHint().height() + 2 : 600;
+  return {540, std::min(600, content)};
 }
 
 void AboutKivDialog::copyDomain() {

@@ -31,7 +31,8 @@ class AboutKivDialog : public DialogSurface {
   void openSettings();
   void close();
 
-  QSize sizeHint() const override { return {540, 600}; }
+  // As high as its content, at most 600; a lower window scrolls it.
+  QSize sizeHint() const override;
 
  private:
   AboutKivDialog(QWidget* context, Options options);
@@ -40,6 +41,7 @@ class AboutKivDialog : public DialogSurface {
   QPointer<QWidget> m_context;
   Options m_options;
   QPointer<ModalBarrier> m_barrier;
+  QWidget* m_content = nullptr;
 };
 
 }  // namespace kiv

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -289,6 +290,7 @@ TelemetryFooterBar::TelemetryFooterBar(QWidget* parent) : QWidget(parent) {
   m_leftScroller->setWidgetResizable(true);
   m_leftScroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   m_leftScroller->viewport()->setAutoFillBackground(false);
+  m_leftScroller->viewport()->installEventFilter(this);
   row->addWidget(m_leftScroller, 1);
   rebuild();
 }
@@ -303,6 +305,18 @@ void TelemetryFooterBar::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), tokens.bgSecondary());
   painter.fillRect(QRect(0, 0, width(), 1), tokens.hairlineBorder());
+}
+
+bool TelemetryFooterBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_leftScroller->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint delta = wheel->angleDelta();
+    const int step = (delta.x() != 0 ? delta.x() : delta.y()) / 4;
+    QScrollBar* bar = m_leftScroller->horizontalScrollBar();
+    bar->setValue(bar->value() - step);  // clamped to the bar's range: no overscroll
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TelemetryFooterBar::rebuild() {

@@ -136,6 +136,8 @@ class TelemetryFooterBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The wheel scrolls the read-outs sideways when they do not fit.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
