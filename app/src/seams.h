@@ -11,11 +11,10 @@ namespace kiv {
 inline QString englishText(const char* english) {
   return QString::fromUtf8(english);
 }
-// A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
-// display.
-// Save, open and the find bar keys pass on (SplitEditorView::isBound) → those features.
+// The find bar key passes on (SplitEditorView::isBound) → the find bar.
 // The colour badge asks for a colour with the toolkit's colour dialog (ColorBadge::openPicker) → the
 // settings window's colour picker.
-// The status bar and its footer have no place on the editor screen (EditorScreen) → the status bar.
+// The about box's and the footer's settings buttons open nothing (EditorScreen::openAbout,
+// StatusBarServices) → the settings window.
 
 }  // namespace kiv

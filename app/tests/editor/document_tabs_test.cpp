@@ -243,11 +243,21 @@ class DocumentTabsTest : public QObject {
     QCOMPARE(h.c().activePage().filePath, std::optional<QString>("/home/u/Notes.kiv"));
     QVERIFY(!h.c().activePage().isDirty);
     h.c().switchPage(0);
-    h.c().openFileIntoNewTab("notes", "other text", "/HOME/U/notes.KIV");
+    h.c().openFileIntoNewTab("notes", "other text", "/home/u/Notes.kiv");
     QCOMPARE(h.c().pages().size(), 2);
     QCOMPARE(h.c().activeIndex(), 1);
     QCOMPARE(h.text(), QStringLiteral("7"));
     QCOMPARE(h.uiPrefs->recentFiles().size(), 1);
+  }
+
+  // Paths differing in letter case name two files.
+  void aPathDifferingOnlyInCaseOpensItsOwnTab() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.c().openFileIntoNewTab("notes", "7", "/home/u/Notes.kiv");
+    h.c().openFileIntoNewTab("notes", "8", "/home/u/notes.kiv");
+    QCOMPARE(h.c().pages().size(), 3);
+    QCOMPARE(h.text(), QStringLiteral("8"));
   }
 
   void savingToANewPathRenamesTheTab() {

@@ -11,6 +11,7 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/footer_chips.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
 
@@ -58,20 +59,22 @@ class EditorScreenTest : public QObject {
     QCOMPARE(results().activeRow(), 4);
   }
 
-  // A failing engine is told once as an error toast; the results stay as they were.
-  void aFailingEngineShowsAnErrorToastOnce() {
+  // A failing engine shows in the footer as a red chip whose tooltip is the error; the results stay
+  // as they were, and the chip goes with the next good evaluation.
+  void aFailingEngineShowsInTheFooter() {
     type("1 + 2");
+    QVERIFY(!footerElement(m_screen, "footer_engine_error"));
     m_editor->engine.failure = QStringLiteral("the engine stopped");
     type("0");
-    type("0");
-    QList<ToastWidget*> toasts;
-    for (ToastWidget* toast : m_screen->window()->findChildren<ToastWidget*>()) {
-      if (toast->message().contains(QLatin1String("engine"))) toasts << toast;
-    }
-    QCOMPARE(toasts.size(), 1);
-    QCOMPARE(toasts.first()->message(), QStringLiteral("Calculation engine error: the engine stopped"));
-    QVERIFY(toasts.first()->isError());
+    const TelemetryChip* chip = footerElement(m_screen, "footer_engine_error");
+    QVERIFY(chip);
+    QCOMPARE(chip->value(), QStringLiteral("Engine error"));
+    QCOMPARE(chip->toolTip(), QStringLiteral("Calculation engine error: the engine stopped"));
+    QCOMPARE(chip->color(), std::optional<QColor>(QColor(0xEF, 0x44, 0x44)));
     QVERIFY(shows(*results().rowLayout(0), "3"));
+    m_editor->engine.failure.reset();
+    type("0");
+    QVERIFY(!footerElement(m_screen, "footer_engine_error"));
   }
 
   void anErrorOnTheCaretLineWaitsAndAnyOtherShowsAtOnce() {

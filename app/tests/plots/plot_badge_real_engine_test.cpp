@@ -94,7 +94,7 @@ class PlotBadgeRealEngineTest : public QObject {
     QCOMPARE(viewer->state().viewXMin(), plot.x_min);
     QCOMPARE(viewer->state().viewXMax(), plot.x_max);
     QVERIFY(viewer->findChild<PlotControlButton*>("curve_1"));
-    m_pane->window()->findChild<ModalBarrier*>()->dismiss();
+    m_pane->window()->findChild<ModalBarrier*>()->close();
     QTRY_VERIFY(!m_pane->window()->findChild<PlotViewer*>());
 
     // A click beside the badge, on the row's empty part, opens nothing.

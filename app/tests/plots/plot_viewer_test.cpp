@@ -334,7 +334,7 @@ class PlotViewerTest : public QObject {
         });
     if (!barrier) qFatal("no viewer");
     QCoreApplication::processEvents();
-    return *qobject_cast<PlotViewer*>(barrier->content());
+    return *qobject_cast<PlotViewer*>(barrier->panel());
   }
   static PlotControlButton* findControl(PlotViewer& viewer, const QString& key) {
     return viewer.findChild<PlotControlButton*>(key);

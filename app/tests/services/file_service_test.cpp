@@ -72,17 +72,20 @@ class FileServiceTest : public QObject {
   void refusesWhatIsNoUtf8Document_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");  // nothing is written when empty
-    QTest::newRow("malformed UTF-8") << "latin1.txt" << QByteArray("caf\xE9");
-    QTest::newRow("missing file") << "missing.kiv" << QByteArray();
+    QTest::addColumn<bool>("notUtf8");      // else the file system refused it
+    QTest::newRow("malformed UTF-8") << "latin1.txt" << QByteArray("caf\xE9") << true;
+    QTest::newRow("missing file") << "missing.kiv" << QByteArray() << false;
   }
   void refusesWhatIsNoUtf8Document() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, notUtf8);
     const QString path = m_folder->root() + QLatin1Char('/') + name;
     if (!bytes.isEmpty()) writeBytes(path, bytes);
     const auto document = FileService::readFile(path);
     QVERIFY(!document);
-    QVERIFY(document.error().contains(path));
+    QVERIFY(document.error().message.contains(path));
+    QCOMPARE(document.error().kind == kiv::FileReadError::Kind::NotUtf8, notUtf8);
   }
 
   void splitsPathsIntoNameAndExtension_data() {

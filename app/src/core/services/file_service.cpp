@@ -38,20 +38,25 @@ QList<FileFilterItem> FileService::openFilters() {
   };
 }
 
-Expected<FileDocument, QString> FileService::readFile(const QString& path) {
-  if (QFileInfo(path).isDir()) return unexpected(QStringLiteral("Not a file: ") + path);
+Expected<FileDocument, FileReadError> FileService::readFile(const QString& path) {
+  using Kind = FileReadError::Kind;
+  if (QFileInfo(path).isDir())
+    return unexpected(FileReadError{Kind::FileSystem, QStringLiteral("Not a file: ") + path});
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return unexpected(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString());
+    return unexpected(FileReadError{
+        Kind::FileSystem, QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString()});
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    return unexpected(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
+    return unexpected(FileReadError{
+        Kind::FileSystem, QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString()});
 
   // The byte-order mark is kept here so that normalising drops exactly one.
   QStringDecoder decoder(QStringDecoder::Utf8,
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const QString text = decoder(bytes);
-  if (decoder.hasError()) return unexpected(QStringLiteral("Not valid UTF-8 text: ") + path);
+  if (decoder.hasError())
+    return unexpected(FileReadError{Kind::NotUtf8, QStringLiteral("Not valid UTF-8 text: ") + path});
   return FileDocument{path, getFileName(path), normalizeLineEndings(text)};
 }
 

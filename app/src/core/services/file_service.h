@@ -18,6 +18,13 @@ struct FileDocument {
   QString content;
 };
 
+// Why a document could not be read: the file system refused it, or its bytes are not UTF-8 text.
+struct FileReadError {
+  enum class Kind { FileSystem, NotUtf8 };
+  Kind kind = Kind::FileSystem;
+  QString message;
+};
+
 // One entry of a dialog's file-type list; "*" stands for every file.
 struct FileFilterItem {
   QString label;
@@ -35,8 +42,8 @@ class FileService {
 
   static QList<FileFilterItem> openFilters();
 
-  // Reads the file as strict UTF-8 and normalises its line ends; the error text says why not.
-  static Expected<FileDocument, QString> readFile(const QString& path);
+  // Reads the file as strict UTF-8 and normalises its line ends; the error says why not.
+  static Expected<FileDocument, FileReadError> readFile(const QString& path);
   static QString normalizeLineEndings(const QString& text);
   static QString getFileName(const QString& path);
   static QString getFileExtension(const QString& path);

@@ -12,6 +12,45 @@ constexpr double kPositionalLow = 1e-6;
 constexpr double kPositionalHigh = 1e21;
 constexpr int kMaxFixedDecimals = 340;
 
+// The exact decimal expansion of a finite magnitude: integer digits (at least "0") and every
+// fraction digit (possibly none). A double is a dyadic fraction, so 1100 fraction digits hold it whole.
+struct ExactDigits {
+  std::string integer;
+  std::string fraction;
+};
+
+ExactDigits exactDigits(double magnitude) {
+  std::string buffer(1500, '\0');
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, 1100);
+  std::string text(buffer.data(), written.ptr);
+  const size_t point = text.find('.');
+  ExactDigits digits{text.substr(0, point), point == std::string::npos ? "" : text.substr(point + 1)};
+  while (!digits.fraction.empty() && digits.fraction.back() == '0') digits.fraction.pop_back();
+  return digits;
+}
+
+// Adds one unit in the last place of a string of decimal digits; "99" becomes "100".
+void incrementDigits(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// Keeps `keep` digits of all, rounding on the digits dropped: an exact half goes up (away from zero
+// for the magnitude). The answer may be one digit longer when the rounding carries.
+std::string roundDigitsHalfUp(const std::string& all, size_t keep) {
+  if (all.size() <= keep) return all + std::string(keep - all.size(), '0');
+  std::string kept = all.substr(0, keep);
+  if (all[keep] >= '5') incrementDigits(kept);
+  return kept;
+}
+
 }  // namespace
 
 QString shortestDoubleText(double value) {
@@ -100,6 +139,46 @@ std::optional<double> readDouble(const QString& text) {
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last) return std::nullopt;
   return value;
+}
+
+QString exponentDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return {};
+  const size_t places = static_cast<size_t>(std::max(decimals, 0));
+  const ExactDigits exact = exactDigits(std::abs(value));
+  std::string all = exact.integer + exact.fraction;
+  // The decimal exponent of the first significant digit.
+  const size_t first = all.find_first_not_of('0');
+  if (first == std::string::npos) {
+    std::string zero = std::signbit(value) ? "-0" : "0";
+    if (places > 0) zero += "." + std::string(places, '0');
+    zero += "e+0";
+    return QString::fromLatin1(zero.data(), static_cast<qsizetype>(zero.size()));
+  }
+  int exponent = static_cast<int>(exact.integer.size()) - 1 - static_cast<int>(first);
+  std::string mantissa = roundDigitsHalfUp(all.substr(first), places + 1);
+  if (mantissa.size() > places + 1) {  // 9.995 rounded to 10.00: one more power of ten
+    mantissa.pop_back();
+    ++exponent;
+  }
+  std::string text = std::signbit(value) ? "-" : "";
+  text += mantissa.substr(0, 1);
+  if (places > 0) text += "." + mantissa.substr(1);
+  text += exponent < 0 ? "e-" : "e+";
+  text += std::to_string(std::abs(exponent));
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString groupThousands(const QString& number) {
+  const bool negative = number.startsWith(QLatin1Char('-'));
+  const QString body = negative ? number.mid(1) : number;
+  const qsizetype point = body.indexOf(QLatin1Char('.'));
+  const QString integer = point < 0 ? body : body.left(point);
+  QString grouped;
+  for (qsizetype i = 0; i < integer.size(); ++i) {
+    if (i > 0 && (integer.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+    grouped += integer.at(i);
+  }
+  return (negative ? QStringLiteral("-") : QString()) + grouped + (point < 0 ? QString() : body.mid(point));
 }
 
 }  // namespace kiv

@@ -26,4 +26,12 @@ QString fixedDecimals(double value, int decimals);
 // none for anything else, leading or trailing spaces included.
 std::optional<double> readDouble(const QString& text);
 
+// Exponent notation with `decimals` digits in the mantissa, rounded like fixedDecimals, the
+// exponent with its sign and no leading zeros: 1234567 with 2 gives "1.23e+6". Finite values only.
+QString exponentDecimals(double value, int decimals);
+
+// The digits grouped by "," in threes from the right, a leading "-" kept in front:
+// "-1234567" gives "-1,234,567". Only the text before any "." is grouped.
+QString groupThousands(const QString& number);
+
 }  // namespace kiv

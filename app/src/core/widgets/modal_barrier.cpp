@@ -3,66 +3,90 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 
 namespace kiv {
 
-ModalBarrier::ModalBarrier(QWidget* content, QSize size, QMargins insets)
-    : m_content(content), m_size(size), m_insets(insets) {
-  setFocusPolicy(Qt::StrongFocus);
-  content->setParent(this);
-}
-
-QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* content, QSize size, QMargins insets) {
+QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, ModalBarrierOptions options) {
   if (!overlayHostFor(context)) {
-    delete content;
+    delete panel;
     return nullptr;
   }
-  auto* barrier = new ModalBarrier(content, size, insets);
+  auto* barrier = new ModalBarrier(panel, options);
   raiseOverWindow(context, *barrier, [barrier] { barrier->relayout(); });
-  content->show();
-  barrier->setFocus();
+  barrier->setFocus(Qt::OtherFocusReason);
   return barrier;
 }
 
-void ModalBarrier::relayout() {
-  QWidget* host = parentWidget();
-  if (!host) return;
-  setGeometry(host->rect());
-  const QRect room = rect().marginsRemoved(m_insets);
-  const QSize size(std::max(0, std::min(m_size.width(), room.width())),
-                   std::max(0, std::min(m_size.height(), room.height())));
-  QRect box(QPoint(0, 0), size);
-  box.moveCenter(room.center());
-  m_content->setGeometry(box);
+ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_panel(panel), m_options(options) {
+  setObjectName(QStringLiteral("modal_barrier"));
+  setFocusPolicy(Qt::StrongFocus);
+  m_panel->setParent(this);
 }
 
-void ModalBarrier::dismiss() {
-  if (m_dismissed) return;
-  m_dismissed = true;
+void ModalBarrier::relayout() {
+  if (!parentWidget()) return;
+  setGeometry(parentWidget()->rect());
+  const QSize wanted = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+  m_panel->setGeometry(panelGeometry(size(), wanted, m_options));
+}
+
+QRect ModalBarrier::panelGeometry(const QSize& window, const QSize& wanted,
+                                  const ModalBarrierOptions& options) {
+  const QRect room = QRect(QPoint(0, 0), window).marginsRemoved(options.insets);
+  const QSize size = options.panelSize.value_or(wanted.boundedTo(options.maxPanelSize));
+  QRect box(QPoint(0, 0), QSize(std::clamp(size.width(), 0, std::max(0, room.width())),
+                                std::clamp(size.height(), 0, std::max(0, room.height()))));
+  box.moveCenter(room.center());
+  return box;
+}
+
+void ModalBarrier::close() {
+  if (m_closing) return;
+  m_closing = true;
   hide();
-  emit dismissed();
+  emit closed();
   deleteLater();
 }
 
 void ModalBarrier::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, backdropAlpha));
+  painter.fillRect(rect(), QColor(0, 0, 0, m_options.dimAlpha));
 }
 
 void ModalBarrier::mousePressEvent(QMouseEvent* event) {
-  if (!m_content->geometry().contains(event->position().toPoint())) dismiss();
+  if (m_options.closeOnOutsideClick && !m_panel->geometry().contains(event->position().toPoint())) {
+    close();
+    return;
+  }
   event->accept();
 }
 
 void ModalBarrier::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    dismiss();
+  if (m_options.closeOnEscape && event->key() == Qt::Key_Escape) {
+    close();
     return;
   }
-  event->accept();  // keys stay inside the modal window
+  event->accept();
+}
+
+DialogSurface::DialogSurface(QWidget* parent) : QFrame(parent) {
+  setAutoFillBackground(false);
+}
+
+void DialogSurface::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  painter.fillPath(path, tokens.bgSecondary());
+  painter.setPen(QPen(tokens.hairlineBorder(), 1));
+  painter.drawPath(path);
 }
 
 }  // namespace kiv

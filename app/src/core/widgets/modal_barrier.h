@@ -1,30 +1,42 @@
 #pragma once
 
+#include <QFrame>
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <optional>
 
 namespace kiv {
 
-// A modal window inside the main window: a black backdrop at alpha 0x8A over everything, with
-// one content widget centred on it. Esc or a click on the backdrop closes it without a result;
-// closing deletes the barrier and its content.
+struct ModalBarrierOptions {
+  QSize maxPanelSize{720, 640};
+  // The panel's size when set, instead of its size hint bounded by maxPanelSize.
+  std::optional<QSize> panelSize;
+  QMargins insets{24, 24, 24, 24};  // free space kept between the panel and the window's edges
+  bool closeOnOutsideClick = true;
+  bool closeOnEscape = true;
+  int dimAlpha = 138;  // black at 54 %
+};
+
+// A dialog of the window: a dimmed barrier over the whole window, raised over everything in it,
+// holding one panel in its centre. A click on the barrier outside the panel and the Escape key
+// close it; closing removes barrier and panel and emits closed() once.
 class ModalBarrier : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int backdropAlpha = 0x8A;
+  // Shows panel over the window of context; nothing (and panel deleted) without a window.
+  static QPointer<ModalBarrier> show(QWidget* context, QWidget* panel, ModalBarrierOptions options = {});
 
-  // Shows content (taking ownership) at most `size` large, kept `insets` away from the window's
-  // edges. None, and content deleted, when context has no window.
-  static QPointer<ModalBarrier> show(QWidget* context, QWidget* content, QSize size, QMargins insets);
-
-  QWidget* content() const { return m_content; }
-  void dismiss();
+  QWidget* panel() const { return m_panel; }
+  bool isClosing() const { return m_closing; }
+  void close();
+  // Where the panel sits in a window of the given size.
+  static QRect panelGeometry(const QSize& window, const QSize& wanted, const ModalBarrierOptions& options);
 
  signals:
-  void dismissed();
+  void closed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,13 +44,23 @@ class ModalBarrier : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  ModalBarrier(QWidget* content, QSize size, QMargins insets);
+  ModalBarrier(QWidget* panel, ModalBarrierOptions options);
   void relayout();
 
-  QWidget* m_content;
-  QSize m_size;
-  QMargins m_insets;
-  bool m_dismissed = false;
+  QWidget* m_panel;
+  ModalBarrierOptions m_options;
+  bool m_closing = false;
+};
+
+// The rounded, bordered surface of a dialog in the current theme's panel colour.
+class DialogSurface : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit DialogSurface(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace kiv

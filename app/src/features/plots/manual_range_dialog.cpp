@@ -84,7 +84,8 @@ QPointer<ModalBarrier> ManualRangeDialog::open(QWidget* context, double viewMin,
                                                Apply apply) {
   auto* dialog = new ManualRangeDialog(viewMin, viewMax, std::move(apply));
   const QSize size = dialog->sizeHint();
-  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, size, QMargins(16, 24, 16, 24));
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(
+      context, dialog, ModalBarrierOptions{.panelSize = size, .insets = QMargins(16, 24, 16, 24)});
   if (barrier) {
     dialog->m_min->setFocus();
     dialog->m_min->selectAll();
@@ -106,7 +107,7 @@ void ManualRangeDialog::cancel() {
 
 void ManualRangeDialog::dismiss() {
   if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
-    barrier->dismiss();
+    barrier->close();
   } else {
     close();
   }

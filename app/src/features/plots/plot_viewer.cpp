@@ -194,7 +194,8 @@ PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
 
 QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml) {
   auto* viewer = new PlotViewer(plot, std::move(openHtml));
-  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, viewer, preferredSize, kScreenInsets);
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(
+      context, viewer, ModalBarrierOptions{.panelSize = preferredSize, .insets = kScreenInsets});
   return barrier;
 }
 
@@ -374,7 +375,7 @@ void PlotViewer::refresh() {
 
 void PlotViewer::closeViewer() {
   if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
-    barrier->dismiss();
+    barrier->close();
   } else {
     close();
   }

@@ -256,7 +256,8 @@ void DocumentController::openFileIntoNewTab(const QString& title, const QString&
   m_services.uiPrefs->addRecentFile(path);
   for (int i = 0; i < m_tabs.count(); ++i) {
     const std::optional<QString>& filePath = m_tabs.at(i).filePath;
-    if (filePath && filePath->compare(path, Qt::CaseInsensitive) == 0) {
+    // File names are case-sensitive here: Notes.kiv and notes.kiv are two files.
+    if (filePath && *filePath == path) {
       switchPage(i);
       return;
     }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -14,10 +15,14 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/features/about/about_dialog.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
+#include "kiv/app/features/samples/samples_gallery.h"
+#include "kiv/app/features/status/editor_status_bar.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -36,6 +41,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   TitleBarOptions options;
   options.title = QStringLiteral("Kiv");
   options.onClearSheet = [this] { m_controller->clearDocument(this); };
+  options.onAbout = [this] { openAbout(); };
   options.advancedStatusBar = UiPrefs::instance().advancedStatusBar();
   options.onAdvancedStatusBarChanged = [](bool shown) { UiPrefs::instance().setAdvancedStatusBar(shown); };
   m_titleBar = new FramelessTitleBar(options, &WindowService::instance(), this);
@@ -44,16 +50,22 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
 
   EditorStartActions start;
   start.onQuickStart = [this] { openQuickStart(); };
+  start.onSamples = [this] { openSamples(); };
+  start.onOpenFile = [this] { openFile(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
 
-  // From the top: the title bar, the editor view taking the rest, and the place of the status
-  // bar with its footer, which are not part of the window yet.
+  StatusBarServices statusServices = StatusBarServices::forApplication();
+  statusServices.onOpenMatrixBuilder = [this] { openMatrixBuilder(); };
+  m_statusBar = new EditorStatusBar(*m_controller, std::move(statusServices), this);
+
+  // From the top: the title bar, the editor view taking the rest, and the status bar with its footer.
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(m_titleBar);
   column->addWidget(m_editorView, 1);
+  column->addWidget(m_statusBar);
 
   WindowService::instance().setBeforeCloseHandler(
       [controller = QPointer<DocumentController>(m_controller.get())](std::function<void()> done) {
@@ -67,12 +79,23 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
         watcher->setFuture(controller->flushAutoSave());
       });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
-  connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+  // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
+  // ("samples", "about", "open", "export") or "narrow" for a window below the compact width.
+  if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
+    QTimer::singleShot(1500, this, [this, window] {
+      if (window == QLatin1String("samples")) openSamples();
+      if (window == QLatin1String("about")) openAbout();
+      if (window == QLatin1String("open")) openFile();
+      if (window == QLatin1String("export")) openExportDialog();
+      if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
+    });
+  }
 }
 
 EditorScreen::~EditorScreen() {
   // The views go before the controller they read from.
+  delete m_statusBar;
   delete m_editorView;
   delete m_titleBar;
 }
@@ -85,15 +108,6 @@ void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
 void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = ScratchpadStorage::instance().takePendingNotice()) {
     AppToast::show(this, *notice);
-  }
-}
-
-// Shown once per new failure: the error stays set while the engine keeps failing.
-void EditorScreen::showEngineError() {
-  if (const std::optional<QString> error = m_controller->engineError()) {
-    ToastOptions options;
-    options.isError = true;
-    AppToast::show(this, *error, options);
   }
 }
 
@@ -113,8 +127,36 @@ void EditorScreen::openQuickStart() {
   m_controller->createSamplePage(title);
 }
 
+void EditorScreen::openFile() {
+  EditorFileActions::open(this, *m_controller);
+}
+
+void EditorScreen::saveFile() {
+  EditorFileActions::save(this, *m_controller);
+}
+
+void EditorScreen::saveFileAs() {
+  EditorFileActions::saveAs(this, *m_controller);
+}
+
+void EditorScreen::openExportDialog() {
+  EditorFileActions::saveAs(this, *m_controller, EditorPane::Main, DocumentExportFormat::md);
+}
+
+void EditorScreen::openSamples() {
+  const QPointer<DocumentController> controller(m_controller.get());
+  SamplesGallery::show(this, [controller](const QString& title) {
+    if (controller) controller->createSamplePage(title);
+  });
+}
+
+void EditorScreen::openAbout() {
+  AboutKivDialog::Options options;
+  AboutKivDialog::show(this, options);
+}
+
 void EditorScreen::openRecent(const QString& path) {
-  const Expected<FileDocument, QString> file = FileService::readFile(path);
+  const Expected<FileDocument, FileReadError> file = FileService::readFile(path);
   if (!file) {
     UiPrefs::instance().removeRecentFile(path);
     ToastOptions error;

@@ -6,6 +6,7 @@
 namespace kiv {
 
 class DocumentController;
+class EditorStatusBar;
 class FramelessTitleBar;
 class SplitEditorView;
 
@@ -13,10 +14,10 @@ class SplitEditorView;
 // ASCII letters or digits at the very end) comes off; other names stay whole.
 QString titleForFileName(const QString& fileName);
 
-// The application's one page: the title bar, the split editor view and the place of the status
-// bar, over the window's document controller, which the screen creates and owns. It also runs
-// the work of the window's life: the notice of a repaired workspace, opening recent files and
-// saving when the application goes to the background or the window closes.
+// The application's one page: the title bar, the split editor view and the status bar, over the
+// window's document controller, which the screen creates and owns. It also runs the work of the
+// window's life: the notice of a repaired workspace, opening recent files and saving when the
+// application goes to the background or the window closes.
 class EditorScreen : public QWidget {
   Q_OBJECT
 
@@ -28,6 +29,7 @@ class EditorScreen : public QWidget {
   DocumentController& controller() const { return *m_controller; }
   SplitEditorView& editorView() const { return *m_editorView; }
   FramelessTitleBar& titleBar() const { return *m_titleBar; }
+  EditorStatusBar& statusBar() const { return *m_statusBar; }
 
   // Opens a file of the recent list in a tab; a file that cannot be read leaves the list with the
   // toast "File not found: " and its path.
@@ -35,19 +37,26 @@ class EditorScreen : public QWidget {
   void openQuickStart();
   // The matrix builder: a new matrix sheet, or the matrix text at the main pane's caret.
   void openMatrixBuilder();
+  // The file commands of the main pane: the open dialog, save, and the save-as and export dialog
+  // (openExportDialog preselects the Markdown report).
+  void openFile();
+  void saveFile();
+  void saveFileAs();
+  void openExportDialog();
+  void openSamples();
+  void openAbout();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void showPendingNotice();
-  // A failed evaluation of either pane, as an error toast (see seams.h).
-  void showEngineError();
   void onApplicationStateChanged(Qt::ApplicationState state);
 
   std::unique_ptr<DocumentController> m_controller;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
+  EditorStatusBar* m_statusBar = nullptr;
 };
 
 }  // namespace kiv

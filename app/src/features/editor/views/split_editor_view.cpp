@@ -12,9 +12,10 @@
 #include "kiv/app/features/editor/views/pane_geometry.h"
 #include "kiv/app/features/editor/views/split_divider.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/files/editor_file_actions.h"
+#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/writeback/control_write_back.h"
 #include "kiv/app/features/writeback/number_scrubber.h"
-#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 
 namespace kiv {
 
@@ -120,12 +121,9 @@ EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
           [this, pane](EditorCommand command) { run(pane, command); }};
 }
 
-// Files and the find bar are not part of the window yet: their keys stay unbound and pass on.
+// The find bar is not part of the window yet: its key stays unbound and passes on.
 bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand command) const {
   switch (command) {
-    case EditorCommand::save:
-    case EditorCommand::saveAs:
-    case EditorCommand::openFile:
     case EditorCommand::openFindBar: return false;
     default: return true;
   }
@@ -160,8 +158,12 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
       break;
     }
     case EditorCommand::save:
+      EditorFileActions::save(this, c, detached ? EditorPane::Detached : EditorPane::Main);
+      break;
     case EditorCommand::saveAs:
-    case EditorCommand::openFile:
+      EditorFileActions::saveAs(this, c, detached ? EditorPane::Detached : EditorPane::Main);
+      break;
+    case EditorCommand::openFile: EditorFileActions::open(this, c); break;
     case EditorCommand::openFindBar: break;
   }
 }

@@ -1,0 +1,335 @@
+#include "kiv/app/features/about/about_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/product_info.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/files/dialog_parts.h"
+#include "kiv/app/features/status/footer_icons.h"
+
+namespace kiv {
+namespace {
+
+QString text(const char* english) {
+  return translatedKitText(english);
+}
+
+// Lays its items out in rows, wrapping to the next row when the width is used up.
+class WrapLayout final : public QLayout {
+ public:
+  WrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+  }
+  ~WrapLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items << item; }
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+
+ private:
+  int arrange(const QRect& rect, bool place) const {
+    int x = rect.x();
+    int y = rect.y();
+    int rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += rowHeight + m_gap;
+        rowHeight = 0;
+      }
+      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + m_gap;
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    return y + rowHeight - rect.y();
+  }
+
+  QList<QLayoutItem*> m_items;
+  int m_gap;
+};
+
+// A feature: an icon and a short text in a rounded pill.
+class FeaturePill final : public QWidget {
+ public:
+  FeaturePill(const QIcon& icon, const QString& label, QWidget* parent)
+      : QWidget(parent), m_icon(icon), m_text(label) {
+    setObjectName(QStringLiteral("about_feature"));
+    QFont small = font();
+    small.setPixelSize(11);
+    small.setWeight(QFont::Medium);
+    setFont(small);
+  }
+  QString text() const { return m_text; }
+  QSize sizeHint() const override {
+    return {8 + 12 + 5 + QFontMetrics(font()).horizontalAdvance(m_text) + 10, 24};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(path, tokens.surfaceActive());
+    painter.setPen(QPen(tokens.hairlineBorder(), 1));
+    painter.drawPath(path);
+    painter.drawPixmap(QRect(8, (height() - 12) / 2, 12, 12),
+                       tintedPixmap(m_icon, 12, tokens.syntaxResult(), devicePixelRatioF()));
+    painter.setPen(tokens.textSecondary());
+    painter.drawText(QRect(25, 0, width() - 25, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+  }
+
+ private:
+  QIcon m_icon;
+  QString m_text;
+};
+
+// The rounded tile of the header with the calculator in the accent colour.
+class IconTile final : public QWidget {
+ public:
+  explicit IconTile(QWidget* parent) : QWidget(parent) { setFixedSize(44, 44); }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = tokens.syntaxResult();
+    fill.setAlpha(40);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(path, fill);
+    painter.drawPixmap(QRect(10, 10, 24, 24),
+                       tintedPixmap(calculatorIcon(), 24, tokens.syntaxResult(), devicePixelRatioF()));
+  }
+};
+
+QFrame* block(QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  const AppTokens tokens = AppTokens::current();
+  frame->setObjectName(QStringLiteral("about_block"));
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#about_block { background: %1; border: 1px solid %2; border-radius: 8px; }")
+          .arg(tokens.bgPrimary().name(), tokens.hairlineBorder().name(QColor::HexArgb)));
+  return frame;
+}
+
+}  // namespace
+
+QList<QPair<QString, QString>> AboutKivDialog::specRows() {
+  return {
+      {text("Core Calculation Engine"), QStringLiteral("C++20 engine library, C interface (v0.1.0)")},
+      {text("User Interface"), QStringLiteral("Qt 6 Widgets, high-DPI aware")},
+      {text("Bridge Layer"), QStringLiteral("C calls with a binary wire codec")},
+      {text("Storage Protocol"), QStringLiteral("Plain text files in the data folder (~/.kiv)")},
+  };
+}
+
+QStringList AboutKivDialog::featureTexts() {
+  return {text("Exact Big-Number Arithmetic"), text("Offline-First Local Storage"),
+          text("100+ Units & Currency FX"),    text("Custom Functions"),
+          text("Split Document Sheets"),       text("Full Theming Suite")};
+}
+
+QPointer<AboutKivDialog> AboutKivDialog::show(QWidget* context, Options options) {
+  auto* dialog = new AboutKivDialog(context, std::move(options));
+  ModalBarrierOptions barrier;
+  barrier.maxPanelSize = QSize(540, 600);
+  dialog->m_barrier = ModalBarrier::show(context, dialog, barrier);
+  if (!dialog->m_barrier) return nullptr;
+  return dialog;
+}
+
+AboutKivDialog::AboutKivDialog(QWidget* context, Options options)
+    : m_context(context), m_options(std::move(options)) {
+  setObjectName(QStringLiteral("about_dialog"));
+  if (!m_options.openUrl) {
+    m_options.openUrl = [](const QString& address) { return WindowService::instance().openUrl(address); };
+  }
+  build();
+}
+
+void AboutKivDialog::build() {
+  const AppTokens tokens = AppTokens::current();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(1, 1, 1, 1);
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("about_scroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroller->viewport()->setAutoFillBackground(false);
+  outer->addWidget(scroller);
+  auto* content = new QWidget();
+  m_content = content;
+  content->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(22, 20, 22, 18);
+  column->setSpacing(14);
+
+  // Header.
+  auto* header = new QHBoxLayout();
+  header->setSpacing(12);
+  header->addWidget(new IconTile(content));
+  auto* names = new QVBoxLayout();
+  names->setSpacing(2);
+  auto* nameRow = new QHBoxLayout();
+  nameRow->setSpacing(8);
+  nameRow->addWidget(dialog_parts::label(QStringLiteral("Kiv"), 20, 700, tokens.textPrimary(), content));
+  QLabel* version = dialog_parts::label(QStringLiteral("v") + ProductInfo::version(), 11, 600,
+                                        tokens.syntaxResult(), content);
+  version->setObjectName(QStringLiteral("about_version"));
+  nameRow->addWidget(version);
+  nameRow->addStretch(1);
+  names->addLayout(nameRow);
+  names->addWidget(
+      dialog_parts::label(text("Smart Document Calculator"), 13, 400, tokens.textSecondary(), content));
+  header->addLayout(names, 1);
+  AppButtonOptions close;
+  close.icon = closeIcon();
+  close.variant = AppButtonVariant::iconOnly;
+  close.compact = true;
+  close.tooltip = text("Close");
+  close.onPressed = [this] { this->close(); };
+  auto* closeButton = new AppButton(close, content);
+  closeButton->setObjectName(QStringLiteral("about_close"));
+  header->addWidget(closeButton, 0, Qt::AlignTop);
+  column->addLayout(header);
+
+  // The site.
+  QFrame* site = block(content);
+  auto* siteRow = new QHBoxLayout(site);
+  siteRow->setContentsMargins(12, 10, 12, 10);
+  siteRow->setSpacing(10);
+  siteRow->addWidget(dialog_parts::iconLabel(footer_icons::globe(), 20, tokens.syntaxResult(), site));
+  auto* siteText = new QVBoxLayout();
+  siteText->setSpacing(2);
+  siteText->addWidget(dialog_parts::label(text("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
+  QLabel* domain = dialog_parts::label(ProductInfo::siteDomain(), 14, 600, tokens.syntaxResult(), site);
+  domain->setObjectName(QStringLiteral("about_domain"));
+  domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  siteText->addWidget(domain);
+  siteRow->addLayout(siteText, 1);
+  AppButtonOptions copy;
+  copy.icon = copyIcon();
+  copy.variant = AppButtonVariant::iconOnly;
+  copy.compact = true;
+  copy.tooltip = text("Copy domain link");
+  copy.onPressed = [this] { copyDomain(); };
+  auto* copyButton = new AppButton(copy, site);
+  copyButton->setObjectName(QStringLiteral("about_copy"));
+  siteRow->addWidget(copyButton);
+  siteRow->addWidget(dialog_parts::button(
+      text("Visit"), footer_icons::openExternal(), AppButtonVariant::primary, [this] { visitSite(); },
+      QStringLiteral("about_visit"), site));
+  column->addWidget(site);
+
+  // The parts.
+  QFrame* parts = block(content);
+  auto* grid = new QGridLayout(parts);
+  grid->setContentsMargins(12, 10, 12, 10);
+  grid->setVerticalSpacing(8);
+  int row = 0;
+  for (const auto& [label, value] : specRows()) {
+    grid->addWidget(dialog_parts::label(label, 12, 400, tokens.textMuted(), parts), row, 0);
+    auto* valueLabel = new QLabel(value, parts);
+    valueLabel->setFont(tokens.editorCode(11.5).font());
+    QPalette palette = valueLabel->palette();
+    palette.setColor(QPalette::WindowText, tokens.textPrimary());
+    valueLabel->setPalette(palette);
+    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    valueLabel->setObjectName(QStringLiteral("about_spec_value"));
+    grid->addWidget(valueLabel, row, 1);
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  column->addWidget(parts);
+
+  // The features.
+  auto* features = new QWidget(content);
+  auto* wrap = new WrapLayout(features, 4);
+  const QList<QIcon> icons{footer_icons::bolt(), footer_icons::lock(),  footer_icons::scale(),
+                           functionsIcon(),      footer_icons::table(), footer_icons::palette()};
+  const QStringList labels = featureTexts();
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    wrap->addWidget(new FeaturePill(icons.at(i), labels.at(i), features));
+  column->addWidget(features);
+
+  // Legal notice and buttons.
+  auto* footer = new QHBoxLayout();
+  QLabel* legal = dialog_parts::label(text("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
+                                      400, tokens.textMuted(), content);
+  legal->setWordWrap(true);
+  footer->addWidget(legal, 1);
+  footer->addWidget(dialog_parts::button(
+      text("Settings"), settingsIcon(), AppButtonVariant::ghost, [this] { openSettings(); },
+      QStringLiteral("about_settings"), content));
+  footer->addWidget(dialog_parts::button(
+      text("Done"), QIcon(), AppButtonVariant::primary, [this] { this->close(); },
+      QStringLiteral("about_done"), content));
+  column->addLayout(footer);
+  column->addStretch(1);
+  scroller->setWidget(content);
+  content->setAutoFillBackground(false);
+}
+
+QSize AboutKivDialog::sizeHint() const {
+  const int content = m_content ? m_content->sizeHint().height() + 2 : 600;
+  return {540, std::min(600, content)};
+}
+
+void AboutKivDialog::copyDomain() {
+  ClipboardService::copy(
+      m_context ? m_context.data() : this, ProductInfo::siteAddress(),
+      text("Domain") + QStringLiteral(" (") + ProductInfo::siteDomain() + QLatin1Char(')'));
+}
+
+void AboutKivDialog::visitSite() {
+  const QPointer<AboutKivDialog> self(this);
+  const bool opened = m_options.openUrl && m_options.openUrl(ProductInfo::siteAddress());
+  if (!opened && self && !(m_barrier && m_barrier->isClosing())) copyDomain();
+}
+
+void AboutKivDialog::openSettings() {
+  std::function<void()> settings = m_options.onOpenSettings;
+  close();
+  if (settings) settings();
+}
+
+void AboutKivDialog::close() {
+  if (m_barrier) m_barrier->close();
+}
+
+}  // namespace kiv

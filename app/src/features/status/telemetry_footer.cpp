@@ -1,0 +1,550 @@
+#include "kiv/app/features/status/telemetry_footer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/status/footer_format.h"
+#include "kiv/app/features/status/footer_icons.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kChipIconSize = 13.5;
+constexpr int kChipIconGap = 4;
+const QColor kErrorRed(0xEF, 0x44, 0x44);
+const QColor kAmber(0xFB, 0xBF, 0x24);
+const QColor kIndigo(0x63, 0x66, 0xF1);
+const QColor kLightIndigo(0x81, 0x8C, 0xF8);
+
+QFont styleFont(const TextStyle& style, double size, int weight = -1) {
+  TextStyle sized = style;
+  sized.size = size;
+  if (weight > 0) sized.weight = weight;
+  return sized.font();
+}
+
+QFont labelFont() {
+  return styleFont(AppTypography::current().telemetryLabel(), 11);
+}
+
+QFont valueFont() {
+  return styleFont(AppTypography::current().telemetry(), 11);
+}
+
+// A 1 by 14 line with 8 pixels of space on each side.
+class VerticalDivider final : public QWidget {
+ public:
+  explicit VerticalDivider(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("footer_divider"));
+    setFixedSize(17, TelemetryFooterBar::barHeight);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.fillRect(QRect(8, (height() - 14) / 2, 1, 14), AppTokens::current().hairlineBorder());
+  }
+};
+
+QWidget* spacer(int width, QWidget* parent) {
+  auto* gap = new QWidget(parent);
+  gap->setFixedSize(width, 1);
+  return gap;
+}
+
+// The platform mark: a dot in the accent colour and the platform's name.
+class PlatformMark final : public QWidget {
+ public:
+  explicit PlatformMark(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("footer_platform"));
+    setToolTip(QStringLiteral("Calculation engine library loaded and ready"));
+    setFixedSize(sizeHint());
+  }
+  static QString text() { return QStringLiteral("Linux x64"); }
+  QSize sizeHint() const override {
+    return {6 + 5 + QFontMetrics(font10()).horizontalAdvance(text()), TelemetryFooterBar::barHeight};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens.syntaxResult());
+    painter.drawEllipse(QRectF(0, height() / 2.0 - 3, 6, 6));
+    painter.setFont(font10());
+    painter.setPen(tokens.textSecondary());
+    painter.drawText(QRect(11, 0, width() - 11, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+  }
+
+ private:
+  static QFont font10() { return styleFont(AppTypography::current().telemetryLabel(), 10); }
+};
+
+// The pill that holds the segments of a switch.
+class SwitchPill final : public QWidget {
+ public:
+  explicit SwitchPill(QWidget* parent) : QWidget(parent) { setFixedHeight(22); }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    painter.fillPath(path, tokens.surfaceActive());
+    painter.setPen(QPen(tokens.hairlineBorder(), 1));
+    painter.drawPath(path);
+  }
+};
+
+QWidget* segmentSeparator(QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setFixedSize(1, 12);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
+  line->setPalette(palette);
+  return line;
+}
+
+}  // namespace
+
+// ---- Read-out chip ----------------------------------------------------------------------------
+
+TelemetryChip::TelemetryChip(Content content, QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)) {
+  if (!m_content.tooltip.isEmpty()) setToolTip(m_content.tooltip);
+  if (m_content.onClick) setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+}
+
+QSize TelemetryChip::sizeHint() const {
+  int width = 0;
+  if (!m_content.icon.isNull()) width += qCeil(kChipIconSize) + kChipIconGap;
+  if (!m_content.label.isEmpty())
+    width += QFontMetrics(labelFont()).horizontalAdvance(m_content.label + ": ");
+  width += QFontMetrics(valueFont()).horizontalAdvance(m_content.value) + 1;
+  return {width, TelemetryFooterBar::barHeight};
+}
+
+void TelemetryChip::click() {
+  if (m_content.onClick) m_content.onClick();
+}
+
+void TelemetryChip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) click();
+}
+
+void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  int x = 0;
+  if (!m_content.icon.isNull()) {
+    const int size = qCeil(kChipIconSize);
+    painter.drawPixmap(QRect(x, (height() - size) / 2, size, size),
+                       tintedPixmap(m_content.icon, size, m_content.color.value_or(tokens.textSecondary()),
+                                    devicePixelRatioF()));
+    x += size + kChipIconGap;
+  }
+  if (!m_content.label.isEmpty()) {
+    const QString label = m_content.label + QStringLiteral(": ");
+    painter.setFont(labelFont());
+    painter.setPen(tokens.textMuted());
+    const int width = QFontMetrics(labelFont()).horizontalAdvance(label);
+    painter.drawText(QRect(x, 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    x += width;
+  }
+  painter.setFont(valueFont());
+  painter.setPen(m_content.color.value_or(tokens.textPrimary()));
+  painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_content.value);
+}
+
+// ---- Icon button ------------------------------------------------------------------------------
+
+FooterIconButton::FooterIconButton(const QIcon& icon, const QString& tooltip, std::function<void()> onClick,
+                                   QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon) {
+  setToolTip(tooltip);
+  setAccessibleName(tooltip);
+  setFixedSize(25, 23);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  if (onClick) connect(this, &QAbstractButton::clicked, this, [onClick] { onClick(); });
+}
+
+void FooterIconButton::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath path;
+  path.addRoundedRect(box, 4, 4);
+  if (m_pressed) {
+    painter.fillPath(path, tokens.surfaceActive());
+  } else if (m_hovered) {
+    painter.fillPath(path, tokens.surfaceHover());
+  }
+  if (m_hovered) {
+    painter.setPen(QPen(tokens.hairlineBorder(), 1));
+    painter.drawPath(path);
+  }
+  constexpr int iconSize = 15;
+  painter.drawPixmap(QRect((width() - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize),
+                     tintedPixmap(m_icon, iconSize, m_hovered ? tokens.textPrimary() : tokens.textSecondary(),
+                                  devicePixelRatioF()));
+}
+
+void FooterIconButton::enterEvent(QEnterEvent* event) {
+  m_hovered = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void FooterIconButton::leaveEvent(QEvent* event) {
+  m_hovered = false;
+  m_pressed = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void FooterIconButton::mousePressEvent(QMouseEvent* event) {
+  m_pressed = true;
+  update();
+  QAbstractButton::mousePressEvent(event);
+}
+
+void FooterIconButton::mouseReleaseEvent(QMouseEvent* event) {
+  m_pressed = false;
+  update();
+  QAbstractButton::mouseReleaseEvent(event);
+}
+
+// ---- Switch segment ---------------------------------------------------------------------------
+
+FooterSegment::FooterSegment(const QString& text, bool active, const QString& tooltip,
+                             std::function<void()> onChoose, QWidget* parent)
+    : QAbstractButton(parent), m_active(active) {
+  setText(text);
+  setToolTip(tooltip);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(styleFont(AppTypography::current().telemetry(), 11, active ? 700 : 500));
+  setFixedSize(sizeHint());
+  connect(this, &QAbstractButton::clicked, this, [this, onChoose] {
+    if (!m_active && onChoose) onChoose();
+  });
+}
+
+QSize FooterSegment::sizeHint() const {
+  return {QFontMetrics(font()).horizontalAdvance(text()) + 14, 18};
+}
+
+void FooterSegment::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (m_active) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    QColor fill = kIndigo;
+    fill.setAlphaF(0.2);
+    QColor border = kIndigo;
+    border.setAlphaF(0.6);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(path);
+  }
+  painter.setFont(font());
+  painter.setPen(m_active ? kLightIndigo : tokens.textSecondary());
+  painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// ---- The bar ----------------------------------------------------------------------------------
+
+TelemetryFooterBar::TelemetryFooterBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("telemetry_footer"));
+  setFixedHeight(barHeight);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 0, 8, 0);
+  row->setSpacing(0);
+  m_leftScroller = new QScrollArea(this);
+  m_leftScroller->setObjectName(QStringLiteral("footer_left_scroller"));
+  m_leftScroller->setFrameShape(QFrame::NoFrame);
+  m_leftScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_leftScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_leftScroller->setWidgetResizable(true);
+  m_leftScroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_leftScroller->viewport()->setAutoFillBackground(false);
+  m_leftScroller->viewport()->installEventFilter(this);
+  row->addWidget(m_leftScroller, 1);
+  rebuild();
+}
+
+void TelemetryFooterBar::setInputs(TelemetryFooterInputs inputs) {
+  m_inputs = std::move(inputs);
+  rebuild();
+}
+
+void TelemetryFooterBar::paintEvent(QPaintEvent* /*event*/) {
+  const AppTokens tokens = AppTokens::current();
+  QPainter painter(this);
+  painter.fillRect(rect(), tokens.bgSecondary());
+  painter.fillRect(QRect(0, 0, width(), 1), tokens.hairlineBorder());
+}
+
+bool TelemetryFooterBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_leftScroller->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint delta = wheel->angleDelta();
+    const int step = (delta.x() != 0 ? delta.x() : delta.y()) / 4;
+    QScrollBar* bar = m_leftScroller->horizontalScrollBar();
+    bar->setValue(bar->value() - step);  // clamped to the bar's range: no overscroll
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TelemetryFooterBar::rebuild() {
+  const int scrolled = m_leftScroller->horizontalScrollBar()->value();
+  auto* left = new QWidget();
+  left->setObjectName(QStringLiteral("footer_left"));
+  left->setAutoFillBackground(false);
+  auto* leftRow = new QHBoxLayout(left);
+  leftRow->setContentsMargins(0, 0, 0, 0);
+  leftRow->setSpacing(0);
+  buildLeft(leftRow, left);
+  leftRow->addStretch(1);
+  // The former groups go later: a click on one of their buttons may be what rebuilds the bar.
+  if (QWidget* former = m_leftScroller->takeWidget()) former->deleteLater();
+  m_leftScroller->setWidget(left);
+  left->setAutoFillBackground(false);
+  m_left = left;
+  m_leftScroller->horizontalScrollBar()->setValue(scrolled);
+
+  if (m_right) {
+    layout()->removeWidget(m_right);
+    m_right->hide();
+    m_right->deleteLater();
+  }
+  auto* right = new QWidget(this);
+  right->setObjectName(QStringLiteral("footer_right"));
+  auto* rightRow = new QHBoxLayout(right);
+  rightRow->setContentsMargins(0, 0, 0, 0);
+  rightRow->setSpacing(0);
+  buildRight(rightRow, right);
+  static_cast<QHBoxLayout*>(layout())->addWidget(right);
+  m_right = right;
+}
+
+void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
+  const AppTokens tokens = AppTokens::current();
+  const TelemetryFooterInputs& in = m_inputs;
+  auto add = [&](const QString& name, TelemetryChip::Content content) {
+    auto* chip = new TelemetryChip(std::move(content), parent);
+    chip->setObjectName(name);
+    row->addWidget(chip);
+    row->addWidget(new VerticalDivider(parent));
+  };
+  if (in.advanced) {
+    add(QStringLiteral("footer_tabs"),
+        {footer_icons::tabs(), translatedKitText("Tabs"), in.tabLabel, tokens.textPrimary(),
+         QStringLiteral("Active Scratchpad Page / Total Pages (Click to toggle tab strip)"),
+         in.onToggleTabStrip});
+  }
+  add(QStringLiteral("footer_lines"),
+      {footer_icons::numberedList(), translatedKitText("Lines"),
+       footer_format::linesValue(in.activeLine, in.totalLines, in.calculatedLines, in.advanced), std::nullopt,
+       footer_format::linesTooltip(in.activeLine, in.totalLines, in.calculatedLines), nullptr});
+  if (in.engineError) {
+    add(QStringLiteral("footer_engine_error"),
+        {footer_icons::warning(), QString(), QStringLiteral("Engine error"), kErrorRed, *in.engineError,
+         nullptr});
+  }
+  if (in.errorLines > 0) {
+    add(QStringLiteral("footer_errors"),
+        {errorOutlineIcon(), QString(), footer_format::errorsValue(in.errorLines), kErrorRed,
+         QStringLiteral("Click to go to the first line with an error"), in.onJumpToFirstError});
+  }
+  if (in.advanced && in.numericCount > 0 && in.sum) {
+    const QString count = QString::number(in.numericCount);
+    auto* sum = new TelemetryChip(
+        {QIcon(), translatedKitText("SUM"), footer_format::number(*in.sum), tokens.syntaxResult(),
+         QStringLiteral("Sum of every numeric result row, including intermediate and "
+                        "aggregate rows (%1 lines)")
+             .arg(count),
+         nullptr},
+        parent);
+    sum->setObjectName(QStringLiteral("footer_sum"));
+    row->addWidget(sum);
+    row->addWidget(spacer(4, parent));
+    if (in.avg) {
+      auto* avg = new TelemetryChip(
+          {QIcon(), translatedKitText("AVG"), footer_format::number(*in.avg), tokens.syntaxOperator(),
+           QStringLiteral("Average of every numeric result row, including intermediate "
+                          "and aggregate rows (%1 lines)")
+               .arg(count),
+           nullptr},
+          parent);
+      avg->setObjectName(QStringLiteral("footer_avg"));
+      row->addWidget(avg);
+    }
+    row->addWidget(new VerticalDivider(parent));
+  }
+  if (in.advanced) {
+    const int count = in.activeFunctionsCount;
+    add(QStringLiteral("footer_functions"),
+        {functionsIcon(), QStringLiteral("fx"),
+         QString::number(count) + QLatin1Char(' ') + translatedKitText("active"),
+         count >= 1 ? kLightIndigo : tokens.textSecondary(),
+         count == 0 ? QStringLiteral("No active user functions in document")
+                    : QStringLiteral("%1 active user functions defined in document").arg(count),
+         nullptr});
+  }
+
+  // The exchange-rate group.
+  const QColor fxColor = in.isFxFresh ? tokens.syntaxResult() : kAmber;
+  auto* fx = new TelemetryChip({footer_icons::currencyExchange(), QString(),
+                                in.compact ? QString() : in.fxLabel, fxColor, in.fxTooltip, nullptr},
+                               parent);
+  fx->setObjectName(QStringLiteral("footer_fx"));
+  row->addWidget(fx);
+  row->addWidget(spacer(2, parent));
+  auto* refresh = new FooterIconButton(in.isRefreshingFx ? footer_icons::sync() : footer_icons::refresh(),
+                                       QStringLiteral("Refresh Live Exchange Rates"), in.onRefreshFx, parent);
+  refresh->setObjectName(QStringLiteral("footer_fx_refresh"));
+  row->addWidget(refresh);
+  row->addWidget(new VerticalDivider(parent));
+
+  if (in.advanced) {
+    add(QStringLiteral("footer_engine"),
+        {footer_icons::bolt(), QStringLiteral("Engine"),
+         QString::number(in.evalMicros) + QStringLiteral(" \u00B5s"),
+         in.evalMicros > 999 ? kAmber : tokens.syntaxResult(),
+         QStringLiteral("Time the engine took for the last evaluation of the sheet, in microseconds"),
+         nullptr});
+    add(QStringLiteral("footer_memory"),
+        {footer_icons::memory(), QStringLiteral("Memory"), footer_format::bytes(in.memoryBytes), std::nullopt,
+         QStringLiteral("Memory the engine holds for this sheet"), nullptr});
+    row->addWidget(new PlatformMark(parent));
+  }
+}
+
+void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
+  const TelemetryFooterInputs& in = m_inputs;
+  // Exact or decimal.
+  auto* exact = new SwitchPill(parent);
+  exact->setObjectName(QStringLiteral("footer_exact_switch"));
+  auto* exactRow = new QHBoxLayout(exact);
+  exactRow->setContentsMargins(4, 2, 4, 2);
+  exactRow->setSpacing(2);
+  auto setExact = in.onSetExactMode;
+  auto* exactSegment = new FooterSegment(
+      QStringLiteral("\u2153 Exact"), in.exactMode,
+      in.exactMode ? QStringLiteral("Exact Mode Active (Fractions, Radicals, BigInt)")
+                   : QStringLiteral("Switch to Exact Mode (Fractions, Radicals, BigInt)"),
+      [setExact] {
+        if (setExact) setExact(true);
+      },
+      exact);
+  exactSegment->setObjectName(QStringLiteral("footer_exact"));
+  auto* decimalSegment = new FooterSegment(
+      QStringLiteral("0.00 Decimal"), !in.exactMode,
+      in.exactMode ? QStringLiteral("Switch to Decimal Mode (Approximations, Floating-Point)")
+                   : QStringLiteral("Decimal Mode Active (Approximations, Floating-Point)"),
+      [setExact] {
+        if (setExact) setExact(false);
+      },
+      exact);
+  decimalSegment->setObjectName(QStringLiteral("footer_decimal"));
+  exactRow->addWidget(exactSegment);
+  exactRow->addWidget(segmentSeparator(exact));
+  exactRow->addWidget(decimalSegment);
+  row->addWidget(exact);
+  row->addWidget(spacer(2, parent));
+
+  if (in.advanced) {
+    auto* domain = new SwitchPill(parent);
+    domain->setObjectName(QStringLiteral("footer_domain_switch"));
+    auto* domainRow = new QHBoxLayout(domain);
+    domainRow->setContentsMargins(6, 1, 1, 1);
+    domainRow->setSpacing(2);
+    auto* caption = new QLabel(QStringLiteral("Factor:"), domain);
+    caption->setFont(styleFont(AppTypography::current().telemetryLabel(), 10, 500));
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, AppTokens::current().textMuted());
+    caption->setPalette(palette);
+    domainRow->addWidget(caption);
+    struct Domain {
+      const char* id;
+      const char* symbol;
+      const char* tooltip;
+    };
+    const Domain domains[] = {
+        {"rational", "\u211A", "Rational Domain (\u211A) - Rational factors only"},
+        {"real", "\u211D", "Real Domain (\u211D) - Exact algebraic real roots & radicals"},
+        {"complex", "\u2102", "Complex Domain (\u2102) - Complete complex linear factorization"},
+    };
+    bool first = true;
+    for (const Domain& d : domains) {
+      if (!first) domainRow->addWidget(segmentSeparator(domain));
+      first = false;
+      const QString id = QString::fromLatin1(d.id);
+      auto choose = in.onFactorDomainChanged;
+      auto* segment = new FooterSegment(
+          QString::fromUtf8(d.symbol), in.factorDomain == id, QString::fromUtf8(d.tooltip),
+          [choose, id] {
+            if (choose) choose(id);
+          },
+          domain);
+      segment->setObjectName(QStringLiteral("footer_domain_") + id);
+      domainRow->addWidget(segment);
+    }
+    row->addWidget(domain);
+    row->addWidget(spacer(2, parent));
+    auto* theme = new FooterIconButton(
+        footer_icons::palette(), QStringLiteral("Theme: ") + in.themeName + QStringLiteral(" (Ctrl+Shift+T)"),
+        in.onCycleTheme, parent);
+    theme->setObjectName(QStringLiteral("footer_theme"));
+    row->addWidget(theme);
+  }
+  auto* settings = new FooterIconButton(footer_icons::tune(), translatedKitText("Settings Center (Ctrl+,)"),
+                                        in.onOpenSettings, parent);
+  settings->setObjectName(QStringLiteral("footer_settings"));
+  row->addWidget(settings);
+  if (in.compact) return;
+  if (in.trailing) {
+    if (QWidget* trailing = in.trailing(parent)) row->addWidget(trailing);
+  }
+  row->addWidget(spacer(4, parent));
+  auto* zoomOut =
+      new FooterIconButton(footer_icons::minus(), QStringLiteral("Zoom Out (Ctrl+-)"), in.onZoomOut, parent);
+  zoomOut->setObjectName(QStringLiteral("footer_zoom_out"));
+  row->addWidget(zoomOut);
+  auto* zoom = new TelemetryChip(
+      {QIcon(), QString(), footer_format::zoomPercent(in.fontSize), AppTokens::current().textSecondary(),
+       QStringLiteral("Reset Zoom (Ctrl+0)"), in.onResetZoom},
+      parent);
+  zoom->setObjectName(QStringLiteral("footer_zoom"));
+  row->addWidget(zoom);
+  auto* zoomIn =
+      new FooterIconButton(footer_icons::plus(), QStringLiteral("Zoom In (Ctrl+=)"), in.onZoomIn, parent);
+  zoomIn->setObjectName(QStringLiteral("footer_zoom_in"));
+  row->addWidget(zoomIn);
+}
+
+}  // namespace kiv

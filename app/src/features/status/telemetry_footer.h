@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+
+namespace kiv {
+
+// Everything the footer shows and every action it offers; the status bar fills it.
+struct TelemetryFooterInputs {
+  int totalLines = 0;
+  int calculatedLines = 0;
+  int errorLines = 0;
+  uint64_t evalMicros = 0;
+  uint64_t memoryBytes = 0;
+  std::optional<double> sum;
+  std::optional<double> avg;
+  int numericCount = 0;
+  int activeLine = 1;  // 1-based
+  double fontSize = 14.5;
+  std::function<void()> onZoomIn;
+  std::function<void()> onZoomOut;
+  std::function<void()> onResetZoom;
+  // Builds the status bar's own controls into the given parent.
+  std::function<QWidget*(QWidget* parent)> trailing;
+  QString fxLabel;
+  QString fxTooltip;
+  bool isFxFresh = false;
+  bool isRefreshingFx = false;
+  std::function<void()> onRefreshFx;
+  QString themeName;
+  std::function<void()> onCycleTheme;
+  std::function<void()> onOpenSettings;
+  QString tabLabel;
+  int activeFunctionsCount = 0;
+  std::function<void()> onToggleTabStrip;
+  bool exactMode = false;
+  std::function<void(bool)> onSetExactMode;
+  QString factorDomain = QStringLiteral("rational");
+  bool advanced = false;
+  std::function<void()> onJumpToFirstError;
+  bool compact = false;
+  std::optional<QString> engineError;
+  std::function<void(const QString&)> onFactorDomainChanged;
+};
+
+// One read-out of the footer: an optional icon, a label followed by ": " and a value.
+class TelemetryChip : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Content {
+    QIcon icon;
+    QString label;
+    QString value;
+    std::optional<QColor> color;
+    QString tooltip;
+    std::function<void()> onClick;
+  };
+  TelemetryChip(Content content, QWidget* parent);
+
+  const QString& label() const { return m_content.label; }
+  const QString& value() const { return m_content.value; }
+  std::optional<QColor> color() const { return m_content.color; }
+  void click();
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Content m_content;
+};
+
+// The footer's small icon button, announced as a button labelled with its tooltip.
+class FooterIconButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  FooterIconButton(const QIcon& icon, const QString& tooltip, std::function<void()> onClick, QWidget* parent);
+  bool isHovered() const { return m_hovered; }
+  bool isPressedDown() const { return m_pressed; }
+  QSize sizeHint() const override { return {25, 23}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QIcon m_icon;
+  bool m_hovered = false;
+  bool m_pressed = false;
+};
+
+// One segment of the footer's switches; a click on the active segment does nothing.
+class FooterSegment : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  FooterSegment(const QString& text, bool active, const QString& tooltip, std::function<void()> onChoose,
+                QWidget* parent);
+  bool isActive() const { return m_active; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_active;
+};
+
+// The editor window's bottom bar, 30 high: read-outs at the left that scroll sideways when they
+// do not fit, and the calculation, theme, settings and zoom controls at the right. It computes
+// nothing but the texts of its inputs and is rebuilt whenever they change.
+class TelemetryFooterBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int barHeight = 30;
+
+  explicit TelemetryFooterBar(QWidget* parent = nullptr);
+  void setInputs(TelemetryFooterInputs inputs);
+  const TelemetryFooterInputs& inputs() const { return m_inputs; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  // The wheel scrolls the read-outs sideways when they do not fit.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void rebuild();
+  void buildLeft(QHBoxLayout* row, QWidget* parent);
+  void buildRight(QHBoxLayout* row, QWidget* parent);
+
+  TelemetryFooterInputs m_inputs;
+  QScrollArea* m_leftScroller = nullptr;
+  QPointer<QWidget> m_left;
+  QPointer<QWidget> m_right;
+};
+
+}  // namespace kiv
