@@ -23,10 +23,6 @@
 namespace kiv {
 namespace {
 
-QString text(const char* english) {
-  return translatedKitText(english);
-}
-
 // Lays its items out in rows, wrapping to the next row when the width is used up.
 class WrapLayout final : public QLayout {
  public:
@@ -149,17 +145,17 @@ QFrame* block(QWidget* parent) {
 
 QList<QPair<QString, QString>> AboutKivDialog::specRows() {
   return {
-      {text("Core Calculation Engine"), QStringLiteral("C++20 engine library, C interface (v0.1.0)")},
-      {text("User Interface"), QStringLiteral("Qt 6 Widgets, high-DPI aware")},
-      {text("Bridge Layer"), QStringLiteral("C calls with a binary wire codec")},
-      {text("Storage Protocol"), QStringLiteral("Plain text files in the data folder (~/.kiv)")},
+      {translatedKitText("Core Calculation Engine"), QStringLiteral("C++20 engine library, C interface (v0.1.0)")},
+      {translatedKitText("User Interface"), QStringLiteral("Qt 6 Widgets, high-DPI aware")},
+      {translatedKitText("Bridge Layer"), QStringLiteral("C calls with a binary wire codec")},
+      {translatedKitText("Storage Protocol"), QStringLiteral("Plain text files in the data folder (~/.kiv)")},
   };
 }
 
 QStringList AboutKivDialog::featureTexts() {
-  return {text("Exact Big-Number Arithmetic"), text("Offline-First Local Storage"),
-          text("100+ Units & Currency FX"),    text("Custom Functions"),
-          text("Split Document Sheets"),       text("Full Theming Suite")};
+  return {translatedKitText("Exact Big-Number Arithmetic"), translatedKitText("Offline-First Local Storage"),
+          translatedKitText("100+ Units & Currency FX"),    translatedKitText("Custom Functions"),
+          translatedKitText("Split Document Sheets"),       translatedKitText("Full Theming Suite")};
 }
 
 QPointer<AboutKivDialog> AboutKivDialog::show(QWidget* context, Options options) {
@@ -215,13 +211,13 @@ void AboutKivDialog::build() {
   nameRow->addStretch(1);
   names->addLayout(nameRow);
   names->addWidget(
-      dialog_parts::label(text("Smart Document Calculator"), 13, 400, tokens.textSecondary(), content));
+      dialog_parts::label(translatedKitText("Smart Document Calculator"), 13, 400, tokens.textSecondary(), content));
   header->addLayout(names, 1);
   AppButtonOptions close;
   close.icon = closeIcon();
   close.variant = AppButtonVariant::iconOnly;
   close.compact = true;
-  close.tooltip = text("Close");
+  close.tooltip = translatedKitText("Close");
   close.onPressed = [this] { this->close(); };
   auto* closeButton = new AppButton(close, content);
   closeButton->setObjectName(QStringLiteral("about_close"));
@@ -236,7 +232,7 @@ void AboutKivDialog::build() {
   siteRow->addWidget(dialog_parts::iconLabel(footer_icons::globe(), 20, tokens.syntaxResult(), site));
   auto* siteText = new QVBoxLayout();
   siteText->setSpacing(2);
-  siteText->addWidget(dialog_parts::label(text("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
+  siteText->addWidget(dialog_parts::label(translatedKitText("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
   QLabel* domain = dialog_parts::label(ProductInfo::siteDomain(), 14, 600, tokens.syntaxResult(), site);
   domain->setObjectName(QStringLiteral("about_domain"));
   domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -246,13 +242,13 @@ void AboutKivDialog::build() {
   copy.icon = copyIcon();
   copy.variant = AppButtonVariant::iconOnly;
   copy.compact = true;
-  copy.tooltip = text("Copy domain link");
+  copy.tooltip = translatedKitText("Copy domain link");
   copy.onPressed = [this] { copyDomain(); };
   auto* copyButton = new AppButton(copy, site);
   copyButton->setObjectName(QStringLiteral("about_copy"));
   siteRow->addWidget(copyButton);
   siteRow->addWidget(dialog_parts::button(
-      text("Visit"), footer_icons::openExternal(), AppButtonVariant::primary, [this] { visitSite(); },
+      translatedKitText("Visit"), footer_icons::openExternal(), AppButtonVariant::primary, [this] { visitSite(); },
       QStringLiteral("about_visit"), site));
   column->addWidget(site);
 
@@ -289,15 +285,15 @@ void AboutKivDialog::build() {
 
   // Legal notice and buttons.
   auto* footer = new QHBoxLayout();
-  QLabel* legal = dialog_parts::label(text("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
+  QLabel* legal = dialog_parts::label(translatedKitText("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
                                       400, tokens.textMuted(), content);
   legal->setWordWrap(true);
   footer->addWidget(legal, 1);
   footer->addWidget(dialog_parts::button(
-      text("Settings"), settingsIcon(), AppButtonVariant::ghost, [this] { openSettings(); },
+      translatedKitText("Settings"), settingsIcon(), AppButtonVariant::ghost, [this] { openSettings(); },
       QStringLiteral("about_settings"), content));
   footer->addWidget(dialog_parts::button(
-      text("Done"), QIcon(), AppButtonVariant::primary, [this] { this->close(); },
+      translatedKitText("Done"), QIcon(), AppButtonVariant::primary, [this] { this->close(); },
       QStringLiteral("about_done"), content));
   column->addLayout(footer);
   column->addStretch(1);
@@ -313,7 +309,7 @@ QSize AboutKivDialog::sizeHint() const {
 void AboutKivDialog::copyDomain() {
   ClipboardService::copy(
       m_context ? m_context.data() : this, ProductInfo::siteAddress(),
-      text("Domain") + QStringLiteral(" (") + ProductInfo::siteDomain() + QLatin1Char(')'));
+      translatedKitText("Domain") + QStringLiteral(" (") + ProductInfo::siteDomain() + QLatin1Char(')'));
 }
 
 void AboutKivDialog::visitSite() {

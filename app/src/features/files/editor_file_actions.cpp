@@ -12,12 +12,8 @@ namespace {
 
 FileDialogBackend* g_dialogs = nullptr;
 
-QString text(const char* english) {
-  return translatedKitText(english);
-}
-
 void showSaved(QWidget* context, const QString& path) {
-  AppToast::show(context, text("Saved") + QStringLiteral(" \"%1\"").arg(FileService::getFileName(path)));
+  AppToast::show(context, translatedKitText("Saved") + QStringLiteral(" \"%1\"").arg(FileService::getFileName(path)));
 }
 
 void showError(QWidget* context, const QString& message) {
@@ -61,8 +57,8 @@ void EditorFileActions::save(QWidget* context, DocumentController& controller, E
       controller.savePane(pane), &controller, [view, target, pane, path](std::optional<bool> written) {
         if (!view) return;
         if (written.value_or(false)) return showSaved(view, path);
-        showError(view, text("Could not write to") + QLatin1Char(' ') + path + QLatin1Char('.') +
-                            QLatin1Char(' ') + text("Choose another location."));
+        showError(view, translatedKitText("Could not write to") + QLatin1Char(' ') + path + QLatin1Char('.') +
+                            QLatin1Char(' ') + translatedKitText("Choose another location."));
         if (target) saveAs(view, *target, pane);
       });
 }
@@ -90,7 +86,7 @@ QPointer<EditorExportDialog> EditorFileActions::saveAs(QWidget* context, Documen
                        [view, path = result.path](std::optional<bool> written) {
                          if (!view) return;
                          if (written.value_or(false)) return showSaved(view, path);
-                         showError(view, text("Failed to save") + QLatin1Char(' ') + path);
+                         showError(view, translatedKitText("Failed to save") + QLatin1Char(' ') + path);
                        });
   };
   return EditorExportDialog::show(context, std::move(options));

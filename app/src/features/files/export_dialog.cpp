@@ -26,12 +26,8 @@
 namespace kiv {
 namespace {
 
-QString text(const char* english) {
-  return translatedKitText(english);
-}
-
 QString labelOf(DocumentExportFormat format) {
-  return text(infoOf(format).label);
+  return translatedKitText(infoOf(format).label);
 }
 
 QString extensionOf(DocumentExportFormat format) {
@@ -101,22 +97,22 @@ OverwriteQuestion::OverwriteQuestion(const QString& fileName, std::function<void
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
-  QLabel* title = dialog_parts::label(text("Replace") + QStringLiteral(" \"%1\"?").arg(fileName), 15, 700,
+  QLabel* title = dialog_parts::label(translatedKitText("Replace") + QStringLiteral(" \"%1\"?").arg(fileName), 15, 700,
                                       tokens.textPrimary(), this);
   title->setObjectName(QStringLiteral("overwrite_title"));
   column->addWidget(title);
   QLabel* body = dialog_parts::label(
-      text("A file with this name already exists in that folder. Replacing it will overwrite its contents."),
+      translatedKitText("A file with this name already exists in that folder. Replacing it will overwrite its contents."),
       13, 400, tokens.textSecondary(), this);
   body->setWordWrap(true);
   column->addWidget(body, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
-      text("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { answer(false); },
+      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { answer(false); },
       QStringLiteral("overwrite_cancel"), this));
   buttons->addWidget(dialog_parts::button(
-      text("Replace"), QIcon(), AppButtonVariant::danger, [this] { answer(true); },
+      translatedKitText("Replace"), QIcon(), AppButtonVariant::danger, [this] { answer(true); },
       QStringLiteral("overwrite_replace"), this));
   column->addLayout(buttons);
 }
@@ -155,8 +151,8 @@ void EditorExportDialog::build() {
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(12);
   column->addLayout(dialog_parts::header(
-      style()->standardIcon(QStyle::SP_DialogSaveButton), text("Save As & Export Document"),
-      QStringLiteral("export_close"), text("Close"), [this] { close(); }, this));
+      style()->standardIcon(QStyle::SP_DialogSaveButton), translatedKitText("Save As & Export Document"),
+      QStringLiteral("export_close"), translatedKitText("Close"), [this] { close(); }, this));
 
   auto* chips = new QHBoxLayout();
   chips->setSpacing(8);
@@ -174,12 +170,12 @@ void EditorExportDialog::build() {
   fields->setSpacing(10);
   auto* directoryColumn = new QVBoxLayout();
   directoryColumn->addWidget(
-      dialog_parts::label(text("Directory Path"), 12, 500, tokens.textSecondary(), this));
+      dialog_parts::label(translatedKitText("Directory Path"), 12, 500, tokens.textSecondary(), this));
   m_directoryField = dialog_parts::monoField(QString(), this);
   m_directoryField->setObjectName(QStringLiteral("export_directory"));
   directoryColumn->addWidget(m_directoryField);
   auto* nameColumn = new QVBoxLayout();
-  nameColumn->addWidget(dialog_parts::label(text("Filename"), 12, 500, tokens.textSecondary(), this));
+  nameColumn->addWidget(dialog_parts::label(translatedKitText("Filename"), 12, 500, tokens.textSecondary(), this));
   m_fileNameField = dialog_parts::monoField(QString(), this);
   m_fileNameField->setObjectName(QStringLiteral("export_filename"));
   nameColumn->addWidget(m_fileNameField);
@@ -187,7 +183,7 @@ void EditorExportDialog::build() {
   fields->addLayout(nameColumn, 2);
   column->addLayout(fields);
 
-  column->addWidget(dialog_parts::label(text("LIVE EXPORT PREVIEW"), 11, 600, tokens.textMuted(), this));
+  column->addWidget(dialog_parts::label(translatedKitText("LIVE EXPORT PREVIEW"), 11, 600, tokens.textMuted(), this));
   m_preview = new QPlainTextEdit(this);
   m_preview->setObjectName(QStringLiteral("export_preview"));
   m_preview->setReadOnly(true);
@@ -202,21 +198,21 @@ void EditorExportDialog::build() {
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(dialog_parts::button(
-      text("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
+      translatedKitText("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
       [this] { browseForDestination(); }, QStringLiteral("export_browse"), this));
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
-      text("Copy Preview"), copyIcon(), AppButtonVariant::ghost, [this] { copyPreview(); },
+      translatedKitText("Copy Preview"), copyIcon(), AppButtonVariant::ghost, [this] { copyPreview(); },
       QStringLiteral("export_copy"), this));
   buttons->addWidget(dialog_parts::button(
-      text("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("export_cancel"),
+      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("export_cancel"),
       this));
   const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
   m_saveButton = dialog_parts::button(
-      text("Save File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
+      translatedKitText("Save File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
       QStringLiteral("export_save"), this);
   m_exportButton = dialog_parts::button(
-      text("Export File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
+      translatedKitText("Export File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
       QStringLiteral("export_export"), this);
   buttons->addWidget(m_saveButton);
   buttons->addWidget(m_exportButton);
@@ -267,10 +263,10 @@ void EditorExportDialog::copyPreview() {
 void EditorExportDialog::browseForDestination() {
   const DocumentExportFormatInfo& info = infoOf(m_selectedFormat);
   const QString title = m_selectedFormat == DocumentExportFormat::kiv
-                            ? text("Save Document As")
-                            : text("Export") + QLatin1Char(' ') + labelOf(m_selectedFormat);
-  const QList<FileFilterItem> filters{{text(info.filterLabel), {extensionOf(m_selectedFormat)}},
-                                      {text("All Files"), {QStringLiteral("*")}}};
+                            ? translatedKitText("Save Document As")
+                            : translatedKitText("Export") + QLatin1Char(' ') + labelOf(m_selectedFormat);
+  const QList<FileFilterItem> filters{{translatedKitText(info.filterLabel), {extensionOf(m_selectedFormat)}},
+                                      {translatedKitText("All Files"), {QStringLiteral("*")}}};
   FileDialogBackend& dialogs = m_options.dialogs ? *m_options.dialogs : qtFileDialogs();
   const QPointer<EditorExportDialog> self(this);
   const std::optional<QString> path =
@@ -287,12 +283,12 @@ void EditorExportDialog::saveToFile(bool overwriteConfirmed) {
   const QString folder = m_directoryField->text().trimmed();
   QString name = m_fileNameField->text().trimmed();
   if (folder.isEmpty() || name.isEmpty())
-    return showError(text("Please provide valid directory and filename"));
+    return showError(translatedKitText("Please provide valid directory and filename"));
   const QString forbidden = DocumentExportHelper::forbiddenFileNameCharacters();
   if (std::any_of(forbidden.begin(), forbidden.end(), [&name](QChar c) { return name.contains(c); })) {
     QStringList listed;
     for (const QChar c : forbidden) listed << QString(c);
-    return showError(text("Filename cannot contain") + QLatin1Char(' ') + listed.join(QLatin1Char(' ')));
+    return showError(translatedKitText("Filename cannot contain") + QLatin1Char(' ') + listed.join(QLatin1Char(' ')));
   }
   if (FileService::getFileExtension(name).isEmpty()) name += QLatin1Char('.') + extensionOf(m_selectedFormat);
   const QString path = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -317,11 +313,11 @@ void EditorExportDialog::writeAndFinish(const QString& path, const QString& name
                              [this, path, name](std::optional<WriteOutcome> outcome) {
                                if (m_barrier && m_barrier->isClosing()) return;
                                if (!outcome || !outcome->ok) {
-                                 return showError(text("Failed to write file: ") +
-                                                  (outcome ? outcome->error : text("the write was stopped")));
+                                 return showError(translatedKitText("Failed to write file: ") +
+                                                  (outcome ? outcome->error : translatedKitText("the write was stopped")));
                                }
                                AppToast::show(m_context ? m_context.data() : this,
-                                              text("Exported") + QLatin1Char(' ') + name);
+                                              translatedKitText("Exported") + QLatin1Char(' ') + name);
                                finish(path);
                              });
 }

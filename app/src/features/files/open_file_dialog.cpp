@@ -26,10 +26,6 @@ namespace {
 
 const QStringList kSheetExtensions{QStringLiteral("kiv"), QStringLiteral("txt"), QStringLiteral("md")};
 
-QString text(const char* english) {
-  return translatedKitText(english);
-}
-
 // One file of the recent list: an icon, the file name and under it the full path, cut at the end.
 class RecentFileRow final : public QAbstractButton {
  public:
@@ -112,11 +108,11 @@ void EditorOpenFileDialog::build() {
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
   column->addLayout(dialog_parts::header(
-      style()->standardIcon(QStyle::SP_DialogOpenButton), text("Open Document from Disk"),
-      QStringLiteral("open_close"), text("Close"), [this] { close(); }, this));
+      style()->standardIcon(QStyle::SP_DialogOpenButton), translatedKitText("Open Document from Disk"),
+      QStringLiteral("open_close"), translatedKitText("Close"), [this] { close(); }, this));
 
   column->addWidget(
-      dialog_parts::label(text("File Path (.kiv, .txt, .md)"), 12, 500, tokens.textSecondary(), this));
+      dialog_parts::label(translatedKitText("File Path (.kiv, .txt, .md)"), 12, 500, tokens.textSecondary(), this));
   m_pathField = dialog_parts::monoField(
       QDir(DocumentExportHelper::getDefaultDirectory()).filePath(QStringLiteral("budget.kiv")), this);
   m_pathField->setObjectName(QStringLiteral("open_path"));
@@ -133,7 +129,7 @@ void EditorOpenFileDialog::build() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   if (!m_recentFiles.isEmpty()) {
-    column->addWidget(dialog_parts::label(text("RECENT WORKSPACE FILES"), 11, 600, tokens.textMuted(), this));
+    column->addWidget(dialog_parts::label(translatedKitText("RECENT WORKSPACE FILES"), 11, 600, tokens.textMuted(), this));
     for (const QString& path : m_recentFiles) {
       auto* row = new RecentFileRow(path, list);
       connect(row, &QAbstractButton::clicked, this, [this, path] { loadPath(path); });
@@ -152,14 +148,14 @@ void EditorOpenFileDialog::build() {
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(dialog_parts::button(
-      text("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
+      translatedKitText("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
       [this] { browse(); }, QStringLiteral("open_browse"), this));
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
-      text("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("open_cancel"),
+      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("open_cancel"),
       this));
   buttons->addWidget(dialog_parts::button(
-      text("Open Document"), style()->standardIcon(QStyle::SP_DialogOpenButton), AppButtonVariant::primary,
+      translatedKitText("Open Document"), style()->standardIcon(QStyle::SP_DialogOpenButton), AppButtonVariant::primary,
       [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"), this));
   column->addLayout(buttons);
 }
@@ -172,13 +168,13 @@ void EditorOpenFileDialog::setError(const QString& error) {
 
 void EditorOpenFileDialog::loadPath(const QString& typed) {
   const QString path = typed.trimmed();
-  if (path.isEmpty()) return setError(text("Please specify a file path"));
-  if (!FileService::fileExists(path)) return setError(text("File does not exist at specified path"));
+  if (path.isEmpty()) return setError(translatedKitText("Please specify a file path"));
+  if (!FileService::fileExists(path)) return setError(translatedKitText("File does not exist at specified path"));
   const Expected<FileDocument, FileReadError> document = FileService::readFile(path);
   if (!document) {
     if (document.error().kind == FileReadError::Kind::NotUtf8)
-      return setError(text("This file is not a readable UTF-8 text document"));
-    return setError(text("Error reading file: ") + document.error().message);
+      return setError(translatedKitText("This file is not a readable UTF-8 text document"));
+    return setError(translatedKitText("Error reading file: ") + document.error().message);
   }
   QString name = document.value().fileName;
   if (name.isEmpty()) name = QStringLiteral("Document");
@@ -187,7 +183,7 @@ void EditorOpenFileDialog::loadPath(const QString& typed) {
   close();
   ToastOptions opened;
   opened.icon = style()->standardIcon(QStyle::SP_DialogOpenButton);
-  if (context) AppToast::show(context, text("Opened") + QStringLiteral(" \"%1\"").arg(name), opened);
+  if (context) AppToast::show(context, translatedKitText("Opened") + QStringLiteral(" \"%1\"").arg(name), opened);
 }
 
 void EditorOpenFileDialog::browse() {

@@ -25,10 +25,6 @@ namespace {
 constexpr int kCardHeight = 196;
 constexpr int kCardGap = 12;
 
-QString text(const char* english) {
-  return translatedKitText(english);
-}
-
 // One sample: its title with an open icon, its description, and a preview that fades out at the
 // bottom. A click anywhere on it chooses it.
 class SampleCard final : public QAbstractButton {
@@ -176,11 +172,11 @@ void SamplesGallery::build() {
   auto* header = new QHBoxLayout();
   header->setSpacing(10);
   header->addWidget(dialog_parts::iconLabel(footer_icons::book(), 20, tokens.syntaxResult(), this));
-  QLabel* title = dialog_parts::label(text("Sample sheets"), 16, 600, tokens.textPrimary(), this);
+  QLabel* title = dialog_parts::label(translatedKitText("Sample sheets"), 16, 600, tokens.textPrimary(), this);
   title->setObjectName(QStringLiteral("dialog_title"));
   header->addWidget(title);
   header->addStretch(1);
-  m_search = dialog_parts::monoField(text("Search samples…"), this);
+  m_search = dialog_parts::monoField(translatedKitText("Search samples…"), this);
   m_search->setObjectName(QStringLiteral("samples_search"));
   m_search->setFixedHeight(32);
   m_search->setFixedWidth(280);
@@ -190,7 +186,7 @@ void SamplesGallery::build() {
   AppButtonOptions close;
   close.icon = closeIcon();
   close.variant = AppButtonVariant::iconOnly;
-  close.tooltip = text("Close (Esc)");
+  close.tooltip = translatedKitText("Close (Esc)");
   close.compact = true;
   close.onPressed = [this] { this->close(); };
   auto* closeButton = new AppButton(close, this);
