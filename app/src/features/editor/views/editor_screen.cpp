@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/functions/studio/function_palette.h"
+#include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -68,6 +71,15 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+
+  // Until the window's shortcut table takes them over.
+  auto* studioKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  connect(studioKey, &QShortcut::activated, this, &EditorScreen::openFunctionStudio);
+  auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+  connect(paletteKey, &QShortcut::activated, this, &EditorScreen::openFunctionPalette);
+  // For screenshots: KIV_OPEN_AT_START=function_studio opens the studio once the window shows.
+  if (qEnvironmentVariable("KIV_OPEN_AT_START") == QLatin1String("function_studio"))
+    QTimer::singleShot(0, this, &EditorScreen::openFunctionStudio);
 }
 
 EditorScreen::~EditorScreen() {
@@ -110,6 +122,28 @@ void EditorScreen::openQuickStart() {
     }
   }
   m_controller->createSamplePage(title);
+}
+
+FunctionStudioWindow* EditorScreen::functionStudio() const {
+  return m_functionStudio;
+}
+
+FunctionPalette* EditorScreen::functionPalette() const {
+  return m_functionPalette;
+}
+
+void EditorScreen::openFunctionStudio() {
+  if (m_functionStudio || m_functionPalette) return;
+  m_functionStudio =
+      FunctionStudioWindow::show(this, StudioServices::standard(),
+                                 [this](const QString& text) { m_controller->insertTextAtCursor(text); });
+}
+
+void EditorScreen::openFunctionPalette() {
+  if (m_functionStudio || m_functionPalette) return;
+  m_functionPalette = FunctionPalette::show(this, StudioServices::standard(), [this](const QString& text) {
+    m_controller->insertTextAtCursor(text);
+  });
 }
 
 void EditorScreen::openRecent(const QString& path) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 namespace kiv {
 
 class DocumentController;
+class FunctionPalette;
+class FunctionStudioWindow;
 class FramelessTitleBar;
 class SplitEditorView;
 
@@ -33,6 +36,12 @@ class EditorScreen : public QWidget {
   // toast "File not found: " and its path.
   void openRecent(const QString& path);
   void openQuickStart();
+  // The function studio (Ctrl+F) and the function palette (Ctrl+Shift+F); both insert into the
+  // main editor at its caret. One of each at a time.
+  void openFunctionStudio();
+  void openFunctionPalette();
+  FunctionStudioWindow* functionStudio() const;
+  FunctionPalette* functionPalette() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +55,8 @@ class EditorScreen : public QWidget {
   std::unique_ptr<DocumentController> m_controller;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
+  QPointer<FunctionStudioWindow> m_functionStudio;
+  QPointer<FunctionPalette> m_functionPalette;
 };
 
 }  // namespace kiv

@@ -1,0 +1,68 @@
+#include "kiv/app/features/functions/studio/studio_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+
+namespace kiv {
+
+QString cssColor(const QColor& color) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+namespace {
+
+QFont studioFont(double size, int weight, bool mono) {
+  TextStyle style = mono ? AppTokens::current().editorCode(size) : AppTypography::current().label();
+  style.size = size;
+  style.weight = weight;
+  return style.font();
+}
+
+}  // namespace
+
+QLabel* studioLabel(const QString& text, const QColor& color, double size, int weight, bool mono,
+                    QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(studioFont(size, weight, mono));
+  setLabelColor(label, color);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void setLabelColor(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(color)));
+}
+
+void styleField(QWidget* field, double size, bool mono, bool error) {
+  const AppTokens tokens = AppTokens::current();
+  field->setFont(studioFont(size, 400, mono));
+  const QColor border = error ? errorRed() : tokens.hairlineBorder();
+  field->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                                      "padding: 4px 6px; selection-background-color: %4;")
+                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                cssColor(border), cssColor(kStudioAccent)));
+}
+
+QWidget* hairline(bool vertical) {
+  auto* line = new QWidget;
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
+  line->setPalette(palette);
+  if (vertical) {
+    line->setFixedWidth(1);
+  } else {
+    line->setFixedHeight(1);
+  }
+  return line;
+}
+
+}  // namespace kiv
