@@ -58,7 +58,9 @@ class EditorDialogTest : public QObject {
     QVERIFY(!dialog->saveButton()->isEnabled() || !dialog->saveButton()->options().onPressed);
     typeInto(dialog->nameField(), "roi2");
     QVERIFY(!dialog->saveButton()->options().onPressed);
-    QCOMPARE(dialog->shownMessage(2), QString());
+    QCOMPARE(dialog->shownMessage(0), QString());
+    // Every edit checks all three fields.
+    QCOMPARE(dialog->shownMessage(2), QStringLiteral("Expression body is required"));
     typeInto(dialog->bodyField(), "(gain - cost) / cost * 100");
     QVERIFY(dialog->saveButton()->options().onPressed);
     QCOMPARE(dialog->preview()->text(), QStringLiteral("roi2() = (gain - cost) / cost * 100"));

@@ -142,7 +142,7 @@ class PackDialogTest : public QObject {
     QCOMPARE(dialog->rule(), FunctionImportConflictResolution::overwriteAll);
     clickButton(dialog->importButton());
     QVERIFY(dialog->statusLine()->text().startsWith(
-        QLatin1String("Import completed with 3 error(s):\n• Item #1")));
+        QStringLiteral("Import completed with 3 error(s):\n• Item #1")));
     QCOMPARE(namesOf(rig.store->allFunctions()), QStringList({"tip", "area"}));
   }
 

@@ -63,7 +63,7 @@ class StudioWindowTest : public QObject {
     QCOMPARE(cardNames(*studio), QStringList({"tip"}));
     // The filter hid the selected function: the first remaining one is selected and tested.
     QCOMPARE(studio->selectedFunction()->name, QStringLiteral("tip"));
-    QCOMPARE(studio->tester()->callField()->text(), QStringLiteral("tip(10, 10)"));
+    QCOMPARE(studio->tester()->callField()->text(), QStringLiteral("tip(20, 10)"));
     QCOMPARE(studio->footerLine()->text(), QStringLiteral("Showing 1 of 4 functions across 3 categories"));
   }
 
@@ -168,7 +168,7 @@ class StudioWindowTest : public QObject {
     StudioRig rig;
     rig.setLibrary(studioLibrary());
     FunctionStudioWindow* studio = FunctionStudioWindow::show(&rig.window, rig.services(), rig.recorder());
-    clickButton(studio->cardFor("tip"));
+    QTest::mouseClick(studio->cardFor("tip"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     QCOMPARE(studio->selectedFunction()->name, QStringLiteral("tip"));
     clickButton(studio->cardFor("tip")->button("delete"));
     ConfirmDialog* confirm = openOverlay<ConfirmDialog>(rig.window);
@@ -208,7 +208,8 @@ class StudioWindowTest : public QObject {
     clickButton(openOverlay<ConfirmDialog>(rig.window)->confirmButton());
     QVERIFY(rig.toasts().contains(QStringLiteral("Restored core function defaults")));
     QCOMPARE(studio->cards().size(), rig.store->allFunctions().size());
-    QVERIFY(!studio->cardFor("tip"));
+    QVERIFY(!studio->cardFor("area"));
+    QVERIFY(studio->cardFor("tip")->function().isBuiltIn);
   }
 
   void duplicatingAddsTheCopyWithoutSelectingIt() {

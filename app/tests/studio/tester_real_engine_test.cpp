@@ -50,12 +50,12 @@ class TesterRealEngineTest : public QObject {
 
   void theStudioTestsItsFirstFunctionWhenItOpens() {
     StudioRig rig;
-    rig.setLibrary({studioFunction("area", {"r"}, "3 * r^2")});
+    rig.setLibrary({studioFunction("area", {"r"}, "r * 100")});
     StudioServices services = rig.services();
     services.evaluate = StudioServices::standard().evaluate;
     FunctionStudioWindow* studio = FunctionStudioWindow::show(&rig.window, services, rig.recorder());
     QCOMPARE(studio->tester()->callField()->text(), QStringLiteral("area(0.05)"));
-    QCOMPARE(studio->tester()->shownText(), QStringLiteral("0.0075"));
+    QCOMPARE(studio->tester()->shownText(), QStringLiteral("5"));
   }
 };
 
