@@ -104,7 +104,6 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("editor_body"));
   body->setStyleSheet(QStringLiteral("#editor_body { background: transparent; }"));
@@ -157,6 +156,7 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   fieldsColumn->addWidget(m_previewBox);
   fieldsColumn->addStretch(1);
   scroll->setWidget(body);
+  styleScrollArea(scroll);
   column->addWidget(scroll, 1);
   column->addWidget(hairline());
 

@@ -91,7 +91,7 @@ FunctionPalette::FunctionPalette(StudioServices services, InsertCallback onInser
   m_listColumn->setContentsMargins(0, 0, 0, 0);
   m_listColumn->setSpacing(0);
   m_scroll->setWidget(m_list);
-  m_scroll->viewport()->setAutoFillBackground(false);
+  styleScrollArea(m_scroll);
   column->addWidget(m_scroll, 1);
   m_empty = studioLabel(studioText("No matching functions found"), tokens.textMuted(), 12.5);
   m_empty->setAlignment(Qt::AlignCenter);

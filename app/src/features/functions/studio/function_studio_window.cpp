@@ -51,9 +51,7 @@ QScrollArea* verticalScroll(QWidget* content) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
+  styleScrollArea(scroll);
   return scroll;
 }
 
@@ -144,8 +142,7 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   chipsScroll->setFixedHeight(34);
   chipsScroll->setWidget(m_chipsHost);
-  chipsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  chipsScroll->viewport()->setAutoFillBackground(false);
+  styleScrollArea(chipsScroll);
   filterBar->addWidget(chipsScroll);
   column->addLayout(filterBar);
   column->addWidget(hairline());

@@ -103,9 +103,17 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   column->addWidget(m_resultFrame);
 
   syncWithTarget();
-  connect(m_call, &QLineEdit::textChanged, this, [this] { evaluateLive(); });
-  connect(m_call, &QLineEdit::cursorPositionChanged, this, [this] { evaluateLive(); });
-  connect(m_call, &QLineEdit::selectionChanged, this, [this] { evaluateLive(); });
+  // One edit of the call emits several signals (text, caret, selection): it evaluates once.
+  auto onCallChanged = [this] {
+    const CallState state{m_call->text(), m_call->cursorPosition(), m_call->selectionStart(),
+                          m_call->selectionLength()};
+    if (state == m_lastCall) return;
+    m_lastCall = state;
+    evaluateLive();
+  };
+  connect(m_call, &QLineEdit::textChanged, this, onCallChanged);
+  connect(m_call, &QLineEdit::cursorPositionChanged, this, onCallChanged);
+  connect(m_call, &QLineEdit::selectionChanged, this, onCallChanged);
   evaluateLive();
 }
 

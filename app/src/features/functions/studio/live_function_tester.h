@@ -59,7 +59,16 @@ class LiveFunctionTester : public QFrame {
   void refreshHeader();
   void refreshResult();
 
+  struct CallState {
+    QString text;
+    int caret = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+    bool operator==(const CallState&) const = default;
+  };
+
   StudioServices m_services;
+  CallState m_lastCall;
   std::optional<SavedFunction> m_target;
   InsertCallback m_onInsert;
   bool m_useParamFields = false;

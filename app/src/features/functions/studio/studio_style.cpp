@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -49,6 +50,22 @@ void styleField(QWidget* field, double size, bool mono, bool error) {
                                       "padding: 4px 6px; selection-background-color: %4;")
                            .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
                                 cssColor(border), cssColor(kStudioAccent)));
+}
+
+void styleScrollArea(QScrollArea* area) {
+  const AppTokens tokens = AppTokens::current();
+  area->setFrameShape(QFrame::NoFrame);
+  area->viewport()->setAutoFillBackground(false);
+  if (area->widget()) area->widget()->setAutoFillBackground(false);
+  area->setStyleSheet(
+      QStringLiteral(
+          "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+          "QScrollBar { background: transparent; border: none; }"
+          "QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; }"
+          "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 24px; min-width: 24px; }"
+          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+          .arg(cssColor(tokens.hairlineBorder())));
 }
 
 QWidget* hairline(bool vertical) {

@@ -6,6 +6,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QWidget;
 
 namespace kiv {
@@ -22,6 +23,8 @@ QLabel* studioLabel(const QString& text, const QColor& color, double size, int w
 void setLabelColor(QLabel* label, const QColor& color);
 // A field in the current theme; its border turns red while error is set.
 void styleField(QWidget* field, double size, bool mono, bool error = false);
+// A scroll area without a frame or fill of its own, with thin scroll bars in the theme.
+void styleScrollArea(QScrollArea* area);
 // A horizontal or vertical hairline.
 QWidget* hairline(bool vertical = false);
 
