@@ -36,7 +36,8 @@ QString largePack(int count) {
     Json f = Json::object();
     f["name"] = "fn" + std::to_string(i);
     f["parameters"] = Json::array({"a", "b"});
-    f["body"] = i == 0 ? std::string("a * b + 1") : "fn" + std::to_string(i - 1) + "(a, b) / 2 + a";
+    // Chains of ten calls at most, well inside the engine's recursion limit.
+    f["body"] = i % 10 == 0 ? std::string("a * b + 1") : "fn" + std::to_string(i - 1) + "(a, b) / 2 + a";
     f["category"] = "Bench";
     functions.push_back(f);
   }
