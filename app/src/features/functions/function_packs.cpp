@@ -131,7 +131,7 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text,
     }
   }
   libraryChanged();
-  persist();
+  result.written = persist();
   return result;
 }
 

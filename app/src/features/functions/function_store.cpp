@@ -142,12 +142,12 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
   return loaded;
 }
 
-void FunctionStore::persist() {
+WriteOutcome FunctionStore::persist() {
   const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
-  if (!path) return;
+  if (!path) return WriteOutcome::failure(QStringLiteral("No data folder for functions.json"));
   Json list = Json::array();
   for (const SavedFunction& function : m_functions) list.push_back(function.toJson());
-  AtomicFileWriter::writeSync(*path, QByteArray::fromStdString(dumpIndented(list)));
+  return AtomicFileWriter::writeSync(*path, QByteArray::fromStdString(dumpIndented(list)));
 }
 
 void FunctionStore::libraryChanged() {
@@ -218,16 +218,16 @@ QStringList FunctionStore::categories() const {
   return QStringList{QStringLiteral("All")} + distinct;
 }
 
-void FunctionStore::addFunction(const SavedFunction& function) {
+WriteOutcome FunctionStore::addFunction(const SavedFunction& function) {
   const QString key = function.name.toLower();
   m_functions.removeIf(
       [&](const SavedFunction& f) { return f.id == function.id || f.name.toLower() == key; });
   m_functions.prepend(function);
   libraryChanged();
-  persist();
+  return persist();
 }
 
-void FunctionStore::updateFunction(const SavedFunction& function) {
+WriteOutcome FunctionStore::updateFunction(const SavedFunction& function) {
   auto it = std::find_if(m_functions.begin(), m_functions.end(),
                          [&](const SavedFunction& f) { return f.id == function.id; });
   if (it != m_functions.end()) {
@@ -239,16 +239,16 @@ void FunctionStore::updateFunction(const SavedFunction& function) {
     m_functions.prepend(function);
   }
   libraryChanged();
-  persist();
+  return persist();
 }
 
-void FunctionStore::deleteFunction(const QString& id) {
+WriteOutcome FunctionStore::deleteFunction(const QString& id) {
   m_functions.removeIf([&](const SavedFunction& f) { return f.id == id; });
   libraryChanged();
-  persist();
+  return persist();
 }
 
-void FunctionStore::duplicateFunction(const SavedFunction& function) {
+WriteOutcome FunctionStore::duplicateFunction(const SavedFunction& function) {
   QString candidate = function.name + QStringLiteral("_copy");
   for (int n = 2; nameExists(candidate); ++n) candidate = function.name + QStringLiteral("_copy%1").arg(n);
   SavedFunction copy = function;
@@ -256,27 +256,24 @@ void FunctionStore::duplicateFunction(const SavedFunction& function) {
   copy.name = candidate;
   copy.isBuiltIn = false;
   copy.createdAt = copy.updatedAt = QDateTime::currentDateTime();
-  addFunction(copy);
+  return addFunction(copy);
 }
 
-void FunctionStore::promoteInlineFunction(const SavedFunction& function) {
+WriteOutcome FunctionStore::promoteInlineFunction(const SavedFunction& function) {
   const std::optional<SavedFunction> found = findByName(function.name);
-  if (!found) {
-    addFunction(function);
-    return;
-  }
+  if (!found) return addFunction(function);
   SavedFunction updated = *found;
   updated.parameters = function.parameters;
   updated.body = function.body;
   if (!function.description.isEmpty()) updated.description = function.description;
   updated.updatedAt = QDateTime::currentDateTime();
-  updateFunction(updated);
+  return updateFunction(updated);
 }
 
-void FunctionStore::resetToDefaults() {
+WriteOutcome FunctionStore::resetToDefaults() {
   m_functions = DefaultFunctions::all();
   libraryChanged();
-  persist();
+  return persist();
 }
 
 bool FunctionStore::nameExists(const QString& name, const std::optional<QString>& excludeId) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/features/editor/services/function_library_access.h"
 #include "kiv/app/features/functions/saved_function.h"
 
@@ -29,7 +30,8 @@ struct FunctionImportResult {
   int updated = 0;
   int skipped = 0;
   int rejected = 0;
-  QStringList errors;  // one per rejected entry, or one for the whole text
+  QStringList errors;    // one per rejected entry, or one for the whole text
+  WriteOutcome written;  // the write of functions.json after the library changed
 };
 
 // The library of saved functions and constants, kept in functions.json. It is the source of truth:
@@ -54,12 +56,13 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   const QString& searchQuery() const { return m_searchQuery; }
   const QString& selectedCategory() const { return m_selectedCategory; }
 
-  void addFunction(const SavedFunction& function);
-  void updateFunction(const SavedFunction& function);
-  void deleteFunction(const QString& id);
-  void duplicateFunction(const SavedFunction& function);
-  void promoteInlineFunction(const SavedFunction& function);
-  void resetToDefaults();
+  // The changes answer how the write of functions.json ended; the library has changed either way.
+  WriteOutcome addFunction(const SavedFunction& function);
+  WriteOutcome updateFunction(const SavedFunction& function);
+  WriteOutcome deleteFunction(const QString& id);
+  WriteOutcome duplicateFunction(const SavedFunction& function);
+  WriteOutcome promoteInlineFunction(const SavedFunction& function);
+  WriteOutcome resetToDefaults();
   // The name may be a signature ("tip(a, b)"); an entry with excludeId does not count.
   bool nameExists(const QString& name, const std::optional<QString>& excludeId = std::nullopt) const;
   std::optional<SavedFunction> findByName(const QString& name) const;
@@ -87,7 +90,7 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
 
  private:
   void libraryChanged();
-  void persist();
+  WriteOutcome persist();
   QList<SavedFunction> upgradeBuiltIns(QList<SavedFunction> loaded);
   std::optional<QString> dataFile(const QString& name) const;
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -23,6 +24,8 @@
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/samples/samples_gallery.h"
 #include "kiv/app/features/status/editor_status_bar.h"
+#include "kiv/app/features/functions/studio/function_palette.h"
+#include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -81,7 +84,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export") or "narrow" for a window below the compact width.
+  // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact width.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
       if (window == QLatin1String("samples")) openSamples();
@@ -89,8 +92,15 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       if (window == QLatin1String("open")) openFile();
       if (window == QLatin1String("export")) openExportDialog();
       if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
+      if (window == QLatin1String("function_studio")) openFunctionStudio();
     });
   }
+
+  // Until the window's shortcut table takes them over.
+  auto* studioKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  connect(studioKey, &QShortcut::activated, this, &EditorScreen::openFunctionStudio);
+  auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+  connect(paletteKey, &QShortcut::activated, this, &EditorScreen::openFunctionPalette);
 }
 
 EditorScreen::~EditorScreen() {
@@ -153,6 +163,28 @@ void EditorScreen::openSamples() {
 void EditorScreen::openAbout() {
   AboutKivDialog::Options options;
   AboutKivDialog::show(this, options);
+}
+
+FunctionStudioWindow* EditorScreen::functionStudio() const {
+  return m_functionStudio;
+}
+
+FunctionPalette* EditorScreen::functionPalette() const {
+  return m_functionPalette;
+}
+
+void EditorScreen::openFunctionStudio() {
+  if (m_functionStudio || m_functionPalette) return;
+  m_functionStudio =
+      FunctionStudioWindow::show(this, StudioServices::standard(),
+                                 [this](const QString& text) { m_controller->insertTextAtCursor(text); });
+}
+
+void EditorScreen::openFunctionPalette() {
+  if (m_functionStudio || m_functionPalette) return;
+  m_functionPalette = FunctionPalette::show(this, StudioServices::standard(), [this](const QString& text) {
+    m_controller->insertTextAtCursor(text);
+  });
 }
 
 void EditorScreen::openRecent(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -7,6 +8,8 @@ namespace kiv {
 
 class DocumentController;
 class EditorStatusBar;
+class FunctionPalette;
+class FunctionStudioWindow;
 class FramelessTitleBar;
 class SplitEditorView;
 
@@ -45,6 +48,12 @@ class EditorScreen : public QWidget {
   void openExportDialog();
   void openSamples();
   void openAbout();
+  // The function studio (Ctrl+F) and the function palette (Ctrl+Shift+F); both insert into the
+  // main editor at its caret. One of each at a time.
+  void openFunctionStudio();
+  void openFunctionPalette();
+  FunctionStudioWindow* functionStudio() const;
+  FunctionPalette* functionPalette() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -57,6 +66,8 @@ class EditorScreen : public QWidget {
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
   EditorStatusBar* m_statusBar = nullptr;
+  QPointer<FunctionStudioWindow> m_functionStudio;
+  QPointer<FunctionPalette> m_functionPalette;
 };
 
 }  // namespace kiv

@@ -1,0 +1,69 @@
+#include "kiv/app/features/functions/studio/confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/features/functions/studio/studio_services.h"
+#include "kiv/app/features/functions/studio/studio_style.h"
+
+namespace kiv {
+namespace {
+
+ModalGeometry confirmGeometry() {
+  ModalGeometry geometry;
+  geometry.maximum = QSize(420, 190);
+  return geometry;
+}
+
+}  // namespace
+
+ConfirmDialog* ConfirmDialog::show(QWidget* context, const QString& title, const QString& text,
+                                   const QString& confirmLabel, AppButtonVariant confirmVariant,
+                                   std::function<void()> onConfirm) {
+  auto* dialog = new ConfirmDialog(title, text, confirmLabel, confirmVariant, std::move(onConfirm));
+  if (!dialog->open(context)) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->setFocus();
+  return dialog;
+}
+
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
+                             AppButtonVariant confirmVariant, std::function<void()> onConfirm)
+    : ModalOverlay(confirmGeometry()) {
+  setObjectName(QStringLiteral("confirm_dialog"));
+  const AppTokens tokens = AppTokens::current();
+  auto* column = new QVBoxLayout(panel());
+  column->setContentsMargins(20, 18, 20, 16);
+  column->setSpacing(10);
+  auto* heading = studioLabel(title, tokens.textPrimary(), 15, 700);
+  heading->setWordWrap(true);
+  column->addWidget(heading);
+  auto* body = studioLabel(text, tokens.textSecondary(), 12.5);
+  body->setWordWrap(true);
+  column->addWidget(body, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  AppButtonOptions cancel;
+  cancel.label = studioText("Cancel");
+  cancel.variant = AppButtonVariant::ghost;
+  cancel.onPressed = [this] { close(); };
+  m_cancel = new AppButton(cancel);
+  buttons->addWidget(m_cancel);
+  AppButtonOptions confirm;
+  confirm.label = confirmLabel;
+  confirm.variant = confirmVariant;
+  confirm.onPressed = [this, onConfirm = std::move(onConfirm)] {
+    if (isClosing()) return;
+    close();
+    if (onConfirm) onConfirm();
+  };
+  m_confirm = new AppButton(confirm);
+  buttons->addWidget(m_confirm);
+  column->addLayout(buttons);
+}
+
+}  // namespace kiv

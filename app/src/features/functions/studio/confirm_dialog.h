@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/features/functions/studio/modal_overlay.h"
+
+namespace kiv {
+
+// A small confirmation over the window: a bold title, a text, "Cancel" and the confirming button,
+// which closes the confirmation and then runs onConfirm.
+class ConfirmDialog : public ModalOverlay {
+  Q_OBJECT
+
+ public:
+  static ConfirmDialog* show(QWidget* context, const QString& title, const QString& text,
+                             const QString& confirmLabel, AppButtonVariant confirmVariant,
+                             std::function<void()> onConfirm);
+  ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
+                AppButtonVariant confirmVariant, std::function<void()> onConfirm);
+
+  AppButton* confirmButton() const { return m_confirm; }
+  AppButton* cancelButton() const { return m_cancel; }
+
+ private:
+  AppButton* m_confirm = nullptr;
+  AppButton* m_cancel = nullptr;
+};
+
+}  // namespace kiv

@@ -1,0 +1,172 @@
+#include "kiv/app/features/functions/studio/function_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/features/functions/studio/studio_icons.h"
+#include "kiv/app/features/functions/studio/studio_services.h"
+#include "kiv/app/features/functions/studio/studio_style.h"
+
+namespace kiv {
+namespace {
+
+QLabel* tag(const QString& text, const QColor& color) {
+  auto* label = studioLabel(text, color, 10, 600);
+  QColor fill = color;
+  fill.setAlpha(0x22);
+  label->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 5px; }")
+          .arg(cssColor(color), cssColor(fill)));
+  return label;
+}
+
+// A row of widgets that wraps to further rows when it runs out of width.
+class WrapRow : public QWidget {
+ public:
+  explicit WrapRow(int spacing) : m_spacing(spacing) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  void add(QWidget* widget) {
+    widget->setParent(this);
+    m_items << widget;
+  }
+  QSize sizeHint() const override { return {200, heightFor(width() > 0 ? width() : 600)}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return heightFor(width); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { place(width()); }
+
+ private:
+  int heightFor(int width) const { return const_cast<WrapRow*>(this)->place(width, false); }
+  int place(int width, bool move = true) {
+    int x = 0;
+    int y = 0;
+    int line = 0;
+    for (QWidget* item : m_items) {
+      const QSize size = item->sizeHint();
+      if (x > 0 && x + size.width() > width) {
+        x = 0;
+        y += line + m_spacing;
+        line = 0;
+      }
+      if (move) item->setGeometry(QRect(QPoint(x, y), size));
+      x += size.width() + m_spacing;
+      line = std::max(line, size.height());
+    }
+    return y + line;
+  }
+
+  int m_spacing;
+  QList<QWidget*> m_items;
+};
+
+}  // namespace
+
+FunctionCard::FunctionCard(const SavedFunction& function, bool selected, FunctionCardActions actions,
+                           QWidget* parent)
+    : QFrame(parent), m_function(function), m_selected(selected), m_actions(std::move(actions)) {
+  setObjectName(QStringLiteral("function_card"));
+  const AppTokens tokens = AppTokens::current();
+  setStyleSheet(
+      QStringLiteral("#function_card { border: %1px solid %2; border-radius: 10px; background: %3; }")
+          .arg(selected ? QStringLiteral("1.5") : QStringLiteral("1"),
+               cssColor(selected ? kStudioAccent : tokens.hairlineBorder()),
+               cssColor(selected ? tokens.surfaceActive() : tokens.bgPrimary())));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->setSpacing(6);
+
+  auto* title = new WrapRow(6);
+  title->add(studioLabel(function.name, selected ? kStudioAccentText : tokens.textPrimary(), 14, 700, true));
+  title->add(studioLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                         tokens.textMuted(), 12.5, 400, true));
+  title->add(tag(function.category, tokens.syntaxKeyword()));
+  if (function.isBuiltIn) title->add(tag(studioText("CORE"), tokens.syntaxResult()));
+  column->addWidget(title);
+
+  if (!function.description.isEmpty()) {
+    auto* description = studioLabel(function.description, tokens.textSecondary(), 12);
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(description);
+  }
+  auto* definition = studioLabel(function.fullDefinition(), tokens.textPrimary(), 12, 400, true);
+  definition->setObjectName(QStringLiteral("card_definition"));
+  definition->setStyleSheet(
+      QStringLiteral(
+          "QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 8px; }")
+          .arg(cssColor(tokens.textPrimary()), cssColor(tokens.bgSecondary()),
+               cssColor(tokens.hairlineBorder())));
+  definition->setMinimumWidth(40);
+  definition->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  definition->setToolTip(function.fullDefinition());
+  column->addWidget(definition);
+
+  auto* actionsRow = new WrapRow(6);
+  auto addButton = [&](const QString& name, AppButtonOptions options) {
+    auto* button = new AppButton(std::move(options));
+    button->setObjectName(QStringLiteral("card_") + name);
+    actionsRow->add(button);
+  };
+  const SavedFunction f = function;
+  AppButtonOptions insertCall;
+  insertCall.label = studioText("Insert Call");
+  insertCall.variant = AppButtonVariant::primary;
+  insertCall.compact = true;
+  insertCall.tooltip = studioText("Insert ") + f.emptyCallSnippet() + studioText(" at cursor");
+  insertCall.onPressed = [this, f] { m_actions.insert(f.signature()); };
+  addButton(QStringLiteral("Insert Call"), insertCall);
+  AppButtonOptions insertDef;
+  insertDef.label = studioText("Insert Def");
+  insertDef.variant = AppButtonVariant::secondary;
+  insertDef.compact = true;
+  insertDef.tooltip =
+      studioText("Insert full definition ") + QLatin1Char('"') + f.fullDefinition() + QLatin1Char('"');
+  insertDef.onPressed = [this, f] { m_actions.insert(f.fullDefinition()); };
+  addButton(QStringLiteral("Insert Def"), insertDef);
+  AppButtonOptions test;
+  test.label = studioText("Test Live");
+  test.variant = AppButtonVariant::ghost;
+  test.compact = true;
+  test.onPressed = [this, f] { m_actions.select(f); };
+  addButton(QStringLiteral("Test Live"), test);
+  auto iconButton = [&](const QString& name, QIcon icon, const char* tooltip,
+                        const std::function<void(const SavedFunction&)>& action) {
+    AppButtonOptions options;
+    options.icon = std::move(icon);
+    options.variant = AppButtonVariant::iconOnly;
+    options.compact = true;
+    options.tooltip = studioText(tooltip);
+    options.onPressed = [action, f] { action(f); };
+    addButton(name, options);
+  };
+  iconButton(QStringLiteral("copy"), copyIcon(), "Copy definition to clipboard", m_actions.copy);
+  iconButton(QStringLiteral("duplicate"), duplicateIcon(), "Duplicate function", m_actions.duplicate);
+  iconButton(QStringLiteral("edit"), editIcon(), "Edit function", m_actions.edit);
+  if (!f.isBuiltIn) iconButton(QStringLiteral("delete"), deleteIcon(), "Delete function", m_actions.remove);
+  column->addWidget(actionsRow);
+}
+
+AppButton* FunctionCard::button(const QString& name) const {
+  return findChild<AppButton*>(QStringLiteral("card_") + name);
+}
+
+void FunctionCard::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) m_actions.select(m_function);
+}
+
+void FunctionCard::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) m_actions.insert(m_function.signature());
+}
+
+}  // namespace kiv

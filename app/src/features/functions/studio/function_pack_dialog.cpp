@@ -1,0 +1,285 @@
+#include "kiv/app/features/functions/studio/function_pack_dialog.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/functions/studio/pack_check.h"
+#include "kiv/app/features/functions/studio/studio_icons.h"
+#include "kiv/app/features/functions/studio/studio_style.h"
+
+namespace kiv {
+namespace {
+
+ModalGeometry packGeometry() {
+  ModalGeometry geometry;
+  geometry.maximum = QSize(620, 660);
+  return geometry;
+}
+
+struct RuleRow {
+  FunctionImportConflictResolution rule;
+  const char* label;
+};
+constexpr RuleRow kRules[] = {
+    {FunctionImportConflictResolution::merge, "Merge & Update"},
+    {FunctionImportConflictResolution::skipExisting, "Skip Existing"},
+    {FunctionImportConflictResolution::overwriteAll, "Replace All"},
+};
+
+}  // namespace
+
+FunctionPackDialog* FunctionPackDialog::show(QWidget* context, StudioServices services) {
+  auto* dialog = new FunctionPackDialog(std::move(services));
+  if (!dialog->open(context)) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->setFocus();
+  return dialog;
+}
+
+FunctionPackDialog::FunctionPackDialog(StudioServices services)
+    : ModalOverlay(packGeometry()), m_services(std::move(services)) {
+  setObjectName(QStringLiteral("function_pack_dialog"));
+  const AppTokens tokens = AppTokens::current();
+  auto* column = new QVBoxLayout(panel());
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 12, 12, 12);
+  auto* icon = new QLabel;
+  icon->setPixmap(tintedPixmap(swapIcon(), 16, kStudioAccentText, devicePixelRatioF()));
+  header->addWidget(icon);
+  header->addWidget(studioLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), tokens.textPrimary(), 13, 700));
+  header->addStretch(1);
+  AppButtonOptions closeOptions;
+  closeOptions.icon = closeIcon();
+  closeOptions.variant = AppButtonVariant::iconOnly;
+  closeOptions.tooltip = studioText("Close (Esc)");
+  closeOptions.onPressed = [this] { close(); };
+  header->addWidget(new AppButton(closeOptions));
+  column->addLayout(header);
+
+  m_tabs = new QTabBar;
+  m_tabs->setObjectName(QStringLiteral("pack_tabs"));
+  m_tabs->addTab(uploadIcon(), studioText("Export Library"));
+  m_tabs->addTab(downloadIcon(), studioText("Import Pack"));
+  m_tabs->setExpanding(true);
+  m_tabs->setDrawBase(false);
+  m_tabs->setStyleSheet(
+      QStringLiteral("QTabBar::tab { color: %1; padding: 8px 16px; background: transparent; border: none; }"
+                     "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %3; }")
+          .arg(cssColor(tokens.textMuted()), cssColor(kStudioAccentText), cssColor(kStudioAccent)));
+  column->addWidget(m_tabs);
+  column->addWidget(hairline());
+
+  m_pages = new QStackedWidget;
+  m_pages->addWidget(buildExportTab());
+  m_pages->addWidget(buildImportTab());
+  column->addWidget(m_pages, 1);
+  connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+  updateExportJson();
+  refreshImportStatus();
+}
+
+QWidget* FunctionPackDialog::buildExportTab() {
+  const AppTokens tokens = AppTokens::current();
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->setSpacing(10);
+  auto* filterRow = new QHBoxLayout;
+  filterRow->addWidget(studioLabel(studioText("FILTER CATEGORY TO EXPORT"), tokens.textMuted(), 10.5, 600));
+  filterRow->addStretch(1);
+  m_category = new QComboBox;
+  m_category->setObjectName(QStringLiteral("export_category"));
+  const QStringList categories = m_services.store->categories();
+  m_category->addItems(categories);
+  m_category->setCurrentIndex(std::max(0, int(categories.indexOf(m_exportCategory))));
+  connect(m_category, &QComboBox::textActivated, this, [this](const QString& category) {
+    m_exportCategory = category;
+    updateExportJson();
+  });
+  filterRow->addWidget(m_category);
+  column->addLayout(filterRow);
+
+  m_exportView = new QPlainTextEdit;
+  m_exportView->setObjectName(QStringLiteral("export_json"));
+  m_exportView->setReadOnly(true);
+  m_exportView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  styleField(m_exportView, 12, true);
+  column->addWidget(m_exportView, 1);
+
+  auto* footer = new QHBoxLayout;
+  m_sizeLine = studioLabel(QString(), tokens.textMuted(), 11);
+  m_sizeLine->setObjectName(QStringLiteral("export_size"));
+  footer->addWidget(m_sizeLine);
+  footer->addStretch(1);
+  AppButtonOptions copy;
+  copy.label = studioText("Copy JSON to Clipboard");
+  copy.icon = copyIcon();
+  copy.variant = AppButtonVariant::primary;
+  copy.onPressed = [this] {
+    ClipboardService::copy(this, m_exportJson, studioText("Exported function pack JSON"));
+  };
+  m_copyButton = new AppButton(copy);
+  footer->addWidget(m_copyButton);
+  column->addLayout(footer);
+  return page;
+}
+
+QWidget* FunctionPackDialog::buildImportTab() {
+  const AppTokens tokens = AppTokens::current();
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->setSpacing(10);
+
+  auto* captionRow = new QHBoxLayout;
+  captionRow->addWidget(studioLabel(studioText("PASTE FUNCTION PACK JSON"), tokens.textMuted(), 10.5, 600));
+  captionRow->addStretch(1);
+  AppButtonOptions paste;
+  paste.label = studioText("Paste Clipboard");
+  paste.icon = pasteIcon();
+  paste.variant = AppButtonVariant::ghost;
+  paste.compact = true;
+  paste.onPressed = [this] {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) m_importField->setPlainText(text);
+  };
+  m_pasteButton = new AppButton(paste);
+  captionRow->addWidget(m_pasteButton);
+  AppButtonOptions clear;
+  clear.label = studioText("Clear");
+  clear.icon = clearIcon();
+  clear.variant = AppButtonVariant::ghost;
+  clear.compact = true;
+  clear.onPressed = [this] { m_importField->clear(); };
+  m_clearButton = new AppButton(clear);
+  captionRow->addWidget(m_clearButton);
+  column->addLayout(captionRow);
+
+  m_importField = new QPlainTextEdit;
+  m_importField->setObjectName(QStringLiteral("import_json"));
+  m_importField->setPlaceholderText(
+      studioText("Paste valid JSON containing an array of functions or constants..."));
+  styleField(m_importField, 12, true);
+  connect(m_importField, &QPlainTextEdit::textChanged, this, [this] { validateImport(); });
+  column->addWidget(m_importField, 1);
+
+  auto* rules = new QHBoxLayout;
+  rules->addWidget(studioLabel(studioText("ON NAME CONFLICT:"), tokens.textMuted(), 10.5, 600));
+  for (int i = 0; i < 3; ++i) {
+    auto* option = new QRadioButton(studioText(kRules[i].label));
+    option->setChecked(kRules[i].rule == m_rule);
+    connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+      if (!on) return;
+      m_rule = kRules[i].rule;
+      refreshImportStatus();
+    });
+    m_rules[i] = option;
+    rules->addWidget(option);
+  }
+  rules->addStretch(1);
+  column->addLayout(rules);
+
+  auto* footer = new QHBoxLayout;
+  m_status = studioLabel(QString(), tokens.textMuted(), 11.5);
+  m_status->setObjectName(QStringLiteral("import_status"));
+  m_status->setWordWrap(true);
+  footer->addWidget(m_status, 1);
+  AppButtonOptions import;
+  import.label = studioText("Import Functions");
+  import.icon = checkIcon();
+  import.variant = AppButtonVariant::primary;
+  m_importButton = new AppButton(import);
+  m_importButton->setObjectName(QStringLiteral("import_button"));
+  footer->addWidget(m_importButton, 0, Qt::AlignTop);
+  column->addLayout(footer);
+  return page;
+}
+
+QRadioButton* FunctionPackDialog::ruleButton(FunctionImportConflictResolution rule) const {
+  for (int i = 0; i < 3; ++i)
+    if (kRules[i].rule == rule) return m_rules[i];
+  return nullptr;
+}
+
+void FunctionPackDialog::updateExportJson() {
+  m_exportJson =
+      m_services.store->exportToJson(m_exportCategory == QLatin1String("All") ? QString() : m_exportCategory);
+  m_exportView->setPlainText(m_exportJson);
+  m_sizeLine->setText(QString::number(m_exportJson.toUtf8().size()) + studioText(" bytes · JSON format"));
+}
+
+void FunctionPackDialog::validateImport() {
+  const PackCheck check = checkPackText(m_importField->toPlainText());
+  m_importStatus = check.status;
+  m_importValid = check.valid;
+  refreshImportStatus();
+}
+
+void FunctionPackDialog::refreshImportStatus() {
+  const AppTokens tokens = AppTokens::current();
+  m_status->setText(m_importStatus.value_or(studioText("Awaiting JSON input...")));
+  setLabelColor(m_status, m_importValid ? tokens.syntaxResult() : tokens.textMuted());
+  m_importButton->setOnPressed(m_importValid ? std::function<void()>([this] { executeImport(); }) : nullptr);
+  m_clearButton->setVisible(!m_importField->toPlainText().isEmpty());
+  for (int i = 0; i < 3; ++i) {
+    const bool chosen = m_rules[i]->isChecked();
+    m_rules[i]->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }")
+                                  .arg(cssColor(chosen ? tokens.textPrimary() : tokens.textMuted())));
+  }
+}
+
+void FunctionPackDialog::executeImport() {
+  const QString text = m_importField->toPlainText().trimmed();
+  if (text.isEmpty() || isClosing()) return;
+  const FunctionImportResult result = m_services.store->importFromJson(text, m_rule);
+  QWidget* host = parentWidget();
+  if (!result.written.ok) {
+    ToastOptions error;
+    error.isError = true;
+    AppToast::show(host, studioText("Could not save the function library: ") + result.written.error, error);
+  }
+  if (!result.errors.isEmpty()) {
+    m_importStatus = importErrorSummary(result.errors);
+    m_importValid = false;
+    refreshImportStatus();
+    ToastOptions warning;
+    warning.isError = true;
+    AppToast::show(host,
+                   studioText("Import completed with warnings (") + QString::number(result.errors.size()) +
+                       studioText(" errors)"),
+                   warning);
+    return;
+  }
+  if (result.imported + result.updated > 0) {
+    AppToast::show(host, studioText("Imported ") + QString::number(result.imported) +
+                             studioText(" new, updated ") + QString::number(result.updated) +
+                             studioText(" functions"));
+  } else {
+    AppToast::show(host, studioText("No functions imported (skipped ") + QString::number(result.skipped) +
+                             studioText(" existing)"));
+  }
+  close();
+}
+
+}  // namespace kiv

@@ -1,0 +1,124 @@
+#include "kiv/app/features/functions/studio/studio_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "kiv/app/core/widgets/kit_icons.h"
+
+namespace kiv {
+
+QIcon playIcon() {
+  return drawnIcon([](QPainter& p) {
+    QPainterPath path;
+    path.moveTo(14, 8);
+    path.lineTo(38, 24);
+    path.lineTo(14, 40);
+    path.closeSubpath();
+    p.setBrush(Qt::black);
+    p.drawPath(path);
+  });
+}
+
+QIcon plusIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 8), QPointF(24, 40));
+    p.drawLine(QPointF(8, 24), QPointF(40, 24));
+  });
+}
+
+QIcon swapIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(8, 16), QPointF(40, 16));
+    p.drawLine(QPointF(32, 8), QPointF(40, 16));
+    p.drawLine(QPointF(40, 32), QPointF(8, 32));
+    p.drawLine(QPointF(16, 40), QPointF(8, 32));
+  });
+}
+
+QIcon codeIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolyline(QPolygonF({QPointF(16, 12), QPointF(6, 24), QPointF(16, 36)}));
+    p.drawPolyline(QPolygonF({QPointF(32, 12), QPointF(42, 24), QPointF(32, 36)}));
+  });
+}
+
+QIcon tuneIcon() {
+  return drawnIcon([](QPainter& p) {
+    for (int row = 0; row < 3; ++row) p.drawLine(QPointF(6, 12 + row * 12), QPointF(42, 12 + row * 12));
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(16, 12), 4, 4);
+    p.drawEllipse(QPointF(32, 24), 4, 4);
+    p.drawEllipse(QPointF(20, 36), 4, 4);
+  });
+}
+
+QIcon rerunIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 290 * 16);
+    p.drawLine(QPointF(34, 6), QPointF(34, 16));
+    p.drawLine(QPointF(34, 16), QPointF(24, 16));
+  });
+}
+
+QIcon duplicateIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(16, 16, 24, 24), 3, 3);
+    p.drawPolyline(
+        QPolygonF({QPointF(10, 32), QPointF(8, 32), QPointF(8, 8), QPointF(32, 8), QPointF(32, 10)}));
+  });
+}
+
+QIcon editIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(
+        QPolygonF({QPointF(10, 38), QPointF(12, 30), QPointF(32, 10), QPointF(38, 16), QPointF(18, 36)}));
+  });
+}
+
+QIcon deleteIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(8, 12), QPointF(40, 12));
+    p.drawLine(QPointF(18, 6), QPointF(30, 6));
+    p.drawPolyline(QPolygonF({QPointF(12, 12), QPointF(14, 42), QPointF(34, 42), QPointF(36, 12)}));
+  });
+}
+
+QIcon resetIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(8, 8, 32, 32), 120 * 16, -300 * 16);
+    p.drawLine(QPointF(14, 6), QPointF(14, 16));
+    p.drawLine(QPointF(14, 16), QPointF(24, 16));
+  });
+}
+
+QIcon uploadIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 32), QPointF(24, 6));
+    p.drawPolyline(QPolygonF({QPointF(14, 16), QPointF(24, 6), QPointF(34, 16)}));
+    p.drawLine(QPointF(8, 40), QPointF(40, 40));
+  });
+}
+
+QIcon downloadIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 6), QPointF(24, 32));
+    p.drawPolyline(QPolygonF({QPointF(14, 22), QPointF(24, 32), QPointF(34, 22)}));
+    p.drawLine(QPointF(8, 40), QPointF(40, 40));
+  });
+}
+
+QIcon pasteIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(10, 10, 28, 32), 3, 3);
+    p.drawRect(QRectF(18, 6, 12, 8));
+  });
+}
+
+QIcon clearIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(12, 12), QPointF(36, 36));
+    p.drawLine(QPointF(36, 12), QPointF(12, 36));
+  });
+}
+
+}  // namespace kiv

@@ -1,0 +1,85 @@
+#include "kiv/app/features/functions/studio/studio_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
+
+namespace kiv {
+
+QString cssColor(const QColor& color) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+namespace {
+
+QFont studioFont(double size, int weight, bool mono) {
+  TextStyle style = mono ? AppTokens::current().editorCode(size) : AppTypography::current().label();
+  style.size = size;
+  style.weight = weight;
+  return style.font();
+}
+
+}  // namespace
+
+QLabel* studioLabel(const QString& text, const QColor& color, double size, int weight, bool mono,
+                    QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(studioFont(size, weight, mono));
+  setLabelColor(label, color);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void setLabelColor(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(color)));
+}
+
+void styleField(QWidget* field, double size, bool mono, bool error) {
+  const AppTokens tokens = AppTokens::current();
+  field->setFont(studioFont(size, 400, mono));
+  const QColor border = error ? errorRed() : tokens.hairlineBorder();
+  field->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                                      "padding: 4px 6px; selection-background-color: %4;")
+                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                cssColor(border), cssColor(kStudioAccent)));
+}
+
+void styleScrollArea(QScrollArea* area) {
+  const AppTokens tokens = AppTokens::current();
+  area->setFrameShape(QFrame::NoFrame);
+  area->viewport()->setAutoFillBackground(false);
+  if (area->widget()) area->widget()->setAutoFillBackground(false);
+  area->setStyleSheet(
+      QStringLiteral(
+          "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+          "QScrollBar { background: transparent; border: none; }"
+          "QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; }"
+          "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 24px; min-width: 24px; }"
+          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+          .arg(cssColor(tokens.hairlineBorder())));
+}
+
+QWidget* hairline(bool vertical) {
+  auto* line = new QWidget;
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
+  line->setPalette(palette);
+  if (vertical) {
+    line->setFixedWidth(1);
+  } else {
+    line->setFixedHeight(1);
+  }
+  return line;
+}
+
+}  // namespace kiv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/features/functions/saved_function.h"
+
+namespace kiv {
+
+// The first text a parameter's field holds, chosen from the parameter's name.
+QString sampleValueForParam(const QString& name);
+
+// The sheet a test call is evaluated in: every library entry but the target (names compared
+// ignoring case), the target's definition, then the call.
+struct TesterSheet {
+  QString text;
+  std::optional<int> definitionLine;  // none without a target
+};
+TesterSheet composeTesterSheet(const QList<SavedFunction>& library,
+                               const std::optional<SavedFunction>& target, const QString& call);
+
+// What the tester shows after one evaluation.
+struct TesterOutcome {
+  std::optional<QString> result;
+  std::optional<QString> error;
+  std::optional<QString> detail;  // only set with a result
+  std::optional<int64_t> latencyMicros;
+};
+
+// The outcome of an engine result; none when it holds no lines (the tester then keeps what it shows).
+std::optional<TesterOutcome> testerOutcomeOf(const DocumentEvaluationResultDto& result,
+                                             std::optional<int> definitionLine);
+
+// The call of target with these argument texts: "name(a, b)", an empty argument read as "0".
+QString callFromArguments(const QString& name, const QStringList& arguments);
+
+// The argument texts between the call's first "(" and last ")", split at every comma; an empty
+// list when there are none.
+QStringList argumentsOfCall(const QString& call);
+
+}  // namespace kiv
