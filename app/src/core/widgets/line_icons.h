@@ -23,5 +23,7 @@ QIcon infoIcon();
 QIcon checkIcon();
 QIcon errorOutlineIcon();
 QIcon gridIcon();
+QIcon plusIcon();
+QIcon tuneIcon();  // three sliders
 
 }  // namespace kiv

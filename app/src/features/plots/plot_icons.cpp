@@ -32,18 +32,6 @@ QIcon lineChartIcon() {
   });
 }
 
-QIcon tuneIcon() {
-  return drawnIcon([](QPainter& painter) {
-    painter.drawLine(QPointF(6, 12), QPointF(42, 12));
-    painter.drawLine(QPointF(6, 24), QPointF(42, 24));
-    painter.drawLine(QPointF(6, 36), QPointF(42, 36));
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(QPointF(30, 12), 4, 4);
-    painter.drawEllipse(QPointF(16, 24), 4, 4);
-    painter.drawEllipse(QPointF(34, 36), 4, 4);
-  });
-}
-
 QIcon openInBrowserIcon() {
   return drawnIcon([](QPainter& painter) {
     painter.drawRoundedRect(QRectF(6, 6, 36, 36), 4, 4);
@@ -54,13 +42,6 @@ QIcon openInBrowserIcon() {
     arrow.lineTo(24, 22);
     arrow.lineTo(30, 28);
     painter.drawPath(arrow);
-  });
-}
-
-QIcon plusIcon() {
-  return drawnIcon([](QPainter& painter) {
-    painter.drawLine(QPointF(10, 24), QPointF(38, 24));
-    painter.drawLine(QPointF(24, 10), QPointF(24, 38));
   });
 }
 

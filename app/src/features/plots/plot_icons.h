@@ -2,13 +2,13 @@
 
 #include <QIcon>
 
+#include "kiv/app/core/widgets/line_icons.h"
+
 namespace kiv {
 
 // The line icons of the plot badge and viewer, drawn as masks to tint (see tintedPixmap).
 QIcon lineChartIcon();
-QIcon tuneIcon();
 QIcon openInBrowserIcon();
-QIcon plusIcon();
 QIcon minusIcon();
 QIcon chevronLeftIcon();
 QIcon chevronRightIcon();

@@ -19,13 +19,6 @@ QIcon playIcon() {
   });
 }
 
-QIcon plusIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(24, 8), QPointF(24, 40));
-    p.drawLine(QPointF(8, 24), QPointF(40, 24));
-  });
-}
-
 QIcon swapIcon() {
   return drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(8, 16), QPointF(40, 16));
@@ -39,16 +32,6 @@ QIcon codeIcon() {
   return drawnIcon([](QPainter& p) {
     p.drawPolyline(QPolygonF({QPointF(16, 12), QPointF(6, 24), QPointF(16, 36)}));
     p.drawPolyline(QPolygonF({QPointF(32, 12), QPointF(42, 24), QPointF(32, 36)}));
-  });
-}
-
-QIcon tuneIcon() {
-  return drawnIcon([](QPainter& p) {
-    for (int row = 0; row < 3; ++row) p.drawLine(QPointF(6, 12 + row * 12), QPointF(42, 12 + row * 12));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(16, 12), 4, 4);
-    p.drawEllipse(QPointF(32, 24), 4, 4);
-    p.drawEllipse(QPointF(20, 36), 4, 4);
   });
 }
 

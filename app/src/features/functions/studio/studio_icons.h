@@ -2,14 +2,14 @@
 
 #include <QIcon>
 
+#include "kiv/app/core/widgets/line_icons.h"
+
 namespace kiv {
 
 // The line icons of the function windows, drawn as masks to tint like the kit's own.
 QIcon playIcon();
-QIcon plusIcon();
 QIcon swapIcon();
 QIcon codeIcon();
-QIcon tuneIcon();
 QIcon rerunIcon();
 QIcon duplicateIcon();
 QIcon editIcon();
