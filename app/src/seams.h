@@ -7,10 +7,6 @@
 // the compiler then points at every place that used the stand-in.
 namespace kiv {
 
-// Interface texts stay English → the language controller and its translations.
-inline QString englishText(const char* english) {
-  return QString::fromUtf8(english);
-}
 // A failed evaluation shows as an error toast (EditorScreen::showEngineError) → the status bar's error
 // display.
 // A matrix result's grid icon and double click do nothing (pressResultPill) → the matrix inspector.

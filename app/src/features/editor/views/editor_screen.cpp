@@ -17,6 +17,7 @@
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/updates/update_prompt.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -68,6 +69,12 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+  m_updates = new UpdatePrompt(*this, UpdatePrompt::applicationDependencies());
+  m_updates->scheduleAutomaticCheck();
+}
+
+void EditorScreen::checkForUpdates() {
+  m_updates->checkNow();
 }
 
 EditorScreen::~EditorScreen() {

@@ -8,6 +8,7 @@ namespace kiv {
 class DocumentController;
 class FramelessTitleBar;
 class SplitEditorView;
+class UpdatePrompt;
 
 // Turns a recent file's name into a sheet title: the last extension (a "." and one or more
 // ASCII letters or digits at the very end) comes off; other names stay whole.
@@ -33,6 +34,8 @@ class EditorScreen : public QWidget {
   // toast "File not found: " and its path.
   void openRecent(const QString& path);
   void openQuickStart();
+  // Asks at once whether a newer version is published and says what came of it.
+  void checkForUpdates();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +49,7 @@ class EditorScreen : public QWidget {
   std::unique_ptr<DocumentController> m_controller;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
+  UpdatePrompt* m_updates = nullptr;
 };
 
 }  // namespace kiv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace kiv {
+
+class LocaleController;
+
+// Keeps the application in the controller's language: the default locale and the layout
+// direction, right to left for Arabic and Moroccan Darija. The direction is the application's,
+// so the window, its menus and its dialogs all turn together; the root is laid out again.
+class LocaleBinding : public QObject {
+  Q_OBJECT
+
+ public:
+  LocaleBinding(QWidget& root, LocaleController& controller);
+
+ private:
+  void apply();
+
+  QPointer<QWidget> m_root;
+  LocaleController& m_controller;
+};
+
+}  // namespace kiv
