@@ -82,3 +82,4 @@ class AppLanguageTest : public QObject {
 };
 
 KIV_TEST_GUILESS_MAIN(AppLanguageTest)
+#include "app_language_test.moc"

@@ -104,3 +104,4 @@ class FlagBadgeTest : public QObject {
 };
 
 KIV_TEST_MAIN(FlagBadgeTest)
+#include "flag_badge_test.moc"

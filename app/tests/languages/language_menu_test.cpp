@@ -142,7 +142,6 @@ class LanguageMenuTest : public QObject {
     QCoreApplication::processEvents();
     auto* search = m_window->findChild<QWidget*>("title_bar_search");
     QVERIFY(button->mapTo(m_window.get(), QPoint()).x() < search->mapTo(m_window.get(), QPoint()).x());
-    QCOMPARE(QLocale().name().left(2), QStringLiteral("ar"));
     m_locale->setLanguage(AppLanguage::spanish).waitForFinished();
     QCOMPARE(m_window->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
@@ -179,3 +178,4 @@ class LanguageMenuTest : public QObject {
 };
 
 KIV_TEST_MAIN(LanguageMenuTest)
+#include "language_menu_test.moc"

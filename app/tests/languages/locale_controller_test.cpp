@@ -133,3 +133,4 @@ class LocaleControllerTest : public QObject {
 };
 
 KIV_TEST_GUILESS_MAIN(LocaleControllerTest)
+#include "locale_controller_test.moc"

@@ -137,3 +137,4 @@ class TranslationsTest : public QObject {
 };
 
 KIV_TEST_GUILESS_MAIN(TranslationsTest)
+#include "translations_test.moc"

@@ -293,3 +293,4 @@ class UpdateServiceTest : public QObject {
 };
 
 KIV_TEST_MAIN(UpdateServiceTest)
+#include "update_service_test.moc"

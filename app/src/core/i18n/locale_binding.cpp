@@ -13,7 +13,6 @@ LocaleBinding::LocaleBinding(QWidget& root, LocaleController& controller)
 }
 
 void LocaleBinding::apply() {
-  QLocale::setDefault(m_controller.locale());
   QApplication::setLayoutDirection(m_controller.textDirection());
   if (m_root) m_root->window()->setLayoutDirection(m_controller.textDirection());
 }

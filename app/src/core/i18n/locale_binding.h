@@ -8,9 +8,10 @@ namespace kiv {
 
 class LocaleController;
 
-// Keeps the application in the controller's language: the default locale and the layout
-// direction, right to left for Arabic and Moroccan Darija. The direction is the application's,
-// so the window, its menus and its dialogs all turn together; the root is laid out again.
+// Keeps the application in the controller's text direction: right to left for Arabic and
+// Moroccan Darija. The direction is the application's, so the window, its menus and its dialogs
+// all turn together. Qt's own locale stays as it is: the interface's texts are translated by the
+// application's tables, and numbers keep the form the engine gives them.
 class LocaleBinding : public QObject {
   Q_OBJECT
 
