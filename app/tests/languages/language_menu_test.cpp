@@ -55,7 +55,6 @@ class LanguageMenuTest : public QObject {
   }
   void cleanup() {
     m_window.reset();
-    QApplication::setLayoutDirection(Qt::LeftToRight);
     m_themeScope.reset();
     m_theme.reset();
     m_service.reset();
@@ -100,6 +99,11 @@ class LanguageMenuTest : public QObject {
       QCOMPARE(row->showsRtlTag(), rtl);
     }
     QCOMPARE(current, 1);
+
+    // The picture of it, for a person to look at.
+    menu->adjustSize();
+    const QString picture = QDir::current().filePath(QStringLiteral("kiv_language_menu.png"));
+    QVERIFY(menu->grab().save(picture));
   }
 
   void choosingALanguageRetranslatesTheBar() {
@@ -135,16 +139,16 @@ class LanguageMenuTest : public QObject {
     QCOMPARE(m_window->layoutDirection(), Qt::LeftToRight);
     m_locale->setLanguage(AppLanguage::arabic).waitForFinished();
     QCOMPARE(m_window->layoutDirection(), Qt::RightToLeft);
-    QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     // The children follow, and the language button now sits at the bar's left end.
     auto* button = m_window->findChild<QWidget*>("title_bar_language");
     QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
     QCoreApplication::processEvents();
     auto* search = m_window->findChild<QWidget*>("title_bar_search");
     QVERIFY(button->mapTo(m_window.get(), QPoint()).x() < search->mapTo(m_window.get(), QPoint()).x());
+    // The language menu opens in the window's direction.
+    QCOMPARE(static_cast<LanguageMenuButton*>(button)->buildMenu()->layoutDirection(), Qt::RightToLeft);
     m_locale->setLanguage(AppLanguage::spanish).waitForFinished();
     QCOMPARE(m_window->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
   }
 
  private:

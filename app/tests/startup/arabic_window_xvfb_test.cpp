@@ -7,6 +7,8 @@
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/core/widgets/title_bar_drag_area.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 
@@ -72,6 +74,14 @@ class ArabicWindowTest : public QObject {
     QVERIFY(close.right() < language.left());
     QVERIFY(language.right() < searchBox.left());
     QVERIFY(searchBox.right() > window.width() / 2);
+    // Within the bar's left part too: the mark and the name at the right, the search box before them.
+    auto* dragArea = bar->findChild<TitleBarDragArea*>();
+    QVERIFY(dragArea->markRect().left() > dragArea->titleRect().right());
+    QVERIFY(dragArea->titleRect().left() > search->geometry().right());
+
+    // The sheets stay formulas read left to right: "3.1069 mi" must not turn into "mi 3.1069".
+    auto* screen = view->findChild<EditorScreen*>();
+    QCOMPARE(screen->editorView().mainPane().layoutDirection(), Qt::LeftToRight);
 
     // The picture of it, for a person to look at; the Saudi flag's green shows in the button.
     const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);

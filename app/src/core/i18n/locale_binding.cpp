@@ -1,7 +1,5 @@
 #include "kiv/app/core/i18n/locale_binding.h"
 
-#include <QApplication>
-
 #include "kiv/app/core/i18n/locale_controller.h"
 
 namespace kiv {
@@ -13,7 +11,6 @@ LocaleBinding::LocaleBinding(QWidget& root, LocaleController& controller)
 }
 
 void LocaleBinding::apply() {
-  QApplication::setLayoutDirection(m_controller.textDirection());
   if (m_root) m_root->window()->setLayoutDirection(m_controller.textDirection());
 }
 

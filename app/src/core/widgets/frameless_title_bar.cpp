@@ -113,6 +113,7 @@ void FramelessTitleBar::setAdvancedStatusBar(bool shown) {
 QMenu* FramelessTitleBar::buildMoreMenu() {
   delete m_menu;
   m_menu = new QMenu(this);
+  m_menu->setLayoutDirection(layoutDirection());  // a menu is a window of its own
   const AppTokens tokens = AppTokens::current();
   const bool onTop = m_windows.isAlwaysOnTop();
   m_menu->addAction(menuIcon(pinIcon(), onTop, tokens), entryText("Keep window on top", "Ctrl+Shift+P"), this,

@@ -233,6 +233,7 @@ QMenu* LanguageMenuButton::buildMenu() {
   delete m_menu;
   m_menu = new QMenu(this);
   m_menu->setObjectName(QStringLiteral("language_menu"));
+  m_menu->setLayoutDirection(layoutDirection());  // a menu is a window of its own
   const AppLanguage current = controller().currentLanguage();
   for (const AppLanguageInfo& info : appLanguages()) {
     auto* action = new QWidgetAction(m_menu);
