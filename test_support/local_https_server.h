@@ -104,13 +104,24 @@ class HttpsTestServer {
     return out + "\"";
   }
 
+  // Bodies travel as hexadecimal, so that a route may answer bytes that are not UTF-8.
+  static std::string hex_text(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+      out += kDigits[c >> 4];
+      out += kDigits[c & 0xF];
+    }
+    return out + "\"";
+  }
+
   static std::string routes_json(const std::vector<HttpsRoute>& routes) {
     std::string out = "{";
     for (std::size_t i = 0; i < routes.size(); ++i) {
       const HttpsRoute& route = routes[i];
       if (i > 0) out += ",";
       out += json_text(route.path) + ":{\"status\":" + std::to_string(route.status) +
-             ",\"body\":" + json_text(route.body) + ",\"delay\":" + std::to_string(route.delay_seconds) +
+             ",\"body\":" + hex_text(route.body) + ",\"delay\":" + std::to_string(route.delay_seconds) +
              ",\"streamed\":" + std::to_string(route.streamed_bytes) + ",\"headers\":[";
       for (std::size_t h = 0; h < route.headers.size(); ++h) {
         if (h > 0) out += ",";
@@ -156,7 +167,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
   def do_GET(self):
     route = ROUTES.get(self.path)
     if route is None:
-      route = {'status': 404, 'body': 'not found', 'delay': 0, 'streamed': 0, 'headers': []}
+      route = {'status': 404, 'body': b'not found'.hex(), 'delay': 0, 'streamed': 0, 'headers': []}
     if route['delay']: time.sleep(route['delay'])
     port = str(self.server.server_address[1])
     self.send_response(route['status'])
@@ -169,7 +180,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
           self.wfile.write(b'x' * min(left, 1024))
           left -= 1024
       else:
-        data = route['body'].encode()
+        data = bytes.fromhex(route['body'])
         self.send_header('Content-Length', str(len(data)))
         self.end_headers()
         self.wfile.write(data)
