@@ -7,6 +7,8 @@
 
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/app/startup_sequence.h"
+#include "kiv/app/core/i18n/locale_binding.h"
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
@@ -49,6 +51,7 @@ class KivApp : public QWidget {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new EditorScreen(nullptr, this));
     new ThemeBinding(*this, ThemeController::instance());
+    new LocaleBinding(*this, LocaleController::instance());
   }
 };
 
@@ -62,6 +65,11 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
       {QStringLiteral("Loading the theme"),
        [] {
          ThemeController::instance().initialize();
+         return std::optional<QString>();
+       }},
+      {QStringLiteral("Loading the interface language"),
+       [] {
+         LocaleController::instance().initialize();
          return std::optional<QString>();
        }},
       // Before any sheet is evaluated, so the engine computes with the user's settings.

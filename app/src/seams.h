@@ -7,10 +7,6 @@
 // the compiler then points at every place that used the stand-in.
 namespace kiv {
 
-// Interface texts stay English → the language controller and its translations.
-inline QString englishText(const char* english) {
-  return QString::fromUtf8(english);
-}
 // The find bar key passes on (SplitEditorView::isBound) → the find bar.
 // The colour badge asks for a colour with the toolkit's colour dialog (ColorBadge::openPicker) → the
 // settings window's colour picker.

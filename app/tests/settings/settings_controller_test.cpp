@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "support/test_data_folder.h"
@@ -183,6 +184,16 @@ class SettingsControllerTest : public QObject {
     const EditorPreferences before = c.preferences();
     rig.log.clear();
     c.resetTabDefaults(6);
+    QVERIFY(rig.log.isEmpty());
+    QVERIFY(c.preferences() == before);
+
+    // The language tab returns the interface to English and leaves the settings alone.
+    LocaleController locale([] { return std::optional<QString>(); }, [] { return QStringLiteral("fr_FR"); });
+    LocaleController::ScopedInstance scope(locale);
+    locale.initialize();
+    QVERIFY(locale.currentLanguage() == AppLanguage::french);
+    c.resetTabDefaults(5);
+    QVERIFY(locale.currentLanguage() == AppLanguage::english);
     QVERIFY(rig.log.isEmpty());
     QVERIFY(c.preferences() == before);
   }

@@ -220,7 +220,7 @@ class FramelessTitleBarTest : public QObject {
     QCOMPARE(settings->toolTip(), QStringLiteral("Settings Center (Ctrl+,)"));
     QCOMPARE(settings->accessibleName(), settings->toolTip());
     QCOMPARE(bar->findChild<QWidget*>("title_bar_guide")->toolTip(), QStringLiteral("Guide & help (F1)"));
-    QCOMPARE(bar->findChild<QWidget*>("title_bar_maximize")->toolTip(), QStringLiteral("Maximize / Restore"));
+    QCOMPARE(bar->findChild<QWidget*>("title_bar_maximize")->toolTip(), QStringLiteral("Maximize"));
     QCOMPARE(bar->height(), FramelessTitleBar::barHeight);
   }
 

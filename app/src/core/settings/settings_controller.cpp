@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/util/future_watch.h"
 
@@ -286,9 +287,11 @@ void SettingsController::resetTabDefaults(int tab) {
       next.copyFormatOnResultClick = defaults.copyFormatOnResultClick;
       next.keybindings.clear();
       break;
-    default:
-      // The language tab changes no settings record; the about tab has nothing to reset.
+    case 5:
+      // The language tab changes no settings record: it returns the interface to English.
+      LocaleController::instance().setLanguage(AppLanguage::english);
       return;
+    default: return;  // the about tab has nothing to reset
   }
   updatePreferences(next);
   if (tab == 3 && applyWindowOpacity) applyWindowOpacity(1.0);

@@ -4,10 +4,13 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "kiv/app/core/i18n/app_translations.h"
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/language_menu_button.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/title_bar_buttons.h"
 #include "kiv/app/core/widgets/title_bar_drag_area.h"
@@ -40,6 +43,7 @@ FramelessTitleBar::FramelessTitleBar(TitleBarOptions options, WindowService* win
   buildButtons();
   connect(&m_windows, &WindowService::maximizedChanged, this, &FramelessTitleBar::updateMaximizeIcon);
   connect(&m_windows, &WindowService::alwaysOnTopChanged, m_more, qOverload<>(&QWidget::update));
+  connect(&LocaleController::instance(), &LocaleController::changed, this, &FramelessTitleBar::retranslate);
 }
 
 void FramelessTitleBar::buildButtons() {
@@ -58,10 +62,12 @@ void FramelessTitleBar::buildButtons() {
     if (m_options.onSearch) m_options.onSearch();
   });
 
+  m_language = new LanguageMenuButton(nullptr, this);
+  row->addWidget(m_language);
   m_functionStudio = addHeaderButton(functionsIcon(), translatedKitText("Function Studio (Ctrl+F)"),
                                      "title_bar_function_studio", m_options.onOpenFunctionStudio);
-  addHeaderButton(settingsIcon(), translatedKitText("Settings Center (Ctrl+,)"), "title_bar_settings",
-                  m_options.onOpenSettings);
+  m_settings = addHeaderButton(settingsIcon(), translatedKitText("Settings Center (Ctrl+,)"),
+                               "title_bar_settings", m_options.onOpenSettings);
   addHeaderButton(helpIcon(), QStringLiteral("Guide & help (F1)"), "title_bar_guide", m_options.onOpenGuide);
 
   m_more = new MoreMenuButton([this] { return m_windows.isAlwaysOnTop(); }, this);
@@ -70,12 +76,15 @@ void FramelessTitleBar::buildButtons() {
 
   auto* minimize = new WindowControlButton(minimizeIcon(), translatedKitText("Minimize"), false, this);
   minimize->setObjectName(QStringLiteral("title_bar_minimize"));
+  m_minimize = minimize;
   connect(minimize, &QAbstractButton::clicked, this, [this] { m_windows.minimize(); });
-  m_maximize = new WindowControlButton(maximizeIcon(), translatedKitText("Maximize / Restore"), false, this);
+  m_maximize =
+      new WindowControlButton(maximizeIcon(), AppTranslations::of().maximizeWindowLabel(), false, this);
   m_maximize->setObjectName(QStringLiteral("title_bar_maximize"));
   connect(m_maximize, &QAbstractButton::clicked, this, [this] { m_windows.toggleMaximize(); });
   auto* close = new WindowControlButton(closeIcon(), translatedKitText("Close"), true, this);
   close->setObjectName(QStringLiteral("title_bar_close"));
+  m_close = close;
   connect(close, &QAbstractButton::clicked, this, [this] { m_windows.close(); });
   for (QWidget* button :
        {static_cast<QWidget*>(minimize), static_cast<QWidget*>(m_maximize), static_cast<QWidget*>(close)}) {
@@ -104,6 +113,7 @@ void FramelessTitleBar::setAdvancedStatusBar(bool shown) {
 QMenu* FramelessTitleBar::buildMoreMenu() {
   delete m_menu;
   m_menu = new QMenu(this);
+  m_menu->setLayoutDirection(layoutDirection());  // a menu is a window of its own
   const AppTokens tokens = AppTokens::current();
   const bool onTop = m_windows.isAlwaysOnTop();
   m_menu->addAction(menuIcon(pinIcon(), onTop, tokens), entryText("Keep window on top", "Ctrl+Shift+P"), this,
@@ -147,12 +157,34 @@ void FramelessTitleBar::showEvent(QShowEvent* event) {
 }
 
 void FramelessTitleBar::updateForWindowWidth() {
-  if (m_functionStudio) m_functionStudio->setVisible(window()->width() >= wideWindowWidth);
+  const bool wide = window()->width() >= wideWindowWidth;
+  m_language->setVisible(wide);
+  if (m_functionStudio) m_functionStudio->setVisible(wide);
 }
 
 void FramelessTitleBar::updateMaximizeIcon(bool maximized) {
   m_maximize->setBarIcon(maximized ? restoreIcon() : maximizeIcon());
   m_maximize->setProperty("showsRestore", maximized);
+  const AppTranslations texts = AppTranslations::of();
+  const QString tooltip = maximized ? texts.restoreWindowLabel() : texts.maximizeWindowLabel();
+  m_maximize->setToolTip(tooltip);
+  m_maximize->setAccessibleName(tooltip);
+}
+
+void FramelessTitleBar::retranslate() {
+  const auto setTip = [](QWidget* button, const QString& tooltip) {
+    if (!button) return;
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+  };
+  setTip(m_functionStudio, translatedKitText("Function Studio (Ctrl+F)"));
+  setTip(m_settings, translatedKitText("Settings Center (Ctrl+,)"));
+  setTip(m_minimize, translatedKitText("Minimize"));
+  setTip(m_close, translatedKitText("Close"));
+  updateMaximizeIcon(m_windows.isMaximized());
+  m_dragArea->searchBox()->setAccessibleName(m_dragArea->searchBox()->placeholder());
+  m_dragArea->update();
+  m_dragArea->searchBox()->update();
 }
 
 }  // namespace kiv

@@ -9,6 +9,7 @@ class QMenu;
 namespace kiv {
 
 class HeaderIconButton;
+class LanguageMenuButton;
 class SearchCommandsBox;
 class TitleBarButton;
 class TitleBarDragArea;
@@ -31,14 +32,15 @@ struct TitleBarOptions {
 
 // The window's own title bar (the system's is hidden): the application's mark and name and the
 // command search box on a part that moves the window when dragged and maximises or restores it
-// on a double click, then the function studio, settings, guide and "more" buttons and the three
-// window buttons. Window operations go through the window service.
+// on a double click, then the language, function studio, settings, guide and "more" buttons and
+// the three window buttons. Window operations go through the window service. The bar's texts
+// follow the interface language.
 class FramelessTitleBar : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int barHeight = 34;
-  // Narrower windows leave out the function studio button.
+  // Narrower windows leave out the language and function studio buttons.
   static constexpr int wideWindowWidth = 600;
 
   explicit FramelessTitleBar(TitleBarOptions options, WindowService* windows = nullptr,
@@ -66,11 +68,16 @@ class FramelessTitleBar : public QWidget {
   void showMoreMenu();
   void updateForWindowWidth();
   void updateMaximizeIcon(bool maximized);
+  void retranslate();
 
   TitleBarOptions m_options;
   WindowService& m_windows;
   TitleBarDragArea* m_dragArea = nullptr;
+  LanguageMenuButton* m_language = nullptr;
   HeaderIconButton* m_functionStudio = nullptr;
+  HeaderIconButton* m_settings = nullptr;
+  WindowControlButton* m_minimize = nullptr;
+  WindowControlButton* m_close = nullptr;
   TitleBarButton* m_more = nullptr;
   WindowControlButton* m_maximize = nullptr;
   QPointer<QMenu> m_menu;

@@ -2,13 +2,16 @@
 
 #include <QString>
 
-#include "kiv/app/seams.h"
+#include "kiv/app/core/i18n/translation_table.h"
 
 namespace kiv {
 
-// The interface text for an English text; every text of the kit goes through here.
-inline QString translatedKitText(const char* english) {
-  return englishText(english);
-}
+// The interface text for an English text in the current language: the kit's own table (the
+// title bar, the clipboard toast), then the texts that windows share; the English text itself
+// when neither has it.
+QString translatedKitText(const char* english);
+
+// The kit's own table.
+const TranslationTable& kitTranslations();
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -52,7 +53,8 @@ void SearchCommandsBox::paintEvent(QPaintEvent*) {
 
   constexpr int iconSize = 14;
   const QRect icon(8, (height() - iconSize) / 2, iconSize, iconSize);
-  painter.drawPixmap(icon, tintedPixmap(searchIcon(), iconSize, tokens.textMuted(), devicePixelRatioF()));
+  painter.drawPixmap(mirrored(icon),
+                     tintedPixmap(searchIcon(), iconSize, tokens.textMuted(), devicePixelRatioF()));
 
   TextStyle hintStyle = AppTypography::current().telemetryLabel();
   hintStyle.size = 10;
@@ -62,15 +64,20 @@ void SearchCommandsBox::paintEvent(QPaintEvent*) {
                        hintMetrics.horizontalAdvance(hint), height());
   painter.setFont(hintStyle.font());
   painter.setPen(tokens.textMuted());
-  painter.drawText(hintRect, Qt::AlignVCenter | Qt::AlignRight, hint);
+  painter.drawText(mirrored(hintRect), Qt::AlignVCenter | Qt::AlignHCenter, hint);
 
   TextStyle textStyle = AppTypography::current().windowTitle();
   textStyle.size = 11.5;
   const QRect textRect(icon.right() + 7, 0, std::max(0, hintRect.left() - 8 - icon.right() - 7), height());
   const QFontMetrics textMetrics(textStyle.font());
   painter.setFont(textStyle.font());
-  painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+  painter.drawText(mirrored(textRect),
+                   Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft),
                    textMetrics.elidedText(placeholder(), Qt::ElideRight, textRect.width()));
+}
+
+QRect SearchCommandsBox::mirrored(const QRect& box) const {
+  return QStyle::visualRect(layoutDirection(), rect(), box);
 }
 
 TitleBarDragArea::TitleBarDragArea(QString title, QWidget* parent)
@@ -78,23 +85,43 @@ TitleBarDragArea::TitleBarDragArea(QString title, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-QRect TitleBarDragArea::markRect() const {
+// The mark, the name and the search box from the leading edge: the left, or the right in a
+// right-to-left window.
+QRect TitleBarDragArea::logicalMarkRect() const {
   const int side = kMarkIcon + 2 * kMarkPadding;
   return QRect(kMargin, (height() - side) / 2, side, side);
 }
 
-QRect TitleBarDragArea::titleRect() const {
+QRect TitleBarDragArea::logicalTitleRect() const {
   const QFontMetrics metrics(titleStyle().font());
-  return QRect(markRect().right() + 1 + kMarkToTitle, 0, metrics.horizontalAdvance(m_title), height());
+  return QRect(logicalMarkRect().right() + 1 + kMarkToTitle, 0, metrics.horizontalAdvance(m_title), height());
+}
+
+QRect TitleBarDragArea::markRect() const {
+  return QStyle::visualRect(layoutDirection(), rect(), logicalMarkRect());
+}
+
+QRect TitleBarDragArea::titleRect() const {
+  return QStyle::visualRect(layoutDirection(), rect(), logicalTitleRect());
+}
+
+void TitleBarDragArea::placeSearchBox() {
+  const int left = logicalTitleRect().right() + 1 + kTitleToSearch;
+  const int room = width() - kMargin - left;
+  const int boxWidth = std::clamp(room, SearchCommandsBox::minWidth, SearchCommandsBox::maxWidth);
+  const QRect box(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth,
+                  SearchCommandsBox::boxHeight);
+  m_search->setGeometry(QStyle::visualRect(layoutDirection(), rect(), box));
 }
 
 void TitleBarDragArea::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int left = titleRect().right() + 1 + kTitleToSearch;
-  const int room = width() - kMargin - left;
-  const int boxWidth = std::clamp(room, SearchCommandsBox::minWidth, SearchCommandsBox::maxWidth);
-  m_search->setGeometry(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth,
-                        SearchCommandsBox::boxHeight);
+  placeSearchBox();
+}
+
+void TitleBarDragArea::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) placeSearchBox();
 }
 
 void TitleBarDragArea::paintEvent(QPaintEvent*) {

@@ -23,6 +23,10 @@ class SearchCommandsBox : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // A box given from the left, placed from the right in a right-to-left window.
+  QRect mirrored(const QRect& box) const;
 };
 
 // The left part of the title bar: the mark, the name and the search box. Its empty area moves
@@ -46,12 +50,17 @@ class TitleBarDragArea : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  QRect logicalMarkRect() const;
+  QRect logicalTitleRect() const;
+  void placeSearchBox();
+
   QString m_title;
   SearchCommandsBox* m_search;
   std::optional<QPoint> m_pressedAt;

@@ -26,6 +26,7 @@
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
+#include "kiv/app/features/updates/update_prompt.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -101,6 +102,12 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(studioKey, &QShortcut::activated, this, &EditorScreen::openFunctionStudio);
   auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
   connect(paletteKey, &QShortcut::activated, this, &EditorScreen::openFunctionPalette);
+  m_updates = new UpdatePrompt(*this, UpdatePrompt::applicationDependencies());
+  m_updates->scheduleAutomaticCheck();
+}
+
+void EditorScreen::checkForUpdates() {
+  m_updates->checkNow();
 }
 
 EditorScreen::~EditorScreen() {

@@ -12,6 +12,7 @@ class FunctionPalette;
 class FunctionStudioWindow;
 class FramelessTitleBar;
 class SplitEditorView;
+class UpdatePrompt;
 
 // Turns a recent file's name into a sheet title: the last extension (a "." and one or more
 // ASCII letters or digits at the very end) comes off; other names stay whole.
@@ -54,6 +55,8 @@ class EditorScreen : public QWidget {
   void openFunctionPalette();
   FunctionStudioWindow* functionStudio() const;
   FunctionPalette* functionPalette() const;
+  // Asks at once whether a newer version is published and says what came of it.
+  void checkForUpdates();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +71,7 @@ class EditorScreen : public QWidget {
   EditorStatusBar* m_statusBar = nullptr;
   QPointer<FunctionStudioWindow> m_functionStudio;
   QPointer<FunctionPalette> m_functionPalette;
+  UpdatePrompt* m_updates = nullptr;
 };
 
 }  // namespace kiv

@@ -9,60 +9,65 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {
 namespace {
 
 struct LanguageHints {
-  const char* code;
   const char* heading;
-  const char* example;
   const char* sumWord;
 };
 
-// The example expression of each interface language, its heading and its word for a sum.
-constexpr LanguageHints kLanguageHints[] = {
-    {"en", "Try typing:", "5 servers * 120 USD + 15% tax in EUR", "SUM"},
-    {"ar", "جرّب كتابة:", "5 سيرفرات * 120 دولار + 15% ضريبة في يورو", "SUM"},
-    {"ary", "جرّب تكتب:", "5 ديال السيرفورات * 120 دولار + 15% في الأورو", "SUM"},
-    {"fr", "Essayez de taper :", "5 serveurs * 120 EUR + 15% taxe en USD", "SOMME"},
-    {"es", "Prueba a escribir:", "5 servidores * 120 EUR + 15% impuesto en USD", "SUMA"},
-    {"de", "Probieren Sie:", "5 Server * 120 EUR + 15% Steuer in USD", "SUMME"},
-    {"ru", "Попробуйте ввести:", "5 серверов * 120 USD + 15% налог в EUR", "SUM"},
-    {"zh", "试着输入：", "5 台服务器 * 120 USD + 15% 税 到 EUR", "SUM"},
-    {"ja", "入力してみよう：", "5 台のサーバー * 120 USD + 15% 税 に EUR", "SUM"},
-    {"vi", "Thử gõ:", "5 máy chủ * 120 USD + 15% thuế sang EUR", "SUM"},
-    {"th", "ลองพิมพ์:", "5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR", "SUM"},
-    {"nl", "Probeer te typen:", "5 servers * 120 EUR + 15% belasting in USD", "SOM"},
-    {"sv", "Prova att skriva:", "5 servrar * 120 EUR + 15% moms till USD", "SUMMA"},
-    {"da", "Prøv at skrive:", "5 servere * 120 EUR + 15% moms til USD", "SUM"},
-    {"fi", "Kokeile kirjoittaa:", "5 palvelinta * 120 EUR + 15% vero euroina", "SUMMA"},
-    {"no", "Prøv å skrive:", "5 servere * 120 EUR + 15% mva til USD", "SUM"},
-    {"sk", "Skúste napísať:", "5 serverov * 120 EUR + 15% daň do USD", "SÚČET"},
-    {"pl", "Spróbuj wpisać:", "5 serwerów * 120 EUR + 15% podatek do USD", "SUMA"},
-    {"cs", "Zkuste napsat:", "5 serverů * 120 EUR + 15% daň do USD", "SOUČET"},
-    {"uk", "Спробуйте ввести:", "5 серверів * 120 USD + 15% податок в EUR", "SUM"},
-};
+// Each interface language's heading and word for a sum, in the order of AppLanguage; the example
+// line comes from the language itself.
+constexpr std::array<LanguageHints, appLanguageCount> kLanguageHints = {{
+    {"Try typing:", "SUM"},
+    {"جرّب كتابة:", "SUM"},
+    {"جرّب تكتب:", "SUM"},
+    {"Essayez de taper :", "SOMME"},
+    {"Prueba a escribir:", "SUMA"},
+    {"Probieren Sie:", "SUMME"},
+    {"Попробуйте ввести:", "SUM"},
+    {"试着输入：", "SUM"},
+    {"入力してみよう：", "SUM"},
+    {"Thử gõ:", "SUM"},
+    {"ลองพิมพ์:", "SUM"},
+    {"Probeer te typen:", "SOM"},
+    {"Prova att skriva:", "SUMMA"},
+    {"Prøv at skrive:", "SUM"},
+    {"Kokeile kirjoittaa:", "SUMMA"},
+    {"Prøv å skrive:", "SUM"},
+    {"Skúste napísať:", "SÚČET"},
+    {"Spróbuj wpisać:", "SUMA"},
+    {"Zkuste napsat:", "SOUČET"},
+    {"Спробуйте ввести:", "SUM"},
+}};
 
 constexpr double kSideInset = 12;
 constexpr double kDotSize = 4;
 
 }  // namespace
 
-GhostHintTexts ghostHintTextsFor(const QString& languageCode) {
-  const LanguageHints* chosen = &kLanguageHints[0];
-  for (const LanguageHints& hints : kLanguageHints) {
-    if (languageCode == QLatin1String(hints.code)) chosen = &hints;
-  }
-  return GhostHintTexts{QString::fromUtf8(chosen->heading),
-                        {QString::fromUtf8(chosen->example), QStringLiteral("price = $120 + 15%"),
+GhostHintTexts ghostHintTextsFor(AppLanguage language) {
+  const LanguageHints& chosen = kLanguageHints[std::min(languagePosition(language), appLanguageCount - 1)];
+  return GhostHintTexts{QString::fromUtf8(chosen.heading),
+                        {sampleExpression(language), QStringLiteral("price = $120 + 15%"),
                          QStringLiteral("rent = 1800 EUR in USD"),
                          QStringLiteral("roi(gain, cost) = (gain - cost) / cost * 100"),
-                         QString::fromUtf8(chosen->sumWord).toLower()}};
+                         QString::fromUtf8(chosen.sumWord).toLower()}};
+}
+
+void GhostHints::setTexts(GhostHintTexts texts) {
+  m_texts = std::move(texts);
+  update();
 }
 
 GhostHints::GhostHints(EditorTextField& editor, GhostHintTexts texts)
@@ -130,7 +135,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(mutedLabel(QStringLiteral("Or start from"), this));
+  column->addWidget(mutedLabel(translatedEditorText("Or start from"), this));
   column->addSpacing(8);
 
   auto* chips = new QHBoxLayout();
@@ -149,7 +154,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   };
   for (const Chip& chip : chipList) {
     AppButtonOptions options;
-    options.label = QString::fromUtf8(chip.label);
+    options.label = translatedEditorText(chip.label);
     options.icon = style()->standardIcon(chip.icon);
     options.onPressed = chip.action;
     options.variant = AppButtonVariant::secondary;
@@ -162,7 +167,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
 
   if (!recentFiles.isEmpty()) {
     column->addSpacing(16);
-    column->addWidget(mutedLabel(QStringLiteral("Recent files"), this));
+    column->addWidget(mutedLabel(translatedEditorText("Recent files"), this));
     column->addSpacing(4);
     for (const QString& path : recentFiles.mid(0, recentFilesShown)) {
       AppButtonOptions options;
@@ -180,15 +185,22 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
 }
 
 EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
-                                     std::function<QStringList()> recentFiles, QString languageCode)
+                                     std::function<QStringList()> recentFiles)
     : QObject(&editor),
       m_editor(&editor),
       m_actions(std::move(startActions)),
       m_recentFiles(std::move(recentFiles)) {
-  m_hints = new GhostHints(editor, ghostHintTextsFor(languageCode));
+  m_hints = new GhostHints(editor, ghostHintTextsFor(LocaleController::instance().currentLanguage()));
   editor.viewport()->installEventFilter(this);
   connect(&editor, &QTextEdit::textChanged, this, &EmptySheetOverlay::update);
   connect(&editor, &EditorTextField::metricsChanged, this, &EmptySheetOverlay::place);
+  connect(&LocaleController::instance(), &LocaleController::changed, this,
+          &EmptySheetOverlay::languageChanged);
+  refresh();
+}
+
+void EmptySheetOverlay::languageChanged() {
+  m_hints->setTexts(ghostHintTextsFor(LocaleController::instance().currentLanguage()));
   refresh();
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/i18n/app_language.h"
+
 namespace kiv {
 
 class EditorTextField;
@@ -27,8 +29,8 @@ struct GhostHintTexts {
   QStringList examples;  // five lines
 };
 
-// The hints for an interface language code ("en", "de", ...); English for a code it does not know.
-GhostHintTexts ghostHintTextsFor(const QString& languageCode);
+// The hints in an interface language: its heading, its sample line first and its word for a sum last.
+GhostHintTexts ghostHintTextsFor(AppLanguage language);
 
 // Example lines shown over an empty editor, letting every pointer event through to it.
 class GhostHints : public QWidget {
@@ -37,6 +39,7 @@ class GhostHints : public QWidget {
  public:
   GhostHints(EditorTextField& editor, GhostHintTexts texts);
   const GhostHintTexts& texts() const { return m_texts; }
+  void setTexts(GhostHintTexts texts);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,14 +59,14 @@ class StartPanel : public QWidget {
 };
 
 // Shows the ghost hints (and, in the main editor, the start panel) over an editor while its text
-// is empty, and hides them with the first character typed.
+// is empty, and hides them with the first character typed. Both follow the interface language.
 class EmptySheetOverlay : public QObject {
   Q_OBJECT
 
  public:
   // Without start actions (the detached editor) only the hints show.
   EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
-                    std::function<QStringList()> recentFiles, QString languageCode = QStringLiteral("en"));
+                    std::function<QStringList()> recentFiles);
 
   bool isShown() const;
   GhostHints* hints() const { return m_hints; }
@@ -77,6 +80,7 @@ class EmptySheetOverlay : public QObject {
  private:
   void place();
   void update();
+  void languageChanged();
 
   QPointer<EditorTextField> m_editor;
   std::optional<EditorStartActions> m_actions;

@@ -20,6 +20,9 @@ WorkspacePane::WorkspacePane(EditorPaneKind kind, QWidget* parent)
       m_results(new ResultsColumn(*m_editor, this)),
       m_divider(new SplitDivider(SplitDivider::Kind::results, this)) {
   m_scrollbar = new MicroScrollbar(*m_editor);
+  // A sheet is formulas: its lines and results read left to right in every interface language,
+  // also when the window around it is laid out right to left.
+  setLayoutDirection(Qt::LeftToRight);
   connect(m_editor, &QTextEdit::cursorPositionChanged, this, &WorkspacePane::onCaretMoved);
   connect(m_divider, &SplitDivider::dragged, this, [this](double dx) {
     const double available = availableWidth();
