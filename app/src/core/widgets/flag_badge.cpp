@@ -13,8 +13,8 @@ constexpr std::array<const char*, 20> kFlagCodes = {"MA", "SA", "US", "FR", "DE"
                                                     "CN", "JP", "VN", "TH", "NL", "SE", "DK",
                                                     "FI", "NO", "SK", "PL", "CZ", "UA"};
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kBlack = QColor::fromRgba(0xFF000000);
+const QColor kFlagWhite = QColor::fromRgba(0xFFFFFFFF);
+const QColor kFlagBlack = QColor::fromRgba(0xFF000000);
 
 QColor argb(quint32 value) {
   return QColor::fromRgba(value);
@@ -100,7 +100,7 @@ void paintMorocco(const FlagCanvas& c) {
 void paintSaudiArabia(const FlagCanvas& c) {
   c.field(argb(0xFF006C35));
   c.painter.setPen(Qt::NoPen);
-  c.painter.setBrush(kWhite);
+  c.painter.setBrush(kFlagWhite);
   auto bar = [&](double width, double height, double centreY) {
     c.painter.drawRoundedRect(
         QRectF((0.5 - width / 2) * c.w, (centreY - height / 2) * c.h, width * c.w, height * c.h), 1, 1);
@@ -110,9 +110,9 @@ void paintSaudiArabia(const FlagCanvas& c) {
 }
 
 void paintUnitedStates(const FlagCanvas& c) {
-  for (int i = 0; i < 7; ++i) c.band(i / 7.0, (i + 1) / 7.0, i % 2 == 0 ? argb(0xFFB22234) : kWhite);
+  for (int i = 0; i < 7; ++i) c.band(i / 7.0, (i + 1) / 7.0, i % 2 == 0 ? argb(0xFFB22234) : kFlagWhite);
   c.painter.fillRect(QRectF(0, 0, 0.42 * c.w, 4 * c.h / 7), argb(0xFF3C3B6E));
-  filledStar(c.painter, QPointF(0.21 * c.w, 2 * c.h / 7), 0.8 * c.h / 7, kWhite);
+  filledStar(c.painter, QPointF(0.21 * c.w, 2 * c.h / 7), 0.8 * c.h / 7, kFlagWhite);
 }
 
 void paintSpain(const FlagCanvas& c) {
@@ -135,26 +135,26 @@ void paintChina(const FlagCanvas& c) {
 void paintThailand(const FlagCanvas& c) {
   const QColor red = argb(0xFFA51931);
   c.band(0, 1.0 / 6, red);
-  c.band(1.0 / 6, 2.0 / 6, kWhite);
+  c.band(1.0 / 6, 2.0 / 6, kFlagWhite);
   c.band(2.0 / 6, 4.0 / 6, argb(0xFF2D2A4A));
-  c.band(4.0 / 6, 5.0 / 6, kWhite);
+  c.band(4.0 / 6, 5.0 / 6, kFlagWhite);
   c.band(5.0 / 6, 1, red);
 }
 
 void paintNorway(const FlagCanvas& c) {
   c.field(argb(0xFFBA0C2F));
-  c.cross(0.36, 0.22, 0.5, 0.26, kWhite);
+  c.cross(0.36, 0.22, 0.5, 0.26, kFlagWhite);
   c.cross(0.36, 0.22 * 0.55, 0.5, 0.26 * 0.55, argb(0xFF00205B));
 }
 
 void paintSlovakia(const FlagCanvas& c) {
   const QColor red = argb(0xFFEE1C25);
-  c.horizontalTricolour(kWhite, argb(0xFF0B4EA2), red);
+  c.horizontalTricolour(kFlagWhite, argb(0xFF0B4EA2), red);
   const QRectF shield(0.16 * c.w, 0.22 * c.h, 0.26 * c.w, 0.56 * c.h);
   c.painter.setPen(Qt::NoPen);
   c.painter.setBrush(red);
   c.painter.drawRoundedRect(shield, 2, 2);
-  QPen pen(kWhite, 1.2);
+  QPen pen(kFlagWhite, 1.2);
   c.painter.setPen(pen);
   const double x = shield.center().x();
   c.painter.drawLine(QPointF(x, shield.top() + 2), QPointF(x, shield.bottom() - 2));
@@ -163,7 +163,7 @@ void paintSlovakia(const FlagCanvas& c) {
 }
 
 void paintCzechia(const FlagCanvas& c) {
-  c.horizontalBicolour(kWhite, argb(0xFFD7141A));
+  c.horizontalBicolour(kFlagWhite, argb(0xFFD7141A));
   c.painter.setPen(Qt::NoPen);
   c.painter.setBrush(argb(0xFF11457E));
   c.painter.drawPolygon(QPolygonF({c.at(0, 0), c.at(0.5, 0.5), c.at(0, 1)}));
@@ -174,23 +174,23 @@ void paintFlag(const FlagCanvas& c, int design) {
     case 0: return paintMorocco(c);
     case 1: return paintSaudiArabia(c);
     case 2: return paintUnitedStates(c);
-    case 3: return c.verticalTricolour(argb(0xFF002395), kWhite, argb(0xFFED2939));
-    case 4: return c.horizontalTricolour(kBlack, argb(0xFFDD0000), argb(0xFFFFCC00));
+    case 3: return c.verticalTricolour(argb(0xFF002395), kFlagWhite, argb(0xFFED2939));
+    case 4: return c.horizontalTricolour(kFlagBlack, argb(0xFFDD0000), argb(0xFFFFCC00));
     case 5: return paintSpain(c);
-    case 6: return c.horizontalTricolour(kWhite, argb(0xFF0039A6), argb(0xFFD52B1E));
+    case 6: return c.horizontalTricolour(kFlagWhite, argb(0xFF0039A6), argb(0xFFD52B1E));
     case 7: return paintChina(c);
-    case 8: c.field(kWhite); return c.disc(c.at(0.5, 0.5), 0.3 * c.h, argb(0xFFBC002D));
+    case 8: c.field(kFlagWhite); return c.disc(c.at(0.5, 0.5), 0.3 * c.h, argb(0xFFBC002D));
     case 9:
       c.field(argb(0xFFDA251D));
       return filledStar(c.painter, c.at(0.5, 0.5), 0.38 * c.h, argb(0xFFFFFF00));
     case 10: return paintThailand(c);
-    case 11: return c.horizontalTricolour(argb(0xFFAE1C28), kWhite, argb(0xFF21468B));
+    case 11: return c.horizontalTricolour(argb(0xFFAE1C28), kFlagWhite, argb(0xFF21468B));
     case 12: return c.nordicCross(argb(0xFF006AA7), argb(0xFFFECC00));
-    case 13: return c.nordicCross(argb(0xFFC60C30), kWhite);
-    case 14: return c.nordicCross(kWhite, argb(0xFF002F6C));
+    case 13: return c.nordicCross(argb(0xFFC60C30), kFlagWhite);
+    case 14: return c.nordicCross(kFlagWhite, argb(0xFF002F6C));
     case 15: return paintNorway(c);
     case 16: return paintSlovakia(c);
-    case 17: return c.horizontalBicolour(kWhite, argb(0xFFDC143C));
+    case 17: return c.horizontalBicolour(kFlagWhite, argb(0xFFDC143C));
     case 18: return paintCzechia(c);
     case 19: return c.horizontalBicolour(argb(0xFF0057B7), argb(0xFFFFDD00));
     default: return c.horizontalBicolour(argb(0xFF1E293B), argb(0xFF334155));

@@ -12,10 +12,6 @@ bool matchesIdentifier(const QString& text) {
   return pattern.match(text).hasMatch();
 }
 
-QString quoted(const QString& text) {
-  return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 }  // namespace
 
 std::optional<QString> parameterListMessage(const QString& text) {
@@ -29,9 +25,9 @@ std::optional<QString> parameterListMessage(const QString& text) {
       return QStringLiteral("Empty parameter in list");
     }
     if (!matchesIdentifier(piece))
-      return QStringLiteral("Parameter %1 is not a valid identifier").arg(quoted(piece));
+      return QStringLiteral("Parameter %1 is not a valid identifier").arg(inDoubleQuotes(piece));
     if (accepted.contains(piece, Qt::CaseInsensitive))
-      return QStringLiteral("Duplicate parameter name %1").arg(quoted(piece));
+      return QStringLiteral("Duplicate parameter name %1").arg(inDoubleQuotes(piece));
     accepted << piece;
   }
   return std::nullopt;
@@ -47,7 +43,7 @@ FunctionFieldMessages validateFunctionFields(const FunctionFields& fields, const
     messages.name = QStringLiteral(
         "Must start with a letter/underscore and contain only letters, numbers, or underscores");
   } else if (store.nameExists(name, editingId)) {
-    messages.name = QStringLiteral("A function named %1 already exists").arg(quoted(name));
+    messages.name = QStringLiteral("A function named %1 already exists").arg(inDoubleQuotes(name));
   }
   messages.parameters = parameterListMessage(fields.parameters);
   if (fields.body.trimmed().isEmpty()) messages.body = QStringLiteral("Expression body is required");

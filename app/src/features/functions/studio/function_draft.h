@@ -40,4 +40,9 @@ std::optional<SavedFunction> functionDraft(const FunctionFields& fields,
                                            const std::optional<SavedFunction>& initial,
                                            const QString& draftId, const QDateTime& now);
 
+// "text", for names in messages.
+inline QString inDoubleQuotes(const QString& text) {
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 }  // namespace kiv

@@ -33,10 +33,6 @@ ModalGeometry studioGeometry() {
   return geometry;
 }
 
-QString quoted(const QString& text) {
-  return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 // Removes a widget that may be running one of its own event handlers right now.
 void retire(QWidget* widget) {
   if (!widget) return;
@@ -452,19 +448,19 @@ void FunctionStudioWindow::insertSnippet(const QString& text) {
   // An empty call inserts nothing and leaves the editor's selection alone.
   if (text.trimmed().isEmpty()) return;
   if (m_onInsert) m_onInsert(text);
-  AppToast::show(this, studioText("Inserted ") + quoted(text) + studioText(" at cursor"));
+  AppToast::show(this, studioText("Inserted ") + inDoubleQuotes(text) + studioText(" at cursor"));
 }
 
 void FunctionStudioWindow::confirmDelete(const SavedFunction& function) {
   ConfirmDialog::show(
-      this, studioText("Delete ") + quoted(function.name) + QLatin1Char('?'),
+      this, studioText("Delete ") + inDoubleQuotes(function.name) + QLatin1Char('?'),
       studioText("Are you sure you want to permanently delete this function from your global library?"),
       studioText("Delete"), AppButtonVariant::danger, [self = QPointer(this), function] {
         if (!self) return;
         const WriteOutcome written = self->m_services.store->deleteFunction(function.id);
         if (!self) return;
         if (!written.ok) return self->showWriteFailure(written.error);
-        AppToast::show(self, studioText("Deleted function ") + quoted(function.name));
+        AppToast::show(self, studioText("Deleted function ") + inDoubleQuotes(function.name));
       });
 }
 
