@@ -11,11 +11,15 @@
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/smart_editing_service.h"
+#include "kiv/app/features/editor/tabs/tab_strip.h"
+#include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/seams.h"
 
@@ -35,6 +39,11 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   TitleBarOptions options;
   options.title = QStringLiteral("Kiv");
   options.onClearSheet = [this] { m_controller->clearDocument(this); };
+  options.onSearch = [this] { openPalette(); };
+  options.onOpenFunctionStudio = [this] { openFunctionStudio(); };
+  options.onOpenSettings = [this] { openSettings(); };
+  options.onOpenGuide = [this] { openGuide(); };
+  options.onAbout = [this] { openAbout(); };
   options.advancedStatusBar = UiPrefs::instance().advancedStatusBar();
   options.onAdvancedStatusBarChanged = [](bool shown) { UiPrefs::instance().setAdvancedStatusBar(shown); };
   m_titleBar = new FramelessTitleBar(options, &WindowService::instance(), this);
@@ -45,6 +54,28 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   start.onQuickStart = [this] { openQuickStart(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
+  m_editorView->tabStrip().setFileActions([this] { saveFile(); }, [this] { openExportDialog(); });
+
+  // The window-wide shortcuts come after the editor view's own keys; the settings' rebindings
+  // and auto-pair choice take effect at once.
+  setFocusPolicy(Qt::StrongFocus);
+  m_keybindings = [] { return keybindingsFrom(SettingsController::instance().preferences().keybindings); };
+  m_editorView->keyRouter().addLayer(this, [this](QKeyEvent& event) {
+    const std::optional<ShortcutIntent> intent = ShortcutService::intentFor(m_shortcuts, event);
+    if (!intent) return false;
+    if (m_intentRunner) {
+      m_intentRunner(*intent);
+    } else {
+      runIntent(*intent);
+    }
+    return true;
+  });
+  auto followSettings = [this] {
+    SmartEditingService::autoPairEnabled = SettingsController::instance().preferences().autoPairBrackets;
+    installShortcuts();
+  };
+  connect(&SettingsController::instance(), &SettingsController::changed, this, followSettings);
+  followSettings();
 
   // From the top: the title bar, the editor view taking the rest, and the place of the status
   // bar with its footer, which are not part of the window yet.
@@ -68,6 +99,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   connect(m_controller.get(), &DocumentController::engineErrorChanged, this, &EditorScreen::showEngineError);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+  openToolForScreenshot();
 }
 
 EditorScreen::~EditorScreen() {
@@ -110,6 +142,15 @@ void EditorScreen::openQuickStart() {
     }
   }
   m_controller->createSamplePage(title);
+}
+
+void EditorScreen::setKeybindingsSource(std::function<Keybindings()> source) {
+  m_keybindings = std::move(source);
+  installShortcuts();
+}
+
+void EditorScreen::installShortcuts() {
+  m_shortcuts = ShortcutService::shortcutsFor(m_keybindings ? m_keybindings() : Keybindings{});
 }
 
 void EditorScreen::openRecent(const QString& path) {

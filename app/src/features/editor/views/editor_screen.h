@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "kiv/app/core/services/shortcut_service.h"
+#include "kiv/app/features/command/palette_command.h"
 
 namespace kiv {
 
+class CommandPalette;
 class DocumentController;
 class FramelessTitleBar;
+class KeyRouter;
 class SplitEditorView;
 
 // Turns a recent file's name into a sheet title: the last extension (a "." and one or more
@@ -34,6 +41,36 @@ class EditorScreen : public QWidget {
   void openRecent(const QString& path);
   void openQuickStart();
 
+  // The window-wide shortcuts in force (the fixed table with the user's rebindings) and the
+  // intent they run. keybindings gives the stored rebindings; the settings' by default.
+  const ShortcutTable& shortcuts() const { return m_shortcuts; }
+  void setKeybindingsSource(std::function<Keybindings()> source);
+  void installShortcuts();
+  void runIntent(ShortcutIntent intent);
+  // What a shortcut's intent does; runIntent unless a test records the intents instead.
+  void setIntentRunner(std::function<void(ShortcutIntent)> runner) { m_intentRunner = std::move(runner); }
+
+  // The command palette over the screen, with the list built afresh; ":" opens it for a line.
+  QPointer<CommandPalette> openPalette(const QString& initialQuery = {});
+  QList<PaletteCommand> buildCommands();
+  void copySheetText();
+  void copyDiagnostics();
+
+  // Actions of features that other parts of the window provide (see seams.h).
+  void openFile();
+  void saveFile();
+  void saveFileAs();
+  void openExportDialog();
+  void openFunctionStudio();
+  void openFunctionPalette();
+  void openSettings();
+  void openGuide();
+  void openMatrixBuilder();
+  void openAbout();
+  void openSamples();
+  void showWelcomeTour();
+  void checkForUpdates();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -42,8 +79,13 @@ class EditorScreen : public QWidget {
   // A failed evaluation of either pane, as an error toast (see seams.h).
   void showEngineError();
   void onApplicationStateChanged(Qt::ApplicationState state);
+  void openToolForScreenshot();
 
   std::unique_ptr<DocumentController> m_controller;
+  std::function<Keybindings()> m_keybindings;
+  ShortcutTable m_shortcuts;
+  std::function<void(ShortcutIntent)> m_intentRunner;
+  KeyRouter* m_keyRouter = nullptr;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
 };
