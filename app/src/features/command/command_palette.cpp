@@ -170,6 +170,8 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   m_scroll = new QScrollArea(m_panel);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keys and the wheel scroll the rows; no bar takes room beside them.
+  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setWidgetResizable(false);
   m_scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));

@@ -76,14 +76,19 @@ void EditorScreen::openToolForScreenshot() {
   const QString tool = qEnvironmentVariable("KIV_SCREENSHOT_TOOL");
   if (tool.isEmpty()) return;
   QTimer::singleShot(1500, this, [this, tool] {
+    EditorTextController& editor = m_controller->textController();
+    const QString text = editor.text();
     if (tool == QLatin1String("find")) {
+      // A word selected first becomes the query.
+      if (const qsizetype word = text.indexOf(QLatin1String("price")); word >= 0)
+        editor.setSelection(TextSelection::range(static_cast<int>(word), static_cast<int>(word) + 5));
       m_controller->setFindBarVisible(true);
     } else if (tool == QLatin1String("palette")) {
       openPalette(QStringLiteral("sheet"));
     } else if (tool == QLatin1String("suggestions")) {
-      EditorTextController& editor = m_controller->textController();
-      const QString text = editor.text() + QStringLiteral("\nsq");
-      editor.setValue(text, TextSelection::collapsed(static_cast<int>(text.size())));
+      // "sq" typed at the start of the tenth line.
+      const int at = DocumentController::lineStartOffset(text, 9);
+      editor.setValue(text.left(at) + QStringLiteral("sq") + text.mid(at), TextSelection::collapsed(at + 2));
     }
   });
 }
