@@ -13,12 +13,16 @@
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/features/about/about_dialog.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/services/smart_editing_service.h"
+#include "kiv/app/features/editor/tabs/tab_strip.h"
+#include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
@@ -45,6 +49,10 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   TitleBarOptions options;
   options.title = QStringLiteral("Kiv");
   options.onClearSheet = [this] { m_controller->clearDocument(this); };
+  options.onSearch = [this] { openPalette(); };
+  options.onOpenFunctionStudio = [this] { openFunctionStudio(); };
+  options.onOpenSettings = [this] { openSettings(); };
+  options.onOpenGuide = [this] { openGuide(); };
   options.onAbout = [this] { openAbout(); };
   options.advancedStatusBar = UiPrefs::instance().advancedStatusBar();
   options.onAdvancedStatusBarChanged = [](bool shown) { UiPrefs::instance().setAdvancedStatusBar(shown); };
@@ -58,6 +66,28 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   start.onOpenFile = [this] { openFile(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
+  m_editorView->tabStrip().setFileActions([this] { saveFile(); }, [this] { openExportDialog(); });
+
+  // The window-wide shortcuts come after the editor view's own keys; the settings' rebindings
+  // and auto-pair choice take effect at once.
+  setFocusPolicy(Qt::StrongFocus);
+  m_keybindings = [] { return keybindingsFrom(SettingsController::instance().preferences().keybindings); };
+  m_editorView->keyRouter().addLayer(this, [this](QKeyEvent& event) {
+    const std::optional<ShortcutIntent> intent = ShortcutService::intentFor(m_shortcuts, event);
+    if (!intent) return false;
+    if (m_intentRunner) {
+      m_intentRunner(*intent);
+    } else {
+      runIntent(*intent);
+    }
+    return true;
+  });
+  auto followSettings = [this] {
+    SmartEditingService::autoPairEnabled = SettingsController::instance().preferences().autoPairBrackets;
+    installShortcuts();
+  };
+  connect(&SettingsController::instance(), &SettingsController::changed, this, followSettings);
+  followSettings();
 
   StatusBarServices statusServices = StatusBarServices::forApplication();
   statusServices.onOpenMatrixBuilder = [this] { openMatrixBuilder(); };
@@ -97,11 +127,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
     });
   }
 
-  // Until the window's shortcut table takes them over.
-  auto* studioKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-  connect(studioKey, &QShortcut::activated, this, &EditorScreen::openFunctionStudio);
-  auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
-  connect(paletteKey, &QShortcut::activated, this, &EditorScreen::openFunctionPalette);
+  openToolForScreenshot();
   m_updates = new UpdatePrompt(*this, UpdatePrompt::applicationDependencies());
   m_updates->scheduleAutomaticCheck();
 }
@@ -192,6 +218,13 @@ void EditorScreen::openFunctionPalette() {
   m_functionPalette = FunctionPalette::show(this, StudioServices::standard(), [this](const QString& text) {
     m_controller->insertTextAtCursor(text);
   });
+void EditorScreen::setKeybindingsSource(std::function<Keybindings()> source) {
+  m_keybindings = std::move(source);
+  installShortcuts();
+}
+
+void EditorScreen::installShortcuts() {
+  m_shortcuts = ShortcutService::shortcutsFor(m_keybindings ? m_keybindings() : Keybindings{});
 }
 
 void EditorScreen::openRecent(const QString& path) {

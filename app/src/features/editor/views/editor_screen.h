@@ -2,15 +2,21 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "kiv/app/core/services/shortcut_service.h"
+#include "kiv/app/features/command/palette_command.h"
 
 namespace kiv {
 
+class CommandPalette;
 class DocumentController;
 class EditorStatusBar;
 class FunctionPalette;
 class FunctionStudioWindow;
 class FramelessTitleBar;
+class KeyRouter;
 class SplitEditorView;
 class UpdatePrompt;
 
@@ -58,14 +64,39 @@ class EditorScreen : public QWidget {
   // Asks at once whether a newer version is published and says what came of it.
   void checkForUpdates();
 
+  // The window-wide shortcuts in force (the fixed table with the user's rebindings) and the
+  // intent they run. keybindings gives the stored rebindings; the settings' by default.
+  const ShortcutTable& shortcuts() const { return m_shortcuts; }
+  void setKeybindingsSource(std::function<Keybindings()> source);
+  void installShortcuts();
+  void runIntent(ShortcutIntent intent);
+  // What a shortcut's intent does; runIntent unless a test records the intents instead.
+  void setIntentRunner(std::function<void(ShortcutIntent)> runner) { m_intentRunner = std::move(runner); }
+
+  // The command palette over the screen, with the list built afresh; ":" opens it for a line.
+  QPointer<CommandPalette> openPalette(const QString& initialQuery = {});
+  QList<PaletteCommand> buildCommands();
+  void copySheetText();
+  void copyDiagnostics();
+
+  // Actions of windows not built yet (see seams.h).
+  void openSettings();
+  void openGuide();
+  void showWelcomeTour();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void showPendingNotice();
   void onApplicationStateChanged(Qt::ApplicationState state);
+  void openToolForScreenshot();
 
   std::unique_ptr<DocumentController> m_controller;
+  std::function<Keybindings()> m_keybindings;
+  ShortcutTable m_shortcuts;
+  std::function<void(ShortcutIntent)> m_intentRunner;
+  KeyRouter* m_keyRouter = nullptr;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
   EditorStatusBar* m_statusBar = nullptr;

@@ -187,7 +187,11 @@ void EditorTextField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (handleTabKey(*event) || handleReturnKey(*event)) {
+  if (m_suggestionKeys && m_suggestionKeys(*event)) {
+    event->accept();
+    return;
+  }
+  if (handleTabKey(*event) || handleSmartKey(*event) || handleReturnKey(*event)) {
     event->accept();
     return;
   }
@@ -204,6 +208,32 @@ bool EditorTextField::handleTabKey(const QKeyEvent& event) {
   cursor.insertText(QStringLiteral("  "));
   setTextCursor(cursor);
   return true;
+}
+
+bool EditorTextField::handleSmartKey(const QKeyEvent& event) {
+  const QTextCursor cursor = textCursor();
+  const TextSelection selection = TextSelection::range(cursor.anchor(), cursor.position());
+  const std::optional<TextEdit> edit = SmartEditingService::handleSmartKey(event, toPlainText(), selection);
+  if (!edit) return false;
+  applyEdit(*edit);
+  return true;
+}
+
+void EditorTextField::applyEdit(const TextEdit& edit) {
+  QTextCursor cursor(document());
+  const int last = document()->characterCount() - 1;
+  if (edit.start != edit.end || !edit.insert.isEmpty()) {
+    cursor.beginEditBlock();
+    cursor.setPosition(std::clamp(edit.start, 0, last));
+    cursor.setPosition(std::clamp(edit.end, 0, last), QTextCursor::KeepAnchor);
+    cursor.insertText(edit.insert);
+    cursor.endEditBlock();
+  }
+  const int end = document()->characterCount() - 1;
+  cursor.setPosition(std::clamp(edit.selection.base, 0, end));
+  cursor.setPosition(std::clamp(edit.selection.extent, 0, end), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  ensureCursorVisible();
 }
 
 // Return, also with Shift, starts a new line. The field's own handling would put a soft break

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/editor/services/smart_editing_service.h"
 #include "kiv/app/features/editor/views/editor_keys.h"
+#include "kiv/app/features/editor/views/key_router.h"
 
 class QTextDocument;
 
@@ -15,7 +17,7 @@ namespace kiv {
 // line exactly one grid row high (a fixed line height set on each block), 12 in from the sides,
 // 8 below the top and 248 above the bottom of its content. It paints the caret line's band under
 // the text and handles the editor's own keys before the outer tables and the standard keys.
-class EditorTextField : public QTextEdit {
+class EditorTextField : public QTextEdit, public OwnKeyHandler {
   Q_OBJECT
 
  public:
@@ -42,6 +44,12 @@ class EditorTextField : public QTextEdit {
   void setWrapping(bool wrap);
   bool wraps() const { return lineWrapMode() != QTextEdit::NoWrap; }
   void setCommandSink(CommandSink sink) { m_commands = std::move(sink); }
+  // The suggestion list's keys, tried after the editor's own commands and before Tab and the
+  // smart keys: true when the list took the key.
+  void setSuggestionKeys(std::function<bool(QKeyEvent&)> keys) { m_suggestionKeys = std::move(keys); }
+  // Replaces a range of the text and sets the selection, as one edit of the field.
+  void applyEdit(const TextEdit& edit);
+  bool ownsKey(const QKeyEvent& event) const override { return ownCommand(event).has_value(); }
   // The caret line's band; drawn at this row, unclamped.
   void setActiveLine(int line);
   int activeLine() const { return m_activeLine; }
@@ -67,6 +75,7 @@ class EditorTextField : public QTextEdit {
   std::optional<EditorCommand> ownCommand(const QKeyEvent& event) const;
   bool handleTabKey(const QKeyEvent& event);
   bool handleReturnKey(const QKeyEvent& event);
+  bool handleSmartKey(const QKeyEvent& event);
   void applyFrameInsets();
   void applyLineHeight(int fromPosition, int toPosition);
   void onContentsChange(int position, int removed, int added);
@@ -75,6 +84,7 @@ class EditorTextField : public QTextEdit {
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
+  std::function<bool(QKeyEvent&)> m_suggestionKeys;
   double m_fontSize = 14.5;
   double m_lineHeight = 0;
   int m_activeLine = 0;

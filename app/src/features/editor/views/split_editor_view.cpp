@@ -1,13 +1,16 @@
 #include "kiv/app/features/editor/views/split_editor_view.h"
 
 #include <QEvent>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/find/find_replace_bar.h"
+#include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/detached_pane_header.h"
+#include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/pane_binding.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
 #include "kiv/app/features/editor/views/split_divider.h"
@@ -23,6 +26,8 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
                                  QWidget* parent)
     : QWidget(parent),
       m_controller(controller),
+      m_keyRouter(new KeyRouter(this)),
+      m_tabStrip(new ScratchpadTabStrip(controller, this)),
       m_workspace(new QWidget(this)),
       m_mainPane(new WorkspacePane(EditorPaneKind::main, m_workspace)),
       m_detachedPane(new WorkspacePane(EditorPaneKind::detached, m_workspace)),
@@ -34,18 +39,19 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
                                               },
                                               m_workspace)),
       m_paneDivider(new SplitDivider(SplitDivider::Kind::panes, m_workspace)) {
-  // From the top: the tab strip's place and the find bar's place (neither is built yet, so both
-  // are empty), then the workspace taking the rest.
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(m_workspace, 1);
+  // From the top: the tab strip, the find bar while it is shown, then the workspace taking the rest.
+  m_column = new QVBoxLayout(this);
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(0);
+  m_column->addWidget(m_tabStrip);
+  m_column->addWidget(m_workspace, 1);
   m_workspace->installEventFilter(this);
 
   m_mainBinding = new PaneBinding(*m_mainPane, controller.textController(), this);
   m_detachedBinding = new PaneBinding(*m_detachedPane, controller.detachedTextController(), this);
   m_mainPane->editor().setCommandSink(commandsFor(EditorPaneKind::main));
   m_detachedPane->editor().setCommandSink(commandsFor(EditorPaneKind::detached));
+  m_suggestions = new SuggestionController(controller, m_mainPane->editor(), this);
   m_mainOverlay = new EmptySheetOverlay(m_mainPane->editor(), std::move(startActions),
                                         [] { return UiPrefs::instance().recentFiles(); });
   new EmptySheetOverlay(m_detachedPane->editor(), std::nullopt, {});
@@ -88,11 +94,13 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   connect(&controller, &DocumentController::focusRequested, this,
           [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);
+  connect(&controller, &DocumentController::findBarVisibleChanged, this, &SplitEditorView::showFindBar);
   // A new font family or line height of the theme reaches both editors and their grids.
   connect(&ThemeController::instance(), &ThemeController::changed, this,
           &SplitEditorView::onControllerChanged);
 
   installShortcuts();
+  showFindBar(controller.findBarVisible());
   m_mainPane->setSplitRatio(controller.splitRatio());
   m_detachedPane->setSplitRatio(controller.splitRatio());
   applyPreferences();
@@ -103,17 +111,29 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
 
 SplitEditorView::~SplitEditorView() = default;
 
-// The view's own table: active while focus is anywhere inside the view. The editors' handlers
-// see keys first and take the ones they run themselves.
+// The view's own table: active while focus is anywhere inside the view, also on key repeat. The
+// editors' handlers see keys first and take the ones they run themselves.
 void SplitEditorView::installShortcuts() {
-  for (const ViewShortcut& entry : viewShortcuts()) {
-    if (!isBound(EditorPaneKind::main, entry.command)) continue;
-    auto* shortcut = new QShortcut(QKeySequence(entry.keys), this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    shortcut->setAutoRepeat(true);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, command = entry.command] { run(EditorPaneKind::main, command); });
+  m_keyRouter->addLayer(this, [this](QKeyEvent& event) {
+    const std::optional<EditorCommand> command = viewShortcutFor(event.key(), event.modifiers());
+    if (!command || !isBound(EditorPaneKind::main, *command)) return false;
+    run(EditorPaneKind::main, *command);
+    return true;
+  });
+}
+
+// The bar is made afresh for each opening, so it starts with its options off.
+void SplitEditorView::showFindBar(bool visible) {
+  if (visible == (m_findBar != nullptr)) return;
+  if (!visible) {
+    m_findBar->deleteLater();
+    m_findBar->hide();
+    m_findBar = nullptr;
+    return;
   }
+  m_findBar = new FindReplaceBar(m_controller, this);
+  m_column->insertWidget(1, m_findBar);
+  m_findBar->show();
 }
 
 EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
@@ -121,12 +141,9 @@ EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
           [this, pane](EditorCommand command) { run(pane, command); }};
 }
 
-// The find bar is not part of the window yet: its key stays unbound and passes on.
-bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand command) const {
-  switch (command) {
-    case EditorCommand::openFindBar: return false;
-    default: return true;
-  }
+// Every editor command has its feature.
+bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand /*command*/) const {
+  return true;
 }
 
 void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
@@ -164,7 +181,7 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
       EditorFileActions::saveAs(this, c, detached ? EditorPane::Detached : EditorPane::Main);
       break;
     case EditorCommand::openFile: EditorFileActions::open(this, c); break;
-    case EditorCommand::openFindBar: break;
+    case EditorCommand::openFindBar: c.setFindBarVisible(true); break;
   }
 }
 

@@ -14,6 +14,10 @@ namespace kiv {
 
 class DetachedPaneHeader;
 class DocumentController;
+class FindReplaceBar;
+class KeyRouter;
+class ScratchpadTabStrip;
+class SuggestionController;
 class PaneBinding;
 class SplitDivider;
 class WorkspacePane;
@@ -33,12 +37,20 @@ class SplitEditorView : public QWidget {
   WorkspacePane& detachedPane() const { return *m_detachedPane; }
   bool isTwoPane() const { return m_twoPane; }
   const EmptySheetOverlay& mainOverlay() const { return *m_mainOverlay; }
+  // Routes the keys pressed inside the view: the editors' own keys, then the view's table, then
+  // the layers the screen adds.
+  KeyRouter& keyRouter() const { return *m_keyRouter; }
+  ScratchpadTabStrip& tabStrip() const { return *m_tabStrip; }
+  // The find and replace bar while it is shown.
+  FindReplaceBar* findBar() const { return m_findBar; }
+  SuggestionController& suggestions() const { return *m_suggestions; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void installShortcuts();
+  void showFindBar(bool visible);
   EditorTextField::CommandSink commandsFor(EditorPaneKind pane);
   bool isBound(EditorPaneKind pane, EditorCommand command) const;
   void run(EditorPaneKind pane, EditorCommand command);
@@ -48,6 +60,11 @@ class SplitEditorView : public QWidget {
   void relayoutWorkspace();
 
   DocumentController& m_controller;
+  KeyRouter* m_keyRouter;
+  ScratchpadTabStrip* m_tabStrip;
+  QVBoxLayout* m_column = nullptr;
+  FindReplaceBar* m_findBar = nullptr;
+  SuggestionController* m_suggestions = nullptr;
   QWidget* m_workspace;
   WorkspacePane* m_mainPane;
   WorkspacePane* m_detachedPane;

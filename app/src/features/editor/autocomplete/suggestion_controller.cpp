@@ -1,0 +1,176 @@
+#include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+
+namespace kiv {
+
+SuggestionController::SuggestionController(DocumentController& controller, EditorTextField& editor,
+                                           QObject* parent)
+    : QObject(parent),
+      m_controller(controller),
+      m_editor(&editor),
+      m_service(std::make_unique<AutocompleteService>()),
+      m_overlay(new AutocompleteOverlayWidget(&editor)) {
+  m_overlay->setOnSelect([this](const AutocompleteItem& item) {
+    if (m_state.prefix) apply(item, *m_state.prefix);
+  });
+  editor.setSuggestionKeys([this](QKeyEvent& event) { return handleKey(event); });
+  connect(&controller.textController(), &EditorTextController::changed, this,
+          &SuggestionController::onEditorTextChanged);
+  connect(&editor, &EditorTextField::scrolled, this, [this] {
+    if (m_state.visible) onEditorTextChanged();
+  });
+  m_lastText = controller.textController().text();
+}
+
+SuggestionController::~SuggestionController() {
+  if (m_editor) m_editor->setSuggestionKeys({});
+}
+
+void SuggestionController::setSources(AutocompleteSources sources) {
+  m_service = std::make_unique<AutocompleteService>(std::move(sources));
+}
+
+void SuggestionController::publish(const AutocompleteViewState& state) {
+  m_state = state;
+  if (!state.visible || state.items.isEmpty() || !state.prefix) {
+    m_overlay->hide();
+    return;
+  }
+  const double editorWidth = m_editor ? m_editor->width() : 0;
+  const double left = std::clamp(state.left, 12.0, std::max(12.0, editorWidth - 360));
+  m_overlay->move(qRound(left), qRound(state.top));
+  m_overlay->show(state.items, state.selectedIndex, state.prefix->text);
+}
+
+void SuggestionController::hide() {
+  if (m_state.visible) publish(AutocompleteViewState{});
+}
+
+void SuggestionController::onEditorTextChanged() {
+  if (!m_editor) return;
+  EditorTextController& editor = m_controller.textController();
+  const QString text = editor.text();
+  const bool textChanged = text != m_lastText;
+  m_lastText = text;
+  const TextSelection selection = editor.selection();
+  std::optional<PrefixInfo> prefix;
+  if (selection.isValid() && selection.isCollapsed())
+    prefix = AutocompleteService::getPrefixAtCursor(text, selection.base);
+  if (!prefix || prefix->text.isEmpty()) {
+    m_dismissed = false;
+    m_dismissedStart = -1;
+    m_lastPrefix.clear();
+    hide();
+    return;
+  }
+  if (prefix->start != m_dismissedStart) m_dismissed = false;
+  const std::optional<int> shownStart =
+      m_state.visible && m_state.prefix ? std::optional<int>(m_state.prefix->start) : std::nullopt;
+  if (m_dismissed || !(textChanged || shownStart == prefix->start) ||
+      !AutocompleteService::shouldSuggestAt(text, prefix->start)) {
+    hide();
+    return;
+  }
+  if (prefix->text != m_lastPrefix) {
+    m_lastPrefix = prefix->text;
+    m_selectedIndex = 0;
+    m_navigated = false;
+  }
+  const auto& result = m_controller.result();
+  const std::vector<VariableDto> variables = result ? result->variables : std::vector<VariableDto>{};
+  const QList<AutocompleteItem> items =
+      AutocompleteService::filterCandidates(m_service->getCandidates(text, variables), prefix->text);
+  if (items.isEmpty()) {
+    hide();
+    return;
+  }
+  // Under the start of the word: 4 below its line, in the field's coordinates.
+  const int anchor = std::clamp<int>(prefix->start, 0, text.size());
+  QTextCursor cursor(m_editor->document());
+  cursor.setPosition(std::min(anchor, m_editor->document()->characterCount() - 1));
+  const QRect caret = m_editor->cursorRect(cursor);
+  const QPoint origin = m_editor->viewport()->geometry().topLeft();
+  AutocompleteViewState state;
+  state.visible = true;
+  state.items = items;
+  m_selectedIndex = std::clamp(m_selectedIndex, 0, static_cast<int>(items.size()) - 1);
+  state.selectedIndex = m_selectedIndex;
+  state.prefix = prefix;
+  state.left = origin.x() + caret.left();
+  state.top = origin.y() + caret.bottom() + 1 + 4;
+  publish(state);
+}
+
+void SuggestionController::dismissWord() {
+  m_dismissed = true;
+  m_dismissedStart = m_state.prefix ? m_state.prefix->start : -1;
+  hide();
+}
+
+bool SuggestionController::handleKey(QKeyEvent& event) {
+  if (!m_state.visible || m_state.items.isEmpty() || event.isAutoRepeat()) return false;
+  const int count = static_cast<int>(m_state.items.size());
+  const AutocompleteItem selected = m_state.items.at(std::clamp(m_state.selectedIndex, 0, count - 1));
+  const std::optional<PrefixInfo> prefix = m_state.prefix;
+  const int key = event.key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const bool chosen = selected.type != AutocompleteType::unit || m_navigated;
+    if (prefix && chosen && prefix->text.toLower() != selected.insertText.toLower()) {
+      apply(selected, *prefix);
+      return true;
+    }
+    dismissWord();
+    return false;
+  }
+  if (key == Qt::Key_Tab && !(event.modifiers() & Qt::ControlModifier)) {
+    if (prefix) apply(selected, *prefix);
+    return true;
+  }
+  const bool parenthesis =
+      event.text() == QLatin1String("(") || (event.text().isEmpty() && key == Qt::Key_ParenLeft);
+  if (!parenthesis) {
+    switch (key) {
+      case Qt::Key_Down:
+        m_selectedIndex = (m_state.selectedIndex + 1) % count;
+        m_navigated = true;
+        publish(m_state.withSelectedIndex(m_selectedIndex));
+        return true;
+      case Qt::Key_Up:
+        m_selectedIndex = (m_state.selectedIndex + count - 1) % count;
+        m_navigated = true;
+        publish(m_state.withSelectedIndex(m_selectedIndex));
+        return true;
+      case Qt::Key_Escape: dismissWord(); return true;
+      default: return false;
+    }
+  }
+  if (selected.type == AutocompleteType::function && prefix) {
+    apply(selected, *prefix);
+    return true;
+  }
+  return false;
+}
+
+void SuggestionController::apply(const AutocompleteItem& item, const PrefixInfo& prefix) {
+  if (!m_editor) return;
+  const QString text = m_controller.textController().text();
+  const auto [caret, insert] = AutocompleteService::resolveInsertion(text, item, prefix);
+  const int start = std::clamp<int>(prefix.start, 0, text.size());
+  const int end = std::clamp<int>(prefix.end, start, text.size());
+  const int newLength = static_cast<int>(text.size()) - (end - start) + static_cast<int>(insert.size());
+  m_dismissed = true;
+  m_dismissedStart = prefix.start;
+  m_editor->setFocus();
+  m_editor->applyEdit(
+      TextEdit{start, end, insert, TextSelection::collapsed(std::clamp(caret, 0, newLength))});
+  hide();
+}
+
+}  // namespace kiv

@@ -1,0 +1,150 @@
+#include "kiv/app/features/editor/editing_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "kiv/app/core/widgets/kit_icons.h"
+
+namespace kiv {
+
+QIcon chevronIcon(int degrees) {
+  return drawnIcon([degrees](QPainter& p) {
+    p.translate(24, 24);
+    p.rotate(degrees);
+    QPainterPath path;
+    path.moveTo(-12, 6);
+    path.lineTo(0, -6);
+    path.lineTo(12, 6);
+    p.drawPath(path);
+  });
+}
+
+QIcon plusIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 10), QPointF(24, 38));
+    p.drawLine(QPointF(10, 24), QPointF(38, 24));
+  });
+}
+
+QIcon splitIcon(bool filled) {
+  return drawnIcon([filled](QPainter& p) {
+    p.drawRoundedRect(QRectF(6, 8, 36, 32), 4, 4);
+    p.drawLine(QPointF(24, 8), QPointF(24, 40));
+    if (filled) p.fillRect(QRectF(24, 8, 18, 32), Qt::black);
+  });
+}
+
+QIcon mergeIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(6, 8, 36, 32), 4, 4);
+    QPainterPath arrow;
+    arrow.moveTo(34, 24);
+    arrow.lineTo(16, 24);
+    arrow.moveTo(22, 18);
+    arrow.lineTo(16, 24);
+    arrow.lineTo(22, 30);
+    p.drawPath(arrow);
+  });
+}
+
+QIcon documentIcon(bool filled) {
+  return drawnIcon([filled](QPainter& p) {
+    QPainterPath page;
+    page.moveTo(12, 6);
+    page.lineTo(28, 6);
+    page.lineTo(38, 16);
+    page.lineTo(38, 42);
+    page.lineTo(12, 42);
+    page.closeSubpath();
+    if (filled) p.fillPath(page, Qt::black);
+    p.drawPath(page);
+  });
+}
+
+QIcon editIcon() {
+  return drawnIcon([](QPainter& p) {
+    QPainterPath pencil;
+    pencil.moveTo(10, 38);
+    pencil.lineTo(12, 30);
+    pencil.lineTo(32, 10);
+    pencil.lineTo(38, 16);
+    pencil.lineTo(18, 36);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+  });
+}
+
+QIcon saveIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
+    p.drawRect(QRectF(16, 8, 16, 10));
+    p.drawRect(QRectF(14, 26, 20, 14));
+  });
+}
+
+QIcon saveAsIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(6, 6, 28, 28), 3, 3);
+    p.drawRect(QRectF(13, 6, 14, 9));
+    p.drawLine(QPointF(38, 30), QPointF(38, 44));
+    p.drawLine(QPointF(31, 37), QPointF(45, 37));
+  });
+}
+
+QIcon restoreTabIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(8, 8, 32, 32), 90 * 16, 270 * 16);
+    QPainterPath head;
+    head.moveTo(16, 8);
+    head.lineTo(24, 8);
+    head.lineTo(24, 16);
+    p.drawPath(head);
+  });
+}
+
+QIcon tabsIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(6, 14, 36, 26), 3, 3);
+    p.drawLine(QPointF(6, 14), QPointF(6, 8));
+    p.drawLine(QPointF(6, 8), QPointF(22, 8));
+    p.drawLine(QPointF(22, 8), QPointF(24, 14));
+  });
+}
+
+QIcon clearAllIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(8, 14), QPointF(32, 14));
+    p.drawLine(QPointF(12, 24), QPointF(36, 24));
+    p.drawLine(QPointF(16, 34), QPointF(40, 34));
+  });
+}
+
+QIcon replaceIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawEllipse(QRectF(6, 6, 20, 20));
+    p.drawLine(QPointF(23, 23), QPointF(30, 30));
+    QPainterPath arrow;
+    arrow.moveTo(26, 40);
+    arrow.lineTo(42, 40);
+    arrow.moveTo(36, 34);
+    arrow.lineTo(42, 40);
+    arrow.lineTo(36, 46);
+    p.drawPath(arrow);
+  });
+}
+
+QIcon arrowIcon(bool right) {
+  return drawnIcon([right](QPainter& p) {
+    p.translate(24, 24);
+    if (!right) p.rotate(180);
+    QPainterPath arrow;
+    arrow.moveTo(-14, 0);
+    arrow.lineTo(14, 0);
+    arrow.moveTo(4, -10);
+    arrow.lineTo(14, 0);
+    arrow.lineTo(4, 10);
+    p.drawPath(arrow);
+  });
+}
+
+}  // namespace kiv

@@ -1,0 +1,270 @@
+// The tabs of the tab strip and the field that renames one.
+#include "kiv/app/features/editor/tabs/tab_strip.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/command/ui_fonts.h"
+#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/editing_icons.h"
+#include "kiv/app/features/editor/tabs/tab_style.h"
+
+namespace kiv {
+namespace {
+
+using namespace tab_style;
+
+// Control or Meta, one without the other, and no Alt; Shift only where allowed.
+bool commandOnly(Qt::KeyboardModifiers modifiers, bool allowShift) {
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool meta = modifiers & Qt::MetaModifier;
+  if (ctrl == meta || (modifiers & Qt::AltModifier)) return false;
+  return allowShift || !(modifiers & Qt::ShiftModifier);
+}
+
+}  // namespace
+
+// ---- Rename field ------------------------------------------------------------------------------
+
+bool TabRenameField::ownsKey(const QKeyEvent& event) const {
+  const Qt::KeyboardModifiers m = event.modifiers() & ~Qt::KeypadModifier;
+  if (commandOnly(m, true)) {
+    switch (event.key()) {
+      case Qt::Key_Z:
+      case Qt::Key_Y:
+      case Qt::Key_W:
+      case Qt::Key_T:
+      case Qt::Key_N:
+      case Qt::Key_S:
+      case Qt::Key_O:
+      case Qt::Key_M:
+      case Qt::Key_L:
+      case Qt::Key_K:
+      case Qt::Key_Backslash:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown: return true;
+      default: return false;
+    }
+  }
+  if (m == Qt::AltModifier) return event.key() == Qt::Key_Left || event.key() == Qt::Key_Right;
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter || event.key() == Qt::Key_Escape;
+}
+
+void TabRenameField::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    emit commitRequested();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    emit cancelRequested();
+    return;
+  }
+  if (ownsKey(*event)) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (key == Qt::Key_Z && !shift) undo();
+    if ((key == Qt::Key_Z && shift) || (key == Qt::Key_Y && !shift)) redo();
+    // Every other owned combination stops here and does nothing.
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TabRenameField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // A popup or another window taking the focus for a moment (a menu closing, the field's own
+  // menu) is not the end of the rename.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    emit commitRequested();
+}
+
+// ---- Tab item ----------------------------------------------------------------------------------
+
+ScratchpadTabItem::ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidget* parent)
+    : QWidget(parent), m_strip(strip), m_index(index), m_pressTimer(new QTimer(this)) {
+  const ScratchpadPage page = strip.controller().pages().at(index);
+  m_pageId = page.id;
+  setObjectName(QStringLiteral("tab_") + QString::number(index));
+  setAttribute(Qt::WA_Hover);
+  setMouseTracking(true);
+  setToolTip(page.isDirty ? page.title + QStringLiteral(" • (Unsaved changes)")
+                          : page.title + QStringLiteral(" (Double-click to rename, right-click options)"));
+  m_splitToggle = stripButton(this, QStringLiteral("tab_split_toggle"), {}, 20);
+  m_close = stripButton(this, QStringLiteral("tab_close"), {}, 20);
+  m_splitToggle->setFixedSize(20, 20);
+  m_close->setFixedSize(20, 20);
+  m_close->setIcon(tinted(closeIcon(), AppTokens::current().textSecondary(), 12));
+  connect(m_close, &QToolButton::clicked, this, [this] { m_strip.controller().closePage(m_index, this); });
+  connect(m_splitToggle, &QToolButton::clicked, this, [this] {
+    DocumentController& c = m_strip.controller();
+    if (c.detachedIndex() == m_index) {
+      c.attachTab(m_index);
+    } else {
+      c.detachTab(m_index);
+    }
+  });
+  m_pressTimer->setSingleShot(true);
+  connect(m_pressTimer, &QTimer::timeout, this, [this] {
+    if (m_pressed && !m_rename) {
+      m_dragging = true;
+      setCursor(Qt::ClosedHandCursor);
+      update();
+    }
+  });
+  const QFontMetricsF metrics(interfaceFont(12.5, 600));
+  const double extras = (page.isDirty ? 10 : 0) + (strip.controller().detachedIndex() == index ? 16 : 0);
+  const int width = qBound(
+      minWidth, qRound(12 + 14 + 8 + metrics.horizontalAdvance(page.title) + extras + 8 + 44), maxWidth);
+  setFixedSize(width, ScratchpadTabStrip::expandedHeight);
+  updateButtons();
+}
+
+void ScratchpadTabItem::startRenameField(const QString& title) {
+  if (!m_rename) {
+    m_rename = new TabRenameField(this);
+    m_rename->setObjectName(QStringLiteral("tab_rename_field"));
+    m_rename->setFrame(false);
+    m_rename->setFont(interfaceFont(12.5));
+    m_rename->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                                .arg(AppTokens::current().textPrimary().name()));
+    connect(m_rename, &TabRenameField::commitRequested, &m_strip, &ScratchpadTabStrip::commitRename);
+    connect(m_rename, &TabRenameField::cancelRequested, &m_strip, &ScratchpadTabStrip::cancelRename);
+  }
+  m_rename->setText(title);
+  m_rename->selectAll();
+  m_rename->show();
+  setCursor(Qt::ArrowCursor);
+  placeChildren();
+  updateButtons();
+}
+
+void ScratchpadTabItem::updateButtons() {
+  const bool several = m_strip.controller().pages().size() >= 2;
+  const bool active = m_strip.controller().activeIndex() == m_index;
+  const bool inSplit = m_strip.controller().detachedIndex() == m_index;
+  m_close->setVisible(several && (active || m_hovered));
+  m_splitToggle->setVisible(m_hovered && !m_rename);
+  m_splitToggle->setToolTip(inSplit ? QStringLiteral("Attach to main view")
+                                    : QStringLiteral("Split to right"));
+  m_splitToggle->setIcon(inSplit ? tinted(mergeIcon(), accent(), 13)
+                                 : tinted(splitIcon(false), AppTokens::current().textSecondary(), 13));
+  if (!m_rename) setCursor(Qt::PointingHandCursor);
+}
+
+void ScratchpadTabItem::placeChildren() {
+  const int y = (height() - 20) / 2;
+  m_close->move(width() - 6 - 20, y);
+  m_splitToggle->move(width() - 6 - 20 - 22, y);
+  if (m_rename) m_rename->setGeometry(30, 4, width() - 30 - 50, height() - 8);
+}
+
+void ScratchpadTabItem::resizeEvent(QResizeEvent* /*event*/) {
+  placeChildren();
+}
+
+void ScratchpadTabItem::paintEvent(QPaintEvent* /*event*/) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const AppTokens tokens = AppTokens::current();
+  DocumentController& c = m_strip.controller();
+  const QList<ScratchpadPage> pages = c.pages();
+  if (m_index >= pages.size()) return;
+  const ScratchpadPage& page = pages.at(m_index);
+  const bool active = c.activeIndex() == m_index;
+  const QRectF box = QRectF(rect());
+  if (active) {
+    p.fillRect(box, tokens.bgPrimary());
+    p.setPen(tokens.hairlineBorder());
+    p.drawLine(box.topLeft() + QPointF(0.5, 0), box.topRight() - QPointF(0.5, 0));
+    p.drawLine(box.topLeft() + QPointF(0.5, 0), box.bottomLeft() + QPointF(0.5, 0));
+    p.drawLine(box.topRight() - QPointF(0.5, 0), box.bottomRight() - QPointF(0.5, 0));
+  } else if (m_hovered || m_dragging) {
+    p.fillRect(box, tokens.surfaceHover());
+  }
+  const QIcon lead = page.isPinned ? pinIcon() : documentIcon(active);
+  const QColor leadColor = page.isPinned || active ? accent() : tokens.textMuted();
+  p.drawPixmap(QPointF(12, box.center().y() - 7), tintedPixmap(lead, 14, leadColor));
+  if (m_rename) return;
+  double x = 12 + 14 + 8;
+  double right = width() - 50;
+  const QFont font = interfaceFont(12.5, active ? 600 : 400);
+  const QFontMetricsF metrics(font);
+  const double marks = (page.isDirty ? 10 : 0) + (c.detachedIndex() == m_index ? 16 : 0);
+  const QString title = metrics.elidedText(page.title, Qt::ElideRight, std::max(0.0, right - x - marks));
+  p.setFont(font);
+  p.setPen(active ? tokens.textPrimary() : tokens.textSecondary());
+  const double titleWidth = metrics.horizontalAdvance(title);
+  p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+  x += titleWidth + 4;
+  if (page.isDirty) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent());
+    p.drawEllipse(QPointF(x + 3, box.center().y()), 3, 3);
+    x += 10;
+  }
+  if (c.detachedIndex() == m_index)
+    p.drawPixmap(QPointF(x, box.center().y() - 6), tintedPixmap(splitIcon(true), 12, accent()));
+}
+
+void ScratchpadTabItem::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  m_hovered = true;
+  updateButtons();
+  update();
+}
+
+void ScratchpadTabItem::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  m_hovered = false;
+  updateButtons();
+  update();
+}
+
+void ScratchpadTabItem::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    m_strip.showTabContextMenu(m_index, event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton || m_rename) return;
+  m_pressed = true;
+  m_pressTimer->start(ScratchpadTabStrip::longPressDelay());
+}
+
+void ScratchpadTabItem::mouseMoveEvent(QMouseEvent* event) {
+  if (m_dragging) m_strip.m_tabRow->update();
+  QWidget::mouseMoveEvent(event);
+}
+
+void ScratchpadTabItem::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_pressed) return;
+  m_pressed = false;
+  m_pressTimer->stop();
+  if (m_dragging) {
+    m_dragging = false;
+    m_strip.dropTab(m_index, qRound(event->globalPosition().x()));
+    return;
+  }
+  m_strip.tapTab(m_index);
+}
+
+}  // namespace kiv

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "kiv/app/features/editor/views/key_router.h"
+
+class QScrollArea;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QVariantAnimation;
+
+namespace kiv {
+
+class DocumentController;
+class ScratchpadTabStrip;
+
+// The title field of a tab being renamed. Enter commits, Escape cancels, Ctrl/Meta+Z and +Y undo
+// and redo the field's text, and the window's tab and file combinations do nothing here.
+class TabRenameField : public QLineEdit, public OwnKeyHandler {
+  Q_OBJECT
+
+ public:
+  using QLineEdit::QLineEdit;
+  bool ownsKey(const QKeyEvent& event) const override;
+
+ signals:
+  void commitRequested();
+  void cancelRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// One tab: leading icon, title, dirty dot and split mark, and while hovered the split toggle and
+// (with two tabs or more) the close button.
+class ScratchpadTabItem : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int minWidth = 105;
+  static constexpr int maxWidth = 200;
+
+  ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidget* parent);
+
+  int index() const { return m_index; }
+  QString pageId() const { return m_pageId; }
+  bool isHovered() const { return m_hovered; }
+  QToolButton& closeButton() const { return *m_close; }
+  QToolButton& splitToggle() const { return *m_splitToggle; }
+  TabRenameField* renameField() const { return m_rename; }
+  void startRenameField(const QString& title);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void updateButtons();
+  void placeChildren();
+
+  ScratchpadTabStrip& m_strip;
+  int m_index;
+  QString m_pageId;
+  bool m_hovered = false;
+  QToolButton* m_splitToggle;
+  QToolButton* m_close;
+  TabRenameField* m_rename = nullptr;
+  QTimer* m_pressTimer;
+  bool m_pressed = false;
+  bool m_dragging = false;
+};
+
+// The row of sheet tabs above the editor: switch, reorder by dragging after a long press, rename
+// inline (double click), close, pin and split tabs, a context menu per tab, and a collapsed
+// one-line form. It owns no sheet data; every change goes through the document controller, and
+// the strip rebuilds when the controller's tabs change.
+class ScratchpadTabStrip : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int expandedHeight = 32;
+  static constexpr int collapsedHeight = 18;
+  static constexpr int assumedTabWidth = 140;
+  static constexpr qint64 doubleTapMs = 300;
+
+  ScratchpadTabStrip(DocumentController& controller, QWidget* parent = nullptr);
+
+  DocumentController& controller() const { return m_controller; }
+  // Actions of the tab menu that belong to the file dialogs.
+  void setFileActions(std::function<void()> save, std::function<void()> exportWithResults);
+  // The clock of the double-tap rule and the drag's long-press delay; tests set their own.
+  void setClock(std::function<qint64()> nowMs) { m_nowMs = std::move(nowMs); }
+  static void setLongPressDelay(int ms);
+  static int longPressDelay();
+
+  QList<ScratchpadTabItem*> items() const { return m_items; }
+  ScratchpadTabItem* itemAt(int index) const;
+  QScrollArea& tabList() const { return *m_scroll; }
+  QToolButton& splitButton() const { return *m_splitButton; }
+  QToolButton& newTabButton() const { return *m_newButton; }
+  QToolButton& collapseButton() const { return *m_collapseButton; }
+  QWidget& expander() const { return *m_expander; }
+  bool isCollapsed() const;
+  QString collapsedText() const;
+  // The index of the tab being renamed; none when no rename is in progress or its page is gone.
+  std::optional<int> renamingIndex() const;
+  QPointer<QMenu> openMenu() const { return m_menu; }
+
+  void startRename(int index, const QString& title);
+  void commitRename();
+  void cancelRename();
+  // The tab context menu at a global position, for the tab at index.
+  QPointer<QMenu> showTabContextMenu(int index, const QPoint& globalPos);
+  void runMenuChoice(const QString& value, int index, const QString& title, QPointer<QWidget> tab);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class ScratchpadTabItem;
+  void rebuild();
+  QString signature() const;
+  void tapTab(int index);
+  void selectTab(int index);
+  void dropTab(int from, int globalX);
+  void ensureActiveTabVisible();
+
+  DocumentController& m_controller;
+  std::function<void()> m_save;
+  std::function<void()> m_exportWithResults;
+  std::function<qint64()> m_nowMs;
+  QWidget* m_expanded;
+  QWidget* m_collapsed;
+  QScrollArea* m_scroll;
+  QWidget* m_tabRow;
+  QToolButton* m_splitButton;
+  QToolButton* m_newButton;
+  QToolButton* m_collapseButton;
+  QWidget* m_expander;
+  QList<ScratchpadTabItem*> m_items;
+  QString m_signature;
+  std::optional<QString> m_renamingId;
+  QString m_lastTapId;
+  std::optional<qint64> m_lastTapMs;
+  QPointer<QMenu> m_menu;
+  QVariantAnimation* m_scrollAnimation = nullptr;
+};
+
+}  // namespace kiv

@@ -1,0 +1,163 @@
+#include <QTextCursor>
+#include <QtTest>
+
+#include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
+#include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/scripted_editor.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+// The suggestion list of the main editor, driven by real keys and clicks.
+class SuggestionListTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_editor = std::make_unique<ScriptedEditor>();
+    AutocompleteSources sources;
+    sources.libraryFunctions = [] { return QList<SavedFunction>{}; };
+    sources.units = [] {
+      return std::vector<UnitInfoDto>{{"metre", "m", "Length", {"meter"}},
+                                      {"square metre", "sqm", "Area", {}}};
+    };
+    suggestions().setSources(sources);
+    m_editor->screen->resize(1000, 600);
+    m_editor->screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor->screen.get()));
+    editor().setFocus();
+  }
+  void cleanup() { m_editor.reset(); }
+
+  void typingAWordOpensTheListUnderItsStart() {
+    typeInto(editor(), "1\nsq");
+    QVERIFY(overlay().isVisible());
+    QCOMPARE(labels(), (QStringList{"sqrt(x)", "sqm"}));
+    QCOMPARE(suggestions().state().prefix->start, 2);
+    QTextCursor wordStart(editor().document());
+    wordStart.setPosition(2);
+    const QRect caret = editor().cursorRect(wordStart);
+    QCOMPARE(overlay().y(), editor().viewport()->y() + caret.bottom() + 1 + 4);
+    QCOMPARE(overlay().x(), 12);
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QCOMPARE(overlay().selectedIndex(), 1);
+    // A new letter changes the prefix: the selection goes back to the first item.
+    QTest::keyClicks(&editor(), "r");
+    QCOMPARE(labels(), QStringList{"sqrt(x)"});
+    QCOMPARE(overlay().selectedIndex(), 0);
+  }
+
+  void arrowsWrapAroundTheList() {
+    typeInto(editor(), "sq");
+    QTest::keyClick(&editor(), Qt::Key_Up);
+    QCOMPARE(overlay().selectedIndex(), 1);
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QCOMPARE(overlay().selectedIndex(), 0);
+  }
+
+  void escapeDismissesTheListForTheWord() {
+    typeInto(editor(), "sq");
+    QTest::keyClick(&editor(), Qt::Key_Escape);
+    QVERIFY(!overlay().isVisible());
+    QTest::keyClicks(&editor(), "r");
+    QVERIFY(!overlay().isVisible());
+    // Another word opens it again.
+    typeInto(editor(), " lo");
+    QVERIFY(overlay().isVisible());
+  }
+
+  void tabInsertsTheFunctionWithTheCaretBetweenItsParentheses() {
+    typeInto(editor(), "1 + sq");
+    QTest::keyClick(&editor(), Qt::Key_Tab);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("1 + sqrt()"));
+    QCOMPARE(editor().textCursor().position(), 9);
+    QVERIFY(!overlay().isVisible());
+  }
+
+  void enterOnAnUntouchedUnitStartsANewLine() {
+    typeInto(editor(), "5 mete");
+    QCOMPARE(labels(), QStringList{"meter"});
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("5 mete\n"));
+    QVERIFY(!overlay().isVisible());
+    // After the arrows the same Enter inserts the unit.
+    typeInto(editor(), "5 mete");
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QTest::keyClick(&editor(), Qt::Key_Up);
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("5 mete\n5 meter"));
+  }
+
+  void enterOnAWordThatIsAlreadyTheChoiceStartsANewLine() {
+    typeInto(editor(), "today");
+    QVERIFY(overlay().isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("today\n"));
+  }
+
+  void anOpeningParenthesisChoosesAFunction() {
+    typeInto(editor(), "sqr(");
+    QCOMPARE(editor().toPlainText(), QStringLiteral("sqrt()"));
+    QCOMPARE(editor().textCursor().position(), 5);
+  }
+
+  void choosingInsideACallKeepsItsParenthesis() {
+    typeInto(editor(), "sqt(4)");
+    QTextCursor cursor = editor().textCursor();
+    cursor.setPosition(2);
+    editor().setTextCursor(cursor);
+    QTest::keyClicks(&editor(), "r");
+    QVERIFY(overlay().isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Tab);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("sqrt(4)"));
+    QCOMPARE(editor().textCursor().position(), 5);
+  }
+
+  void clickingARowChoosesIt() {
+    typeInto(editor(), "sq");
+    QTest::mouseClick(&overlay(), Qt::LeftButton, {}, overlay().rowRect(1).center());
+    QCOMPARE(editor().toPlainText(), QStringLiteral("sqm"));
+  }
+
+  void aSelectionOrACommentShowsNoList() {
+    typeInto(editor(), "# sq");
+    QVERIFY(!overlay().isVisible());
+    editor().selectAll();
+    QVERIFY(!overlay().isVisible());
+  }
+
+  void movingTheCaretToAnotherWordClosesTheList() {
+    typeInto(editor(), "lo + sq");
+    QVERIFY(overlay().isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Home);
+    QTest::keyClick(&editor(), Qt::Key_Right);
+    QVERIFY(!overlay().isVisible());
+  }
+
+  void theDetachedEditorHasNoList() {
+    m_editor->controller().newPage();
+    m_editor->controller().detachTab(0);
+    EditorTextField& detached = m_editor->screen->editorView().detachedPane().editor();
+    detached.setFocus();
+    typeInto(detached, "sq");
+    QVERIFY(!overlay().isVisible());
+  }
+
+ private:
+  EditorTextField& editor() { return m_editor->screen->editorView().mainPane().editor(); }
+  SuggestionController& suggestions() { return m_editor->screen->editorView().suggestions(); }
+  AutocompleteOverlayWidget& overlay() { return suggestions().overlay(); }
+  QStringList labels() {
+    QStringList list;
+    for (const AutocompleteItem& item : overlay().items()) list << item.label;
+    return list;
+  }
+
+  std::unique_ptr<ScriptedEditor> m_editor;
+};
+
+KIV_TEST_MAIN(SuggestionListTest)
+#include "suggestion_list_test.moc"
