@@ -193,4 +193,11 @@ QIcon tuneIcon() {
   });
 }
 
+QIcon editIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(
+        QPolygonF({QPointF(10, 38), QPointF(12, 30), QPointF(32, 10), QPointF(38, 16), QPointF(18, 36)}));
+  });
+}
+
 }  // namespace kiv

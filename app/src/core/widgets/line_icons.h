@@ -24,6 +24,7 @@ QIcon checkIcon();
 QIcon errorOutlineIcon();
 QIcon gridIcon();
 QIcon plusIcon();
+QIcon editIcon();  // a pencil
 QIcon tuneIcon();  // three sliders
 
 }  // namespace kiv

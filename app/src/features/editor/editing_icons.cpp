@@ -19,13 +19,6 @@ QIcon chevronIcon(int degrees) {
   });
 }
 
-QIcon plusIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(24, 10), QPointF(24, 38));
-    p.drawLine(QPointF(10, 24), QPointF(38, 24));
-  });
-}
-
 QIcon splitIcon(bool filled) {
   return drawnIcon([filled](QPainter& p) {
     p.drawRoundedRect(QRectF(6, 8, 36, 32), 4, 4);
@@ -58,19 +51,6 @@ QIcon documentIcon(bool filled) {
     page.closeSubpath();
     if (filled) p.fillPath(page, Qt::black);
     p.drawPath(page);
-  });
-}
-
-QIcon editIcon() {
-  return drawnIcon([](QPainter& p) {
-    QPainterPath pencil;
-    pencil.moveTo(10, 38);
-    pencil.lineTo(12, 30);
-    pencil.lineTo(32, 10);
-    pencil.lineTo(38, 16);
-    pencil.lineTo(18, 36);
-    pencil.closeSubpath();
-    p.drawPath(pencil);
   });
 }
 

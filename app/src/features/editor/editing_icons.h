@@ -2,15 +2,15 @@
 
 #include <QIcon>
 
+#include "kiv/app/core/widgets/line_icons.h"
+
 namespace kiv {
 
 // Line icons of the editing tools (tab strip, its menu, the find bar, the palette), as masks to tint.
 QIcon chevronIcon(int degrees);  // 0 points up, 90 right, 180 down, 270 left
-QIcon plusIcon();
 QIcon splitIcon(bool filled);
 QIcon mergeIcon();
 QIcon documentIcon(bool filled);
-QIcon editIcon();
 QIcon saveIcon();
 QIcon saveAsIcon();
 QIcon restoreTabIcon();

@@ -218,6 +218,8 @@ void EditorScreen::openFunctionPalette() {
   m_functionPalette = FunctionPalette::show(this, StudioServices::standard(), [this](const QString& text) {
     m_controller->insertTextAtCursor(text);
   });
+}
+
 void EditorScreen::setKeybindingsSource(std::function<Keybindings()> source) {
   m_keybindings = std::move(source);
   installShortcuts();

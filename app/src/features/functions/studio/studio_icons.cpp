@@ -51,13 +51,6 @@ QIcon duplicateIcon() {
   });
 }
 
-QIcon editIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawPolygon(
-        QPolygonF({QPointF(10, 38), QPointF(12, 30), QPointF(32, 10), QPointF(38, 16), QPointF(18, 36)}));
-  });
-}
-
 QIcon deleteIcon() {
   return drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(8, 12), QPointF(40, 12));

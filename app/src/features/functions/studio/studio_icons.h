@@ -12,7 +12,6 @@ QIcon swapIcon();
 QIcon codeIcon();
 QIcon rerunIcon();
 QIcon duplicateIcon();
-QIcon editIcon();
 QIcon deleteIcon();
 QIcon resetIcon();
 QIcon uploadIcon();
