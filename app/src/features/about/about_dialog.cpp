@@ -145,7 +145,8 @@ QFrame* block(QWidget* parent) {
 
 QList<QPair<QString, QString>> AboutKivDialog::specRows() {
   return {
-      {translatedKitText("Core Calculation Engine"), QStringLiteral("C++20 engine library, C interface (v0.1.0)")},
+      {translatedKitText("Core Calculation Engine"),
+       QStringLiteral("C++20 engine library, C interface (v0.1.0)")},
       {translatedKitText("User Interface"), QStringLiteral("Qt 6 Widgets, high-DPI aware")},
       {translatedKitText("Bridge Layer"), QStringLiteral("C calls with a binary wire codec")},
       {translatedKitText("Storage Protocol"), QStringLiteral("Plain text files in the data folder (~/.kiv)")},
@@ -210,8 +211,8 @@ void AboutKivDialog::build() {
   nameRow->addWidget(version);
   nameRow->addStretch(1);
   names->addLayout(nameRow);
-  names->addWidget(
-      dialog_parts::label(translatedKitText("Smart Document Calculator"), 13, 400, tokens.textSecondary(), content));
+  names->addWidget(dialog_parts::label(translatedKitText("Smart Document Calculator"), 13, 400,
+                                       tokens.textSecondary(), content));
   header->addLayout(names, 1);
   AppButtonOptions close;
   close.icon = closeIcon();
@@ -232,7 +233,8 @@ void AboutKivDialog::build() {
   siteRow->addWidget(dialog_parts::iconLabel(footer_icons::globe(), 20, tokens.syntaxResult(), site));
   auto* siteText = new QVBoxLayout();
   siteText->setSpacing(2);
-  siteText->addWidget(dialog_parts::label(translatedKitText("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
+  siteText->addWidget(
+      dialog_parts::label(translatedKitText("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
   QLabel* domain = dialog_parts::label(ProductInfo::siteDomain(), 14, 600, tokens.syntaxResult(), site);
   domain->setObjectName(QStringLiteral("about_domain"));
   domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -248,8 +250,8 @@ void AboutKivDialog::build() {
   copyButton->setObjectName(QStringLiteral("about_copy"));
   siteRow->addWidget(copyButton);
   siteRow->addWidget(dialog_parts::button(
-      translatedKitText("Visit"), footer_icons::openExternal(), AppButtonVariant::primary, [this] { visitSite(); },
-      QStringLiteral("about_visit"), site));
+      translatedKitText("Visit"), footer_icons::openExternal(), AppButtonVariant::primary,
+      [this] { visitSite(); }, QStringLiteral("about_visit"), site));
   column->addWidget(site);
 
   // The parts.
@@ -285,8 +287,9 @@ void AboutKivDialog::build() {
 
   // Legal notice and buttons.
   auto* footer = new QHBoxLayout();
-  QLabel* legal = dialog_parts::label(translatedKitText("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
-                                      400, tokens.textMuted(), content);
+  QLabel* legal =
+      dialog_parts::label(translatedKitText("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
+                          400, tokens.textMuted(), content);
   legal->setWordWrap(true);
   footer->addWidget(legal, 1);
   footer->addWidget(dialog_parts::button(

@@ -13,7 +13,8 @@ namespace {
 FileDialogBackend* g_dialogs = nullptr;
 
 void showSaved(QWidget* context, const QString& path) {
-  AppToast::show(context, translatedKitText("Saved") + QStringLiteral(" \"%1\"").arg(FileService::getFileName(path)));
+  AppToast::show(context,
+                 translatedKitText("Saved") + QStringLiteral(" \"%1\"").arg(FileService::getFileName(path)));
 }
 
 void showError(QWidget* context, const QString& message) {

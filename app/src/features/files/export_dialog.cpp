@@ -97,12 +97,13 @@ OverwriteQuestion::OverwriteQuestion(const QString& fileName, std::function<void
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
-  QLabel* title = dialog_parts::label(translatedKitText("Replace") + QStringLiteral(" \"%1\"?").arg(fileName), 15, 700,
-                                      tokens.textPrimary(), this);
+  QLabel* title = dialog_parts::label(translatedKitText("Replace") + QStringLiteral(" \"%1\"?").arg(fileName),
+                                      15, 700, tokens.textPrimary(), this);
   title->setObjectName(QStringLiteral("overwrite_title"));
   column->addWidget(title);
   QLabel* body = dialog_parts::label(
-      translatedKitText("A file with this name already exists in that folder. Replacing it will overwrite its contents."),
+      translatedKitText(
+          "A file with this name already exists in that folder. Replacing it will overwrite its contents."),
       13, 400, tokens.textSecondary(), this);
   body->setWordWrap(true);
   column->addWidget(body, 1);
@@ -175,7 +176,8 @@ void EditorExportDialog::build() {
   m_directoryField->setObjectName(QStringLiteral("export_directory"));
   directoryColumn->addWidget(m_directoryField);
   auto* nameColumn = new QVBoxLayout();
-  nameColumn->addWidget(dialog_parts::label(translatedKitText("Filename"), 12, 500, tokens.textSecondary(), this));
+  nameColumn->addWidget(
+      dialog_parts::label(translatedKitText("Filename"), 12, 500, tokens.textSecondary(), this));
   m_fileNameField = dialog_parts::monoField(QString(), this);
   m_fileNameField->setObjectName(QStringLiteral("export_filename"));
   nameColumn->addWidget(m_fileNameField);
@@ -183,7 +185,8 @@ void EditorExportDialog::build() {
   fields->addLayout(nameColumn, 2);
   column->addLayout(fields);
 
-  column->addWidget(dialog_parts::label(translatedKitText("LIVE EXPORT PREVIEW"), 11, 600, tokens.textMuted(), this));
+  column->addWidget(
+      dialog_parts::label(translatedKitText("LIVE EXPORT PREVIEW"), 11, 600, tokens.textMuted(), this));
   m_preview = new QPlainTextEdit(this);
   m_preview->setObjectName(QStringLiteral("export_preview"));
   m_preview->setReadOnly(true);
@@ -205,8 +208,8 @@ void EditorExportDialog::build() {
       translatedKitText("Copy Preview"), copyIcon(), AppButtonVariant::ghost, [this] { copyPreview(); },
       QStringLiteral("export_copy"), this));
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("export_cancel"),
-      this));
+      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
+      QStringLiteral("export_cancel"), this));
   const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
   m_saveButton = dialog_parts::button(
       translatedKitText("Save File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
@@ -288,7 +291,8 @@ void EditorExportDialog::saveToFile(bool overwriteConfirmed) {
   if (std::any_of(forbidden.begin(), forbidden.end(), [&name](QChar c) { return name.contains(c); })) {
     QStringList listed;
     for (const QChar c : forbidden) listed << QString(c);
-    return showError(translatedKitText("Filename cannot contain") + QLatin1Char(' ') + listed.join(QLatin1Char(' ')));
+    return showError(translatedKitText("Filename cannot contain") + QLatin1Char(' ') +
+                     listed.join(QLatin1Char(' ')));
   }
   if (FileService::getFileExtension(name).isEmpty()) name += QLatin1Char('.') + extensionOf(m_selectedFormat);
   const QString path = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -309,17 +313,18 @@ void EditorExportDialog::saveToFile(bool overwriteConfirmed) {
 
 void EditorExportDialog::writeAndFinish(const QString& path, const QString& name) {
   if (m_selectedFormat == DocumentExportFormat::kiv) return finish(path);
-  whenFinished<WriteOutcome>(AtomicFileWriter::write(path, m_previewContent), this,
-                             [this, path, name](std::optional<WriteOutcome> outcome) {
-                               if (m_barrier && m_barrier->isClosing()) return;
-                               if (!outcome || !outcome->ok) {
-                                 return showError(translatedKitText("Failed to write file: ") +
-                                                  (outcome ? outcome->error : translatedKitText("the write was stopped")));
-                               }
-                               AppToast::show(m_context ? m_context.data() : this,
-                                              translatedKitText("Exported") + QLatin1Char(' ') + name);
-                               finish(path);
-                             });
+  whenFinished<WriteOutcome>(
+      AtomicFileWriter::write(path, m_previewContent), this,
+      [this, path, name](std::optional<WriteOutcome> outcome) {
+        if (m_barrier && m_barrier->isClosing()) return;
+        if (!outcome || !outcome->ok) {
+          return showError(translatedKitText("Failed to write file: ") +
+                           (outcome ? outcome->error : translatedKitText("the write was stopped")));
+        }
+        AppToast::show(m_context ? m_context.data() : this,
+                       translatedKitText("Exported") + QLatin1Char(' ') + name);
+        finish(path);
+      });
 }
 
 void EditorExportDialog::finish(const QString& path) {

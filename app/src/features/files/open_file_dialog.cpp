@@ -111,8 +111,8 @@ void EditorOpenFileDialog::build() {
       style()->standardIcon(QStyle::SP_DialogOpenButton), translatedKitText("Open Document from Disk"),
       QStringLiteral("open_close"), translatedKitText("Close"), [this] { close(); }, this));
 
-  column->addWidget(
-      dialog_parts::label(translatedKitText("File Path (.kiv, .txt, .md)"), 12, 500, tokens.textSecondary(), this));
+  column->addWidget(dialog_parts::label(translatedKitText("File Path (.kiv, .txt, .md)"), 12, 500,
+                                        tokens.textSecondary(), this));
   m_pathField = dialog_parts::monoField(
       QDir(DocumentExportHelper::getDefaultDirectory()).filePath(QStringLiteral("budget.kiv")), this);
   m_pathField->setObjectName(QStringLiteral("open_path"));
@@ -129,7 +129,8 @@ void EditorOpenFileDialog::build() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   if (!m_recentFiles.isEmpty()) {
-    column->addWidget(dialog_parts::label(translatedKitText("RECENT WORKSPACE FILES"), 11, 600, tokens.textMuted(), this));
+    column->addWidget(
+        dialog_parts::label(translatedKitText("RECENT WORKSPACE FILES"), 11, 600, tokens.textMuted(), this));
     for (const QString& path : m_recentFiles) {
       auto* row = new RecentFileRow(path, list);
       connect(row, &QAbstractButton::clicked, this, [this, path] { loadPath(path); });
@@ -152,11 +153,12 @@ void EditorOpenFileDialog::build() {
       [this] { browse(); }, QStringLiteral("open_browse"), this));
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); }, QStringLiteral("open_cancel"),
-      this));
+      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
+      QStringLiteral("open_cancel"), this));
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Open Document"), style()->standardIcon(QStyle::SP_DialogOpenButton), AppButtonVariant::primary,
-      [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"), this));
+      translatedKitText("Open Document"), style()->standardIcon(QStyle::SP_DialogOpenButton),
+      AppButtonVariant::primary, [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"),
+      this));
   column->addLayout(buttons);
 }
 
@@ -169,7 +171,8 @@ void EditorOpenFileDialog::setError(const QString& error) {
 void EditorOpenFileDialog::loadPath(const QString& typed) {
   const QString path = typed.trimmed();
   if (path.isEmpty()) return setError(translatedKitText("Please specify a file path"));
-  if (!FileService::fileExists(path)) return setError(translatedKitText("File does not exist at specified path"));
+  if (!FileService::fileExists(path))
+    return setError(translatedKitText("File does not exist at specified path"));
   const Expected<FileDocument, FileReadError> document = FileService::readFile(path);
   if (!document) {
     if (document.error().kind == FileReadError::Kind::NotUtf8)
@@ -183,7 +186,8 @@ void EditorOpenFileDialog::loadPath(const QString& typed) {
   close();
   ToastOptions opened;
   opened.icon = style()->standardIcon(QStyle::SP_DialogOpenButton);
-  if (context) AppToast::show(context, translatedKitText("Opened") + QStringLiteral(" \"%1\"").arg(name), opened);
+  if (context)
+    AppToast::show(context, translatedKitText("Opened") + QStringLiteral(" \"%1\"").arg(name), opened);
 }
 
 void EditorOpenFileDialog::browse() {

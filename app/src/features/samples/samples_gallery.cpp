@@ -172,7 +172,8 @@ void SamplesGallery::build() {
   auto* header = new QHBoxLayout();
   header->setSpacing(10);
   header->addWidget(dialog_parts::iconLabel(footer_icons::book(), 20, tokens.syntaxResult(), this));
-  QLabel* title = dialog_parts::label(translatedKitText("Sample sheets"), 16, 600, tokens.textPrimary(), this);
+  QLabel* title =
+      dialog_parts::label(translatedKitText("Sample sheets"), 16, 600, tokens.textPrimary(), this);
   title->setObjectName(QStringLiteral("dialog_title"));
   header->addWidget(title);
   header->addStretch(1);

@@ -194,7 +194,8 @@ void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
     p.drawText(cap, Qt::AlignCenter, key);
     p.setFont(wordFont);
     p.setPen(tokens.textMuted());
-    p.drawText(QRectF(cap.right() + 5, footer.top(), slot, footerHeight), Qt::AlignVCenter | Qt::AlignLeft, word);
+    p.drawText(QRectF(cap.right() + 5, footer.top(), slot, footerHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               word);
   }
   p.setClipping(false);
   p.setPen(tokens.hairlineBorder());

@@ -25,11 +25,11 @@
 #include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/files/editor_file_actions.h"
+#include "kiv/app/features/functions/studio/function_palette.h"
+#include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/samples/samples_gallery.h"
 #include "kiv/app/features/status/editor_status_bar.h"
-#include "kiv/app/features/functions/studio/function_palette.h"
-#include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/updates/update_prompt.h"
 #include "kiv/app/seams.h"
 
@@ -115,7 +115,8 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact width.
+  // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact
+  // width.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
       if (window == QLatin1String("samples")) openSamples();

@@ -244,11 +244,11 @@ QString ActivityBadge::labelText() const {
 
 double ActivityBadge::preferredWidth() const {
   const double e = 0.85 * rowHeight();
-  double width =
-      8 + e + kActivityGap + std::min(kMaxLabelWidth, textAdvance(labelFont(fontSize()), qtText(m_current.label)));
+  double width = 8 + e + kActivityGap +
+                 std::min(kMaxLabelWidth, textAdvance(labelFont(fontSize()), qtText(m_current.label)));
   if (isCollectionActivity(m_current.kind)) {
-    width +=
-        kActivityGap + textAdvance(AppTypography::current().caption().font(), QString::number(m_current.remaining));
+    width += kActivityGap +
+             textAdvance(AppTypography::current().caption().font(), QString::number(m_current.remaining));
   }
   if (isClockActivity(m_current.kind)) width += kActivityGap + 0.65 * rowHeight();
   return width + 2 + 4 + 0.6 * rowHeight() + 4 + 6;

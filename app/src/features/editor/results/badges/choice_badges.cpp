@@ -166,8 +166,8 @@ QString ChoiceBadge::chipText() const {
 }
 
 double ChoiceBadge::preferredWidth() const {
-  return 2 * kChoiceInner + chipWidth(fontSize(), chipText()) + 5 + textAdvance(valueFont(fontSize()), m_selected) +
-         3 + kChevron;
+  return 2 * kChoiceInner + chipWidth(fontSize(), chipText()) + 5 +
+         textAdvance(valueFont(fontSize()), m_selected) + 3 + kChevron;
 }
 
 bool ChoiceBadge::showMenu(const QPoint& globalPos) {
@@ -239,7 +239,8 @@ QRectF RatingBadge::starRect(int star) const {
 }
 
 double RatingBadge::preferredWidth() const {
-  return starRect(starCount()).right() + 1 + 3 + textAdvance(chipFont(fontSize()), countText()) + kChoiceInner + 2;
+  return starRect(starCount()).right() + 1 + 3 + textAdvance(chipFont(fontSize()), countText()) +
+         kChoiceInner + 2;
 }
 
 std::optional<int> RatingBadge::starAt(const QPointF& point) const {

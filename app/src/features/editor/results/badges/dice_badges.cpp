@@ -257,8 +257,8 @@ void CoinFlipBadge::flipAgain() {
 }
 
 double CoinFlipBadge::preferredWidth() const {
-  return kDicePadding + 0.72 * rowHeight() + kDiceGap + textAdvance(coinFont(fontSize()), QStringLiteral("Heads")) +
-         4 + 13.5 + kDicePadding + 2;
+  return kDicePadding + 0.72 * rowHeight() + kDiceGap +
+         textAdvance(coinFont(fontSize()), QStringLiteral("Heads")) + 4 + 13.5 + kDicePadding + 2;
 }
 
 void CoinFlipBadge::paintEvent(QPaintEvent* /*event*/) {

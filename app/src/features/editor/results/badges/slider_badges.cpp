@@ -194,7 +194,8 @@ double StepperBadge::preferredWidth() const {
 
 QRectF StepperBadge::minusRect() const {
   const double side = buttonSide();
-  return QRectF(kSliderInner + chipWidth(fontSize(), chipText()) + kSliderGap, height() / 2.0 - side / 2, side, side);
+  return QRectF(kSliderInner + chipWidth(fontSize(), chipText()) + kSliderGap, height() / 2.0 - side / 2,
+                side, side);
 }
 
 QRectF StepperBadge::plusRect() const {
