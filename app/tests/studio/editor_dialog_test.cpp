@@ -143,6 +143,27 @@ class EditorDialogTest : public QObject {
     QVERIFY(rig.toasts().contains(QStringLiteral("Function \"tip\" updated")));
   }
 
+  // The name, parameter and body fields pair brackets and quotes as the sheet editors do; the
+  // category and description fields type plainly.
+  void theCodeFieldsTakeTheSmartKeys() {
+    StudioRig rig;
+    FunctionEditorDialog* dialog = FunctionEditorDialog::show(&rig.window, rig.services());
+    typeInto(dialog->bodyField(), "sqrt(x");
+    QCOMPARE(dialog->bodyField()->toPlainText(), QStringLiteral("sqrt(x)"));
+    QTest::keyClick(dialog->bodyField(), Qt::Key_ParenRight, Qt::NoModifier);
+    QCOMPARE(dialog->bodyField()->toPlainText(), QStringLiteral("sqrt(x)"));
+    QCOMPARE(dialog->bodyField()->textCursor().position(), 7);
+
+    typeInto(dialog->parametersField(), "(");
+    QCOMPARE(dialog->parametersField()->text(), QStringLiteral("()"));
+    QCOMPARE(dialog->parametersField()->cursorPosition(), 1);
+    QTest::keyClick(dialog->parametersField(), Qt::Key_Backspace);
+    QCOMPARE(dialog->parametersField()->text(), QString());
+
+    typeInto(dialog->categoryField(), "(");
+    QCOMPARE(dialog->categoryField()->text(), QStringLiteral("Custom("));
+  }
+
   void escapeClosesWithoutSaving() {
     StudioRig rig;
     const int before = int(rig.store->allFunctions().size());

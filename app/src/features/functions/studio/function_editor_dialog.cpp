@@ -14,6 +14,7 @@
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/editor/services/smart_key_filter.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -135,6 +136,11 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
                         studioText("e.g. (gain - cost) / cost * 100"), true);
   m_body->setObjectName(QStringLiteral("editor_body_field"));
   fieldsColumn->addWidget(captioned(studioText("EXPRESSION BODY"), m_body, &m_messageLabels[2]));
+
+  // The three code fields take the sheet editors' smart keys.
+  SmartKeyFilter::install(*m_name);
+  SmartKeyFilter::install(*m_parameters);
+  SmartKeyFilter::install(*m_body);
 
   m_description = twoLineField(m_initial ? m_initial->description : QString(),
                                studioText("What this calculation does and how to use it..."), false);
