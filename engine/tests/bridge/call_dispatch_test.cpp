@@ -63,6 +63,7 @@ std::vector<WellFormedCall> well_formed_calls() {
       {CallId::SaveGlobalFunction, args(std::string("half"), std::vector<std::string>{"x"},
                                         std::string("x / 2"), std::optional<std::string>(), false)},
       {CallId::UpdateEngineConfigJson, args(std::string("{}"))},
+      {CallId::ForgetDocument, args(std::string("page_1"))},
   };
 }
 
