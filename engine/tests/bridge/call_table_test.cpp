@@ -62,7 +62,7 @@ TEST(CallTable, FindsKnownIdsOnly) {
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x717A17DDu);
+  EXPECT_EQ(kInterfaceHash, 0x5764862Fu);
 }
 
 }  // namespace
