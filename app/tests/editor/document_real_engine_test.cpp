@@ -182,6 +182,23 @@ class DocumentRealEngineTest : public QObject {
     QCOMPARE(answerOf(*r.h.c().result(), 1), QStringLiteral("6"));
   }
 
+  // A sheet that falls off the closed-tab stack takes its roll history in the engine with it.
+  void aSheetGoneForGoodLeavesNoRollHistory() {
+    RealHarness r(m_theme.get());
+    const std::string scope = "page_forgotten";
+    r.h.storeWorkspace({kiv::ScratchpadPage(QString::fromStdString(scope), "A", "attack = 2d6",
+                                            kiv::LocalTimestamp::fromDateTime(r.h.clock.now()))});
+    r.h.start();
+    auto rolls = [&r, &scope] {
+      const auto history = r.engine.client.call<kiv::wire::calls::GetRollHistory>({scope, 0});
+      return history.hasValue() ? history.value().records.size() : size_t(999);
+    };
+    QTRY_COMPARE(rolls(), size_t(1));
+    for (int i = 0; i < 50; ++i) r.h.c().newPage();
+    r.h.c().closeAllPages();
+    QCOMPARE(rolls(), size_t(0));
+  }
+
   void typedLinesTakeTheThemesColours() {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({""});

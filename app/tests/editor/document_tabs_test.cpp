@@ -150,6 +150,45 @@ class DocumentTabsTest : public QObject {
     QVERIFY(h.c().activePage().isDirty);  // the clear marks the new sheet
   }
 
+  void aClosedTabThatCanBeReopenedKeepsItsEngineState() {
+    DocumentHarness h;
+    h.startWithSheets({"1", "2", "3", "4"});
+    h.c().closePage(0);
+    h.c().closeOtherPages(0);
+    h.c().closeAllPages();
+    h.c().closePage(0);
+    h.c().restoreClosedTab();
+    QCOMPARE(h.engine.forgotten, QStringList());
+  }
+
+  void theEngineForgetsATabOnceItFallsOffTheClosedStack() {
+    DocumentHarness h;
+    h.startWithSheets({"first"});
+    for (int i = 0; i < 50; ++i) h.c().newPage(QStringLiteral("T%1").arg(i));
+    const QString oldestNew = h.c().pages().at(1).id;
+    h.c().closeAllPages();
+    QCOMPARE(h.engine.forgotten, QStringList{"page_a"});
+    h.c().newPage();
+    h.c().closePage(1);
+    QCOMPARE(h.engine.forgotten, (QStringList{"page_a", oldestNew}));
+    QCOMPARE(h.c().closedTabs().size(), 50);
+  }
+
+  // Closing the last tab clears it in place: the sheet keeps its id while its old text sits on the
+  // stack, so the engine is not told to forget it when that copy falls off.
+  void aClearedLastTabStillInUseIsNotForgotten() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.c().closePage(0);
+    QCOMPARE(h.c().activePage().id, QStringLiteral("page_a"));
+    for (int i = 0; i < 50; ++i) {
+      h.c().newPage();
+      h.c().closePage(1);
+    }
+    QVERIFY(h.c().closedTabs().first().id != QStringLiteral("page_a"));
+    QCOMPARE(h.engine.forgotten, QStringList());
+  }
+
   void closingTheDetachedTabEndsTheSplit() {
     DocumentHarness h;
     h.startWithSheets({"1", "2", "3"});

@@ -27,6 +27,7 @@ class ScriptedEngine final : public ScriptedCalls {
   };
   using Evaluate = kiv::wire::calls::EvaluateDocumentScoped;
   using Reroll = kiv::wire::calls::RerollScopedLine;
+  using Forget = kiv::wire::calls::ForgetDocument;
 
   ScriptedEngine() {
     on<Evaluate>([this](const Evaluate::Args& args) -> Answer<Evaluate> {
@@ -39,6 +40,10 @@ class ScriptedEngine final : public ScriptedCalls {
       rerolls.append({static_cast<int64_t>(args.line_index), kiv::qtText(args.scope_id)});
       if (rerollFailure) return kiv::unexpected(*rerollFailure);
       return std::monostate{};
+    });
+    on<Forget>([this](const Forget::Args& args) -> Answer<Forget> {
+      forgotten.append(kiv::qtText(args.scope_id));
+      return true;
     });
   }
 
@@ -77,6 +82,7 @@ class ScriptedEngine final : public ScriptedCalls {
 
   QList<Call> calls;
   QList<QPair<int64_t, QString>> rerolls;
+  QStringList forgotten;  // the scopes of forget_document, in call order
   std::optional<QString> failure;
   std::optional<QString> rerollFailure;
   int64_t costMicros = 0;

@@ -92,6 +92,7 @@ constexpr std::array kSyncRoutines = {
     row<calls::SaveDocument, api_save_document>(),
     row<calls::SaveGlobalFunction, api_save_global_function>(),
     row<calls::UpdateEngineConfigJson, api_update_engine_config_json>(),
+    row<calls::ForgetDocument, api_forget_document>(),
 };
 
 // Every synchronous call of the table has exactly one routine.

@@ -86,6 +86,14 @@ void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
   if (found != cache.entries.end()) cache.entries.erase(found);
 }
 
+bool roll_cache_forget_document(std::string_view document_id) {
+  RollCache& cache = roll_cache();
+  PoisonGuard guard(cache.lock);
+  if (guard.poisoned()) return false;
+  return std::erase_if(cache.entries,
+                       [&](const auto& entry) { return entry.first.document_id == document_id; }) > 0;
+}
+
 void forget_line_rolls(uint64_t line_index) {
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);

@@ -343,5 +343,33 @@ TEST(RollHistoryCalls, FreshRollsAreRecordedAndReplayedOnesAreNot) {
   EXPECT_EQ(history_of(scope, 1).records.size(), 2u);
 }
 
+// A sheet gone for good takes its activities, roll histories and remembered rolls with it; other
+// sheets keep theirs.
+TEST(ForgetDocumentCall, DropsTheStateOfOneScopeOnly) {
+  const std::string gone = "forget-gone";
+  const std::string kept = "forget-kept";
+  const std::string sheet = "hand = draw(5)\nattack = 2d6";
+  const std::string gone_hand = activity_sheet(sheet, gone).lines[0].activity->id;
+  const std::string kept_hand = activity_sheet(sheet, kept).lines[0].activity->id;
+  ASSERT_EQ(history_of(gone, 1).records.size(), 1u);
+
+  EXPECT_EQ(call(CallId::ForgetDocument, args(gone)), (Bytes{0, 1}));
+  EXPECT_TRUE(history_of(gone, 1).records.empty());
+  EXPECT_EQ(command(gone_hand, ActivityCommand::Refresh).error,
+            "Evaluation error: This activity has changed; refresh the document");
+  EXPECT_EQ(history_of(kept, 1).records.size(), 1u);
+  EXPECT_EQ(run(kept_hand, ActivityCommand::Refresh).id, kept_hand);
+
+  // The remembered roll went too: the same text rolls afresh and is recorded again.
+  activity_sheet(sheet, gone);
+  EXPECT_EQ(history_of(gone, 1).records.size(), 1u);
+  activity_sheet(sheet, kept);
+  EXPECT_EQ(history_of(kept, 1).records.size(), 1u);
+
+  EXPECT_EQ(call(CallId::ForgetDocument, args(gone)), (Bytes{0, 1}));
+  EXPECT_EQ(call(CallId::ForgetDocument, args(gone)), (Bytes{0, 0}));
+  EXPECT_EQ(call(CallId::ForgetDocument, args(std::string("forget-never-seen"))), (Bytes{0, 0}));
+}
+
 }  // namespace
 }  // namespace kiv::bridge_test

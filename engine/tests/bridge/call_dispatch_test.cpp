@@ -63,6 +63,7 @@ std::vector<WellFormedCall> well_formed_calls() {
       {CallId::SaveGlobalFunction, args(std::string("half"), std::vector<std::string>{"x"},
                                         std::string("x / 2"), std::optional<std::string>(), false)},
       {CallId::UpdateEngineConfigJson, args(std::string("{}"))},
+      {CallId::ForgetDocument, args(std::string("page_1"))},
   };
 }
 
@@ -215,7 +216,7 @@ TEST(CallIds, IdsOutsideTheTableAnswerPanicAndTheProcessGoesOn) {
   const std::pair<int32_t, std::string> cases[] = {
       {0, "internal error: entered unreachable code: no engine call has the id 0"},
       {-1, "internal error: entered unreachable code: no engine call has the id -1"},
-      {24, "internal error: entered unreachable code: no engine call has the id 24"},
+      {25, "internal error: entered unreachable code: no engine call has the id 25"},
       {INT32_MIN, "internal error: entered unreachable code: no engine call has the id -2147483648"},
       {15,
        "internal error: entered unreachable code: init_app is reached only through the asynchronous entry"},

@@ -9,13 +9,17 @@
 namespace kiv::wire {
 namespace {
 
-TEST(CallTable, NumbersTheCallsOneToTwentyThreeInAlphabeticalOrder) {
+// The first 23 calls keep their alphabetical numbers; a call added later comes after them, so no
+// call made before it changes its number.
+TEST(CallTable, NumbersTheFirstTwentyThreeCallsInAlphabeticalOrderAndAppendsTheRest) {
+  ASSERT_EQ(kCalls.size(), 24u);
   for (size_t i = 0; i < kCalls.size(); ++i) {
     EXPECT_EQ(static_cast<int32_t>(kCalls[i].id), static_cast<int32_t>(i + 1)) << kCalls[i].name;
-    if (i > 0) {
+    if (i > 0 && i < 23) {
       EXPECT_LT(kCalls[i - 1].name, kCalls[i].name);
     }
   }
+  EXPECT_EQ(kCalls[23].name, "forget_document");
 }
 
 TEST(CallTable, OnlyInitAppIsAsynchronous) {
@@ -32,7 +36,7 @@ TEST(CallTable, OnlyTheSheetEvaluationIsMadeEitherWay) {
   }
 }
 
-TEST(CallTable, TheApplicationSendsThirteenCalls) {
+TEST(CallTable, TheApplicationSendsFourteenCalls) {
   std::vector<std::string> sent;
   for (const CallInfo& call : kCalls) {
     if (call.sent_by_app) sent.emplace_back(call.name);
@@ -42,7 +46,7 @@ TEST(CallTable, TheApplicationSendsThirteenCalls) {
       "get_exchange_rate_status",   "get_roll_history",       "get_stream_slice",
       "get_supported_units",        "import_functions_json",  "init_app",
       "list_global_functions_json", "refresh_exchange_rates", "reroll_scoped_line",
-      "update_engine_config_json"};
+      "update_engine_config_json",  "forget_document"};
   EXPECT_EQ(sent, expected);
 }
 
@@ -50,14 +54,15 @@ TEST(CallTable, FindsKnownIdsOnly) {
   ASSERT_NE(find_call(5), nullptr);
   EXPECT_EQ(find_call(5)->name, "evaluate_document_scoped");
   EXPECT_EQ(find_call(23)->name, "update_engine_config_json");
-  for (int32_t outside : {0, -1, 24, 1000, INT32_MIN}) EXPECT_EQ(find_call(outside), nullptr) << outside;
+  EXPECT_EQ(find_call(24)->name, "forget_document");
+  for (int32_t outside : {0, -1, 25, 1000, INT32_MIN}) EXPECT_EQ(find_call(outside), nullptr) << outside;
 }
 
 // The application compares this constant with the engine's at start-up. A change here means a
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x717A17DDu);
+  EXPECT_EQ(kInterfaceHash, 0x5764862Fu);
 }
 
 }  // namespace

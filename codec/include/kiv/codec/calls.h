@@ -17,8 +17,9 @@
 
 namespace kiv::wire {
 
-// The calls, numbered in the alphabetical order of their names. The number travels as the
-// function id of every call.
+// The calls: the first 23 numbered in the alphabetical order of their names, later ones appended
+// after them so that no earlier call changes its number. The number travels as the function id of
+// every call.
 enum class CallId : int32_t {
   ActivityCommand = 1,
   ClearRollCache = 2,
@@ -43,6 +44,7 @@ enum class CallId : int32_t {
   SaveDocument = 21,
   SaveGlobalFunction = 22,
   UpdateEngineConfigJson = 23,
+  ForgetDocument = 24,
 };
 
 // How a call is made. Sync: on the caller's thread, through the synchronous entry. Async: queued
@@ -367,6 +369,22 @@ struct UpdateEngineConfigJson {
   using Error = NoError;
 };
 
+// Forgets everything the engine keeps for one scope: its lines' activities, roll histories and
+// remembered rolls. The application sends it when a sheet is gone for good, so that a long session
+// does not keep the state of every sheet it ever had. Answers whether the scope held anything.
+struct ForgetDocument {
+  static constexpr CallInfo info{CallId::ForgetDocument, "forget_document", CallEntry::Sync, true};
+  struct Args {
+    std::string scope_id;
+    template <class R, class F>
+    static constexpr void fields(R& r, F&& f) {
+      f(r.scope_id);
+    }
+  };
+  using Reply = bool;
+  using Error = NoError;
+};
+
 }  // namespace calls
 
 // A list of call declarations: the interface is the list of all of them, in id order.
@@ -380,7 +398,7 @@ using AllCalls =
              calls::GetStreamSlice, calls::GetSupportedUnits, calls::GetSystemTelemetry, calls::Greet,
              calls::ImportFunctionsJson, calls::InitApp, calls::ListGlobalFunctionsJson, calls::LoadDocument,
              calls::RefreshExchangeRates, calls::RerollLine, calls::RerollScopedLine, calls::SaveDocument,
-             calls::SaveGlobalFunction, calls::UpdateEngineConfigJson>;
+             calls::SaveGlobalFunction, calls::UpdateEngineConfigJson, calls::ForgetDocument>;
 
 // Whether a call answers status 1 with an error value.
 template <class Call>

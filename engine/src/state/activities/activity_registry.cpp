@@ -315,21 +315,25 @@ wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_in
   return history;
 }
 
-void forget_document_activities(std::string_view document_id) {
+bool forget_document_activities(std::string_view document_id) {
   ActivityRegistry& reg = registry();
   PoisonGuard guard(reg.lock);
-  if (guard.poisoned()) return;
+  if (guard.poisoned()) return false;
   const std::string document(document_id);
   const LineKey first{document, 0};
+  bool forgot = false;
   for (auto it = reg.line_keys.lower_bound(first);
        it != reg.line_keys.end() && it->first.first == document;) {
     reg.activities.erase(it->second);
     it = reg.line_keys.erase(it);
+    forgot = true;
   }
   for (auto it = reg.roll_histories.lower_bound(first);
        it != reg.roll_histories.end() && it->first.first == document;) {
     it = reg.roll_histories.erase(it);
+    forgot = true;
   }
+  return forgot;
 }
 
 namespace {

@@ -62,8 +62,8 @@ void store_activity_entry(std::string_view document_id, uint64_t line_index, wir
 // The line's rolls, oldest first, with the distribution of their totals and their mean.
 wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_index);
 
-// Forgets every activity and roll history of a document.
-void forget_document_activities(std::string_view document_id);
+// Forgets every activity and roll history of a document; answers whether it had any.
+bool forget_document_activities(std::string_view document_id);
 
 // Lets evaluation reach the registry: creating activities and recording fresh rolls.
 void install_activity_registry();

@@ -41,6 +41,8 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded
 std::string api_export_functions_json();
 std::string api_engine_config_json();
 wire::FxStatusDto api_exchange_rate_status();
+// Drops the activities, roll histories and remembered rolls of one scope.
+bool api_forget_document(const calls::ForgetDocument::Args& args);
 wire::RollHistoryDto api_roll_history(const calls::GetRollHistory::Args& args);
 std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args);
 std::vector<wire::UnitInfoDto> api_supported_units();

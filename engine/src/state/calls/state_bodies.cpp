@@ -1,6 +1,7 @@
-// The bodies that read and drive the activity registry: the roll history of a dice line and the
-// commands of an activity line.
+// The bodies that read and drive the activity registry: the roll history of a dice line, the
+// commands of an activity line and the forgetting of a whole sheet's state.
 
+#include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
@@ -13,6 +14,14 @@ wire::RollHistoryDto api_roll_history(const calls::GetRollHistory::Args& args) {
 
 Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityCommand::Args& args) {
   return run_activity_command(args.activity_id, args.command);
+}
+
+// Both stores are emptied whatever the first answers: a scope may hold remembered rolls without
+// any activity or history.
+bool api_forget_document(const calls::ForgetDocument::Args& args) {
+  const bool forgot_activities = forget_document_activities(args.scope_id);
+  const bool forgot_rolls = roll_cache_forget_document(args.scope_id);
+  return forgot_activities || forgot_rolls;
 }
 
 }  // namespace kiv

@@ -253,6 +253,11 @@ class DocumentController : public QObject {
   // Tabs (document_tabs.cpp).
   void loadActivePageIntoEditor();
   void pushClosedTab(const ScratchpadPage& page);
+  // Bounds the closed-tab stack; the engine forgets the state of each sheet that falls off it.
+  void trimClosedTabs();
+  // Tells the engine that a sheet is gone for good, unless its id is still held by an open or a
+  // closed sheet (a cleared last tab keeps its id while its old text sits on the stack).
+  void forgetSheetInEngine(const QString& id);
   void closePagesWhere(const std::function<bool(int, const ScratchpadPage&)>& test, const QString& anchorId);
   QString titleFromPath(const QString& path) const;
   void markSaved(EditorPane pane, int index, const QString& path);

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <exception>
 
+#include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -135,12 +137,26 @@ void DocumentController::pushClosedTab(const ScratchpadPage& page) {
   m_tabs.pushClosed(m_histories.withHistory(page).copyWith({.isDetached = false}));
 }
 
+void DocumentController::trimClosedTabs() {
+  for (const ScratchpadPage& page : m_tabs.trimClosed()) forgetSheetInEngine(page.id);
+}
+
+// Only housekeeping: a failure leaves the engine holding a little state it no longer needs, which
+// the user never sees, so it is not reported.
+void DocumentController::forgetSheetInEngine(const QString& id) {
+  if (!m_services.engine || m_tabs.holdsId(id)) return;
+  try {
+    (void)m_services.engine->call<calls::ForgetDocument>({.scope_id = wireText(id)});
+  } catch (const std::exception&) {
+  }
+}
+
 void DocumentController::closePage(int index, QWidget* context) {
   m_userHasInteracted = true;
   if (!isPageIndex(index)) return;
   if (m_tabs.count() == 1) {
     pushClosedTab(m_tabs.at(0));
-    m_tabs.trimClosed();
+    trimClosedTabs();
     clearDocument(context);
     replacePage(0, {.title = QStringLiteral("Scratchpad"), .clearFilePath = true, .isDirty = false});
     m_main->setTitle(QStringLiteral("Scratchpad"));
@@ -149,7 +165,7 @@ void DocumentController::closePage(int index, QWidget* context) {
   } else {
     const QString title = m_tabs.at(index).title;
     pushClosedTab(m_tabs.at(index));
-    m_tabs.trimClosed();
+    trimClosedTabs();
     const std::optional<int> detached = m_tabs.detachedIndex();
     if (detached == index) {
       m_tabs.setDetachedIndex(std::nullopt);
@@ -174,8 +190,8 @@ void DocumentController::closePage(int index, QWidget* context) {
 void DocumentController::closeAllPages() {
   m_userHasInteracted = true;
   for (const ScratchpadPage& page : m_tabs.pages()) pushClosedTab(page);
-  m_tabs.trimClosed();
   m_tabs.setPages({ScratchpadPage(makePageId(now()), QStringLiteral("Scratchpad"), QString(), nowStamp())});
+  trimClosedTabs();
   m_tabs.setActiveIndex(0);
   m_tabs.setDetachedIndex(std::nullopt);
   clearDocument();
@@ -219,7 +235,7 @@ void DocumentController::closePagesWhere(const std::function<bool(int, const Scr
     pushClosedTab(m_tabs.at(*i));
     m_tabs.removeAt(*i);
   }
-  m_tabs.trimClosed();
+  trimClosedTabs();
   if (m_tabs.isEmpty()) {
     newPage();
     return;

@@ -1,5 +1,7 @@
 #include "kiv/app/features/editor/controllers/sheet_tabs.h"
 
+#include <algorithm>
+
 namespace kiv {
 
 int SheetTabs::indexOf(const QString& id) const {
@@ -30,8 +32,16 @@ std::optional<int> SheetTabs::shownDetachedIndex() const {
   return isSplitShown() ? m_detachedIndex : std::nullopt;
 }
 
-void SheetTabs::trimClosed() {
-  while (m_closed.size() > maxClosedTabs) m_closed.removeFirst();
+QList<ScratchpadPage> SheetTabs::trimClosed() {
+  QList<ScratchpadPage> dropped;
+  while (m_closed.size() > maxClosedTabs) dropped.append(m_closed.takeFirst());
+  return dropped;
+}
+
+bool SheetTabs::holdsId(const QString& id) const {
+  if (indexOf(id) >= 0) return true;
+  return std::any_of(m_closed.cbegin(), m_closed.cend(),
+                     [&id](const ScratchpadPage& page) { return page.id == id; });
 }
 
 }  // namespace kiv

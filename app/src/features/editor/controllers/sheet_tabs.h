@@ -44,10 +44,13 @@ class SheetTabs {
 
   const QList<ScratchpadPage>& closed() const { return m_closed; }
   void setClosed(const QList<ScratchpadPage>& closed) { m_closed = closed; }
-  // Pushes a sheet onto the closed-tab stack; trimClosed drops the oldest beyond the bound.
+  // Pushes a sheet onto the closed-tab stack; trimClosed drops the oldest beyond the bound and
+  // answers them, oldest first: they can no longer be reopened.
   void pushClosed(const ScratchpadPage& page) { m_closed.append(page); }
   ScratchpadPage takeClosed() { return m_closed.takeLast(); }
-  void trimClosed();
+  QList<ScratchpadPage> trimClosed();
+  // Whether an open sheet or one on the closed-tab stack has the id.
+  bool holdsId(const QString& id) const;
 
  private:
   QList<ScratchpadPage> m_pages;
