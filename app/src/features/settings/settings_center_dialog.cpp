@@ -141,7 +141,8 @@ void SettingsCenterDialog::refresh() {
     QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
     const QString shown =
         button->fontMetrics().elidedText(label, Qt::ElideRight, std::max(24, button->width() - 16));
-    button->setText(button->width() > 40 ? shown : label);
+    QString text = button->width() > 40 ? shown : label;
+    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
     button->setToolTip(label);
     setSettingsSelected(button, i == m_active);
   }

@@ -97,6 +97,12 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   sheet += QStringLiteral("QLineEdit:focus { border: 1px solid %1; }").arg(accent);
   sheet += QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(primary);
   sheet += QStringLiteral(
+               "QCheckBox::indicator { width: 30px; height: 16px; border-radius: 8px; background: %1;"
+               " border: 1px solid %2; }")
+               .arg(active, hairline);
+  sheet +=
+      QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; }").arg(accent);
+  sheet += QStringLiteral(
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding:"
                " 3px 8px; }")
                .arg(bg1, primary, hairline);

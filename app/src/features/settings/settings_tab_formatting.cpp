@@ -37,6 +37,7 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
   warn->setPixmap(errorOutlineIcon().pixmap(18, 18));
   conflictRow->addWidget(warn);
   m_conflictText = settingsLabel({}, "error", 11.5, 600, m_conflict);
+  m_conflictText->setObjectName(QStringLiteral("separator_conflict_text"));
   m_conflictText->setWordWrap(true);
   conflictRow->addWidget(m_conflictText, 1);
   column()->addWidget(m_conflict);
