@@ -55,6 +55,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     col->addLayout(chips);
     auto* refreshRow = new QHBoxLayout();
     m_refresh = settingsButton({}, "accent", QStringLiteral("force_refresh"), tuneIcon(), body);
+    m_refresh->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_controller->forceRefreshFxRates(); });
     refreshRow->addWidget(m_refresh);
     refreshRow->addSpacing(12);
@@ -62,6 +63,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     m_status->setObjectName(QStringLiteral("fx_status"));
     m_status->setWordWrap(true);
     refreshRow->addWidget(m_status, 1);
+    refreshRow->addStretch(0);
     col->addLayout(refreshRow);
     m_syncSwitch = new QCheckBox(this);
     m_syncSwitch->setObjectName(QStringLiteral("sync_switch"));
