@@ -130,8 +130,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
         QStringLiteral(
             "© 2026 the Kiv authors. Kiv ships with Qt 6 (LGPLv3), GMP (LGPLv3), ICU (Unicode licence), "
             "libcurl (curl licence), nlohmann/json and date (MIT).\nBuilt in C++20 with Qt 6 Widgets. "
-            "Designed for private, local, and "
-            "sub-microsecond calculation workflows."),
+            "Designed for private, local calculation workflows."),
         "muted", 11, 400);
     legal->setWordWrap(true);
     addCard(new SettingsSectionCard(QStringLiteral("Legal & Licensing"), infoIcon(),
