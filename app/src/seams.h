@@ -7,13 +7,8 @@
 // the compiler then points at every place that used the stand-in.
 namespace kiv {
 
-// The colour badge asks for a colour with the toolkit's colour dialog (ColorBadge::openPicker) → the
-// settings window's colour picker.
-// The about box's and the footer's settings buttons open nothing (EditorScreen::openAbout,
-// StatusBarServices) → the settings window.
 // The editor screen's actions of windows not built yet show "Not available yet: …"
-// (editor_screen_stand_ins.cpp: openSettings → the settings window; openGuide, showWelcomeTour → the
-// guide and the welcome tour).
+// (editor_screen_stand_ins.cpp: openGuide, showWelcomeTour → the guide and the welcome tour).
 // The command palette lists no guide pages (EditorScreen::buildCommands) → the guide content.
 
 }  // namespace kiv

@@ -1,4 +1,5 @@
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/settings/settings_center_dialog.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -90,6 +91,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   followSettings();
 
   StatusBarServices statusServices = StatusBarServices::forApplication();
+  statusServices.onOpenSettings = [this] { openSettings(); };
   statusServices.onOpenMatrixBuilder = [this] { openMatrixBuilder(); };
   m_statusBar = new EditorStatusBar(*m_controller, std::move(statusServices), this);
 
@@ -115,7 +117,8 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact
+  // ("samples", "about", "open", "export", "function_studio", "settings" or "settings:<tab index>")
+  // or "narrow" for a window below the compact
   // width.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
@@ -125,6 +128,11 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       if (window == QLatin1String("export")) openExportDialog();
       if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
       if (window == QLatin1String("function_studio")) openFunctionStudio();
+      if (window.startsWith(QLatin1String("settings"))) {
+        if (QPointer<SettingsCenterDialog> settings = SettingsCenterDialog::show(this)) {
+          settings->setActiveTab(window.section(u':', 1).toInt());
+        }
+      }
     });
   }
 
@@ -196,6 +204,7 @@ void EditorScreen::openSamples() {
 
 void EditorScreen::openAbout() {
   AboutKivDialog::Options options;
+  options.onOpenSettings = [this] { openSettings(); };
   AboutKivDialog::show(this, options);
 }
 

@@ -13,9 +13,6 @@ void notAvailableYet(QWidget* context, const char* feature) {
 
 }  // namespace
 
-void EditorScreen::openSettings() {
-  notAvailableYet(this, "Settings");
-}
 void EditorScreen::openGuide() {
   notAvailableYet(this, "Guide");
 }

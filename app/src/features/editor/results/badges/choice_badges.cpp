@@ -1,6 +1,5 @@
 #include "kiv/app/features/editor/results/badges/choice_badges.h"
 
-#include <QColorDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
+#include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/seams.h"
 
 namespace kiv {
@@ -63,10 +63,9 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
   return chosen->data().toString();
 }
 
+// The colour picker with the line's colour as both the start and the "Theme Default" colour.
 std::optional<QColor> pickWithDialog(QWidget* owner, const QString& title, const QColor& initial) {
-  const QColor chosen = QColorDialog::getColor(initial, owner, title);
-  if (!chosen.isValid()) return std::nullopt;
-  return chosen;
+  return ColorPickerDialog::pick(owner, initial, initial, title);
 }
 
 void paintStar(QPainter& painter, const QRectF& box, bool filled, const QColor& color) {

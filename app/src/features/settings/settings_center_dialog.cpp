@@ -1,0 +1,208 @@
+#include "kiv/app/features/settings/settings_center_dialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/settings/settings_style.h"
+#include "kiv/app/features/settings/settings_tabs.h"
+#include "kiv/app/features/settings/settings_translations.h"
+
+namespace kiv {
+namespace {
+
+const char* const kSettingsTabLabels[] = {"Calculation",   "Formatting", "Currency & FX", "Appearance",
+                                          "Editor & Keys", "Language",   "About"};
+
+QFrame* settingsDivider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTokens::current().hairlineBorder().name()));
+  return line;
+}
+
+}  // namespace
+
+QString SettingsCenterDialog::tabLabel(int index) {
+  if (index < 0 || index >= tabCount) return {};
+  return settingsText(kSettingsTabLabels[index]);
+}
+
+SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int initialTab, QWidget* parent)
+    : DialogSurface(parent), m_controller(controller), m_active(std::clamp(initialTab, 0, tabCount - 1)) {
+  setObjectName(QStringLiteral("settings_center"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+
+  auto* header = new QWidget(this);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(16, 12, 12, 12);
+  auto* tune = new QLabel(header);
+  tune->setPixmap(tuneIcon().pixmap(16, 16));
+  tune->setProperty("kind", QStringLiteral("badge"));
+  tune->setContentsMargins(6, 6, 6, 6);
+  headerRow->addWidget(tune);
+  headerRow->addSpacing(8);
+  auto* titles = new QVBoxLayout();
+  titles->setSpacing(0);
+  m_title = settingsLabel({}, "primary", 14.5, 600, header);
+  m_title->setObjectName(QStringLiteral("settings_title"));
+  m_subtitle = settingsLabel({}, "muted", 10.5, 400, header);
+  titles->addWidget(m_title);
+  titles->addWidget(m_subtitle);
+  headerRow->addLayout(titles, 1);
+  QPushButton* close = settingsButton({}, "text", QStringLiteral("settings_close"), closeIcon(), header);
+  close->setMinimumSize(28, 28);
+  connect(close, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
+  headerRow->addWidget(close);
+  column->addWidget(header);
+  column->addWidget(settingsDivider(this));
+
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("settings_tab_bar"));
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(8, 6, 8, 6);
+  barRow->setSpacing(4);
+  for (int i = 0; i < tabCount; ++i) {
+    QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
+    button->setMinimumWidth(40);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
+    barRow->addWidget(button, 1);
+    m_tabButtons.push_back(button);
+  }
+  column->addWidget(bar);
+  column->addWidget(settingsDivider(this));
+
+  m_stack = new QStackedWidget(this);
+  m_stack->addWidget(new SettingsTabCalculation(controller));
+  m_stack->addWidget(new SettingsTabFormatting(controller));
+  m_stack->addWidget(new SettingsTabCurrency(controller));
+  m_stack->addWidget(new SettingsTabAppearance(controller));
+  m_stack->addWidget(new SettingsTabEditor(controller));
+  m_stack->addWidget(new SettingsTabLanguage());
+  m_stack->addWidget(new SettingsTabAbout());
+  column->addWidget(m_stack, 1);
+  column->addWidget(settingsDivider(this));
+
+  auto* footer = new QWidget(this);
+  auto* footerRow = new QHBoxLayout(footer);
+  footerRow->setContentsMargins(12, 8, 12, 8);
+  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), restoreIcon(), footer);
+  connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
+  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), {}, footer);
+  connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
+  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), {}, footer);
+  connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
+  footerRow->addWidget(m_reset);
+  footerRow->addWidget(m_export);
+  footerRow->addWidget(m_import);
+  footerRow->addStretch(1);
+  m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
+  connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
+  footerRow->addWidget(m_done);
+  column->addWidget(footer);
+
+  connect(&controller, &SettingsController::changed, this, &SettingsCenterDialog::refresh);
+  connect(&LocaleController::instance(), &LocaleController::changed, this, &SettingsCenterDialog::refresh);
+  refresh();
+}
+
+SettingsTabPage* SettingsCenterDialog::tab(int index) const {
+  return qobject_cast<SettingsTabPage*>(m_stack->widget(index));
+}
+
+void SettingsCenterDialog::setActiveTab(int index) {
+  if (index < 0 || index >= tabCount) return;
+  m_active = index;
+  refresh();
+}
+
+void SettingsCenterDialog::refresh() {
+  setStyleSheet(settingsStyleSheet(AppTokens::current()));
+  setLayoutDirection(LocaleController::instance().textDirection());
+  m_title->setText(settingsText("Full-Control Settings Center"));
+  m_subtitle->setText(
+      settingsText("Customize calculation engine, formatting, themes, network, and editor behaviors"));
+  for (int i = 0; i < tabCount; ++i) {
+    const QString label = tabLabel(i);
+    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
+    const QString shown =
+        button->fontMetrics().elidedText(label, Qt::ElideRight, std::max(24, button->width() - 16));
+    QString text = button->width() > 40 ? shown : label;
+    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
+    button->setToolTip(label);
+    setSettingsSelected(button, i == m_active);
+  }
+  m_stack->setCurrentIndex(m_active);
+  m_reset->setText(settingsText("Reset Tab Defaults"));
+  m_reset->setEnabled(m_active != aboutTab);
+  m_export->setText(settingsText("Export JSON"));
+  m_import->setText(settingsText("Import JSON"));
+  m_done->setText(settingsText("Done"));
+}
+
+void SettingsCenterDialog::resetActiveTab() {
+  if (m_active == aboutTab) return;
+  if (m_active == 5) {
+    LocaleController::instance().setLanguage(AppLanguage::english);
+    return;
+  }
+  m_controller.resetTabDefaults(m_active);
+}
+
+void SettingsCenterDialog::exportConfig() {
+  ClipboardService::copy(this, SettingsService::exportJson(m_controller.preferences()),
+                         QStringLiteral("Settings JSON"));
+}
+
+void SettingsCenterDialog::importConfig() {
+  const QString text = QGuiApplication::clipboard()->text().trimmed();
+  if (text.isEmpty() || !text.startsWith(u'{')) {
+    AppToast::show(this, QStringLiteral("No valid JSON found in clipboard"), settingsErrorToast());
+    return;
+  }
+  QPointer<SettingsCenterDialog> self(this);
+  const bool imported = m_controller.importPreferencesFromJson(text);
+  if (!self) return;
+  if (imported) {
+    AppToast::show(this, QStringLiteral("Settings successfully imported!"));
+  } else {
+    AppToast::show(this, QStringLiteral("Import failed: Malformed JSON"), settingsErrorToast());
+  }
+}
+
+QPointer<SettingsCenterDialog> SettingsCenterDialog::show(QWidget* context, std::function<void()> closed) {
+  auto* dialog = new SettingsCenterDialog(SettingsController::instance(), 0);
+  QPointer<SettingsCenterDialog> handle(dialog);
+  ModalBarrierOptions options;
+  options.maxPanelSize = QSize(820, 720);
+  options.insets = QMargins(32, 24, 32, 24);
+  options.panelSize = QSize(820, 720);
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, options);
+  if (!barrier) {
+    if (closed) closed();
+    return {};
+  }
+  connect(dialog, &SettingsCenterDialog::closeRequested, barrier, [barrier] {
+    if (barrier) barrier->close();
+  });
+  connect(barrier, &ModalBarrier::closed, barrier, [closed] {
+    if (closed) closed();
+  });
+  return handle;
+}
+
+}  // namespace kiv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "kiv/app/core/widgets/modal_barrier.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace kiv {
+
+class SettingsController;
+class SettingsTabPage;
+
+// The settings window: a header, seven tabs over one stack, and a footer that resets the visible
+// tab, exports the settings to the clipboard, imports them from it and closes. It keeps no settings
+// of its own: every control calls a setter of the settings controller.
+class SettingsCenterDialog : public DialogSurface {
+  Q_OBJECT
+
+ public:
+  static constexpr int tabCount = 7;
+  static constexpr int aboutTab = 6;
+
+  // Opens the window over the window of context, on the Calculation tab; closed runs when it closes.
+  static QPointer<SettingsCenterDialog> show(QWidget* context, std::function<void()> closed = {});
+
+  explicit SettingsCenterDialog(SettingsController& controller, int initialTab = 0,
+                                QWidget* parent = nullptr);
+
+  int activeTab() const { return m_active; }
+  void setActiveTab(int index);
+  SettingsTabPage* tab(int index) const;
+  // The tab label of an index in the current language; empty outside 0..6.
+  static QString tabLabel(int index);
+
+  void resetActiveTab();
+  void exportConfig();
+  void importConfig();
+
+ signals:
+  void closeRequested();
+
+ private:
+  void refresh();
+
+  SettingsController& m_controller;
+  int m_active = 0;
+  QLabel* m_title;
+  QLabel* m_subtitle;
+  std::vector<QPushButton*> m_tabButtons;
+  QStackedWidget* m_stack;
+  QPushButton* m_reset;
+  QPushButton* m_export;
+  QPushButton* m_import;
+  QPushButton* m_done;
+};
+
+}  // namespace kiv

@@ -1,0 +1,222 @@
+#include "kiv/app/features/settings/settings_style.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/line_icons.h"
+
+namespace kiv {
+namespace {
+
+QString settingsCss(const QColor& color) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+}  // namespace
+
+QString settingsStyleSheet(const AppTokens& tokens) {
+  const QString primary = settingsCss(tokens.textPrimary());
+  const QString secondary = settingsCss(tokens.textSecondary());
+  const QString muted = settingsCss(tokens.textMuted());
+  const QString accent = settingsCss(tokens.syntaxResult());
+  const QString hairline = settingsCss(tokens.hairlineBorder());
+  const QString bg1 = settingsCss(tokens.bgPrimary());
+  const QString bg2 = settingsCss(tokens.bgSecondary());
+  const QString active = settingsCss(tokens.surfaceActive());
+  const QString hover = settingsCss(tokens.surfaceHover());
+  const QString inverse = settingsCss(tokens.textInverse());
+  QString sheet;
+  sheet += QStringLiteral("QLabel { color: %1; background: transparent; }").arg(primary);
+  sheet += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(secondary);
+  sheet += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }").arg(muted);
+  sheet += QStringLiteral("QLabel[role=\"accent\"] { color: %1; }").arg(accent);
+  sheet += QStringLiteral("QLabel[role=\"error\"] { color: #EF4444; }");
+  sheet += QStringLiteral("QLabel[role=\"indigo\"] { color: #818CF8; }");
+  sheet +=
+      QStringLiteral("QFrame[kind=\"card\"] { background: %1; border: 1px solid %2; border-radius: 8px; }")
+          .arg(bg1, hairline);
+  sheet +=
+      QStringLiteral("QFrame[kind=\"box\"] { background: %1; border: 1px solid %2; border-radius: 6px; }")
+          .arg(bg2, hairline);
+  sheet +=
+      QStringLiteral("QFrame[kind=\"badge\"] { background: %1; border: 1px solid %2; border-radius: 6px; }")
+          .arg(active, hairline);
+  sheet += QStringLiteral(
+      "QFrame[kind=\"indigo\"] { background: rgba(99,102,241,38); border: 1px solid rgba(99,102,241,128);"
+      " border-radius: 6px; }");
+  sheet += QStringLiteral(
+      "QFrame[kind=\"conflict\"] { background: rgba(239,68,68,38); border: 1px solid #EF4444;"
+      " border-radius: 8px; }");
+  sheet += QStringLiteral("QFrame[kind=\"card\"] QLabel, QFrame[kind=\"box\"] QLabel { border: none; }");
+  sheet +=
+      QStringLiteral(
+          "QPushButton[kind=\"chip\"] { background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
+          " padding: 6px 8px; }")
+          .arg(bg2, hairline, secondary);
+  sheet += QStringLiteral("QPushButton[kind=\"chip\"]:hover { background: %1; }").arg(hover);
+  sheet +=
+      QStringLiteral(
+          "QPushButton[kind=\"chip\"][selected=\"true\"] { background: %1; border: 1.5px solid %2; color: %3;"
+          " font-weight: 600; }")
+          .arg(active, accent, primary);
+  sheet += QStringLiteral("QPushButton[kind=\"chip\"]:disabled { color: %1; }").arg(muted);
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"accent\"] { background: %1; color: %2; border: none; border-radius: 6px;"
+               " padding: 6px 14px; font-weight: 600; }")
+               .arg(accent, inverse);
+  sheet += QStringLiteral("QPushButton[kind=\"accent\"]:disabled { background: %1; color: %2; }")
+               .arg(active, muted);
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"text\"] { background: transparent; color: %1; border: none; padding: 4px "
+               "8px; }")
+               .arg(secondary);
+  sheet +=
+      QStringLiteral("QPushButton[kind=\"text\"]:hover { background: %1; border-radius: 6px; }").arg(hover);
+  sheet += QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(muted);
+  sheet += QStringLiteral(
+      "QPushButton[kind=\"danger\"] { background: transparent; color: #EF4444; border: none; padding: 4px"
+      " 8px; }");
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"outline\"] { background: %1; color: %2; border: 1px solid %3; "
+               "border-radius: 6px;"
+               " padding: 5px 10px; }")
+               .arg(active, primary, hairline);
+  sheet += QStringLiteral(
+               "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: "
+               "4px 8px; }")
+               .arg(bg1, primary, hairline);
+  sheet += QStringLiteral("QLineEdit:focus { border: 1px solid %1; }").arg(accent);
+  sheet += QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(primary);
+  sheet += QStringLiteral(
+               "QCheckBox::indicator { width: 30px; height: 16px; border-radius: 8px; background: %1;"
+               " border: 1px solid %2; }")
+               .arg(active, hairline);
+  sheet +=
+      QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; }").arg(accent);
+  sheet += QStringLiteral(
+               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding:"
+               " 3px 8px; }")
+               .arg(bg1, primary, hairline);
+  sheet += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; }").arg(bg2, primary);
+  sheet += QStringLiteral("QSlider::groove:horizontal { height: 3px; background: %1; }").arg(active);
+  sheet += QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accent);
+  sheet += QStringLiteral(
+               "QSlider::handle:horizontal { background: %1; width: 12px; height: 12px; margin: -5px 0;"
+               " border-radius: 6px; }")
+               .arg(accent);
+  sheet += QStringLiteral(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
+  return sheet;
+}
+
+ToastOptions settingsErrorToast() {
+  ToastOptions options;
+  options.icon = errorOutlineIcon();
+  options.isError = true;
+  return options;
+}
+
+void setSettingsSelected(QWidget* widget, bool selected) {
+  if (widget->property("selected").toBool() == selected && widget->property("selected").isValid()) return;
+  widget->setProperty("selected", selected);
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+}
+
+QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setProperty("role", QString::fromLatin1(role));
+  QFont font = label->font();
+  font.setPixelSize(qRound(pixelSize));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  label->setFont(font);
+  return label;
+}
+
+QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent) {
+  auto* chip = new QPushButton(text, parent);
+  chip->setObjectName(objectName);
+  chip->setProperty("kind", QStringLiteral("chip"));
+  chip->setProperty("selected", false);
+  chip->setCursor(Qt::PointingHandCursor);
+  chip->setFocusPolicy(Qt::TabFocus);
+  return chip;
+}
+
+QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
+                            QWidget* parent) {
+  auto* button = new QPushButton(icon, text, parent);
+  button->setObjectName(objectName);
+  button->setProperty("kind", QString::fromLatin1(kind));
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+QFont settingsEditorFont(double pixelSize, int weight) {
+  QFont font(ThemeController::instance().userPreferences().fontFamily);
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(qRound(pixelSize));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+SettingsClickRow::SettingsClickRow(QWidget* parent) : QFrame(parent) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void SettingsClickRow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  QFrame::mouseReleaseEvent(event);
+}
+
+SettingsSectionCard::SettingsSectionCard(const QString& title, const QIcon& icon, const QString& subtitle,
+                                         QWidget* trailing, QWidget* child, QWidget* parent)
+    : QFrame(parent) {
+  setProperty("kind", QStringLiteral("card"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+  m_row = new QHBoxLayout();
+  m_row->setSpacing(4);
+  auto* iconLabel = new QLabel(this);
+  iconLabel->setPixmap(icon.pixmap(14, 14));
+  iconLabel->setFixedSize(16, 16);
+  m_row->addWidget(iconLabel, 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(2);
+  m_title = settingsLabel(title, "primary", 12.5, 600, this);
+  m_title->setObjectName(QStringLiteral("card_title"));
+  m_title->setWordWrap(true);
+  texts->addWidget(m_title);
+  if (!subtitle.isEmpty()) {
+    QLabel* sub = settingsLabel(subtitle, "muted", 11, 400, this);
+    sub->setObjectName(QStringLiteral("card_subtitle"));
+    sub->setWordWrap(true);
+    texts->addWidget(sub);
+  }
+  m_row->addLayout(texts, 1);
+  column->addLayout(m_row);
+  setTrailing(trailing);
+  if (child) column->addWidget(child);
+}
+
+void SettingsSectionCard::setTitle(const QString& title) {
+  m_title->setText(title);
+}
+
+void SettingsSectionCard::setTrailing(QWidget* trailing) {
+  if (m_trailing) m_trailing->deleteLater();
+  m_trailing = trailing;
+  if (trailing) m_row->addWidget(trailing, 0, Qt::AlignTop);
+}
+
+}  // namespace kiv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+namespace kiv {
+
+class AppTokens;
+struct ToastOptions;
+
+// The options of an error toast (an error icon, the error look).
+ToastOptions settingsErrorToast();
+
+// The look of the settings window, drawn with the current theme's tokens. Widgets mark what they
+// are with the dynamic properties "kind" (chip, card, accent, text, danger, box, tag) and "role" (a
+// label's colour: primary, secondary, muted, accent, error); selected chips carry "selected".
+QString settingsStyleSheet(const AppTokens& tokens);
+
+// Sets the "selected" look of a chip and restyles it.
+void setSettingsSelected(QWidget* widget, bool selected);
+// A label with a colour role, a pixel size and a weight.
+QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight = 400,
+                      QWidget* parent = nullptr);
+// A chip button: secondary fill and hairline border, or the selected look.
+QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent = nullptr);
+// A button of a kind ("accent", "text", "danger") with an optional icon.
+QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon = {},
+                            QWidget* parent = nullptr);
+// A font of the user's editor family at a pixel size and weight.
+QFont settingsEditorFont(double pixelSize, int weight = 400);
+
+// A row that reacts to a click anywhere on it (its switch reacts on its own).
+class SettingsClickRow : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit SettingsClickRow(QWidget* parent = nullptr);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The titled card every settings tab is built from: an icon, a title, an optional subtitle and
+// trailing element in the title row, and the content below it.
+class SettingsSectionCard : public QFrame {
+  Q_OBJECT
+
+ public:
+  SettingsSectionCard(const QString& title, const QIcon& icon, const QString& subtitle, QWidget* trailing,
+                      QWidget* child, QWidget* parent = nullptr);
+  QLabel* titleLabel() const { return m_title; }
+  void setTitle(const QString& title);
+  void setTrailing(QWidget* trailing);
+
+ private:
+  QLabel* m_title;
+  class QHBoxLayout* m_row;
+  QWidget* m_trailing = nullptr;
+};
+
+}  // namespace kiv

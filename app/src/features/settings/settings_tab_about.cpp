@@ -1,0 +1,142 @@
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/product_info.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/settings/settings_style.h"
+#include "kiv/app/features/settings/settings_tabs.h"
+
+namespace kiv {
+namespace {
+
+// The facts of this build: what the engine, the interface and the bridge are made of, and how the
+// data folder keeps its files.
+struct AboutFact {
+  const char* label;
+  const char* value;
+};
+
+constexpr AboutFact kAboutFacts[] = {
+    {"Calculation Engine", "Kiv C++20 Core Engine v0.1.0"},
+    {"Frontend Layer", "Qt 6 Widgets, 64-bit Linux desktop build"},
+    {"FFI Bridge", "C interface of libkiv_core (JSON messages)"},
+    {"Local Workspace", "Data folder; files stored unencrypted as plain text"},
+    {"Precision Mode", "Exact rationals (GMP) and IEEE 754 64-bit floats"},
+};
+
+struct AboutCapability {
+  const char* title;
+  const char* description;
+};
+
+constexpr AboutCapability kAboutCapabilities[] = {
+    {"Live Math Evaluation", "Instant reactive line calculations as you type"},
+    {"100+ Units & FX", "Length, mass, area, volume, CSS, time & currencies"},
+    {"User Functions", "Custom functions and constants (f(x) = ...)"},
+    {"Document Tabs & Split View", "Side-by-side sheets with persistent recovery"},
+    {"Multi-Format Export", "Export to .kiv, .txt, .md reports, and .json"},
+    {"Keyboard Centric", "Full shortcut suite and command navigation"},
+};
+
+void aboutCopyAddress(QWidget* context) {
+  ClipboardService::copy(context, ProductInfo::siteAddress(),
+                         QStringLiteral("Domain (") + ProductInfo::siteDomain() + u')');
+}
+
+}  // namespace
+
+SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, parent) {
+  {
+    auto* body = new QFrame();
+    body->setProperty("kind", QStringLiteral("box"));
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(12, 12, 12, 12);
+    auto* logo = new QLabel(body);
+    logo->setPixmap(calculatorIcon().pixmap(28, 28));
+    logo->setFixedSize(48, 48);
+    logo->setAlignment(Qt::AlignCenter);
+    row->addWidget(logo);
+    auto* texts = new QVBoxLayout();
+    auto* nameRow = new QHBoxLayout();
+    nameRow->addWidget(settingsLabel(QStringLiteral("Kiv"), "primary", 18, 700, body));
+    nameRow->addWidget(settingsLabel(u'v' + ProductInfo::version(), "accent", 11, 600, body));
+    nameRow->addStretch(1);
+    texts->addLayout(nameRow);
+    QLabel* domain = settingsLabel(ProductInfo::siteDomain(), "accent", 12, 400, body);
+    domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    domain->setFont(settingsEditorFont(12));
+    texts->addWidget(domain);
+    row->addLayout(texts, 1);
+    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), editIcon(), body);
+    copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
+    connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
+    row->addWidget(copy);
+    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(), "accent",
+                                        QStringLiteral("about_visit"), {}, body);
+    connect(visit, &QPushButton::clicked, this, [this] {
+      QPointer<SettingsTabAbout> self(this);
+      const bool opened = WindowService::instance().openUrl(ProductInfo::siteAddress());
+      if (!opened && self && isVisible()) aboutCopyAddress(this);
+    });
+    row->addWidget(visit);
+    addCard(new SettingsSectionCard(QStringLiteral("Application Identity & Web Home"), searchIcon(),
+                                    QStringLiteral("Official web domain, releases, and documentation"),
+                                    nullptr, body));
+  }
+  {
+    auto* body = new QWidget();
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    for (const AboutFact& fact : kAboutFacts) {
+      auto* row = new QHBoxLayout();
+      row->addWidget(settingsLabel(QString::fromUtf8(fact.label), "secondary", 11.5, 400, body));
+      row->addStretch(1);
+      QLabel* value = settingsLabel(QString::fromUtf8(fact.value), "primary", 11.5, 600, body);
+      value->setFont(settingsEditorFont(11.5, 600));
+      row->addWidget(value);
+      col->addLayout(row);
+    }
+    addCard(new SettingsSectionCard(QStringLiteral("Core Architecture & Platform"), gridIcon(),
+                                    QStringLiteral("Offline calculation engine and the stack it runs on"),
+                                    nullptr, body));
+  }
+  {
+    auto* body = new QWidget();
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    int index = 0;
+    for (const AboutCapability& capability : kAboutCapabilities) {
+      auto* badge = new QFrame(body);
+      badge->setProperty("kind", QStringLiteral("box"));
+      badge->setFixedWidth(230);
+      auto* col = new QVBoxLayout(badge);
+      col->addWidget(settingsLabel(QString::fromUtf8(capability.title), "primary", 11.5, 600, badge));
+      QLabel* text = settingsLabel(QString::fromUtf8(capability.description), "muted", 10, 400, badge);
+      text->setWordWrap(true);
+      col->addWidget(text);
+      grid->addWidget(badge, index / 3, index % 3);
+      ++index;
+    }
+    addCard(new SettingsSectionCard(QStringLiteral("Built-in Capabilities"), insightsIcon(),
+                                    QStringLiteral("Core toolset available out of the box"), nullptr, body));
+  }
+  {
+    QLabel* legal = settingsLabel(
+        QStringLiteral(
+            "© 2026 the Kiv authors. Kiv ships with Qt 6 (LGPLv3), GMP (LGPLv3), ICU (Unicode licence), "
+            "libcurl (curl licence), nlohmann/json and date (MIT).\nBuilt in C++20 with Qt 6 Widgets. "
+            "Designed for private, local calculation workflows."),
+        "muted", 11, 400);
+    legal->setWordWrap(true);
+    addCard(new SettingsSectionCard(QStringLiteral("Legal & Licensing"), infoIcon(),
+                                    QStringLiteral("Terms and attribution"), nullptr, legal));
+  }
+  column()->addStretch(1);
+}
+
+}  // namespace kiv

@@ -1,0 +1,152 @@
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/i18n/app_translations.h"
+#include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/widgets/flag_badge.h"
+#include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/settings/settings_samples.h"
+#include "kiv/app/features/settings/settings_style.h"
+#include "kiv/app/features/settings/settings_tabs.h"
+#include "kiv/app/features/settings/settings_translations.h"
+
+namespace kiv {
+namespace {
+
+// One language row: its flag, native and English names, and a selection circle.
+QPushButton* languageTile(AppLanguage language, bool selected, QWidget* parent) {
+  const AppLanguageInfo& info = languageInfo(language);
+  auto* tile = new QPushButton(parent);
+  tile->setObjectName(QStringLiteral("language_") + QString::fromLatin1(info.code));
+  tile->setProperty("kind", QStringLiteral("chip"));
+  tile->setCursor(Qt::PointingHandCursor);
+  tile->setMinimumHeight(44);
+  auto* row = new QHBoxLayout(tile);
+  row->setContentsMargins(10, 4, 10, 4);
+  row->addWidget(FlagBadge::large(language, tile));
+  row->addSpacing(12);
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(0);
+  auto* nameRow = new QHBoxLayout();
+  nameRow->addWidget(settingsLabel(QString::fromUtf8(info.nativeName), selected ? "primary" : "secondary",
+                                   13.5, selected ? 700 : 500, tile));
+  if (info.isRtl) nameRow->addWidget(settingsLabel(QStringLiteral("RTL"), "accent", 9, 700, tile));
+  nameRow->addStretch(1);
+  texts->addLayout(nameRow);
+  texts->addWidget(settingsLabel(QString::fromUtf8(info.englishName) + QStringLiteral(" (") +
+                                     QString::fromLatin1(info.code).toUpper() + u')',
+                                 "muted", 11, 400, tile));
+  row->addLayout(texts, 1);
+  row->addWidget(settingsLabel(selected ? QStringLiteral("✔") : QStringLiteral("○"),
+                               selected ? "indigo" : "muted", 16, 700, tile));
+  setSettingsSelected(tile, selected);
+  for (QWidget* child : tile->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return tile;
+}
+
+}  // namespace
+
+SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(nullptr, parent) {
+  {
+    auto* body = new QWidget();
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_description = settingsLabel({}, "secondary", 11.5, 400, body);
+    m_description->setWordWrap(true);
+    col->addWidget(m_description);
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("language_search"));
+    m_search->setFixedHeight(36);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(searchIcon(), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    col->addWidget(m_search);
+    m_chip = new QFrame(this);
+    m_chip->setProperty("kind", QStringLiteral("indigo"));
+    m_languageCard = new SettingsSectionCard({}, searchIcon(), {}, m_chip, body);
+    addCard(m_languageCard);
+  }
+  {
+    m_list = new QWidget();
+    m_listColumn = new QVBoxLayout(m_list);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(2);
+    m_listCard = new SettingsSectionCard({}, gridIcon(), {}, nullptr, m_list);
+    m_listCard->titleLabel()->setObjectName(QStringLiteral("language_list_title"));
+    addCard(m_listCard);
+  }
+  {
+    auto* body = new QWidget();
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_previewLine = settingsLabel({}, "muted", 11.5, 400, body);
+    m_previewLine->setObjectName(QStringLiteral("language_preview_line"));
+    m_previewLine->setWordWrap(true);
+    col->addWidget(m_previewLine);
+    auto* frame = new QFrame(body);
+    frame->setProperty("kind", QStringLiteral("box"));
+    m_previewRow = new QHBoxLayout(frame);
+    m_previewFlag = nullptr;
+    m_previewSample = settingsLabel({}, "accent", 12.5, 400, frame);
+    m_previewSample->setObjectName(QStringLiteral("language_sample"));
+    m_previewSample->setFont(settingsEditorFont(12.5));
+    m_previewRow->addWidget(m_previewSample, 1);
+    QPushButton* copy = settingsButton({}, "text", QStringLiteral("language_copy"), editIcon(), frame);
+    copy->setToolTip(QStringLiteral("Copy expression"));
+    connect(copy, &QPushButton::clicked, this, [this] {
+      ClipboardService::copy(this, sampleExpression(LocaleController::instance().currentLanguage()),
+                             QStringLiteral("Sample Expression"));
+    });
+    m_previewRow->addWidget(copy);
+    col->addWidget(frame);
+    addCard(new SettingsSectionCard(QStringLiteral("Natural-Language Calculation Preview"), insightsIcon(),
+                                    {}, nullptr, body));
+  }
+  column()->addStretch(1);
+  connect(&LocaleController::instance(), &LocaleController::changed, this, [this] { refresh(); });
+  refresh();
+}
+
+void SettingsTabLanguage::refresh() {
+  const AppLanguage current = LocaleController::instance().currentLanguage();
+  const AppLanguageInfo& info = languageInfo(current);
+  m_languageCard->setTitle(AppTranslations::of().languageSettingsTitle());
+  m_description->setText(
+      settingsText("Select UI language and natural-language calculation keywords. Fully supports RTL for "
+                   "Arabic & Darija."));
+  m_search->setPlaceholderText(settingsText("Search languages..."));
+  delete m_chip->layout();
+  for (QWidget* child : m_chip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->deleteLater();
+  auto* chipRow = new QHBoxLayout(m_chip);
+  chipRow->setContentsMargins(8, 3, 8, 3);
+  chipRow->addWidget(FlagBadge::compact(current, m_chip));
+  QLabel* chipName = settingsLabel(QString::fromUtf8(info.nativeName), "indigo", 11.5, 600, m_chip);
+  chipName->setObjectName(QStringLiteral("language_chip_name"));
+  chipRow->addWidget(chipName);
+
+  const std::vector<AppLanguage> shown = settings_samples::filterLanguages(m_search->text());
+  m_listCard->setTitle(QStringLiteral("Available Languages (%1)").arg(shown.size()));
+  while (QLayoutItem* item = m_listColumn->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
+  }
+  for (const AppLanguage language : shown) {
+    QPushButton* tile = languageTile(language, language == current, m_list);
+    connect(tile, &QPushButton::clicked, this,
+            [language] { LocaleController::instance().setLanguage(language); });
+    m_listColumn->addWidget(tile);
+  }
+  m_previewLine->setText(QStringLiteral("Kiv automatically understands math expressions written in ") +
+                         QString::fromUtf8(info.englishName) + u':');
+  if (m_previewFlag) m_previewFlag->deleteLater();
+  m_previewFlag = FlagBadge::compact(current, m_previewSample->parentWidget());
+  m_previewRow->insertWidget(0, m_previewFlag);
+  m_previewSample->setText(sampleExpression(current));
+}
+
+}  // namespace kiv

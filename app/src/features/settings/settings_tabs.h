@@ -1,0 +1,185 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+
+namespace kiv {
+
+class SettingsController;
+class SettingsSectionCard;
+
+// One page of the settings window: a scrolling column of cards. The page builds its controls once
+// and refreshes them from the settings on every change; refreshing blocks the controls' signals,
+// so it never writes a value back.
+class SettingsTabPage : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabPage(SettingsController* controller, QWidget* parent = nullptr);
+  virtual void refresh() = 0;
+
+ protected:
+  QVBoxLayout* column() const { return m_column; }
+  void addCard(SettingsSectionCard* card);
+  SettingsController* m_controller;
+
+ private:
+  QVBoxLayout* m_column;
+};
+
+class SettingsTabCalculation final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabCalculation(SettingsController& controller, QWidget* parent = nullptr);
+  void refresh() override;
+
+ private:
+  QLabel* m_exactBadge;
+  QCheckBox* m_exactSwitch;
+  QLabel* m_exactHelp;
+  QLabel* m_domainBadge;
+  std::vector<QPushButton*> m_domainRows;
+  QLabel* m_precisionBadge;
+  std::vector<QPushButton*> m_presetChips;
+  QComboBox* m_presetList;
+  QSlider* m_precisionSlider;
+  std::vector<QPushButton*> m_roundingBoxes;
+  std::vector<QPushButton*> m_angleChips;
+  std::vector<QPushButton*> m_widthChips;
+  QCheckBox* m_orbitSwitch;
+  QLabel* m_orbitHelp;
+};
+
+class SettingsTabFormatting final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabFormatting(SettingsController& controller, QWidget* parent = nullptr);
+  void refresh() override;
+
+ private:
+  QWidget* m_conflict;
+  QLabel* m_conflictText;
+  std::vector<QLabel*> m_samples;
+  std::vector<QPushButton*> m_thousandsChips;
+  std::vector<QPushButton*> m_decimalChips;
+};
+
+class SettingsTabCurrency final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabCurrency(SettingsController& controller, QWidget* parent = nullptr);
+  void refresh() override;
+  void addCustomRate();
+
+ private:
+  QCheckBox* m_syncSwitch;
+  std::vector<QPushButton*> m_frequencyChips;
+  QPushButton* m_refresh;
+  QLabel* m_status;
+  SettingsSectionCard* m_ratesCard;
+  QPushButton* m_clearAll;
+  QLineEdit* m_base;
+  QLineEdit* m_rate;
+  QLineEdit* m_target;
+  QLabel* m_pinError;
+  QLabel* m_empty;
+  QWidget* m_list;
+  QVBoxLayout* m_listColumn;
+};
+
+class SettingsTabAppearance final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabAppearance(SettingsController& controller, QWidget* parent = nullptr);
+  void refresh() override;
+  void openTokenColorPicker(const QString& key, const QString& label);
+  // The font families offered: those of the fixed list installed here (the default one always).
+  static QStringList offeredFontFamilies();
+  // The font size of a slider position and the position nearest a size.
+  static double fontSizeAt(int position);
+  static int fontSizePosition(double size);
+
+ private:
+  std::vector<QPushButton*> m_presetTiles;
+  QLabel* m_scaleChip;
+  QPushButton* m_scaleReset;
+  QComboBox* m_scaleList;
+  QLabel* m_scaleReadout;
+  QSlider* m_scaleSlider;
+  QLabel* m_scaleDefaultCaption;
+  QPushButton* m_resetTokens;
+  std::vector<QPushButton*> m_tokenTiles;
+  QLabel* m_syntaxPreview;
+  std::vector<QPushButton*> m_fontChips;
+  QLabel* m_fontSizeReadout;
+  QSlider* m_fontSizeSlider;
+  QLabel* m_lineHeightReadout;
+  QSlider* m_lineHeightSlider;
+  QLabel* m_opacityReadout;
+  QSlider* m_opacitySlider;
+};
+
+class SettingsTabEditor final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabEditor(SettingsController& controller, QWidget* parent = nullptr);
+  void refresh() override;
+  // Opens the edit dialog of one shortcut.
+  void editKeybinding(const QString& id);
+
+ private:
+  QCheckBox* m_pairSwitch;
+  QLabel* m_timingChip;
+  QCheckBox* m_evaluateSwitch;
+  QLabel* m_evaluateHelp;
+  QWidget* m_delayRow;
+  QSlider* m_delaySlider;
+  std::vector<QPushButton*> m_copyOptions;
+  std::vector<QPushButton*> m_keyChips;
+};
+
+class SettingsTabLanguage final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabLanguage(QWidget* parent = nullptr);
+  void refresh() override;
+
+ private:
+  SettingsSectionCard* m_languageCard;
+  QLabel* m_description;
+  QLineEdit* m_search;
+  QWidget* m_chip;
+  SettingsSectionCard* m_listCard;
+  QWidget* m_list;
+  QVBoxLayout* m_listColumn;
+  QLabel* m_previewLine;
+  QLabel* m_previewSample;
+  QWidget* m_previewFlag;
+  QHBoxLayout* m_previewRow;
+};
+
+class SettingsTabAbout final : public SettingsTabPage {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTabAbout(QWidget* parent = nullptr);
+  void refresh() override {}
+};
+
+}  // namespace kiv

@@ -1,0 +1,122 @@
+// The translated texts of the settings window's frame and of its Language tab; every other text
+// of the window is English in every language.
+#include "kiv/app/features/settings/settings_translations.h"
+
+namespace kiv {
+namespace {
+
+constexpr TranslationRow kSettingsRows[] = {
+    {"Full-Control Settings Center",
+     {"مركز الإعدادات الشامل", "مركز التحكم فالإعدادات", "Centre de Préférences et Paramètres",
+      "Centro de Preferencias y Ajustes", "Vollständiges Einstellungszentrum", "Центр настроек и параметров",
+      "全能控制设置中心", "詳細設定センター", "Trung tâm cài đặt nâng cao", "ศูนย์การตั้งค่าขั้นสูง",
+      "Uitgebreid instellingencentrum", "Inställningscenter med full kontroll",
+      "Indstillinger med fuld kontrol", "Asetuskeskus täydellä hallinnalla",
+      "Innstillinger med full kontroll", "Kompletné centrum nastavení", "Zaawansowane centrum ustawień",
+      "Kompletní centrum nastavení", "Повний центр налаштувань"}},
+    {"Customize calculation engine, formatting, themes, network, and editor behaviors",
+     {"تخصيص محرك الحسابات، التنسيق، السمات، العملات، وسلوك المحرر",
+      "خصّص محرك الحساب، الشكل، الألوان، الصرف وطريقة الخدمة",
+      "Personnalisez le moteur de calcul, le formatage, les thèmes et l'éditeur",
+      "Personaliza el motor de cálculo, formato, temas y comportamiento",
+      "Rechen-Engine, Formatierung, Themen und Editor anpassen",
+      "Настройка движка вычислений, форматирования, тем и редактора",
+      "个性化设置计算引擎、数字格式、主题、汇率与编辑器行为",
+      "計算エンジン、書式、テーマ、為替レート、エディタ動作をカスタマイズ",
+      "Tùy chỉnh công cụ tính toán, định dạng, chủ đề và trình soạn thảo",
+      "ปรับแต่งเครื่องมือคำนวณ การจัดรูปแบบ ธีม และพฤติกรรมโปรแกรมแก้ไข",
+      "Pas de rekenmachine, opmaak, thema's en editor aan",
+      "Anpassa beräkningsmotor, formatering, teman och redigerare",
+      "Tilpas beregningsmotor, formatering, temaer og editor",
+      "Mukauta laskentamoottoria, muotoilua, teemoja ja editoria",
+      "Tilpass beregningsmotor, formatering, temaer og editor",
+      "Prispôsobte výpočtový engine, formátovanie, témy a editor",
+      "Dostosuj silnik obliczeniowy, formatowanie, motywy i edytor",
+      "Přizpůsobte výpočetní modul, formátování, motivy a editor",
+      "Налаштуйте двигун обчислень, форматування, теми та редактор"}},
+    {"Calculation",
+     {"الحسابات", "الحساب", "Calcul", "Cálculo", "Berechnung", "Вычисления", "计算", "計算", "Tính toán",
+      "การคำนวณ", "Berekening", "Beräkning", "Beregning", "Laskenta", "Beregning", "Výpočet", "Obliczenia",
+      "Výpočet", "Обчислення"}},
+    {"Formatting",
+     {"التنسيق", "الشكل والتنسيق", "Formatage", "Formato", "Formatierung", "Форматирование", "格式化", "書式",
+      "Định dạng", "การจัดรูปแบบ", "Opmaak", "Formatering", "Formatering", "Muotoilu", "Formatering",
+      "Formátovanie", "Formatowanie", "Formátování", "Форматування"}},
+    {"Currency & FX",
+     {"العملات والصرف", "الصرف والعملات", "Devises & FX", "Monedas y FX", "Währungen & FX", "Валюты и FX",
+      "货币与汇率", "通貨と為替", "Tiền tệ & Tỷ giá", "สกุลเงินและอัตราแลกเปลี่ยน", "Valuta en FX", "Valuta & FX",
+      "Valuta & FX", "Valuutat & FX", "Valuta & FX", "Mena a devízy", "Waluty i FX", "Měny a FX",
+      "Валюти та курси"}},
+    {"Appearance",
+     {"المظهر والسمات", "المظهر والألوان", "Apparence", "Apariencia", "Erscheinungsbild", "Внешний вид",
+      "外观与主题", "外観とテーマ", "Giao diện & Chủ đề", "ลักษณะและธีม", "Uiterlijk", "Utseende", "Udseende",
+      "Ulkoasu", "Utseende", "Vzhľad", "Wygląd", "Vzhled", "Зовнішній вигляд"}},
+    {"Editor & Keys",
+     {"المحرر والمفاتيح", "المحرر والإختصارات", "Éditeur & Raccourcis", "Editor y Teclas",
+      "Editor & Tastenkürzel", "Редактор и клавиши", "编辑器与快捷键", "エディタとキー設定",
+      "Trình soạn thảo & Phím tắt", "โปรแกรมแก้ไขและปุ่มลัด", "Editor en toetsen", "Redigerare & tangenter",
+      "Editor & taster", "Editori ja pikanäppäimet", "Editor og taster", "Editor a klávesy",
+      "Edytor i klawisze", "Editor a klávesy", "Редактор і клавіші"}},
+    {"Language",
+     {"اللغة", "اللغة", "Langue", "Idioma", "Sprache", "Язык", "语言", "言語", "Ngôn ngữ", "ภาษา", "Taal",
+      "Språk", "Sprog", "Kieli", "Språk", "Jazyk", "Język", "Jazyk", "Мова"}},
+    {"About",
+     {"حول التطبيق", "معلومات على التطبيق", "À propos", "Acerca de", "Über", "О программе", "关于", "概要",
+      "Giới thiệu", "เกี่ยวกับ", "Over", "Om", "Om", "Tietoja", "Om", "O aplikácii", "O programie", "O aplikaci",
+      "Про програму"}},
+    {"Reset Tab Defaults",
+     {"استعادة الإعدادات الافتراضية", "رجّع كيف كان فاللول", "Rétablir les valeurs par défaut",
+      "Restablecer valores predeterminados", "Standardwerte wiederherstellen", "Сбросить по умолчанию",
+      "恢复当前标签默认设置", "タブの初期設定に戻す", "Khôi phục mặc định tab", "คืนค่าเริ่มต้นของแท็บ",
+      "Standaardwaarden herstellen", "Återställ standardvärden", "Nulstil til standard",
+      "Palauta oletusasetukset", "Tilbakestill standarder", "Obnoviť predvolené", "Przywróć domyślne",
+      "Obnovit výchozí", "Скинути за замовчуванням"}},
+    {"Export JSON",
+     {"تصدير JSON", "صدّر JSON", "Exporter JSON", "Exportar JSON", "JSON exportieren", "Экспорт JSON",
+      "导出 JSON", "JSON エクスポート", "Xuất JSON", "ส่งออก JSON", "JSON exporteren", "Exportera JSON",
+      "Eksporter JSON", "Vie JSON", "Eksporter JSON", "Exportovať JSON", "Eksportuj JSON", "Exportovat JSON",
+      "Експорт JSON"}},
+    {"Import JSON",
+     {"استيراد JSON", "استورد JSON", "Importer JSON", "Importar JSON", "JSON importieren", "Импорт JSON",
+      "导入 JSON", "JSON インポート", "Nhập JSON", "นำเข้า JSON", "JSON importeren", "Importera JSON",
+      "Importer JSON", "Tuo JSON", "Importer JSON", "Importovať JSON", "Importuj JSON", "Importovat JSON",
+      "Імпорт JSON"}},
+    {"Done",
+     {"تم", "صافي ساليت", "Terminé", "Listo", "Fertig", "Готово", "完成", "完了", "Xong", "เสร็จสิ้น", "Klaar",
+      "Klar", "Færdig", "Valmis", "Ferdig", "Hotovo", "Gotowe", "Hotovo", "Готово"}},
+    {"Select UI language and natural-language calculation keywords. Fully supports RTL for Arabic & Darija.",
+     {"اختر لغة الواجهة ومفردات الحسابات الرياضية التلقائية. يدعم كامل اتجاه اليمين لليسار (RTL).",
+      "عزل لغة الواجهة ومفردات الحسابات. دعم كامل للكتابة من اليمين لليسر (RTL).",
+      "Choisissez la langue de l'interface et du calcul naturel.",
+      "Elige el idioma para la interfaz y cálculos en lenguaje natural.",
+      "Wählen Sie die Sprache für Oberfläche und natürliche Berechnungen.",
+      "Выберите язык интерфейса и естественных вычислений.", "选择界面语言及自然语言数学计算词汇。",
+      "インターフェース言語と自然言語計算キーワードを選択します。",
+      "Chọn ngôn ngữ giao diện và tính toán tự nhiên.", "เลือกภาษาสำหรับอินเทอร์เฟซและการคำนวณภาษาธรรมชาติ",
+      "Kies de taal voor interface en natuurlijke berekeningen.",
+      "Välj språk för användargränssnitt och naturliga beräkningar.",
+      "Vælg sprog for brugerflade og naturlige beregninger.",
+      "Valitse kieli käyttöliittymälle ja laskutoimituksille.",
+      "Velg språk for brukergrensesnitt og beregninger.", "Vyberte jazyk pre rozhranie a prirodzené výpočty.",
+      "Wybierz język interfejsu i obliczeń w języku naturalnym.",
+      "Zvolte jazyk pro rozhraní a přirozené výpočty.", "Виберіть мову інтерфейсу та природних обчислень."}},
+    {"Search languages...",
+     {"البحث في اللغات...", "قلّب على اللغة...", "Rechercher une langue...", "Buscar idiomas...",
+      "Sprachen durchsuchen...", "Поиск языка...", "搜索语言...", "言語を検索...", "Tìm kiếm ngôn ngữ...",
+      "ค้นหาภาษา...", "Zoek taal...", "Sök språk...", "Søg sprog...", "Etsi kieliä...", "Søk språk...",
+      "Hľadať jazyk...", "Szukaj języka...", "Hledat jazyk...", "Пошук мови..."}},
+};
+
+constexpr TranslationTable kSettingsTable{"settings", kSettingsRows};
+
+}  // namespace
+
+const TranslationTable& settingsTranslations() {
+  return kSettingsTable;
+}
+
+QString settingsText(const char* english) {
+  return kSettingsTable.text(QString::fromUtf8(english), LocaleController::instance().currentLanguage());
+}
+
+}  // namespace kiv
