@@ -12,8 +12,6 @@ namespace kiv {
 // The about box's and the footer's settings buttons open nothing (EditorScreen::openAbout,
 // StatusBarServices) → the settings window.
 // The editor screen's actions of windows not built yet show "Not available yet: …"
-// (editor_screen_stand_ins.cpp: openSettings → the settings window; openGuide, showWelcomeTour → the
-// guide and the welcome tour).
-// The command palette lists no guide pages (EditorScreen::buildCommands) → the guide content.
+// (editor_screen_stand_ins.cpp: openSettings → the settings window).
 
 }  // namespace kiv

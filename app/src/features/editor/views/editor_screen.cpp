@@ -65,6 +65,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   start.onSamples = [this] { openSamples(); };
   start.onOpenFile = [this] { openFile(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
+  start.onGuide = [this] { openGuide(); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
   m_editorView->tabStrip().setFileActions([this] { saveFile(); }, [this] { openExportDialog(); });
 
@@ -115,8 +116,8 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact
-  // width.
+  // ("samples", "about", "open", "export", "function_studio", "guide", "guide:" and a page's slug,
+  // "welcome_tour") or "narrow" for a window below the compact width.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
       if (window == QLatin1String("samples")) openSamples();
@@ -125,6 +126,9 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       if (window == QLatin1String("export")) openExportDialog();
       if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
       if (window == QLatin1String("function_studio")) openFunctionStudio();
+      if (window == QLatin1String("guide")) openGuide();
+      if (window.startsWith(QLatin1String("guide:"))) openGuide(window.mid(6));
+      if (window == QLatin1String("welcome_tour")) showWelcomeTour();
     });
   }
 

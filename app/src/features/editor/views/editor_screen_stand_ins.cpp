@@ -16,11 +16,5 @@ void notAvailableYet(QWidget* context, const char* feature) {
 void EditorScreen::openSettings() {
   notAvailableYet(this, "Settings");
 }
-void EditorScreen::openGuide() {
-  notAvailableYet(this, "Guide");
-}
-void EditorScreen::showWelcomeTour() {
-  notAvailableYet(this, "Welcome tour");
-}
 
 }  // namespace kiv
