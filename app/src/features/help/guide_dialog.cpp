@@ -39,6 +39,16 @@ QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const Q
   return label;
 }
 
+// A thin scroll bar in the theme's hairline colour.
+QString guideScrollBarCss(const AppTokens& tokens) {
+  return QStringLiteral(
+             " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+             " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+             " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+             " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+      .arg(guideDialogCss(tokens.hairlineBorder()));
+}
+
 constexpr int kGuideWideSidebar = 270;
 constexpr int kGuideNarrowSidebar = 210;
 
@@ -113,7 +123,7 @@ void GuideDialog::build() {
   side->setContentsMargins(14, 16, 14, 14);
   side->setSpacing(10);
   auto* title = new QHBoxLayout();
-  title->addWidget(guideDialogLabel(QStringLiteral("📖"), 15, 400, tokens.syntaxResult(), m_sidebar));
+  title->addWidget(guideDialogLabel(QStringLiteral("?"), 15, 700, tokens.syntaxResult(), m_sidebar));
   QLabel* titleText = guideDialogLabel(QStringLiteral("Kiv Guide"), 15, 700, tokens.textPrimary(), m_sidebar);
   title->addWidget(titleText, 1);
   side->addLayout(title);
@@ -163,7 +173,8 @@ void GuideDialog::build() {
   m_pageScroll->setWidgetResizable(true);
   m_pageScroll->setFrameShape(QFrame::NoFrame);
   m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                              guideScrollBarCss(tokens));
   row->addWidget(m_pageScroll, 1);
 
   m_closeButton = new QPushButton(QStringLiteral("✕"), this);
@@ -297,6 +308,10 @@ void GuideDialog::rebuildPage() {
   m_next = nullptr;
   auto* area = new QWidget();
   area->setObjectName(QStringLiteral("guide_page"));
+  // Made without a parent, the page would take the application's palette: it paints the dialog's colour.
+  area->setAttribute(Qt::WA_StyledBackground);
+  area->setStyleSheet(QStringLiteral("#guide_page { background: %1; }")
+                          .arg(guideDialogCss(AppTokens::current().bgSecondary())));
   m_pageScroll->setWidget(area);  // deletes the previous page, its renderer and its cards
   const std::optional<GuidePage> page = m_currentSlug ? m_content->bySlug(*m_currentSlug) : std::nullopt;
   if (!page) return;

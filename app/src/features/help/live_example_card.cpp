@@ -124,7 +124,7 @@ void LiveExampleCard::build() {
           .arg(cardCss(tokens.syntaxResult())));
   headerRow->addWidget(title);
   headerRow->addStretch(1);
-  m_copy = cardSmallButton(QStringLiteral("⧉ Copy"), false, header);
+  m_copy = cardSmallButton(QStringLiteral("Copy"), false, header);
   m_copy->setObjectName(QStringLiteral("live_example_copy"));
   connect(m_copy, &QPushButton::clicked, this, [this] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_code);

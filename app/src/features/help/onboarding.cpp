@@ -127,7 +127,7 @@ void OnboardingService::markTourSeen() {
 
 const QList<TourStep>& WelcomeTourDialog::steps() {
   static const QList<TourStep> tour{
-      {QStringLiteral("👋"),
+      {QStringLiteral("☺"),
        QStringLiteral("Welcome"),
        QStringLiteral("Kiv is a calculator that works like a text document"),
        QStringLiteral(
@@ -138,7 +138,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
         QStringLiteral("Use ← / → or the buttons below. Esc skips the tour.")},
        QStringLiteral("# Weekend trip\nfuel = 40 * 1.85\nhotel = 2 * 89\nfood = 3 * 35\nfuel + hotel + food"),
        std::nullopt},
-      {QStringLiteral("📝"),
+      {QStringLiteral("✎"),
        QStringLiteral("Step 1 · Write"),
        QStringLiteral("Name values and reuse them"),
        QStringLiteral(
@@ -150,7 +150,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
        QStringLiteral("# Income\nhourly_rate = 85 // agreed in March\nhours = 36\nweekly = hourly_rate * "
                       "hours\nprev * 52"),
        QStringLiteral("numbers-operators-variables")},
-      {QStringLiteral("💱"),
+      {QStringLiteral("⇄"),
        QStringLiteral("Step 2 · Units, money, percent"),
        QStringLiteral("Convert anything with “in”"),
        QStringLiteral("Units, currencies and percentages work the way you say them. Exchange rates refresh "
@@ -180,7 +180,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
         QStringLiteral("Ctrl+Shift+F opens the quick function palette.")},
        QStringLiteral("area(r) = pi * r^2\narea(3)\nvat(x) = x * 20%\nvat(250)"),
        QStringLiteral("functions-and-function-studio")},
-      {QStringLiteral("📈"),
+      {QStringLiteral("∿"),
        QStringLiteral("Step 5 · See it"),
        QStringLiteral("Plots, sliders and toggles"),
        QStringLiteral(
@@ -190,7 +190,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
         QStringLiteral("Moving a slider rewrites its line, so the value is saved with the sheet.")},
        QStringLiteral("plot x^2 from -5 to 5\nvolume = slider(0, 100, 25, 5)\nvolume * 2"),
        QStringLiteral("plots-2d")},
-      {QStringLiteral("🗂"),
+      {QStringLiteral("▤"),
        QStringLiteral("Step 6 · Organise"),
        QStringLiteral("Tabs, split view and saving"),
        QStringLiteral(
@@ -201,7 +201,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
         QStringLiteral("Ctrl+, settings: precision, themes, languages and your own shortcuts.")},
        std::nullopt,
        QStringLiteral("tabs-and-split-view")},
-      {QStringLiteral("🚀"),
+      {QStringLiteral("★"),
        QStringLiteral("You are ready"),
        QStringLiteral("Help is always one key away"),
        QStringLiteral(
@@ -278,7 +278,14 @@ void WelcomeTourDialog::build() {
   m_bodyScroll->setWidgetResizable(true);
   m_bodyScroll->setFrameShape(QFrame::NoFrame);
   m_bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_bodyScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_bodyScroll->setStyleSheet(
+      QStringLiteral(
+          "QScrollArea { background: transparent; }"
+          " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+          " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+          .arg(tourCss(tokens.hairlineBorder())));
   m_bodyScroll->setFocusPolicy(Qt::NoFocus);
   column->addWidget(m_bodyScroll, 1);
 
@@ -299,6 +306,10 @@ void WelcomeTourDialog::rebuildStep() {
 
   auto* body = new QWidget();
   body->setObjectName(QStringLiteral("tour_step_body"));
+  // Made without a parent, the body would take the application's palette: it paints the dialog's colour.
+  body->setAttribute(Qt::WA_StyledBackground);
+  body->setStyleSheet(
+      QStringLiteral("#tour_step_body { background: %1; }").arg(tourCss(tokens.bgSecondary())));
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(28, 20, 28, 20);
   column->setSpacing(0);
@@ -360,10 +371,10 @@ void WelcomeTourDialog::rebuildStep() {
       std::function<void()> action;
     };
     const QList<Choice> choices{
-        {QStringLiteral("🎓"), QStringLiteral("Open the Quick Start sheet"),
+        {QStringLiteral("★"), QStringLiteral("Open the Quick Start sheet"),
          QStringLiteral("A guided sheet you can edit"), true,
          [this] { closeThen(m_options.onOpenQuickStart); }},
-        {QStringLiteral("📖"), QStringLiteral("Read the guide"), QStringLiteral("23 pages · F1 anytime"),
+        {QStringLiteral("?"), QStringLiteral("Read the guide"), QStringLiteral("23 pages · F1 anytime"),
          false,
          [this] {
            auto open = m_options.onOpenGuide;
@@ -371,7 +382,7 @@ void WelcomeTourDialog::rebuildStep() {
              if (open) open(std::nullopt);
            });
          }},
-        {QStringLiteral("📝"), QStringLiteral("Start calculating"),
+        {QStringLiteral("✎"), QStringLiteral("Start calculating"),
          QStringLiteral("Go straight to the editor"), false, [this] { closeThen(); }},
     };
     for (const Choice& choice : choices) {
@@ -418,7 +429,7 @@ void WelcomeTourDialog::rebuildStep() {
   row->setSpacing(8);
   if (step.guideSlug) {
     m_guide =
-        tourTextButton(QStringLiteral("📖 Learn more in the guide"), 12.5, tokens.textSecondary(), m_footer);
+        tourTextButton(QStringLiteral("Learn more in the guide"), 12.5, tokens.textSecondary(), m_footer);
     m_guide->setObjectName(QStringLiteral("tour_learn_more"));
     const QString slug = *step.guideSlug;
     connect(m_guide, &QPushButton::clicked, this, [this, slug] {
