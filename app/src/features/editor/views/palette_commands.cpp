@@ -104,6 +104,16 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   const QString help = QStringLiteral("Help");
   add("Guide", help, helpIcon(), "F1", {"help", "docs", "documentation"},
       [](EditorScreen& s) { s.openGuide(); });
+  // Every guide page, by its title up to the first ":"; the palette lists none when the guide
+  // cannot be loaded.
+  if (const Expected<GuideContent, QString> guide = GuideContent::load()) {
+    for (const GuidePage& page : guide.value().ordered()) {
+      const qsizetype colon = page.title.indexOf(QLatin1Char(':'));
+      add(colon < 0 ? page.title : page.title.left(colon), "Guide", helpIcon(), {},
+          QStringList{page.section} + page.keywords,
+          [slug = page.slug](EditorScreen& s) { s.openGuide(slug); });
+    }
+  }
   add("Check for updates", help, checkIcon(), {}, {"version", "new", "download"},
       [](EditorScreen& s) { s.checkForUpdates(); });
   const bool updates = prefs.checkForUpdates();
@@ -115,16 +125,6 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   add("Welcome tour", help, infoIcon(), {}, {"onboarding", "tutorial"},
       [](EditorScreen& s) { s.showWelcomeTour(); });
   add("About Kiv", help, infoIcon(), {}, {}, [](EditorScreen& s) { s.openAbout(); });
-  // Every guide page, by its title up to the first ":"; the palette lists none when the guide
-  // cannot be loaded.
-  if (const Expected<GuideContent, QString> guide = GuideContent::load()) {
-    for (const GuidePage& page : guide.value().ordered()) {
-      const qsizetype colon = page.title.indexOf(QLatin1Char(':'));
-      add(colon < 0 ? page.title : page.title.left(colon), "Guide", helpIcon(), {},
-          QStringList{page.section} + page.keywords,
-          [slug = page.slug](EditorScreen& s) { s.openGuide(slug); });
-    }
-  }
   add("Browse sample sheets…", "Samples", documentIcon(false), {}, {"example", "template", "gallery"},
       [](EditorScreen& s) { s.openSamples(); });
   for (const QString& path : prefs.recentFiles()) {
