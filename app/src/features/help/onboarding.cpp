@@ -242,7 +242,10 @@ WelcomeTourDialog::WelcomeTourDialog(QWidget* context, Options options)
 }
 
 QSize WelcomeTourDialog::sizeHint() const {
-  return QSize(680, std::min(640, DialogSurface::sizeHint().height()));
+  // As high as the progress row, the whole step body and the footer need, at most 640.
+  const int body = stepBody() ? stepBody()->sizeHint().height() : 0;
+  const int footer = m_footer ? m_footer->sizeHint().height() : 0;
+  return QSize(680, std::min(640, 32 + body + 1 + footer + 2));
 }
 
 QWidget* WelcomeTourDialog::progressSegment(int index) const {
