@@ -9,6 +9,9 @@ out=${1:-kiv-screenshot.png}
 build=${2:-build}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# The welcome tour counts as seen, so it does not cover every screenshot
+# (KIV_OPEN_AT_START=welcome_tour shows it).
+mkdir -p "$home/.kiv" && printf '{"tourVersion":1}' >"$home/.kiv/onboarding.json"
 if [ -n "${KIV_SCREENSHOT_SETUP:-}" ]; then
   HOME=$home sh -c "$KIV_SCREENSHOT_SETUP"
 fi

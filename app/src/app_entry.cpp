@@ -49,7 +49,9 @@ class KivApp : public QWidget {
     setObjectName(QStringLiteral("kiv_app"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new EditorScreen(nullptr, this));
+    auto* screen = new EditorScreen(nullptr, this);
+    layout->addWidget(screen);
+    screen->showWelcomeTourWhenDue();
     new ThemeBinding(*this, ThemeController::instance());
     new LocaleBinding(*this, LocaleController::instance());
   }

@@ -164,6 +164,11 @@ class CommandPaletteTest : public QObject {
     QCOMPARE(titles.indexOf("Zoom in"), themes + 5);
     QCOMPARE(titles.indexOf("Settings") + 1, titles.indexOf("Guide"));
     QCOMPARE(titles.indexOf("About Kiv") + 1, titles.indexOf("Browse sample sheets…"));
+    // The guide's pages follow the guide command, by their short titles.
+    const qsizetype shortcutsPage = titles.indexOf("Keyboard shortcuts");
+    QVERIFY(shortcutsPage > titles.indexOf("Guide"));
+    QCOMPARE(commands.at(shortcutsPage).group, QStringLiteral("Guide"));
+    QVERIFY(titles.contains("Welcome to Kiv"));
     QVERIFY(titles.last().startsWith(QLatin1String("Sample: ")));
     // Other open sheets, not the active one, in tab order.
     controller.newPage(QStringLiteral("Two"));

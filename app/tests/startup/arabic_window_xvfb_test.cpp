@@ -45,6 +45,8 @@ class ArabicWindowTest : public QObject {
   void theArabicInterfaceIsLaidOutRightToLeft() {
     TestDataFolder folder;
     writeBytes(folder.dataFile(QStringLiteral("locale_preferences.json")), R"({"language_code":"ar"})");
+    // A later start: the welcome tour has been seen and does not cover the window.
+    writeBytes(folder.dataFile(QStringLiteral("onboarding.json")), R"({"tourVersion":1})");
     QWidget window;
     window.resize(1100, 700);
     auto* layout = new QVBoxLayout(&window);

@@ -66,6 +66,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   start.onSamples = [this] { openSamples(); };
   start.onOpenFile = [this] { openFile(); };
   start.onOpenRecent = [this](const QString& path) { openRecent(path); };
+  start.onGuide = [this] { openGuide(); };
   m_editorView = new SplitEditorView(*m_controller, start, this);
   m_editorView->tabStrip().setFileActions([this] { saveFile(); }, [this] { openExportDialog(); });
 
@@ -117,8 +118,8 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export", "function_studio", "settings" or "settings:<tab index>")
-  // or "narrow" for a window below the compact
+  // ("samples", "about", "open", "export", "function_studio", "settings" or "settings:<tab index>",
+  // "guide", "guide:" and a page's slug, "welcome_tour") or "narrow" for a window below the compact
   // width.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
@@ -133,6 +134,9 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
           settings->setActiveTab(window.section(u':', 1).toInt());
         }
       }
+      if (window == QLatin1String("guide")) openGuide();
+      if (window.startsWith(QLatin1String("guide:"))) openGuide(window.mid(6));
+      if (window == QLatin1String("welcome_tour")) showWelcomeTour();
     });
   }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "kiv/app/core/services/shortcut_service.h"
 #include "kiv/app/features/command/palette_command.h"
@@ -79,10 +80,13 @@ class EditorScreen : public QWidget {
   void copySheetText();
   void copyDiagnostics();
 
-  // Actions of windows not built yet (see seams.h).
+  // The settings window (Ctrl+,).
   void openSettings();
-  void openGuide();
+  // The guide at a page (none: its first page), and the welcome tour; showWelcomeTourWhenDue shows
+  // the tour after the first frame when it has not been seen yet.
+  void openGuide(const std::optional<QString>& slug = std::nullopt);
   void showWelcomeTour();
+  void showWelcomeTourWhenDue();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

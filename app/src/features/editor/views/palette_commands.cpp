@@ -13,6 +13,7 @@
 #include "kiv/app/features/editor/editing_icons.h"
 #include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/help/guide_content.h"
 
 namespace kiv {
 
@@ -103,6 +104,16 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   const QString help = QStringLiteral("Help");
   add("Guide", help, helpIcon(), "F1", {"help", "docs", "documentation"},
       [](EditorScreen& s) { s.openGuide(); });
+  // Every guide page, by its title up to the first ":"; the palette lists none when the guide
+  // cannot be loaded.
+  if (const Expected<GuideContent, QString> guide = GuideContent::load()) {
+    for (const GuidePage& page : guide.value().ordered()) {
+      const qsizetype colon = page.title.indexOf(QLatin1Char(':'));
+      add(colon < 0 ? page.title : page.title.left(colon), "Guide", helpIcon(), {},
+          QStringList{page.section} + page.keywords,
+          [slug = page.slug](EditorScreen& s) { s.openGuide(slug); });
+    }
+  }
   add("Check for updates", help, checkIcon(), {}, {"version", "new", "download"},
       [](EditorScreen& s) { s.checkForUpdates(); });
   const bool updates = prefs.checkForUpdates();

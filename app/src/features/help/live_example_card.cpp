@@ -1,0 +1,177 @@
+#include "kiv/app/features/help/live_example_card.h"
+
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+
+namespace kiv {
+namespace {
+
+QString cardCss(const QColor& color) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QColor cardAlpha(QColor color, int alpha) {
+  color.setAlpha(alpha);
+  return color;
+}
+
+// The compact text button of the card: highlighted in the result colour, else the secondary text.
+QPushButton* cardSmallButton(const QString& label, bool highlighted, QWidget* parent) {
+  const AppTokens tokens = AppTokens::current();
+  auto* button = new QPushButton(label, parent);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; padding: 2px 6px; font-size: 11px; font-weight: %1;"
+                     " color: %2; } QPushButton:hover { background: %3; border-radius: 4px; }")
+          .arg(highlighted ? 600 : 500)
+          .arg(cardCss(highlighted ? tokens.syntaxResult() : tokens.textSecondary()),
+               cardCss(tokens.surfaceHover())));
+  return button;
+}
+
+// Cuts its text with an ellipsis at the right to the width it gets.
+class ElidedResultLabel final : public QLabel {
+ public:
+  ElidedResultLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text) {
+    setObjectName(QStringLiteral("live_example_result"));
+    setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setMinimumWidth(1);
+    setToolTip(text);
+  }
+  const QString& fullText() const { return m_full; }
+  QSize sizeHint() const override {
+    return QSize(fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height());
+  }
+  QSize minimumSizeHint() const override { return QSize(1, fontMetrics().height()); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    QLabel::resizeEvent(event);
+  }
+
+ private:
+  QString m_full;
+};
+
+}  // namespace
+
+LiveExampleCard::LiveExampleCard(QString code, std::function<void(const QString&)> onOpenExample,
+                                 ScopedEvaluation evaluate, QWidget* parent)
+    : QFrame(parent), m_code(std::move(code)), m_onOpenExample(std::move(onOpenExample)) {
+  setObjectName(QStringLiteral("live_example_card"));
+  this->evaluate(evaluate ? evaluate : StudioServices::standard().evaluate);
+  build();
+}
+
+QString LiveExampleCard::scopeKey(const QString& code) {
+  // FNV-1a over the UTF-16 units, kept to 63 bits so the number is never negative.
+  quint64 hash = 1469598103934665603ULL;
+  for (const QChar unit : code) {
+    hash ^= unit.unicode();
+    hash *= 1099511628211ULL;
+  }
+  return QStringLiteral("guide-example-") + QString::number(hash & 0x7FFFFFFFFFFFFFFFULL);
+}
+
+void LiveExampleCard::evaluate(const ScopedEvaluation& evaluate) {
+  if (!evaluate) return;
+  Expected<DocumentEvaluationResultDto, QString> answer = evaluate(m_code, scopeKey(m_code));
+  if (!answer) return;
+  QStringList results;
+  for (const LineResultDto& line : answer.value().lines) {
+    const bool hidden = line.is_comment || line.is_blank || line.is_error;
+    results << (hidden ? QString() : QString::fromStdString(line.result));
+  }
+  m_results = results;
+}
+
+void LiveExampleCard::build() {
+  const AppTokens tokens = AppTokens::current();
+  const QColor comment = ThemeController::instance().currentTheme().syntaxComment;
+  setStyleSheet(
+      QStringLiteral("#live_example_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
+          .arg(cardCss(tokens.bgPrimary()), cardCss(cardAlpha(tokens.syntaxResult(), 89))));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+
+  auto* header = new QFrame(this);
+  header->setObjectName(QStringLiteral("live_example_header"));
+  header->setStyleSheet(
+      QStringLiteral("#live_example_header { background: %1; border-bottom: 1px solid %2;"
+                     " border-top-left-radius: 8px; border-top-right-radius: 8px; }")
+          .arg(cardCss(cardAlpha(tokens.syntaxResult(), 20)), cardCss(tokens.hairlineBorder())));
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(10, 4, 6, 4);
+  headerRow->setSpacing(4);
+  auto* title = new QLabel(QStringLiteral("⚡ Live example"), header);
+  title->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 11px; font-weight: 600; background: transparent;")
+          .arg(cardCss(tokens.syntaxResult())));
+  headerRow->addWidget(title);
+  headerRow->addStretch(1);
+  m_copy = cardSmallButton(QStringLiteral("Copy"), false, header);
+  m_copy->setObjectName(QStringLiteral("live_example_copy"));
+  connect(m_copy, &QPushButton::clicked, this, [this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_code);
+  });
+  headerRow->addWidget(m_copy);
+  m_open = cardSmallButton(QStringLiteral("↗ Try it in a new sheet"), true, header);
+  m_open->setObjectName(QStringLiteral("live_example_open"));
+  connect(m_open, &QPushButton::clicked, this, [this] {
+    if (m_onOpenExample) m_onOpenExample(m_code);
+  });
+  headerRow->addWidget(m_open);
+  column->addWidget(header);
+
+  auto* body = new QWidget(this);
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(12, 8, 12, 8);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(2);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  QFont code = tokens.editorCode(12.5).font();
+  QFont result = code;
+  result.setWeight(QFont::DemiBold);
+  const QStringList lines = m_code.split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines.at(i);
+    const QString lead = line.trimmed();
+    const bool isComment = lead.startsWith(QLatin1Char('#')) || lead.startsWith(QLatin1String("//"));
+    auto* lineLabel = new QLabel(line.isEmpty() ? QStringLiteral(" ") : line, body);
+    lineLabel->setObjectName(QStringLiteral("live_example_line"));
+    lineLabel->setTextFormat(Qt::PlainText);
+    lineLabel->setWordWrap(true);
+    lineLabel->setFont(code);
+    lineLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(cardCss(isComment ? comment : tokens.textPrimary())));
+    const QString shown = m_results && i < m_results->size() ? m_results->at(i) : QString();
+    if (shown.isEmpty()) {
+      grid->addWidget(lineLabel, i, 0, 1, 2, Qt::AlignTop);
+      continue;
+    }
+    grid->addWidget(lineLabel, i, 0, Qt::AlignTop);
+    auto* resultLabel = new ElidedResultLabel(shown, body);
+    resultLabel->setFont(result);
+    resultLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cardCss(tokens.syntaxResult())));
+    grid->addWidget(resultLabel, i, 1);
+  }
+  column->addWidget(body);
+}
+
+}  // namespace kiv

@@ -1,0 +1,507 @@
+#include "kiv/app/features/help/onboarding.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/features/help/live_example_card.h"
+
+namespace kiv {
+namespace {
+
+QString tourCss(const QColor& color) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QColor tourAlpha(QColor color, int alpha) {
+  color.setAlpha(alpha);
+  return color;
+}
+
+QLabel* tourLabel(const QString& text, double pixelSize, int weight, const QColor& color, QWidget* parent,
+                  double letterSpacing = 0) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(qRound(pixelSize));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(tourCss(color)));
+  return label;
+}
+
+QPushButton* tourTextButton(const QString& text, double pixelSize, const QColor& color, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px 8px;"
+                     " color: %1; font-size: %2px; }")
+          .arg(tourCss(color))
+          .arg(pixelSize));
+  return button;
+}
+
+// A pill of the progress row; a click makes its step current.
+class TourSegment final : public QWidget {
+ public:
+  TourSegment(std::function<void()> onClick, QWidget* parent)
+      : QWidget(parent), m_onClick(std::move(onClick)) {
+    setObjectName(QStringLiteral("tour_segment"));
+    setFixedHeight(12);
+    setCursor(Qt::PointingHandCursor);
+  }
+  void setReached(bool reached) {
+    m_reached = reached;
+    update();
+  }
+  bool reached() const { return m_reached; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_reached ? tokens.syntaxResult() : tokens.hairlineBorder());
+    const QRectF pill(0, (height() - 4) / 2.0, width(), 4);
+    painter.drawRoundedRect(pill, 2, 2);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && m_onClick) m_onClick();
+  }
+
+ private:
+  std::function<void()> m_onClick;
+  bool m_reached = false;
+};
+
+}  // namespace
+
+bool OnboardingService::shouldShowTour() {
+  const std::optional<QString> path = AppPaths::dataFile(markerName());
+  if (!path) return false;
+  QFile file(*path);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return true;
+  const QJsonValue version = document.object().value(QLatin1String("tourVersion"));
+  if (version.isUndefined() || version.isNull()) return true;
+  if (!version.isDouble()) return true;
+  const double number = version.toDouble();
+  if (number != static_cast<double>(static_cast<qint64>(number))) return true;  // not an integer
+  return static_cast<qint64>(number) < tourVersion;
+}
+
+void OnboardingService::markTourSeen() {
+  const std::optional<QString> path = AppPaths::dataFile(markerName());
+  if (!path) return;
+  // Written by hand so the keys keep their order.
+  const QString seenAt = LocalTimestamp::fromDateTime(QDateTime::currentDateTime()).toIsoText();
+  const QByteArray json = QByteArrayLiteral("{\"tourVersion\":") + QByteArray::number(tourVersion) +
+                          QByteArrayLiteral(",\"seenAt\":\"") + seenAt.toUtf8() + QByteArrayLiteral("\"}");
+  AtomicFileWriter::writeSync(*path, json);
+}
+
+const QList<TourStep>& WelcomeTourDialog::steps() {
+  static const QList<TourStep> tour{
+      {QStringLiteral("☺"),
+       QStringLiteral("Welcome"),
+       QStringLiteral("Kiv is a calculator that works like a text document"),
+       QStringLiteral(
+           "Write one calculation per line, in plain language. The answer appears on the right as you "
+           "type, and every line that depends on a number updates when you change it. No cells, no "
+           "equals button."),
+       {QStringLiteral("This short tour shows everything Kiv can do (about 2 minutes)."),
+        QStringLiteral("Use ← / → or the buttons below. Esc skips the tour.")},
+       QStringLiteral("# Weekend trip\nfuel = 40 * 1.85\nhotel = 2 * 89\nfood = 3 * 35\nfuel + hotel + food"),
+       std::nullopt},
+      {QStringLiteral("✎"),
+       QStringLiteral("Step 1 · Write"),
+       QStringLiteral("Name values and reuse them"),
+       QStringLiteral(
+           "Give any value a name with =, then use the name on later lines. Lines starting with # are "
+           "headings, and text after // is a note the calculator ignores."),
+       {QStringLiteral("prev (or ans) is the result of the line above."),
+        QStringLiteral("sum, total, average and median add up the block above them."),
+        QStringLiteral("Alt + drag a number left or right to scrub its value.")},
+       QStringLiteral("# Income\nhourly_rate = 85 // agreed in March\nhours = 36\nweekly = hourly_rate * "
+                      "hours\nprev * 52"),
+       QStringLiteral("numbers-operators-variables")},
+      {QStringLiteral("⇄"),
+       QStringLiteral("Step 2 · Units, money, percent"),
+       QStringLiteral("Convert anything with “in”"),
+       QStringLiteral("Units, currencies and percentages work the way you say them. Exchange rates refresh "
+                      "automatically when you are online."),
+       {QStringLiteral("Discounts and markups: 20% off 80, 15% on 200."),
+        QStringLiteral("Dates: today + 3 weeks, 9:00 AM EST in London.")},
+       QStringLiteral("5 km in miles\n85 F in C\n90 min in hours\n20% of 150\n20% off 80\ntoday + 14 days"),
+       QStringLiteral("unit-conversions")},
+      {QStringLiteral("⇥"),
+       QStringLiteral("Step 3 · Type faster"),
+       QStringLiteral("Autocomplete and smart brackets"),
+       QStringLiteral(
+           "As you type a name, Kiv suggests functions, your variables, units and keywords. Brackets and "
+           "quotes close themselves."),
+       {QStringLiteral("Tab or Enter inserts the highlighted suggestion; ↑ ↓ choose; Esc hides it."),
+        QStringLiteral("Typing ( after a function name inserts the parentheses for you."),
+        QStringLiteral("Ctrl+Z undoes the last word or edit, Ctrl+Y redoes it.")},
+       QStringLiteral("sqrt(144)\nround(2 / 3, 3)\ngcd(54, 24)"),
+       QStringLiteral("keyboard-shortcuts")},
+      {QStringLiteral("ƒ"),
+       QStringLiteral("Step 4 · Functions"),
+       QStringLiteral("Define your own formulas"),
+       QStringLiteral(
+           "Write f(x) = … on any line to create a function for this sheet. Function Studio (the fx "
+           "button, Ctrl+F) saves formulas to your library so they work in every sheet."),
+       {QStringLiteral("Over 100 built-in functions: trig, logs, matrices, algebra, bits."),
+        QStringLiteral("Ctrl+Shift+F opens the quick function palette.")},
+       QStringLiteral("area(r) = pi * r^2\narea(3)\nvat(x) = x * 20%\nvat(250)"),
+       QStringLiteral("functions-and-function-studio")},
+      {QStringLiteral("∿"),
+       QStringLiteral("Step 5 · See it"),
+       QStringLiteral("Plots, sliders and toggles"),
+       QStringLiteral(
+           "Put plot in front of an expression to draw it; click the chart to open it large. Sliders, "
+           "steppers and toggles turn a sheet into a small interactive tool."),
+       {QStringLiteral("plot3d draws surfaces you can rotate."),
+        QStringLiteral("Moving a slider rewrites its line, so the value is saved with the sheet.")},
+       QStringLiteral("plot x^2 from -5 to 5\nvolume = slider(0, 100, 25, 5)\nvolume * 2"),
+       QStringLiteral("plots-2d")},
+      {QStringLiteral("▤"),
+       QStringLiteral("Step 6 · Organise"),
+       QStringLiteral("Tabs, split view and saving"),
+       QStringLiteral(
+           "Sheets save automatically. Use tabs for different topics and split view to work on two at "
+           "once."),
+       {QStringLiteral("Ctrl+T new sheet · Ctrl+W close · Ctrl+Shift+T reopen closed sheet."),
+        QStringLiteral("Ctrl+\\ split view · Ctrl+S save to a .kiv file · Ctrl+O open."),
+        QStringLiteral("Ctrl+, settings: precision, themes, languages and your own shortcuts.")},
+       std::nullopt,
+       QStringLiteral("tabs-and-split-view")},
+      {QStringLiteral("★"),
+       QStringLiteral("You are ready"),
+       QStringLiteral("Help is always one key away"),
+       QStringLiteral(
+           "Press F1 or the ? button for the full guide, with live examples you can open as a sheet. "
+           "Start with the Quick Start sheet: it walks through every feature with examples you can edit."),
+       {},
+       std::nullopt,
+       std::nullopt},
+  };
+  return tour;
+}
+
+QPointer<WelcomeTourDialog> WelcomeTourDialog::show(QWidget* context, Options options) {
+  auto* dialog = new WelcomeTourDialog(context, std::move(options));
+  ModalBarrierOptions barrier;
+  barrier.maxPanelSize = QSize(680, 640);
+  barrier.closeOnOutsideClick = false;
+  barrier.dimAlpha = 153;  // black at 60 %
+  dialog->m_barrier = ModalBarrier::show(context, dialog, barrier);
+  if (!dialog->m_barrier) return nullptr;
+  QPointer<WelcomeTourDialog> guard(dialog);
+  connect(dialog->m_barrier, &ModalBarrier::closed, dialog->m_barrier,
+          [guard, onClosed = dialog->m_options.onClosed] {
+            const std::function<void()> next = guard ? guard->m_followUp : std::function<void()>();
+            OnboardingService::markTourSeen();
+            if (next) next();
+            if (onClosed) onClosed();
+          });
+  dialog->setFocus();
+  return dialog;
+}
+
+WelcomeTourDialog::WelcomeTourDialog(QWidget* context, Options options)
+    : m_context(context), m_options(std::move(options)) {
+  setObjectName(QStringLiteral("welcome_tour"));
+  setFocusPolicy(Qt::StrongFocus);
+  build();
+}
+
+QSize WelcomeTourDialog::sizeHint() const {
+  // As high as the progress row, the whole step body and the footer need, at most 640.
+  const int body = stepBody() ? stepBody()->sizeHint().height() : 0;
+  const int footer = m_footer ? m_footer->sizeHint().height() : 0;
+  return QSize(680, std::min(640, 32 + body + 1 + footer + 2));
+}
+
+QWidget* WelcomeTourDialog::progressSegment(int index) const {
+  return m_segments.value(index);
+}
+
+QWidget* WelcomeTourDialog::stepBody() const {
+  return m_bodyScroll ? m_bodyScroll->widget() : nullptr;
+}
+
+void WelcomeTourDialog::build() {
+  const AppTokens tokens = AppTokens::current();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+
+  auto* progress = new QHBoxLayout();
+  progress->setContentsMargins(24, 18, 16, 0);
+  progress->setSpacing(4);
+  for (int i = 0; i < stepCount; ++i) {
+    auto* segment = new TourSegment([this, i] { setStep(i); }, this);
+    m_segments << segment;
+    progress->addWidget(segment, 1);
+  }
+  progress->addSpacing(8);
+  QPushButton* skip = tourTextButton(QStringLiteral("Skip tour"), 12, tokens.textMuted(), this);
+  skip->setObjectName(QStringLiteral("tour_skip"));
+  connect(skip, &QPushButton::clicked, this, [this] { closeThen(); });
+  progress->addWidget(skip);
+  column->addLayout(progress);
+
+  m_bodyScroll = new QScrollArea(this);
+  m_bodyScroll->setWidgetResizable(true);
+  m_bodyScroll->setFrameShape(QFrame::NoFrame);
+  m_bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_bodyScroll->setStyleSheet(
+      QStringLiteral(
+          "QScrollArea { background: transparent; }"
+          " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+          " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+          .arg(tourCss(tokens.hairlineBorder())));
+  m_bodyScroll->setFocusPolicy(Qt::NoFocus);
+  column->addWidget(m_bodyScroll, 1);
+
+  auto* rule = new QFrame(this);
+  rule->setFixedHeight(1);
+  rule->setStyleSheet(QStringLiteral("background: %1;").arg(tourCss(tokens.hairlineBorder())));
+  column->addWidget(rule);
+  m_footer = new QWidget(this);
+  column->addWidget(m_footer);
+  rebuildStep();
+}
+
+void WelcomeTourDialog::rebuildStep() {
+  const AppTokens tokens = AppTokens::current();
+  const TourStep& step = steps().at(m_step);
+  for (int i = 0; i < m_segments.size(); ++i)
+    static_cast<TourSegment*>(m_segments.at(i))->setReached(i <= m_step);
+
+  auto* body = new QWidget();
+  body->setObjectName(QStringLiteral("tour_step_body"));
+  // Made without a parent, the body would take the application's palette: it paints the dialog's colour.
+  body->setAttribute(Qt::WA_StyledBackground);
+  body->setStyleSheet(
+      QStringLiteral("#tour_step_body { background: %1; }").arg(tourCss(tokens.bgSecondary())));
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(28, 20, 28, 20);
+  column->setSpacing(0);
+  auto* head = new QHBoxLayout();
+  head->setSpacing(12);
+  QLabel* icon = tourLabel(step.icon, 22, 400, tokens.syntaxResult(), body);
+  icon->setObjectName(QStringLiteral("tour_icon"));
+  icon->setFixedSize(40, 40);
+  icon->setAlignment(Qt::AlignCenter);
+  icon->setStyleSheet(
+      QStringLiteral("color: %1; background: %2; border-radius: 12px;")
+          .arg(tourCss(tokens.syntaxResult()), tourCss(tourAlpha(tokens.syntaxResult(), 31))));
+  head->addWidget(icon);
+  QLabel* title = tourLabel(step.title.toUpper(), 11, 700, tokens.syntaxResult(), body, 0.9);
+  title->setObjectName(QStringLiteral("tour_title"));
+  head->addWidget(title, 1);
+  column->addLayout(head);
+  column->addSpacing(14);
+  QLabel* headline = tourLabel(step.headline, 22, 700, tokens.textPrimary(), body);
+  headline->setObjectName(QStringLiteral("tour_headline"));
+  column->addWidget(headline);
+  column->addSpacing(10);
+  QLabel* text = tourLabel(step.body, 14, 400, tokens.textSecondary(), body);
+  text->setObjectName(QStringLiteral("tour_body"));
+  column->addWidget(text);
+  column->addSpacing(16);
+  if (step.sample) {
+    auto* card = new LiveExampleCard(
+        *step.sample,
+        [this](const QString& code) {
+          std::function<void(const QString&)> open = m_options.onOpenExample;
+          closeThen([open, code] {
+            if (open) open(code);
+          });
+        },
+        m_options.evaluate, body);
+    column->addWidget(card);
+    column->addSpacing(16);
+  }
+  for (const QString& tip : step.tips) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    QLabel* check = tourLabel(QStringLiteral("✓"), 15, 700, tokens.syntaxResult(), body);
+    check->setAlignment(Qt::AlignTop);
+    row->addWidget(check, 0, Qt::AlignTop);
+    QLabel* tipLabel = tourLabel(tip, 13, 400, tokens.textSecondary(), body);
+    tipLabel->setObjectName(QStringLiteral("tour_tip"));
+    row->addWidget(tipLabel, 1);
+    column->addLayout(row);
+    column->addSpacing(6);
+  }
+  m_choices.clear();
+  if (m_step == stepCount - 1) {
+    auto* cards = new QHBoxLayout();
+    cards->setSpacing(8);
+    struct Choice {
+      QString icon, title, subtitle;
+      bool primary;
+      std::function<void()> action;
+    };
+    const QList<Choice> choices{
+        {QStringLiteral("★"), QStringLiteral("Open the Quick Start sheet"),
+         QStringLiteral("A guided sheet you can edit"), true,
+         [this] { closeThen(m_options.onOpenQuickStart); }},
+        {QStringLiteral("?"), QStringLiteral("Read the guide"), QStringLiteral("23 pages · F1 anytime"),
+         false,
+         [this] {
+           auto open = m_options.onOpenGuide;
+           closeThen([open] {
+             if (open) open(std::nullopt);
+           });
+         }},
+        {QStringLiteral("✎"), QStringLiteral("Start calculating"),
+         QStringLiteral("Go straight to the editor"), false, [this] { closeThen(); }},
+    };
+    for (const Choice& choice : choices) {
+      auto* card = new QPushButton(body);
+      card->setObjectName(QStringLiteral("tour_choice"));
+      card->setProperty("title", choice.title);
+      card->setFixedWidth(196);
+      card->setFocusPolicy(Qt::NoFocus);
+      card->setCursor(Qt::PointingHandCursor);
+      card->setStyleSheet(
+          choice.primary
+              ? QStringLiteral("QPushButton { background: rgba(99,102,241,0.14); border: 1px solid #6366F1;"
+                               " border-radius: 12px; }")
+              : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                    .arg(tourCss(tokens.bgPrimary()), tourCss(tokens.hairlineBorder())));
+      auto* inner = new QVBoxLayout(card);
+      inner->setContentsMargins(14, 12, 14, 12);
+      inner->setSpacing(4);
+      QLabel* cardIcon =
+          tourLabel(choice.icon, 20, 400, choice.primary ? QColor(0xFF818CF8) : tokens.textSecondary(), card);
+      QLabel* cardTitle = tourLabel(choice.title, 13, 600, tokens.textPrimary(), card);
+      QLabel* cardSubtitle = tourLabel(choice.subtitle, 11.5, 400, tokens.textMuted(), card);
+      for (QLabel* label : {cardIcon, cardTitle, cardSubtitle}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(label);
+      }
+      card->setMinimumHeight(inner->sizeHint().height());
+      connect(card, &QPushButton::clicked, this, choice.action);
+      m_choices << card;
+      cards->addWidget(card);
+    }
+    cards->addStretch(1);
+    column->addLayout(cards);
+  }
+  column->addStretch(1);
+  m_bodyScroll->setWidget(body);
+
+  // The footer, built anew for the step.
+  delete m_footer->layout();
+  for (QWidget* child : m_footer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->deleteLater();
+  m_back = m_next = m_guide = nullptr;
+  auto* row = new QHBoxLayout(m_footer);
+  row->setContentsMargins(16, 10, 16, 12);
+  row->setSpacing(8);
+  if (step.guideSlug) {
+    m_guide =
+        tourTextButton(QStringLiteral("Learn more in the guide"), 12.5, tokens.textSecondary(), m_footer);
+    m_guide->setObjectName(QStringLiteral("tour_learn_more"));
+    const QString slug = *step.guideSlug;
+    connect(m_guide, &QPushButton::clicked, this, [this, slug] {
+      auto open = m_options.onOpenGuide;
+      closeThen([open, slug] {
+        if (open) open(slug);
+      });
+    });
+    row->addWidget(m_guide);
+  }
+  row->addStretch(1);
+  m_position = tourLabel(QStringLiteral("%1 / %2").arg(m_step + 1).arg(stepCount), 12, 400,
+                         tokens.textMuted(), m_footer);
+  m_position->setObjectName(QStringLiteral("tour_position"));
+  m_position->setWordWrap(false);
+  row->addWidget(m_position);
+  if (m_step > 0) {
+    m_back = tourTextButton(QStringLiteral("Back"), 13, tokens.textSecondary(), m_footer);
+    m_back->setObjectName(QStringLiteral("tour_back"));
+    connect(m_back, &QPushButton::clicked, this, [this] { go(-1); });
+    row->addWidget(m_back);
+  }
+  if (m_step < stepCount - 1) {
+    m_next = new QPushButton(m_step == 0 ? QStringLiteral("Show me") : QStringLiteral("Next"), m_footer);
+    m_next->setObjectName(QStringLiteral("tour_next"));
+    m_next->setFocusPolicy(Qt::NoFocus);
+    m_next->setCursor(Qt::PointingHandCursor);
+    m_next->setStyleSheet(
+        QStringLiteral("QPushButton { background: #6366F1; color: white; border: none; border-radius: 8px;"
+                       " padding: 7px 16px; font-weight: 600; }"));
+    connect(m_next, &QPushButton::clicked, this, [this] { go(+1); });
+    row->addWidget(m_next);
+  }
+  updateGeometry();
+}
+
+void WelcomeTourDialog::go(int delta) {
+  setStep(std::clamp(m_step + delta, 0, stepCount - 1));
+}
+
+void WelcomeTourDialog::setStep(int step) {
+  step = std::clamp(step, 0, stepCount - 1);
+  if (step == m_step) return;
+  m_step = step;
+  rebuildStep();
+}
+
+void WelcomeTourDialog::closeThen(std::function<void()> followUp) {
+  if (!m_barrier || m_barrier->isClosing()) return;
+  m_followUp = std::move(followUp);
+  m_barrier->close();
+}
+
+void WelcomeTourDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Right: go(+1); break;
+    case Qt::Key_Left: go(-1); break;
+    case Qt::Key_Escape: closeThen(); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (m_step == stepCount - 1) {
+        closeThen(m_options.onOpenQuickStart);
+      } else {
+        go(+1);
+      }
+      break;
+    default: DialogSurface::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+}  // namespace kiv
