@@ -116,7 +116,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
   // ("samples", "about", "open", "export", "function_studio") or "narrow" for a window below the compact
-  // width.
+  // width; "plot3d_studio" is opened by the results column once a 3-D plot is shown.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
       if (window == QLatin1String("samples")) openSamples();
