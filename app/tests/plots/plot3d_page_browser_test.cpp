@@ -35,6 +35,7 @@ class Plot3dPageBrowserTest : public QObject {
     m_chromium = surfaceChromiumProgram();
     QVERIFY2(!m_chromium.isEmpty(), "chromium is not installed (scripts/setup.sh installs it)");
     QVERIFY(m_folder.isValid());
+    m_folder.setAutoRemove(qEnvironmentVariableIsEmpty("KIV_KEEP_PAGE"));
     const std::optional<QString> tag = plotlyScriptTag();
     QVERIFY2(tag, "the shipped plotting library was not found");
     const Plot3dDataDto plot = test::gridSurface(
@@ -60,11 +61,11 @@ class Plot3dPageBrowserTest : public QObject {
     run({"--screenshot=" + shot, "--window-size=1000,760", "--virtual-time-budget=8000"});
     QImage image(shot);
     QVERIFY2(!image.isNull(), "no screenshot was written");
-    // Viridis's yellow top and teal middle both show on the dark page.
+    // Viridis's yellow top and teal middle both show on the dark page, left of the colour bar.
     int yellow = 0;
     int teal = 0;
     for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
+      for (int x = 0; x < image.width() * 3 / 4; ++x) {
         const QColor c = image.pixelColor(x, y);
         yellow += (c.red() > 180 && c.green() > 180 && c.blue() < 90) ? 1 : 0;
         teal += (c.red() < 80 && c.green() > 110 && c.blue() > 110 && c.blue() < 180) ? 1 : 0;

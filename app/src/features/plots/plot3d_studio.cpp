@@ -223,17 +223,8 @@ QWidget* Plot3dStudio::buildHeader() {
   addStudioButton(*row, QStringLiteral("copy_csv_btn"), {}, copyIcon(),
                   QStringLiteral("Copy coordinates as CSV"), [this] { copyCoordinates(); })
       ->setSquare(28);
-  m_fullscreenButton = addStudioButton(
-      *row, QStringLiteral("fullscreen_btn"), {}, maximizeIcon(), QStringLiteral("Fullscreen"), [this] {
-        m_state.toggleFullscreen();
-        if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
-          QWidget* window = barrier->parentWidget();
-          if (window) barrier->setProperty("plot3dFullscreen", m_state.fullscreen());
-          const QSize wanted = panelSizeFor(window ? window->size() : size(), m_state.fullscreen());
-          setFixedSize(wanted);
-          if (window) move((window->width() - wanted.width()) / 2, (window->height() - wanted.height()) / 2);
-        }
-      });
+  m_fullscreenButton = addStudioButton(*row, QStringLiteral("fullscreen_btn"), {}, maximizeIcon(),
+                                       QStringLiteral("Fullscreen"), [this] { toggleFullscreen(); });
   m_fullscreenButton->setSquare(28);
   addStudioButton(*row, QStringLiteral("close_btn"), {}, closeIcon(), QStringLiteral("Close (Esc)"), [this] {
     closeStudio();
@@ -328,8 +319,13 @@ QWidget* Plot3dStudio::buildRibbon() {
   scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroller->setFixedHeight(strip->sizeHint().height() + 8);
-  scroller->setStyleSheet(QStringLiteral("#plot3d_ribbon { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder())));
+  scroller->setStyleSheet(
+      QStringLiteral(
+          "#plot3d_ribbon { background: %1; border-bottom: 1px solid %2; }"
+          "#plot3d_ribbon QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
+          "#plot3d_ribbon QScrollBar::handle:horizontal { background: %2; border-radius: 2px; }"
+          "#plot3d_ribbon QScrollBar::add-line, #plot3d_ribbon QScrollBar::sub-line { width: 0; }")
+          .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder())));
   strip->setAutoFillBackground(false);
   return scroller;
 }
@@ -464,6 +460,24 @@ void Plot3dStudio::exportToHtml() {
 
 void Plot3dStudio::copyCoordinates() {
   ClipboardService::copy(this, plot3dCoordinatesText(m_plot), QStringLiteral("3D grid coordinates"));
+}
+
+void Plot3dStudio::toggleFullscreen() {
+  m_state.toggleFullscreen();
+  // Over the barrier the window fills the whole window, with square corners; back out it takes its
+  // usual size in the middle again.
+  auto* barrier = qobject_cast<ModalBarrier*>(parentWidget());
+  if (!barrier) return;
+  const QSize area = barrier->size();
+  const QSize wanted = panelSizeFor(area, m_state.fullscreen());
+  setGeometry(
+      QRect(QPoint((area.width() - wanted.width()) / 2, (area.height() - wanted.height()) / 2), wanted));
+  const int radius = m_state.fullscreen() ? 0 : kStudioRadius;
+  const AppTokens tokens = AppTokens::current();
+  setStyleSheet(
+      QStringLiteral("#plot3d_studio { background: %1; border: 1px solid %2; border-radius: %3px; }")
+          .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder()))
+          .arg(radius));
 }
 
 void Plot3dStudio::closeStudio() {

@@ -84,6 +84,7 @@ class Plot3dStudio : public QFrame {
   PlotControlButton* addStudioButton(QHBoxLayout& row, const QString& key, const QString& text,
                                      const QIcon& icon, const QString& tooltip, std::function<void()> action);
   void closeStudio();
+  void toggleFullscreen();
   void placeOverlays();
   bool eventFilter(QObject* watched, QEvent* event) override;
 

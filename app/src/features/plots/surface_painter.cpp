@@ -345,18 +345,26 @@ void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, c
             [](const SurfaceQuad* a, const SurfaceQuad* b) { return a->depth > b->depth; });
 
   const bool fill = view.renderMode != Plot3dRenderMode::wireframe;
-  const QPen contourPen(QColor(255, 255, 255, 160), 1.1);
+  // The canvas is never transformed, so cosmetic pens keep their widths and take the rasteriser's
+  // fast path for thin lines.
+  const auto thinPen = [](const QColor& color, double width) {
+    QPen pen(color, width);
+    pen.setCosmetic(true);
+    return pen;
+  };
+  const QPen contourPen = thinPen(QColor(255, 255, 255, 160), 1.1);
+  const QPen faintOutline = thinPen(QColor(0, 0, 0, 50), 0.85);
   for (const SurfaceQuad* quad : order) {
-    const QPolygonF outline{quad->corners[0], quad->corners[1], quad->corners[2], quad->corners[3]};
+    const QPointF outline[4] = {quad->corners[0], quad->corners[1], quad->corners[2], quad->corners[3]};
     if (view.renderMode == Plot3dRenderMode::wireframe) {
-      painter.setPen(QPen(withAlpha(getColormapColor(view.colormap, quad->value).toRgb(), 210), 0.85));
+      painter.setPen(thinPen(withAlpha(getColormapColor(view.colormap, quad->value).toRgb(), 210), 0.85));
     } else if (view.renderMode == Plot3dRenderMode::both) {
-      painter.setPen(QPen(QColor(0, 0, 0, 50), 0.85));
+      painter.setPen(faintOutline);
     } else {
       painter.setPen(Qt::NoPen);
     }
     painter.setBrush(fill ? QBrush(surfaceQuadFill(*quad, view)) : QBrush(Qt::NoBrush));
-    painter.drawPolygon(outline);
+    painter.drawPolygon(outline, 4);
     if (view.showContours) {
       painter.setPen(contourPen);
       for (const auto& segment : surfaceQuadContours(*quad, *scene)) painter.drawLine(segment[0], segment[1]);
