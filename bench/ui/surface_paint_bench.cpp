@@ -70,6 +70,7 @@ BENCHMARK(BM_PaintSurface)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // KIV_BENCH_ONE_THREAD keeps the rasteriser's helper threads out of the timing on a busy machine.
   if (qEnvironmentVariableIsSet("KIV_BENCH_ONE_THREAD")) QThreadPool::globalInstance()->setMaxThreadCount(1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
