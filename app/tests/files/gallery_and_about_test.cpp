@@ -118,7 +118,10 @@ class GalleryAndAboutTest : public QObject {
 
   void theBoxDescribesTheProgramAsItIs() {
     const QList<QPair<QString, QString>> rows = AboutKivDialog::specRows();
-    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.size(), 5);
+    // The library shipped inside exported 3-D pages is credited with its licence.
+    QVERIFY(rows.at(4).second.contains(QStringLiteral("Plotly.js 2.35.2")));
+    QVERIFY(rows.at(4).second.contains(QStringLiteral("MIT")));
     QStringList everything;
     for (const auto& [label, value] : rows) everything << label << value;
     everything << AboutKivDialog::featureTexts();

@@ -150,6 +150,8 @@ QList<QPair<QString, QString>> AboutKivDialog::specRows() {
       {translatedKitText("User Interface"), QStringLiteral("Qt 6 Widgets, high-DPI aware")},
       {translatedKitText("Bridge Layer"), QStringLiteral("C calls with a binary wire codec")},
       {translatedKitText("Storage Protocol"), QStringLiteral("Plain text files in the data folder (~/.kiv)")},
+      {QStringLiteral("3-D Page Library"),
+       QStringLiteral("Plotly.js 2.35.2, shipped inside exported pages (MIT licence, © Plotly, Inc.)")},
   };
 }
 

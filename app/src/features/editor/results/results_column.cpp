@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -14,6 +15,7 @@
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_badge.h"
 #include "kiv/app/features/plots/plot_viewer.h"
 
@@ -36,6 +38,16 @@ ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget
   m_badges->setServices(BadgeServices::forApplication());
   connect(&editor, &EditorTextField::scrolled, this, &ResultsColumn::syncBadges);
   connect(&editor, &EditorTextField::metricsChanged, this, &ResultsColumn::syncBadges);
+  const auto syncOrbit = [this] {
+    m_orbit.setRunning(SettingsController::instance().preferences().orbit3dSidePanel);
+  };
+  syncOrbit();
+  connect(&SettingsController::instance(), &SettingsController::changed, this, syncOrbit);
+  connect(&m_orbit, &Plot3dBadgeOrbit::ticked, this, [this] {
+    for (const RowInView& row : rowsInView()) {
+      if (plot3dBadgeAt(row.line, row.box)) return update();
+    }
+  });
 }
 
 void ResultsColumn::setBadgeServices(BadgeServices services) {
@@ -102,6 +114,7 @@ void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
   m_activeRow = activeRow;
   trackErrors();
   if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
+  if (m_lines) openPlot3dStudioForScreenshot(this, *m_lines);
   syncBadges();
   update();
 }
@@ -193,6 +206,10 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
       paintPlotBadge(painter, *badge, devicePixelRatioF());
       continue;
     }
+    if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row.line, row.box)) {
+      paintPlot3dBadge(painter, *badge, devicePixelRatioF());
+      continue;
+    }
     painter.save();
     paintResultPill(painter, layoutOf(row, *split, style), devicePixelRatioF());
     painter.restore();
@@ -214,6 +231,8 @@ void ResultsColumn::mouseMoveEvent(QMouseEvent* event) {
     const ResultPillLayout layout = layoutOf(*row, *split, currentStyle());
     clickable = layout.clickCursor && layout.box.contains(event->position());
     if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box))
+      clickable = badge->box.contains(event->position());
+    if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box))
       clickable = badge->box.contains(event->position());
   }
   setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -244,6 +263,11 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
       PlotViewer::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot);
     return;
   }
+  if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box)) {
+    if (*press == PillPress::primary && badge->box.contains(event->position()))
+      Plot3dStudio::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot3d);
+    return;
+  }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
     pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), *press,
                     event->globalPosition().toPoint());
@@ -268,6 +292,9 @@ bool ResultsColumn::event(QEvent* event) {
         split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
     if (const std::optional<PlotBadgeLayout> badge = row ? plotBadgeAt(row->line, row->box) : std::nullopt)
       tip = badge->box.contains(help->pos()) ? badge->tooltip : QString();
+    if (const std::optional<Plot3dBadgeLayout> badge =
+            row ? plot3dBadgeAt(row->line, row->box) : std::nullopt)
+      tip = badge->box.contains(help->pos()) ? badge->tooltip : QString();
     if (tip.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
@@ -291,6 +318,18 @@ std::optional<PlotBadgeLayout> ResultsColumn::plotBadgeAt(int line, const QRectF
   return layout(hovered);
 }
 
+std::optional<Plot3dBadgeLayout> ResultsColumn::plot3dBadgeAt(int line, const QRectF& box) const {
+  if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
+  const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
+  if (!record.plot3d) return std::nullopt;
+  const auto layout = [&](bool hovered) {
+    return layoutPlot3dBadge(*record.plot3d, box, m_editor->lineHeight(), m_editor->fontSize(), hovered,
+                             m_orbit.yaw());
+  };
+  const bool hovered = m_pointer && layout(false).box.contains(*m_pointer);
+  return layout(hovered);
+}
+
 void ResultsColumn::setPointer(std::optional<QPointF> point) {
   // Only a change of the hovered badge repaints.
   const auto hoveredBadge = [this]() -> std::optional<int> {
@@ -298,7 +337,10 @@ void ResultsColumn::setPointer(std::optional<QPointF> point) {
     const std::optional<RowInView> row = rowAt(*m_pointer);
     if (!row) return std::nullopt;
     const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box);
-    if (!badge || !badge->box.contains(*m_pointer)) return std::nullopt;
+    const std::optional<Plot3dBadgeLayout> badge3d = plot3dBadgeAt(row->line, row->box);
+    const bool over =
+        (badge && badge->box.contains(*m_pointer)) || (badge3d && badge3d->box.contains(*m_pointer));
+    if (!over) return std::nullopt;
     return row->line;
   };
   const std::optional<int> before = hoveredBadge();

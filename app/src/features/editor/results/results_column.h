@@ -11,6 +11,7 @@
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 #include "kiv/app/features/editor/results/result_pill_layout.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/plots/plot3d_badge.h"
 #include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
@@ -50,6 +51,7 @@ class ResultsColumn : public QWidget {
   std::optional<SplitRow> splitRow(int line) const;
   // The 2-D plot badge of row `line` inside box, when its record carries a 2-D plot.
   std::optional<PlotBadgeLayout> plotBadgeAt(int line, const QRectF& box) const;
+  std::optional<Plot3dBadgeLayout> plot3dBadgeAt(int line, const QRectF& box) const;
 
   // The badge (control, activity, dice, coin, stream chip) of row `line`, when it is in view.
   ResultBadge* badge(int line) const;
@@ -101,6 +103,7 @@ class ResultsColumn : public QWidget {
   std::optional<QPointF> m_pointer;  // over the column
   std::unique_ptr<ErrorRevealTracker> m_errors;
   std::unique_ptr<BadgeHost> m_badges;
+  Plot3dBadgeOrbit m_orbit;  // turns the 3-D previews while the setting is on
 };
 
 }  // namespace kiv

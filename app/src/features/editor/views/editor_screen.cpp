@@ -120,7 +120,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
   // ("samples", "about", "open", "export", "function_studio", "settings" or "settings:<tab index>",
   // "guide", "guide:" and a page's slug, "welcome_tour") or "narrow" for a window below the compact
-  // width.
+  // width; "plot3d_studio" is opened by the results column once a 3-D plot is shown.
   if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
     QTimer::singleShot(1500, this, [this, window] {
       if (window == QLatin1String("samples")) openSamples();

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "kiv/app/features/plots/plot3d_studio_state.h"
+
+class QLabel;
+class QHBoxLayout;
+class QMenu;
+
+namespace kiv {
+
+class ModalBarrier;
+class PlotControlButton;
+
+// The canvas of the studio: paints the surface and turns, tilts, pans (Shift) and zooms it with the
+// mouse; a double click resets the camera; hovering shows the nearest point's read-out.
+class Plot3dCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  Plot3dCanvas(const Plot3dDataDto& plot, Plot3dStudioState& state, std::function<void()> changed,
+               QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  const Plot3dDataDto& m_plot;
+  Plot3dStudioState& m_state;
+  std::function<void()> m_changed;
+  std::optional<QPointF> m_dragFrom;
+};
+
+// The large interactive window of a 3-D surface: a header with the title, grid size, exports,
+// fullscreen and close; a ribbon of style switches, colour maps, opacity, camera presets, auto orbit
+// and reset; the canvas with floating zoom and camera buttons and a pill with the ranges. It writes
+// nothing back into the sheet and forgets everything when closed.
+class Plot3dStudio : public QFrame {
+  Q_OBJECT
+
+ public:
+  // Writes a page and hands it to the browser; true when that worked.
+  using HtmlOpener = std::function<bool(const QString& html, const QString& name)>;
+  // The <script> element that loads the plotting library into an exported page; none when the
+  // library cannot be found.
+  using ScriptTagSource = std::function<std::optional<QString>()>;
+
+  explicit Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml = {}, ScriptTagSource scriptTag = {},
+                        QWidget* parent = nullptr);
+
+  // Opens the studio of a record as a modal window over the window of context.
+  static QPointer<ModalBarrier> open(QWidget* context, const Plot3dDataDto& plot);
+
+  const Plot3dDataDto& plot() const { return m_plot; }
+  Plot3dStudioState& state() { return m_state; }
+  Plot3dCanvas* canvas() const { return m_canvas; }
+  QString domainText() const;
+
+  // One frame of the auto orbit (the frame timer calls it while the orbit runs).
+  void orbitFrame();
+  bool orbitTimerActive() const { return m_orbitFrames.isActive(); }
+  void exportToHtml();
+  void copyCoordinates();
+  // Shows the state again after any change.
+  void refresh();
+  // The size the window wants inside a window of the given size.
+  static QSize panelSizeFor(const QSize& window, bool fullscreen);
+
+ private:
+  QWidget* buildHeader();
+  QWidget* buildRibbon();
+  QWidget* buildFloatingControls(QWidget* parent);
+  PlotControlButton* addStudioButton(QHBoxLayout& row, const QString& key, const QString& text,
+                                     const QIcon& icon, const QString& tooltip, std::function<void()> action);
+  void closeStudio();
+  void toggleFullscreen();
+  void placeOverlays();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  Plot3dDataDto m_plot;
+  Plot3dStudioState m_state;
+  HtmlOpener m_openHtml;
+  ScriptTagSource m_scriptTag;
+  QTimer m_orbitFrames;
+  Plot3dCanvas* m_canvas = nullptr;
+  QWidget* m_canvasArea = nullptr;
+  QWidget* m_floating = nullptr;
+  QLabel* m_domainPill = nullptr;
+  PlotControlButton* m_fullscreenButton = nullptr;
+  PlotControlButton* m_opacityChip = nullptr;
+  PlotControlButton* m_orbitChip = nullptr;
+  std::vector<std::pair<PlotControlButton*, Plot3dRenderMode>> m_modeSegments;
+  std::vector<std::pair<PlotControlButton*, Plot3dColormap>> m_mapChips;
+  std::vector<std::pair<PlotControlButton*, bool Surface3dView::*>> m_switches;
+};
+
+// For screenshots only: with KIV_OPEN_AT_START=plot3d_studio, the first 3-D plot of the sheet opens
+// in the studio once.
+void openPlot3dStudioForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines);
+
+}  // namespace kiv

@@ -1,0 +1,79 @@
+// One paint of the 3-D studio's canvas: projection, quads, depth sort and one path per quad, with
+// the box, contours and colour bar on. The engine's usual 25 × 25 surface, a stack of four, and the
+// largest grid the views accept (kPlot3dMaxPoints) show how the paint grows while orbiting.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+#include <cmath>
+
+#include "kiv/app/features/plots/surface_painter.h"
+
+namespace {
+
+using namespace kiv;
+
+Plot3dDataDto benchSurface(size_t rows, size_t cols) {
+  Plot3dDataDto plot;
+  plot.label = "bench";
+  plot.rows = rows;
+  plot.cols = cols;
+  for (size_t k = 0; k < rows; ++k) plot.xs.push_back(static_cast<double>(k));
+  for (size_t j = 0; j < cols; ++j) plot.ys.push_back(static_cast<double>(j));
+  for (size_t j = 0; j < cols; ++j) {
+    for (size_t k = 0; k < rows; ++k)
+      plot.zs.push_back(std::sin(0.3 * static_cast<double>(k)) * std::cos(0.2 * static_cast<double>(j)));
+  }
+  plot.x_max = static_cast<double>(rows - 1);
+  plot.y_max = static_cast<double>(cols - 1);
+  plot.z_min = -1;
+  plot.z_max = 1;
+  return plot;
+}
+
+void BM_PaintSurface(benchmark::State& state) {
+  const size_t rows = static_cast<size_t>(state.range(0));
+  const size_t cols = static_cast<size_t>(state.range(1));
+  const Plot3dDataDto plot = benchSurface(rows, cols);
+  if (!checkedPlot3dGrid(plot)) {
+    state.SkipWithError("grid refused");
+    return;
+  }
+  QImage canvas(940, 600, QImage::Format_ARGB32_Premultiplied);
+  Surface3dView view;
+  // The third argument turns the decorations (box, axes, contours, colour bar, read-out) on.
+  const bool decorated = state.range(2) != 0;
+  view.showBox = view.showAxes = view.showColorbar = view.showContours = decorated;
+  if (decorated) view.hoverPosition = QPointF(470, 300);
+  for (auto _ : state) {
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    paintSurface3d(painter, canvas.size(), plot, view);
+    painter.end();
+    view.yaw += 0.008;  // as one frame of the auto orbit
+    benchmark::DoNotOptimize(canvas.constBits());
+  }
+  state.counters["quads"] = static_cast<double>((rows - 1) * (cols - 1));
+}
+BENCHMARK(BM_PaintSurface)
+    ->Args({25, 25, 0})
+    ->Args({25, 25, 1})
+    ->Args({25, 100, 1})
+    ->Args({200, 200, 0})
+    ->Args({200, 200, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  // KIV_BENCH_ONE_THREAD keeps the rasteriser's helper threads out of the timing on a busy machine.
+  if (qEnvironmentVariableIsSet("KIV_BENCH_ONE_THREAD")) QThreadPool::globalInstance()->setMaxThreadCount(1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
