@@ -11,7 +11,6 @@
 #include "kiv/app/features/editor/services/editor_settings.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/seams.h"
 
 namespace kiv {
 namespace {

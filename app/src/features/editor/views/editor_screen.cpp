@@ -32,7 +32,6 @@
 #include "kiv/app/features/samples/samples_gallery.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "kiv/app/features/updates/update_prompt.h"
-#include "kiv/app/seams.h"
 
 namespace kiv {
 

@@ -14,7 +14,6 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
-#include "kiv/app/seams.h"
 
 namespace kiv {
 namespace {
