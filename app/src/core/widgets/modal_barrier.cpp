@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <algorithm>
 
 #include "kiv/app/core/theme/app_tokens.h"
@@ -17,16 +18,27 @@ QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, Moda
     return nullptr;
   }
   auto* barrier = new ModalBarrier(panel, options);
-  raiseOverWindow(context, *barrier, [barrier] { barrier->relayout(); });
+  barrier->open(context);
   barrier->setFocus(Qt::OtherFocusReason);
   return barrier;
+}
+
+bool ModalBarrier::open(QWidget* context) {
+  return raiseOverWindow(context, *this, [this] { relayout(); });
 }
 
 ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_panel(panel), m_options(options) {
   setObjectName(QStringLiteral("modal_barrier"));
   setFocusPolicy(Qt::StrongFocus);
   m_panel->setParent(this);
+  if (m_options.closeOnEscape && m_options.escapeBeforeFields) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
+  }
 }
+
+ModalBarrier::ModalBarrier(ModalBarrierOptions options) : ModalBarrier(new DialogSurface, options) {}
 
 void ModalBarrier::relayout() {
   if (!parentWidget()) return;
@@ -37,11 +49,16 @@ void ModalBarrier::relayout() {
 
 QRect ModalBarrier::panelGeometry(const QSize& window, const QSize& wanted,
                                   const ModalBarrierOptions& options) {
-  const QRect room = QRect(QPoint(0, 0), window).marginsRemoved(options.insets);
+  QRect room = QRect(QPoint(0, 0), window).marginsRemoved(options.insets);
+  if (options.top) room.setTop(*options.top);
   const QSize size = options.panelSize.value_or(wanted.boundedTo(options.maxPanelSize));
-  QRect box(QPoint(0, 0), QSize(std::clamp(size.width(), 0, std::max(0, room.width())),
-                                std::clamp(size.height(), 0, std::max(0, room.height()))));
+  const auto fit = [](int wanted, int space, int least) {
+    return std::max(least, std::clamp(wanted, 0, std::max(0, space)));
+  };
+  QRect box(QPoint(0, 0), QSize(fit(size.width(), room.width(), options.minPanelSize.width()),
+                                fit(size.height(), room.height(), options.minPanelSize.height())));
   box.moveCenter(room.center());
+  if (options.top) box.moveTop(*options.top);
   return box;
 }
 

@@ -11,23 +11,35 @@ namespace kiv {
 
 struct ModalBarrierOptions {
   QSize maxPanelSize{720, 640};
-  // The panel's size when set, instead of its size hint bounded by maxPanelSize.
-  std::optional<QSize> panelSize;
+  // The panel's size when set (as far as the window has room), instead of its size hint bounded by
+  // maxPanelSize.
+  std::optional<QSize> panelSize{};
+  // Never smaller than this, even in a window too small for it.
+  QSize minPanelSize{0, 0};
   QMargins insets{24, 24, 24, 24};  // free space kept between the panel and the window's edges
+  // Anchored this far below the window's top edge; centred when none.
+  std::optional<int> top{};
   bool closeOnOutsideClick = true;
   bool closeOnEscape = true;
+  // Esc closes the dialog wherever its focus is, before a field inside can take the key.
+  bool escapeBeforeFields = false;
   int dimAlpha = 138;  // black at 54 %
 };
 
 // A dialog of the window: a dimmed barrier over the whole window, raised over everything in it,
 // holding one panel in its centre. A click on the barrier outside the panel and the Escape key
 // close it; closing removes barrier and panel and emits closed() once.
+// A dialog is either a panel shown with show(), or a subclass that fills its own DialogSurface
+// panel and calls open().
 class ModalBarrier : public QWidget {
   Q_OBJECT
 
  public:
   // Shows panel over the window of context; nothing (and panel deleted) without a window.
   static QPointer<ModalBarrier> show(QWidget* context, QWidget* panel, ModalBarrierOptions options = {});
+
+  // Raises the barrier over the window of context; false (and nothing shown) without one.
+  bool open(QWidget* context);
 
   QWidget* panel() const { return m_panel; }
   bool isClosing() const { return m_closing; }
@@ -42,6 +54,9 @@ class ModalBarrier : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+  // A barrier with an empty DialogSurface as its panel, for subclasses to fill.
+  explicit ModalBarrier(ModalBarrierOptions options);
 
  private:
   ModalBarrier(QWidget* panel, ModalBarrierOptions options);

@@ -163,10 +163,8 @@ double EditorTextField::scrollOffset() const {
 }
 
 std::optional<EditorCommand> EditorTextField::ownCommand(const QKeyEvent& event) const {
-  if (event.isAutoRepeat() || !m_commands.isBound) return std::nullopt;
-  auto command = editorCommandFor(m_kind, event.key(), event.modifiers());
-  if (command && !m_commands.isBound(*command)) return std::nullopt;
-  return command;
+  if (event.isAutoRepeat() || !m_commands) return std::nullopt;
+  return editorCommandFor(m_kind, event.key(), event.modifiers());
 }
 
 bool EditorTextField::event(QEvent* event) {
@@ -183,7 +181,7 @@ bool EditorTextField::event(QEvent* event) {
 
 void EditorTextField::keyPressEvent(QKeyEvent* event) {
   if (auto command = ownCommand(*event)) {
-    m_commands.run(*command);
+    m_commands(*command);
     event->accept();
     return;
   }

@@ -23,12 +23,9 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
  public:
   static constexpr double sideInset = 12;
 
-  // The document operations behind the editor's own keys. A command that is not bound lets its
-  // key pass on.
-  struct CommandSink {
-    std::function<bool(EditorCommand)> isBound;
-    std::function<void(EditorCommand)> run;
-  };
+  // Runs the document operation behind one of the editor's own keys. Until a sink is set, those
+  // keys pass on.
+  using CommandSink = std::function<void(EditorCommand)>;
 
   EditorTextField(EditorPaneKind kind, QWidget* parent = nullptr);
 

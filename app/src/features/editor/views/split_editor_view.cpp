@@ -116,7 +116,7 @@ SplitEditorView::~SplitEditorView() = default;
 void SplitEditorView::installShortcuts() {
   m_keyRouter->addLayer(this, [this](QKeyEvent& event) {
     const std::optional<EditorCommand> command = viewShortcutFor(event.key(), event.modifiers());
-    if (!command || !isBound(EditorPaneKind::main, *command)) return false;
+    if (!command) return false;
     run(EditorPaneKind::main, *command);
     return true;
   });
@@ -137,13 +137,7 @@ void SplitEditorView::showFindBar(bool visible) {
 }
 
 EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
-  return {[this, pane](EditorCommand command) { return isBound(pane, command); },
-          [this, pane](EditorCommand command) { run(pane, command); }};
-}
-
-// Every editor command has its feature.
-bool SplitEditorView::isBound(EditorPaneKind /*pane*/, EditorCommand /*command*/) const {
-  return true;
+  return [this, pane](EditorCommand command) { run(pane, command); };
 }
 
 void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {

@@ -52,7 +52,6 @@ class SplitEditorView : public QWidget {
   void installShortcuts();
   void showFindBar(bool visible);
   EditorTextField::CommandSink commandsFor(EditorPaneKind pane);
-  bool isBound(EditorPaneKind pane, EditorCommand command) const;
   void run(EditorPaneKind pane, EditorCommand command);
   void onControllerChanged();
   void showResults();

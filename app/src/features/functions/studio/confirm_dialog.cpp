@@ -11,10 +11,10 @@
 namespace kiv {
 namespace {
 
-ModalGeometry confirmGeometry() {
-  ModalGeometry geometry;
-  geometry.maximum = QSize(420, 190);
-  return geometry;
+ModalBarrierOptions confirmGeometry() {
+  ModalBarrierOptions options = studioDialogOptions();
+  options.panelSize = QSize(420, 190);
+  return options;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ ConfirmDialog* ConfirmDialog::show(QWidget* context, const QString& title, const
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
                              AppButtonVariant confirmVariant, std::function<void()> onConfirm)
-    : ModalOverlay(confirmGeometry()) {
+    : ModalBarrier(confirmGeometry()) {
   setObjectName(QStringLiteral("confirm_dialog"));
   const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());

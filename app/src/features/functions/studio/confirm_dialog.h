@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "kiv/app/core/widgets/app_button.h"
-#include "kiv/app/features/functions/studio/modal_overlay.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
 
 namespace kiv {
 
 // A small confirmation over the window: a bold title, a text, "Cancel" and the confirming button,
 // which closes the confirmation and then runs onConfirm.
-class ConfirmDialog : public ModalOverlay {
+class ConfirmDialog : public ModalBarrier {
   Q_OBJECT
 
  public:

@@ -22,10 +22,10 @@
 namespace kiv {
 namespace {
 
-ModalGeometry editorGeometry() {
-  ModalGeometry geometry;
-  geometry.maximum = QSize(620, 720);
-  return geometry;
+ModalBarrierOptions editorGeometry() {
+  ModalBarrierOptions options = studioDialogOptions();
+  options.panelSize = QSize(620, 720);
+  return options;
 }
 
 // A captioned field with the place of its message under it.
@@ -73,7 +73,7 @@ FunctionEditorDialog* FunctionEditorDialog::show(QWidget* context, StudioService
 
 FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
                                            std::optional<SavedFunction> initialFunction)
-    : ModalOverlay(editorGeometry()), m_services(std::move(services)), m_initial(std::move(initialFunction)) {
+    : ModalBarrier(editorGeometry()), m_services(std::move(services)), m_initial(std::move(initialFunction)) {
   setObjectName(QStringLiteral("function_editor_dialog"));
   m_draftId = m_initial ? m_initial->id : SavedFunction::newId();
   const AppTokens tokens = AppTokens::current();
@@ -272,7 +272,7 @@ bool FunctionEditorDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return ModalOverlay::eventFilter(watched, event);
+  return ModalBarrier::eventFilter(watched, event);
 }
 
 }  // namespace kiv

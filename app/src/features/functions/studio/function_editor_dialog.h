@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <optional>
 
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/functions/saved_function.h"
 #include "kiv/app/features/functions/studio/function_draft.h"
-#include "kiv/app/features/functions/studio/modal_overlay.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 
 class QLabel;
@@ -20,7 +20,7 @@ class LiveFunctionTester;
 
 // Creates a saved function or edits one: checks the fields as they are typed, previews the
 // definition, tests the draft live and saves it with the button or Ctrl+Enter.
-class FunctionEditorDialog : public ModalOverlay {
+class FunctionEditorDialog : public ModalBarrier {
   Q_OBJECT
 
  public:

@@ -25,10 +25,10 @@
 namespace kiv {
 namespace {
 
-ModalGeometry packGeometry() {
-  ModalGeometry geometry;
-  geometry.maximum = QSize(620, 660);
-  return geometry;
+ModalBarrierOptions packGeometry() {
+  ModalBarrierOptions options = studioDialogOptions();
+  options.panelSize = QSize(620, 660);
+  return options;
 }
 
 struct RuleRow {
@@ -54,7 +54,7 @@ FunctionPackDialog* FunctionPackDialog::show(QWidget* context, StudioServices se
 }
 
 FunctionPackDialog::FunctionPackDialog(StudioServices services)
-    : ModalOverlay(packGeometry()), m_services(std::move(services)) {
+    : ModalBarrier(packGeometry()), m_services(std::move(services)) {
   setObjectName(QStringLiteral("function_pack_dialog"));
   const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());

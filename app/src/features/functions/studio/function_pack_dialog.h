@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/features/functions/studio/modal_overlay.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 
 class QComboBox;
@@ -19,7 +19,7 @@ class AppButton;
 // Exchanges the library as function packs: the export tab shows the pack of the library (or of
 // one category) to copy; the import tab checks a pasted pack as it is typed and imports it under
 // the chosen rule for names that exist already.
-class FunctionPackDialog : public ModalOverlay {
+class FunctionPackDialog : public ModalBarrier {
   Q_OBJECT
 
  public:

@@ -17,13 +17,13 @@
 namespace kiv {
 namespace {
 
-ModalGeometry paletteGeometry() {
-  ModalGeometry geometry;
-  geometry.maximum = QSize(540, 420);
-  geometry.edges = QMargins(24, 80, 24, 24);
-  geometry.top = 80;
-  geometry.backdropAlpha = 0x73;
-  return geometry;
+ModalBarrierOptions paletteGeometry() {
+  ModalBarrierOptions options = studioDialogOptions();
+  options.panelSize = QSize(540, 420);
+  options.insets = QMargins(24, 80, 24, 24);
+  options.top = 80;
+  options.dimAlpha = 0x73;
+  return options;
 }
 
 QLabel* categoryTag(const QString& category) {
@@ -63,7 +63,7 @@ FunctionPalette* FunctionPalette::show(QWidget* context, StudioServices services
 }
 
 FunctionPalette::FunctionPalette(StudioServices services, InsertCallback onInsert)
-    : ModalOverlay(paletteGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
+    : ModalBarrier(paletteGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
   setObjectName(QStringLiteral("function_palette"));
   if (!m_services.store->isInitialized()) m_services.store->initialize();
   const AppTokens tokens = AppTokens::current();
@@ -170,7 +170,7 @@ void FunctionPalette::insertFunction(const SavedFunction& function) {
 bool FunctionPalette::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_query && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat()) return ModalOverlay::eventFilter(watched, event);
+    if (key->isAutoRepeat()) return ModalBarrier::eventFilter(watched, event);
     switch (key->key()) {
       case Qt::Key_Down:
         if (m_selected < m_results.size() - 1) {
@@ -191,7 +191,7 @@ bool FunctionPalette::eventFilter(QObject* watched, QEvent* event) {
       default: break;
     }
   }
-  return ModalOverlay::eventFilter(watched, event);
+  return ModalBarrier::eventFilter(watched, event);
 }
 
 PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette& palette)

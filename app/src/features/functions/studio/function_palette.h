@@ -3,8 +3,8 @@
 #include <QList>
 #include <QPointer>
 
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/functions/saved_function.h"
-#include "kiv/app/features/functions/studio/modal_overlay.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 
 class QLabel;
@@ -22,7 +22,7 @@ class PaletteRow;
 
 // A small search-and-insert popup: the arrow keys move through the matches, Enter or a click
 // inserts the chosen function's call with its parameter names and closes the palette.
-class FunctionPalette : public ModalOverlay {
+class FunctionPalette : public ModalBarrier {
   Q_OBJECT
 
  public:

@@ -26,11 +26,11 @@
 namespace kiv {
 namespace {
 
-ModalGeometry studioGeometry() {
-  ModalGeometry geometry;
-  geometry.minimum = QSize(480, 460);
-  geometry.maximum = QSize(960, 740);
-  return geometry;
+ModalBarrierOptions studioGeometry() {
+  ModalBarrierOptions options = studioDialogOptions();
+  options.minPanelSize = QSize(480, 460);
+  options.panelSize = QSize(960, 740);
+  return options;
 }
 
 // Removes a widget that may be running one of its own event handlers right now.
@@ -72,7 +72,7 @@ FunctionStudioWindow* FunctionStudioWindow::show(QWidget* context, StudioService
 }
 
 FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallback onInsert)
-    : ModalOverlay(studioGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
+    : ModalBarrier(studioGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
   setObjectName(QStringLiteral("function_studio"));
   FunctionStore& store = *m_services.store;
   if (!store.isInitialized()) store.initialize();
@@ -214,7 +214,7 @@ bool FunctionStudioWindow::eventFilter(QObject* watched, QEvent* event) {
       rebuild();
     }
   }
-  return ModalOverlay::eventFilter(watched, event);
+  return ModalBarrier::eventFilter(watched, event);
 }
 
 void FunctionStudioWindow::rebuildHeaderButtons() {

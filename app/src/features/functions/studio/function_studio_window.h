@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/functions/saved_function.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
-#include "kiv/app/features/functions/studio/modal_overlay.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 
 class QHBoxLayout;
@@ -23,7 +23,7 @@ class FunctionCard;
 // The window of the function library: search and category filters, one card per function with
 // its actions, the live tester of the selected function and the pack and restore actions.
 // It follows every change of the store; the filter lives in the store and outlasts the window.
-class FunctionStudioWindow : public ModalOverlay {
+class FunctionStudioWindow : public ModalBarrier {
   Q_OBJECT
 
  public:

@@ -82,4 +82,11 @@ QWidget* hairline(bool vertical) {
   return line;
 }
 
+ModalBarrierOptions studioDialogOptions() {
+  ModalBarrierOptions options;
+  options.insets = QMargins(24, 20, 24, 20);
+  options.escapeBeforeFields = true;
+  return options;
+}
+
 }  // namespace kiv

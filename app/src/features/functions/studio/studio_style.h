@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "kiv/app/core/widgets/modal_barrier.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +27,8 @@ void setLabelColor(QLabel* label, const QColor& color);
 void styleField(QWidget* field, double size, bool mono, bool error = false);
 // A scroll area without a frame or fill of its own, with thin scroll bars in the theme.
 void styleScrollArea(QScrollArea* area);
+// The studio's dialogs keep 24 by 20 px to the window's edges, and Esc closes them from any field.
+ModalBarrierOptions studioDialogOptions();
 // A horizontal or vertical hairline.
 QWidget* hairline(bool vertical = false);
 
