@@ -194,7 +194,7 @@ class UpdateServiceTest : public QObject {
     UpdateService::Dependencies untrusted = realDependencies(server, QStringLiteral("/newer"));
     untrusted.fetch = [ca = QString::fromStdString(server.other_certificate())](const QString& address) {
       HttpsLimits limits;
-      limits.caFile = ca;
+      limits.ca_file = ca.toStdString();
       return httpsGet(address, limits);
     };
     QCOMPARE(kindName(awaitResult(UpdateService(untrusted).check(true)).kind), QStringLiteral("failed"));
@@ -202,8 +202,8 @@ class UpdateServiceTest : public QObject {
     UpdateService::Dependencies silent = realDependencies(server, QStringLiteral("/silent"));
     silent.fetch = [ca = QString::fromStdString(server.certificate())](const QString& address) {
       HttpsLimits limits;
-      limits.caFile = ca;
-      limits.totalTimeout = std::chrono::milliseconds(400);
+      limits.ca_file = ca.toStdString();
+      limits.total_timeout = std::chrono::milliseconds(400);
       return httpsGet(address, limits);
     };
     QElapsedTimer timer;
@@ -272,7 +272,7 @@ class UpdateServiceTest : public QObject {
     dependencies.clock = m_clock.clock();
     dependencies.fetch = [ca = QString::fromStdString(server.certificate())](const QString& address) {
       HttpsLimits limits;
-      limits.caFile = ca;
+      limits.ca_file = ca.toStdString();
       return httpsGet(address, limits);
     };
     return dependencies;

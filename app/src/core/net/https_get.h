@@ -2,22 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <chrono>
-#include <cstddef>
 #include <optional>
+
+#include "kiv/net/https_get.h"
 
 namespace kiv {
 
-// The limits and trust of one HTTPS download. Only HTTPS is spoken, redirects included, and the
-// peer's certificate and host name are always checked.
-struct HttpsLimits {
-  std::chrono::milliseconds connectTimeout{8000};
-  std::chrono::milliseconds totalTimeout{8000};
-  std::size_t maxBodyBytes = 64 * 1024;
-  long maxRedirects = 3;
-  // A certificate authority file to trust instead of the system's; tests only.
-  QString caFile;
-};
+using HttpsLimits = net::HttpsLimits;
 
 // What a server answered: its status and body, or why there is no answer.
 struct HttpsAnswer {
@@ -28,8 +19,8 @@ struct HttpsAnswer {
   bool isOk() const { return status == 200; }
 };
 
-// Downloads one address with libcurl; blocks until the answer is complete or has failed, so
-// callers run it off the interface thread. The connection is closed before it returns.
-HttpsAnswer httpsGet(const QString& address, const HttpsLimits& limits = {});
+// The shared HTTPS download (net::https_get) in the interface's types; blocks, so callers run it
+// off the interface thread.
+HttpsAnswer httpsGet(const QString& address, const HttpsLimits& limits);
 
 }  // namespace kiv

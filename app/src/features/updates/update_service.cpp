@@ -29,9 +29,9 @@ Version versionNumbers(const QString& text) {
 
 HttpsAnswer fetchWithLimits(const QString& address) {
   HttpsLimits limits;
-  limits.connectTimeout = UpdateService::networkWait;
-  limits.totalTimeout = UpdateService::networkWait;
-  limits.maxBodyBytes = UpdateService::maxFileBytes;
+  limits.connect_timeout = UpdateService::networkWait;
+  limits.total_timeout = UpdateService::networkWait;
+  limits.max_body_bytes = UpdateService::maxFileBytes;
   return httpsGet(address, limits);
 }
 

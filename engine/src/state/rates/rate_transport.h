@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "kiv/net/https_get.h"
+
 // How the rate service reaches the network: one GET of an address, answering the body or the
 // reason it has none. The service works against this interface so that its logic can be tested
 // with a fake; the real one is libcurl.
@@ -23,16 +25,8 @@ class RateTransport {
   virtual FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) = 0;
 };
 
-// The limits and trust of the libcurl transport. Only HTTPS is spoken, redirects included, and the
-// peer's certificate and host name are always checked.
-struct HttpsLimits {
-  std::chrono::milliseconds connect_timeout{5000};
-  std::chrono::milliseconds total_timeout{8000};
-  std::size_t max_body_bytes = std::size_t{1} << 20;
-  long max_redirects = 3;
-  // An extra certificate authority file to trust instead of the system's; tests only.
-  std::string ca_file;
-};
+// The limits and trust of the libcurl transport.
+using HttpsLimits = net::HttpsLimits;
 
 class CurlTransport : public RateTransport {
  public:
