@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/features/help/onboarding.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
@@ -112,6 +113,25 @@ class WelcomeTourTest : public QObject {
     QCOMPARE(m_actions, QStringList{"quick start"});
     QCOMPARE(m_closed, 1);
     QVERIFY(marker().startsWith("{\"tourVersion\":1,"));
+  }
+
+  // A step change moves the segments' colours over 200 ms and fades the old body into the new
+  // one over 180 ms; both end in the final picture.
+  void stepChangesAnimate() {
+    QPointer<WelcomeTourDialog> tour = openTour();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QWidget* segment = tour->progressSegment(1);
+    const auto middleColour = [segment] {
+      return segment->grab().toImage().pixelColor(segment->width() / 2, segment->height() / 2);
+    };
+    const QColor before = middleColour();
+    tour->setStep(1);
+    QVERIFY(tour->findChild<QLabel*>("tour_step_fade") != nullptr);
+    QCOMPARE(middleColour(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(tour->findChild<QLabel*>("tour_step_fade") == nullptr, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == AppTokens::current().syntaxResult(), 2000);
+    tour->setStep(0);
+    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == before, 2000);
   }
 
   void escapeSkipsAndWritesTheMarkerOnce() {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
@@ -62,7 +64,11 @@ QPushButton* tourTextButton(const QString& text, double pixelSize, const QColor&
   return button;
 }
 
-// A pill of the progress row; a click makes its step current.
+constexpr int kTourSegmentFadeMs = 200;
+constexpr int kTourBodyFadeMs = 180;
+
+// A pill of the progress row; a click makes its step current. Its colour moves to the new one over
+// 200 ms while the tour is on screen.
 class TourSegment final : public QWidget {
  public:
   TourSegment(std::function<void()> onClick, QWidget* parent)
@@ -70,10 +76,26 @@ class TourSegment final : public QWidget {
     setObjectName(QStringLiteral("tour_segment"));
     setFixedHeight(12);
     setCursor(Qt::PointingHandCursor);
+    m_fade.setDuration(kTourSegmentFadeMs);
+    QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+      m_colour = value.value<QColor>();
+      update();
+    });
   }
   void setReached(bool reached) {
+    const AppTokens tokens = AppTokens::current();
+    const QColor target = reached ? tokens.syntaxResult() : tokens.hairlineBorder();
+    const bool changed = reached != m_reached;
     m_reached = reached;
-    update();
+    m_fade.stop();
+    if (changed && isVisible() && m_colour.isValid()) {
+      m_fade.setStartValue(m_colour);
+      m_fade.setEndValue(target);
+      m_fade.start();
+    } else {
+      m_colour = target;
+      update();
+    }
   }
   bool reached() const { return m_reached; }
 
@@ -83,7 +105,7 @@ class TourSegment final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_reached ? tokens.syntaxResult() : tokens.hairlineBorder());
+    painter.setBrush(m_colour.isValid() ? m_colour : tokens.hairlineBorder());
     const QRectF pill(0, (height() - 4) / 2.0, width(), 4);
     painter.drawRoundedRect(pill, 2, 2);
   }
@@ -94,7 +116,33 @@ class TourSegment final : public QWidget {
  private:
   std::function<void()> m_onClick;
   bool m_reached = false;
+  QColor m_colour;
+  QVariantAnimation m_fade;
 };
+
+// Lays a picture of the step body that is leaving over the new one and fades it out, so the old
+// body fades into the new one.
+void fadeOutOldBody(QScrollArea* scroll) {
+  QWidget* viewport = scroll->viewport();
+  if (!scroll->isVisible() || !scroll->widget() || viewport->size().isEmpty()) return;
+  auto* picture = new QLabel(scroll);
+  picture->setObjectName(QStringLiteral("tour_step_fade"));
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture->setPixmap(viewport->grab());
+  picture->setGeometry(viewport->geometry());
+  auto* opacity = new QGraphicsOpacityEffect(picture);
+  picture->setGraphicsEffect(opacity);
+  auto* fade = new QVariantAnimation(picture);
+  fade->setDuration(kTourBodyFadeMs);
+  fade->setStartValue(1.0);
+  fade->setEndValue(0.0);
+  QObject::connect(fade, &QVariantAnimation::valueChanged, opacity,
+                   [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+  QObject::connect(fade, &QVariantAnimation::finished, picture, &QObject::deleteLater);
+  picture->show();
+  picture->raise();
+  fade->start();
+}
 
 }  // namespace
 
@@ -421,6 +469,7 @@ void WelcomeTourDialog::rebuildStep() {
     column->addLayout(cards);
   }
   column->addStretch(1);
+  fadeOutOldBody(m_bodyScroll);
   m_bodyScroll->setWidget(body);
 
   // The footer, built anew for the step.
