@@ -1,4 +1,5 @@
 #include "kiv/app/features/command/command_palette.h"
+#include "kiv/app/core/widgets/drop_shadow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -136,6 +137,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   // Window-wide shortcuts leave the keys of a modal overlay alone.
   setProperty("kivModalOverlay", true);
   m_panel = new PalettePanel(this);
+  applyDropShadow(m_panel, 0.5, 32, 12);
   auto* column = new QVBoxLayout(m_panel);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
+#include "kiv/app/core/widgets/drop_shadow.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,7 @@ AutocompleteOverlayWidget::AutocompleteOverlayWidget(QWidget* parent)
     : QWidget(parent), m_animation(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("autocomplete_overlay"));
   setCursor(Qt::ArrowCursor);
+  applyDropShadow(this, 0.55, 24, 10);
   m_animation->setDuration(100);
   m_animation->setEasingCurve(QEasingCurve::OutCubic);
   connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
