@@ -219,6 +219,27 @@ class TabStripTest : public QObject {
     QCOMPARE(titles(), (QStringList{"A", "B"}));
   }
 
+  // Switching tabs fades the new tab's background in and the old one's out over 120 ms.
+  void theActiveLookFadesBetweenTabs() {
+    makeTabs({"One", "Two"});
+    controller().switchPage(0);
+    settle();
+    QTest::qWait(200);
+    const auto corner = [this](int index) {
+      ScratchpadTabItem* item = strip().itemAt(index);
+      return item->grab().toImage().pixelColor(item->width() - 40, 3);
+    };
+    const QColor activeFill = corner(0);
+    const QColor idleFill = corner(1);
+    QVERIFY(activeFill != idleFill);
+    controller().switchPage(1);
+    settle();
+    QCOMPARE(corner(1), idleFill);
+    QCOMPARE(corner(0), activeFill);
+    QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, 2000);
+  }
+
   void theWheelScrollsTheTabsSideways() {
     makeTabs({"Alpha sheet", "Beta sheet", "Gamma sheet", "Delta sheet", "Epsilon sheet", "Zeta sheet",
               "Eta sheet", "Theta sheet", "Iota sheet"});

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -30,6 +31,30 @@ namespace kiv {
 namespace {
 
 using namespace tab_style;
+
+constexpr int kTabFadeMs = 120;
+
+QVariantAnimation* tabFade(QWidget* tab, double* amount) {
+  auto* fade = new QVariantAnimation(tab);
+  fade->setDuration(kTabFadeMs);
+  QObject::connect(fade, &QVariantAnimation::valueChanged, tab, [tab, amount](const QVariant& value) {
+    *amount = value.toDouble();
+    tab->update();
+  });
+  return fade;
+}
+
+void fadeTo(QVariantAnimation* fade, double from, double to) {
+  fade->stop();
+  fade->setStartValue(from);
+  fade->setEndValue(to);
+  fade->start();
+}
+
+QColor scaledAlpha(QColor color, double factor) {
+  color.setAlphaF(color.alphaF() * std::clamp(factor, 0.0, 1.0));
+  return color;
+}
 
 // Control or Meta, one without the other, and no Alt; Shift only where allowed.
 bool commandOnly(Qt::KeyboardModifiers modifiers, bool allowShift) {
@@ -103,6 +128,9 @@ void TabRenameField::focusOutEvent(QFocusEvent* event) {
 ScratchpadTabItem::ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidget* parent)
     : QWidget(parent), m_strip(strip), m_index(index), m_pressTimer(new QTimer(this)) {
   const ScratchpadPage page = strip.controller().pages().at(index);
+  m_activity = strip.controller().activeIndex() == index ? 1 : 0;
+  m_activityFade = tabFade(this, &m_activity);
+  m_hoverFade = tabFade(this, &m_hoverAmount);
   m_pageId = page.id;
   setObjectName(QStringLiteral("tab_") + QString::number(index));
   setAttribute(Qt::WA_Hover);
@@ -158,6 +186,12 @@ void ScratchpadTabItem::startRenameField(const QString& title) {
   updateButtons();
 }
 
+void ScratchpadTabItem::fadeActivityFrom(double activity) {
+  const double target = m_strip.controller().activeIndex() == m_index ? 1 : 0;
+  m_activity = activity;
+  fadeTo(m_activityFade, activity, target);
+}
+
 void ScratchpadTabItem::updateButtons() {
   const bool several = m_strip.controller().pages().size() >= 2;
   const bool active = m_strip.controller().activeIndex() == m_index;
@@ -192,14 +226,16 @@ void ScratchpadTabItem::paintEvent(QPaintEvent* /*event*/) {
   const ScratchpadPage& page = pages.at(m_index);
   const bool active = c.activeIndex() == m_index;
   const QRectF box = QRectF(rect());
-  if (active) {
-    p.fillRect(box, tokens.bgPrimary());
-    p.setPen(tokens.hairlineBorder());
+  // The hover fill shows on an inactive tab; the active look covers it as the tab turns active.
+  const double hover = m_dragging ? 1.0 : m_hoverAmount;
+  if (hover > 0 && m_activity < 1)
+    p.fillRect(box, scaledAlpha(tokens.surfaceHover(), hover * (1 - m_activity)));
+  if (m_activity > 0) {
+    p.fillRect(box, scaledAlpha(tokens.bgPrimary(), m_activity));
+    p.setPen(scaledAlpha(tokens.hairlineBorder(), m_activity));
     p.drawLine(box.topLeft() + QPointF(0.5, 0), box.topRight() - QPointF(0.5, 0));
     p.drawLine(box.topLeft() + QPointF(0.5, 0), box.bottomLeft() + QPointF(0.5, 0));
     p.drawLine(box.topRight() - QPointF(0.5, 0), box.bottomRight() - QPointF(0.5, 0));
-  } else if (m_hovered || m_dragging) {
-    p.fillRect(box, tokens.surfaceHover());
   }
   const QIcon lead = page.isPinned ? pinIcon() : documentIcon(active);
   const QColor leadColor = page.isPinned || active ? accent() : tokens.textMuted();
@@ -229,6 +265,7 @@ void ScratchpadTabItem::paintEvent(QPaintEvent* /*event*/) {
 void ScratchpadTabItem::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   m_hovered = true;
+  fadeTo(m_hoverFade, m_hoverAmount, 1);
   updateButtons();
   update();
 }
@@ -236,6 +273,7 @@ void ScratchpadTabItem::enterEvent(QEnterEvent* event) {
 void ScratchpadTabItem::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   m_hovered = false;
+  fadeTo(m_hoverFade, m_hoverAmount, 0);
   updateButtons();
   update();
 }

@@ -220,10 +220,16 @@ void ScratchpadTabStrip::rebuild() {
     old->deleteLater();
   }
   m_items.clear();
+  // The tab that stops being active and the one that becomes active fade between their looks.
+  const QString previousActive = m_shownActiveId;
+  m_shownActiveId = activeExists ? pages.at(active).id : QString();
+  const bool activeMoved = !previousActive.isEmpty() && previousActive != m_shownActiveId;
   int x = 0;
   const std::optional<int> renaming = renamingIndex();
   for (int i = 0; i < pages.size(); ++i) {
     auto* item = new ScratchpadTabItem(*this, i, m_tabRow);
+    if (activeMoved && pages.at(i).id == previousActive) item->fadeActivityFrom(1);
+    if (activeMoved && i == active) item->fadeActivityFrom(0);
     item->move(x, 0);
     item->show();
     x += item->width();
@@ -240,7 +246,11 @@ void ScratchpadTabStrip::ensureActiveTabVisible() {
   QScrollBar* bar = m_scroll->horizontalScrollBar();
   const int target = std::clamp(m_controller.activeIndex() * assumedTabWidth, 0, bar->maximum());
   const int viewport = m_scroll->viewport()->width();
-  if (target >= bar->value() && target + assumedTabWidth <= bar->value() + viewport) return;
+  if (target >= bar->value() && target + assumedTabWidth <= bar->value() + viewport) {
+    // In view already: a scroll still heading for a tab chosen before would take it out of view.
+    if (m_scrollAnimation) m_scrollAnimation->stop();
+    return;
+  }
   if (!m_scrollAnimation) {
     m_scrollAnimation = new QVariantAnimation(this);
     m_scrollAnimation->setDuration(200);

@@ -55,6 +55,9 @@ class ScratchpadTabItem : public QWidget {
   QToolButton& splitToggle() const { return *m_splitToggle; }
   TabRenameField* renameField() const { return m_rename; }
   void startRenameField(const QString& title);
+  // The tab was (1) or was not (0) the active one before the strip was rebuilt: its background and
+  // border move from that state to its own over 120 ms.
+  void fadeActivityFrom(double activity);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -73,6 +76,11 @@ class ScratchpadTabItem : public QWidget {
   int m_index;
   QString m_pageId;
   bool m_hovered = false;
+  // How far the active look (0..1) and the hover fill (0..1) are shown; both animate.
+  double m_activity = 0;
+  double m_hoverAmount = 0;
+  QVariantAnimation* m_activityFade;
+  QVariantAnimation* m_hoverFade;
   QToolButton* m_splitToggle;
   QToolButton* m_close;
   TabRenameField* m_rename = nullptr;
@@ -151,6 +159,7 @@ class ScratchpadTabStrip : public QWidget {
   QWidget* m_expander;
   QList<ScratchpadTabItem*> m_items;
   QString m_signature;
+  QString m_shownActiveId;  // the page whose tab was active when the strip was last built
   std::optional<QString> m_renamingId;
   QString m_lastTapId;
   std::optional<qint64> m_lastTapMs;
