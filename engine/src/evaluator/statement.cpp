@@ -8,6 +8,7 @@
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -78,19 +79,8 @@ std::vector<uint8_t> sketch(const std::vector<double>& samples, double min, doub
   return preview;
 }
 
-}  // namespace
-
-std::optional<std::string> value_unit(const Value& value) {
-  if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;
-  if (value.is<Value::Percentage>()) return std::string("%");
-  if (const auto* s = value.get_if<Value::Stream>()) {
-    if (const auto* numeric = stream_of(*s).get_if<Stream::Numeric>()) return numeric->unit;
-  }
-  return std::nullopt;
-}
-
-LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index,
+                            SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   track_piecewise_header(statement, ev);
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;
@@ -121,6 +111,30 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
     record.is_blank = true;
   }
   return record;
+}
+
+}  // namespace
+
+std::optional<std::string> value_unit(const Value& value) {
+  if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;
+  if (value.is<Value::Percentage>()) return std::string("%");
+  if (const auto* s = value.get_if<Value::Stream>()) {
+    if (const auto* numeric = stream_of(*s).get_if<Stream::Numeric>()) return numeric->unit;
+  }
+  return std::nullopt;
+}
+
+LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
+                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+  try {
+    return statement_record(statement, raw, line_index, tokens, is_subtotal, is_grand_total, ev);
+  } catch (const EvaluationCancelled&) {
+    // Superseded inside a routine without an error path (a long expansion, a long text).
+    LineRecord record = base_record(raw, line_index, std::move(tokens), is_subtotal, is_grand_total);
+    record.is_error = true;
+    record.error_message = eval_error_display(cancelled_error());
+    return record;
+  }
 }
 
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {
