@@ -131,7 +131,11 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
 
   // A superseded evaluation's records are dropped: its variables are not formatted (a large
   // matrix takes long to show).
-  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
+  try {
+    if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
+  } catch (const EvaluationCancelled&) {
+    result.variables.clear();  // superseded while writing a huge value
+  }
   result.metrics.total_lines = result.lines.size();
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;
