@@ -9,8 +9,8 @@
 namespace kiv {
 namespace {
 
-// Elements copied between two checks of the cancel mark: half a megabyte.
-constexpr size_t kElementsPerCopyCheck = 65536;
+// Elements copied between two checks of the cancel mark: 128 KiB of fresh pages.
+constexpr size_t kElementsPerCopyCheck = 16384;
 
 }  // namespace
 

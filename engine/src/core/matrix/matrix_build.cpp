@@ -16,7 +16,7 @@ EvalError dimensions_exceeded(uint64_t rows, uint64_t cols) {
 }
 
 // Rows between two checks of the cancel mark in row-by-row work on a matrix of up to 1000 columns.
-constexpr uint64_t kRowsPerCancelCheck = 64;
+constexpr uint64_t kRowsPerCancelCheck = 16;
 
 bool within_limit(uint64_t rows, uint64_t cols) {
   return rows <= kMaxMatrixDimension && cols <= kMaxMatrixDimension;
@@ -125,7 +125,7 @@ Result<Matrix> matrix_flatten(const Matrix& m) {
 
 Result<Matrix> matrix_transpose(const Matrix& m) {
   if (!matrix_has_elements(m)) return m;
-  std::vector<double> data(m.entries.size());
+  KIV_TRY(std::vector<double> data, filled_elements(m.entries.size(), 0.0));
   for (uint64_t i = 0; i < m.rows; ++i) {
     if (i % kRowsPerCancelCheck == 0) {
       if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
@@ -190,7 +190,7 @@ Result<Matrix> matrix_diag(const Matrix& m) {
   if (matrix_is_vector(m)) {
     const uint64_t n = m.entries.size();
     if (n > kMaxMatrixDimension) return dimensions_exceeded(n, n);
-    std::vector<double> data(n * n, 0.0);
+    KIV_TRY(std::vector<double> data, filled_elements(n * n, 0.0));
     for (uint64_t i = 0; i < n; ++i) data[i * n + i] = m.entries[i];
     return matrix_from_data(n, n, std::move(data));
   }

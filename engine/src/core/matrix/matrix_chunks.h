@@ -1,8 +1,9 @@
 #pragma once
 
 // Making, copying and walking the elements of a large matrix in chunks, with a check of the cancel
-// mark before each chunk: a superseded evaluation never spends more than one chunk (half a
-// megabyte of elements) in such work before it stops.
+// mark before each chunk: a superseded evaluation never spends more than one chunk in such work
+// before it stops. A chunk is 128 KiB: touching fresh pages is the slow part of making a large
+// matrix, and on a busy machine one chunk of them can take milliseconds.
 
 #include <cstddef>
 #include <type_traits>
@@ -15,7 +16,7 @@
 
 namespace kiv {
 
-inline constexpr size_t kMatrixElementsPerCancelCheck = 65536;
+inline constexpr size_t kMatrixElementsPerCancelCheck = 16384;
 
 // Calls body(begin, end) for consecutive chunks of [0, count), checking the cancel mark before
 // each. body returns nothing, or a Result whose error ends the walk.
