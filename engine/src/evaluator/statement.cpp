@@ -79,6 +79,19 @@ std::vector<uint8_t> sketch(const std::vector<double>& samples, double min, doub
   return preview;
 }
 
+}  // namespace
+
+std::optional<std::string> value_unit(const Value& value) {
+  if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;
+  if (value.is<Value::Percentage>()) return std::string("%");
+  if (const auto* s = value.get_if<Value::Stream>()) {
+    if (const auto* numeric = stream_of(*s).get_if<Stream::Numeric>()) return numeric->unit;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index,
                             SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   track_piecewise_header(statement, ev);
@@ -114,15 +127,6 @@ LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_
 }
 
 }  // namespace
-
-std::optional<std::string> value_unit(const Value& value) {
-  if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;
-  if (value.is<Value::Percentage>()) return std::string("%");
-  if (const auto* s = value.get_if<Value::Stream>()) {
-    if (const auto* numeric = stream_of(*s).get_if<Stream::Numeric>()) return numeric->unit;
-  }
-  return std::nullopt;
-}
 
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
                               SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {

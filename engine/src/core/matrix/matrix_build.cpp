@@ -81,6 +81,7 @@ Result<Matrix> matrix_from_rows(std::vector<std::vector<double>> rows) {
 Result<Matrix> matrix_filled(uint64_t rows, uint64_t cols, double value) {
   if (!within_limit(rows, cols)) return dimensions_exceeded(rows, cols);
   if (rows == 0 || cols == 0) return Matrix{};
+  if (!std::isfinite(value)) return guard_element(value).error();
   KIV_TRY(std::vector<double> data, filled_elements(rows * cols, value));
   return Matrix{std::move(data), rows, cols};
 }
