@@ -20,8 +20,13 @@ mpz_class decimal_power(unsigned long exponent) {
 TEST(DecimalDigitsChecked, WritesWhatGmpWritesAtEverySize) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(20261215);
-  std::vector<mpz_class> numbers = {0, 7, -12345, decimal_power(30000), decimal_power(30000) - 1,
-                                    decimal_power(70000) + 1, -decimal_power(123457)};
+  std::vector<mpz_class> numbers = {0,
+                                    7,
+                                    -12345,
+                                    decimal_power(30000),
+                                    decimal_power(30000) - 1,
+                                    decimal_power(70000) + 1,
+                                    -decimal_power(123457)};
   for (unsigned long bits : {60000ul, 65537ul, 140000ul, 400000ul, 1700000ul}) {
     numbers.push_back(random.get_z_bits(bits));
     numbers.push_back(random.get_z_bits(bits) * decimal_power(9000));  // a long run of zeros
