@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -68,17 +69,24 @@ int64_t next_port() {
   return ++port;
 }
 
-// A sheet of `lines` copies of a slow line, after the line that makes its matrix.
-std::string slow_sheet(const char* line, int lines) {
-  std::string sheet = "m = ones(1000) + identity(1000)\n";
+// The line that makes the matrix the matrix cases read.
+constexpr const char* kMatrixSheet = "m = ones(1000) + identity(1000)\n";
+// The functions the calculus cases integrate.
+constexpr const char* kFunctionSheet =
+    "f(t) = sin(t)^2 + cos(t)^3 + 1/(1 + t^2)\ng(t) = f(t) + f(t/2) + f(t/3)\n";
+
+// A sheet of `lines` copies of a slow line, after the lines it reads.
+std::string slow_sheet(const char* first_lines, const char* line, int lines) {
+  std::string sheet = first_lines;
   for (int i = 0; i < lines; ++i) sheet += std::string(line) + "\n";
   return sheet;
 }
 
 // From the newer request to the superseded answer, the slow evaluation having run for 20 ms.
-void cancel_latency(benchmark::State& state, const char* kind) {
+void cancel_latency(benchmark::State& state, const char* first_lines, const char* line) {
   kiv::BridgeHandler::instance().set_post_function(&Replies::post);
-  const std::string slow = slow_sheet(kind, 200);
+  const std::string slow = slow_sheet(first_lines, line, 200);
+  double worst = 0;
   for (auto _ : state) {
     const int64_t superseded = next_port();
     evaluate_async(superseded, slow, "page_bench_cancel");
@@ -87,24 +95,36 @@ void cancel_latency(benchmark::State& state, const char* kind) {
     const Clock::time_point asked = Clock::now();
     evaluate_async(newer, "1 + 1", "page_bench_cancel");
     const auto [answered, status] = Replies::instance().wait_for(superseded);
-    state.SetIterationTime(std::chrono::duration<double>(answered - asked).count());
+    const double latency = std::chrono::duration<double>(answered - asked).count();
+    state.SetIterationTime(latency);
+    worst = std::max(worst, latency * 1000);
     if (status != 3) state.SkipWithError("the slow evaluation was not superseded");
     Replies::instance().wait_for(newer);
   }
+  state.counters["worst_ms"] = worst;  // the longest wait of the run
 }
-BENCHMARK_CAPTURE(cancel_latency, matrix_products, "trace(m * m)")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK_CAPTURE(cancel_latency, determinants, "det(m)")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-// The matrices made and multiplied on every line.
-BENCHMARK_CAPTURE(cancel_latency, matrices_made_per_line, "trace(ones(1000) * ones(1000))")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+
+#define KIV_CANCEL_CASE(name, first_lines, line)             \
+  BENCHMARK_CAPTURE(cancel_latency, name, first_lines, line) \
+      ->UseManualTime()                                      \
+      ->Unit(benchmark::kMillisecond)                        \
+      ->Iterations(30)
+
+// Each family of slow work, one line of it repeated 200 times.
+KIV_CANCEL_CASE(matrix_products, kMatrixSheet, "trace(m * m)");
+KIV_CANCEL_CASE(determinants, kMatrixSheet, "det(m)");
+KIV_CANCEL_CASE(matrices_made_per_line, kMatrixSheet, "trace(ones(1000) * ones(1000))");
+// Matrices made, drawn, transposed and combined, without a product.
+KIV_CANCEL_CASE(matrices_built, "", "rows(transpose(randmat(1000)) - ones(1000))");
+// A million-element matrix result, copied into the line's entry and written out.
+KIV_CANCEL_CASE(matrices_shown, "", "transpose(identity(1000))");
+KIV_CANCEL_CASE(huge_powers, "", "99999^99999");
+KIV_CANCEL_CASE(huge_factorials, "", "fact(10000)^8");
+KIV_CANCEL_CASE(long_sums, "", "sum((1..99999) * 3)");
+KIV_CANCEL_CASE(integrals_of_user_functions, kFunctionSheet, "integral(g, 0, 5)");
+KIV_CANCEL_CASE(expansions, "", "expand((x + y + 1)^40)");
+KIV_CANCEL_CASE(factoring, "", "factor(x^20 + x^19 + x + 3)");
+KIV_CANCEL_CASE(polynomial_roots, "", "solve(x^7 + 3*x^2 + 1 = 0, x)");
 
 // Request to answer of the thousand-line sheet, unchanged between requests.
 void BM_SheetRoundTripAsync(benchmark::State& state) {

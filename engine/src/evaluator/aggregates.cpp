@@ -8,6 +8,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/model/value_copy.h"
 
 namespace kiv {
 namespace {
@@ -131,7 +132,7 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
 
 EvalResult previous_line_value(const Evaluator& ev) {
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
-    if (it->value) return *it->value;
+    if (it->value) return copy_value_checked(*it->value);
   }
   return EvalError::message("No previous evaluated line available");
 }

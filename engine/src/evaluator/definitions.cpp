@@ -1,6 +1,7 @@
 #include <type_traits>
 
 #include "kiv/engine/evaluator/eval_nodes.h"
+#include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
@@ -26,7 +27,8 @@ EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev) {
   EvalResult outcome = eval_expr(child_of(node.value), ev);
   if (!outcome.ok()) return outcome;
   relabel_control(*outcome, node.name);
-  scope_set(ev, node.name, *outcome);
+  KIV_TRY(Value bound, copy_value_checked(*outcome));
+  scope_set(ev, node.name, std::move(bound));
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/plot_bounds.h"
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -44,8 +45,9 @@ void count_line(const LineRecord& record, DocumentMetrics& metrics) {
   }
 }
 
-LineEntry entry_of(const LineRecord& record, std::string_view text, uint64_t line_number) {
-  return LineEntry{std::string(text), record.value,       record.error_message,
+LineEntry entry_of(const LineRecord& record, std::optional<Value> value, std::string_view text,
+                   uint64_t line_number) {
+  return LineEntry{std::string(text), std::move(value),   record.error_message,
                    line_number,       record.is_subtotal, record.is_grand_total};
 }
 
@@ -112,7 +114,13 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
     count_line(record, result.metrics);
-    ev.lines.push_back(entry_of(record, pieces[i], i + 1));
+    std::optional<Value> seen;  // the value later lines read, a copy of the record's
+    if (record.value) {
+      Result<Value> copy = copy_value_checked(*record.value);
+      if (!copy.ok()) break;  // superseded while copying a large matrix
+      seen = std::move(copy).value();
+    }
+    ev.lines.push_back(entry_of(record, std::move(seen), pieces[i], i + 1));
     result.lines.push_back(std::move(record));
   }
   if (text.ends_with('\n')) {
@@ -123,7 +131,11 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
 
   // A superseded evaluation's records are dropped: its variables are not formatted (a large
   // matrix takes long to show).
-  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
+  try {
+    if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
+  } catch (const EvaluationCancelled&) {
+    result.variables.clear();  // superseded while writing a huge value
+  }
   result.metrics.total_lines = result.lines.size();
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;

@@ -6,6 +6,7 @@
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
@@ -57,7 +58,7 @@ ClockReading read_clock(const Evaluator& ev) {
 }
 
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
-  if (const Value* bound = scope_get(ev, node.name)) return *bound;
+  if (const Value* bound = scope_get(ev, node.name)) return copy_value_checked(*bound);
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(node.name)));
   if (kind != kNoAggregateKind) return aggregate_totals(ev, static_cast<AggregateKind>(kind), std::nullopt);
@@ -70,7 +71,7 @@ EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
   for (const LineEntry& entry : ev.lines) {
     if (entry.line_number != node.line) continue;
     if (!entry.value) return out_of_range;
-    return *entry.value;
+    return copy_value_checked(*entry.value);
   }
   return out_of_range;
 }

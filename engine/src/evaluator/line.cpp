@@ -11,6 +11,7 @@
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/evaluator/statement.h"
 #include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/statement_parser.h"
 
@@ -108,7 +109,9 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   const TotalFlags flags = total_flags(*statement);
   LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
                                          flags.is_grand_total, ev);
-  if (!record.is_error) {
+  // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
+  // cut short, and its parse would be served to every later evaluation of the line.
+  if (!record.is_error && !evaluation_cancelled()) {
     remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(*statement));
   }
   return record;

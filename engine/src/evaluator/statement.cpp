@@ -8,6 +8,7 @@
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -89,8 +90,10 @@ std::optional<std::string> value_unit(const Value& value) {
   return std::nullopt;
 }
 
-LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+namespace {
+
+LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index,
+                            SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   track_piecewise_header(statement, ev);
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;
@@ -121,6 +124,21 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
     record.is_blank = true;
   }
   return record;
+}
+
+}  // namespace
+
+LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
+                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+  try {
+    return statement_record(statement, raw, line_index, tokens, is_subtotal, is_grand_total, ev);
+  } catch (const EvaluationCancelled&) {
+    // Superseded inside a routine without an error path (a long expansion, a long text).
+    LineRecord record = base_record(raw, line_index, std::move(tokens), is_subtotal, is_grand_total);
+    record.is_error = true;
+    record.error_message = eval_error_display(cancelled_error());
+    return record;
+  }
 }
 
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {

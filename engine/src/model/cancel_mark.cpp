@@ -29,4 +29,8 @@ Result<std::monostate> cancel_check() {
   return std::monostate{};
 }
 
+void throw_if_cancelled() {
+  if (evaluation_cancelled()) throw EvaluationCancelled{};
+}
+
 }  // namespace kiv

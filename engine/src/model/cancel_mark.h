@@ -45,4 +45,12 @@ EvalError cancelled_error();
 //   if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
 Result<std::monostate> cancel_check();
 
+// Thrown where deep routines without an error path of their own (symbolic algebra, long display
+// texts) find the evaluation superseded; the built-in call and the statement that reach them turn
+// it into the cancelled error. It is no std::exception, so no handler mistakes it for a fault.
+struct EvaluationCancelled {};
+
+// Throws EvaluationCancelled once the evaluation running on this thread has been superseded.
+void throw_if_cancelled();
+
 }  // namespace kiv

@@ -40,10 +40,10 @@ TEST(MatrixConstruction, TheTypesRules) {
   EXPECT_EQ(matrix_identity(1001).error(),
             EvalError::message("Matrix dimension 1001 exceeds maximum supported dimension of 1000"));
   EXPECT_EQ(matrix_reshape(Matrix{{1, 2}, 1, 2}, UINT64_MAX, 2).error(), EvalError(EvalError::Overflow{}));
-  const Matrix flat = matrix_flatten(Matrix{});
+  const Matrix flat = matrix_flatten(Matrix{}).value();
   EXPECT_EQ(flat.rows, 1u);
   EXPECT_EQ(flat.cols, 0u);
-  const Matrix back = matrix_transpose(flat);
+  const Matrix back = matrix_transpose(flat).value();
   EXPECT_EQ(back.rows, 1u);
   EXPECT_EQ(back.cols, 0u);
   EXPECT_EQ(matrix_div_scalar(Matrix{}, 0).error(), EvalError(EvalError::DivisionByZero{}));

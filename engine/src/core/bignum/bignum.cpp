@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "kiv/engine/core/bignum/decimal_digits.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -133,7 +134,7 @@ std::string format_bigint_radix(const mpz_class& n, IntegerForm form, uint8_t wi
 
 std::string format_bigint_scientific(const mpz_class& n) {
   if (sgn(n) == 0) return "0.0000e0";
-  const std::string digits = mpz_class(abs(n)).get_str(10);
+  const std::string digits = decimal_digits_checked(abs(n));
   std::string out = sgn(n) < 0 ? "-" : "";
   out += digits[0];
   out += '.';
@@ -144,7 +145,7 @@ std::string format_bigint_scientific(const mpz_class& n) {
 }
 
 std::string bigint_decimal_text(const mpz_class& n) {
-  if (!n.fits_slong_p()) return n.get_str(10);
+  if (!n.fits_slong_p()) return decimal_digits_checked(n);
   char buffer[24];
   auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), n.get_si());
   (void)ec;  // 24 bytes hold every 64-bit value

@@ -34,9 +34,10 @@ Result<Matrix> matrix_filled(uint64_t rows, uint64_t cols, double value);
 Result<Matrix> matrix_identity(uint64_t n);
 Result<Matrix> matrix_reshape(const Matrix& m, uint64_t rows, uint64_t cols);
 // One row of every element (1 x 0 for the empty matrix); not held to the dimension limit.
-Matrix matrix_flatten(const Matrix& m);
-Matrix matrix_transpose(const Matrix& m);
-std::vector<std::vector<double>> matrix_to_rows(const Matrix& m);
+// These three fail only when the evaluation is cancelled while they copy.
+Result<Matrix> matrix_flatten(const Matrix& m);
+Result<Matrix> matrix_transpose(const Matrix& m);
+Result<std::vector<std::vector<double>>> matrix_to_rows(const Matrix& m);
 
 // Access; indices are 1-based, and 0 is out of bounds.
 Result<double> matrix_get(const Matrix& m, uint64_t row, uint64_t col);

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_chunks.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -17,15 +18,12 @@ std::string two_shapes(const Matrix& a, const Matrix& b) {
 
 // Applies f to every element in row-major order; the first element whose result is not finite
 // decides the error.
-// Elements between two checks of the cancel mark in element-wise work.
-constexpr size_t kElementsPerCancelCheck = 65536;
-
 template <class F>
 Result<Matrix> map_elements(const Matrix& m, F f) {
   std::vector<double> data;
   data.reserve(m.entries.size());
   for (size_t i = 0; i < m.entries.size(); ++i) {
-    if (i % kElementsPerCancelCheck == 0) {
+    if (i % kMatrixElementsPerCancelCheck == 0) {
       if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     }
     KIV_TRY(double x, f(m.entries[i]));
@@ -39,7 +37,7 @@ Result<Matrix> combine_elements(const Matrix& a, const Matrix& b, F f) {
   std::vector<double> data;
   data.reserve(a.entries.size());
   for (size_t i = 0; i < a.entries.size(); ++i) {
-    if (i % kElementsPerCancelCheck == 0) {
+    if (i % kMatrixElementsPerCancelCheck == 0) {
       if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     }
     KIV_TRY(double x, guard_element(f(a.entries[i], b.entries[i])));
@@ -112,7 +110,7 @@ Result<Matrix> matrix_multiply(const Matrix& a, const Matrix& b) {
   // is allocated.
   if (r == 0 || c == 0 || r > kMaxMatrixDimension || c > kMaxMatrixDimension)
     return matrix_from_data(r, c, {});
-  std::vector<double> result(r * c, 0.0);
+  KIV_TRY(std::vector<double> result, filled_elements(r * c, 0.0));
   for (uint64_t k0 = 0; k0 < n; k0 += kProductBlock) {
     const uint64_t k1 = std::min(n, k0 + kProductBlock);
     for (uint64_t i = 0; i < r; ++i) {

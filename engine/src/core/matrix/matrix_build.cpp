@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_chunks.h"
 
 namespace kiv {
 namespace {
@@ -13,6 +14,9 @@ EvalError dimensions_exceeded(uint64_t rows, uint64_t cols) {
   return EvalError::message("Matrix dimensions " + matrix_shape_text(rows, cols) +
                             " exceed maximum supported dimension of " + std::to_string(kMaxMatrixDimension));
 }
+
+// Rows between two checks of the cancel mark in row-by-row work on a matrix of up to 1000 columns.
+constexpr uint64_t kRowsPerCancelCheck = 16;
 
 bool within_limit(uint64_t rows, uint64_t cols) {
   return rows <= kMaxMatrixDimension && cols <= kMaxMatrixDimension;
@@ -41,9 +45,14 @@ Result<Matrix> matrix_from_data(uint64_t rows, uint64_t cols, std::vector<double
     return EvalError::message("Matrix data length " + std::to_string(data.size()) +
                               " does not match dimensions " + matrix_shape_text(rows, cols));
   }
-  for (double x : data) {
-    if (!std::isfinite(x)) return guard_element(x).error();
-  }
+  KIV_TRY(std::monostate checked,
+          for_each_element_chunk(data.size(), [&](size_t begin, size_t end) -> Result<double> {
+            for (size_t i = begin; i < end; ++i) {
+              if (!std::isfinite(data[i])) return guard_element(data[i]).error();
+            }
+            return 0.0;
+          }));
+  (void)checked;
   return Matrix{std::move(data), rows, cols};
 }
 
@@ -60,14 +69,21 @@ Result<Matrix> matrix_from_rows(std::vector<std::vector<double>> rows) {
   if (!within_limit(rows.size(), cols)) return dimensions_exceeded(rows.size(), cols);
   std::vector<double> data;
   data.reserve(rows.size() * cols);
-  for (const auto& row : rows) data.insert(data.end(), row.begin(), row.end());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i % kRowsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
+    data.insert(data.end(), rows[i].begin(), rows[i].end());
+  }
   return matrix_from_data(rows.size(), cols, std::move(data));
 }
 
 Result<Matrix> matrix_filled(uint64_t rows, uint64_t cols, double value) {
   if (!within_limit(rows, cols)) return dimensions_exceeded(rows, cols);
   if (rows == 0 || cols == 0) return Matrix{};
-  return matrix_from_data(rows, cols, std::vector<double>(rows * cols, value));
+  if (!std::isfinite(value)) return guard_element(value).error();
+  KIV_TRY(std::vector<double> data, filled_elements(rows * cols, value));
+  return Matrix{std::move(data), rows, cols};
 }
 
 Result<Matrix> matrix_zeros(uint64_t rows, uint64_t cols) {
@@ -85,7 +101,7 @@ Result<Matrix> matrix_identity(uint64_t n) {
                               std::to_string(kMaxMatrixDimension));
   }
   if (n == 0) return Matrix{};
-  std::vector<double> data(n * n, 0.0);
+  KIV_TRY(std::vector<double> data, filled_elements(n * n, 0.0));
   for (uint64_t i = 0; i < n; ++i) data[i * n + i] = 1.0;
   return Matrix{std::move(data), n, n};
 }
@@ -98,27 +114,36 @@ Result<Matrix> matrix_reshape(const Matrix& m, uint64_t rows, uint64_t cols) {
                               " elements into " + matrix_shape_text(rows, cols) + " (requires " +
                               std::to_string(wanted) + " elements)");
   }
-  return matrix_from_data(rows, cols, m.entries);
+  if (rows > kMaxMatrixDimension || cols > kMaxMatrixDimension) return dimensions_exceeded(rows, cols);
+  KIV_TRY(std::vector<double> data, copied_elements(m.entries.data(), m.entries.size()));
+  return matrix_from_data(rows, cols, std::move(data));
 }
 
-Matrix matrix_flatten(const Matrix& m) {
-  return Matrix{m.entries, 1, m.entries.size()};
+Result<Matrix> matrix_flatten(const Matrix& m) {
+  KIV_TRY(std::vector<double> data, copied_elements(m.entries.data(), m.entries.size()));
+  return Matrix{std::move(data), 1, m.entries.size()};
 }
 
-Matrix matrix_transpose(const Matrix& m) {
+Result<Matrix> matrix_transpose(const Matrix& m) {
   if (!matrix_has_elements(m)) return m;
-  std::vector<double> data(m.entries.size());
+  KIV_TRY(std::vector<double> data, filled_elements(m.entries.size(), 0.0));
   for (uint64_t i = 0; i < m.rows; ++i) {
+    if (i % kRowsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
     for (uint64_t j = 0; j < m.cols; ++j) data[j * m.rows + i] = m.entries[i * m.cols + j];
   }
   return Matrix{std::move(data), m.cols, m.rows};
 }
 
-std::vector<std::vector<double>> matrix_to_rows(const Matrix& m) {
+Result<std::vector<std::vector<double>>> matrix_to_rows(const Matrix& m) {
   std::vector<std::vector<double>> rows;
   if (!matrix_has_elements(m)) return rows;
   rows.reserve(m.rows);
   for (uint64_t i = 0; i < m.rows; ++i) {
+    if (i % kRowsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
     const auto start = m.entries.begin() + static_cast<std::ptrdiff_t>(i * m.cols);
     rows.emplace_back(start, start + static_cast<std::ptrdiff_t>(m.cols));
   }
@@ -166,7 +191,7 @@ Result<Matrix> matrix_diag(const Matrix& m) {
   if (matrix_is_vector(m)) {
     const uint64_t n = m.entries.size();
     if (n > kMaxMatrixDimension) return dimensions_exceeded(n, n);
-    std::vector<double> data(n * n, 0.0);
+    KIV_TRY(std::vector<double> data, filled_elements(n * n, 0.0));
     for (uint64_t i = 0; i < n; ++i) data[i * n + i] = m.entries[i];
     return matrix_from_data(n, n, std::move(data));
   }

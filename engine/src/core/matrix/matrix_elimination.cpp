@@ -112,7 +112,7 @@ Result<double> determinant_3x3(const std::vector<double>& a) {
 }
 
 Result<double> determinant_by_elimination(const Matrix& m) {
-  Rows rows = matrix_to_rows(m);
+  KIV_TRY(Rows rows, matrix_to_rows(m));
   const size_t n = rows.size();
   double det = 1;
   for (size_t k = 0; k < n; ++k) {
@@ -173,7 +173,7 @@ Result<Matrix> matrix_inverse(const Matrix& m) {
     }
     return matrix_from_data(2, 2, std::move(data));
   }
-  Rows rows = matrix_to_rows(m);
+  KIV_TRY(Rows rows, matrix_to_rows(m));
   for (uint64_t i = 0; i < n; ++i) {
     rows[i].resize(2 * n, 0.0);
     rows[i][n + i] = 1.0;
@@ -217,7 +217,7 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
                               " rows, but b has " + std::to_string(b.rows) + " rows");
   }
   const uint64_t n = a.rows, m = b.cols;
-  Rows rows = matrix_to_rows(a);
+  KIV_TRY(Rows rows, matrix_to_rows(a));
   for (uint64_t i = 0; i < n; ++i) {
     rows[i].insert(rows[i].end(), b.entries.begin() + static_cast<std::ptrdiff_t>(i * m),
                    b.entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * m));
@@ -229,7 +229,7 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
 
 Result<Matrix> matrix_rref(const Matrix& m) {
   if (!matrix_has_elements(m)) return m;
-  Rows rows = matrix_to_rows(m);
+  KIV_TRY(Rows rows, matrix_to_rows(m));
   size_t r = 0;
   for (size_t k = 0; k < m.cols && r < rows.size(); ++k) {
     size_t found = r;
@@ -258,7 +258,8 @@ Result<uint64_t> matrix_rank(const Matrix& m) {
   if (!matrix_has_elements(m)) return uint64_t{0};
   KIV_TRY(Matrix reduced, matrix_rref(m));
   uint64_t rank = 0;
-  for (const auto& row : matrix_to_rows(reduced)) {
+  KIV_TRY(Rows reduced_rows, matrix_to_rows(reduced));
+  for (const auto& row : reduced_rows) {
     for (double x : row) {
       if (std::fabs(x) > kRankThreshold) {
         ++rank;

@@ -82,7 +82,7 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   }
   KIV_TRY(Matrix v, matrix_from_data(n, width, std::move(powers)));
   KIV_TRY(Matrix column, matrix_from_data(n, 1, std::vector<double>(y.begin(), y.end())));
-  const Matrix vt = matrix_transpose(v);
+  KIV_TRY(const Matrix vt, matrix_transpose(v));
   KIV_TRY(Matrix normal, matrix_multiply(vt, v));
   KIV_TRY(Matrix right, matrix_multiply(vt, column));
   KIV_TRY(Matrix solution, matrix_solve(normal, right));

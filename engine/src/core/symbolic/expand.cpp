@@ -10,6 +10,7 @@
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/core/symbolic/term_sum.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -150,6 +151,7 @@ SumPart distribute_right(const Operand& left, const Operand& right, Top left_top
 
 // Callers bound the work first: distribution_fits for a product, power_expansion_fits for a power.
 SumPart distribute(const Operand& left, const Operand& right, bool collected) {
+  throw_if_cancelled();
   const Top lt = top_of(left);
   const Top rt = top_of(right);
   if (left_rule_applies(lt, rt)) return distribute_left(left, right, rt);

@@ -4,6 +4,7 @@
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -57,6 +58,7 @@ class DisplayWriter {
 
   // A sum whose right operand is negative reads as a difference.
   void write_sum(const SymExpr& e, unsigned level) {
+    throw_if_cancelled();  // the text of a sum of very many terms takes long to write
     const bool bracket = level >= 2;
     if (bracket) out += '(';
     write(e.left(), 1);

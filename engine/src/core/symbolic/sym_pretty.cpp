@@ -7,6 +7,7 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -45,6 +46,7 @@ std::string imaginary_text(const mpq_class& magnitude) {
 std::string pretty(const SymExpr& e, unsigned level);
 
 std::string sum_text(const SymExpr& e, unsigned level) {
+  throw_if_cancelled();  // the text of a sum of very many terms takes long to write
   std::string text = pretty(e.left(), 1);
   const SymExpr& right = e.right();
   if (right.kind() == SymKind::Rational && sgn(right.rational_value()) < 0) {

@@ -8,6 +8,7 @@
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
 namespace {
@@ -89,6 +90,7 @@ void TermSum::append_group(const mpq_class& coefficient, SymExpr term, size_t ha
 }
 
 void TermSum::add(const mpq_class& coefficient, SymExpr term) {
+  throw_if_cancelled();  // a sum of many terms is where long expansions spend their time
   const mpq_class* number = nullptr;
   mpq_class float_value;
   if (term.kind() == SymKind::Rational) {

@@ -14,6 +14,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -77,6 +78,9 @@ class PointContext {
 
   EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
     if (CalculusWork::exhausted()) return step_cap_error();
+    // Every point starts from the same budget, so the step counter alone might never come round
+    // to reading the cancel mark: it is read here, once per point.
+    if (evaluation_cancelled()) return cancelled_error();
     std::vector<SavedBinding> saved;
     saved.reserve(bindings.size());
     for (const auto& [param, x] : bindings) {

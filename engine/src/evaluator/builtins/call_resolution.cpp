@@ -9,6 +9,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/user_functions.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -41,7 +42,11 @@ EvalResult call_activity(ActivityKind kind, const std::vector<Expr>& args, Evalu
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,
                         Evaluator& ev) {
   if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
-  return entry.handler(BuiltinCall{name, args, ev});
+  try {
+    return entry.handler(BuiltinCall{name, args, ev});
+  } catch (const EvaluationCancelled&) {
+    return cancelled_error();  // superseded inside a routine without an error path
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ EvalResult builtin_inv(const BuiltinCall& call) {
 EvalResult builtin_transpose(const BuiltinCall& call) {
   return matrix_or_number(
       call, "transpose expects a matrix",
-      [](const Matrix& m) -> EvalResult { return Value(matrix_transpose(m)); },
+      [](const Matrix& m) -> EvalResult { return matrix_value(matrix_transpose(m)); },
       [](double x) -> EvalResult { return Value::number(x); });
 }
 

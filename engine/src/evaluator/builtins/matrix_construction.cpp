@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_chunks.h"
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -76,11 +77,19 @@ double four_places(double x) {
   return std::round(x * 10000) / 10000;
 }
 
-EvalResult random_unit_matrix(Shape shape) {
-  KIV_TRY(Matrix zeros, matrix_zeros(shape.rows, shape.cols));
-  std::vector<double> data(zeros.entries.size());
-  for (double& x : data) x = four_places(random_unit());
+// A random matrix of `shape`, its elements drawn in row-major order. A shape over the limit or
+// without elements gives what zeros() gives for it, before anything is drawn.
+template <class Draw>
+EvalResult random_matrix(Shape shape, Draw draw) {
+  if (shape.rows == 0 || shape.cols == 0 || shape.rows > kMaxMatrixDimension ||
+      shape.cols > kMaxMatrixDimension)
+    return matrix_value(matrix_zeros(shape.rows, shape.cols));
+  KIV_TRY(std::vector<double> data, drawn_elements(shape.rows * shape.cols, draw));
   return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(data)));
+}
+
+EvalResult random_unit_matrix(Shape shape) {
+  return random_matrix(shape, [] { return four_places(random_unit()); });
 }
 
 int64_t saturated_i64(double x) {
@@ -90,19 +99,16 @@ int64_t saturated_i64(double x) {
 }
 
 EvalResult random_bounded_matrix(Shape shape, double min, double max) {
-  KIV_TRY(Matrix zeros, matrix_zeros(shape.rows, shape.cols));
-  std::vector<double> data(zeros.entries.size());
   const bool whole = min - std::trunc(min) == 0 && max - std::trunc(max) == 0;
   if (whole) {
     const int64_t lo = saturated_i64(std::fmin(min, max)), hi = saturated_i64(std::fmax(min, max));
-    for (double& x : data) x = static_cast<double>(lo == hi ? lo : random_int_inclusive(lo, hi));
-  } else {
-    for (double& x : data) {
-      KIV_TRY(double drawn, random_between(min, max));
-      x = four_places(drawn);
-    }
+    return random_matrix(
+        shape, [lo, hi] { return static_cast<double>(lo == hi ? lo : random_int_inclusive(lo, hi)); });
   }
-  return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(data)));
+  return random_matrix(shape, [min, max]() -> Result<double> {
+    KIV_TRY(double drawn, random_between(min, max));
+    return four_places(drawn);
+  });
 }
 
 }  // namespace
@@ -214,7 +220,7 @@ EvalResult builtin_reshape(const BuiltinCall& call) {
 
 EvalResult builtin_flatten(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
-  if (const auto* m = only.get_if<Value::Matrix>()) return Value(matrix_flatten(*m));
+  if (const auto* m = only.get_if<Value::Matrix>()) return matrix_value(matrix_flatten(*m));
   if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
   return EvalError::message("flatten expects a matrix");
 }

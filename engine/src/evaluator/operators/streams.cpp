@@ -9,12 +9,15 @@
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
 namespace {
 
 constexpr uint64_t kMaxRangeElements = 100000;
+// Elements paired between two checks of the cancel mark (a stream has up to 100,000).
+constexpr uint64_t kStreamElementsPerCancelCheck = 1024;
 
 // An element the stream cannot produce counts as empty.
 Value element_at(const Stream& stream, uint64_t index) {
@@ -34,6 +37,9 @@ EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pai
   std::vector<Value> results;
   results.reserve(n);
   for (uint64_t i = 0; i < n; ++i) {
+    if (i % kStreamElementsPerCancelCheck == 0) {
+      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
+    }
     auto [left, right] = pair_at(i);
     KIV_TRY(Value element, apply_binary_op(std::move(left), op, std::move(right), ev));
     results.push_back(std::move(element));
