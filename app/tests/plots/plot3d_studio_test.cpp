@@ -36,7 +36,7 @@ class Plot3dStudioTest : public QObject {
           m_opened << name << html;
           return true;
         },
-        [] { return std::optional<QString>(QStringLiteral("<script src=\"test-library.js\"></script>")); });
+        [] { return QStringLiteral("<script src=\"test-library.js\"></script>"); });
     m_studio->resize(940, 720);
     m_studio->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_studio.get()));

@@ -31,6 +31,10 @@ ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_pane
 void ModalBarrier::relayout() {
   if (!parentWidget()) return;
   setGeometry(parentWidget()->rect());
+  if (m_options.placePanel) {
+    m_panel->setGeometry(m_options.placePanel(size()));
+    return;
+  }
   const QSize wanted = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
   m_panel->setGeometry(panelGeometry(size(), wanted, m_options));
 }

@@ -34,6 +34,7 @@ struct Surface3dView {
   bool showColorbar = true;
   double opacity = 1;
   std::optional<QPointF> hoverPosition;
+  double hoverOpacity = 1;  // the read-out fades in from 0 when the pointer comes onto the canvas
   bool operator==(const Surface3dView&) const = default;
 };
 
