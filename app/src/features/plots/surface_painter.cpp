@@ -272,46 +272,55 @@ int surfaceContourSegments(const QPointF* corners, const double* values, std::ar
   return count;
 }
 
-// One cell as the paint needs it: its sort key, colour-map position, facing and first corner.
+// One cell as the paint needs it, small so that the depth sort moves little: its sort key,
+// colour-map position, facing and first corner (j, k); the others follow from the grid.
 struct SurfaceDrawQuad {
-  double depth;
-  double value;
-  double facing;
-  size_t corners[4];
+  float depth;
+  float value;
+  float facing;
+  uint32_t first;
 };
 
 // The floor and the depth-sorted quads with their outlines and contours, rasterised into a
 // transparent layer that is then laid over the box in one image draw. Blending each shape over the
 // layer and the layer over the canvas gives the same colours as blending each shape over the
 // canvas.
-void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene, const Surface3dView& view) {
+void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene, const Surface3dView& view,
+                       SurfacePaintQuality quality) {
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   QImage layer(static_cast<int>(std::ceil(size.width() * ratio)),
                static_cast<int>(std::ceil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
   if (layer.isNull()) return;
   layer.fill(Qt::transparent);
   SurfaceRaster raster(layer);
+  raster.setDraft(quality == SurfacePaintQuality::draft);
   const std::vector<SurfacePoint>& points = scene.points;
 
   std::vector<SurfaceDrawQuad> quads;
   quads.reserve((scene.grid.rows - 1) * (scene.grid.cols - 1));
   forEachSurfaceCell(scene.grid, points, [&](size_t, size_t, const size_t(&index)[4]) {
-    SurfaceDrawQuad quad{0, 0, 0, {index[0], index[1], index[2], index[3]}};
+    double depth = 0, value = 0;
     QPointF corners[4];
     for (int c = 0; c < 4; ++c) {
       const SurfacePoint& point = points[index[c]];
-      quad.depth += point.depth / 4;
-      quad.value += point.t / 4;
+      depth += point.depth / 4;
+      value += point.t / 4;
       corners[c] = point.screen;
     }
-    quad.facing = surfaceFacing(corners);
-    quads.push_back(quad);
+    quads.push_back({static_cast<float>(depth), static_cast<float>(value),
+                     static_cast<float>(surfaceFacing(corners)), static_cast<uint32_t>(index[0])});
   });
+  const size_t rows = scene.grid.rows;
+  const auto cornersOf = [rows](const SurfaceDrawQuad& quad) {
+    const size_t first = quad.first;
+    return std::array<size_t, 4>{first, first + 1, first + rows + 1, first + rows};
+  };
 
   if (view.showFloor) {
     for (const SurfaceDrawQuad& quad : quads) {
-      const QPointF floor[4] = {points[quad.corners[0]].floor * ratio, points[quad.corners[1]].floor * ratio,
-                                points[quad.corners[2]].floor * ratio, points[quad.corners[3]].floor * ratio};
+      const std::array<size_t, 4> at = cornersOf(quad);
+      const QPointF floor[4] = {points[at[0]].floor * ratio, points[at[1]].floor * ratio,
+                                points[at[2]].floor * ratio, points[at[3]].floor * ratio};
       raster.fillQuad(
           floor, qPremultiply(withAlpha(getColormapColor(view.colormap, quad.value).toRgb(), 55).rgba()));
     }
@@ -323,9 +332,9 @@ void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene
   const QRgb faintOutline = qPremultiply(qRgba(0, 0, 0, 50));
   const QRgb contourColor = qPremultiply(qRgba(255, 255, 255, 160));
   for (const SurfaceDrawQuad& quad : quads) {
-    const QPointF corners[4] = {
-        points[quad.corners[0]].screen * ratio, points[quad.corners[1]].screen * ratio,
-        points[quad.corners[2]].screen * ratio, points[quad.corners[3]].screen * ratio};
+    const std::array<size_t, 4> at = cornersOf(quad);
+    const QPointF corners[4] = {points[at[0]].screen * ratio, points[at[1]].screen * ratio,
+                                points[at[2]].screen * ratio, points[at[3]].screen * ratio};
     if (fill) raster.fillQuad(corners, qPremultiply(surfaceFillColor(quad.value, quad.facing, view).rgba()));
     if (view.renderMode != Plot3dRenderMode::surface) {
       const QRgb outline =
@@ -334,8 +343,7 @@ void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene
       for (int e = 0; e < 4; ++e) raster.drawLine(corners[e], corners[(e + 1) & 3], outline, 0.85 * ratio);
     }
     if (view.showContours) {
-      const double values[4] = {points[quad.corners[0]].t, points[quad.corners[1]].t,
-                                points[quad.corners[2]].t, points[quad.corners[3]].t};
+      const double values[4] = {points[at[0]].t, points[at[1]].t, points[at[2]].t, points[at[3]].t};
       std::array<QPointF, 2> segments[9];
       const int count = surfaceContourSegments(corners, values, segments);
       for (int n = 0; n < count; ++n)
@@ -421,7 +429,8 @@ std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const Surf
   return hover;
 }
 
-void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view) {
+void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
+                    SurfacePaintQuality quality) {
   const std::optional<Plot3dGrid> grid = checkedPlot3dGrid(plot);
   if (!grid) return;
   SurfaceScene scene;
@@ -430,7 +439,7 @@ void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, c
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (view.showBox) drawSurfaceBox(painter, plot, SurfaceCamera(view, size), view);
-  paintSurfaceQuads(painter, size, scene, view);
+  paintSurfaceQuads(painter, size, scene, view, quality);
   if (view.hoverPosition && view.hoverOpacity > 0) {
     painter.setOpacity(std::clamp(view.hoverOpacity, 0.0, 1.0));
     drawSurfaceHover(painter, plot, scene, *view.hoverPosition);
