@@ -76,6 +76,21 @@ Plot3dCanvas::Plot3dCanvas(const Plot3dDataDto& plot, Plot3dStudioState& state, 
   setMinimumSize(120, 120);
   m_hoverFrames.setInterval(16);
   connect(&m_hoverFrames, &QTimer::timeout, this, &Plot3dCanvas::hoverFadeFrame);
+  m_restTimer.setSingleShot(true);
+  m_restTimer.setInterval(kRestMs);
+  connect(&m_restTimer, &QTimer::timeout, this, &Plot3dCanvas::settle);
+}
+
+void Plot3dCanvas::markMoving() {
+  m_drafting = true;
+  m_restTimer.start();
+}
+
+void Plot3dCanvas::settle() {
+  m_restTimer.stop();
+  if (!m_drafting) return;
+  m_drafting = false;
+  update();
 }
 
 void Plot3dCanvas::hoverFadeFrame() {
@@ -85,10 +100,20 @@ void Plot3dCanvas::hoverFadeFrame() {
 }
 
 void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                     static_cast<int>(std::ceil(height() * ratio)));
+  if (m_frame.size() != pixels) m_frame = QImage(pixels, QImage::Format_RGB32);
+  m_frame.setDevicePixelRatio(ratio);
+  {
+    QPainter frame(&m_frame);
+    frame.setRenderHint(QPainter::Antialiasing);
+    frame.fillRect(rect(), AppTokens::current().bgPrimary());
+    paintSurface3d(frame, size(), m_plot, m_state.view(),
+                   m_drafting ? SurfacePaintQuality::draft : SurfacePaintQuality::full);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), AppTokens::current().bgPrimary());
-  paintSurface3d(painter, size(), m_plot, m_state.view());
+  painter.drawImage(QPointF(0, 0), m_frame);
 }
 
 void Plot3dCanvas::mousePressEvent(QMouseEvent* event) {
@@ -102,6 +127,7 @@ void Plot3dCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPointF delta = event->position() - *m_dragFrom;
     m_dragFrom = event->position();
     m_state.drag(delta.x(), delta.y(), event->modifiers() & Qt::ShiftModifier);
+    markMoving();
     m_changed();
     return;
   }
@@ -131,6 +157,7 @@ void Plot3dCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 void Plot3dCanvas::wheelEvent(QWheelEvent* event) {
   event->accept();
   m_state.wheel(event->angleDelta().y() > 0 ? -1.0 : 1.0);
+  markMoving();
   m_changed();
 }
 
@@ -427,6 +454,7 @@ QString Plot3dStudio::domainText() const {
 void Plot3dStudio::orbitFrame() {
   if (!m_state.autoRotate()) return;
   m_state.orbitTick();
+  m_canvas->markMoving();
   refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -33,6 +34,15 @@ class Plot3dCanvas : public QWidget {
   void hoverFadeFrame();
   bool hoverFadeRunning() const { return m_hoverFrames.isActive(); }
 
+  // While the surface moves (a drag, the wheel, the auto orbit) frames are painted as drafts; a
+  // full paint follows when it has rested for kRestMs.
+  static constexpr int kRestMs = 150;
+  void markMoving();
+  bool drafting() const { return m_drafting; }
+  // The surface has come to rest: paints in full again.
+  void settle();
+  bool settleTimerActive() const { return m_restTimer.isActive(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -49,6 +59,11 @@ class Plot3dCanvas : public QWidget {
   std::optional<QPointF> m_dragFrom;
   Plot3dHoverFade m_hoverFade;
   QTimer m_hoverFrames;
+  bool m_drafting = false;
+  QTimer m_restTimer;
+  // The canvas paints into this image, kept at its size, and shows it; the surface's rasteriser
+  // writes straight into it.
+  QImage m_frame;
 };
 
 // The large interactive window of a 3-D surface: a header with the title, grid size, exports,

@@ -281,18 +281,34 @@ struct SurfaceDrawQuad {
   uint32_t first;
 };
 
-// The floor and the depth-sorted quads with their outlines and contours, rasterised into a
-// transparent layer that is then laid over the box in one image draw. Blending each shape over the
-// layer and the layer over the canvas gives the same colours as blending each shape over the
-// canvas.
+// The image a painter paints on when the surface can be rasterised straight into it: a
+// premultiplied or opaque 32-bit image, not clipped, not transformed beyond its pixel ratio.
+QImage* surfaceDirectTarget(QPainter& painter, qreal ratio) {
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image || painter.hasClipping()) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const bool format =
+      image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
+  if (!format || painter.deviceTransform() != QTransform::fromScale(ratio, ratio)) return nullptr;
+  return image;
+}
+
+// The floor and the depth-sorted quads with their outlines and contours, rasterised straight into
+// the canvas's image when it can be, else into a transparent layer that is then laid over the box
+// in one image draw. Blending each shape over the layer and the layer over the canvas gives the same
+// colours as blending each shape over the canvas.
 void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene, const Surface3dView& view,
                        SurfacePaintQuality quality) {
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  QImage layer(static_cast<int>(std::ceil(size.width() * ratio)),
-               static_cast<int>(std::ceil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
-  if (layer.isNull()) return;
-  layer.fill(Qt::transparent);
-  SurfaceRaster raster(layer);
+  QImage* target = surfaceDirectTarget(painter, ratio);
+  QImage layer;
+  if (!target) {
+    layer = QImage(static_cast<int>(std::ceil(size.width() * ratio)),
+                   static_cast<int>(std::ceil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+  }
+  SurfaceRaster raster(target ? *target : layer);
   raster.setDraft(quality == SurfacePaintQuality::draft);
   const std::vector<SurfacePoint>& points = scene.points;
 
@@ -350,6 +366,7 @@ void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene
         raster.drawLine(segments[n][0], segments[n][1], contourColor, 1.1 * ratio);
     }
   }
+  if (target) return;
   layer.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(0, 0), layer);
 }
@@ -401,11 +418,12 @@ QString surfaceTickText(double value) {
 
 std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const SurfaceScene& scene,
                                            QPointF pointer) {
+  // Squared distances compare as the distances do, without a square root per point.
   std::optional<size_t> best;
-  double bestDistance = kSurfaceHoverRadius;
+  double bestDistance = kSurfaceHoverRadius * kSurfaceHoverRadius;
   for (size_t i = 0; i < scene.points.size(); ++i) {
     const QPointF delta = scene.points[i].screen - pointer;
-    const double distance = std::hypot(delta.x(), delta.y());
+    const double distance = delta.x() * delta.x() + delta.y() * delta.y();
     if (distance < bestDistance) {
       bestDistance = distance;
       best = i;

@@ -181,6 +181,12 @@ void SurfaceRaster::fillQuadAliased(const QPointF* p, QRgb color) {
   if (!std::isfinite(minX + maxX + minY + maxY)) return;
   if (maxX <= 0 || minX >= m_width || maxY <= 0 || minY >= m_height) return;
   // Pixels whose centres lie inside, even-odd, row by row.
+  double slopes[4];
+  for (int e = 0; e < 4; ++e) {
+    const QPointF& a = p[e];
+    const QPointF& b = p[(e + 1) & 3];
+    slopes[e] = a.y() == b.y() ? 0.0 : (b.x() - a.x()) / (b.y() - a.y());
+  }
   const int firstRow = std::max(0, rasterCeil(rasterNear(minY) - 0.5));
   const int lastRow = std::min(m_height - 1, rasterFloor(rasterNear(maxY) - 0.5));
   for (int y = firstRow; y <= lastRow; ++y) {
@@ -191,7 +197,7 @@ void SurfaceRaster::fillQuadAliased(const QPointF* p, QRgb color) {
       const QPointF& a = p[e];
       const QPointF& b = p[(e + 1) & 3];
       if ((a.y() <= sy) == (b.y() <= sy)) continue;
-      const double x = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+      const double x = a.x() + (sy - a.y()) * slopes[e];
       int at = count++;
       while (at > 0 && crossings[at - 1] > x) {
         crossings[at] = crossings[at - 1];
@@ -228,25 +234,30 @@ void SurfaceRaster::drawLine(QPointF a, QPointF b, QRgb color, double width) {
   const double length = major1 - major0;
   const double gradient = length > 1e-12 ? (minor1 - minor0) / length : 0.0;
   const double band = width * std::sqrt(1 + gradient * gradient);
-  const int draftByte = rasterCoverageByte(std::min(1.0, width));
   const int first = std::max(0, rasterFloor(major0));
   const int last = std::min(majorSize - 1, rasterFloor(major1));
+  if (m_draft) {
+    // One pixel per step, under the line's middle, at the strength of its width.
+    const uint32_t source =
+        rasterByteMul(color, static_cast<uint32_t>(rasterCoverageByte(std::min(1.0, width))));
+    const uint32_t keep = 255 - qAlpha(source);
+    double mid = minor0 + (first + 0.5 - major0) * gradient;
+    for (int m = first; m <= last; ++m, mid += gradient) {
+      const int n = rasterFloor(rasterNear(mid));
+      if (n < 0 || n >= minorSize) continue;
+      const int x = steep ? n : m;
+      const int y = steep ? m : n;
+      auto* pixel = reinterpret_cast<uint32_t*>(m_bits + static_cast<qsizetype>(y) * m_stride) + x;
+      *pixel = source + rasterByteMul(*pixel, keep);
+    }
+    return;
+  }
   for (int m = first; m <= last; ++m) {
     // A line shorter than a pixel still shows, in proportion to its length.
     const double along = length > 1e-12 ? rasterOverlap(m, m + 1, major0, major1) : 1.0;
     if (along <= 0) continue;
     const double centre = std::clamp(m + 0.5, major0, major1);
     const double mid = rasterNear(minor0 + (centre - major0) * gradient);
-    if (m_draft) {
-      const int n = rasterFloor(mid);
-      if (n < 0 || n >= minorSize) continue;
-      if (steep) {
-        blendPixel(n, m, color, draftByte);
-      } else {
-        blendPixel(m, n, color, draftByte);
-      }
-      continue;
-    }
     const double top = mid - band / 2;
     const double bottom = mid + band / 2;
     const int from = std::max(0, rasterFloor(top));
