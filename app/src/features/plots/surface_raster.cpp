@@ -44,6 +44,11 @@ inline double rasterNear(double v) {
   return std::clamp(v, -kRasterFar, kRasterFar);
 }
 
+// All four corners are numbers (std::min and std::max would silently drop a NaN).
+inline bool rasterFinite(const QPointF* p) {
+  return std::isfinite(p[0].x() + p[0].y() + p[1].x() + p[1].y() + p[2].x() + p[2].y() + p[3].x() + p[3].y());
+}
+
 // Length of the overlap of [a0, a1] and [b0, b1].
 inline double rasterOverlap(double a0, double a1, double b0, double b1) {
   return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
@@ -81,11 +86,14 @@ void SurfaceRaster::accumulateEdge(QPointF from, QPointF to) {
   const double slope = (to.x() - from.x()) / (to.y() - from.y());
   const int firstRow = std::max(0, rasterFloor(rasterNear(from.y())));
   const int endRow = std::min(m_accHeight, rasterCeil(rasterNear(to.y())));
-  double x = from.x() + (std::max(static_cast<double>(firstRow), from.y()) - from.y()) * slope;
+  // Rounding must not carry x past the buffer's sides.
+  const double limit = m_accWidth - 2;
+  double x = std::clamp(from.x() + (std::max(static_cast<double>(firstRow), from.y()) - from.y()) * slope,
+                        0.0, limit);
   for (int y = firstRow; y < endRow; ++y) {
     float* row = m_accumulation.data() + static_cast<size_t>(y) * static_cast<size_t>(m_accWidth);
     const double dy = std::min(y + 1.0, to.y()) - std::max(static_cast<double>(y), from.y());
-    const double next = x + slope * dy;
+    const double next = std::clamp(x + slope * dy, 0.0, limit);
     const float d = static_cast<float>(dy) * direction;
     const double x0 = std::min(x, next);
     const double x1 = std::max(x, next);
@@ -127,7 +135,7 @@ void SurfaceRaster::fillQuadSmooth(const QPointF* p, QRgb color) {
     minY = std::min(minY, p[i].y());
     maxY = std::max(maxY, p[i].y());
   }
-  if (!std::isfinite(minX + maxX + minY + maxY)) return;
+  if (!rasterFinite(p)) return;
   if (maxX <= 0 || minX >= m_width || maxY <= 0 || minY >= m_height) return;
   // The quad's box clipped to the image. Parts outside it across are moved onto its sides, which
   // keeps the coverage inside it; rows outside are skipped by the accumulation.
@@ -178,7 +186,7 @@ void SurfaceRaster::fillQuadAliased(const QPointF* p, QRgb color) {
     minY = std::min(minY, p[i].y());
     maxY = std::max(maxY, p[i].y());
   }
-  if (!std::isfinite(minX + maxX + minY + maxY)) return;
+  if (!rasterFinite(p)) return;
   if (maxX <= 0 || minX >= m_width || maxY <= 0 || minY >= m_height) return;
   // Pixels whose centres lie inside, even-odd, row by row.
   double slopes[4];
@@ -215,8 +223,39 @@ void SurfaceRaster::fillQuadAliased(const QPointF* p, QRgb color) {
   }
 }
 
+namespace {
+
+// Cuts the segment a-b to the box [x0, x1] × [y0, y1] (Liang-Barsky); false when nothing is left.
+bool rasterClipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double y1) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  double enter = 0, leave = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - x0, x1 - a.x(), a.y() - y0, y1 - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  if (!(enter <= leave)) return false;
+  const QPointF start = a;
+  a = QPointF(start.x() + enter * dx, start.y() + enter * dy);
+  b = QPointF(start.x() + leave * dx, start.y() + leave * dy);
+  return std::isfinite(a.x() + a.y() + b.x() + b.y());
+}
+
+}  // namespace
+
 void SurfaceRaster::drawLine(QPointF a, QPointF b, QRgb color, double width) {
   if (!std::isfinite(a.x() + a.y() + b.x() + b.y())) return;
+  // Only the part over the image (and a margin for the line's width) is walked.
+  if (!rasterClipSegment(a, b, -2, -2, m_width + 2, m_height + 2)) return;
   const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
   // Walk along the major axis one pixel at a time; across it, the line covers a band whose
   // height grows with the slope, spread over the pixels it overlaps (in a draft, the one pixel
@@ -227,8 +266,6 @@ void SurfaceRaster::drawLine(QPointF a, QPointF b, QRgb color, double width) {
     std::swap(major0, major1);
     std::swap(minor0, minor1);
   }
-  major0 = rasterNear(major0);
-  major1 = rasterNear(major1);
   const int majorSize = steep ? m_height : m_width;
   const int minorSize = steep ? m_width : m_height;
   const double length = major1 - major0;
@@ -243,7 +280,7 @@ void SurfaceRaster::drawLine(QPointF a, QPointF b, QRgb color, double width) {
     const uint32_t keep = 255 - qAlpha(source);
     double mid = minor0 + (first + 0.5 - major0) * gradient;
     for (int m = first; m <= last; ++m, mid += gradient) {
-      const int n = rasterFloor(rasterNear(mid));
+      const int n = rasterFloor(mid);
       if (n < 0 || n >= minorSize) continue;
       const int x = steep ? n : m;
       const int y = steep ? m : n;
@@ -257,7 +294,7 @@ void SurfaceRaster::drawLine(QPointF a, QPointF b, QRgb color, double width) {
     const double along = length > 1e-12 ? rasterOverlap(m, m + 1, major0, major1) : 1.0;
     if (along <= 0) continue;
     const double centre = std::clamp(m + 0.5, major0, major1);
-    const double mid = rasterNear(minor0 + (centre - major0) * gradient);
+    const double mid = minor0 + (centre - major0) * gradient;
     const double top = mid - band / 2;
     const double bottom = mid + band / 2;
     const int from = std::max(0, rasterFloor(top));
