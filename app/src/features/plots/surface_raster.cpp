@@ -56,10 +56,6 @@ inline double rasterOverlap(double a0, double a1, double b0, double b1) {
 
 }  // namespace
 
-QRgb surfacePremultiplied(QRgb color) {
-  return qPremultiply(color);
-}
-
 SurfaceRaster::SurfaceRaster(QImage& image)
     : m_bits(image.bits()),
       m_stride(image.bytesPerLine()),

@@ -44,7 +44,4 @@ class SurfaceRaster {
   bool m_draft = false;
 };
 
-// The colour as premultiplied ARGB.
-QRgb surfacePremultiplied(QRgb color);
-
 }  // namespace kiv
