@@ -1,6 +1,9 @@
-// One paint of the 3-D studio's canvas: projection, quads, depth sort and one path per quad, with
-// the box, contours and colour bar on. The engine's usual 25 × 25 surface, a stack of four, and the
-// largest grid the views accept (kPlot3dMaxPoints) show how the paint grows while orbiting.
+// One paint of the 3-D studio's canvas: projection, quads, depth sort and the rasterised quads with
+// their outlines, optionally with the box, contours, read-out and colour bar. The engine's usual
+// 25 × 25 surface, a finer 50 × 50 sampling, a stack of four, and the largest grid the views accept
+// (kPlot3dMaxPoints) show how the paint grows; drafts are the frames of a drag or the auto orbit,
+// full paints the frame once the surface rests. The canvas is a premultiplied image, as the studio's
+// own frame image is, so the surface is rasterised straight into it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
