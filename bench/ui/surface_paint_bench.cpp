@@ -1,6 +1,9 @@
-// One paint of the 3-D studio's canvas: projection, quads, depth sort and one path per quad, with
-// the box, contours and colour bar on. The engine's usual 25 × 25 surface, a stack of four, and the
-// largest grid the views accept (kPlot3dMaxPoints) show how the paint grows while orbiting.
+// One paint of the 3-D studio's canvas: projection, quads, depth sort and the rasterised quads with
+// their outlines, optionally with the box, contours, read-out and colour bar. The engine's usual
+// 25 × 25 surface, a finer 50 × 50 sampling, a stack of four, and the largest grid the views accept
+// (kPlot3dMaxPoints) show how the paint grows; drafts are the frames of a drag or the auto orbit,
+// full paints the frame once the surface rests. The canvas is a premultiplied image, as the studio's
+// own frame image is, so the surface is rasterised straight into it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,16 +18,22 @@ namespace {
 
 using namespace kiv;
 
-Plot3dDataDto benchSurface(size_t rows, size_t cols) {
+// The heights of a ripple; with sameShape the wave is stretched over a larger grid so the grid
+// samples one surface more finely (as a finer sampling of one expression would), otherwise every
+// grid step turns the wave as far as in the 25 × 25 grid, so a large grid is a steep, crowded sheet.
+Plot3dDataDto benchSurface(size_t rows, size_t cols, bool sameShape) {
   Plot3dDataDto plot;
   plot.label = "bench";
   plot.rows = rows;
   plot.cols = cols;
   for (size_t k = 0; k < rows; ++k) plot.xs.push_back(static_cast<double>(k));
   for (size_t j = 0; j < cols; ++j) plot.ys.push_back(static_cast<double>(j));
+  const double kScale = sameShape ? 25.0 / static_cast<double>(rows) : 1.0;
+  const double jScale = sameShape ? 25.0 / static_cast<double>(cols) : 1.0;
   for (size_t j = 0; j < cols; ++j) {
     for (size_t k = 0; k < rows; ++k)
-      plot.zs.push_back(std::sin(0.3 * static_cast<double>(k)) * std::cos(0.2 * static_cast<double>(j)));
+      plot.zs.push_back(std::sin(0.3 * kScale * static_cast<double>(k)) *
+                        std::cos(0.2 * jScale * static_cast<double>(j)));
   }
   plot.x_max = static_cast<double>(rows - 1);
   plot.y_max = static_cast<double>(cols - 1);
@@ -36,7 +45,9 @@ Plot3dDataDto benchSurface(size_t rows, size_t cols) {
 void BM_PaintSurface(benchmark::State& state) {
   const size_t rows = static_cast<size_t>(state.range(0));
   const size_t cols = static_cast<size_t>(state.range(1));
-  const Plot3dDataDto plot = benchSurface(rows, cols);
+  const Plot3dDataDto plot = benchSurface(rows, cols, state.range(3) != 0);
+  const SurfacePaintQuality quality =
+      state.range(4) != 0 ? SurfacePaintQuality::draft : SurfacePaintQuality::full;
   if (!checkedPlot3dGrid(plot)) {
     state.SkipWithError("grid refused");
     return;
@@ -50,19 +61,27 @@ void BM_PaintSurface(benchmark::State& state) {
   for (auto _ : state) {
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
-    paintSurface3d(painter, canvas.size(), plot, view);
+    paintSurface3d(painter, canvas.size(), plot, view, quality);
     painter.end();
     view.yaw += 0.008;  // as one frame of the auto orbit
     benchmark::DoNotOptimize(canvas.constBits());
   }
   state.counters["quads"] = static_cast<double>((rows - 1) * (cols - 1));
 }
+// Arguments: rows, cols, decorated, same shape, draft. Full paints are what the canvas shows at
+// rest; drafts what it shows on every frame of a drag or the auto orbit.
 BENCHMARK(BM_PaintSurface)
-    ->Args({25, 25, 0})
-    ->Args({25, 25, 1})
-    ->Args({25, 100, 1})
-    ->Args({200, 200, 0})
-    ->Args({200, 200, 1})
+    ->Args({25, 25, 0, 0, 0})
+    ->Args({25, 25, 1, 0, 0})
+    ->Args({50, 50, 1, 1, 0})
+    ->Args({25, 100, 1, 0, 0})
+    ->Args({200, 200, 1, 1, 0})
+    ->Args({200, 200, 1, 0, 0})
+    ->Args({25, 25, 1, 0, 1})
+    ->Args({50, 50, 1, 1, 1})
+    ->Args({200, 200, 0, 1, 1})
+    ->Args({200, 200, 1, 1, 1})
+    ->Args({200, 200, 1, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,14 +36,14 @@ class Plot3dPageBrowserTest : public QObject {
     QVERIFY2(!m_chromium.isEmpty(), "chromium is not installed (scripts/setup.sh installs it)");
     QVERIFY(m_folder.isValid());
     m_folder.setAutoRemove(qEnvironmentVariableIsEmpty("KIV_KEEP_PAGE"));
-    const std::optional<QString> tag = plotlyScriptTag();
-    QVERIFY2(tag, "the shipped plotting library was not found");
+    const QString tag = plotlyScriptTag();
+    QVERIFY(tag.contains(QStringLiteral("plotly.js v") + QLatin1String(kPlotlyVersion)));
     const Plot3dDataDto plot = test::gridSurface(
         "ripple <3d>", 25, 25, [](double x, double y) { return std::sin(3 * x) * std::cos(3 * y); });
     m_page = m_folder.filePath("surface.html");
     QFile file(m_page);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(generatePlot3dHtml(plot, Surface3dView{}, *tag)->toUtf8());
+    file.write(generatePlot3dHtml(plot, Surface3dView{}, tag)->toUtf8());
   }
 
   void thePageDrawsTheSurfaceOffline() {

@@ -2,9 +2,12 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_control_button.h"
 #include "support/plot3d_records.h"
@@ -36,7 +39,7 @@ class Plot3dStudioTest : public QObject {
           m_opened << name << html;
           return true;
         },
-        [] { return std::optional<QString>(QStringLiteral("<script src=\"test-library.js\"></script>")); });
+        [] { return QStringLiteral("<script src=\"test-library.js\"></script>"); });
     m_studio->resize(940, 720);
     m_studio->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_studio.get()));
@@ -176,6 +179,114 @@ class Plot3dStudioTest : public QObject {
     QVERIFY(!m_studio->state().view().hoverPosition);
   }
 
+  void theReadOutFadesInOver140Milliseconds() {
+    qint64 now = 1000;
+    Plot3dCanvas* canvas = m_studio->canvas();
+    canvas->setClock([&now] { return now; });
+    hoverAt(QPointF(canvas->width() / 2.0, canvas->height() / 2.0));
+    QCOMPARE(m_studio->state().view().hoverOpacity, 0.0);
+    QVERIFY(canvas->hoverFadeRunning());
+    now += 70;
+    canvas->hoverFadeFrame();
+    QCOMPARE(m_studio->state().view().hoverOpacity, 0.5);
+    // Moving over the canvas does not start the fade again.
+    hoverAt(QPointF(canvas->width() / 3.0, canvas->height() / 2.0));
+    QCOMPARE(m_studio->state().view().hoverOpacity, 0.5);
+    now += 70;
+    canvas->hoverFadeFrame();
+    QCOMPARE(m_studio->state().view().hoverOpacity, 1.0);
+    QVERIFY(!canvas->hoverFadeRunning());
+    // Leaving removes it at once; coming back fades it in from nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QVERIFY(!m_studio->state().view().hoverPosition);
+    QVERIFY(!canvas->hoverFadeRunning());
+    hoverAt(QPointF(canvas->width() / 2.0, canvas->height() / 2.0));
+    QCOMPARE(m_studio->state().view().hoverOpacity, 0.0);
+  }
+
+  void aFadingReadOutIsPaintedFaintly() {
+    const Plot3dDataDto plot = studioSurface();
+    Surface3dView view;
+    view.showBox = view.showColorbar = false;
+    const QSize size(400, 300);
+    const std::optional<SurfaceScene> scene = projectSurface(plot, view, size);
+    const QPointF marker = scene->points[7].screen;
+    view.hoverPosition = marker;
+    const auto markerColour = [&](double opacity) {
+      view.hoverOpacity = opacity;
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::black);
+      QPainter painter(&image);
+      paintSurface3d(painter, size, plot, view);
+      painter.end();
+      return image.pixelColor(marker.toPoint());
+    };
+    const QColor accent = AppTokens::current().syntaxResult();
+    const QColor full = markerColour(1);
+    QVERIFY2(std::abs(full.red() - accent.red()) <= 2 && std::abs(full.green() - accent.green()) <= 2,
+             qPrintable(full.name()));
+    const QColor half = markerColour(0.5);
+    QVERIFY(std::abs(half.green() - full.green()) > 20);
+    QCOMPARE(markerColour(0), markerColour(0));
+  }
+
+  void movingPaintsDraftsAndRestingPaintsInFull() {
+    Plot3dCanvas* canvas = m_studio->canvas();
+    QVERIFY(!canvas->drafting());
+    const QPoint start = canvas->rect().center();
+    drag(start, start + QPoint(40, 10), Qt::NoModifier);
+    QVERIFY(canvas->drafting());
+    QVERIFY(canvas->settleTimerActive());
+    canvas->settle();
+    QVERIFY(!canvas->drafting());
+    wheel(120);
+    QVERIFY(canvas->drafting());
+    canvas->settle();
+    click("auto_orbit_btn");
+    m_studio->orbitFrame();
+    QVERIFY(canvas->drafting());
+    click("auto_orbit_btn");
+    canvas->settle();
+    QVERIFY(!canvas->drafting());
+  }
+
+  void fullscreenSquaresTheCornersAndSurvivesAResize() {
+    QWidget window;
+    window.resize(1200, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ModalBarrier> barrier = Plot3dStudio::open(&window, studioSurface());
+    QVERIFY(barrier);
+    auto* studio = qobject_cast<Plot3dStudio*>(barrier->panel());
+    QVERIFY(studio);
+    QCOMPARE(studio->geometry(), QRect(130, 90, 940, 720));
+    QVERIFY(studio->header()->styleSheet().contains(QStringLiteral("border-top-left-radius: 12px")));
+
+    QTest::mouseClick(studio->findChild<PlotControlButton*>(QStringLiteral("fullscreen_btn")),
+                      Qt::LeftButton);
+    QCOMPARE(studio->geometry(), QRect(0, 0, 1200, 900));
+    QVERIFY(studio->header()->styleSheet().contains(QStringLiteral("border-top-left-radius: 0px")));
+    QVERIFY(studio->styleSheet().contains(QStringLiteral("border-radius: 0px")));
+    QCOMPARE(studio->findChild<PlotControlButton*>(QStringLiteral("fullscreen_btn"))->toolTip(),
+             QStringLiteral("Exit Fullscreen"));
+
+    // The window changes size: the studio still fills it.
+    window.resize(1000, 700);
+    QCOMPARE(studio->geometry(), QRect(0, 0, 1000, 700));
+    QVERIFY(studio->state().fullscreen());
+
+    QTest::mouseClick(studio->findChild<PlotControlButton*>(QStringLiteral("fullscreen_btn")),
+                      Qt::LeftButton);
+    QVERIFY(studio->header()->styleSheet().contains(QStringLiteral("border-top-left-radius: 12px")));
+    // Back to its usual size for the new window: 0.92 × 1000 wide, 0.88 × 700 high, centred.
+    QCOMPARE(studio->geometry().size(), QSize(920, 616));
+    QCOMPARE(studio->geometry().center(), QRect(0, 0, 1000, 700).center());
+    window.resize(600, 400);
+    QCOMPARE(studio->geometry(), QRect(24, 24, 552, 352));
+    barrier->close();
+  }
+
   void copyPutsTheGridOnTheClipboard() {
     click("copy_csv_btn");
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
@@ -205,6 +316,12 @@ class Plot3dStudioTest : public QObject {
   }
   void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
   QString pill() { return label("domain_pill")->text(); }
+  void hoverAt(QPointF at) {
+    Plot3dCanvas* canvas = m_studio->canvas();
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
   void wheel(int angle) {
     Plot3dCanvas* canvas = m_studio->canvas();
     const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);

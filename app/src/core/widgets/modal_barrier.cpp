@@ -43,6 +43,10 @@ ModalBarrier::ModalBarrier(ModalBarrierOptions options) : ModalBarrier(new Dialo
 void ModalBarrier::relayout() {
   if (!parentWidget()) return;
   setGeometry(parentWidget()->rect());
+  if (m_options.placePanel) {
+    m_panel->setGeometry(m_options.placePanel(size()));
+    return;
+  }
   const QSize wanted = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
   m_panel->setGeometry(panelGeometry(size(), wanted, m_options));
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace kiv {
@@ -24,6 +25,9 @@ struct ModalBarrierOptions {
   // Esc closes the dialog wherever its focus is, before a field inside can take the key.
   bool escapeBeforeFields = false;
   int dimAlpha = 138;  // black at 54 %
+  // Where the panel sits in a window of the given size, instead of the centred size above; asked
+  // again whenever the window changes size or relayout() is called.
+  std::function<QRect(const QSize& window)> placePanel = {};
 };
 
 // A dialog of the window: a dimmed barrier over the whole window, raised over everything in it,
@@ -44,6 +48,8 @@ class ModalBarrier : public QWidget {
   QWidget* panel() const { return m_panel; }
   bool isClosing() const { return m_closing; }
   void close();
+  // Places the barrier over its window and the panel in it again.
+  void relayout();
   // Where the panel sits in a window of the given size.
   static QRect panelGeometry(const QSize& window, const QSize& wanted, const ModalBarrierOptions& options);
 
@@ -60,7 +66,6 @@ class ModalBarrier : public QWidget {
 
  private:
   ModalBarrier(QWidget* panel, ModalBarrierOptions options);
-  void relayout();
 
   QWidget* m_panel;
   ModalBarrierOptions m_options;

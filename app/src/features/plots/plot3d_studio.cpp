@@ -74,13 +74,46 @@ Plot3dCanvas::Plot3dCanvas(const Plot3dDataDto& plot, Plot3dStudioState& state, 
   setMouseTracking(true);
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(120, 120);
+  m_hoverFrames.setInterval(16);
+  connect(&m_hoverFrames, &QTimer::timeout, this, &Plot3dCanvas::hoverFadeFrame);
+  m_restTimer.setSingleShot(true);
+  m_restTimer.setInterval(kRestMs);
+  connect(&m_restTimer, &QTimer::timeout, this, &Plot3dCanvas::settle);
+}
+
+void Plot3dCanvas::markMoving() {
+  m_drafting = true;
+  m_restTimer.start();
+}
+
+void Plot3dCanvas::settle() {
+  m_restTimer.stop();
+  if (!m_drafting) return;
+  m_drafting = false;
+  update();
+}
+
+void Plot3dCanvas::hoverFadeFrame() {
+  m_state.view().hoverOpacity = m_hoverFade.opacity();
+  if (m_hoverFade.finished()) m_hoverFrames.stop();
+  update();
 }
 
 void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                     static_cast<int>(std::ceil(height() * ratio)));
+  if (m_frame.size() != pixels) m_frame = QImage(pixels, QImage::Format_RGB32);
+  m_frame.setDevicePixelRatio(ratio);
+  {
+    QPainter frame(&m_frame);
+    frame.setRenderHint(QPainter::Antialiasing);
+    frame.fillRect(rect(), AppTokens::current().bgPrimary());
+    paintSurface3d(frame, size(), m_plot, m_state.view(),
+                   m_drafting ? SurfacePaintQuality::draft : SurfacePaintQuality::full);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), AppTokens::current().bgPrimary());
-  paintSurface3d(painter, size(), m_plot, m_state.view());
+  painter.drawImage(QPointF(0, 0), m_frame);
 }
 
 void Plot3dCanvas::mousePressEvent(QMouseEvent* event) {
@@ -94,10 +127,18 @@ void Plot3dCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPointF delta = event->position() - *m_dragFrom;
     m_dragFrom = event->position();
     m_state.drag(delta.x(), delta.y(), event->modifiers() & Qt::ShiftModifier);
+    markMoving();
     m_changed();
     return;
   }
-  m_state.view().hoverPosition = event->position();
+  Surface3dView& view = m_state.view();
+  if (!view.hoverPosition) {
+    // The read-out fades in when the pointer comes onto the canvas.
+    m_hoverFade.start();
+    view.hoverOpacity = m_hoverFade.opacity();
+    m_hoverFrames.start();
+  }
+  view.hoverPosition = event->position();
   update();
 }
 
@@ -116,11 +157,14 @@ void Plot3dCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 void Plot3dCanvas::wheelEvent(QWheelEvent* event) {
   event->accept();
   m_state.wheel(event->angleDelta().y() > 0 ? -1.0 : 1.0);
+  markMoving();
   m_changed();
 }
 
 void Plot3dCanvas::leaveEvent(QEvent* /*event*/) {
+  // Leaving removes the read-out at once.
   m_state.view().hoverPosition.reset();
+  m_hoverFrames.stop();
   update();
 }
 
@@ -140,10 +184,6 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   }
   if (!m_scriptTag) m_scriptTag = plotlyScriptTag;
   const AppTokens tokens = AppTokens::current();
-  setStyleSheet(
-      QStringLiteral("#plot3d_studio { background: %1; border: 1px solid %2; border-radius: %3px; }")
-          .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder()))
-          .arg(kStudioRadius));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
@@ -175,12 +215,12 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
 
 QPointer<ModalBarrier> Plot3dStudio::open(QWidget* context, const Plot3dDataDto& plot) {
   auto* studio = new Plot3dStudio(plot);
-  QWidget* window = context ? context->window() : nullptr;
-  const QSize windowSize = window ? window->size() : QSize(940, 720);
-  return ModalBarrier::show(context, studio,
-                            ModalBarrierOptions{.maxPanelSize = windowSize,
-                                                .panelSize = panelSizeFor(windowSize, false),
-                                                .insets = QMargins(16, 16, 16, 16)});
+  // Placed anew on every change of the window's size, so fullscreen stays fullscreen.
+  ModalBarrierOptions options;
+  options.placePanel = [studio = QPointer<Plot3dStudio>(studio)](const QSize& window) {
+    return panelGeometryFor(window, studio && studio->state().fullscreen());
+  };
+  return ModalBarrier::show(context, studio, std::move(options));
 }
 
 QSize Plot3dStudio::panelSizeFor(const QSize& window, bool fullscreen) {
@@ -189,14 +229,22 @@ QSize Plot3dStudio::panelSizeFor(const QSize& window, bool fullscreen) {
           std::min(static_cast<int>(0.88 * window.height()), 720)};
 }
 
+QRect Plot3dStudio::panelGeometryFor(const QSize& window, bool fullscreen) {
+  if (fullscreen) return QRect(QPoint(0, 0), window);
+  // Kept 16 pixels from the window's edges.
+  const QRect room = QRect(QPoint(0, 0), window).marginsRemoved(QMargins(16, 16, 16, 16));
+  const QSize wanted = panelSizeFor(window, false).boundedTo(room.size().expandedTo(QSize(0, 0)));
+  QRect box(QPoint(0, 0), wanted);
+  box.moveCenter(room.center());
+  return box;
+}
+
 QWidget* Plot3dStudio::buildHeader() {
   const AppTokens tokens = AppTokens::current();
   auto* header = new QWidget(this);
   header->setObjectName(QStringLiteral("plot3d_header"));
-  header->setStyleSheet(QStringLiteral("#plot3d_header { background: %1; border-bottom: 1px solid %2; "
-                                       "border-top-left-radius: %3px; border-top-right-radius: %3px; }")
-                            .arg(studioCss(tokens.bgSecondary()), studioCss(tokens.hairlineBorder()))
-                            .arg(kStudioRadius));
+  m_header = header;
+  applyFrameStyle();
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(14, 8, 10, 8);
   row->setSpacing(8);
@@ -406,6 +454,7 @@ QString Plot3dStudio::domainText() const {
 void Plot3dStudio::orbitFrame() {
   if (!m_state.autoRotate()) return;
   m_state.orbitTick();
+  m_canvas->markMoving();
   refresh();
 }
 
@@ -433,18 +482,10 @@ void Plot3dStudio::refresh() {
 }
 
 void Plot3dStudio::exportToHtml() {
-  const std::optional<QString> scriptTag = m_scriptTag();
-  std::optional<QString> page;
-  if (scriptTag) page = generatePlot3dHtml(m_plot, m_state.view(), *scriptTag);
-  if (!page) {
-    // A grid that cannot be drawn exports nothing; a missing library is said.
-    if (!scriptTag && checkedPlot3dGrid(m_plot)) {
-      ToastOptions options;
-      options.isError = true;
-      AppToast::show(this, QStringLiteral("Could not open browser"), std::move(options));
-    }
-    return;
-  }
+  // A grid that cannot be drawn exports nothing.
+  if (!checkedPlot3dGrid(m_plot)) return;
+  const std::optional<QString> page = generatePlot3dHtml(m_plot, m_state.view(), m_scriptTag());
+  if (!page) return;
   const bool opened = m_openHtml(*page, plot3dPageName(m_plot));
   if (!isVisible()) return;
   ToastOptions options;
@@ -464,20 +505,25 @@ void Plot3dStudio::copyCoordinates() {
 
 void Plot3dStudio::toggleFullscreen() {
   m_state.toggleFullscreen();
-  // Over the barrier the window fills the whole window, with square corners; back out it takes its
-  // usual size in the middle again.
-  auto* barrier = qobject_cast<ModalBarrier*>(parentWidget());
-  if (!barrier) return;
-  const QSize area = barrier->size();
-  const QSize wanted = panelSizeFor(area, m_state.fullscreen());
-  setGeometry(
-      QRect(QPoint((area.width() - wanted.width()) / 2, (area.height() - wanted.height()) / 2), wanted));
+  applyFrameStyle();
+  // Over the barrier the window fills the whole window; back out it takes its usual size in the
+  // middle again.
+  if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) barrier->relayout();
+}
+
+void Plot3dStudio::applyFrameStyle() {
+  // Square corners in fullscreen, for the window and for its header's top.
   const int radius = m_state.fullscreen() ? 0 : kStudioRadius;
   const AppTokens tokens = AppTokens::current();
   setStyleSheet(
       QStringLiteral("#plot3d_studio { background: %1; border: 1px solid %2; border-radius: %3px; }")
           .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder()))
           .arg(radius));
+  if (!m_header) return;
+  m_header->setStyleSheet(QStringLiteral("#plot3d_header { background: %1; border-bottom: 1px solid %2; "
+                                         "border-top-left-radius: %3px; border-top-right-radius: %3px; }")
+                              .arg(studioCss(tokens.bgSecondary()), studioCss(tokens.hairlineBorder()))
+                              .arg(radius));
 }
 
 void Plot3dStudio::closeStudio() {

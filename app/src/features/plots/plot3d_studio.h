@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
+#include "kiv/app/features/plots/plot3d_hover_fade.h"
 #include "kiv/app/features/plots/plot3d_studio_state.h"
 
 class QLabel;
@@ -26,6 +28,21 @@ class Plot3dCanvas : public QWidget {
   Plot3dCanvas(const Plot3dDataDto& plot, Plot3dStudioState& state, std::function<void()> changed,
                QWidget* parent = nullptr);
 
+  // The clock of the read-out's fade-in (tests step it).
+  void setClock(Plot3dHoverFade::Clock clock) { m_hoverFade.setClock(std::move(clock)); }
+  // One frame of the fade-in (the frame timer calls it while the fade runs).
+  void hoverFadeFrame();
+  bool hoverFadeRunning() const { return m_hoverFrames.isActive(); }
+
+  // While the surface moves (a drag, the wheel, the auto orbit) frames are painted as drafts; a
+  // full paint follows when it has rested for kRestMs.
+  static constexpr int kRestMs = 150;
+  void markMoving();
+  bool drafting() const { return m_drafting; }
+  // The surface has come to rest: paints in full again.
+  void settle();
+  bool settleTimerActive() const { return m_restTimer.isActive(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +57,13 @@ class Plot3dCanvas : public QWidget {
   Plot3dStudioState& m_state;
   std::function<void()> m_changed;
   std::optional<QPointF> m_dragFrom;
+  Plot3dHoverFade m_hoverFade;
+  QTimer m_hoverFrames;
+  bool m_drafting = false;
+  QTimer m_restTimer;
+  // The canvas paints into this image, kept at its size, and shows it; the surface's rasteriser
+  // writes straight into it.
+  QImage m_frame;
 };
 
 // The large interactive window of a 3-D surface: a header with the title, grid size, exports,
@@ -52,9 +76,8 @@ class Plot3dStudio : public QFrame {
  public:
   // Writes a page and hands it to the browser; true when that worked.
   using HtmlOpener = std::function<bool(const QString& html, const QString& name)>;
-  // The <script> element that loads the plotting library into an exported page; none when the
-  // library cannot be found.
-  using ScriptTagSource = std::function<std::optional<QString>()>;
+  // The <script> element that loads the plotting library into an exported page.
+  using ScriptTagSource = std::function<QString()>;
 
   explicit Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml = {}, ScriptTagSource scriptTag = {},
                         QWidget* parent = nullptr);
@@ -76,6 +99,10 @@ class Plot3dStudio : public QFrame {
   void refresh();
   // The size the window wants inside a window of the given size.
   static QSize panelSizeFor(const QSize& window, bool fullscreen);
+  // Where the window sits over a window of the given size: centred, 16 pixels from its edges, or
+  // the whole of it in fullscreen.
+  static QRect panelGeometryFor(const QSize& window, bool fullscreen);
+  QWidget* header() const { return m_header; }
 
  private:
   QWidget* buildHeader();
@@ -85,6 +112,7 @@ class Plot3dStudio : public QFrame {
                                      const QIcon& icon, const QString& tooltip, std::function<void()> action);
   void closeStudio();
   void toggleFullscreen();
+  void applyFrameStyle();
   void placeOverlays();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -93,6 +121,7 @@ class Plot3dStudio : public QFrame {
   HtmlOpener m_openHtml;
   ScriptTagSource m_scriptTag;
   QTimer m_orbitFrames;
+  QWidget* m_header = nullptr;
   Plot3dCanvas* m_canvas = nullptr;
   QWidget* m_canvasArea = nullptr;
   QWidget* m_floating = nullptr;

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +10,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/features/plots/surface_raster.h"
 
 namespace kiv {
 namespace {
@@ -45,10 +45,6 @@ struct SurfaceCamera {
     return {cx + xr * scale * p, cy - height * scale * p};
   }
 };
-
-double surfaceShade(const SurfaceQuad& quad) {
-  return std::clamp(quad.facing > 0 ? 0.955 : 0.73, 0.4, 1.0);
-}
 
 int surfaceChannel(double fraction, double shade) {
   return std::clamp(static_cast<int>(std::lround(fraction * 255 * shade)), 0, 255);
@@ -193,6 +189,187 @@ void drawSurfaceColorbar(QPainter& painter, QSizeF size, const Plot3dDataDto& pl
   }
 }
 
+std::vector<SurfacePoint> projectSurfacePoints(const Plot3dDataDto& plot, const Plot3dGrid& grid,
+                                               const Surface3dView& view, QSizeF size) {
+  const SurfaceCamera camera(view, size);
+  const double rx = surfaceRange(plot.x_max - plot.x_min);
+  const double ry = surfaceRange(plot.y_max - plot.y_min);
+  const double rz = surfaceRange(plot.z_max - plot.z_min);
+  const size_t rows = grid.rows;
+  std::vector<SurfacePoint> points(grid.points);
+  for (size_t i = 0; i < grid.points; ++i) {
+    const size_t k = i % rows;
+    const size_t j = i / rows;
+    const double z = plot.zs[i];
+    SurfacePoint& point = points[i];
+    point.t = std::isfinite(z) ? std::clamp((z - plot.z_min) / rz, 0.0, 1.0) : std::nan("");
+    const double w = std::isnan(point.t) ? -1.0 : 2 * point.t - 1;
+    double v, u;
+    if (grid.fullGrid) {
+      v = 2 * (plot.xs[i] - plot.x_min) / rx - 1;
+      u = 2 * (plot.ys[i] - plot.y_min) / ry - 1;
+    } else {
+      v = 2.0 * static_cast<double>(k) / static_cast<double>(rows - 1) - 1;
+      u = 2.0 * static_cast<double>(j) / static_cast<double>(grid.cols - 1) - 1;
+    }
+    point.screen = camera.project(v, u, w, &point.depth);
+    if (view.showFloor) point.floor = camera.project(v, u, -1);
+  }
+  return points;
+}
+
+// Calls cell(j, k, corners) for every drawable cell in grid order: strip by strip, column by
+// column, skipping the seams of a stack and every cell with a missing height. The corners are the
+// point indices of (j, k), (j, k + 1), (j + 1, k + 1), (j + 1, k).
+template <typename Cell>
+void forEachSurfaceCell(const Plot3dGrid& grid, const std::vector<SurfacePoint>& points, Cell&& cell) {
+  const size_t rows = grid.rows;
+  for (size_t j = 0; j + 1 < grid.cols; ++j) {
+    if (grid.stacked && (j + 1) % kPlot3dStackLines == 0) continue;
+    for (size_t k = 0; k + 1 < rows; ++k) {
+      const size_t index[4] = {rows * j + k, rows * j + k + 1, rows * (j + 1) + k + 1, rows * (j + 1) + k};
+      if (std::isnan(points[index[0]].t) || std::isnan(points[index[1]].t) ||
+          std::isnan(points[index[2]].t) || std::isnan(points[index[3]].t))
+        continue;
+      cell(j, k, index);
+    }
+  }
+}
+
+// (corner1 - corner0) × (corner3 - corner0) in screen coordinates.
+double surfaceFacing(const QPointF* corners) {
+  const QPointF a = corners[0], b = corners[1], d = corners[3];
+  return (b.x() - a.x()) * (d.y() - a.y()) - (b.y() - a.y()) * (d.x() - a.x());
+}
+
+QColor surfaceFillColor(double value, double facing, const Surface3dView& view) {
+  const double shade = std::clamp(facing > 0 ? 0.955 : 0.73, 0.4, 1.0);
+  const QColor base = getColormapColor(view.colormap, value);
+  const int alpha = std::clamp(static_cast<int>(std::lround(view.opacity * 235 * shade)), 15, 255);
+  return QColor(surfaceChannel(base.redF(), shade), surfaceChannel(base.greenF(), shade),
+                surfaceChannel(base.blueF(), shade), alpha);
+}
+
+// The contour segments of a quad with corner values t[0..3], one per level 0.1 .. 0.9 it crosses;
+// answers how many were written.
+int surfaceContourSegments(const QPointF* corners, const double* values, std::array<QPointF, 2>* out) {
+  const double lo = *std::min_element(values, values + 4);
+  const double hi = *std::max_element(values, values + 4);
+  if (hi - lo < 1e-4) return 0;
+  int count = 0;
+  for (int step = 1; step <= 9; ++step) {
+    const double level = step / 10.0;
+    if (level < lo || level > hi) continue;
+    QPointF found[2];
+    int hits = 0;
+    for (int e = 0; e < 4 && hits < 2; ++e) {
+      const int next = (e + 1) % 4;
+      if (auto p = intersectSurfaceEdge(corners[e], corners[next], values[e], values[next], level))
+        found[hits++] = *p;
+    }
+    if (hits == 2) out[count++] = {found[0], found[1]};
+  }
+  return count;
+}
+
+// One cell as the paint needs it, small so that the depth sort moves little: its sort key,
+// colour-map position, facing and first corner (j, k); the others follow from the grid.
+struct SurfaceDrawQuad {
+  float depth;
+  float value;
+  float facing;
+  uint32_t first;
+};
+
+// The image a painter paints on when the surface can be rasterised straight into it: a
+// premultiplied or opaque 32-bit image, not clipped, not transformed beyond its pixel ratio.
+QImage* surfaceDirectTarget(QPainter& painter, qreal ratio) {
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image || painter.hasClipping()) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const bool format =
+      image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
+  if (!format || painter.deviceTransform() != QTransform::fromScale(ratio, ratio)) return nullptr;
+  return image;
+}
+
+// The floor and the depth-sorted quads with their outlines and contours, rasterised straight into
+// the canvas's image when it can be, else into a transparent layer that is then laid over the box
+// in one image draw. Blending each shape over the layer and the layer over the canvas gives the same
+// colours as blending each shape over the canvas.
+void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene, const Surface3dView& view,
+                       SurfacePaintQuality quality) {
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  QImage* target = surfaceDirectTarget(painter, ratio);
+  QImage layer;
+  if (!target) {
+    layer = QImage(static_cast<int>(std::ceil(size.width() * ratio)),
+                   static_cast<int>(std::ceil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+  }
+  SurfaceRaster raster(target ? *target : layer);
+  raster.setDraft(quality == SurfacePaintQuality::draft);
+  const std::vector<SurfacePoint>& points = scene.points;
+
+  std::vector<SurfaceDrawQuad> quads;
+  quads.reserve((scene.grid.rows - 1) * (scene.grid.cols - 1));
+  forEachSurfaceCell(scene.grid, points, [&](size_t, size_t, const size_t(&index)[4]) {
+    double depth = 0, value = 0;
+    QPointF corners[4];
+    for (int c = 0; c < 4; ++c) {
+      const SurfacePoint& point = points[index[c]];
+      depth += point.depth / 4;
+      value += point.t / 4;
+      corners[c] = point.screen;
+    }
+    quads.push_back({static_cast<float>(depth), static_cast<float>(value),
+                     static_cast<float>(surfaceFacing(corners)), static_cast<uint32_t>(index[0])});
+  });
+  const size_t rows = scene.grid.rows;
+  const auto cornersOf = [rows](const SurfaceDrawQuad& quad) {
+    const size_t first = quad.first;
+    return std::array<size_t, 4>{first, first + 1, first + rows + 1, first + rows};
+  };
+
+  if (view.showFloor) {
+    for (const SurfaceDrawQuad& quad : quads) {
+      const std::array<size_t, 4> at = cornersOf(quad);
+      const QPointF floor[4] = {points[at[0]].floor * ratio, points[at[1]].floor * ratio,
+                                points[at[2]].floor * ratio, points[at[3]].floor * ratio};
+      raster.fillQuad(
+          floor, qPremultiply(withAlpha(getColormapColor(view.colormap, quad.value).toRgb(), 55).rgba()));
+    }
+  }
+
+  std::sort(quads.begin(), quads.end(),
+            [](const SurfaceDrawQuad& a, const SurfaceDrawQuad& b) { return a.depth > b.depth; });
+  const bool fill = view.renderMode != Plot3dRenderMode::wireframe;
+  const QRgb faintOutline = qPremultiply(qRgba(0, 0, 0, 50));
+  const QRgb contourColor = qPremultiply(qRgba(255, 255, 255, 160));
+  for (const SurfaceDrawQuad& quad : quads) {
+    const std::array<size_t, 4> at = cornersOf(quad);
+    const QPointF corners[4] = {points[at[0]].screen * ratio, points[at[1]].screen * ratio,
+                                points[at[2]].screen * ratio, points[at[3]].screen * ratio};
+    if (fill) raster.fillQuad(corners, qPremultiply(surfaceFillColor(quad.value, quad.facing, view).rgba()));
+    if (view.renderMode != Plot3dRenderMode::surface) {
+      const QRgb outline =
+          fill ? faintOutline
+               : qPremultiply(withAlpha(getColormapColor(view.colormap, quad.value).toRgb(), 210).rgba());
+      for (int e = 0; e < 4; ++e) raster.drawLine(corners[e], corners[(e + 1) & 3], outline, 0.85 * ratio);
+    }
+    if (view.showContours) {
+      const double values[4] = {points[at[0]].t, points[at[1]].t, points[at[2]].t, points[at[3]].t};
+      std::array<QPointF, 2> segments[9];
+      const int count = surfaceContourSegments(corners, values, segments);
+      for (int n = 0; n < count; ++n)
+        raster.drawLine(segments[n][0], segments[n][1], contourColor, 1.1 * ratio);
+    }
+  }
+  if (target) return;
+  layer.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(0, 0), layer);
+}
 }  // namespace
 
 std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surface3dView& view,
@@ -201,61 +378,25 @@ std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surf
   if (!grid) return std::nullopt;
   SurfaceScene scene;
   scene.grid = *grid;
-  const SurfaceCamera camera(view, size);
-  const double rx = surfaceRange(plot.x_max - plot.x_min);
-  const double ry = surfaceRange(plot.y_max - plot.y_min);
-  const double rz = surfaceRange(plot.z_max - plot.z_min);
-  const size_t rows = grid->rows;
-  scene.points.resize(grid->points);
-  for (size_t i = 0; i < grid->points; ++i) {
-    const size_t k = i % rows;
-    const size_t j = i / rows;
-    const double z = plot.zs[i];
-    SurfacePoint& point = scene.points[i];
-    point.t = std::isfinite(z) ? std::clamp((z - plot.z_min) / rz, 0.0, 1.0) : std::nan("");
-    const double w = std::isnan(point.t) ? -1.0 : 2 * point.t - 1;
-    double v, u;
-    if (grid->fullGrid) {
-      v = 2 * (plot.xs[i] - plot.x_min) / rx - 1;
-      u = 2 * (plot.ys[i] - plot.y_min) / ry - 1;
-    } else {
-      v = 2.0 * static_cast<double>(k) / static_cast<double>(rows - 1) - 1;
-      u = 2.0 * static_cast<double>(j) / static_cast<double>(grid->cols - 1) - 1;
+  scene.points = projectSurfacePoints(plot, *grid, view, size);
+  forEachSurfaceCell(scene.grid, scene.points, [&](size_t j, size_t k, const size_t(&index)[4]) {
+    SurfaceQuad quad;
+    quad.col = k;
+    quad.row = j;
+    for (int c = 0; c < 4; ++c) {
+      const SurfacePoint& point = scene.points[index[c]];
+      quad.depth += point.depth / 4;
+      quad.value += point.t / 4;
+      quad.corners[static_cast<size_t>(c)] = point.screen;
     }
-    point.screen = camera.project(v, u, w, &point.depth);
-    if (view.showFloor) point.floor = camera.project(v, u, -1);
-  }
-
-  for (size_t j = 0; j + 1 < grid->cols; ++j) {
-    if (grid->stacked && (j + 1) % kPlot3dStackLines == 0) continue;
-    for (size_t k = 0; k + 1 < rows; ++k) {
-      const size_t index[4] = {rows * j + k, rows * j + k + 1, rows * (j + 1) + k + 1, rows * (j + 1) + k};
-      bool hole = false;
-      for (size_t n : index) hole = hole || std::isnan(scene.points[n].t);
-      if (hole) continue;
-      SurfaceQuad quad;
-      quad.col = k;
-      quad.row = j;
-      for (int c = 0; c < 4; ++c) {
-        const SurfacePoint& point = scene.points[index[c]];
-        quad.depth += point.depth / 4;
-        quad.value += point.t / 4;
-        quad.corners[static_cast<size_t>(c)] = point.screen;
-      }
-      const QPointF a = quad.corners[0], b = quad.corners[1], d = quad.corners[3];
-      quad.facing = (b.x() - a.x()) * (d.y() - a.y()) - (b.y() - a.y()) * (d.x() - a.x());
-      scene.quads.push_back(quad);
-    }
-  }
+    quad.facing = surfaceFacing(quad.corners.data());
+    scene.quads.push_back(quad);
+  });
   return scene;
 }
 
 QColor surfaceQuadFill(const SurfaceQuad& quad, const Surface3dView& view) {
-  const double shade = surfaceShade(quad);
-  const QColor base = getColormapColor(view.colormap, quad.value);
-  const int alpha = std::clamp(static_cast<int>(std::lround(view.opacity * 235 * shade)), 15, 255);
-  return QColor(surfaceChannel(base.redF(), shade), surfaceChannel(base.greenF(), shade),
-                surfaceChannel(base.blueF(), shade), alpha);
+  return surfaceFillColor(quad.value, quad.facing, view);
 }
 
 std::vector<std::array<QPointF, 2>> surfaceQuadContours(const SurfaceQuad& quad, const SurfaceScene& scene) {
@@ -263,22 +404,9 @@ std::vector<std::array<QPointF, 2>> surfaceQuadContours(const SurfaceQuad& quad,
   const size_t j = quad.row, k = quad.col;
   const double values[4] = {scene.points[rows * j + k].t, scene.points[rows * j + k + 1].t,
                             scene.points[rows * (j + 1) + k + 1].t, scene.points[rows * (j + 1) + k].t};
-  const double lo = *std::min_element(values, values + 4);
-  const double hi = *std::max_element(values, values + 4);
-  std::vector<std::array<QPointF, 2>> segments;
-  if (hi - lo < 1e-4) return segments;
-  for (int step = 1; step <= 9; ++step) {
-    const double level = step / 10.0;
-    if (level < lo || level > hi) continue;
-    std::vector<QPointF> found;
-    for (size_t e = 0; e < 4; ++e) {
-      const size_t next = (e + 1) % 4;
-      if (auto p = intersectSurfaceEdge(quad.corners[e], quad.corners[next], values[e], values[next], level))
-        found.push_back(*p);
-    }
-    if (found.size() >= 2) segments.push_back({found[0], found[1]});
-  }
-  return segments;
+  std::array<QPointF, 2> segments[9];
+  const int count = surfaceContourSegments(quad.corners.data(), values, segments);
+  return {segments, segments + count};
 }
 
 QString surfaceTickText(double value) {
@@ -290,11 +418,12 @@ QString surfaceTickText(double value) {
 
 std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const SurfaceScene& scene,
                                            QPointF pointer) {
+  // Squared distances compare as the distances do, without a square root per point.
   std::optional<size_t> best;
-  double bestDistance = kSurfaceHoverRadius;
+  double bestDistance = kSurfaceHoverRadius * kSurfaceHoverRadius;
   for (size_t i = 0; i < scene.points.size(); ++i) {
     const QPointF delta = scene.points[i].screen - pointer;
-    const double distance = std::hypot(delta.x(), delta.y());
+    const double distance = delta.x() * delta.x() + delta.y() * delta.y();
     if (distance < bestDistance) {
       bestDistance = distance;
       best = i;
@@ -318,60 +447,22 @@ std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const Surf
   return hover;
 }
 
-void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view) {
-  std::optional<SurfaceScene> scene = projectSurface(plot, view, size);
-  if (!scene) return;
+void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
+                    SurfacePaintQuality quality) {
+  const std::optional<Plot3dGrid> grid = checkedPlot3dGrid(plot);
+  if (!grid) return;
+  SurfaceScene scene;
+  scene.grid = *grid;
+  scene.points = projectSurfacePoints(plot, *grid, view, size);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (view.showBox) drawSurfaceBox(painter, plot, SurfaceCamera(view, size), view);
-
-  if (view.showFloor) {
-    painter.setPen(Qt::NoPen);
-    const size_t rows = scene->grid.rows;
-    for (const SurfaceQuad& quad : scene->quads) {
-      const size_t j = quad.row, k = quad.col;
-      const QPolygonF floor{scene->points[rows * j + k].floor, scene->points[rows * j + k + 1].floor,
-                            scene->points[rows * (j + 1) + k + 1].floor,
-                            scene->points[rows * (j + 1) + k].floor};
-      painter.setBrush(withAlpha(getColormapColor(view.colormap, quad.value).toRgb(), 55));
-      painter.drawPolygon(floor);
-    }
+  paintSurfaceQuads(painter, size, scene, view, quality);
+  if (view.hoverPosition && view.hoverOpacity > 0) {
+    painter.setOpacity(std::clamp(view.hoverOpacity, 0.0, 1.0));
+    drawSurfaceHover(painter, plot, scene, *view.hoverPosition);
+    painter.setOpacity(1);
   }
-
-  std::vector<const SurfaceQuad*> order;
-  order.reserve(scene->quads.size());
-  for (const SurfaceQuad& quad : scene->quads) order.push_back(&quad);
-  std::sort(order.begin(), order.end(),
-            [](const SurfaceQuad* a, const SurfaceQuad* b) { return a->depth > b->depth; });
-
-  const bool fill = view.renderMode != Plot3dRenderMode::wireframe;
-  // The canvas is never transformed, so cosmetic pens keep their widths and take the rasteriser's
-  // fast path for thin lines.
-  const auto thinPen = [](const QColor& color, double width) {
-    QPen pen(color, width);
-    pen.setCosmetic(true);
-    return pen;
-  };
-  const QPen contourPen = thinPen(QColor(255, 255, 255, 160), 1.1);
-  const QPen faintOutline = thinPen(QColor(0, 0, 0, 50), 0.85);
-  for (const SurfaceQuad* quad : order) {
-    const QPointF outline[4] = {quad->corners[0], quad->corners[1], quad->corners[2], quad->corners[3]};
-    if (view.renderMode == Plot3dRenderMode::wireframe) {
-      painter.setPen(thinPen(withAlpha(getColormapColor(view.colormap, quad->value).toRgb(), 210), 0.85));
-    } else if (view.renderMode == Plot3dRenderMode::both) {
-      painter.setPen(faintOutline);
-    } else {
-      painter.setPen(Qt::NoPen);
-    }
-    painter.setBrush(fill ? QBrush(surfaceQuadFill(*quad, view)) : QBrush(Qt::NoBrush));
-    painter.drawPolygon(outline, 4);
-    if (view.showContours) {
-      painter.setPen(contourPen);
-      for (const auto& segment : surfaceQuadContours(*quad, *scene)) painter.drawLine(segment[0], segment[1]);
-    }
-  }
-
-  if (view.hoverPosition) drawSurfaceHover(painter, plot, *scene, *view.hoverPosition);
   if (view.showColorbar) drawSurfaceColorbar(painter, size, plot, view);
   painter.restore();
 }

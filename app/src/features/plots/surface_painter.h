@@ -34,6 +34,7 @@ struct Surface3dView {
   bool showColorbar = true;
   double opacity = 1;
   std::optional<QPointF> hoverPosition;
+  double hoverOpacity = 1;  // the read-out fades in from 0 when the pointer comes onto the canvas
   bool operator==(const Surface3dView&) const = default;
 };
 
@@ -83,7 +84,12 @@ struct SurfaceHover {
 std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const SurfaceScene& scene,
                                            QPointF pointer);
 
+// A draft leaves the surface's fill and lines unsmoothed: it paints fast enough to follow a drag or
+// the auto orbit on the largest grids, and a full paint follows once the surface rests.
+enum class SurfacePaintQuality { full, draft };
+
 // Paints the surface, its box, floor, contours, hover read-out and colour bar into a canvas of size.
-void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view);
+void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
+                    SurfacePaintQuality quality = SurfacePaintQuality::full);
 
 }  // namespace kiv

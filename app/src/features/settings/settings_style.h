@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QString>
 
+class QHBoxLayout;
+
 namespace kiv {
 
 class AppTokens;
@@ -60,7 +62,7 @@ class SettingsSectionCard : public QFrame {
 
  private:
   QLabel* m_title;
-  class QHBoxLayout* m_row;
+  QHBoxLayout* m_row;
   QWidget* m_trailing = nullptr;
 };
 

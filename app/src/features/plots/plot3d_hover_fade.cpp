@@ -1,0 +1,39 @@
+#include "kiv/app/features/plots/plot3d_hover_fade.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace kiv {
+namespace {
+
+qint64 hoverFadeSteadyClock() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return timer.elapsed();
+}
+
+}  // namespace
+
+Plot3dHoverFade::Plot3dHoverFade(Clock clock) {
+  setClock(std::move(clock));
+}
+
+void Plot3dHoverFade::setClock(Clock clock) {
+  m_clock = clock ? std::move(clock) : Clock(hoverFadeSteadyClock);
+}
+
+void Plot3dHoverFade::start() {
+  m_startedAt = m_clock();
+  m_started = true;
+}
+
+double Plot3dHoverFade::opacity() const {
+  if (!m_started) return 1;
+  const double elapsed = static_cast<double>(m_clock() - m_startedAt);
+  return std::clamp(elapsed / kDurationMs, 0.0, 1.0);
+}
+
+}  // namespace kiv
