@@ -1,19 +1,24 @@
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/settings/settings_controller.h"
 
 namespace kiv {
 
-GlobalScaleWrapper::GlobalScaleWrapper(QWidget* child, ThemeController* theme, QWidget* parent)
-    : QWidget(parent), m_child(child), m_theme(theme ? *theme : ThemeController::instance()) {
+GlobalScaleWrapper::GlobalScaleWrapper(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
   if (m_child) m_child->setParent(this);
-  m_scale = m_theme.userPreferences().uiScale;
-  connect(&m_theme, &ThemeController::changed, this, [this] { setScale(m_theme.userPreferences().uiScale); });
   relayout();
+}
+
+void GlobalScaleWrapper::followSettings(SettingsController& settings) {
+  QObject::disconnect(m_settingsConnection);
+  m_settingsConnection = connect(&settings, &SettingsController::changed, this,
+                                 [this, &settings] { setScale(settings.preferences().uiScale); });
+  setScale(settings.preferences().uiScale);
 }
 
 GlobalScaleWrapper::~GlobalScaleWrapper() {
@@ -61,11 +66,18 @@ void GlobalScaleWrapper::embedInScene() {
   m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_view->setBackgroundBrush(Qt::NoBrush);
+  m_view->setAutoFillBackground(false);
+  m_view->viewport()->setAutoFillBackground(false);
+  // The child repaints itself in pieces; the view redraws just the pieces that changed.
+  m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
+  const bool hadFocus = m_child->isAncestorOf(QApplication::focusWidget());
   m_child->setParent(nullptr);
   m_proxy = m_scene->addWidget(m_child);
   m_view->show();
+  if (hadFocus) m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void GlobalScaleWrapper::showDirectly() {

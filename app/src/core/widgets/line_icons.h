@@ -24,7 +24,11 @@ QIcon checkIcon();
 QIcon errorOutlineIcon();
 QIcon gridIcon();
 QIcon plusIcon();
-QIcon editIcon();  // a pencil
-QIcon tuneIcon();  // three sliders
+QIcon editIcon();      // a pencil
+QIcon tuneIcon();      // three sliders
+QIcon refreshIcon();   // a clockwise arrow round a circle
+QIcon resetIcon();     // an anticlockwise arrow: back to the defaults
+QIcon uploadIcon();    // an arrow rising out of a tray
+QIcon downloadIcon();  // an arrow coming down into a tray
 
 }  // namespace kiv

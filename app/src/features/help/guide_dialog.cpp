@@ -12,6 +12,7 @@
 
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/features/help/guide_markdown.h"
 
 namespace kiv {
@@ -37,16 +38,6 @@ QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const Q
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(guideDialogCss(color)));
   return label;
-}
-
-// A thin scroll bar in the theme's hairline colour.
-QString guideScrollBarCss(const AppTokens& tokens) {
-  return QStringLiteral(
-             " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-             " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
-             " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-             " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-      .arg(guideDialogCss(tokens.hairlineBorder()));
 }
 
 constexpr int kGuideWideSidebar = 270;
@@ -142,7 +133,8 @@ void GuideDialog::build() {
   listScroll->setFrameShape(QFrame::NoFrame);
   listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   listScroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+      thinScrollBarStyleSheet(tokens));
   m_list = new QWidget(listScroll);
   m_listColumn = new QVBoxLayout(m_list);
   m_listColumn->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +166,7 @@ void GuideDialog::build() {
   m_pageScroll->setFrameShape(QFrame::NoFrame);
   m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                              guideScrollBarCss(tokens));
+                              thinScrollBarStyleSheet(tokens));
   row->addWidget(m_pageScroll, 1);
 
   m_closeButton = new QPushButton(QStringLiteral("✕"), this);

@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -98,21 +99,38 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   column->addWidget(settingsDivider(this));
 
   auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("settings_footer"));
   auto* footerRow = new QHBoxLayout(footer);
   footerRow->setContentsMargins(12, 8, 12, 8);
-  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), restoreIcon(), footer);
+  // The three actions wrap to a second line when the window is too narrow for one.
+  auto* actions = new QWidget(footer);
+  actions->setObjectName(QStringLiteral("settings_footer_actions"));
+  QSizePolicy actionsPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  actionsPolicy.setHeightForWidth(true);
+  actions->setSizePolicy(actionsPolicy);
+  auto* flow = new FlowLayout(actions, 4, 2);
+  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), resetIcon(), actions);
+  m_reset->setProperty("role", QStringLiteral("muted"));
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
-  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), {}, footer);
+  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), uploadIcon(), actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
-  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), {}, footer);
+  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), downloadIcon(), actions);
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
-  footerRow->addWidget(m_reset);
-  footerRow->addWidget(m_export);
-  footerRow->addWidget(m_import);
-  footerRow->addStretch(1);
+  for (QPushButton* action : {m_reset, m_export, m_import}) {
+    action->setIconSize(QSize(14, 14));
+    QFont font = action->font();
+    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
+    action->setFont(font);
+    flow->addWidget(action);
+  }
+  footerRow->addWidget(actions, 1);
   m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
+  QFont doneFont = m_done->font();
+  doneFont.setPixelSize(13);  // 12.5 px
+  doneFont.setWeight(QFont::DemiBold);
+  m_done->setFont(doneFont);
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
-  footerRow->addWidget(m_done);
+  footerRow->addWidget(m_done, 0, Qt::AlignBottom);
   column->addWidget(footer);
 
   connect(&controller, &SettingsController::changed, this, &SettingsCenterDialog::refresh);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -81,6 +82,7 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                .arg(secondary);
   sheet +=
       QStringLiteral("QPushButton[kind=\"text\"]:hover { background: %1; border-radius: 6px; }").arg(hover);
+  sheet += QStringLiteral("QPushButton[kind=\"text\"][role=\"muted\"] { color: %1; }").arg(muted);
   sheet += QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(muted);
   sheet += QStringLiteral(
       "QPushButton[kind=\"danger\"] { background: transparent; color: #EF4444; border: none; padding: 4px"
@@ -95,13 +97,6 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "4px 8px; }")
                .arg(bg1, primary, hairline);
   sheet += QStringLiteral("QLineEdit:focus { border: 1px solid %1; }").arg(accent);
-  sheet += QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(primary);
-  sheet += QStringLiteral(
-               "QCheckBox::indicator { width: 30px; height: 16px; border-radius: 8px; background: %1;"
-               " border: 1px solid %2; }")
-               .arg(active, hairline);
-  sheet +=
-      QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; }").arg(accent);
   sheet += QStringLiteral(
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding:"
                " 3px 8px; }")
@@ -115,6 +110,7 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                .arg(accent);
   sheet += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
+  sheet += thinScrollBarStyleSheet(tokens);
   return sheet;
 }
 

@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
+#include "kiv/app/features/settings/settings_scale_menu.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -120,6 +121,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     m_scaleList = new QComboBox(body);
     m_scaleList->setObjectName(QStringLiteral("scale_list"));
     m_scaleList->setFixedHeight(36);
+    m_scaleList->setFont(scaleMenuFont());
+    m_scaleList->setItemDelegate(new ScaleMenuDelegate(*m_scaleList));
     for (const UiScaleOption& option : UiScaleOption::all()) m_scaleList->addItem(option.label, option.scale);
     connect(m_scaleList, &QComboBox::activated, this,
             [this](int index) { m_controller->setUiScale(m_scaleList->itemData(index).toDouble()); });

@@ -9,6 +9,7 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -29,8 +30,9 @@ QCheckBox* calcSwitchRow(QWidget* parent, QVBoxLayout* into, const QString& titl
   help->setWordWrap(true);
   texts->addWidget(help);
   line->addLayout(texts, 1);
-  auto* toggle = new QCheckBox(row);
+  auto* toggle = new ToggleSwitch(row);
   toggle->setObjectName(name);
+  toggle->setAccessibleName(title);
   line->addWidget(toggle);
   into->addWidget(row);
   return toggle;

@@ -12,6 +12,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -43,8 +44,9 @@ bool editorBindingIgnored(const QString& id, const QMap<QString, QString>& keybi
 SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* parent)
     : SettingsTabPage(&controller, parent) {
   {
-    m_pairSwitch = new QCheckBox(this);
+    m_pairSwitch = new ToggleSwitch(this);
     m_pairSwitch->setObjectName(QStringLiteral("pair_switch"));
+    m_pairSwitch->setAccessibleName(QStringLiteral("Auto-pair brackets and quotes"));
     connect(m_pairSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setAutoPairBrackets(on); });
     auto* body = new QWidget();
@@ -80,8 +82,9 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     m_evaluateHelp = settingsLabel({}, "muted", 10.5, 400, row);
     texts->addWidget(m_evaluateHelp);
     line->addLayout(texts, 1);
-    m_evaluateSwitch = new QCheckBox(row);
+    m_evaluateSwitch = new ToggleSwitch(row);
     m_evaluateSwitch->setObjectName(QStringLiteral("evaluate_switch"));
+    m_evaluateSwitch->setAccessibleName(QStringLiteral("Evaluate on Type"));
     line->addWidget(m_evaluateSwitch);
     connect(m_evaluateSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setEvaluateOnType(on); });

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace kiv {
 
+class ProgressSpinner;
 class SettingsController;
 class SettingsSectionCard;
 
@@ -88,6 +89,7 @@ class SettingsTabCurrency final : public SettingsTabPage {
   QCheckBox* m_syncSwitch;
   std::vector<QPushButton*> m_frequencyChips;
   QPushButton* m_refresh;
+  ProgressSpinner* m_spinner;
   QLabel* m_status;
   SettingsSectionCard* m_ratesCard;
   QPushButton* m_clearAll;
