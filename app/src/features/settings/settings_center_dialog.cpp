@@ -15,6 +15,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/flow_layout.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -25,6 +26,22 @@ namespace {
 
 const char* const kSettingsTabLabels[] = {"Calculation",   "Formatting", "Currency & FX", "Appearance",
                                           "Editor & Keys", "Language",   "About"};
+
+QIcon settingsTabIcon(int index) {
+  switch (index) {
+    case 0: return calculatorIcon();
+    case 1: return numberedListIcon();
+    case 2: return currencyExchangeIcon();
+    case 3: return paletteIcon();
+    case 4: return keyboardIcon();
+    case 5: return globeIcon();
+    default: return infoIcon();
+  }
+}
+
+constexpr int kSettingsTabIcon = 15;
+constexpr int kSettingsTabIconGap = 6;
+constexpr int kSettingsTabPadding = 8;
 
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -51,7 +68,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 12, 12, 12);
   auto* tune = new QLabel(header);
-  tune->setPixmap(tuneIcon().pixmap(16, 16));
+  tune->setPixmap(tintedPixmap(tuneIcon(), 16, AppTokens::current().syntaxResult(), devicePixelRatioF()));
   tune->setProperty("kind", QStringLiteral("badge"));
   tune->setContentsMargins(6, 6, 6, 6);
   headerRow->addWidget(tune);
@@ -73,12 +90,18 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
 
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("settings_tab_bar"));
+  bar->setAttribute(Qt::WA_StyledBackground);
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(8, 6, 8, 6);
   barRow->setSpacing(4);
   for (int i = 0; i < tabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
+    button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(40);
+    button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
+    QFont font = button->font();
+    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
+    button->setFont(font);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
     barRow->addWidget(button, 1);
@@ -154,22 +177,39 @@ void SettingsCenterDialog::refresh() {
   m_title->setText(settingsText("Full-Control Settings Center"));
   m_subtitle->setText(
       settingsText("Customize calculation engine, formatting, themes, network, and editor behaviors"));
-  for (int i = 0; i < tabCount; ++i) {
-    const QString label = tabLabel(i);
-    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
-    const QString shown =
-        button->fontMetrics().elidedText(label, Qt::ElideRight, std::max(24, button->width() - 16));
-    QString text = button->width() > 40 ? shown : label;
-    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
-    button->setToolTip(label);
-    setSettingsSelected(button, i == m_active);
-  }
+  refreshTabButtons();
   m_stack->setCurrentIndex(m_active);
   m_reset->setText(settingsText("Reset Tab Defaults"));
   m_reset->setEnabled(m_active != aboutTab);
   m_export->setText(settingsText("Export JSON"));
   m_import->setText(settingsText("Import JSON"));
   m_done->setText(settingsText("Done"));
+}
+
+void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
+  DialogSurface::resizeEvent(event);
+  refreshTabButtons();
+}
+
+void SettingsCenterDialog::refreshTabButtons() {
+  const AppTokens tokens = AppTokens::current();
+  for (int i = 0; i < tabCount; ++i) {
+    const QString label = tabLabel(i);
+    const bool active = i == m_active;
+    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
+    setSettingsSelected(button, active);
+    button->setIcon(settingsTintedIcon(settingsTabIcon(i), kSettingsTabIcon,
+                                       active ? tokens.syntaxResult() : tokens.textMuted()));
+    // Measured in the weight the label is drawn in, so the active tab's bolder label fits too.
+    QFont font = button->font();
+    font.setWeight(active ? QFont::DemiBold : QFont::Medium);
+    const int room = button->width() - 2 * kSettingsTabPadding - 2 - kSettingsTabIcon - kSettingsTabIconGap;
+    QString text = QFontMetrics(font).elidedText(label, Qt::ElideRight, std::max(0, room));
+    // A button too narrow for any letter shows its icon alone.
+    if (text == QStringLiteral("…")) text.clear();
+    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
+    button->setToolTip(label);
+  }
 }
 
 void SettingsCenterDialog::resetActiveTab() {

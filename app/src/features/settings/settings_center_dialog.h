@@ -44,8 +44,13 @@ class SettingsCenterDialog : public DialogSurface {
  signals:
   void closeRequested();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void refresh();
+  // Each tab's label cut to its button's width, its icon in the active or the muted colour.
+  void refreshTabButtons();
 
   SettingsController& m_controller;
   int m_active = 0;

@@ -9,6 +9,7 @@
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
@@ -70,6 +71,17 @@ QString settingsStyleSheet(const AppTokens& tokens) {
           " font-weight: 600; }")
           .arg(active, accent, primary);
   sheet += QStringLiteral("QPushButton[kind=\"chip\"]:disabled { color: %1; }").arg(muted);
+  // The tab bar: only the active tab has a fill and a border.
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"tab\"] { background: transparent; border: 1px solid transparent;"
+               " border-radius: 6px; color: %1; padding: 6px 8px; font-weight: 500; }")
+               .arg(secondary);
+  sheet += QStringLiteral("QPushButton[kind=\"tab\"]:hover { background: %1; }").arg(hover);
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"tab\"][selected=\"true\"] { background: %1; border: 1px solid %2;"
+               " color: %3; font-weight: 600; }")
+               .arg(active, accent, primary);
+  sheet += QStringLiteral("QWidget#settings_tab_bar { background: %1; }").arg(bg1);
   sheet += QStringLiteral(
                "QPushButton[kind=\"accent\"] { background: %1; color: %2; border: none; border-radius: 6px;"
                " padding: 6px 14px; font-weight: 600; }")
@@ -148,9 +160,31 @@ QPushButton* settingsChip(const QString& text, const QString& objectName, QWidge
   return chip;
 }
 
+QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color) {
+  if (icon.isNull()) return icon;
+  QIcon tinted;
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QPixmap pixmap = tintedPixmap(icon, size, color, ratio);
+    tinted.addPixmap(pixmap, QIcon::Normal);
+    tinted.addPixmap(pixmap, QIcon::Active);
+  }
+  QColor faded = color;
+  faded.setAlphaF(color.alphaF() * 0.45);
+  for (const qreal ratio : {1.0, 2.0})
+    tinted.addPixmap(tintedPixmap(icon, size, faded, ratio), QIcon::Disabled);
+  return tinted;
+}
+
 QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
                             QWidget* parent) {
-  auto* button = new QPushButton(icon, text, parent);
+  // The icon takes the colour of the button's text.
+  const AppTokens tokens = AppTokens::current();
+  const QString kindName = QString::fromLatin1(kind);
+  QColor ink = tokens.textSecondary();
+  if (kindName == QLatin1String("accent")) ink = tokens.textInverse();
+  if (kindName == QLatin1String("danger")) ink = QColor(0xFFEF4444);
+  if (kindName == QLatin1String("outline")) ink = tokens.textPrimary();
+  auto* button = new QPushButton(settingsTintedIcon(icon, 16, ink), text, parent);
   button->setObjectName(objectName);
   button->setProperty("kind", QString::fromLatin1(kind));
   button->setCursor(Qt::PointingHandCursor);
@@ -184,7 +218,7 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QIcon& icon
   m_row = new QHBoxLayout();
   m_row->setSpacing(4);
   auto* iconLabel = new QLabel(this);
-  iconLabel->setPixmap(icon.pixmap(14, 14));
+  iconLabel->setPixmap(tintedPixmap(icon, 14, AppTokens::current().syntaxOperator(), devicePixelRatioF()));
   iconLabel->setFixedSize(16, 16);
   m_row->addWidget(iconLabel, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();

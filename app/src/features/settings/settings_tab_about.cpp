@@ -5,6 +5,7 @@
 #include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -70,7 +71,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     domain->setFont(settingsEditorFont(12));
     texts->addWidget(domain);
     row->addLayout(texts, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), editIcon(), body);
+    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), copyIcon(), body);
     copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
     connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
     row->addWidget(copy);
@@ -82,7 +83,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
       if (!opened && self && isVisible()) aboutCopyAddress(this);
     });
     row->addWidget(visit);
-    addCard(new SettingsSectionCard(QStringLiteral("Application Identity & Web Home"), searchIcon(),
+    addCard(new SettingsSectionCard(QStringLiteral("Application Identity & Web Home"), globeIcon(),
                                     QStringLiteral("Official web domain, releases, and documentation"),
                                     nullptr, body));
   }

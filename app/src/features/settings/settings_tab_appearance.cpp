@@ -100,7 +100,7 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
       m_presetTiles.push_back(tile);
       ++index;
     }
-    addCard(new SettingsSectionCard(QStringLiteral("THEME PRESET"), settingsIcon(),
+    addCard(new SettingsSectionCard(QStringLiteral("THEME PRESET"), paletteIcon(),
                                     QStringLiteral("Choose from 5 professionally tuned color themes."),
                                     nullptr, body));
   }
@@ -180,7 +180,7 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
   }
   {
     m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), "text", QStringLiteral("reset_tokens"),
-                                   restoreIcon(), this);
+                                   resetIcon(), this);
     connect(m_resetTokens, &QPushButton::clicked, this, [this] { m_controller->resetSyntaxColors(); });
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);

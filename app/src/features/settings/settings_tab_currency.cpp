@@ -80,7 +80,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     connect(m_syncSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setAutoCurrencySync(on); });
     addCard(new SettingsSectionCard(
-        QStringLiteral("AUTOMATIC EXCHANGE RATE SYNCHRONIZATION"), tuneIcon(),
+        QStringLiteral("AUTOMATIC EXCHANGE RATE SYNCHRONIZATION"), refreshIcon(),
         QStringLiteral(
             "When enabled, requests live rates from the currency-api CDN over the internet. Cached and "
             "pinned rates remain available offline."),

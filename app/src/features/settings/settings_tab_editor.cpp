@@ -60,6 +60,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       chip->setAlignment(Qt::AlignCenter);
       chip->setToolTip(QString::fromLatin1(pair.name));
       chip->setProperty("kind", QStringLiteral("box"));
+      chip->setContentsMargins(0, 6, 0, 6);
       row->addWidget(chip, 1);
     }
     addCard(new SettingsSectionCard(
@@ -129,7 +130,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
   }
   {
     QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), "text",
-                                        QStringLiteral("keys_reset"), restoreIcon(), this);
+                                        QStringLiteral("keys_reset"), resetIcon(), this);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetKeybindings(); });
     auto* body = new QFrame();
     body->setProperty("kind", QStringLiteral("box"));
@@ -153,7 +154,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       m_keyChips.push_back(chip);
     }
     addCard(new SettingsSectionCard(
-        QStringLiteral("KEYBOARD SHORTCUTS"), moreDotsIcon(),
+        QStringLiteral("KEYBOARD SHORTCUTS"), keyboardIcon(),
         QStringLiteral(
             "Click a shortcut to change it. Undo (Ctrl+Z) and Redo (Ctrl+Y) use the standard editor keys."),
         reset, body));

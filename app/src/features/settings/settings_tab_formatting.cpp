@@ -61,7 +61,7 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
       m_samples.push_back(sample);
     }
     addCard(new SettingsSectionCard(
-        QStringLiteral("LIVE FORMATTING PREVIEW"), insightsIcon(),
+        QStringLiteral("LIVE FORMATTING PREVIEW"), numberedListIcon(),
         QStringLiteral("Real-time calculation display based on current locale settings."), nullptr, box));
   }
   {
