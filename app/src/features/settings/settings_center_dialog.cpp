@@ -41,7 +41,7 @@ QIcon settingsTabIcon(int index) {
 
 constexpr int kSettingsTabIcon = 15;
 constexpr int kSettingsTabIconGap = 6;
-constexpr int kSettingsTabPadding = 8;
+constexpr int kSettingsTabPadding = 6;
 
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -92,15 +92,15 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   bar->setObjectName(QStringLiteral("settings_tab_bar"));
   bar->setAttribute(Qt::WA_StyledBackground);
   auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(8, 6, 8, 6);
-  barRow->setSpacing(4);
+  barRow->setContentsMargins(6, 6, 6, 6);
+  barRow->setSpacing(2);
   for (int i = 0; i < tabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
     button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(40);
     button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
     QFont font = button->font();
-    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
+    font.setPointSizeF(11.5 * 72 / 96);  // 11.5 logical pixels
     button->setFont(font);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });

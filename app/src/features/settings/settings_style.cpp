@@ -71,10 +71,15 @@ QString settingsStyleSheet(const AppTokens& tokens) {
           " font-weight: 600; }")
           .arg(active, accent, primary);
   sheet += QStringLiteral("QPushButton[kind=\"chip\"]:disabled { color: %1; }").arg(muted);
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"option_row\"] { background: transparent; border: none; border-radius: 6px;"
+               " text-align: left; }"
+               "QPushButton[kind=\"option_row\"]:hover { background: %1; }")
+               .arg(hover);
   // The tab bar: only the active tab has a fill and a border.
   sheet += QStringLiteral(
                "QPushButton[kind=\"tab\"] { background: transparent; border: 1px solid transparent;"
-               " border-radius: 6px; color: %1; padding: 6px 8px; font-weight: 500; }")
+               " border-radius: 6px; color: %1; padding: 6px 6px; font-weight: 500; }")
                .arg(secondary);
   sheet += QStringLiteral("QPushButton[kind=\"tab\"]:hover { background: %1; }").arg(hover);
   sheet += QStringLiteral(

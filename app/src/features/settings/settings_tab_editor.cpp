@@ -13,6 +13,7 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
+#include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -115,9 +116,12 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     for (const SettingsOption& option : SettingsOptions::resultClickCopies()) {
-      QPushButton* chip =
-          settingsChip(option.label + u'\n' + option.description, QStringLiteral("copy_") + option.id, body);
-      chip->setStyleSheet(QStringLiteral("text-align: left;"));
+      SettingsOptionButton::Look look;
+      look.mark = SettingsOptionMark::checkCircle;
+      look.markDiameter = 16;
+      look.gap = 2;
+      auto* chip = new SettingsOptionButton(option.label, option.description, look,
+                                            QStringLiteral("copy_") + option.id, body);
       connect(chip, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setCopyFormatOnResultClick(id); });
       row->addWidget(chip, 1);
@@ -178,7 +182,8 @@ void SettingsTabEditor::refresh() {
   m_delayRow->setVisible(p.evaluateOnType);
   const auto& copies = SettingsOptions::resultClickCopies();
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    setSettingsSelected(m_copyOptions[i], copies[i].id == p.copyFormatOnResultClick);
+    m_copyOptions[i]->setSelectedLook(copies[i].id == p.copyFormatOnResultClick,
+                                      AppTokens::current().syntaxResult());
   }
   const Keybindings bindings = keybindingsFrom(p.keybindings);
   const auto& shortcuts = ShortcutService::customizableShortcuts();
