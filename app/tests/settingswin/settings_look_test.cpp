@@ -117,6 +117,9 @@ class SettingsLookTest : public QObject {
     GlobalScaleWrapper wrapper(content);
     wrapper.resize(600, 300);
     wrapper.followSettings(rig.settings());
+    // The content moves under the scale once the window shows.
+    QCOMPARE(content->size(), QSize(600, 300));
+    wrapper.show();
     QVERIFY(wrapper.isScaled());
     QCOMPARE(content->size(), QSize(400, 200));
   }

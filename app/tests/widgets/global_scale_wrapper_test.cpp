@@ -41,6 +41,7 @@ class GlobalScaleWrapperTest : public QObject {
     QPointer<QWidget> child = new QWidget;
     GlobalScaleWrapper wrapper(child);
     wrapper.resize(600, 400);
+    wrapper.show();
     wrapper.setScale(0.75);
     QCOMPARE(child->size(), QSize(800, 533));
     wrapper.setScale(1.0);

@@ -16,7 +16,8 @@ class SettingsController;
 // Shows the window content at the interface scale: the child is laid out in the available size
 // divided by the scale and drawn scaled from the top-left corner, so everything grows or shrinks
 // while the window stays filled. At scale 1 the child is an ordinary child widget; otherwise it
-// lives in a graphics scene drawn through a scaling view, which also maps input back to it.
+// lives in a graphics scene drawn through a scaling view, which also maps input back to it; it
+// moves there once the wrapper is shown.
 class GlobalScaleWrapper : public QWidget {
   Q_OBJECT
 
@@ -41,6 +42,8 @@ class GlobalScaleWrapper : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void relayout();
