@@ -40,6 +40,21 @@ QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const Q
   return label;
 }
 
+// A page of the sidebar: as tall as its title's lines at the width it gets, one line for most.
+class GuideSidebarItem : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return layout() ? layout()->totalHeightForWidth(width) : -1;
+  }
+  QSize sizeHint() const override {
+    return layout() ? QSize(layout()->sizeHint().width(), heightForWidth(layout()->sizeHint().width()))
+                    : QPushButton::sizeHint();
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 constexpr int kGuideWideSidebar = 270;
 constexpr int kGuideNarrowSidebar = 210;
 
@@ -216,7 +231,7 @@ void GuideDialog::rebuildSidebar() {
   m_noMatch = nullptr;
   auto addItem = [&](const GuidePage& page) {
     const bool current = m_currentSlug && page.slug == *m_currentSlug;
-    auto* item = new QPushButton(m_list);
+    auto* item = new GuideSidebarItem(m_list);
     item->setObjectName(QStringLiteral("guide_item"));
     item->setProperty("slug", page.slug);
     item->setProperty("current", current);
@@ -227,7 +242,7 @@ void GuideDialog::rebuildSidebar() {
     auto* inner = new QVBoxLayout(item);
     inner->setContentsMargins(10, 5, 10, 5);
     inner->addWidget(text);
-    item->setMinimumHeight(text->sizeHint().height() + 10);
+    inner->setSizeConstraint(QLayout::SetNoConstraint);
     item->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 6px; text-align: left; background: %1; }"
                        " QPushButton:hover { background: %2; }")

@@ -172,7 +172,15 @@ void SettingsCenterDialog::setActiveTab(int index) {
 }
 
 void SettingsCenterDialog::refresh() {
-  setStyleSheet(settingsStyleSheet(AppTokens::current()));
+  const AppTokens tokens = AppTokens::current();
+  setStyleSheet(settingsStyleSheet(tokens));
+  // Icons are painted in the theme's colours: again when those change.
+  const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
+                           tokens.textPrimary().name() + tokens.syntaxOperator().name();
+  if (iconInks != m_iconInks) {
+    if (!m_iconInks.isEmpty()) retintSettingsIcons(*this);
+    m_iconInks = iconInks;
+  }
   setLayoutDirection(LocaleController::instance().textDirection());
   m_title->setText(settingsText("Full-Control Settings Center"));
   m_subtitle->setText(

@@ -62,6 +62,7 @@ class SettingsCenterDialog : public DialogSurface {
   QPushButton* m_export;
   QPushButton* m_import;
   QPushButton* m_done;
+  QString m_iconInks;  // the theme colours the icons were last painted in
 };
 
 }  // namespace kiv

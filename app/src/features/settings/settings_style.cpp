@@ -119,6 +119,9 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                " 3px 8px; }")
                .arg(bg1, primary, hairline);
   sheet += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; }").arg(bg2, primary);
+  sheet += QStringLiteral(
+      "QComboBox::drop-down { border: none; background: transparent; width: 22px; subcontrol-position: "
+      "center right; }");
   sheet += QStringLiteral("QSlider::groove:horizontal { height: 3px; background: %1; }").arg(active);
   sheet += QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accent);
   sheet += QStringLiteral(
@@ -180,20 +183,48 @@ QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color) {
   return tinted;
 }
 
+namespace {
+
+constexpr char kSettingsIconProperty[] = "settingsIcon";
+constexpr char kSettingsCardIconProperty[] = "settingsCardIcon";
+
+// The colour of a button's icon: that of its text.
+QColor settingsButtonInk(const QString& kind, const AppTokens& tokens) {
+  if (kind == QLatin1String("accent")) return tokens.textInverse();
+  if (kind == QLatin1String("danger")) return QColor(0xFFEF4444);
+  if (kind == QLatin1String("outline")) return tokens.textPrimary();
+  return tokens.textSecondary();
+}
+
+}  // namespace
+
 QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
                             QWidget* parent) {
-  // The icon takes the colour of the button's text.
-  const AppTokens tokens = AppTokens::current();
   const QString kindName = QString::fromLatin1(kind);
-  QColor ink = tokens.textSecondary();
-  if (kindName == QLatin1String("accent")) ink = tokens.textInverse();
-  if (kindName == QLatin1String("danger")) ink = QColor(0xFFEF4444);
-  if (kindName == QLatin1String("outline")) ink = tokens.textPrimary();
-  auto* button = new QPushButton(settingsTintedIcon(icon, 16, ink), text, parent);
+  auto* button = new QPushButton(
+      settingsTintedIcon(icon, 16, settingsButtonInk(kindName, AppTokens::current())), text, parent);
+  // Kept to tint again when the theme changes.
+  if (!icon.isNull()) button->setProperty(kSettingsIconProperty, QVariant::fromValue(icon));
   button->setObjectName(objectName);
-  button->setProperty("kind", QString::fromLatin1(kind));
+  button->setProperty("kind", kindName);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+void retintSettingsIcons(QWidget& root) {
+  const AppTokens tokens = AppTokens::current();
+  for (QPushButton* button : root.findChildren<QPushButton*>()) {
+    const QVariant source = button->property(kSettingsIconProperty);
+    if (!source.isValid()) continue;
+    const QColor ink = settingsButtonInk(button->property("kind").toString(), tokens);
+    button->setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
+  }
+  for (QLabel* label : root.findChildren<QLabel*>()) {
+    const QVariant source = label->property(kSettingsCardIconProperty);
+    if (!source.isValid()) continue;
+    label->setPixmap(
+        tintedPixmap(source.value<QIcon>(), 14, tokens.syntaxOperator(), label->devicePixelRatioF()));
+  }
 }
 
 QFont settingsEditorFont(double pixelSize, int weight) {
@@ -224,6 +255,7 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QIcon& icon
   m_row->setSpacing(4);
   auto* iconLabel = new QLabel(this);
   iconLabel->setPixmap(tintedPixmap(icon, 14, AppTokens::current().syntaxOperator(), devicePixelRatioF()));
+  iconLabel->setProperty(kSettingsCardIconProperty, QVariant::fromValue(icon));
   iconLabel->setFixedSize(16, 16);
   m_row->addWidget(iconLabel, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();

@@ -29,6 +29,8 @@ QPushButton* settingsChip(const QString& text, const QString& objectName, QWidge
 // A button of a kind ("accent", "text", "danger") with an optional icon.
 QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon = {},
                             QWidget* parent = nullptr);
+// Paints the icons of the settings buttons and cards below root again in the current theme.
+void retintSettingsIcons(QWidget& root);
 // The icon's shape at size logical pixels painted in color (faded when disabled).
 QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color);
 // A font of the user's editor family at a pixel size and weight.
