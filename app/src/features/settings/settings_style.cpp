@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -233,6 +234,20 @@ QFont settingsEditorFont(double pixelSize, int weight) {
   font.setPixelSize(qRound(pixelSize));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
+}
+
+void SettingsDropDown::paintEvent(QPaintEvent* event) {
+  QComboBox::paintEvent(event);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(AppTokens::current().textMuted(), 1.5);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  const double centre = layoutDirection() == Qt::RightToLeft ? 14 : width() - 14;
+  const double middle = height() / 2.0;
+  painter.drawPolyline(QPolygonF(
+      {QPointF(centre - 4, middle - 2), QPointF(centre, middle + 2), QPointF(centre + 4, middle - 2)}));
 }
 
 SettingsClickRow::SettingsClickRow(QWidget* parent) : QFrame(parent) {

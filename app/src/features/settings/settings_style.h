@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -35,6 +36,17 @@ void retintSettingsIcons(QWidget& root);
 QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color);
 // A font of the user's editor family at a pixel size and weight.
 QFont settingsEditorFont(double pixelSize, int weight = 400);
+
+// A drop-down list in the settings' look: the box of the style sheet with a chevron at its end.
+class SettingsDropDown : public QComboBox {
+  Q_OBJECT
+
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // A row that reacts to a click anywhere on it (its switch reacts on its own).
 class SettingsClickRow : public QFrame {

@@ -125,7 +125,7 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    m_scaleList = new QComboBox(body);
+    m_scaleList = new SettingsDropDown(body);
     m_scaleList->setObjectName(QStringLiteral("scale_list"));
     m_scaleList->setFixedHeight(36);
     m_scaleList->setFont(scaleMenuFont());

@@ -114,7 +114,7 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
       m_presetChips.push_back(chip);
     }
     presets->addStretch(1);
-    m_presetList = new QComboBox(body);
+    m_presetList = new SettingsDropDown(body);
     m_presetList->setObjectName(QStringLiteral("precision_list"));
     for (const int preset : kCalcPresets)
       m_presetList->addItem(QStringLiteral("%1 digits").arg(preset), preset);
