@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -294,6 +295,32 @@ class SettingsLookTest : public QObject {
       QVERIFY(dialog->rect().contains(inDialog));
       QVERIFY(button->width() >= button->sizeHint().width() || button == reset);
     }
+  }
+
+  void iconsFollowTheTheme() {
+    test::SettingsRig rig;
+    SettingsCenterDialog dialog(rig.settings());
+    // The colour of the first opaque pixel of each card icon.
+    auto cardIconInks = [&dialog] {
+      QSet<QRgb> inks;
+      for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->property("settingsCardIcon").isValid()) continue;
+        const QImage image = label->pixmap().toImage();
+        for (int i = 0; i < image.width() * image.height(); ++i) {
+          const QColor pixel = image.pixelColor(i % image.width(), i / image.width());
+          if (pixel.alpha() == 255) {
+            inks.insert(pixel.rgb());
+            break;
+          }
+        }
+      }
+      return inks;
+    };
+    const QRgb darkInk = AppTokens::current().syntaxOperator().rgb();
+    QCOMPARE(cardIconInks(), QSet<QRgb>{darkInk});
+    rig.settings().setThemePreset(QStringLiteral("clean_daylight"));
+    QVERIFY(AppTokens::current().syntaxOperator().rgb() != darkInk);
+    QCOMPARE(cardIconInks(), QSet<QRgb>{AppTokens::current().syntaxOperator().rgb()});
   }
 
   void settingsPagesScrollWithTheThinThemedBar() {

@@ -67,7 +67,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* header = new QWidget(this);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 12, 12, 12);
-  auto* tune = new QLabel(header);
+  auto* tune = m_tune = new QLabel(header);
   tune->setPixmap(tintedPixmap(tuneIcon(), 16, AppTokens::current().syntaxResult(), devicePixelRatioF()));
   tune->setProperty("kind", QStringLiteral("badge"));
   tune->setContentsMargins(6, 6, 6, 6);
@@ -134,6 +134,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* flow = new FlowLayout(actions, 4, 2);
   m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), resetIcon(), actions);
   m_reset->setProperty("role", QStringLiteral("muted"));
+  retintSettingsIcons(*actions);
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
   m_export = settingsButton({}, "text", QStringLiteral("settings_export"), uploadIcon(), actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
@@ -176,9 +177,13 @@ void SettingsCenterDialog::refresh() {
   setStyleSheet(settingsStyleSheet(tokens));
   // Icons are painted in the theme's colours: again when those change.
   const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
+                           tokens.textMuted().name() + tokens.syntaxResult().name() +
                            tokens.textPrimary().name() + tokens.syntaxOperator().name();
   if (iconInks != m_iconInks) {
-    if (!m_iconInks.isEmpty()) retintSettingsIcons(*this);
+    if (!m_iconInks.isEmpty()) {
+      retintSettingsIcons(*this);
+      m_tune->setPixmap(tintedPixmap(tuneIcon(), 16, tokens.syntaxResult(), devicePixelRatioF()));
+    }
     m_iconInks = iconInks;
   }
   setLayoutDirection(LocaleController::instance().textDirection());

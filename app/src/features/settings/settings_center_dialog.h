@@ -54,6 +54,7 @@ class SettingsCenterDialog : public DialogSurface {
 
   SettingsController& m_controller;
   int m_active = 0;
+  QLabel* m_tune;
   QLabel* m_title;
   QLabel* m_subtitle;
   std::vector<QPushButton*> m_tabButtons;

@@ -190,7 +190,8 @@ constexpr char kSettingsIconProperty[] = "settingsIcon";
 constexpr char kSettingsCardIconProperty[] = "settingsCardIcon";
 
 // The colour of a button's icon: that of its text.
-QColor settingsButtonInk(const QString& kind, const AppTokens& tokens) {
+QColor settingsButtonInk(const QString& kind, const QString& role, const AppTokens& tokens) {
+  if (role == QLatin1String("muted")) return tokens.textMuted();
   if (kind == QLatin1String("accent")) return tokens.textInverse();
   if (kind == QLatin1String("danger")) return QColor(0xFFEF4444);
   if (kind == QLatin1String("outline")) return tokens.textPrimary();
@@ -203,7 +204,7 @@ QPushButton* settingsButton(const QString& text, const char* kind, const QString
                             QWidget* parent) {
   const QString kindName = QString::fromLatin1(kind);
   auto* button = new QPushButton(
-      settingsTintedIcon(icon, 16, settingsButtonInk(kindName, AppTokens::current())), text, parent);
+      settingsTintedIcon(icon, 16, settingsButtonInk(kindName, {}, AppTokens::current())), text, parent);
   // Kept to tint again when the theme changes.
   if (!icon.isNull()) button->setProperty(kSettingsIconProperty, QVariant::fromValue(icon));
   button->setObjectName(objectName);
@@ -217,7 +218,8 @@ void retintSettingsIcons(QWidget& root) {
   for (QPushButton* button : root.findChildren<QPushButton*>()) {
     const QVariant source = button->property(kSettingsIconProperty);
     if (!source.isValid()) continue;
-    const QColor ink = settingsButtonInk(button->property("kind").toString(), tokens);
+    const QColor ink =
+        settingsButtonInk(button->property("kind").toString(), button->property("role").toString(), tokens);
     button->setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
   }
   for (QLabel* label : root.findChildren<QLabel*>()) {
