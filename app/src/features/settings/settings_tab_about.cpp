@@ -5,6 +5,7 @@
 #include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -56,7 +57,13 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(12, 12, 12, 12);
     auto* logo = new QLabel(body);
-    logo->setPixmap(calculatorIcon().pixmap(28, 28));
+    // A tile tinted with the result colour, holding the calculator in that colour.
+    const QColor result = AppTokens::current().syntaxResult();
+    logo->setPixmap(tintedPixmap(calculatorIcon(), 28, result, logo->devicePixelRatioF()));
+    logo->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,38); border-radius: 10px;")
+                            .arg(result.red())
+                            .arg(result.green())
+                            .arg(result.blue()));
     logo->setFixedSize(48, 48);
     logo->setAlignment(Qt::AlignCenter);
     row->addWidget(logo);
