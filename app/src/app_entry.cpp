@@ -14,6 +14,8 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/global_scale_wrapper.h"
+#include "kiv/app/core/widgets/overlay_layer.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
@@ -42,18 +44,28 @@ std::optional<QString> findDataFolder() {
   return QStringLiteral("no data folder can be created or used");
 }
 
-// The shell around the editor screen: it keeps the window's widgets in the current theme's look.
+// The shell around the editor screen: it shows the window's content at the interface scale of
+// the settings and keeps its widgets in the current theme's look and the interface language's
+// direction. The content is also where dialogs and toasts show, so they scale with it.
 class KivApp : public QWidget {
  public:
   explicit KivApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("kiv_app"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new EditorScreen(nullptr, this);
-    layout->addWidget(screen);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("kiv_app_content"));
+    markAsOverlayHost(*content);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    new ThemeBinding(*content, ThemeController::instance());
+    new LocaleBinding(*content, LocaleController::instance());
+    auto* screen = new EditorScreen(nullptr, content);
+    contentLayout->addWidget(screen);
+    auto* scaled = new GlobalScaleWrapper(content, this);
+    layout->addWidget(scaled);
+    scaled->followSettings(SettingsController::instance());
     screen->showWelcomeTourWhenDue();
-    new ThemeBinding(*this, ThemeController::instance());
-    new LocaleBinding(*this, LocaleController::instance());
   }
 };
 

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "kiv/app/features/help/guide_dialog.h"
 #include "kiv/app/features/help/live_example_card.h"
@@ -162,6 +164,24 @@ class GuideDialogTest : public QObject {
     m_window->resize(640, 600);
     QPointer<GuideDialog> dialog = openDialog(std::nullopt);
     QTRY_COMPARE(dialog->sidebarWidth(), 210);
+  }
+
+  void scrollBarsAreThinAndSidebarRowsOneLineHigh() {
+    QPointer<GuideDialog> dialog = openDialog(std::nullopt);
+    QTest::qWait(0);
+    const QList<QScrollBar*> bars = dialog->findChildren<QScrollBar*>();
+    QVERIFY(!bars.isEmpty());
+    for (QScrollBar* bar : bars) {
+      if (bar->orientation() == Qt::Vertical) QCOMPARE(bar->sizeHint().width(), 10);
+    }
+    QList<int> heights;
+    for (QPushButton* item : dialog->findChildren<QPushButton*>(QStringLiteral("guide_item"))) {
+      heights << item->height();
+    }
+    QVERIFY(heights.size() >= 3);
+    QCOMPARE(*std::min_element(heights.begin(), heights.end()),
+             *std::max_element(heights.begin(), heights.end()));
+    QVERIFY(heights.first() < 2 * dialog->fontMetrics().height() + 10);
   }
 
   void escapeCloses() {

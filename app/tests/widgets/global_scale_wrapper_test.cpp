@@ -2,7 +2,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "support/test_main.h"
 
@@ -12,12 +11,9 @@ class GlobalScaleWrapperTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { m_theme = std::make_unique<ThemeController>(m_store); }
-  void cleanup() { m_theme.reset(); }
-
   void nearOneShowsTheChildUnscaled() {
     QPointer<QWidget> child = new QWidget;
-    GlobalScaleWrapper wrapper(child, m_theme.get());
+    GlobalScaleWrapper wrapper(child);
     wrapper.show();
     wrapper.setScale(1.0005);
     wrapper.resize(1000, 800);
@@ -28,7 +24,7 @@ class GlobalScaleWrapperTest : public QObject {
 
   void scaleLaysTheChildOutInTheSmallerAreaAndDrawsItLarger() {
     QPointer<QWidget> child = new QWidget;
-    GlobalScaleWrapper wrapper(child, m_theme.get());
+    GlobalScaleWrapper wrapper(child);
     wrapper.show();
     wrapper.resize(1000, 800);
     wrapper.setScale(1.25);
@@ -43,8 +39,9 @@ class GlobalScaleWrapperTest : public QObject {
 
   void returningToOneGivesTheChildBack() {
     QPointer<QWidget> child = new QWidget;
-    GlobalScaleWrapper wrapper(child, m_theme.get());
+    GlobalScaleWrapper wrapper(child);
     wrapper.resize(600, 400);
+    wrapper.show();
     wrapper.setScale(0.75);
     QCOMPARE(child->size(), QSize(800, 533));
     wrapper.setScale(1.0);
@@ -59,7 +56,7 @@ class GlobalScaleWrapperTest : public QObject {
     auto* child = new QWidget;
     button->setParent(child);
     button->setGeometry(100, 100, 80, 40);
-    GlobalScaleWrapper wrapper(child, m_theme.get());
+    GlobalScaleWrapper wrapper(child);
     wrapper.resize(1000, 800);
     wrapper.setScale(2.0);
     wrapper.show();
@@ -71,7 +68,7 @@ class GlobalScaleWrapperTest : public QObject {
   }
 
   void anEmptyAreaStaysUnscaled() {
-    GlobalScaleWrapper wrapper(new QWidget, m_theme.get());
+    GlobalScaleWrapper wrapper(new QWidget);
     wrapper.resize(0, 0);
     wrapper.setScale(1.5);
     QVERIFY(!wrapper.isScaled());
@@ -80,16 +77,12 @@ class GlobalScaleWrapperTest : public QObject {
   void destroyingTheWrapperWhileScaledTakesTheChild() {
     QPointer<QWidget> child = new QWidget;
     {
-      GlobalScaleWrapper wrapper(child, m_theme.get());
+      GlobalScaleWrapper wrapper(child);
       wrapper.resize(300, 300);
       wrapper.setScale(1.5);
     }
     QVERIFY(child.isNull());
   }
-
- private:
-  InMemoryPreferencesStore m_store;
-  std::unique_ptr<ThemeController> m_theme;
 };
 
 KIV_TEST_MAIN(GlobalScaleWrapperTest)

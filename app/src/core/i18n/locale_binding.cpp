@@ -11,7 +11,11 @@ LocaleBinding::LocaleBinding(QWidget& root, LocaleController& controller)
 }
 
 void LocaleBinding::apply() {
-  if (m_root) m_root->window()->setLayoutDirection(m_controller.textDirection());
+  if (!m_root) return;
+  // The root may be shown inside the window or, under an interface scale, on its own: set both,
+  // so the direction holds whichever way it is shown now or later.
+  m_root->setLayoutDirection(m_controller.textDirection());
+  m_root->window()->setLayoutDirection(m_controller.textDirection());
 }
 
 }  // namespace kiv

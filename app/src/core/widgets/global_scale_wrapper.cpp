@@ -1,19 +1,34 @@
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/settings/settings_controller.h"
 
 namespace kiv {
 
-GlobalScaleWrapper::GlobalScaleWrapper(QWidget* child, ThemeController* theme, QWidget* parent)
-    : QWidget(parent), m_child(child), m_theme(theme ? *theme : ThemeController::instance()) {
-  if (m_child) m_child->setParent(this);
-  m_scale = m_theme.userPreferences().uiScale;
-  connect(&m_theme, &ThemeController::changed, this, [this] { setScale(m_theme.userPreferences().uiScale); });
+GlobalScaleWrapper::GlobalScaleWrapper(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+  if (m_child) {
+    m_child->setParent(this);
+    m_child->installEventFilter(this);
+  }
   relayout();
+}
+
+bool GlobalScaleWrapper::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_child && event->type() == QEvent::PaletteChange && m_view) {
+    m_view->setBackgroundBrush(m_child->palette().window());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void GlobalScaleWrapper::followSettings(SettingsController& settings) {
+  QObject::disconnect(m_settingsConnection);
+  m_settingsConnection = connect(&settings, &SettingsController::changed, this,
+                                 [this, &settings] { setScale(settings.preferences().uiScale); });
+  setScale(settings.preferences().uiScale);
 }
 
 GlobalScaleWrapper::~GlobalScaleWrapper() {
@@ -32,6 +47,11 @@ QSize GlobalScaleWrapper::sizeHint() const {
   return m_child ? m_child->sizeHint() : QWidget::sizeHint();
 }
 
+void GlobalScaleWrapper::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  relayout();
+}
+
 void GlobalScaleWrapper::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   relayout();
@@ -45,9 +65,16 @@ void GlobalScaleWrapper::relayout() {
     m_child->setGeometry(rect());
     return;
   }
+  if (!m_proxy && !isVisible()) {
+    // The scene shows the child at once; embed it only when the wrapper shows, in its real size,
+    // so the child never lays itself out (and scrolls) for a passing size.
+    m_child->setGeometry(rect());
+    return;
+  }
   embedInScene();
   m_view->setGeometry(rect());
   m_view->setTransform(QTransform::fromScale(layout.factor, layout.factor));
+  m_view->setBackgroundBrush(m_child->palette().window());
   const QRectF logical(QPointF(0, 0), layout.logicalSize);
   m_proxy->setGeometry(logical);
   m_scene->setSceneRect(logical);
@@ -61,11 +88,18 @@ void GlobalScaleWrapper::embedInScene() {
   m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Where the child's pieces meet at fractional positions, the view shows through: in the child's
+  // own background colour it does not show.
+  m_view->setBackgroundBrush(m_child->palette().window());
+  // The child repaints itself in pieces; the view redraws just the pieces that changed.
+  m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
+  const bool hadFocus = m_child->isAncestorOf(QApplication::focusWidget());
   m_child->setParent(nullptr);
   m_proxy = m_scene->addWidget(m_child);
   m_view->show();
+  if (hadFocus) m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void GlobalScaleWrapper::showDirectly() {

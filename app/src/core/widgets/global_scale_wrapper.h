@@ -11,20 +11,23 @@ class QGraphicsView;
 
 namespace kiv {
 
-class ThemeController;
+class SettingsController;
 
 // Shows the window content at the interface scale: the child is laid out in the available size
 // divided by the scale and drawn scaled from the top-left corner, so everything grows or shrinks
 // while the window stays filled. At scale 1 the child is an ordinary child widget; otherwise it
-// lives in a graphics scene drawn through a scaling view, which also maps input back to it.
+// lives in a graphics scene drawn through a scaling view, which also maps input back to it; it
+// moves there once the wrapper is shown.
 class GlobalScaleWrapper : public QWidget {
   Q_OBJECT
 
  public:
-  // Follows the uiScale of the theme controller's preferences (ThemeController::instance() when
-  // none is given), re-reading it on every change.
-  explicit GlobalScaleWrapper(QWidget* child, ThemeController* theme = nullptr, QWidget* parent = nullptr);
+  // Shows the child unscaled until a scale is set or followed.
+  explicit GlobalScaleWrapper(QWidget* child, QWidget* parent = nullptr);
   ~GlobalScaleWrapper() override;
+
+  // Takes the uiScale of the settings now and again after every change of the settings.
+  void followSettings(SettingsController& settings);
 
   void setScale(double scale);
   double scale() const { return m_scale; }
@@ -39,6 +42,8 @@ class GlobalScaleWrapper : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void relayout();
@@ -46,7 +51,7 @@ class GlobalScaleWrapper : public QWidget {
   void showDirectly();
 
   QPointer<QWidget> m_child;
-  ThemeController& m_theme;
+  QMetaObject::Connection m_settingsConnection;
   double m_scale = 1;
   QGraphicsScene* m_scene = nullptr;
   QGraphicsView* m_view = nullptr;

@@ -200,4 +200,87 @@ QIcon editIcon() {
   });
 }
 
+QIcon refreshIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 300 * 16);
+    p.drawLine(QPointF(34, 6), QPointF(34, 16));
+    p.drawLine(QPointF(34, 16), QPointF(24, 16));
+  });
+}
+
+QIcon resetIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(8, 8, 32, 32), 120 * 16, -300 * 16);
+    p.drawLine(QPointF(14, 6), QPointF(14, 16));
+    p.drawLine(QPointF(14, 16), QPointF(24, 16));
+  });
+}
+
+QIcon uploadIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 32), QPointF(24, 6));
+    p.drawPolyline(QPolygonF({QPointF(14, 16), QPointF(24, 6), QPointF(34, 16)}));
+    p.drawLine(QPointF(8, 40), QPointF(40, 40));
+  });
+}
+
+QIcon downloadIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(24, 6), QPointF(24, 32));
+    p.drawPolyline(QPolygonF({QPointF(14, 22), QPointF(24, 32), QPointF(34, 22)}));
+    p.drawLine(QPointF(8, 40), QPointF(40, 40));
+  });
+}
+
+QIcon globeIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawEllipse(QRectF(6, 6, 36, 36));
+    p.drawEllipse(QRectF(16, 6, 16, 36));
+    p.drawLine(QPointF(6, 24), QPointF(42, 24));
+  });
+}
+
+QIcon keyboardIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(4, 12, 40, 26), 4, 4);
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        p.drawPoint(QPointF(13 + column * 7.5, 20 + row * 6));
+      }
+    }
+    p.drawLine(QPointF(16, 32), QPointF(32, 32));
+  });
+}
+
+QIcon paletteIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawArc(QRectF(6, 6, 36, 36), 40 * 16, 290 * 16);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(17, 18), 2.5, 2.5);
+    p.drawEllipse(QPointF(26, 14), 2.5, 2.5);
+    p.drawEllipse(QPointF(15, 28), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(31, 30), 4, 4);
+  });
+}
+
+QIcon numberedListIcon() {
+  return drawnIcon([](QPainter& p) {
+    for (int row = 0; row < 3; ++row) {
+      const double y = 12 + row * 12;
+      p.drawLine(QPointF(18, y), QPointF(42, y));
+      p.drawPoint(QPointF(8, y));
+    }
+  });
+}
+
+QIcon currencyExchangeIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawLine(QPointF(8, 16), QPointF(38, 16));
+    p.drawPolyline(QPolygonF({QPointF(31, 9), QPointF(38, 16), QPointF(31, 23)}));
+    p.drawLine(QPointF(40, 32), QPointF(10, 32));
+    p.drawPolyline(QPolygonF({QPointF(17, 25), QPointF(10, 32), QPointF(17, 39)}));
+  });
+}
+
 }  // namespace kiv

@@ -24,7 +24,16 @@ QIcon checkIcon();
 QIcon errorOutlineIcon();
 QIcon gridIcon();
 QIcon plusIcon();
-QIcon editIcon();  // a pencil
-QIcon tuneIcon();  // three sliders
+QIcon editIcon();      // a pencil
+QIcon tuneIcon();      // three sliders
+QIcon refreshIcon();   // a clockwise arrow round a circle
+QIcon resetIcon();     // an anticlockwise arrow: back to the defaults
+QIcon uploadIcon();    // an arrow rising out of a tray
+QIcon downloadIcon();  // an arrow coming down into a tray
+QIcon globeIcon();
+QIcon keyboardIcon();
+QIcon paletteIcon();
+QIcon numberedListIcon();
+QIcon currencyExchangeIcon();  // two arrows going opposite ways
 
 }  // namespace kiv

@@ -20,10 +20,20 @@ class OverlayPlacement final : public QObject {
   std::function<void()> m_relayout;
 };
 
+constexpr char kOverlayHostProperty[] = "kivOverlayHost";
+
 }  // namespace
 
+void markAsOverlayHost(QWidget& host) {
+  host.setProperty(kOverlayHostProperty, true);
+}
+
 QWidget* overlayHostFor(QWidget* context) {
-  return context ? context->window() : nullptr;
+  if (!context) return nullptr;
+  for (QWidget* widget = context; widget; widget = widget->parentWidget()) {
+    if (widget->property(kOverlayHostProperty).toBool()) return widget;
+  }
+  return context->window();
 }
 
 bool raiseOverWindow(QWidget* context, QWidget& entry, std::function<void()> relayout) {

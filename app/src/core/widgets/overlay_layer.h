@@ -5,7 +5,13 @@
 
 namespace kiv {
 
-// The window whose overlay a context shows on; none without a context.
+// Marks the widget that holds a window's whole content as the place where overlays of widgets
+// inside it are shown, so that they follow the content (its interface scale included) rather
+// than sit over the bare window.
+void markAsOverlayHost(QWidget& host);
+
+// Where the overlays of a context show: the nearest marked host around it, else its window; none
+// without a context.
 QWidget* overlayHostFor(QWidget* context);
 
 // Shows entry as an overlay of the context's window: a child widget raised over everything in

@@ -14,6 +14,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -188,7 +189,8 @@ void AboutKivDialog::build() {
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                          thinScrollBarStyleSheet(AppTokens::current()));
   scroller->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroller);
   auto* content = new QWidget();

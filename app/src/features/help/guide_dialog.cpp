@@ -12,6 +12,7 @@
 
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/features/help/guide_markdown.h"
 
 namespace kiv {
@@ -39,15 +40,20 @@ QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const Q
   return label;
 }
 
-// A thin scroll bar in the theme's hairline colour.
-QString guideScrollBarCss(const AppTokens& tokens) {
-  return QStringLiteral(
-             " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-             " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
-             " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-             " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-      .arg(guideDialogCss(tokens.hairlineBorder()));
-}
+// A page of the sidebar: as tall as its title's lines at the width it gets, one line for most.
+class GuideSidebarItem : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return layout() ? layout()->totalHeightForWidth(width) : -1;
+  }
+  QSize sizeHint() const override {
+    return layout() ? QSize(layout()->sizeHint().width(), heightForWidth(layout()->sizeHint().width()))
+                    : QPushButton::sizeHint();
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
 
 constexpr int kGuideWideSidebar = 270;
 constexpr int kGuideNarrowSidebar = 210;
@@ -142,7 +148,8 @@ void GuideDialog::build() {
   listScroll->setFrameShape(QFrame::NoFrame);
   listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   listScroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+      thinScrollBarStyleSheet(tokens));
   m_list = new QWidget(listScroll);
   m_listColumn = new QVBoxLayout(m_list);
   m_listColumn->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +181,7 @@ void GuideDialog::build() {
   m_pageScroll->setFrameShape(QFrame::NoFrame);
   m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                              guideScrollBarCss(tokens));
+                              thinScrollBarStyleSheet(tokens));
   row->addWidget(m_pageScroll, 1);
 
   m_closeButton = new QPushButton(QStringLiteral("✕"), this);
@@ -224,7 +231,7 @@ void GuideDialog::rebuildSidebar() {
   m_noMatch = nullptr;
   auto addItem = [&](const GuidePage& page) {
     const bool current = m_currentSlug && page.slug == *m_currentSlug;
-    auto* item = new QPushButton(m_list);
+    auto* item = new GuideSidebarItem(m_list);
     item->setObjectName(QStringLiteral("guide_item"));
     item->setProperty("slug", page.slug);
     item->setProperty("current", current);
@@ -235,7 +242,7 @@ void GuideDialog::rebuildSidebar() {
     auto* inner = new QVBoxLayout(item);
     inner->setContentsMargins(10, 5, 10, 5);
     inner->addWidget(text);
-    item->setMinimumHeight(text->sizeHint().height() + 10);
+    inner->setSizeConstraint(QLayout::SetNoConstraint);
     item->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 6px; text-align: left; background: %1; }"
                        " QPushButton:hover { background: %2; }")

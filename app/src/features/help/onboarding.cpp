@@ -19,6 +19,7 @@
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
 #include "kiv/app/features/help/live_example_card.h"
 
@@ -329,14 +330,8 @@ void WelcomeTourDialog::build() {
   m_bodyScroll->setWidgetResizable(true);
   m_bodyScroll->setFrameShape(QFrame::NoFrame);
   m_bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_bodyScroll->setStyleSheet(
-      QStringLiteral(
-          "QScrollArea { background: transparent; }"
-          " QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-          " QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
-          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-          .arg(tourCss(tokens.hairlineBorder())));
+  m_bodyScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                              thinScrollBarStyleSheet(tokens));
   m_bodyScroll->setFocusPolicy(Qt::NoFocus);
   column->addWidget(m_bodyScroll, 1);
 

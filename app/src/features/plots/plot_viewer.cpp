@@ -13,6 +13,7 @@
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -321,14 +322,10 @@ QWidget* PlotViewer::buildToolStrip() {
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller->setFixedHeight(strip->sizeHint().height() + 8);
+  scroller->setFixedHeight(strip->sizeHint().height() + 10);
   scroller->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                     "QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
-                     "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 24px; }"
-                     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-                     "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
-          .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+      thinScrollBarStyleSheet(tokens));
   return scroller;
 }
 

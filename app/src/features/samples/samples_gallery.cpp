@@ -13,6 +13,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -200,7 +201,8 @@ void SamplesGallery::build() {
   m_scroller->setFrameShape(QFrame::NoFrame);
   m_scroller->setWidgetResizable(true);
   m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                            thinScrollBarStyleSheet(AppTokens::current()));
   m_scroller->viewport()->setAutoFillBackground(false);
   column->addWidget(m_scroller, 1);
 }

@@ -91,7 +91,7 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
 
   auto* footer = new QHBoxLayout();
   QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), "text",
-                                      QStringLiteral("picker_default"), restoreIcon(), this);
+                                      QStringLiteral("picker_default"), resetIcon(), this);
   connect(reset, &QPushButton::clicked, this, &ColorPickerDialog::resetToDefault);
   footer->addWidget(reset);
   footer->addStretch(1);

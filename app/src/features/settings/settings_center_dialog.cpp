@@ -14,6 +14,8 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/flow_layout.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -24,6 +26,22 @@ namespace {
 
 const char* const kSettingsTabLabels[] = {"Calculation",   "Formatting", "Currency & FX", "Appearance",
                                           "Editor & Keys", "Language",   "About"};
+
+QIcon settingsTabIcon(int index) {
+  switch (index) {
+    case 0: return calculatorIcon();
+    case 1: return numberedListIcon();
+    case 2: return currencyExchangeIcon();
+    case 3: return paletteIcon();
+    case 4: return keyboardIcon();
+    case 5: return globeIcon();
+    default: return infoIcon();
+  }
+}
+
+constexpr int kSettingsTabIcon = 15;
+constexpr int kSettingsTabIconGap = 6;
+constexpr int kSettingsTabPadding = 6;
 
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -49,8 +67,8 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* header = new QWidget(this);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 12, 12, 12);
-  auto* tune = new QLabel(header);
-  tune->setPixmap(tuneIcon().pixmap(16, 16));
+  auto* tune = m_tune = new QLabel(header);
+  tune->setPixmap(tintedPixmap(tuneIcon(), 16, AppTokens::current().syntaxResult(), devicePixelRatioF()));
   tune->setProperty("kind", QStringLiteral("badge"));
   tune->setContentsMargins(6, 6, 6, 6);
   headerRow->addWidget(tune);
@@ -72,12 +90,18 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
 
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("settings_tab_bar"));
+  bar->setAttribute(Qt::WA_StyledBackground);
   auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(8, 6, 8, 6);
-  barRow->setSpacing(4);
+  barRow->setContentsMargins(6, 6, 6, 6);
+  barRow->setSpacing(2);
   for (int i = 0; i < tabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
+    button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(40);
+    button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
+    QFont font = button->font();
+    font.setPointSizeF(11.5 * 72 / 96);  // 11.5 logical pixels
+    button->setFont(font);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
     barRow->addWidget(button, 1);
@@ -98,21 +122,39 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   column->addWidget(settingsDivider(this));
 
   auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("settings_footer"));
   auto* footerRow = new QHBoxLayout(footer);
   footerRow->setContentsMargins(12, 8, 12, 8);
-  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), restoreIcon(), footer);
+  // The three actions wrap to a second line when the window is too narrow for one.
+  auto* actions = new QWidget(footer);
+  actions->setObjectName(QStringLiteral("settings_footer_actions"));
+  QSizePolicy actionsPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  actionsPolicy.setHeightForWidth(true);
+  actions->setSizePolicy(actionsPolicy);
+  auto* flow = new FlowLayout(actions, 4, 2);
+  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), resetIcon(), actions);
+  m_reset->setProperty("role", QStringLiteral("muted"));
+  retintSettingsIcons(*actions);
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
-  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), {}, footer);
+  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), uploadIcon(), actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
-  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), {}, footer);
+  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), downloadIcon(), actions);
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
-  footerRow->addWidget(m_reset);
-  footerRow->addWidget(m_export);
-  footerRow->addWidget(m_import);
-  footerRow->addStretch(1);
+  for (QPushButton* action : {m_reset, m_export, m_import}) {
+    action->setIconSize(QSize(14, 14));
+    QFont font = action->font();
+    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
+    action->setFont(font);
+    flow->addWidget(action);
+  }
+  footerRow->addWidget(actions, 1);
   m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
+  QFont doneFont = m_done->font();
+  doneFont.setPixelSize(13);  // 12.5 px
+  doneFont.setWeight(QFont::DemiBold);
+  m_done->setFont(doneFont);
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
-  footerRow->addWidget(m_done);
+  footerRow->addWidget(m_done, 0, Qt::AlignBottom);
   column->addWidget(footer);
 
   connect(&controller, &SettingsController::changed, this, &SettingsCenterDialog::refresh);
@@ -131,27 +173,56 @@ void SettingsCenterDialog::setActiveTab(int index) {
 }
 
 void SettingsCenterDialog::refresh() {
-  setStyleSheet(settingsStyleSheet(AppTokens::current()));
+  const AppTokens tokens = AppTokens::current();
+  setStyleSheet(settingsStyleSheet(tokens));
+  // Icons are painted in the theme's colours: again when those change.
+  const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
+                           tokens.textMuted().name() + tokens.syntaxResult().name() +
+                           tokens.textPrimary().name() + tokens.syntaxOperator().name();
+  if (iconInks != m_iconInks) {
+    if (!m_iconInks.isEmpty()) {
+      retintSettingsIcons(*this);
+      m_tune->setPixmap(tintedPixmap(tuneIcon(), 16, tokens.syntaxResult(), devicePixelRatioF()));
+    }
+    m_iconInks = iconInks;
+  }
   setLayoutDirection(LocaleController::instance().textDirection());
   m_title->setText(settingsText("Full-Control Settings Center"));
   m_subtitle->setText(
       settingsText("Customize calculation engine, formatting, themes, network, and editor behaviors"));
-  for (int i = 0; i < tabCount; ++i) {
-    const QString label = tabLabel(i);
-    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
-    const QString shown =
-        button->fontMetrics().elidedText(label, Qt::ElideRight, std::max(24, button->width() - 16));
-    QString text = button->width() > 40 ? shown : label;
-    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
-    button->setToolTip(label);
-    setSettingsSelected(button, i == m_active);
-  }
+  refreshTabButtons();
   m_stack->setCurrentIndex(m_active);
   m_reset->setText(settingsText("Reset Tab Defaults"));
   m_reset->setEnabled(m_active != aboutTab);
   m_export->setText(settingsText("Export JSON"));
   m_import->setText(settingsText("Import JSON"));
   m_done->setText(settingsText("Done"));
+}
+
+void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
+  DialogSurface::resizeEvent(event);
+  refreshTabButtons();
+}
+
+void SettingsCenterDialog::refreshTabButtons() {
+  const AppTokens tokens = AppTokens::current();
+  for (int i = 0; i < tabCount; ++i) {
+    const QString label = tabLabel(i);
+    const bool active = i == m_active;
+    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
+    setSettingsSelected(button, active);
+    button->setIcon(settingsTintedIcon(settingsTabIcon(i), kSettingsTabIcon,
+                                       active ? tokens.syntaxResult() : tokens.textMuted()));
+    // Measured in the weight the label is drawn in, so the active tab's bolder label fits too.
+    QFont font = button->font();
+    font.setWeight(active ? QFont::DemiBold : QFont::Medium);
+    const int room = button->width() - 2 * kSettingsTabPadding - 2 - kSettingsTabIcon - kSettingsTabIconGap;
+    QString text = QFontMetrics(font).elidedText(label, Qt::ElideRight, std::max(0, room));
+    // A button too narrow for any letter shows its icon alone.
+    if (text == QStringLiteral("…")) text.clear();
+    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
+    button->setToolTip(label);
+  }
 }
 
 void SettingsCenterDialog::resetActiveTab() {

@@ -44,11 +44,17 @@ class SettingsCenterDialog : public DialogSurface {
  signals:
   void closeRequested();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void refresh();
+  // Each tab's label cut to its button's width, its icon in the active or the muted colour.
+  void refreshTabButtons();
 
   SettingsController& m_controller;
   int m_active = 0;
+  QLabel* m_tune;
   QLabel* m_title;
   QLabel* m_subtitle;
   std::vector<QPushButton*> m_tabButtons;
@@ -57,6 +63,7 @@ class SettingsCenterDialog : public DialogSurface {
   QPushButton* m_export;
   QPushButton* m_import;
   QPushButton* m_done;
+  QString m_iconInks;  // the theme colours the icons were last painted in
 };
 
 }  // namespace kiv

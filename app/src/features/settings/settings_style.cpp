@@ -2,12 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
@@ -70,6 +73,22 @@ QString settingsStyleSheet(const AppTokens& tokens) {
           .arg(active, accent, primary);
   sheet += QStringLiteral("QPushButton[kind=\"chip\"]:disabled { color: %1; }").arg(muted);
   sheet += QStringLiteral(
+               "QPushButton[kind=\"option_row\"] { background: transparent; border: none; border-radius: 6px;"
+               " text-align: left; }"
+               "QPushButton[kind=\"option_row\"]:hover { background: %1; }")
+               .arg(hover);
+  // The tab bar: only the active tab has a fill and a border.
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"tab\"] { background: transparent; border: 1px solid transparent;"
+               " border-radius: 6px; color: %1; padding: 6px 6px; font-weight: 500; }")
+               .arg(secondary);
+  sheet += QStringLiteral("QPushButton[kind=\"tab\"]:hover { background: %1; }").arg(hover);
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"tab\"][selected=\"true\"] { background: %1; border: 1px solid %2;"
+               " color: %3; font-weight: 600; }")
+               .arg(active, accent, primary);
+  sheet += QStringLiteral("QWidget#settings_tab_bar { background: %1; }").arg(bg1);
+  sheet += QStringLiteral(
                "QPushButton[kind=\"accent\"] { background: %1; color: %2; border: none; border-radius: 6px;"
                " padding: 6px 14px; font-weight: 600; }")
                .arg(accent, inverse);
@@ -81,6 +100,7 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                .arg(secondary);
   sheet +=
       QStringLiteral("QPushButton[kind=\"text\"]:hover { background: %1; border-radius: 6px; }").arg(hover);
+  sheet += QStringLiteral("QPushButton[kind=\"text\"][role=\"muted\"] { color: %1; }").arg(muted);
   sheet += QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(muted);
   sheet += QStringLiteral(
       "QPushButton[kind=\"danger\"] { background: transparent; color: #EF4444; border: none; padding: 4px"
@@ -95,18 +115,14 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "4px 8px; }")
                .arg(bg1, primary, hairline);
   sheet += QStringLiteral("QLineEdit:focus { border: 1px solid %1; }").arg(accent);
-  sheet += QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(primary);
-  sheet += QStringLiteral(
-               "QCheckBox::indicator { width: 30px; height: 16px; border-radius: 8px; background: %1;"
-               " border: 1px solid %2; }")
-               .arg(active, hairline);
-  sheet +=
-      QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; }").arg(accent);
   sheet += QStringLiteral(
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding:"
                " 3px 8px; }")
                .arg(bg1, primary, hairline);
   sheet += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; }").arg(bg2, primary);
+  sheet += QStringLiteral(
+      "QComboBox::drop-down { border: none; background: transparent; width: 22px; subcontrol-position: "
+      "center right; }");
   sheet += QStringLiteral("QSlider::groove:horizontal { height: 3px; background: %1; }").arg(active);
   sheet += QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accent);
   sheet += QStringLiteral(
@@ -115,6 +131,7 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                .arg(accent);
   sheet += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
+  sheet += thinScrollBarStyleSheet(tokens);
   return sheet;
 }
 
@@ -152,13 +169,65 @@ QPushButton* settingsChip(const QString& text, const QString& objectName, QWidge
   return chip;
 }
 
+QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color) {
+  if (icon.isNull()) return icon;
+  QIcon tinted;
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QPixmap pixmap = tintedPixmap(icon, size, color, ratio);
+    tinted.addPixmap(pixmap, QIcon::Normal);
+    tinted.addPixmap(pixmap, QIcon::Active);
+  }
+  QColor faded = color;
+  faded.setAlphaF(color.alphaF() * 0.45);
+  for (const qreal ratio : {1.0, 2.0})
+    tinted.addPixmap(tintedPixmap(icon, size, faded, ratio), QIcon::Disabled);
+  return tinted;
+}
+
+namespace {
+
+constexpr char kSettingsIconProperty[] = "settingsIcon";
+constexpr char kSettingsCardIconProperty[] = "settingsCardIcon";
+
+// The colour of a button's icon: that of its text.
+QColor settingsButtonInk(const QString& kind, const QString& role, const AppTokens& tokens) {
+  if (role == QLatin1String("muted")) return tokens.textMuted();
+  if (kind == QLatin1String("accent")) return tokens.textInverse();
+  if (kind == QLatin1String("danger")) return QColor(0xFFEF4444);
+  if (kind == QLatin1String("outline")) return tokens.textPrimary();
+  return tokens.textSecondary();
+}
+
+}  // namespace
+
 QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
                             QWidget* parent) {
-  auto* button = new QPushButton(icon, text, parent);
+  const QString kindName = QString::fromLatin1(kind);
+  auto* button = new QPushButton(
+      settingsTintedIcon(icon, 16, settingsButtonInk(kindName, {}, AppTokens::current())), text, parent);
+  // Kept to tint again when the theme changes.
+  if (!icon.isNull()) button->setProperty(kSettingsIconProperty, QVariant::fromValue(icon));
   button->setObjectName(objectName);
-  button->setProperty("kind", QString::fromLatin1(kind));
+  button->setProperty("kind", kindName);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+void retintSettingsIcons(QWidget& root) {
+  const AppTokens tokens = AppTokens::current();
+  for (QPushButton* button : root.findChildren<QPushButton*>()) {
+    const QVariant source = button->property(kSettingsIconProperty);
+    if (!source.isValid()) continue;
+    const QColor ink =
+        settingsButtonInk(button->property("kind").toString(), button->property("role").toString(), tokens);
+    button->setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
+  }
+  for (QLabel* label : root.findChildren<QLabel*>()) {
+    const QVariant source = label->property(kSettingsCardIconProperty);
+    if (!source.isValid()) continue;
+    label->setPixmap(
+        tintedPixmap(source.value<QIcon>(), 14, tokens.syntaxOperator(), label->devicePixelRatioF()));
+  }
 }
 
 QFont settingsEditorFont(double pixelSize, int weight) {
@@ -167,6 +236,20 @@ QFont settingsEditorFont(double pixelSize, int weight) {
   font.setPixelSize(qRound(pixelSize));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
+}
+
+void SettingsDropDown::paintEvent(QPaintEvent* event) {
+  QComboBox::paintEvent(event);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(AppTokens::current().textMuted(), 1.5);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  const double centre = layoutDirection() == Qt::RightToLeft ? 14 : width() - 14;
+  const double middle = height() / 2.0;
+  painter.drawPolyline(QPolygonF(
+      {QPointF(centre - 4, middle - 2), QPointF(centre, middle + 2), QPointF(centre + 4, middle - 2)}));
 }
 
 SettingsClickRow::SettingsClickRow(QWidget* parent) : QFrame(parent) {
@@ -188,7 +271,8 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QIcon& icon
   m_row = new QHBoxLayout();
   m_row->setSpacing(4);
   auto* iconLabel = new QLabel(this);
-  iconLabel->setPixmap(icon.pixmap(14, 14));
+  iconLabel->setPixmap(tintedPixmap(icon, 14, AppTokens::current().syntaxOperator(), devicePixelRatioF()));
+  iconLabel->setProperty(kSettingsCardIconProperty, QVariant::fromValue(icon));
   iconLabel->setFixedSize(16, 16);
   m_row->addWidget(iconLabel, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -31,8 +32,23 @@ QPushButton* settingsChip(const QString& text, const QString& objectName, QWidge
 // A button of a kind ("accent", "text", "danger") with an optional icon.
 QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon = {},
                             QWidget* parent = nullptr);
+// Paints the icons of the settings buttons and cards below root again in the current theme.
+void retintSettingsIcons(QWidget& root);
+// The icon's shape at size logical pixels painted in color (faded when disabled).
+QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color);
 // A font of the user's editor family at a pixel size and weight.
 QFont settingsEditorFont(double pixelSize, int weight = 400);
+
+// A drop-down list in the settings' look: the box of the style sheet with a chevron at its end.
+class SettingsDropDown : public QComboBox {
+  Q_OBJECT
+
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // A row that reacts to a click anywhere on it (its switch reacts on its own).
 class SettingsClickRow : public QFrame {

@@ -5,6 +5,8 @@
 #include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -55,7 +57,13 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(12, 12, 12, 12);
     auto* logo = new QLabel(body);
-    logo->setPixmap(calculatorIcon().pixmap(28, 28));
+    // A tile tinted with the result colour, holding the calculator in that colour.
+    const QColor result = AppTokens::current().syntaxResult();
+    logo->setPixmap(tintedPixmap(calculatorIcon(), 28, result, logo->devicePixelRatioF()));
+    logo->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,38); border-radius: 10px;")
+                            .arg(result.red())
+                            .arg(result.green())
+                            .arg(result.blue()));
     logo->setFixedSize(48, 48);
     logo->setAlignment(Qt::AlignCenter);
     row->addWidget(logo);
@@ -70,7 +78,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     domain->setFont(settingsEditorFont(12));
     texts->addWidget(domain);
     row->addLayout(texts, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), editIcon(), body);
+    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), copyIcon(), body);
     copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
     connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
     row->addWidget(copy);
@@ -82,7 +90,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
       if (!opened && self && isVisible()) aboutCopyAddress(this);
     });
     row->addWidget(visit);
-    addCard(new SettingsSectionCard(QStringLiteral("Application Identity & Web Home"), searchIcon(),
+    addCard(new SettingsSectionCard(QStringLiteral("Application Identity & Web Home"), globeIcon(),
                                     QStringLiteral("Official web domain, releases, and documentation"),
                                     nullptr, body));
   }

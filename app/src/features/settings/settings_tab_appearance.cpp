@@ -14,6 +14,8 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
+#include "kiv/app/features/settings/settings_option_button.h"
+#include "kiv/app/features/settings/settings_scale_menu.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -89,17 +91,23 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     grid->setContentsMargins(0, 0, 0, 0);
     int index = 0;
     for (const AppThemeData& preset : AppThemeData::presets()) {
-      auto* tile = new QPushButton(body);
-      tile->setObjectName(QStringLiteral("preset_") + preset.id);
+      SettingsOptionButton::Look look;
+      look.mark = SettingsOptionMark::dot;
+      look.markDiameter = 10;
+      look.titlePixels = 12;
+      look.descriptionPixels = 10.5;
+      look.gap = 2;
+      auto* tile = new SettingsOptionButton(
+          preset.name, preset.isDark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"), look,
+          QStringLiteral("preset_") + preset.id, body);
       tile->setMinimumHeight(48);
-      tile->setCursor(Qt::PointingHandCursor);
       connect(tile, &QPushButton::clicked, this,
               [this, id = preset.id] { m_controller->setThemePreset(id); });
       grid->addWidget(tile, index / 3, index % 3);
       m_presetTiles.push_back(tile);
       ++index;
     }
-    addCard(new SettingsSectionCard(QStringLiteral("THEME PRESET"), settingsIcon(),
+    addCard(new SettingsSectionCard(QStringLiteral("THEME PRESET"), paletteIcon(),
                                     QStringLiteral("Choose from 5 professionally tuned color themes."),
                                     nullptr, body));
   }
@@ -117,9 +125,11 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    m_scaleList = new QComboBox(body);
+    m_scaleList = new SettingsDropDown(body);
     m_scaleList->setObjectName(QStringLiteral("scale_list"));
     m_scaleList->setFixedHeight(36);
+    m_scaleList->setFont(scaleMenuFont());
+    m_scaleList->setItemDelegate(new ScaleMenuDelegate(*m_scaleList));
     for (const UiScaleOption& option : UiScaleOption::all()) m_scaleList->addItem(option.label, option.scale);
     connect(m_scaleList, &QComboBox::activated, this,
             [this](int index) { m_controller->setUiScale(m_scaleList->itemData(index).toDouble()); });
@@ -177,7 +187,7 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
   }
   {
     m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), "text", QStringLiteral("reset_tokens"),
-                                   restoreIcon(), this);
+                                   resetIcon(), this);
     connect(m_resetTokens, &QPushButton::clicked, this, [this] { m_controller->resetSyntaxColors(); });
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
@@ -306,16 +316,18 @@ void SettingsTabAppearance::refresh() {
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const AppThemeData& preset = presets[i];
     const bool selected = preset.id == p.themeId;
-    m_presetTiles[i]->setText(QStringLiteral("● ") + preset.name +
-                              (selected ? QStringLiteral("  ✓") : QString()) + u'\n' +
-                              (preset.isDark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")));
-    m_presetTiles[i]->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 6px;"
-                       " padding: 6px; text-align: left; font-weight: %5; }")
-            .arg(preset.bgSecondary.name(), preset.textPrimary.name(),
-                 selected ? QStringLiteral("2") : QStringLiteral("1"),
-                 selected ? tokens.syntaxResult().name() : preset.hairlineBorder.name(),
-                 selected ? QStringLiteral("600") : QStringLiteral("400")));
+    // Each tile is drawn in its preset's own colours, whatever the current theme.
+    SettingsOptionButton* tile = m_presetTiles[i];
+    tile->setSelectedLook(selected, preset.accent);
+    tile->markView()->setState(true, preset.accent);
+    tile->setTitle(preset.name + (selected ? QStringLiteral("  ✓") : QString()));
+    tile->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 6px; }"
+                       " QLabel { background: transparent; border: none; }")
+            .arg(preset.bgSecondary.name(), selected ? QStringLiteral("2") : QStringLiteral("1"),
+                 selected ? tokens.syntaxResult().name() : preset.hairlineBorder.name()));
+    tile->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(preset.textPrimary.name()));
+    tile->descriptionLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(preset.textMuted.name()));
   }
   const UiScaleOption& option = UiScaleOption::fromScale(p.uiScale);
   const bool isDefault = std::fabs(p.uiScale - 1.0) < 0.001;

@@ -8,7 +8,10 @@
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/toggle_switch.h"
+#include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -29,8 +32,9 @@ QCheckBox* calcSwitchRow(QWidget* parent, QVBoxLayout* into, const QString& titl
   help->setWordWrap(true);
   texts->addWidget(help);
   line->addLayout(texts, 1);
-  auto* toggle = new QCheckBox(row);
+  auto* toggle = new ToggleSwitch(row);
   toggle->setObjectName(name);
+  toggle->setAccessibleName(title);
   line->addWidget(toggle);
   into->addWidget(row);
   return toggle;
@@ -77,9 +81,12 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     for (const SettingsOption& option : SettingsOptions::factorDomains()) {
-      QPushButton* rowButton = settingsChip(option.label + QStringLiteral("\n") + option.description,
-                                            QStringLiteral("domain_") + option.id, body);
-      rowButton->setStyleSheet(QStringLiteral("text-align: left;"));
+      SettingsOptionButton::Look look;
+      look.mark = SettingsOptionMark::radio;
+      look.markDiameter = 16;
+      look.framed = false;
+      auto* rowButton = new SettingsOptionButton(option.label, option.description, look,
+                                                 QStringLiteral("domain_") + option.id, body);
       connect(rowButton, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setFactorDomain(id); });
       col->addWidget(rowButton);
@@ -107,7 +114,7 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
       m_presetChips.push_back(chip);
     }
     presets->addStretch(1);
-    m_presetList = new QComboBox(body);
+    m_presetList = new SettingsDropDown(body);
     m_presetList->setObjectName(QStringLiteral("precision_list"));
     for (const int preset : kCalcPresets)
       m_presetList->addItem(QStringLiteral("%1 digits").arg(preset), preset);
@@ -139,9 +146,11 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     for (const SettingsOption& option : SettingsOptions::roundingModes()) {
-      QPushButton* box = settingsChip(option.label + QStringLiteral("\n") + option.description,
-                                      QStringLiteral("rounding_") + option.id, body);
-      box->setStyleSheet(QStringLiteral("text-align: left;"));
+      SettingsOptionButton::Look look;
+      look.mark = SettingsOptionMark::radio;
+      look.markDiameter = 14;
+      auto* box = new SettingsOptionButton(option.label, option.description, look,
+                                           QStringLiteral("rounding_") + option.id, body);
       connect(box, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setRoundingMode(id); });
       col->addWidget(box);
@@ -225,7 +234,7 @@ void SettingsTabCalculation::refresh() {
   QString domainLabel = domains.back().label;  // an unknown id reads as complex
   for (std::size_t i = 0; i < domains.size(); ++i) {
     if (domains[i].id == p.factorDomain) domainLabel = domains[i].label;
-    setSettingsSelected(m_domainRows[i], domains[i].id == p.factorDomain);
+    m_domainRows[i]->setSelectedLook(domains[i].id == p.factorDomain, QColor(0xFF818CF8));
   }
   m_domainBadge->setText(domainLabel);
   m_precisionBadge->setText(QStringLiteral("%1 places").arg(p.decimalPrecision));
@@ -240,7 +249,8 @@ void SettingsTabCalculation::refresh() {
   m_precisionSlider->setValue(std::clamp(p.decimalPrecision, 0, 15));
   const auto& modes = SettingsOptions::roundingModes();
   for (std::size_t i = 0; i < modes.size(); ++i)
-    setSettingsSelected(m_roundingBoxes[i], modes[i].id == p.roundingMode);
+    m_roundingBoxes[i]->setSelectedLook(modes[i].id == p.roundingMode, AppTokens::current().syntaxResult(),
+                                        "primary");
   const auto& units = SettingsOptions::angleUnits();
   for (std::size_t i = 0; i < units.size(); ++i)
     setSettingsSelected(m_angleChips[i], units[i].id == p.angleUnit);

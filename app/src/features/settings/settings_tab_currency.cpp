@@ -5,7 +5,10 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/settings/settings_controller.h"
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/progress_spinner.h"
+#include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -54,8 +57,14 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     }
     col->addLayout(chips);
     auto* refreshRow = new QHBoxLayout();
-    m_refresh = settingsButton({}, "accent", QStringLiteral("force_refresh"), tuneIcon(), body);
+    m_refresh = settingsButton({}, "accent", QStringLiteral("force_refresh"), refreshIcon(), body);
     m_refresh->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_refresh->setIconSize(QSize(14, 14));
+    // While rates refresh the button turns a spinner where its icon was.
+    m_spinner = new ProgressSpinner(14, 2, this);
+    connect(m_spinner, &ProgressSpinner::frameChanged, this, [this] {
+      m_refresh->setIcon(m_spinner->frame(AppTokens::current().textMuted(), devicePixelRatioF()));
+    });
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_controller->forceRefreshFxRates(); });
     refreshRow->addWidget(m_refresh);
     refreshRow->addSpacing(12);
@@ -65,12 +74,13 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     refreshRow->addWidget(m_status, 1);
     refreshRow->addStretch(0);
     col->addLayout(refreshRow);
-    m_syncSwitch = new QCheckBox(this);
+    m_syncSwitch = new ToggleSwitch(this);
     m_syncSwitch->setObjectName(QStringLiteral("sync_switch"));
+    m_syncSwitch->setAccessibleName(QStringLiteral("Automatic exchange rate synchronization"));
     connect(m_syncSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setAutoCurrencySync(on); });
     addCard(new SettingsSectionCard(
-        QStringLiteral("AUTOMATIC EXCHANGE RATE SYNCHRONIZATION"), tuneIcon(),
+        QStringLiteral("AUTOMATIC EXCHANGE RATE SYNCHRONIZATION"), refreshIcon(),
         QStringLiteral(
             "When enabled, requests live rates from the currency-api CDN over the internet. Cached and "
             "pinned rates remain available offline."),
@@ -163,6 +173,12 @@ void SettingsTabCurrency::refresh() {
   }
   const bool refreshing = m_controller->isRefreshingFx();
   m_refresh->setEnabled(!refreshing);
+  if (refreshing) {
+    m_spinner->start();
+  } else if (m_spinner->isRunning()) {
+    m_spinner->stop();
+    m_refresh->setIcon(refreshIcon());
+  }
   m_refresh->setText(refreshing ? QStringLiteral("Refreshing...") : QStringLiteral("Force Refresh Now"));
   const std::optional<QString>& status = m_controller->fxStatusMessage();
   m_status->setVisible(status.has_value());

@@ -12,6 +12,8 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/toggle_switch.h"
+#include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -43,8 +45,9 @@ bool editorBindingIgnored(const QString& id, const QMap<QString, QString>& keybi
 SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* parent)
     : SettingsTabPage(&controller, parent) {
   {
-    m_pairSwitch = new QCheckBox(this);
+    m_pairSwitch = new ToggleSwitch(this);
     m_pairSwitch->setObjectName(QStringLiteral("pair_switch"));
+    m_pairSwitch->setAccessibleName(QStringLiteral("Auto-pair brackets and quotes"));
     connect(m_pairSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setAutoPairBrackets(on); });
     auto* body = new QWidget();
@@ -58,6 +61,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       chip->setAlignment(Qt::AlignCenter);
       chip->setToolTip(QString::fromLatin1(pair.name));
       chip->setProperty("kind", QStringLiteral("box"));
+      chip->setContentsMargins(0, 6, 0, 6);
       row->addWidget(chip, 1);
     }
     addCard(new SettingsSectionCard(
@@ -80,8 +84,9 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     m_evaluateHelp = settingsLabel({}, "muted", 10.5, 400, row);
     texts->addWidget(m_evaluateHelp);
     line->addLayout(texts, 1);
-    m_evaluateSwitch = new QCheckBox(row);
+    m_evaluateSwitch = new ToggleSwitch(row);
     m_evaluateSwitch->setObjectName(QStringLiteral("evaluate_switch"));
+    m_evaluateSwitch->setAccessibleName(QStringLiteral("Evaluate on Type"));
     line->addWidget(m_evaluateSwitch);
     connect(m_evaluateSwitch, &QCheckBox::clicked, this,
             [this](bool on) { m_controller->setEvaluateOnType(on); });
@@ -111,9 +116,12 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     for (const SettingsOption& option : SettingsOptions::resultClickCopies()) {
-      QPushButton* chip =
-          settingsChip(option.label + u'\n' + option.description, QStringLiteral("copy_") + option.id, body);
-      chip->setStyleSheet(QStringLiteral("text-align: left;"));
+      SettingsOptionButton::Look look;
+      look.mark = SettingsOptionMark::checkCircle;
+      look.markDiameter = 16;
+      look.gap = 2;
+      auto* chip = new SettingsOptionButton(option.label, option.description, look,
+                                            QStringLiteral("copy_") + option.id, body);
       connect(chip, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setCopyFormatOnResultClick(id); });
       row->addWidget(chip, 1);
@@ -126,7 +134,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
   }
   {
     QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), "text",
-                                        QStringLiteral("keys_reset"), restoreIcon(), this);
+                                        QStringLiteral("keys_reset"), resetIcon(), this);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetKeybindings(); });
     auto* body = new QFrame();
     body->setProperty("kind", QStringLiteral("box"));
@@ -150,7 +158,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       m_keyChips.push_back(chip);
     }
     addCard(new SettingsSectionCard(
-        QStringLiteral("KEYBOARD SHORTCUTS"), moreDotsIcon(),
+        QStringLiteral("KEYBOARD SHORTCUTS"), keyboardIcon(),
         QStringLiteral(
             "Click a shortcut to change it. Undo (Ctrl+Z) and Redo (Ctrl+Y) use the standard editor keys."),
         reset, body));
@@ -174,7 +182,8 @@ void SettingsTabEditor::refresh() {
   m_delayRow->setVisible(p.evaluateOnType);
   const auto& copies = SettingsOptions::resultClickCopies();
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    setSettingsSelected(m_copyOptions[i], copies[i].id == p.copyFormatOnResultClick);
+    m_copyOptions[i]->setSelectedLook(copies[i].id == p.copyFormatOnResultClick,
+                                      AppTokens::current().syntaxResult());
   }
   const Keybindings bindings = keybindingsFrom(p.keybindings);
   const auto& shortcuts = ShortcutService::customizableShortcuts();

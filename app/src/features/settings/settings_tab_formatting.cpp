@@ -4,12 +4,24 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
 namespace kiv {
 namespace {
+
+// A separator chip: its name over a sample in the editor's font, both centred.
+SettingsOptionButton::Look formattingChipLook() {
+  SettingsOptionButton::Look look;
+  look.titlePixels = 11;
+  look.descriptionPixels = 9.5;
+  look.gap = 2;
+  look.alignment = Qt::AlignHCenter;
+  look.descriptionFont = settingsEditorFont(9.5);
+  return look;
+}
 
 struct FormattingSampleRow {
   const char* label;
@@ -61,7 +73,7 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
       m_samples.push_back(sample);
     }
     addCard(new SettingsSectionCard(
-        QStringLiteral("LIVE FORMATTING PREVIEW"), insightsIcon(),
+        QStringLiteral("LIVE FORMATTING PREVIEW"), numberedListIcon(),
         QStringLiteral("Real-time calculation display based on current locale settings."), nullptr, box));
   }
   {
@@ -70,8 +82,8 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
     row->setContentsMargins(0, 0, 0, 0);
     int index = 0;
     for (const SettingsOption& option : SettingsOptions::thousandsSeparators()) {
-      QPushButton* chip = settingsChip(option.label + u'\n' + option.description,
-                                       QStringLiteral("thousands_%1").arg(index), body);
+      auto* chip = new SettingsOptionButton(option.label, option.description, formattingChipLook(),
+                                            QStringLiteral("thousands_%1").arg(index), body);
       ++index;
       connect(chip, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setThousandsSeparator(id); });
@@ -88,8 +100,8 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
     row->setContentsMargins(0, 0, 0, 0);
     int index = 0;
     for (const SettingsOption& option : SettingsOptions::decimalSeparators()) {
-      QPushButton* chip = settingsChip(option.label + QStringLiteral("   ") + option.description,
-                                       QStringLiteral("decimal_%1").arg(index), body);
+      auto* chip = new SettingsOptionButton(option.label, option.description, formattingChipLook(),
+                                            QStringLiteral("decimal_%1").arg(index), body);
       ++index;
       connect(chip, &QPushButton::clicked, this,
               [this, id = option.id] { m_controller->setDecimalSeparator(id); });
@@ -119,11 +131,11 @@ void SettingsTabFormatting::refresh() {
   }
   const auto& thousands = SettingsOptions::thousandsSeparators();
   for (std::size_t i = 0; i < thousands.size(); ++i) {
-    setSettingsSelected(m_thousandsChips[i], thousands[i].id == p.thousandsSeparator);
+    m_thousandsChips[i]->setSelectedLook(thousands[i].id == p.thousandsSeparator, {});
   }
   const auto& decimals = SettingsOptions::decimalSeparators();
   for (std::size_t i = 0; i < decimals.size(); ++i) {
-    setSettingsSelected(m_decimalChips[i], decimals[i].id == p.decimalSeparator);
+    m_decimalChips[i]->setSelectedLook(decimals[i].id == p.decimalSeparator, {});
   }
 }
 

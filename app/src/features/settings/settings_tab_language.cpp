@@ -6,6 +6,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/widgets/flag_badge.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -65,7 +66,7 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     col->addWidget(m_search);
     m_chip = new QFrame(this);
     m_chip->setProperty("kind", QStringLiteral("indigo"));
-    m_languageCard = new SettingsSectionCard({}, searchIcon(), {}, m_chip, body);
+    m_languageCard = new SettingsSectionCard({}, globeIcon(), {}, m_chip, body);
     addCard(m_languageCard);
   }
   {
@@ -93,7 +94,7 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     m_previewSample->setObjectName(QStringLiteral("language_sample"));
     m_previewSample->setFont(settingsEditorFont(12.5));
     m_previewRow->addWidget(m_previewSample, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("language_copy"), editIcon(), frame);
+    QPushButton* copy = settingsButton({}, "text", QStringLiteral("language_copy"), copyIcon(), frame);
     copy->setToolTip(QStringLiteral("Copy expression"));
     connect(copy, &QPushButton::clicked, this, [this] {
       ClipboardService::copy(this, sampleExpression(LocaleController::instance().currentLanguage()),

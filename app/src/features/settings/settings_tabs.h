@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace kiv {
 
+class ProgressSpinner;
+class SettingsOptionButton;
 class SettingsController;
 class SettingsSectionCard;
 
@@ -49,12 +51,12 @@ class SettingsTabCalculation final : public SettingsTabPage {
   QCheckBox* m_exactSwitch;
   QLabel* m_exactHelp;
   QLabel* m_domainBadge;
-  std::vector<QPushButton*> m_domainRows;
+  std::vector<SettingsOptionButton*> m_domainRows;
   QLabel* m_precisionBadge;
   std::vector<QPushButton*> m_presetChips;
   QComboBox* m_presetList;
   QSlider* m_precisionSlider;
-  std::vector<QPushButton*> m_roundingBoxes;
+  std::vector<SettingsOptionButton*> m_roundingBoxes;
   std::vector<QPushButton*> m_angleChips;
   std::vector<QPushButton*> m_widthChips;
   QCheckBox* m_orbitSwitch;
@@ -72,8 +74,8 @@ class SettingsTabFormatting final : public SettingsTabPage {
   QWidget* m_conflict;
   QLabel* m_conflictText;
   std::vector<QLabel*> m_samples;
-  std::vector<QPushButton*> m_thousandsChips;
-  std::vector<QPushButton*> m_decimalChips;
+  std::vector<SettingsOptionButton*> m_thousandsChips;
+  std::vector<SettingsOptionButton*> m_decimalChips;
 };
 
 class SettingsTabCurrency final : public SettingsTabPage {
@@ -88,6 +90,7 @@ class SettingsTabCurrency final : public SettingsTabPage {
   QCheckBox* m_syncSwitch;
   std::vector<QPushButton*> m_frequencyChips;
   QPushButton* m_refresh;
+  ProgressSpinner* m_spinner;
   QLabel* m_status;
   SettingsSectionCard* m_ratesCard;
   QPushButton* m_clearAll;
@@ -114,7 +117,7 @@ class SettingsTabAppearance final : public SettingsTabPage {
   static int fontSizePosition(double size);
 
  private:
-  std::vector<QPushButton*> m_presetTiles;
+  std::vector<SettingsOptionButton*> m_presetTiles;
   QLabel* m_scaleChip;
   QPushButton* m_scaleReset;
   QComboBox* m_scaleList;
@@ -149,7 +152,7 @@ class SettingsTabEditor final : public SettingsTabPage {
   QLabel* m_evaluateHelp;
   QWidget* m_delayRow;
   QSlider* m_delaySlider;
-  std::vector<QPushButton*> m_copyOptions;
+  std::vector<SettingsOptionButton*> m_copyOptions;
   std::vector<QPushButton*> m_keyChips;
 };
 

@@ -59,30 +59,6 @@ QIcon deleteIcon() {
   });
 }
 
-QIcon resetIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawArc(QRectF(8, 8, 32, 32), 120 * 16, -300 * 16);
-    p.drawLine(QPointF(14, 6), QPointF(14, 16));
-    p.drawLine(QPointF(14, 16), QPointF(24, 16));
-  });
-}
-
-QIcon uploadIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(24, 32), QPointF(24, 6));
-    p.drawPolyline(QPolygonF({QPointF(14, 16), QPointF(24, 6), QPointF(34, 16)}));
-    p.drawLine(QPointF(8, 40), QPointF(40, 40));
-  });
-}
-
-QIcon downloadIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(24, 6), QPointF(24, 32));
-    p.drawPolyline(QPolygonF({QPointF(14, 22), QPointF(24, 32), QPointF(34, 22)}));
-    p.drawLine(QPointF(8, 40), QPointF(40, 40));
-  });
-}
-
 QIcon pasteIcon() {
   return drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(10, 10, 28, 32), 3, 3);

@@ -6,16 +6,14 @@
 
 namespace kiv {
 
-// The line icons of the function windows, drawn as masks to tint like the kit's own.
+// The line icons of the function windows, drawn as masks to tint like the kit's own (the reset,
+// upload and download arrows are the kit's).
 QIcon playIcon();
 QIcon swapIcon();
 QIcon codeIcon();
 QIcon rerunIcon();
 QIcon duplicateIcon();
 QIcon deleteIcon();
-QIcon resetIcon();
-QIcon uploadIcon();
-QIcon downloadIcon();
 QIcon pasteIcon();
 QIcon clearIcon();
 

@@ -7,6 +7,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 
 namespace kiv {
 
@@ -58,14 +59,8 @@ void styleScrollArea(QScrollArea* area) {
   area->viewport()->setAutoFillBackground(false);
   if (area->widget()) area->widget()->setAutoFillBackground(false);
   area->setStyleSheet(
-      QStringLiteral(
-          "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-          "QScrollBar { background: transparent; border: none; }"
-          "QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; }"
-          "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 24px; min-width: 24px; }"
-          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-          .arg(cssColor(tokens.hairlineBorder())));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+      thinScrollBarStyleSheet(tokens));
 }
 
 QWidget* hairline(bool vertical) {

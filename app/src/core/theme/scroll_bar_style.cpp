@@ -1,0 +1,36 @@
+#include "kiv/app/core/theme/scroll_bar_style.h"
+
+#include "kiv/app/core/theme/app_tokens.h"
+
+namespace kiv {
+namespace {
+
+QString scrollBarCssColor(QColor color, int alpha) {
+  color.setAlpha(alpha);
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+}  // namespace
+
+QString thinScrollBarStyleSheet(const AppTokens& tokens) {
+  // The same thumb as the editor's overlay scroll bar: the hairline colour at rest, the muted
+  // text colour at 60 % while the pointer is over it.
+  const QString rest = scrollBarCssColor(tokens.hairlineBorder(), 255);
+  const QString hover = scrollBarCssColor(tokens.textMuted(), 153);
+  return QStringLiteral(
+             " QScrollBar:vertical { width: 10px; background: transparent; border: none; margin: 0; }"
+             " QScrollBar:horizontal { height: 10px; background: transparent; border: none; margin: 0; }"
+             " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
+             " margin: 2px; }"
+             " QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 24px;"
+             " margin: 2px; }"
+             " QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+             " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none;"
+             " background: transparent; }"
+             " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+             " QScrollBar::up-arrow, QScrollBar::down-arrow, QScrollBar::left-arrow,"
+             " QScrollBar::right-arrow { width: 0; height: 0; background: transparent; }")
+      .arg(rest, hover);
+}
+
+}  // namespace kiv

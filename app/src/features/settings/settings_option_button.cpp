@@ -1,0 +1,131 @@
+#include "kiv/app/features/settings/settings_option_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/features/settings/settings_style.h"
+
+namespace kiv {
+
+SettingsOptionMarkView::SettingsOptionMarkView(SettingsOptionMark kind, int diameter, QWidget* parent)
+    : QWidget(parent), m_kind(kind) {
+  setFixedSize(diameter, diameter);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SettingsOptionMarkView::setState(bool on, const QColor& color) {
+  if (on == m_on && color == m_color) return;
+  m_on = on;
+  m_color = color;
+  update();
+}
+
+void SettingsOptionMarkView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const QColor muted = AppTokens::current().textMuted();
+  if (m_kind == SettingsOptionMark::dot) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(box);
+    return;
+  }
+  if (!m_on) {
+    painter.setPen(QPen(muted, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    return;
+  }
+  if (m_kind == SettingsOptionMark::radio) {
+    painter.setPen(QPen(m_color, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    const double inset = box.width() * 0.27;
+    painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+    return;
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(m_color);
+  painter.drawEllipse(box);
+  QPen tick(AppTokens::current().bgPrimary(), std::max(1.5, box.width() / 9));
+  tick.setCapStyle(Qt::RoundCap);
+  tick.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(tick);
+  QPainterPath path;
+  path.moveTo(box.left() + box.width() * 0.28, box.top() + box.height() * 0.52);
+  path.lineTo(box.left() + box.width() * 0.44, box.top() + box.height() * 0.67);
+  path.lineTo(box.left() + box.width() * 0.73, box.top() + box.height() * 0.36);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+}
+
+SettingsOptionButton::SettingsOptionButton(const QString& title, const QString& description, Look look,
+                                           const QString& objectName, QWidget* parent)
+    : QPushButton(parent), m_look(look) {
+  setObjectName(objectName);
+  setProperty("kind", look.framed ? QStringLiteral("chip") : QStringLiteral("option_row"));
+  setProperty("selected", false);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(look.framed ? QMargins(10, 6, 10, 6) : QMargins(2, 4, 2, 4));
+  row->setSpacing(10);
+  if (look.mark != SettingsOptionMark::none) {
+    m_mark = new SettingsOptionMarkView(look.mark, look.markDiameter, this);
+    row->addWidget(m_mark, 0, Qt::AlignVCenter);
+  }
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(look.gap);
+  m_title = settingsLabel(title, "secondary", look.titlePixels, 400, this);
+  m_title->setAlignment(look.alignment);
+  m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+  texts->addWidget(m_title);
+  m_description = settingsLabel(description, "muted", look.descriptionPixels, 400, this);
+  if (look.descriptionFont != QFont()) {
+    QFont font = look.descriptionFont;
+    font.setPixelSize(qRound(look.descriptionPixels));
+    m_description->setFont(font);
+  }
+  m_description->setAlignment(look.alignment);
+  m_description->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_description->setVisible(!description.isEmpty());
+  texts->addWidget(m_description);
+  row->addLayout(texts, 1);
+}
+
+void SettingsOptionButton::setTitle(const QString& title) {
+  m_title->setText(title);
+}
+
+void SettingsOptionButton::setSelectedLook(bool selected, const QColor& markColor,
+                                           const char* unselectedTitleRole) {
+  setSettingsSelected(this, selected);
+  const QString role = selected ? QStringLiteral("primary") : QString::fromLatin1(unselectedTitleRole);
+  QFont font = m_title->font();
+  font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+  m_title->setFont(font);
+  if (m_title->property("role").toString() != role) {
+    m_title->setProperty("role", role);
+    m_title->style()->unpolish(m_title);
+    m_title->style()->polish(m_title);
+  }
+  if (m_mark) m_mark->setState(selected, markColor);
+}
+
+QSize SettingsOptionButton::sizeHint() const {
+  return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+}
+
+QSize SettingsOptionButton::minimumSizeHint() const {
+  return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+}
+
+}  // namespace kiv
