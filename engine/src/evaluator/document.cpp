@@ -1,5 +1,7 @@
 #include "kiv/engine/evaluator/document.h"
 
+#include "kiv/engine/evaluator/document_steps.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -13,9 +15,8 @@
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
-namespace {
 
-constexpr uint64_t kBytesPerLineEstimate = 128;
+namespace {
 
 // A saved function whose body does not tokenize, parse or (for a constant) evaluate is left out.
 void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
@@ -32,15 +33,35 @@ void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
   if (value.ok()) scope_set(ev, saved.name, std::move(*value));
 }
 
-void count_line(const LineRecord& record, DocumentMetrics& metrics) {
-  if (record.is_comment) {
-    ++metrics.comment_lines;
-  } else if (record.is_blank) {
-    ++metrics.blank_lines;
-  } else if (record.is_error) {
-    ++metrics.error_lines;
-  } else {
-    ++metrics.calculated_lines;
+}  // namespace
+
+Evaluator document_context(const EngineConfig& settings, const UnitRegistry& units, std::string_view scope_id,
+                           Clock clock, LocalZone zone) {
+  install_gmp_block_pool();
+  Evaluator ev = evaluator_new(settings, units);
+  ev.document_id = std::string(scope_id);
+  if (clock) ev.clock = std::move(clock);
+  ev.zone = std::move(zone);
+  return ev;
+}
+
+void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev) {
+  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+}
+
+LineCount line_count_of(const LineRecord& record) {
+  if (record.is_comment) return LineCount::Comment;
+  if (record.is_blank) return LineCount::Blank;
+  if (record.is_error) return LineCount::Error;
+  return LineCount::Calculated;
+}
+
+void count_line(LineCount count, DocumentMetrics& metrics) {
+  switch (count) {
+    case LineCount::Comment: ++metrics.comment_lines; break;
+    case LineCount::Blank: ++metrics.blank_lines; break;
+    case LineCount::Error: ++metrics.error_lines; break;
+    case LineCount::Calculated: ++metrics.calculated_lines; break;
   }
 }
 
@@ -49,7 +70,6 @@ LineEntry entry_of(const LineRecord& record, std::string_view text, uint64_t lin
                    line_number,       record.is_subtotal, record.is_grand_total};
 }
 
-// The empty line the editor shows after a final line feed: counted, never evaluated.
 LineRecord trailing_blank_record(uint64_t line_index) {
   LineRecord record;
   record.line_index = line_index;
@@ -71,8 +91,6 @@ uint64_t elapsed_micros(std::chrono::steady_clock::time_point start) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
-
-}  // namespace
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
@@ -96,12 +114,8 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock, LocalZone zone) {
   const auto start = std::chrono::steady_clock::now();
-  install_gmp_block_pool();
-  Evaluator ev = evaluator_new(settings, units);
-  ev.document_id = std::string(scope_id);
-  if (clock) ev.clock = std::move(clock);
-  ev.zone = std::move(zone);
-  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+  Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
+  bind_saved_functions(saved_functions, ev);
 
   DocumentEvaluation result;
   const std::vector<std::string_view> pieces = split_document_lines(text);
@@ -111,7 +125,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
-    count_line(record, result.metrics);
+    count_line(line_count_of(record), result.metrics);
     ev.lines.push_back(entry_of(record, pieces[i], i + 1));
     result.lines.push_back(std::move(record));
   }
