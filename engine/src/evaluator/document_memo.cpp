@@ -16,8 +16,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Checkpoints are taken at least this many lines apart...
+// Checkpoints are taken at least this many lines apart, and at most about this many in a sheet...
 constexpr size_t kMemoCheckpointSpacing = 16;
+constexpr size_t kMemoCheckpointsPerSheet = 128;
 // ...after at least this many times as long evaluating lines as the last checkpoint took to take,
 // so that they cost a small share of an evaluation whatever the context holds...
 constexpr int64_t kMemoCheckpointCostShare = 8;
@@ -52,6 +53,12 @@ size_t first_line_to_evaluate(const DocumentMemo& memo, const std::vector<std::s
   return common;
 }
 
+size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
+  FootprintTally tally;
+  for (const auto& [name, value] : checkpoint.variables) tally.add(value);
+  return tally.bytes() + checkpoint.functions.size() * kMemoFunctionBytes;
+}
+
 ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
   return ContextCheckpoint{line,     ev.variables,  ev.functions,  ev.piecewise_name,
                            ev.prior, ev.call_depth, ev.steps_left, ev.piecewise_matched};
@@ -67,16 +74,13 @@ void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
   ev.piecewise_matched = checkpoint.piecewise_matched;
 }
 
-size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
-  FootprintTally tally;
-  for (const auto& [name, value] : checkpoint.variables) tally.add(value);
-  return tally.bytes() + checkpoint.functions.size() * kMemoFunctionBytes;
-}
-
 // Takes checkpoints while the lines of one evaluation go by.
 class CheckpointTaker {
  public:
-  CheckpointTaker(DocumentMemo& memo, bool enabled) : memo_(memo), enabled_(enabled) {}
+  CheckpointTaker(DocumentMemo& memo, size_t sheet_lines, bool enabled)
+      : memo_(memo),
+        spacing_(std::max(kMemoCheckpointSpacing, sheet_lines / kMemoCheckpointsPerSheet)),
+        enabled_(enabled) {}
 
   // Stops for good: the context now holds something read outside the text.
   void disable() { enabled_ = false; }
@@ -86,18 +90,19 @@ class CheckpointTaker {
     if (!enabled_) return;
     if (!memo_.checkpoints.empty()) {
       const size_t last = memo_.checkpoints.back().line;
-      if (line < last + kMemoCheckpointSpacing || memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
+      if (line < last + spacing_ || memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
       if (SteadyClock::now() - since_ < kMemoCheckpointCostShare * last_cost_) return;
     }
     const auto start = SteadyClock::now();
     memo_.checkpoints.push_back(checkpoint_of(ev, line));
-    memo_.checkpoint_bytes += checkpoint_footprint(memo_.checkpoints.back());
+    memo_.checkpoint_bytes += memo_.checkpoints.back().bytes;
     since_ = SteadyClock::now();
     last_cost_ = since_ - start;
   }
 
  private:
   DocumentMemo& memo_;
+  size_t spacing_;
   bool enabled_;
   SteadyClock::time_point since_ = SteadyClock::now();
   SteadyClock::duration last_cost_{};
@@ -179,7 +184,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   DocumentEvaluation& result = resumed.evaluation;
   result.lines.reserve(pieces.size() - resume + 1);
   memo.lines.reserve(pieces.size());
-  CheckpointTaker checkpoints(memo, !outside_seen);
+  CheckpointTaker checkpoints(memo, pieces.size(), !outside_seen);
   for (size_t i = resume; i < pieces.size(); ++i) {
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     checkpoints.before_line(i, ev);

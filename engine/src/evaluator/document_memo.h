@@ -24,6 +24,7 @@ struct ContextCheckpoint {
   uint64_t call_depth = 0;
   uint32_t steps_left = kStepBudget;
   bool piecewise_matched = false;
+  size_t bytes = 0;  // a rough measure of what it holds
 };
 
 // One evaluated line as the next evaluation of its sheet may keep it.
