@@ -24,6 +24,9 @@ constexpr size_t kMemoCheckpointsPerSheet = 128;
 constexpr int64_t kMemoCheckpointCostShare = 8;
 // ...and while what they hold stays within this many bytes.
 constexpr size_t kMemoCheckpointBytes = size_t{64} << 20;
+// The values of a sheet's lines are kept between evaluations up to this many bytes; a sheet of
+// larger values is evaluated afresh each time rather than holding on to them.
+constexpr size_t kMemoValueBytes = size_t{128} << 20;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -169,6 +172,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
               std::back_inserter(ev.lines));
     keep_checkpoints_until(memo, resume);
     memo.lines.resize(resume);
+    memo.value_bytes = 0;
+    for (const MemoLine& line : memo.lines) memo.value_bytes += line.value_bytes;
   } else {
     memo = DocumentMemo{};
     const uint64_t reads = outside_reads();
@@ -193,7 +198,14 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     LineRecord record = evaluate_line(pieces[i], i, ev);
     const bool outside = outside_reads() != reads;
     if (outside) checkpoints.disable();
-    memo.lines.push_back(MemoLine{line_count_of(record), outside, {}});
+    size_t value_bytes = 0;
+    if (record.value) {
+      FootprintTally tally;
+      tally.add(*record.value);
+      value_bytes = tally.bytes();
+    }
+    memo.value_bytes += value_bytes;
+    memo.lines.push_back(MemoLine{line_count_of(record), outside, {}, value_bytes});
     ev.lines.push_back(entry_of(record, pieces[i], i + 1));
     result.lines.push_back(std::move(record));
   }
@@ -215,7 +227,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.trailing_feed = text.ends_with('\n');
   memo.entries = std::move(ev.lines);
   memo.variables = result.variables;
-  memo.valid = true;
+  memo.valid = memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
+  if (!memo.valid) memo.checkpoints.clear();
   return resumed;
 }
 

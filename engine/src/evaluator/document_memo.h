@@ -34,6 +34,7 @@ struct MemoLine {
   // with the same text it may give another record.
   bool outside = false;
   std::vector<uint8_t> encoded;  // the record as it crosses to the application; the call layer fills it
+  size_t value_bytes = 0;        // a rough measure of the line's value
 };
 
 // What one evaluation of a sheet leaves for the next evaluation of the same sheet: its inputs,
@@ -52,6 +53,7 @@ struct DocumentMemo {
   std::vector<MemoLine> lines;                 // one per line
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
+  size_t value_bytes = 0;                      // the same of the lines' values
   std::vector<DocumentVariable> variables;
 };
 
@@ -65,7 +67,8 @@ struct ResumedEvaluation {
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
 // memo that comes before every line that may give another record, and leaves the memo ready for
-// the next evaluation (cleared when this one was superseded). The memo's encodings of the lines
+// the next evaluation (cleared when this one was superseded, or when its values are too large to
+// keep between evaluations). The memo's encodings of the lines
 // from `kept` on are empty. The records, variables and counters (but the time) are those of a
 // full evaluation of the same text.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,

@@ -35,7 +35,7 @@ std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::stri
   // Superseded: the answer will be dropped.
   if (evaluation_cancelled()) return wire::success_message(wire::DocumentEvaluationResultDto{});
   std::vector<uint8_t> message = sheet_result_message(std::move(resumed), memo);
-  keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+  if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
   return message;
 }
 
