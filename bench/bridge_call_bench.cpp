@@ -46,4 +46,35 @@ void BM_SheetUnchangedThroughBridge(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
 
+std::string ten_thousand_lines() {
+  const std::string budget = read_fixture("household_budget.kiv");
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += budget;
+  return text;
+}
+
+void BM_TenThousandLinesUnchangedThroughBridge(benchmark::State& state) {
+  const auto arguments = scoped_arguments(ten_thousand_lines(), "page_bench_10k");
+  evaluate_through_bridge(arguments);
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandLinesUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
+
+// A character typed in the middle of the sheet and taken away again, one call each.
+void typing_midway_through_bridge(benchmark::State& state, const std::string& text,
+                                  const std::string& scope) {
+  const size_t at = text.find('\n', text.size() / 2);
+  const auto typed = scoped_arguments(text.substr(0, at) + "1" + text.substr(at), scope);
+  const auto untyped = scoped_arguments(text, scope);
+  evaluate_through_bridge(untyped);
+  bool flip = false;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge((flip = !flip) ? typed : untyped));
+}
+BENCHMARK_CAPTURE(typing_midway_through_bridge, thousand_lines, read_fixture("household_budget.kiv"),
+                  "page_typed_1k")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typing_midway_through_bridge, ten_thousand_lines, ten_thousand_lines(), "page_typed_10k")
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

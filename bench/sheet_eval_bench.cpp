@@ -8,6 +8,7 @@
 
 #include "bench_fixture.h"
 #include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/document_memo.h"
 #include "kiv/engine/evaluator/eval_thread.h"
 
 namespace {
@@ -41,7 +42,7 @@ kiv::DocumentEvaluation evaluate(const std::string& text) {
 }
 
 void BM_SheetCold(benchmark::State& state) {
-  // The cache holds four thousand lines: a new padding every round keeps every line a miss.
+  // The cache holds sixteen thousand lines: a new padding every round of 64 keeps every line a miss.
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -73,5 +74,73 @@ void BM_SheetUnchangedOnCaller(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SheetUnchangedOnCaller)->Unit(benchmark::kMillisecond);
+
+// The budget sheet ten times over: 10,000 lines.
+const std::string& ten_thousand_lines() {
+  static const std::string text = [] {
+    std::string out;
+    for (int i = 0; i < 10; ++i) out += budget_sheet();
+    return out;
+  }();
+  return text;
+}
+
+void BM_TenThousandLinesCold(benchmark::State& state) {
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = with_trailing_spaces(ten_thousand_lines(), 1 + round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate(text));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandLinesCold)->Unit(benchmark::kMillisecond);
+
+void BM_TenThousandLinesUnchanged(benchmark::State& state) {
+  evaluate(ten_thousand_lines());
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate(ten_thousand_lines()));
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandLinesUnchanged)->Unit(benchmark::kMillisecond);
+
+// Evaluations that go on from what the last evaluation of the sheet left: the sheet unchanged, and
+// a character typed and taken away again at a given fraction of the sheet (the lines above it are
+// kept, the lines from it down are evaluated again).
+size_t resumed_lines(const std::string& text, kiv::DocumentMemo& memo) {
+  return kiv::run_with_large_stack([&] {
+    return kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), text,
+                                           {}, "bench_resumed", memo)
+        .kept;
+  });
+}
+
+void resumed_unchanged(benchmark::State& state, const std::string& text) {
+  kiv::DocumentMemo memo;
+  resumed_lines(text, memo);
+  for (auto _ : state) benchmark::DoNotOptimize(resumed_lines(text, memo));
+}
+BENCHMARK_CAPTURE(resumed_unchanged, thousand_lines, budget_sheet())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(resumed_unchanged, ten_thousand_lines, ten_thousand_lines())->Unit(benchmark::kMicrosecond);
+
+std::string typed_at(const std::string& text, double fraction) {
+  size_t at = static_cast<size_t>(static_cast<double>(text.size()) * fraction);
+  at = text.find('\n', at);
+  return text.substr(0, at) + "1" + text.substr(at);
+}
+
+void resumed_after_typing(benchmark::State& state, const std::string& text, double fraction) {
+  const std::string typed = typed_at(text, fraction);
+  kiv::DocumentMemo memo;
+  resumed_lines(text, memo);
+  bool flip = false;
+  for (auto _ : state) benchmark::DoNotOptimize(resumed_lines((flip = !flip) ? typed : text, memo));
+}
+BENCHMARK_CAPTURE(resumed_after_typing, thousand_lines_middle, budget_sheet(), 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(resumed_after_typing, ten_thousand_lines_middle, ten_thousand_lines(), 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(resumed_after_typing, ten_thousand_lines_near_end, ten_thousand_lines(), 0.95)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QDeadlineTimer>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -68,8 +69,20 @@ void leaveOutTheClock(Result& result) {
   }
 }
 
-// The whole sheet evaluated in one synchronous call.
+// Writes the engine settings again as they are: every sheet then evaluates afresh, from its first
+// line, instead of going on from what its last evaluation left.
+bool writeSettingsAgain() {
+  kiv::EngineResult<std::string> settings =
+      kiv::EngineClient::instance().call<kiv::wire::calls::GetEngineConfigJson>();
+  if (!settings) return false;
+  kiv::EngineResult<bool> written =
+      kiv::EngineClient::instance().call<kiv::wire::calls::UpdateEngineConfigJson>({settings.value()});
+  return written && written.value();
+}
+
+// The whole sheet evaluated in one synchronous call, every line of it.
 std::optional<Result> fullEvaluation(const QString& text, const QString& scope) {
+  if (!writeSettingsAgain()) return std::nullopt;
   kiv::EngineResult<Result> answer =
       kiv::EngineClient::instance().call<Evaluate>({kiv::wireText(text), kiv::wireText(scope)});
   if (!answer) return std::nullopt;
@@ -188,6 +201,48 @@ class SupersededEvaluationRealEngineTest : public QObject {
       }
       QVERIFY(answersAsAWholeSheet(requests, text));
     }
+  }
+
+  // A long sheet goes on from the context kept before the first line that changed: edits early and
+  // late, deleted lines, a variable read far below, a function redefined and the settings changed
+  // between two evaluations all answer as the whole sheet does.
+  void editsOfALongSheetAnswerAsWholeSheets() {
+    QStringList lines = {QStringLiteral("base = 2"), QStringLiteral("f(x) = x * base"),
+                         QStringLiteral("far = 5")};
+    for (int i = 3; i < 900; ++i) {
+      lines << (i % 50 == 0
+                    ? QStringLiteral("sum")
+                    : QStringLiteral("v%1 = f(%1) + prev + (%2)").arg(i).arg(i % 7 == 0 ? "far" : "1"));
+    }
+    lines << QStringLiteral("far * v899") << QStringLiteral("d6 + base");
+    Requests requests(QStringLiteral("page_long_sheet"));
+    const auto answersAfter = [&requests, &lines](const std::function<void()>& edit) {
+      edit();
+      const QString text = lines.join(QLatin1Char('\n'));
+      requests.send(text);
+      return answersAsAWholeSheet(requests, text);
+    };
+    QVERIFY(answersAfter([] {}));
+    QVERIFY(answersAfter([] {}));                                                  // unchanged
+    QVERIFY(answersAfter([&lines] { lines[880] = QStringLiteral("v880 = 1"); }));  // late
+    QVERIFY(answersAfter([&lines] { lines[4] += QStringLiteral("0"); }));          // early
+    QVERIFY(answersAfter([&lines] { lines.removeAt(600); }));                      // a line deleted
+    QVERIFY(answersAfter([&lines] { lines.removeAt(10); }));
+    QVERIFY(answersAfter([&lines] { lines[2] = QStringLiteral("far = 50"); }));          // read far below
+    QVERIFY(answersAfter([&lines] { lines[1] = QStringLiteral("f(x) = x - base"); }));   // redefined
+    QVERIFY(answersAfter([&lines] { lines.insert(700, QStringLiteral("base = 3")); }));  // read below
+    QVERIFY(answersAfter([&lines] { lines << QStringLiteral("total"); }));               // at the end
+
+    const QString text = lines.join(QLatin1Char('\n'));
+    QVERIFY(kiv::EngineClient::instance().call<kiv::wire::calls::UpdateEngineConfigJson>(
+        {std::string(R"({"decimal_places": 2})")}));
+    requests.send(text);
+    const bool withTwoPlaces = answersAsAWholeSheet(requests, text);
+    QVERIFY(kiv::EngineClient::instance().call<kiv::wire::calls::UpdateEngineConfigJson>(
+        {std::string(R"({"decimal_places": 4})")}));
+    QVERIFY(withTwoPlaces);
+    requests.send(text);
+    QVERIFY(answersAsAWholeSheet(requests, text));
   }
 };
 

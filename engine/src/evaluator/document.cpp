@@ -1,5 +1,7 @@
 #include "kiv/engine/evaluator/document.h"
 
+#include "kiv/engine/evaluator/document_steps.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -14,9 +16,8 @@
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
-namespace {
 
-constexpr uint64_t kBytesPerLineEstimate = 128;
+namespace {
 
 // A saved function whose body does not tokenize, parse or (for a constant) evaluate is left out.
 void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
@@ -33,25 +34,50 @@ void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
   if (value.ok()) scope_set(ev, saved.name, std::move(*value));
 }
 
-void count_line(const LineRecord& record, DocumentMetrics& metrics) {
-  if (record.is_comment) {
-    ++metrics.comment_lines;
-  } else if (record.is_blank) {
-    ++metrics.blank_lines;
-  } else if (record.is_error) {
-    ++metrics.error_lines;
-  } else {
-    ++metrics.calculated_lines;
+}  // namespace
+
+Evaluator document_context(const EngineConfig& settings, const UnitRegistry& units, std::string_view scope_id,
+                           Clock clock, LocalZone zone) {
+  install_gmp_block_pool();
+  Evaluator ev = evaluator_new(settings, units);
+  ev.document_id = std::string(scope_id);
+  if (clock) ev.clock = std::move(clock);
+  ev.zone = std::move(zone);
+  return ev;
+}
+
+void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev) {
+  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+}
+
+LineCount line_count_of(const LineRecord& record) {
+  if (record.is_comment) return LineCount::Comment;
+  if (record.is_blank) return LineCount::Blank;
+  if (record.is_error) return LineCount::Error;
+  return LineCount::Calculated;
+}
+
+void count_line(LineCount count, DocumentMetrics& metrics) {
+  switch (count) {
+    case LineCount::Comment: ++metrics.comment_lines; break;
+    case LineCount::Blank: ++metrics.blank_lines; break;
+    case LineCount::Error: ++metrics.error_lines; break;
+    case LineCount::Calculated: ++metrics.calculated_lines; break;
   }
 }
 
-LineEntry entry_of(const LineRecord& record, std::optional<Value> value, std::string_view text,
-                   uint64_t line_number) {
-  return LineEntry{std::string(text), std::move(value),   record.error_message,
-                   line_number,       record.is_subtotal, record.is_grand_total};
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string_view text, uint64_t line_number) {
+  std::optional<Value> seen;  // the value later lines read, a copy of the record's
+  if (record.value) {
+    Result<Value> copy = copy_value_checked(*record.value);
+    if (!copy.ok()) return false;
+    seen = std::move(copy).value();
+  }
+  ev.lines.push_back(LineEntry{std::string(text), std::move(seen), record.error_message, line_number,
+                               record.is_subtotal, record.is_grand_total});
+  return true;
 }
 
-// The empty line the editor shows after a final line feed: counted, never evaluated.
 LineRecord trailing_blank_record(uint64_t line_index) {
   LineRecord record;
   record.line_index = line_index;
@@ -62,8 +88,12 @@ LineRecord trailing_blank_record(uint64_t line_index) {
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   std::vector<DocumentVariable> variables;
   variables.reserve(ev.variables.size());
-  for (const auto& [name, value] : ev.variables)
-    variables.push_back({name, format_value(value, ev.settings)});
+  try {
+    for (const auto& [name, value] : ev.variables)
+      variables.push_back({name, format_value(value, ev.settings)});
+  } catch (const EvaluationCancelled&) {
+    return {};  // superseded while writing a huge value
+  }
   std::sort(variables.begin(), variables.end(),
             [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
   return variables;
@@ -73,8 +103,6 @@ uint64_t elapsed_micros(std::chrono::steady_clock::time_point start) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
-
-}  // namespace
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
@@ -98,12 +126,8 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
                                           const std::vector<CustomFunction>& saved_functions,
                                           std::string_view scope_id, Clock clock, LocalZone zone) {
   const auto start = std::chrono::steady_clock::now();
-  install_gmp_block_pool();
-  Evaluator ev = evaluator_new(settings, units);
-  ev.document_id = std::string(scope_id);
-  if (clock) ev.clock = std::move(clock);
-  ev.zone = std::move(zone);
-  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+  Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
+  bind_saved_functions(saved_functions, ev);
 
   DocumentEvaluation result;
   const std::vector<std::string_view> pieces = split_document_lines(text);
@@ -113,14 +137,8 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
-    count_line(record, result.metrics);
-    std::optional<Value> seen;  // the value later lines read, a copy of the record's
-    if (record.value) {
-      Result<Value> copy = copy_value_checked(*record.value);
-      if (!copy.ok()) break;  // superseded while copying a large matrix
-      seen = std::move(copy).value();
-    }
-    ev.lines.push_back(entry_of(record, std::move(seen), pieces[i], i + 1));
+    if (!push_line_entry(ev, record, pieces[i], i + 1)) break;  // superseded while copying a large value
+    count_line(line_count_of(record), result.metrics);
     result.lines.push_back(std::move(record));
   }
   if (text.ends_with('\n')) {
@@ -131,11 +149,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
 
   // A superseded evaluation's records are dropped: its variables are not formatted (a large
   // matrix takes long to show).
-  try {
-    if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
-  } catch (const EvaluationCancelled&) {
-    result.variables.clear();  // superseded while writing a huge value
-  }
+  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
   result.metrics.total_lines = result.lines.size();
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;

@@ -6,6 +6,7 @@
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
 #include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -54,6 +55,7 @@ EvalResult as_value(Result<T> result) {
 }  // namespace
 
 ClockReading read_clock(const Evaluator& ev) {
+  note_outside_read();
   return ev.clock ? ev.clock() : read_system_clock();
 }
 

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/roll_cache.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ RollCache& roll_cache() {
   return cache;
 }
 
+std::atomic<uint64_t> g_roll_removals{0};
+
+// Raised before the removal, so that an evaluation that reads the generation after it was raised
+// never keeps a record made from the removed entry.
+void note_roll_removal() {
+  g_roll_removals.fetch_add(1, std::memory_order_acq_rel);
+}
+
 }  // namespace
 
 void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw,
@@ -79,6 +88,7 @@ void roll_cache_store(std::string_view document_id, uint64_t line_index, std::st
 }
 
 void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
+  note_roll_removal();
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
@@ -87,6 +97,7 @@ void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
 }
 
 bool roll_cache_forget_document(std::string_view document_id) {
+  note_roll_removal();
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return false;
@@ -95,6 +106,7 @@ bool roll_cache_forget_document(std::string_view document_id) {
 }
 
 void forget_line_rolls(uint64_t line_index) {
+  note_roll_removal();
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
@@ -102,10 +114,15 @@ void forget_line_rolls(uint64_t line_index) {
 }
 
 void clear_roll_entries() {
+  note_roll_removal();
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
   cache.entries.clear();
+}
+
+uint64_t roll_cache_generation() {
+  return g_roll_removals.load(std::memory_order_acquire);
 }
 
 }  // namespace kiv

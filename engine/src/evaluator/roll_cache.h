@@ -31,4 +31,7 @@ void forget_line_rolls(uint64_t line_index);
 // ...or every line.
 void clear_roll_entries();
 
+// Raised by every removal above: records kept from before it may show a roll that is gone.
+uint64_t roll_cache_generation();
+
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/outside_reads.h"
 
 namespace kiv {
 namespace {
@@ -23,6 +24,7 @@ Result<double> guarded(double x) {
 }  // namespace
 
 std::mt19937_64& thread_random_engine() {
+  note_outside_read();  // whoever takes the generator draws from it
   thread_local std::mt19937_64 engine = seeded_from_entropy();
   return engine;
 }

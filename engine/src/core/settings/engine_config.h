@@ -22,6 +22,8 @@ struct EngineConfig {
   std::unordered_map<std::string, double> custom_rates;
   bool exact_mode = true;
   FactorDomain factor_domain = FactorDomain::Complex;
+
+  bool operator==(const EngineConfig&) const = default;
 };
 
 inline EngineConfig engine_config_default() {

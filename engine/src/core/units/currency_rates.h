@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ struct ExchangeRateStore {
   mutable std::shared_mutex lock;
   bool poisoned = false;  // a writer failed while holding the lock; readers then get no answer
   ExchangeRateCache cache = builtin_exchange_rates();
+  // Raised by every write of the rates: results computed with older rates are out of date.
+  std::atomic<uint64_t> generation{0};
 };
 
 // The lower-case code a currency text stands for: trimmed and lower-cased, with the signs and words of

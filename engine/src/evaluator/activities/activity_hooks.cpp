@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "kiv/engine/model/outside_reads.h"
+
 namespace kiv {
 namespace {
 
@@ -18,6 +20,7 @@ void install_activity_hooks(CreateActivityHook create, RecordRollHook record_rol
 
 Result<wire::ActivitySnapshotDto> create_line_activity(std::string_view document_id, uint64_t line_index,
                                                        ActivitySpec spec) {
+  note_outside_read();  // a running activity's snapshot changes with time
   CreateActivityHook create = g_create.load();
   if (!create) return EvalError::message("Activity state unavailable");
   return create(document_id, line_index, std::move(spec));

@@ -6,40 +6,37 @@
 #include "kiv/codec/result_message.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/document_memo.h"
 #include "kiv/engine/evaluator/eval_thread.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/sheet_message.h"
 #include "kiv/engine/state/functions/function_registry.h"
+#include "kiv/engine/state/memos/sheet_memos.h"
 #include "kiv/engine/state/rates/rate_service.h"
 #include "kiv/engine/state/settings/engine_settings.h"
 
 namespace kiv {
 namespace {
 
-wire::DocumentMetricsDto metrics_record(const DocumentMetrics& metrics) {
-  return {metrics.total_lines, metrics.calculated_lines, metrics.comment_lines, metrics.blank_lines,
-          metrics.error_lines, metrics.eval_micros,      metrics.memory_bytes};
-}
-
-wire::DocumentEvaluationResultDto evaluate_on_worker(const std::string& text, const std::string& scope_id) {
+// The sheet goes on from what its last evaluation left, and only the lines evaluated anew are
+// encoded anew.
+std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id) {
   install_activity_registry();  // activity lines and dice rolls reach the registry
   const UnitRegistry& units = engine_unit_registry();
+  const uint64_t settings_writes = engine_settings().writes();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
-  DocumentEvaluation evaluation = evaluate_document_text(settings, units, text, saved, scope_id);
-
-  wire::DocumentEvaluationResultDto result;
-  if (evaluation_cancelled()) return result;  // superseded: the answer will be dropped
-  result.lines = line_results_to_dto(std::move(evaluation.lines));
-  result.metrics = metrics_record(evaluation.metrics);
-  result.variables.reserve(evaluation.variables.size());
-  for (DocumentVariable& variable : evaluation.variables) {
-    result.variables.push_back({std::move(variable.name), std::move(variable.text)});
-  }
-  return result;
+  DocumentMemo memo = take_sheet_memo(scope_id, settings_writes);
+  ResumedEvaluation resumed = evaluate_document_resuming(settings, units, text, saved, scope_id, memo);
+  // Superseded: the answer will be dropped.
+  if (evaluation_cancelled()) return wire::success_message(wire::DocumentEvaluationResultDto{});
+  std::vector<uint8_t> message = sheet_result_message(std::move(resumed), memo);
+  if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+  return message;
 }
 
 // The display texts of elements [offset, offset + count) of a stream, clipped to its length; an
@@ -80,7 +77,7 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
     calls::EvaluateDocumentScoped::Args args) {
   rates::rate_service().start();  // currency conversions read the cached rates
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id)] {
-    return wire::success_message(evaluate_on_worker(text, scope_id));
+    return evaluate_on_worker(text, scope_id);
   })};
 }
 
@@ -88,7 +85,7 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded
     calls::EvaluateDocumentScoped::Args args, const CancelMark& mark) {
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id), &mark] {
     CancelMarkScope marked(&mark);
-    return wire::success_message(evaluate_on_worker(text, scope_id));
+    return evaluate_on_worker(text, scope_id);
   })};
 }
 

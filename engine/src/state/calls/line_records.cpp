@@ -11,7 +11,9 @@ wire::SliderDataDto control_record(const Control& control) {
   return {control.label, control.min, control.max, control.step, control.value};
 }
 
-wire::LineResultDto line_result(LineRecord&& record) {
+}  // namespace
+
+wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   wire::LineResultDto line;
   line.line_index = record.line_index;
   line.raw = std::move(record.raw);
@@ -33,12 +35,10 @@ wire::LineResultDto line_result(LineRecord&& record) {
   return line;
 }
 
-}  // namespace
-
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records) {
   std::vector<wire::LineResultDto> lines;
   lines.reserve(records.size());
-  for (LineRecord& record : records) lines.push_back(line_result(std::move(record)));
+  for (LineRecord& record : records) lines.push_back(line_result_to_dto(std::move(record)));
   return lines;
 }
 

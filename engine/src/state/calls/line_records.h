@@ -24,6 +24,10 @@ wire::DiceRollDataDto dice_roll_record(const RollState& roll);
 // Every other kind attaches nothing.
 void attach_value_records(const Value& value, wire::LineResultDto& line);
 
+// One line record as the record that crosses to the application; its texts, stream summary and
+// piecewise status are moved out.
+wire::LineResultDto line_result_to_dto(LineRecord&& record);
+
 // The evaluator's line records as the records that cross to the application, one per record, in
 // order. The texts, the stream summary and the piecewise status are moved out of the records.
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);

@@ -5,6 +5,7 @@
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
+#include "kiv/engine/state/memos/sheet_memos.h"
 
 namespace kiv {
 
@@ -21,6 +22,7 @@ Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityComm
 bool api_forget_document(const calls::ForgetDocument::Args& args) {
   const bool forgot_activities = forget_document_activities(args.scope_id);
   const bool forgot_rolls = roll_cache_forget_document(args.scope_id);
+  forget_sheet_memo(args.scope_id);
   return forgot_activities || forgot_rolls;
 }
 

@@ -44,6 +44,7 @@ void write_rates(ExchangeRateStore& store, const std::map<std::string, double>& 
                  std::string_view status, uint64_t updated_at) {
   std::unique_lock writing(store.lock);
   if (store.poisoned) return;
+  store.generation.fetch_add(1, std::memory_order_acq_rel);
   try {
     ExchangeRateCache& cache = store.cache;
     for (const auto& [code, rate] : rates) cache.rates[code] = rate;

@@ -23,6 +23,7 @@ class SettingsCell {
   bool write(F&& change) {
     std::unique_lock writing(lock_);
     if (poisoned_.load(std::memory_order_acquire)) return false;
+    writes_.fetch_add(1, std::memory_order_acq_rel);
     try {
       change(value_);
     } catch (...) {
@@ -33,11 +34,15 @@ class SettingsCell {
   }
 
   bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
+  // Raised by every write, whether or not it changes a value: what was evaluated under the
+  // settings before a write is evaluated afresh after it.
+  uint64_t writes() const { return writes_.load(std::memory_order_acquire); }
 
  private:
   mutable std::shared_mutex lock_;
   EngineConfig value_ = engine_config_default();
   std::atomic<bool> poisoned_{false};
+  std::atomic<uint64_t> writes_{0};
 };
 
 // What the settings tell the exchange-rate refresh thread, which reads them without a lock.

@@ -97,7 +97,7 @@ void PaneSession::evaluate(bool isUserInput) {
           if (request != m_request) return;  // superseded by a newer edit: dropped
           *answered = true;
           m_running.reset();
-          finish(result, startedAt, isUserInput);
+          finish(std::move(result), startedAt, isUserInput);
         });
     if (!*answered && request == m_request) {
       m_running = ticket;
@@ -109,7 +109,7 @@ void PaneSession::evaluate(bool isUserInput) {
   }
 }
 
-void PaneSession::finish(const EngineResult<DocumentEvaluationResultDto>& result, int64_t startedAt,
+void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt,
                          bool isUserInput) {
   try {
     if (!result) {
@@ -117,11 +117,11 @@ void PaneSession::finish(const EngineResult<DocumentEvaluationResultDto>& result
       emit evaluationFinished();
       return;
     }
-    publish(result.value());
+    publish(std::move(result.value()));
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
     // Re-colours only the lines whose results changed; the view repaints just those.
-    m_editor->updateHighlights(result.value().lines);
+    if (m_state.result) m_editor->updateHighlights(m_state.result->lines);
   } catch (const std::exception& failure) {
     failed(QString::fromUtf8(failure.what()));
     emit evaluationFinished();
@@ -131,12 +131,13 @@ void PaneSession::finish(const EngineResult<DocumentEvaluationResultDto>& result
   emit evaluationFinished();
 }
 
-void PaneSession::publish(const DocumentEvaluationResultDto& result) {
+void PaneSession::publish(DocumentEvaluationResultDto result) {
   const ResultAggregates aggregates = computeAggregates(result.lines);
-  m_state.result = result;
+  const DocumentMetricsDto metrics = result.metrics;
+  m_state.result = std::move(result);
   emit resultChanged();
-  if (m_metrics != result.metrics) {
-    m_metrics = result.metrics;
+  if (m_metrics != metrics) {
+    m_metrics = metrics;
     emit metricsChanged();
   }
   if (aggregates != m_aggregates) {

@@ -98,8 +98,8 @@ class PaneSession : public QObject {
 
  private:
   void supersedeRunning(const std::string& scope);
-  void finish(const EngineResult<DocumentEvaluationResultDto>& result, int64_t startedAt, bool isUserInput);
-  void publish(const DocumentEvaluationResultDto& result);
+  void finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt, bool isUserInput);
+  void publish(DocumentEvaluationResultDto result);
   void setEngineError(const std::optional<QString>& error);
   void failed(const QString& reason);
 

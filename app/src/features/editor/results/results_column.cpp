@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <utility>
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
@@ -109,14 +110,40 @@ void ResultsColumn::setErrorTimers(ErrorRevealTracker::TimerFactory makeTimer) {
 }
 
 void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
-  m_lines = std::move(lines);
+  LineResults before = std::exchange(m_lines, std::move(lines));
+  const int activeRowBefore = std::exchange(m_activeRow, activeRow);
   m_rowCount = rowCount;
-  m_activeRow = activeRow;
   trackErrors();
   if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
   if (m_lines) openPlot3dStudioForScreenshot(this, *m_lines);
   syncBadges();
-  update();
+  repaintChangedRows(before, activeRowBefore);
+}
+
+namespace {
+
+const LineResultDto* resultsColumnRecord(const ResultsColumn::LineResults& lines, int line) {
+  if (!lines || line < 0 || line >= static_cast<int>(lines->size())) return nullptr;
+  return &(*lines)[static_cast<size_t>(line)];
+}
+
+}  // namespace
+
+// Typing changes the records of a few rows: only those are painted again. Rows out of view are
+// painted when they scroll in.
+void ResultsColumn::repaintChangedRows(const LineResults& before, int activeRowBefore) {
+  const std::vector<RowInView> rows = rowsInView();
+  if (!before || !m_lines || rows != m_paintedRows || activeRowBefore != m_activeRow) {
+    update();
+    return;
+  }
+  if (before == m_lines) return;
+  for (const RowInView& row : rows) {
+    const LineResultDto* old = resultsColumnRecord(before, row.line);
+    const LineResultDto* now = resultsColumnRecord(m_lines, row.line);
+    if (old && now && *old == *now) continue;
+    update(QRectF(0, row.box.top(), width(), row.box.height()).toAlignedRect().adjusted(0, -1, 0, 1));
+  }
 }
 
 std::optional<SplitRow> ResultsColumn::splitRow(int line) const {
@@ -198,7 +225,8 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
 
   const QColor activeBand = ThemeController::instance().currentTheme().activeLine;
   const ResultPillStyle style = currentStyle();
-  for (const RowInView& row : rowsInView()) {
+  m_paintedRows = rowsInView();
+  for (const RowInView& row : m_paintedRows) {
     if (row.line == m_activeRow) painter.fillRect(row.box, activeBand);
     const std::optional<SplitRow> split = splitRow(row.line);
     if (!split) continue;

@@ -81,6 +81,7 @@ class ResultsColumn : public QWidget {
   struct RowInView {
     int line = 0;
     QRectF box;
+    bool operator==(const RowInView&) const = default;
   };
 
   std::vector<RowInView> rowsInView() const;
@@ -95,7 +96,12 @@ class ResultsColumn : public QWidget {
   void inspectStream(int line);
 
   QPointer<EditorTextField> m_editor;
+  // Repaints the rows whose record differs from the one painted, or the whole column when the
+  // rows in view moved since the last paint.
+  void repaintChangedRows(const LineResults& before, int activeRowBefore);
+
   LineResults m_lines;
+  std::vector<RowInView> m_paintedRows;  // the rows in view at the last paint
   int m_rowCount = 1;
   int m_activeRow = 0;
   QString m_scopeId;

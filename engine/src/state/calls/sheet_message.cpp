@@ -1,0 +1,59 @@
+#include "kiv/engine/state/calls/sheet_message.h"
+
+#include <utility>
+
+#include "kiv/codec/records.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/codec/wire_writer.h"
+#include "kiv/engine/state/calls/line_records.h"
+
+namespace kiv {
+namespace {
+
+std::vector<uint8_t> encoded_line(LineRecord&& record) {
+  wire::WireWriter out;
+  wire::wire_write(out, line_result_to_dto(std::move(record)));
+  return out.take();
+}
+
+void append(std::vector<uint8_t>& message, const std::vector<uint8_t>& bytes) {
+  message.insert(message.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
+  DocumentEvaluation& evaluation = resumed.evaluation;
+  const size_t evaluated = memo.lines.size() - resumed.kept;
+  for (size_t i = 0; i < evaluated; ++i) {
+    memo.lines[resumed.kept + i].encoded = encoded_line(std::move(evaluation.lines[i]));
+  }
+  std::vector<uint8_t> trailing;
+  if (evaluation.lines.size() > evaluated) trailing = encoded_line(std::move(evaluation.lines[evaluated]));
+
+  size_t line_bytes = trailing.size();
+  for (const MemoLine& line : memo.lines) line_bytes += line.encoded.size();
+  wire::WireWriter head(5);
+  head.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
+  head.count(memo.lines.size() + (trailing.empty() ? 0 : 1));
+
+  wire::WireWriter tail;
+  const DocumentMetrics& m = evaluation.metrics;
+  wire::wire_write(tail,
+                   wire::DocumentMetricsDto{m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines,
+                                            m.error_lines, m.eval_micros, m.memory_bytes});
+  tail.count(evaluation.variables.size());
+  for (DocumentVariable& variable : evaluation.variables) {
+    wire::wire_write(tail, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
+  }
+
+  std::vector<uint8_t> message;
+  message.reserve(head.bytes().size() + line_bytes + tail.bytes().size());
+  append(message, head.bytes());
+  for (const MemoLine& line : memo.lines) append(message, line.encoded);
+  append(message, trailing);
+  append(message, tail.bytes());
+  return message;
+}
+
+}  // namespace kiv

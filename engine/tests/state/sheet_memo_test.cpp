@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kiv/codec/result_message.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/document_memo.h"
+#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/sheet_message.h"
+
+namespace kiv {
+namespace {
+
+ClockReading memo_test_reading() {
+  return ClockReading{1710498600, 0, 7200};
+}
+
+struct MemoSheetInputs {
+  EngineConfig settings = engine_config_default();
+  std::vector<CustomFunction> saved;
+  std::string scope = "memo_sheet";
+};
+
+// The answer as it crosses the wire, with the time the evaluation took set to 0.
+std::vector<uint8_t> without_time(std::vector<uint8_t> message) {
+  wire::WireReader in(message.data(), message.size());
+  EXPECT_EQ(in.u8(), 0);
+  auto result = wire::wire_read<wire::DocumentEvaluationResultDto>(in);
+  result.metrics.eval_micros = 0;
+  return wire::success_message(result);
+}
+
+std::vector<uint8_t> full_message(const std::string& text, const MemoSheetInputs& inputs) {
+  return run_with_large_stack([&] {
+    DocumentEvaluation evaluation =
+        evaluate_document_text(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
+                               fixed_clock(memo_test_reading()), fixed_zone(7200));
+    wire::DocumentEvaluationResultDto result;
+    result.lines = line_results_to_dto(std::move(evaluation.lines));
+    const DocumentMetrics& m = evaluation.metrics;
+    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
+                      m.memory_bytes};
+    for (DocumentVariable& variable : evaluation.variables)
+      result.variables.push_back({variable.name, variable.text});
+    return wire::success_message(result);
+  });
+}
+
+// One evaluation of a sheet that goes on from what the last one left in `memo`.
+struct ResumedAnswer {
+  std::vector<uint8_t> message;
+  size_t kept = 0;
+};
+
+ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+  return run_with_large_stack([&] {
+    ResumedEvaluation resumed =
+        evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
+                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200));
+    const size_t kept = resumed.kept;
+    return ResumedAnswer{without_time(sheet_result_message(std::move(resumed), memo)), kept};
+  });
+}
+
+// Evaluates the text resumed from the memo, then as a whole (after it, so that its dice replay the
+// rolls the resumed evaluation made), and expects the same answer byte for byte.
+size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+  ResumedAnswer resumed = resumed_message(text, inputs, memo);
+  EXPECT_EQ(resumed.message, full_message(text, inputs)) << "sheet:\n" << text;
+  return resumed.kept;
+}
+
+std::string numbered_sheet(size_t lines) {
+  std::string text = "base = 2\nf(x) = x * base\n";
+  for (size_t i = 2; i < lines; ++i)
+    text += "v" + std::to_string(i) + " = f(" + std::to_string(i) + ") + prev\n";
+  return text;
+}
+
+std::string replaced_line(const std::string& text, size_t line, const std::string& with) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  const size_t end = text.find('\n', start);
+  return text.substr(0, start) + with + text.substr(end);
+}
+
+TEST(SheetMemo, AnUnchangedSheetKeepsEveryLine) {
+  DocumentMemo memo;
+  std::string text = numbered_sheet(400);
+  text.pop_back();
+  MemoSheetInputs inputs;
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 400u);
+  EXPECT_EQ(expect_as_whole_sheet(text + "\n", inputs, memo),
+            400u);  // only the editor's trailing line is new
+}
+
+TEST(SheetMemo, AnEditKeepsTheLinesAboveItAndAnswersAsAWholeSheet) {
+  DocumentMemo memo;
+  std::string text = numbered_sheet(2000);
+  MemoSheetInputs inputs;
+  expect_as_whole_sheet(text, inputs, memo);
+  text = replaced_line(text, 1900, "v1900 = 7");
+  EXPECT_GT(expect_as_whole_sheet(text, inputs, memo), 1000u);
+  text = replaced_line(text, 3, "v3 = 1");  // early
+  EXPECT_LE(expect_as_whole_sheet(text, inputs, memo), 3u);
+  text = replaced_line(text, 0, "base = 3");  // read by every line below through f
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  text = replaced_line(text, 1, "f(x) = x - base");  // the function redefined
+  expect_as_whole_sheet(text, inputs, memo);
+  text += "total\n";  // at the end
+  EXPECT_GT(expect_as_whole_sheet(text, inputs, memo), 1000u);
+}
+
+TEST(SheetMemo, DeletedAndInsertedLinesAnswerAsAWholeSheet) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  const std::vector<std::string> sheets = {
+      "a = 1\nb = a + 1\nc = b * 2\nline2 + c\nsum\nprev + a",
+      "a = 1\nc = b * 2\nline2 + c\nsum\nprev + a",
+      "a = 1\nc = 3\nb = 2\nc = b * 2\nline2 + c\nsum\nprev + a",
+      "a = 1\nc = 3\nb = 2\nc = b * 2\nline2 + c\nsum",
+      "a = 1\n\n# heading\nc = 3\nb = 2\nc = b * 2\nline3 + c\nsum",
+      "",
+      "a = 5\nb = a\n",
+  };
+  for (const std::string& text : sheets) expect_as_whole_sheet(text, inputs, memo);
+}
+
+TEST(SheetMemo, ChangedSettingsOrSavedFunctionsEvaluateAfresh) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  const std::string text = "x = 1/3\nk * x\ng(3)\n2 ^ 0.5";
+  inputs.saved = {CustomFunction{"k", {}, "3", std::nullopt, true}, CustomFunction{"g", {"a"}, "a + 1"}};
+  expect_as_whole_sheet(text, inputs, memo);
+  inputs.settings.decimal_places = 2;
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  inputs.settings.exact_mode = false;
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  inputs.saved[0].body = "4";
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  inputs.saved[1].body = "a * 10";
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 4u);
+}
+
+TEST(SheetMemo, LinesThatReadTheClockOrDrawAreEvaluatedAgain) {
+  MemoSheetInputs inputs;
+  DocumentMemo clock_memo;
+  expect_as_whole_sheet("a = 1\ntoday\nb = a + 1", inputs, clock_memo);
+  EXPECT_LE(expect_as_whole_sheet("a = 1\ntoday\nb = a + 1", inputs, clock_memo), 1u);
+
+  DocumentMemo random_memo;
+  const std::string drawn = "r = random()\ns = r * 2";
+  run_with_large_stack([&] {
+    evaluate_document_resuming(inputs.settings, engine_unit_registry(), drawn, {}, "memo_random",
+                               random_memo);
+    ResumedEvaluation again = evaluate_document_resuming(inputs.settings, engine_unit_registry(), drawn, {},
+                                                         "memo_random", random_memo);
+    EXPECT_EQ(again.kept, 0u);
+    EXPECT_EQ(again.evaluation.lines.size(), 2u);
+    return 0;
+  });
+}
+
+TEST(SheetMemo, DiceReplayAndARerollRollsAnew) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  inputs.scope = "memo_dice";
+  const std::string text = "a = 2\nd6 + 1\ncoin()\nprev + a";
+  expect_as_whole_sheet(text, inputs, memo);
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);  // the rolls made last time were outside reads
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 4u);  // replayed: kept
+  roll_cache_remove(inputs.scope, 1);
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+  clear_roll_entries();
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
+}
+
+TEST(SheetMemo, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
+  const std::vector<std::string> pool = {
+      "x = 3",    "y = x * 2",   "x + y",      "10 kg in lb",    "sum",
+      "prev * 2", "# a note",    "",           "line1 + 1",      "d6 + 1",
+      "coin()",   "rate = 7.5%", "200 + rate", "f(a) = a ^ 2",   "f(y)",
+      "1 / 0",    "unknown + 1", "2 ^ 64",     "1/3 + 1/6",      "[1, 2; 3, 4] * [1; 1]",
+      "average",  "total",       "y = y + 1",  "today + 3 days", "h(n) = n + x",
+      "h(1)",     "x = x + 1",   "// c",       "subtotal",       "g = 1..5",
+  };
+  std::mt19937 random(30);
+  for (int sheet = 0; sheet < 12; ++sheet) {
+    MemoSheetInputs inputs;
+    inputs.scope = "memo_random_" + std::to_string(sheet);
+    DocumentMemo memo;
+    std::vector<std::string> lines;
+    const size_t count = 40 + random() % 80;
+    for (size_t i = 0; i < count; ++i) lines.push_back(pool[random() % pool.size()]);
+    for (int edit = 0; edit < 16; ++edit) {
+      const size_t at = random() % lines.size();
+      switch (random() % 4) {
+        case 0: lines[at] = pool[random() % pool.size()]; break;
+        case 1:
+          if (lines.size() > 1) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        case 2:
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
+          break;
+        default: lines[at] += "1"; break;
+      }
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
+      if (edit % 5 == 0) text.pop_back();
+      expect_as_whole_sheet(text, inputs, memo);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv
