@@ -46,4 +46,30 @@ void BM_SheetUnchangedThroughBridge(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
 
+// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
+std::string padded_lines(const std::string& text, size_t spaces) {
+  const std::string pad(spaces, ' ');
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n') out += pad;
+    out += c;
+  }
+  return out;
+}
+
+// Every line new to the engine: a fresh padding each round keeps every line a cache miss.
+void BM_SheetColdThroughBridge(benchmark::State& state) {
+  const std::string sheet = read_fixture("household_budget.kiv");
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto arguments = scoped_arguments(padded_lines(sheet, 1 + round++ % 64), "page_bench_cold");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetColdThroughBridge)->Unit(benchmark::kMillisecond);
+
 }  // namespace
