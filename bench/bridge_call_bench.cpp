@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_fixture.h"
 #include "kiv/codec/call_table.h"
@@ -58,18 +59,18 @@ std::string padded_lines(const std::string& text, size_t spaces) {
   return out;
 }
 
-// Every line new to the engine: a fresh padding each round keeps every line a cache miss.
+// Every line new to the engine: each round takes the next of 64 paddings, which keeps every line a
+// cache miss. Timed by the clock: the work happens on the evaluation thread, not the caller's.
 void BM_SheetColdThroughBridge(benchmark::State& state) {
   const std::string sheet = read_fixture("household_budget.kiv");
-  size_t round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto arguments = scoped_arguments(padded_lines(sheet, 1 + round++ % 64), "page_bench_cold");
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
+  std::vector<std::vector<uint8_t>> rounds;
+  for (size_t spaces = 1; spaces <= 64; ++spaces) {
+    rounds.push_back(scoped_arguments(padded_lines(sheet, spaces), "page_bench_cold"));
   }
+  size_t round = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_SheetColdThroughBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetColdThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
