@@ -137,6 +137,6 @@ void BM_SheetRoundTripAsync(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_SheetRoundTripAsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetRoundTripAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

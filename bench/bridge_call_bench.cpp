@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_fixture.h"
 #include "kiv/codec/call_table.h"
@@ -44,7 +45,7 @@ void BM_SheetUnchangedThroughBridge(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_SheetUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetUnchangedThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string ten_thousand_lines() {
   const std::string budget = read_fixture("household_budget.kiv");
@@ -59,7 +60,7 @@ void BM_TenThousandLinesUnchangedThroughBridge(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_TenThousandLinesUnchangedThroughBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenThousandLinesUnchangedThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A character typed in the middle of the sheet and taken away again, one call each.
 void typing_midway_through_bridge(benchmark::State& state, const std::string& text,
@@ -73,8 +74,35 @@ void typing_midway_through_bridge(benchmark::State& state, const std::string& te
 }
 BENCHMARK_CAPTURE(typing_midway_through_bridge, thousand_lines, read_fixture("household_budget.kiv"),
                   "page_typed_1k")
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing_midway_through_bridge, ten_thousand_lines, ten_thousand_lines(), "page_typed_10k")
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
+std::string padded_lines(const std::string& text, size_t spaces) {
+  const std::string pad(spaces, ' ');
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n') out += pad;
+    out += c;
+  }
+  return out;
+}
+
+// Every line new to the engine: each round takes the next of 64 paddings, which keeps every line a
+// cache miss. Timed by the clock: the work happens on the evaluation thread, not the caller's.
+void BM_SheetColdThroughBridge(benchmark::State& state) {
+  const std::string sheet = read_fixture("household_budget.kiv");
+  std::vector<std::vector<uint8_t>> rounds;
+  for (size_t spaces = 1; spaces <= 64; ++spaces) {
+    rounds.push_back(scoped_arguments(padded_lines(sheet, spaces), "page_bench_cold"));
+  }
+  size_t round = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SheetColdThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

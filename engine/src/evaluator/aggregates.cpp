@@ -37,8 +37,17 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
 
 // A blank line or a heading ends a block of lines above a total.
 bool ends_block(const LineEntry& entry) {
-  std::string_view trimmed = unicode_trim(entry.text);
-  return trimmed.empty() || trimmed.front() == '#' || entry.is_subtotal;
+  if (entry.is_subtotal) return true;
+  // Only the first character after leading white space matters; plain ASCII text is answered
+  // without trimming the whole line.
+  const std::string_view text = entry.text;
+  for (unsigned char c : text) {
+    if (c >= 0x80) break;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+    return c == '#';
+  }
+  const std::string_view trimmed = unicode_trim(text);
+  return trimmed.empty() || trimmed.front() == '#';
 }
 
 Result<Collected> collect_block(const Evaluator& ev, std::optional<uint64_t> count) {

@@ -99,11 +99,12 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     return comment_record(raw, line_index, std::move(line_tokens));
   }
 
+  // The parser reads the very list the record and the cache keep.
+  SharedTokens line_tokens(std::move(*tokens));
   Parser parser(
-      *tokens, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+      line_tokens.shared_list(), [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
       default_plot_bound_evaluator());
   Result<Expr> statement = parse_line(parser);
-  SharedTokens line_tokens(std::move(*tokens));
   if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
 
   const TotalFlags flags = total_flags(*statement);

@@ -34,9 +34,11 @@ void for_each_code_point(std::string_view text, Emit emit) {
 }  // namespace
 
 std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for_each_code_point(text, [&](char32_t c) { out.push_back(c); });
+  // A code point takes at least one byte: written in place, then cut to the count.
+  std::u32string out(text.size(), U'\0');
+  char32_t* next = out.data();
+  for_each_code_point(text, [&](char32_t c) { *next++ = c; });
+  out.resize(static_cast<size_t>(next - out.data()));
   return out;
 }
 
@@ -60,15 +62,31 @@ void append_utf8(std::string& out, char32_t code_point) {
 }
 
 std::string encode_utf8(std::u32string_view code_points) {
-  std::string out;
-  out.reserve(code_points.size());
-  for (char32_t c : code_points) append_utf8(out, c);
+  std::string out(code_points.size(), '\0');
+  // Plain ASCII, the usual case, is one byte a code point; from the first other one on, appended.
+  size_t ascii = 0;
+  while (ascii < code_points.size() && code_points[ascii] < 0x80) {
+    out[ascii] = static_cast<char>(code_points[ascii]);
+    ++ascii;
+  }
+  if (ascii == code_points.size()) return out;
+  out.resize(ascii);
+  for (char32_t c : code_points.substr(ascii)) append_utf8(out, c);
   return out;
 }
 
 size_t code_point_count(std::string_view text) {
+  // Every byte but a continuation byte starts a code point in valid UTF-8; other text is counted
+  // as decode_utf8 counts it.
   size_t count = 0;
-  for_each_code_point(text, [&](char32_t) { ++count; });
+  for (unsigned char c : text) {
+    if (c >= 0x80) {
+      count = 0;
+      for_each_code_point(text, [&](char32_t) { ++count; });
+      return count;
+    }
+    ++count;
+  }
   return count;
 }
 

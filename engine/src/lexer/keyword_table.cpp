@@ -486,9 +486,12 @@ KeywordCode normalize_keyword(std::string_view word) {
   // Lower-casing shrinks no character to less than a quarter of its bytes, so a longer word
   // cannot match and is not worth lower-casing.
   if (word.empty() || word.size() > 4 * longest_word_bytes()) return KeywordCode::None;
-  const std::string lower = unicode_lower(word);
+  return keyword_of_lowered(unicode_lower(word));
+}
+
+KeywordCode keyword_of_lowered(std::string_view lowered) {
   const auto& map = keyword_map();
-  auto found = map.find(lower);
+  auto found = map.find(lowered);
   return found == map.end() ? KeywordCode::None : found->second;
 }
 

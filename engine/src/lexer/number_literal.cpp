@@ -1,5 +1,7 @@
 #include <gmpxx.h>
 
+#include <cstdint>
+
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
@@ -127,6 +129,13 @@ Result<Token> scan_decimal_literal(Tokenizer& t) {
     std::optional<double> value = parse_double(scan.digits);
     if (!value) return EvalError::InvalidNumber{scan.digits};
     return Token{std::move(scan.digits), TokenKind::Number{*value}, start, scan.end};
+  }
+  // Fifteen digits stay below 2^53: read in a machine word, the double is exact.
+  constexpr size_t kDigitsBelowTwoTo53 = 15;
+  if (scan.digits.size() <= kDigitsBelowTwoTo53) {
+    uint64_t value = 0;
+    for (char c : scan.digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+    return Token{std::move(scan.digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end};
   }
   mpz_class value(scan.digits, 10);
   return Token{std::move(scan.digits), integer_kind(std::move(value)), start, scan.end};

@@ -24,6 +24,8 @@ class SharedTokens {
   std::vector<Token>::const_iterator end() const { return list().end(); }
   const Token& operator[](size_t i) const { return list()[i]; }
   const Token& back() const { return list().back(); }
+  // The shared list itself (null when there are no tokens), for readers that keep it alive.
+  const std::shared_ptr<const std::vector<Token>>& shared_list() const { return list_; }
 
  private:
   static const std::vector<Token>& empty_list() {

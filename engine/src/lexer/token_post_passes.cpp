@@ -62,21 +62,22 @@ void turn_operator_words_into_units(std::vector<Token>& tokens, const UnitRegist
 }
 
 void join_am_pm_times(std::vector<Token>& tokens) {
-  std::vector<Token> joined;
-  joined.reserve(tokens.size());
+  // In place: the first `kept` tokens are the result so far, and a joined word is dropped.
+  size_t kept = 0;
   bool last_was_joined = false;
-  for (auto& token : tokens) {
-    if (!joined.empty() && !last_was_joined && is_am_pm(token)) {
-      if (auto time = twelve_hour_time(joined.back())) {
-        joined.back() = join_time(joined.back(), *time, token);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (kept > 0 && !last_was_joined && is_am_pm(tokens[i])) {
+      if (auto time = twelve_hour_time(tokens[kept - 1])) {
+        tokens[kept - 1] = join_time(tokens[kept - 1], *time, tokens[i]);
         last_was_joined = true;
         continue;
       }
     }
-    joined.push_back(std::move(token));
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
     last_was_joined = false;
   }
-  tokens = std::move(joined);
+  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
 }
 
 }  // namespace kiv

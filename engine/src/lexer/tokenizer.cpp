@@ -79,6 +79,10 @@ Result<Token> scan_token(Tokenizer& t) {
   return scan_symbol(t);
 }
 
+// Room for the tokens of most lines (and their end token), so the list is rarely moved while it
+// grows.
+constexpr size_t kTokensReserved = 8;
+
 void skip_white_space(Tokenizer& t) {
   while (!t.at_end() && is_unicode_space(t.chars[t.pos])) ++t.pos;
 }
@@ -91,6 +95,7 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
   const std::optional<size_t> last_colon = find_last_colon(chars);
   Tokenizer t{std::move(chars), units, extra_unit_words, 0, 0, last_colon};
   std::vector<Token> tokens;
+  tokens.reserve(kTokensReserved);
   for (skip_white_space(t); !t.at_end(); skip_white_space(t)) {
     Result<Token> token = scan_token(t);
     if (!token.ok()) return token.error();

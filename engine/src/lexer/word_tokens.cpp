@@ -33,11 +33,10 @@ const JoinRow kJoinRows[] = {
 // No prefix or partner is longer; longer words are not lower-cased just to be compared.
 constexpr size_t kLongestJoinWord = 16;
 
-const JoinRow* find_join_row(std::string_view word) {
-  if (word.size() > kLongestJoinWord) return nullptr;
-  const std::string lower = unicode_lower(word);
+const JoinRow* find_join_row(std::string_view lowered) {
+  if (lowered.size() > kLongestJoinWord) return nullptr;
   for (const auto& row : kJoinRows) {
-    if (row.prefix == lower) return &row;
+    if (row.prefix == lowered) return &row;
   }
   return nullptr;
 }
@@ -66,8 +65,8 @@ size_t word_end(const Tokenizer& t, size_t i, bool allow_slash) {
 
 // After a join prefix and one or more blanks (U+0020 only), a listed second word joins the first:
 // "square feet", "grand total". On a join the position moves past the second word.
-std::optional<std::string> try_join(Tokenizer& t, const std::string& first) {
-  const JoinRow* row = find_join_row(first);
+std::optional<std::string> try_join(Tokenizer& t, const std::string& first, std::string_view lowered) {
+  const JoinRow* row = find_join_row(lowered);
   if (row == nullptr || t.at(t.pos) != U' ') return std::nullopt;
   size_t second_start = t.pos;
   while (t.at(second_start) == U' ') ++second_start;
@@ -91,11 +90,16 @@ bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {
 }
 
 // Keywords of every language first, so they never become names or units; then units, then names.
-TokenKind classify_word(const Tokenizer& t, const std::string& word) {
-  const KeywordCode code = normalize_keyword(word);
+// Keywords and units are matched by the word lower-cased, which the caller has at hand.
+TokenKind classify_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
+  const KeywordCode code = keyword_of_lowered(lowered);
   if (code != KeywordCode::None) return TokenKind::Keyword{code};
-  if (find_unit(t.units, word) != nullptr || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
+  if (t.units.contains(lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
   return TokenKind::Identifier{word};
+}
+
+TokenKind classify_word(const Tokenizer& t, const std::string& word) {
+  return classify_word(t, word, unicode_lower(word));
 }
 
 // Where a word ends once trailing "²" and "³" are left out, or `end` when there are none or
@@ -112,8 +116,12 @@ Token scan_word(Tokenizer& t) {
   const size_t start = t.pos;
   t.pos = word_end(t, start, true);
   std::string word = t.text_between(start, t.pos);
-  if (auto joined = try_join(t, word)) word = std::move(*joined);
-  TokenKind kind = classify_word(t, word);
+  std::string lowered = unicode_lower(word);
+  if (auto joined = try_join(t, word, lowered)) {
+    word = std::move(*joined);
+    lowered = unicode_lower(word);
+  }
+  TokenKind kind = classify_word(t, word, lowered);
   // "m²" is a unit, but in "x²" the superscript squares the name: it becomes a token of its own.
   // A unit before it ("m/s²") is left alone: a power of a quantity is not what such a word means.
   const size_t cut = end_before_superscripts(t, start, t.pos);

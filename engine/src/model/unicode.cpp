@@ -40,10 +40,6 @@ std::string_view unicode_lower_view(std::string_view text, std::string& scratch)
   return text;
 }
 
-bool is_unicode_space(char32_t code_point) {
-  return u_isUWhiteSpace(static_cast<UChar32>(code_point));
-}
-
 namespace {
 
 // ASCII white space as the White_Space property has it: tab to carriage return, and space.
@@ -52,6 +48,11 @@ bool is_ascii_space(unsigned char c) {
 }
 
 }  // namespace
+
+bool is_unicode_space(char32_t code_point) {
+  if (code_point < 0x80) return is_ascii_space(static_cast<unsigned char>(code_point));
+  return u_isUWhiteSpace(static_cast<UChar32>(code_point));
+}
 
 std::string_view unicode_trim(std::string_view text) {
   // Most lines start and end with plain ASCII: answer those without decoding.

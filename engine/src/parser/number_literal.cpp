@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/literal_parsers.h"
@@ -17,6 +19,26 @@ mpz_class read_digits(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
+// The literal's value from digits that fit in 64 bits together (at most eighteen of them), with
+// no general parse: whole·10^k + fraction over 10^k, in lowest terms as GMP keeps a rational.
+std::optional<mpq_class> small_number_literal(std::string_view whole, std::string_view fraction,
+                                              bool negative) {
+  constexpr size_t kMaxSmallDigits = 18;
+  if (whole.size() + fraction.size() > kMaxSmallDigits) return std::nullopt;
+  int64_t numerator = 0;
+  for (char c : whole) numerator = numerator * 10 + (c - '0');
+  int64_t denominator = 1;
+  for (char c : fraction) {
+    numerator = numerator * 10 + (c - '0');
+    denominator *= 10;
+  }
+  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
+  mpq_class value;
+  mpz_set_si(value.get_num_mpz_t(), static_cast<long>((negative ? -numerator : numerator) / common));
+  mpz_set_si(value.get_den_mpz_t(), static_cast<long>(denominator / common));
+  return value;
+}
+
 }  // namespace
 
 std::optional<mpq_class> parse_number_literal(std::string_view text) {
@@ -30,6 +52,7 @@ std::optional<mpq_class> parse_number_literal(std::string_view text) {
   if (whole.empty() && fraction.empty()) return std::nullopt;
   if (!all_digits(whole) || !all_digits(fraction)) return std::nullopt;
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (auto small = small_number_literal(whole, fraction, negative)) return small;
   mpq_class value;
   if (fraction.empty()) {
     value = mpq_class(read_digits(whole));

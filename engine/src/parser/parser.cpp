@@ -41,9 +41,14 @@ class TokenMarks {
 };
 
 Parser::Parser(std::vector<Token> tokens, KnownNameTest known, PlotBoundEvaluator bounds)
+    : Parser(std::make_shared<const std::vector<Token>>(std::move(tokens)), std::move(known),
+             std::move(bounds)) {}
+
+Parser::Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest known,
+               PlotBoundEvaluator bounds)
     : known_name(std::move(known)),
       plot_bounds(std::move(bounds)),
-      tokens_(std::make_shared<const std::vector<Token>>(std::move(tokens))),
+      tokens_(tokens ? std::move(tokens) : std::make_shared<const std::vector<Token>>()),
       first_(0),
       last_(tokens_->size()),
       marks_(std::make_shared<TokenMarks>(*tokens_)) {}

@@ -35,6 +35,9 @@ class Parser {
  public:
   explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {},
                   PlotBoundEvaluator plot_bounds = {});
+  // Over a list that others share (a line's tokens, kept by its records too): nothing is copied.
+  Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest known_name,
+         PlotBoundEvaluator plot_bounds);
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;

@@ -55,7 +55,7 @@ Value exact_value(const NumberLiteral& number) {
   if (number.big) return Value::integer(*number.big);
   std::optional<mpq_class> exact = parse_number_literal(number.text);
   if (!exact) return Value::number(number.value);
-  if (exact->get_den() == 1) return Value::integer(exact->get_num());
+  if (exact->get_den() == 1) return Value::integer(std::move(exact->get_num()));
   return Value(Value::BigRational{std::move(*exact)});
 }
 

@@ -34,6 +34,33 @@ TEST(NumberLiteral, PlainDecimalsReadExactly) {
   }
 }
 
+// Eighteen digits or fewer are read in machine words, longer ones by GMP: both read alike.
+TEST(NumberLiteral, DigitCountsAroundTheMachineWordRead) {
+  struct Row {
+    const char* text;
+    const char* expected;
+  };
+  for (Row row : std::initializer_list<Row>{
+           {"999999999999999999", "999999999999999999"},
+           {"9999999999999999999", "9999999999999999999"},
+           {"-999999999999999999", "-999999999999999999"},
+           {"9223372036854775807", "9223372036854775807"},
+           {"9223372036854775808", "9223372036854775808"},
+           {"-9223372036854775808", "-9223372036854775808"},
+           {"0.000000000000000001", "1/1000000000000000000"},
+           {"0.0000000000000000001", "1/10000000000000000000"},
+           {"99999999.9999999999", "999999999999999999/10000000000"},
+           {"99999999.99999999999", "9999999999999999999/100000000000"},
+           {"000000000000000012.50", "25/2"},
+           {"0000000000000000000012.5", "25/2"},
+           {"-0", "0"},
+           {"-0.000", "0"},
+           {"123456789.75", "493827159/4"},
+       }) {
+    EXPECT_EQ(exact_text(row.text), row.expected) << "text: " << row.text;
+  }
+}
+
 TEST(NumberLiteral, AnythingButAPlainDecimalGivesNothing) {
   for (const char* text : {"1E5", "2e-3", "-", "+", "", ".", "0xff", "1.2.3", "1_000", "12a"}) {
     EXPECT_EQ(exact_text(text), "none") << "text: " << text;

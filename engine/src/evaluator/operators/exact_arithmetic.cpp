@@ -134,7 +134,7 @@ Value exact_as_number(const Value& exact) {
 }
 
 Value exact_value(mpq_class q) {
-  if (bigrat_is_integer(q)) return Value::integer(q.get_num());
+  if (bigrat_is_integer(q)) return Value::integer(std::move(q.get_num()));
   return Value::BigRational{std::move(q)};
 }
 

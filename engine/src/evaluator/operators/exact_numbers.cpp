@@ -8,6 +8,7 @@
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/operators/small_exact.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/fraction.h"
@@ -128,6 +129,7 @@ StageOutcome left_fraction(BinaryOperands& ops) {
 }  // namespace
 
 StageOutcome exact_number_stage(BinaryOperands& ops, const Evaluator& ev) {
+  if (auto small = small_exact_arithmetic(ops.op, ops.left, ops.right)) return std::move(*small);
   switch (ops.left.kind()) {
     case ValueKind::Number: return left_number(ops);
     case ValueKind::BigInteger: return left_integer(ops, ev);

@@ -1,0 +1,71 @@
+#include "kiv/engine/evaluator/operators/small_exact.h"
+
+#include <gmpxx.h>
+
+#include <climits>
+
+#include "kiv/engine/model/fraction.h"
+
+namespace kiv {
+namespace {
+
+static_assert(sizeof(long) == sizeof(int64_t), "GMP's signed long carries the 64-bit parts");
+
+// The 64-bit value of n, when it has one.
+std::optional<int64_t> small_integer(const mpz_class& n) {
+  if (!n.fits_slong_p()) return std::nullopt;
+  return n.get_si();
+}
+
+// An exact number as numerator over positive denominator in lowest terms (as GMP keeps them),
+// when both parts fit.
+std::optional<Fraction> small_exact_parts(const Value& value) {
+  if (const auto* integer = value.get_if<Value::BigInteger>()) {
+    const auto n = small_integer(integer->value);
+    if (!n) return std::nullopt;
+    return Fraction{*n, 1};
+  }
+  if (const auto* rational = value.get_if<Value::BigRational>()) {
+    const auto n = small_integer(rational->value.get_num());
+    const auto d = small_integer(rational->value.get_den());
+    if (!n || !d) return std::nullopt;
+    return Fraction{*n, *d};
+  }
+  return std::nullopt;
+}
+
+// The exact value of a fraction in lowest terms: an integer when the denominator is one.
+Value exact_from_parts(Fraction f) {
+  if (f.denominator == 1) return Value::integer(mpz_class(static_cast<long>(f.numerator)));
+  mpq_class q;
+  mpz_set_si(q.get_num_mpz_t(), f.numerator);
+  mpz_set_si(q.get_den_mpz_t(), f.denominator);
+  return Value::BigRational{std::move(q)};
+}
+
+}  // namespace
+
+std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
+  if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
+    return std::nullopt;
+  }
+  const auto a = small_exact_parts(left);
+  if (!a) return std::nullopt;
+  const auto b = small_exact_parts(right);
+  if (!b) return std::nullopt;
+  // The fraction routines keep lowest terms and a positive denominator, and report instead of
+  // wrapping; any report (an overflow, a zero divisor) is left to the general routines, which
+  // answer it as they always do.
+  Result<Fraction> r = [&] {
+    switch (op) {
+      case BinaryOp::Add: return fraction_add(*a, *b);
+      case BinaryOp::Sub: return fraction_sub(*a, *b);
+      case BinaryOp::Mul: return fraction_mul(*a, *b);
+      default: return fraction_div(*a, *b);
+    }
+  }();
+  if (!r.ok()) return std::nullopt;
+  return EvalResult(exact_from_parts(*r));
+}
+
+}  // namespace kiv

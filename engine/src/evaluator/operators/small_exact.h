@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+#include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/expr.h"
+
+namespace kiv {
+
+// The sum, difference, product or quotient of two exact numbers (integers or rationals) whose
+// numerators and denominators all fit in 64 bits, worked out in machine words. None when an operand
+// is larger, the operator is another one, or a step would leave 64 bits: the general routines then
+// answer, so every result, error and exactness is theirs.
+std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right);
+
+}  // namespace kiv
