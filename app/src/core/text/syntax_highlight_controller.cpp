@@ -40,22 +40,29 @@ void SyntaxHighlightController::onThemeChanged() {
 }
 
 void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines) {
-  std::vector<HighlightedLine> converted;
-  converted.reserve(lines.size());
-  for (const LineResultDto& line : lines) converted.push_back(highlightedLine(line));
-  std::swap(m_lines, converted);
-  rehighlightChangedBlocks(converted);
+  // A line whose text and spans are those of the last results keeps its converted colours: on a
+  // long sheet, converting every line again would cost more than the evaluation itself.
+  const size_t before = m_lines.size();
+  std::vector<size_t> changed;
+  m_lines.resize(lines.size());
+  m_sources.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LineResultDto& line = lines[i];
+    LineSource& source = m_sources[i];
+    if (i < before && source.raw == line.raw && source.isComment == line.is_comment &&
+        source.spans == line.highlights)
+      continue;
+    HighlightedLine converted = highlightedLine(line);
+    if (i >= before || converted != m_lines[i]) changed.push_back(i);
+    m_lines[i] = std::move(converted);
+    source = LineSource{line.raw, line.is_comment, line.highlights};
+  }
+  for (size_t i = lines.size(); i < before; ++i) changed.push_back(i);
+  rehighlightBlocks(changed);
 }
 
-void SyntaxHighlightController::rehighlightChangedBlocks(const std::vector<HighlightedLine>& before) {
-  if (!document()) return;
-  const size_t lineCount = std::max(before.size(), m_lines.size());
-  std::vector<size_t> changed;
-  for (size_t i = 0; i < lineCount; ++i) {
-    const bool same = i < before.size() && i < m_lines.size() && before[i] == m_lines[i];
-    if (!same) changed.push_back(i);
-  }
-  if (changed.empty()) return;
+void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& changed) {
+  if (!document() || changed.empty()) return;
   // Each block re-formatted alone costs a relayout of its own; past a few dozen, one pass over
   // the whole document is cheaper.
   if (changed.size() > kSingleBlockLimit) {

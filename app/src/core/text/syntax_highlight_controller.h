@@ -49,12 +49,20 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
   void onThemeChanged();
   Formats buildFormats() const;
-  void rehighlightChangedBlocks(const std::vector<HighlightedLine>& before);
+  void rehighlightBlocks(const std::vector<size_t>& changed);
+
+  // What a line's colours were made from, to convert only lines that changed.
+  struct LineSource {
+    std::string raw;
+    bool isComment = false;
+    std::vector<HighlightSpanDto> spans;
+  };
 
   ThemeController& m_theme;
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
   std::vector<HighlightedLine> m_lines;
+  std::vector<LineSource> m_sources;  // parallel to m_lines
 };
 
 }  // namespace kiv
