@@ -62,7 +62,7 @@ class DocumentEngineTest : public QObject {
     QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
     QVERIFY(carries(call.arguments, "7\n# note"));
     QVERIFY(carries(call.arguments, "page_bridge"));
-    QTRY_VERIFY(h.c().result().has_value());
+    QTRY_VERIFY(h.c().result() != nullptr);
     QCOMPARE(h.c().result()->lines.at(0).result, std::string("7"));
     QVERIFY(h.c().result()->lines.at(1).is_comment);
     QCOMPARE(h.c().metrics()->comment_lines, uint64_t(1));
@@ -75,7 +75,7 @@ class DocumentEngineTest : public QObject {
     start(h, "1");
     QTRY_COMPARE(h.c().engineError(),
                  std::optional<QString>("Calculation engine error: index out of bounds"));
-    QCOMPARE(h.c().result(), std::nullopt);
+    QVERIFY(h.c().result() == nullptr);
   }
 
   void rerollsTravelUnderTheSheetsScope() {

@@ -266,7 +266,7 @@ class ExportDialogTest : public QObject {
     b.result = "10";
     b.numeric_value = 10;
     result.lines = {a, b};
-    options.state.result = result;
+    options.state.result = std::make_shared<const DocumentEvaluationResultDto>(result);
     options.sum = 15;
     options.avg = 7.5;
     options.dialogs = picker;

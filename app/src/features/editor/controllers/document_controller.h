@@ -96,8 +96,10 @@ class DocumentController : public QObject {
   const DocumentState& documentState() const { return m_main->state(); }
   const DocumentState& detachedDocumentState() const { return m_detached->state(); }
 
-  const std::optional<DocumentEvaluationResultDto>& result() const { return m_main->result(); }
-  const std::optional<DocumentEvaluationResultDto>& detachedResult() const { return m_detached->result(); }
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_main->result(); }
+  const std::shared_ptr<const DocumentEvaluationResultDto>& detachedResult() const {
+    return m_detached->result();
+  }
   int activeLine() const { return m_main->activeLine(); }
   int detachedActiveLine() const { return m_detached->activeLine(); }
   const std::optional<DocumentMetricsDto>& metrics() const { return m_main->metrics(); }

@@ -134,7 +134,7 @@ void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64
 void PaneSession::publish(DocumentEvaluationResultDto result) {
   const ResultAggregates aggregates = computeAggregates(result.lines);
   const DocumentMetricsDto metrics = result.metrics;
-  m_state.result = std::move(result);
+  m_state.result = std::make_shared<const DocumentEvaluationResultDto>(std::move(result));
   emit resultChanged();
   if (m_metrics != metrics) {
     m_metrics = metrics;

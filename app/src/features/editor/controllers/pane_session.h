@@ -49,7 +49,7 @@ class PaneSession : public QObject {
   EditorTextController& editor() { return *m_editor; }
   const EditorTextController& editor() const { return *m_editor; }
   const DocumentState& state() const { return m_state; }
-  const std::optional<DocumentEvaluationResultDto>& result() const { return m_state.result; }
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
   int activeLine() const { return m_state.activeLineIndex; }
   const std::optional<DocumentMetricsDto>& metrics() const { return m_metrics; }
   const ResultAggregates& aggregates() const { return m_aggregates; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "kiv/app/api/bridge_records.h"
@@ -8,14 +9,15 @@
 namespace kiv {
 
 // The state of one editor pane (main or detached): the text shown, the last evaluation result,
-// the font size, the title of the sheet shown and the caret line. A plain value.
+// the font size, the title of the sheet shown and the caret line. A plain value; copies share the
+// result, which never changes once made.
 struct DocumentState {
   static constexpr double defaultFontSize = 14.5;
   static constexpr double minFontSize = 11;
   static constexpr double maxFontSize = 24;
 
   QString text;
-  std::optional<DocumentEvaluationResultDto> result;
+  std::shared_ptr<const DocumentEvaluationResultDto> result;
   double fontSize = defaultFontSize;
   QString selectedTemplate = QStringLiteral("Scratchpad");
   int activeLineIndex = 0;

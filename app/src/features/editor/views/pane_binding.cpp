@@ -30,13 +30,14 @@ PaneBinding::~PaneBinding() {
   if (m_controller) m_controller->setAttachedToView(false);
 }
 
-void PaneBinding::showResult(const std::vector<LineResultDto>* lines) {
+// The pane shares the result's lines; nothing is copied.
+void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result) {
   if (!m_pane) return;
-  if (!lines) {
+  if (!result) {
     m_pane->setResults(nullptr);
     return;
   }
-  m_pane->setResults(std::make_shared<const std::vector<LineResultDto>>(*lines));
+  m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines));
 }
 
 // The view's caret and selection as the controller keeps them. While the controller rewrites the

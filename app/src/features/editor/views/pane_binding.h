@@ -24,7 +24,7 @@ class PaneBinding : public QObject {
   ~PaneBinding() override;
 
   // The lines of the pane's last evaluation (none before the first).
-  void showResult(const std::vector<LineResultDto>* lines);
+  void showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result);
 
  private:
   void reportSelection();

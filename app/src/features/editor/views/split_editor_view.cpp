@@ -191,10 +191,8 @@ void SplitEditorView::onControllerChanged() {
 }
 
 void SplitEditorView::showResults() {
-  const auto& main = m_controller.result();
-  m_mainBinding->showResult(main ? &main->lines : nullptr);
-  const auto& detached = m_controller.detachedResult();
-  m_detachedBinding->showResult(detached ? &detached->lines : nullptr);
+  m_mainBinding->showResult(m_controller.result());
+  m_detachedBinding->showResult(m_controller.detachedResult());
 }
 
 void SplitEditorView::applyPreferences() {
