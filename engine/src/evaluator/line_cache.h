@@ -45,11 +45,10 @@ struct LineCache {
   size_t text_budget = 0;
 };
 
-// Enough for every line of a 10,000-line sheet and a few smaller ones: a sheet larger than the
-// cache would miss on every line, as a first-in-first-out cache evicts each line before it comes
-// round again.
-inline constexpr size_t kLineCacheCapacity = 16384;
-inline constexpr size_t kLineCacheTextBudget = 1024 * 1024;
+// An unchanged sheet of any size is answered from its memo (document_memo.h), not from this
+// cache; a larger cache made every cold sheet about twice as slow (more parsed lines alive).
+inline constexpr size_t kLineCacheCapacity = 4096;
+inline constexpr size_t kLineCacheTextBudget = 512 * 1024;
 
 // SipHash-1-3 (keys 0) over the text, 0xFF, the signature, 0xFF and one byte for the mode: the
 // same in every process.
