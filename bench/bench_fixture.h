@@ -20,4 +20,24 @@ inline std::string read_fixture(const char* name) {
   return text;
 }
 
+// The thousand-line budget sheet ten times over: 10,000 lines.
+inline std::string ten_thousand_lines() {
+  const std::string budget = read_fixture("household_budget.kiv");
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += budget;
+  return text;
+}
+
+// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
+inline std::string with_trailing_spaces(const std::string& text, size_t spaces) {
+  const std::string pad(spaces, ' ');
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n') out += pad;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace kiv::bench

@@ -17,6 +17,8 @@
 namespace {
 
 using kiv::bench::read_fixture;
+using kiv::bench::ten_thousand_lines;
+using kiv::bench::with_trailing_spaces;
 
 std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string& scope) {
   kiv::wire::WireWriter out;
@@ -47,13 +49,6 @@ void BM_SheetUnchangedThroughBridge(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetUnchangedThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-std::string ten_thousand_lines() {
-  const std::string budget = read_fixture("household_budget.kiv");
-  std::string text;
-  for (int i = 0; i < 10; ++i) text += budget;
-  return text;
-}
-
 void BM_TenThousandLinesUnchangedThroughBridge(benchmark::State& state) {
   const auto arguments = scoped_arguments(ten_thousand_lines(), "page_bench_10k");
   evaluate_through_bridge(arguments);
@@ -79,17 +74,6 @@ BENCHMARK_CAPTURE(typing_midway_through_bridge, thousand_lines, read_fixture("ho
 BENCHMARK_CAPTURE(typing_midway_through_bridge, ten_thousand_lines, ten_thousand_lines(), "page_typed_10k")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
-std::string padded_lines(const std::string& text, size_t spaces) {
-  const std::string pad(spaces, ' ');
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char c : text) {
-    if (c == '\n') out += pad;
-    out += c;
-  }
-  return out;
-}
 
 // Every line new to the engine: each round takes the next of 64 paddings, which keeps every line a
 // cache miss. Timed by the clock: the work happens on the evaluation thread, not the caller's.
@@ -97,7 +81,7 @@ void BM_SheetColdThroughBridge(benchmark::State& state) {
   const std::string sheet = read_fixture("household_budget.kiv");
   std::vector<std::vector<uint8_t>> rounds;
   for (size_t spaces = 1; spaces <= 64; ++spaces) {
-    rounds.push_back(scoped_arguments(padded_lines(sheet, spaces), "page_bench_cold"));
+    rounds.push_back(scoped_arguments(with_trailing_spaces(sheet, spaces), "page_bench_cold"));
   }
   size_t round = 0;
   for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));

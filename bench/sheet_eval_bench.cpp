@@ -14,22 +14,11 @@
 namespace {
 
 using kiv::bench::read_fixture;
+using kiv::bench::with_trailing_spaces;
 
 const std::string& budget_sheet() {
   static const std::string text = read_fixture("household_budget.kiv");
   return text;
-}
-
-// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
-std::string with_trailing_spaces(const std::string& text, size_t spaces) {
-  const std::string pad(spaces, ' ');
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char c : text) {
-    if (c == '\n') out += pad;
-    out += c;
-  }
-  return out;
 }
 
 kiv::DocumentEvaluation evaluate_here(const std::string& text) {
@@ -75,13 +64,8 @@ void BM_SheetUnchangedOnCaller(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetUnchangedOnCaller)->Unit(benchmark::kMillisecond);
 
-// The budget sheet ten times over: 10,000 lines.
 const std::string& ten_thousand_lines() {
-  static const std::string text = [] {
-    std::string out;
-    for (int i = 0; i < 10; ++i) out += budget_sheet();
-    return out;
-  }();
+  static const std::string text = kiv::bench::ten_thousand_lines();
   return text;
 }
 

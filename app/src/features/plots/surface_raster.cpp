@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kiv {
 namespace {
@@ -47,6 +48,25 @@ inline double rasterNear(double v) {
 // All four corners are numbers (std::min and std::max would silently drop a NaN).
 inline bool rasterFinite(const QPointF* p) {
   return std::isfinite(p[0].x() + p[0].y() + p[1].x() + p[1].y() + p[2].x() + p[2].y() + p[3].x() + p[3].y());
+}
+
+struct QuadBounds {
+  double minX, maxX, minY, maxY;
+};
+
+// The box around a quad's four corners; none when a corner is not a number or the box misses a
+// width × height image.
+std::optional<QuadBounds> quadBounds(const QPointF* p, int width, int height) {
+  if (!rasterFinite(p)) return std::nullopt;
+  QuadBounds b{p[0].x(), p[0].x(), p[0].y(), p[0].y()};
+  for (int i = 1; i < 4; ++i) {
+    b.minX = std::min(b.minX, p[i].x());
+    b.maxX = std::max(b.maxX, p[i].x());
+    b.minY = std::min(b.minY, p[i].y());
+    b.maxY = std::max(b.maxY, p[i].y());
+  }
+  if (b.maxX <= 0 || b.minX >= width || b.maxY <= 0 || b.minY >= height) return std::nullopt;
+  return b;
 }
 
 // Length of the overlap of [a0, a1] and [b0, b1].
@@ -124,15 +144,9 @@ void SurfaceRaster::accumulateEdge(QPointF from, QPointF to) {
 }
 
 void SurfaceRaster::fillQuadSmooth(const QPointF* p, QRgb color) {
-  double minX = p[0].x(), maxX = minX, minY = p[0].y(), maxY = minY;
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, p[i].x());
-    maxX = std::max(maxX, p[i].x());
-    minY = std::min(minY, p[i].y());
-    maxY = std::max(maxY, p[i].y());
-  }
-  if (!rasterFinite(p)) return;
-  if (maxX <= 0 || minX >= m_width || maxY <= 0 || minY >= m_height) return;
+  const std::optional<QuadBounds> bounds = quadBounds(p, m_width, m_height);
+  if (!bounds) return;
+  const auto [minX, maxX, minY, maxY] = *bounds;
   // The quad's box clipped to the image. Parts outside it across are moved onto its sides, which
   // keeps the coverage inside it; rows outside are skipped by the accumulation.
   const int left = std::max(0, rasterFloor(rasterNear(minX)));
@@ -175,15 +189,9 @@ void SurfaceRaster::fillQuad(const QPointF* p, QRgb color) {
 }
 
 void SurfaceRaster::fillQuadAliased(const QPointF* p, QRgb color) {
-  double minX = p[0].x(), maxX = minX, minY = p[0].y(), maxY = minY;
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, p[i].x());
-    maxX = std::max(maxX, p[i].x());
-    minY = std::min(minY, p[i].y());
-    maxY = std::max(maxY, p[i].y());
-  }
-  if (!rasterFinite(p)) return;
-  if (maxX <= 0 || minX >= m_width || maxY <= 0 || minY >= m_height) return;
+  const std::optional<QuadBounds> bounds = quadBounds(p, m_width, m_height);
+  if (!bounds) return;
+  const auto [minX, maxX, minY, maxY] = *bounds;
   // Pixels whose centres lie inside, even-odd, row by row.
   double slopes[4];
   for (int e = 0; e < 4; ++e) {
