@@ -63,8 +63,10 @@ size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
 }
 
 ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
-  return ContextCheckpoint{line,     ev.variables,  ev.functions,  ev.piecewise_name,
-                           ev.prior, ev.call_depth, ev.steps_left, ev.piecewise_matched};
+  ContextCheckpoint checkpoint{line,     ev.variables,  ev.functions,  ev.piecewise_name,
+                               ev.prior, ev.call_depth, ev.steps_left, ev.piecewise_matched};
+  checkpoint.bytes = checkpoint_footprint(checkpoint);
+  return checkpoint;
 }
 
 void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
@@ -117,8 +119,7 @@ void keep_checkpoints_until(DocumentMemo& memo, size_t line) {
                             [line](const ContextCheckpoint& checkpoint) { return checkpoint.line > line; });
   memo.checkpoints.erase(after, memo.checkpoints.end());
   memo.checkpoint_bytes = 0;
-  for (const ContextCheckpoint& checkpoint : memo.checkpoints)
-    memo.checkpoint_bytes += checkpoint_footprint(checkpoint);
+  for (const ContextCheckpoint& checkpoint : memo.checkpoints) memo.checkpoint_bytes += checkpoint.bytes;
 }
 
 void finish_metrics(const DocumentMemo& memo, std::string_view text, DocumentEvaluation& result) {

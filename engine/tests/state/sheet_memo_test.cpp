@@ -117,6 +117,25 @@ TEST(SheetMemo, AnEditKeepsTheLinesAboveItAndAnswersAsAWholeSheet) {
   EXPECT_GT(expect_as_whole_sheet(text, inputs, memo), 1000u);
 }
 
+// What the checkpoints hold is counted as they are taken, so the caps on the memo's memory hold
+// within one evaluation.
+TEST(SheetMemo, CheckpointsCountTheValuesTheyHold) {
+  DocumentMemo memo;
+  std::string text = "m = ones(200)\n";
+  for (int i = 0; i < 400; ++i) text += "trace(m) + " + std::to_string(i) + "\n";
+  MemoSheetInputs inputs;
+  expect_as_whole_sheet(text, inputs, memo);
+  size_t sum = 0;
+  for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
+    sum += checkpoint.bytes;
+    if (checkpoint.line > 0) {
+      EXPECT_GE(checkpoint.bytes, 200u * 200u) << "checkpoint before line " << checkpoint.line;
+    }
+  }
+  EXPECT_GT(memo.checkpoints.size(), 1u);
+  EXPECT_EQ(memo.checkpoint_bytes, sum);
+}
+
 TEST(SheetMemo, DeletedAndInsertedLinesAnswerAsAWholeSheet) {
   DocumentMemo memo;
   MemoSheetInputs inputs;

@@ -10,7 +10,6 @@
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/small_exact.h"
 #include "kiv/engine/model/big_convert.h"
-#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/fraction.h"
 
 namespace kiv {
@@ -31,15 +30,7 @@ StageOutcome coerce_both_to_numbers(BinaryOperands& ops) {
 }
 
 StageOutcome fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
-  Result<Fraction> r = [&] {
-    switch (op) {
-      case BinaryOp::Add: return fraction_add(a, b);
-      case BinaryOp::Sub: return fraction_sub(a, b);
-      case BinaryOp::Mul: return fraction_mul(a, b);
-      case BinaryOp::Div: return fraction_div(a, b);
-      default: throw EnginePanic("fraction arithmetic asked for an operator it does not have");
-    }
-  }();
+  Result<Fraction> r = basic_fraction_arithmetic(op, a, b);
   if (!r.ok()) return std::move(r).error();
   return Value(*r);
 }

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {
@@ -45,6 +45,16 @@ Value exact_from_parts(Fraction f) {
 
 }  // namespace
 
+Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
+  switch (op) {
+    case BinaryOp::Add: return fraction_add(a, b);
+    case BinaryOp::Sub: return fraction_sub(a, b);
+    case BinaryOp::Mul: return fraction_mul(a, b);
+    case BinaryOp::Div: return fraction_div(a, b);
+    default: throw EnginePanic("fraction arithmetic asked for an operator it does not have");
+  }
+}
+
 std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
     return std::nullopt;
@@ -56,14 +66,7 @@ std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left,
   // The fraction routines keep lowest terms and a positive denominator, and report instead of
   // wrapping; any report (an overflow, a zero divisor) is left to the general routines, which
   // answer it as they always do.
-  Result<Fraction> r = [&] {
-    switch (op) {
-      case BinaryOp::Add: return fraction_add(*a, *b);
-      case BinaryOp::Sub: return fraction_sub(*a, *b);
-      case BinaryOp::Mul: return fraction_mul(*a, *b);
-      default: return fraction_div(*a, *b);
-    }
-  }();
+  Result<Fraction> r = basic_fraction_arithmetic(op, *a, *b);
   if (!r.ok()) return std::nullopt;
   return EvalResult(exact_from_parts(*r));
 }

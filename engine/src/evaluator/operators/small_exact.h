@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/value.h"
 #include "kiv/engine/parser/ast/expr.h"
 
@@ -12,5 +13,8 @@ namespace kiv {
 // is larger, the operator is another one, or a step would leave 64 bits: the general routines then
 // answer, so every result, error and exactness is theirs.
 std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right);
+
+// Add, Sub, Mul or Div of two fractions in lowest terms; an overflow or a zero divisor is an error.
+Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b);
 
 }  // namespace kiv
