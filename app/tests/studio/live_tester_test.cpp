@@ -45,10 +45,13 @@ class LiveTesterTest : public QObject {
   }
 
   void argumentsAreSplitAtEveryComma() {
-    QCOMPARE(argumentsOfCall(" f(7, 8) "), QStringList({"7", " 8"}));
-    QCOMPARE(argumentsOfCall("f(g(1, 2), 3)"), QStringList({"g(1", " 2)", " 3"}));
+    QCOMPARE(argumentsOfCall(" f(7, 8) "), QStringList({"7", "8"}));
+    // A nested call or a list stays one argument.
+    QCOMPARE(argumentsOfCall("f(g(1, 2), 3)"), QStringList({"g(1, 2)", "3"}));
+    QCOMPARE(argumentsOfCall("f([1, 2], \"a, b\")"), QStringList({"[1, 2]", "\"a, b\""}));
     QCOMPARE(argumentsOfCall("f()"), QStringList());
     QCOMPARE(argumentsOfCall(")f("), QStringList());
+    QCOMPARE(argumentsOfCall("f(1, 2"), QStringList());
     QCOMPARE(callFromArguments("f", {" 1 ", "", "x"}), QStringLiteral("f(1, 0, x)"));
   }
 

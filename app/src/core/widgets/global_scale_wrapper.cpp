@@ -74,7 +74,6 @@ void GlobalScaleWrapper::relayout() {
   embedInScene();
   m_view->setGeometry(rect());
   m_view->setTransform(QTransform::fromScale(layout.factor, layout.factor));
-  m_view->setBackgroundBrush(m_child->palette().window());
   const QRectF logical(QPointF(0, 0), layout.logicalSize);
   m_proxy->setGeometry(logical);
   m_scene->setSceneRect(logical);

@@ -16,7 +16,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
-#include "kiv/app/features/command/ui_fonts.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 
 namespace kiv {
 

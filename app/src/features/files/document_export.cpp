@@ -100,12 +100,29 @@ class JsonNumbers {
     return jsonString(key);
   }
 
+  // One pass over the document: each quoted placeholder gives way to its number.
   QString write(const Json& document) const {
-    QString text = fromUtf8(dumpIndented(document));
-    for (qsizetype i = m_numbers.size(); i-- > 0;) {
-      text.replace(QLatin1Char('"') + m_marker + QString::number(i) + QStringLiteral("!\""), m_numbers.at(i));
+    const QString text = fromUtf8(dumpIndented(document));
+    const QString opening = QLatin1Char('"') + m_marker;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, from)) {
+      const qsizetype digits = at + opening.size();
+      const qsizetype bang = text.indexOf(QStringLiteral("!\""), digits);
+      bool ok = false;
+      const qsizetype index = bang < 0 ? -1 : text.mid(digits, bang - digits).toLongLong(&ok);
+      out += QStringView(text).mid(from, at - from);
+      if (!ok || index < 0 || index >= m_numbers.size()) {  // never made by value(): kept as it is
+        out += opening;
+        from = digits;
+        continue;
+      }
+      out += m_numbers.at(index);
+      from = bang + 2;
     }
-    return text;
+    out += QStringView(text).mid(from);
+    return out;
   }
 
  private:

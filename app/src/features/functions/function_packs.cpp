@@ -34,7 +34,9 @@ Json constantObject(const Json& constant) {
   return object;
 }
 
-std::vector<Json> entriesOf(const Json& decoded) {
+}  // namespace
+
+std::vector<Json> packEntries(const Json& decoded) {
   std::vector<Json> entries;
   if (decoded.is_array()) return {decoded.begin(), decoded.end()};
   if (!decoded.is_object()) return entries;
@@ -60,8 +62,6 @@ std::vector<Json> entriesOf(const Json& decoded) {
   return entries;
 }
 
-}  // namespace
-
 QString FunctionStore::exportToJson(const QString& category) const {
   const bool everything = category.isEmpty() || category == QLatin1String("All");
   Json functions = Json::array();
@@ -85,7 +85,7 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text,
     result.errors << QStringLiteral("Invalid JSON format: ") + QString::fromUtf8(error.what());
     return result;
   }
-  const std::vector<Json> entries = entriesOf(decoded);
+  const std::vector<Json> entries = packEntries(decoded);
   if (entries.empty()) {
     result.errors << QString::fromUtf8(noEntriesText);
     return result;

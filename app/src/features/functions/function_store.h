@@ -37,6 +37,10 @@ struct FunctionImportResult {
 // The library of saved functions and constants, kept in functions.json. It is the source of truth:
 // whenever the library changes it is mirrored into the engine's registry, then changed() is emitted.
 // The studio's search text and category filter notify without touching the engine.
+// The definitions a decoded pack holds, in every shape an import takes: a list, an object with
+// "functions" and "constants" (a list or a name-to-value object), or one definition.
+std::vector<Json> packEntries(const Json& decoded);
+
 class FunctionStore final : public QObject, public FunctionLibraryAccess {
   Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 #include <QClipboard>
@@ -20,11 +21,6 @@ QString cardCss(const QColor& color) {
       .arg(color.green())
       .arg(color.blue())
       .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
-QColor cardAlpha(QColor color, int alpha) {
-  color.setAlpha(alpha);
-  return color;
 }
 
 // The compact text button of the card: highlighted in the result colour, else the secondary text.
@@ -104,7 +100,7 @@ void LiveExampleCard::build() {
   const QColor comment = ThemeController::instance().currentTheme().syntaxComment;
   setStyleSheet(
       QStringLiteral("#live_example_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(cardCss(tokens.bgPrimary()), cardCss(cardAlpha(tokens.syntaxResult(), 89))));
+          .arg(cardCss(tokens.bgPrimary()), cardCss(withAlpha(tokens.syntaxResult(), 89))));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
@@ -114,7 +110,7 @@ void LiveExampleCard::build() {
   header->setStyleSheet(
       QStringLiteral("#live_example_header { background: %1; border-bottom: 1px solid %2;"
                      " border-top-left-radius: 8px; border-top-right-radius: 8px; }")
-          .arg(cardCss(cardAlpha(tokens.syntaxResult(), 20)), cardCss(tokens.hairlineBorder())));
+          .arg(cardCss(withAlpha(tokens.syntaxResult(), 20)), cardCss(tokens.hairlineBorder())));
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(10, 4, 6, 4);
   headerRow->setSpacing(4);

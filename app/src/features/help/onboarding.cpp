@@ -1,3 +1,4 @@
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/features/help/onboarding.h"
 
 #include <QDateTime>
@@ -32,11 +33,6 @@ QString tourCss(const QColor& color) {
       .arg(color.green())
       .arg(color.blue())
       .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
-QColor tourAlpha(QColor color, int alpha) {
-  color.setAlpha(alpha);
-  return color;
 }
 
 QLabel* tourLabel(const QString& text, double pixelSize, int weight, const QColor& color, QWidget* parent,
@@ -264,7 +260,7 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
 }
 
 QPointer<WelcomeTourDialog> WelcomeTourDialog::show(QWidget* context, Options options) {
-  auto* dialog = new WelcomeTourDialog(context, std::move(options));
+  auto* dialog = new WelcomeTourDialog(std::move(options));
   ModalBarrierOptions barrier;
   barrier.maxPanelSize = QSize(680, 640);
   barrier.closeOnOutsideClick = false;
@@ -283,8 +279,7 @@ QPointer<WelcomeTourDialog> WelcomeTourDialog::show(QWidget* context, Options op
   return dialog;
 }
 
-WelcomeTourDialog::WelcomeTourDialog(QWidget* context, Options options)
-    : m_context(context), m_options(std::move(options)) {
+WelcomeTourDialog::WelcomeTourDialog(Options options) : m_options(std::move(options)) {
   setObjectName(QStringLiteral("welcome_tour"));
   setFocusPolicy(Qt::StrongFocus);
   build();
@@ -367,7 +362,7 @@ void WelcomeTourDialog::rebuildStep() {
   icon->setAlignment(Qt::AlignCenter);
   icon->setStyleSheet(
       QStringLiteral("color: %1; background: %2; border-radius: 12px;")
-          .arg(tourCss(tokens.syntaxResult()), tourCss(tourAlpha(tokens.syntaxResult(), 31))));
+          .arg(tourCss(tokens.syntaxResult()), tourCss(withAlpha(tokens.syntaxResult(), 31))));
   head->addWidget(icon);
   QLabel* title = tourLabel(step.title.toUpper(), 11, 700, tokens.syntaxResult(), body, 0.9);
   title->setObjectName(QStringLiteral("tour_title"));

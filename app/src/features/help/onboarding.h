@@ -81,11 +81,10 @@ class WelcomeTourDialog : public DialogSurface {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  WelcomeTourDialog(QWidget* context, Options options);
+  explicit WelcomeTourDialog(Options options);
   void build();
   void rebuildStep();
 
-  QPointer<QWidget> m_context;
   Options m_options;
   QPointer<ModalBarrier> m_barrier;
   int m_step = 0;

@@ -9,12 +9,6 @@
 namespace kiv {
 namespace {
 
-QString plot3dPageText(const QString& label) {
-  QString text = label;
-  text.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-  return text;
-}
-
 // Rows of values as a compact JSON array of arrays.
 QString plot3dJsonRows(const std::vector<std::vector<double>>& rows) {
   QStringList parts;
@@ -80,7 +74,7 @@ std::optional<QString> generatePlot3dHtml(const Plot3dDataDto& plot, const Surfa
                                           const QString& scriptTag) {
   const std::optional<Plot3dGrid> grid = checkedPlot3dGrid(plot);
   if (!grid) return std::nullopt;
-  const QString label = plot3dPageText(qtText(plot.label));
+  const QString label = htmlEscaped(qtText(plot.label));
   QString page;
   const auto line = [&page](const QString& text) { page += text + QLatin1Char('\n'); };
   line(QStringLiteral("<!DOCTYPE html>"));

@@ -1,6 +1,6 @@
+#include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -385,11 +385,7 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   panel->setStyleSheet(
       QStringLiteral("#plot3d_floating { background: %1; border: 1px solid %2; border-radius: 8px; }")
           .arg(studioCss(withAlpha(tokens.bgSecondary(), 220)), studioCss(tokens.hairlineBorder())));
-  auto* shadow = new QGraphicsDropShadowEffect(panel);
-  shadow->setColor(QColor(0, 0, 0, 60));
-  shadow->setOffset(0, 2);
-  shadow->setBlurRadius(8);
-  panel->setGraphicsEffect(shadow);
+  applyDropShadow(panel, 60 / 255.0, 8, 2);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(3, 3, 3, 3);
   column->setSpacing(2);
@@ -483,7 +479,6 @@ void Plot3dStudio::refresh() {
 
 void Plot3dStudio::exportToHtml() {
   // A grid that cannot be drawn exports nothing.
-  if (!checkedPlot3dGrid(m_plot)) return;
   const std::optional<QString> page = generatePlot3dHtml(m_plot, m_state.view(), m_scriptTag());
   if (!page) return;
   const bool opened = m_openHtml(*page, plot3dPageName(m_plot));

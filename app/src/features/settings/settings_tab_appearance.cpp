@@ -294,7 +294,6 @@ void SettingsTabAppearance::openTokenColorPicker(const QString& key, const QStri
   const QColor current = appearanceTokenColor(theme.currentTheme(), key);
   const QColor fallback =
       appearanceTokenColor(AppThemeData::getById(m_controller->preferences().themeId), key);
-  QPointer<SettingsTabAppearance> self(this);
   QPointer<SettingsController> controller(m_controller);
   ColorPickerDialog::show(this, current, fallback,
                           QStringLiteral("Customize ") + label + QStringLiteral(" Color"),

@@ -1,4 +1,5 @@
 #include "kiv/app/features/updates/update_prompt.h"
+#include "kiv/app/core/product_info.h"
 
 #include <QFutureWatcher>
 
@@ -54,7 +55,7 @@ std::optional<QString> UpdatePrompt::messageFor(const UpdateCheckResult& result,
     case Kind::newer: return QStringLiteral("Kiv %1 is available").arg(result.version);
     case Kind::upToDate:
       if (!manual) return std::nullopt;
-      return QStringLiteral("Kiv %1 is up to date").arg(QLatin1String(UpdateService::currentVersion));
+      return QStringLiteral("Kiv %1 is up to date").arg(ProductInfo::version());
     case Kind::failed:
       // A check that did not get an answer says so rather than claiming this version is current.
       if (!manual) return std::nullopt;

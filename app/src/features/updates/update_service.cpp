@@ -4,6 +4,7 @@
 #include <QtConcurrent>
 #include <array>
 
+#include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/util/json.h"
 #include "kiv/app/features/updates/update_addresses.h"
@@ -73,7 +74,7 @@ UiPrefs& UpdateService::prefs() const {
 
 bool UpdateService::isNewer(const QString& version) {
   const Version given = versionNumbers(version);
-  const Version ours = versionNumbers(QLatin1String(currentVersion));
+  const Version ours = versionNumbers(ProductInfo::version());
   for (std::size_t i = 0; i < 3; ++i) {
     if (given[i] != ours[i]) return given[i] > ours[i];
   }

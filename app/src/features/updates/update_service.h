@@ -27,13 +27,12 @@ struct UpdateCheckResult {
 };
 
 // Asks the maker's site whether a newer version than ours exists: one small JSON version file
-// ({"version":"1.4.0"}) over HTTPS, compared with currentVersion. Automatic checks are throttled
+// ({"version":"1.4.0"}) over HTTPS, compared with ProductInfo::version(). Automatic checks are throttled
 // to one a day and can be switched off in the interface preferences; a manual check always asks.
 class UpdateService : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr const char* currentVersion = "1.3.0";
   static constexpr std::chrono::hours minimumInterval{24};
   static constexpr std::chrono::seconds networkWait{8};
   static constexpr std::size_t maxFileBytes = 64 * 1024;

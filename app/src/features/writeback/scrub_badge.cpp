@@ -1,12 +1,12 @@
 #include "kiv/app/features/writeback/scrub_badge.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/drop_shadow.h"
 
 namespace kiv {
 namespace {
@@ -42,11 +42,7 @@ void paintSwapIcon(QPainter& painter, const QRectF& box, const QColor& color) {
 
 ScrubBadge::ScrubBadge(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setColor(QColor(0, 0, 0, qRound(255 * 0.35)));
-  shadow->setOffset(0, 3);
-  shadow->setBlurRadius(8);
-  setGraphicsEffect(shadow);
+  applyDropShadow(this, 0.35, 8, 3);
   hide();
 }
 

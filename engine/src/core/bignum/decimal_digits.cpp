@@ -7,7 +7,7 @@
 namespace kiv {
 namespace {
 
-// Digits written by one call of GMP: a piece that takes well under a millisecond.
+// Digits written by one call of GMP: a part that takes well under a millisecond.
 constexpr size_t kLeafDigits = 4096;
 // Below this size the whole number is written by one call of GMP.
 constexpr size_t kDirectBits = 65536;

@@ -17,7 +17,7 @@ Result<wire::ActivitySnapshotDto> api_activity_command(const calls::ActivityComm
   return run_activity_command(args.activity_id, args.command);
 }
 
-// Both stores are emptied whatever the first answers: a scope may hold remembered rolls without
+// Every store is emptied whatever the others answer: a scope may hold remembered rolls without
 // any activity or history.
 bool api_forget_document(const calls::ForgetDocument::Args& args) {
   const bool forgot_activities = forget_document_activities(args.scope_id);

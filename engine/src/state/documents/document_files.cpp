@@ -124,7 +124,6 @@ Result<std::string> document_bytes(const fs::path& target, const DocumentSave& d
   return document.content;
 }
 
-// The sentence of an error made by this file's helpers.
 }  // namespace
 
 std::string_view document_format_word(DocumentFormat format) {

@@ -23,7 +23,6 @@ FunctionFileRead unusable(std::string error) {
   return read;
 }
 
-// The sentence of an error made by this file's helpers.
 }  // namespace
 
 FileWriter atomic_file_writer() {

@@ -7,7 +7,7 @@
 #include <QVariantAnimation>
 
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/features/command/ui_fonts.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 
 namespace kiv {
 namespace {

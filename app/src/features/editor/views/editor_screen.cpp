@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -28,7 +27,6 @@
 #include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
-#include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/samples/samples_gallery.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "kiv/app/features/updates/update_prompt.h"
@@ -255,11 +253,7 @@ void EditorScreen::openRecent(const QString& path) {
 }
 
 void EditorScreen::openMatrixBuilder() {
-  DocumentController* controller = m_controller.get();
-  MatrixBuilderDialog::show(
-      this,
-      [controller](const QString& title, const QString& content) { controller->newPage(title, content); },
-      [controller](const QString& text) { controller->insertTextAtCursor(text); });
+  m_editorView->run(EditorPaneKind::main, EditorCommand::openMatrixBuilder);
 }
 
 }  // namespace kiv

@@ -17,7 +17,6 @@ class EditorStatusBar;
 class FunctionPalette;
 class FunctionStudioWindow;
 class FramelessTitleBar;
-class KeyRouter;
 class SplitEditorView;
 class UpdatePrompt;
 
@@ -100,7 +99,6 @@ class EditorScreen : public QWidget {
   std::function<Keybindings()> m_keybindings;
   ShortcutTable m_shortcuts;
   std::function<void(ShortcutIntent)> m_intentRunner;
-  KeyRouter* m_keyRouter = nullptr;
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
   EditorStatusBar* m_statusBar = nullptr;

@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
@@ -59,7 +60,7 @@ void EditorScreen::copySheetText() {
 
 void EditorScreen::copyDiagnostics() {
   const QStringList lines = {
-      QStringLiteral("Kiv 1.3.0"),
+      QStringLiteral("Kiv ") + ProductInfo::version(),
       QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion(),
       QStringLiteral("Qt: ") + QLibraryInfo::version().toString(),
       QStringLiteral("Locale: ") + QLocale::system().name(),

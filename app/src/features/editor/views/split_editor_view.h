@@ -44,6 +44,8 @@ class SplitEditorView : public QWidget {
   // The find and replace bar while it is shown.
   FindReplaceBar* findBar() const { return m_findBar; }
   SuggestionController& suggestions() const { return *m_suggestions; }
+  // Runs an editor command for a pane, as its key does.
+  void run(EditorPaneKind pane, EditorCommand command);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +54,6 @@ class SplitEditorView : public QWidget {
   void installShortcuts();
   void showFindBar(bool visible);
   EditorTextField::CommandSink commandsFor(EditorPaneKind pane);
-  void run(EditorPaneKind pane, EditorCommand command);
   void onControllerChanged();
   void showResults();
   void applyPreferences();

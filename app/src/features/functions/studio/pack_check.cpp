@@ -2,20 +2,6 @@
 
 namespace kiv {
 
-int countPackDefinitions(const Json& decoded) {
-  if (decoded.is_array()) return int(decoded.size());
-  if (!decoded.is_object()) return 0;
-  int count = 0;
-  if (decoded.contains("functions") && decoded["functions"].is_array())
-    count += int(decoded["functions"].size());
-  if (decoded.contains("constants")) {
-    const Json& constants = decoded["constants"];
-    if (constants.is_array() || constants.is_object()) count += int(constants.size());
-  }
-  if (count == 0 && decoded.contains("name")) count = 1;
-  return count;
-}
-
 PackCheck checkPackText(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
@@ -25,7 +11,7 @@ PackCheck checkPackText(const QString& text) {
   } catch (const std::exception& error) {
     return {QStringLiteral("Malformed JSON: ") + QString::fromUtf8(error.what()), false};
   }
-  const int count = countPackDefinitions(decoded);
+  const int count = static_cast<int>(packEntries(decoded).size());
   if (count < 1) return {QStringLiteral("JSON contains 0 functions or constants."), false};
   return {QStringLiteral("Valid pack: %1 definition%2 ready to import.")
               .arg(count)

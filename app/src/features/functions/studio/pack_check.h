@@ -15,9 +15,6 @@ struct PackCheck {
 };
 PackCheck checkPackText(const QString& text);
 
-// The number of definitions a decoded pack holds, without looking inside them.
-int countPackDefinitions(const Json& decoded);
-
 // The status line after an import that reported errors: the count and the first three.
 QString importErrorSummary(const QStringList& errors);
 

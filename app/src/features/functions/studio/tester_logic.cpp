@@ -1,4 +1,5 @@
 #include "kiv/app/features/functions/studio/tester_logic.h"
+#include "kiv/app/features/writeback/interactive_source_rewriter.h"
 
 #include <limits>
 
@@ -105,13 +106,12 @@ QString callFromArguments(const QString& name, const QStringList& arguments) {
 }
 
 QStringList argumentsOfCall(const QString& call) {
-  const QString text = call.trimmed();
-  const qsizetype open = text.indexOf(QLatin1Char('('));
-  const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
-  if (open < 0 || open >= close) return {};
-  const QString inner = text.mid(open + 1, close - open - 1).trimmed();
-  if (inner.isEmpty()) return {};
-  return inner.split(QLatin1Char(','));
+  const qsizetype open = call.indexOf(QLatin1Char('('));
+  if (open < 0) return {};
+  const std::optional<int> close = InteractiveSourceRewriter::findCallEnd(call, static_cast<int>(open));
+  if (!close) return {};
+  return InteractiveSourceRewriter::splitTopLevelArguments(
+      QStringView(call).mid(open + 1, *close - open - 1));
 }
 
 }  // namespace kiv

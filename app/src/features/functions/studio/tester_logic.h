@@ -38,8 +38,9 @@ std::optional<TesterOutcome> testerOutcomeOf(const DocumentEvaluationResultDto& 
 // The call of target with these argument texts: "name(a, b)", an empty argument read as "0".
 QString callFromArguments(const QString& name, const QStringList& arguments);
 
-// The argument texts between the call's first "(" and last ")", split at every comma; an empty
-// list when there are none.
+// The argument texts of the call that opens at the first "(", each trimmed, split at the commas
+// outside brackets and quotes (so a nested call stays one argument); an empty list when there
+// are none or the call is not closed.
 QStringList argumentsOfCall(const QString& call);
 
 }  // namespace kiv

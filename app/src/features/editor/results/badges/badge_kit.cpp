@@ -30,29 +30,12 @@ bool& animationsOn() {
 
 }  // namespace
 
-QFont badgeEditorFont(double size, int weight) {
-  TextStyle style;
-  style.families = editorFontFamilies(AppTokens::current().fontFamilyMono());
-  style.size = size;
-  style.weight = weight;
-  style.tabularFigures = true;
-  return style.font();
-}
-
-QFont badgeInterfaceFont(double size, int weight) {
-  TextStyle style;
-  style.families = interfaceFontFamilies();
-  style.size = size;
-  style.weight = weight;
-  return style.font();
-}
-
 QFont chipFont(double fontSize) {
-  return badgeEditorFont(std::clamp(fontSize * 0.75, 10.0, 12.0), 600);
+  return monospaceFont(std::clamp(fontSize * 0.75, 10.0, 12.0), 600);
 }
 
 QFont valueFont(double fontSize) {
-  return badgeEditorFont(std::clamp(fontSize * 0.85, 11.0, 13.0), 600);
+  return monospaceFont(std::clamp(fontSize * 0.85, 11.0, 13.0), 600);
 }
 
 double textAdvance(const QFont& font, const QString& text) {

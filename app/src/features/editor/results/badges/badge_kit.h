@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "kiv/app/core/theme/ui_fonts.h"
+
 class QPainter;
 
 namespace kiv {
@@ -28,11 +30,6 @@ inline QColor red() {
   return QColor(0xEF, 0x44, 0x44);
 }
 }  // namespace badge_colors
-
-// The editor's font family with its fallbacks at a size and weight, tabular figures on.
-QFont badgeEditorFont(double size, int weight);
-// The interface font at a size and weight.
-QFont badgeInterfaceFont(double size, int weight);
 
 // The label chip's and the value text's fonts of the control badges at the column's font size.
 QFont chipFont(double fontSize);

@@ -52,7 +52,7 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
                                             : drawnIcon([](QPainter& p) { p.drawEllipse(8, 8, 32, 32); }),
                                     13, current ? badge_colors::indigo() : tokens.textMuted()),
                        option);
-    QFont font = badgeEditorFont(12.5, current ? 600 : 400);
+    QFont font = monospaceFont(12.5, current ? 600 : 400);
     action->setFont(font);
     action->setData(option);
   }

@@ -29,11 +29,11 @@ QColor withOpacity(QColor color, double opacity) {
 }
 
 QFont totalFont(double fontSize) {
-  return badgeEditorFont(std::clamp(fontSize * 0.9, 11.0, 14.0), 700);
+  return monospaceFont(std::clamp(fontSize * 0.9, 11.0, 14.0), 700);
 }
 
 QFont tagFont() {
-  QFont font = badgeEditorFont(9, 800);
+  QFont font = monospaceFont(9, 800);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
   return font;
 }
@@ -44,7 +44,7 @@ bool sameOutcome(const DiceRollDataDto& a, const DiceRollDataDto& b) {
 }
 
 QFont coinFont(double fontSize) {
-  return badgeEditorFont(std::clamp(fontSize * 0.85, 11.0, 13.5), 700);
+  return monospaceFont(std::clamp(fontSize * 0.85, 11.0, 13.5), 700);
 }
 
 }  // namespace
@@ -383,7 +383,7 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
     QWidget* records = nullptr;
     columns->addWidget(column(totals), 1);
     columns->addWidget(column(records), 1);
-    const QFont small = badgeInterfaceFont(11, 400);
+    const QFont small = interfaceFont(11, 400);
     for (const ActivityCountDto& total : history.totals) {
       auto* row = new QWidget(totals);
       auto* line = new QHBoxLayout(row);
@@ -413,7 +413,7 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
     for (auto it = history.records.rbegin(); it != history.records.rend(); ++it) {
       auto* entry = new QLabel(rollHistoryEntry(*it), records);
       entry->setObjectName(QStringLiteral("historyEntry"));
-      entry->setFont(badgeEditorFont(12, 400));
+      entry->setFont(monospaceFont(12, 400));
       entry->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textPrimary().name(QColor::HexArgb)));
       records->layout()->addWidget(entry);
     }

@@ -177,7 +177,7 @@ void paintNumberedCap(QPainter& painter, double w, double h, int value, const QC
   painter.drawPolygon(hexagon);
   const QString text = QString::number(value);
   const double size = std::clamp((text.size() <= 2 ? 0.46 : 0.38) * w, 8.0, 12.0);
-  painter.setFont(badgeEditorFont(size, 900));
+  painter.setFont(monospaceFont(size, 900));
   QColor shadow = Qt::black;
   shadow.setAlphaF(0.8f);
   painter.setPen(shadow);

@@ -32,11 +32,11 @@ constexpr double kSparkWidth = 54;
 constexpr double kStreamGap = 4;
 
 QFont countFont(double fontSize) {
-  return badgeEditorFont(fontSize * 0.85, 600);
+  return monospaceFont(fontSize * 0.85, 600);
 }
 
 QFont itemsFont(double fontSize) {
-  return badgeInterfaceFont(fontSize * 0.75, 400);
+  return interfaceFont(fontSize * 0.75, 400);
 }
 
 void paintChartIcon(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -298,10 +298,10 @@ void StreamInspectorDialog::build() {
                            .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
     auto* inner = new QVBoxLayout(box);
     auto* label = new QLabel(card.left(split), box);
-    label->setFont(badgeInterfaceFont(10, 600));
+    label->setFont(interfaceFont(10, 600));
     label->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textMuted().name(QColor::HexArgb)));
     auto* value = new QLabel(card.mid(split + 1), box);
-    value->setFont(badgeEditorFont(13, 600));
+    value->setFont(monospaceFont(13, 600));
     value->setStyleSheet(QStringLiteral("color: %1").arg(colors[index++].name(QColor::HexArgb)));
     inner->addWidget(label);
     inner->addWidget(value);
@@ -313,14 +313,14 @@ void StreamInspectorDialog::build() {
   tableHeader->setContentsMargins(6, 0, 6, 0);
   for (const char* column : {"INDEX", "VALUE", "ACTIONS"}) {
     auto* label = new QLabel(QString::fromUtf8(column), this);
-    label->setFont(badgeInterfaceFont(10, 600));
+    label->setFont(interfaceFont(10, 600));
     if (QLatin1String(column) == QLatin1String("INDEX")) label->setFixedWidth(60);
     tableHeader->addWidget(label, QLatin1String(column) == QLatin1String("VALUE") ? 1 : 0);
   }
   layout->addLayout(tableHeader);
   m_body = new QStackedWidget(this);
   m_list = new QListWidget(m_body);
-  m_list->setFont(badgeEditorFont(12.5, 400));
+  m_list->setFont(monospaceFont(12.5, 400));
   m_empty = new QLabel(QStringLiteral("No elements in stream"), m_body);
   m_empty->setAlignment(Qt::AlignCenter);
   m_body->addWidget(m_list);
@@ -366,7 +366,7 @@ void StreamInspectorDialog::refresh() {
     index->setFixedWidth(60);
     index->setStyleSheet(QStringLiteral("color: %1").arg(muted));
     auto* value = new QLabel(m_items[i], row);
-    value->setFont(badgeEditorFont(12.5, 400));
+    value->setFont(monospaceFont(12.5, 400));
     auto* copy = new QToolButton(row);
     copy->setIcon(QIcon(tintedPixmap(copyIcon(), 13, AppTokens::current().textMuted())));
     copy->setToolTip(QStringLiteral("Copy"));
