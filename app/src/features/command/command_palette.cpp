@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
-#include "kiv/app/core/theme/ui_fonts.h"
 
 namespace kiv {
 

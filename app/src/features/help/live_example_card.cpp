@@ -1,4 +1,3 @@
-#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 #include <QClipboard>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {

@@ -1,4 +1,3 @@
-#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/features/help/onboarding.h"
 
 #include <QDateTime>
@@ -20,6 +19,7 @@
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
 #include "kiv/app/features/help/live_example_card.h"

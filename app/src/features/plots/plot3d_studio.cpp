@@ -1,4 +1,3 @@
-#include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 
 #include <QGuiApplication>
@@ -18,6 +17,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"

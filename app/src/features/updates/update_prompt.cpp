@@ -1,8 +1,8 @@
 #include "kiv/app/features/updates/update_prompt.h"
-#include "kiv/app/core/product_info.h"
 
 #include <QFutureWatcher>
 
+#include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_text.h"

@@ -1,9 +1,9 @@
 #include "kiv/app/features/functions/studio/tester_logic.h"
-#include "kiv/app/features/writeback/interactive_source_rewriter.h"
 
 #include <limits>
 
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/features/writeback/interactive_source_rewriter.h"
 
 namespace kiv {
 namespace {
