@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 
@@ -53,18 +54,21 @@ bool ends_block(const LineEntry& entry) {
 Result<Collected> collect_block(const Evaluator& ev, std::optional<uint64_t> count) {
   Collected collected;
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
-    if (count && collected.numbers.size() >= *count) break;
-    if (!count && ends_block(*it)) break;
+    if (count && collected.numbers.size() >= *count) return collected;
+    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
+    if (!count && ends_block(*it)) return collected;
     if (!it->value) continue;
     KIV_TRY(auto ok, collect_value(ev, *it->value, collected));
     (void)ok;
   }
+  note_lines_to_start(ev);
   return collected;
 }
 
 template <class Keep>
 Result<Collected> collect_in_order(const Evaluator& ev, Keep keep) {
   Collected collected;
+  note_lines_to_start(ev);
   for (const LineEntry& entry : ev.lines) {
     if (!entry.value || !keep(entry)) continue;
     KIV_TRY(auto ok, collect_value(ev, *entry.value, collected));
@@ -141,8 +145,10 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
 
 EvalResult previous_line_value(const Evaluator& ev) {
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
     if (it->value) return copy_value_checked(*it->value);
   }
+  note_lines_to_start(ev);
   return EvalError::message("No previous evaluated line available");
 }
 

@@ -1,5 +1,8 @@
 #include "kiv/engine/evaluator/evaluator.h"
 
+#include <algorithm>
+
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -21,7 +24,16 @@ Evaluator evaluator_clone(const Evaluator& source) {
   return source;
 }
 
+uint64_t Evaluator::line_index() const {
+  note_position(*this);
+  return (line_number == 0 ? 1 : line_number) - 1;
+}
+
 Result<std::monostate> step_budget_tick(Evaluator& ev) {
+  if (ev.reads) {
+    ev.reads->fewest_steps = std::min(ev.reads->fewest_steps, ev.steps_left);
+    if (ev.steps_left == 0) ev.reads->budget_spent = true;
+  }
   if (ev.steps_left == 0)
     return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
   // A superseded evaluation stops within a few steps; the mark is read every kCancelCheckSteps.

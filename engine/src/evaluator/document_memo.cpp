@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/evaluator/value_footprint.h"
 #include "kiv/engine/model/cancel_mark.h"
@@ -41,20 +46,91 @@ MemoInputs current_memo_inputs() {
 
 bool memo_matches(const DocumentMemo& memo, const EngineConfig& settings,
                   const std::vector<CustomFunction>& saved_functions, const MemoInputs& inputs) {
-  return memo.valid && memo.rates_generation == inputs.rates_generation &&
+  return memo.valid && memo.encoded && memo.rates_generation == inputs.rates_generation &&
          memo.rolls_generation == inputs.rolls_generation && memo.settings == settings &&
          memo.saved_functions == saved_functions && memo.entries.size() == memo.lines.size();
 }
 
+// How the lines of the new text stand to those of the memo: the first `prefix` and the last
+// `suffix` are the same texts; those between were changed, inserted or deleted.
+struct Alignment {
+  size_t prefix = 0;
+  size_t suffix = 0;
+  size_t old_count = 0;
+  size_t new_count = 0;
+
+  size_t new_region_end() const { return new_count - suffix; }
+  size_t old_region_end() const { return old_count - suffix; }
+  bool changed() const { return prefix < new_region_end() || prefix < old_region_end(); }
+  // The memo's line of the same text at the same place from the end or the start.
+  std::optional<size_t> counterpart(size_t line) const {
+    if (line < prefix) return line;
+    if (line >= new_region_end()) return line - new_region_end() + old_region_end();
+    return std::nullopt;
+  }
+};
+
+Alignment align_lines(const std::vector<LineEntry>& entries, const std::vector<std::string_view>& pieces) {
+  Alignment alignment{0, 0, entries.size(), pieces.size()};
+  const size_t common = std::min(entries.size(), pieces.size());
+  while (alignment.prefix < common && entries[alignment.prefix].text == pieces[alignment.prefix])
+    ++alignment.prefix;
+  while (alignment.suffix < common - alignment.prefix &&
+         entries[entries.size() - 1 - alignment.suffix].text == pieces[pieces.size() - 1 - alignment.suffix])
+    ++alignment.suffix;
+  return alignment;
+}
+
 // The first line that may give another record than the memo's: the first whose text changed or
 // that read something outside its text.
-size_t first_line_to_evaluate(const DocumentMemo& memo, const std::vector<std::string_view>& pieces) {
-  const size_t common = std::min(memo.entries.size(), pieces.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (memo.lines[i].outside || memo.entries[i].text != pieces[i]) return i;
+size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignment) {
+  for (size_t i = 0; i < alignment.prefix; ++i) {
+    if (memo.lines[i].outside) return i;
   }
-  return common;
+  return alignment.prefix;
 }
+
+// The names whose bindings, and the line entries whose values, may differ from what the memo's
+// lines read at the same point. A line that reads none of them gives the same record again.
+class ChangedReads {
+ public:
+  void variable(const std::string& name) { add(variables_, name, ReadKind::Variable); }
+  void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
+  void line(uint64_t index) { ++keys_[line_read_key(index)]; }
+  // Written again as the memo's line wrote it: the same binding as at the same point before.
+  void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
+  void settled_function(const std::string& name) { remove(functions_, name, ReadKind::Function); }
+
+  // Everything the line wrote, before or now, may differ.
+  void writes_of(const MemoLine& line) {
+    if (!line.writes) return;
+    for (const auto& [name, value] : line.writes->variables) variable(name);
+    for (const auto& [name, function] : line.writes->functions) this->function(name);
+  }
+
+  bool any_of(const uint64_t* keys, size_t count) const {
+    if (keys_.empty()) return false;
+    for (size_t i = 0; i < count; ++i) {
+      if (keys_.contains(keys[i])) return true;
+    }
+    return false;
+  }
+
+ private:
+  using Names = std::unordered_set<std::string>;
+  void add(Names& names, const std::string& name, ReadKind kind) {
+    if (names.insert(name).second) ++keys_[read_key(kind, name)];
+  }
+  void remove(Names& names, const std::string& name, ReadKind kind) {
+    if (names.erase(name) == 0) return;
+    auto found = keys_.find(read_key(kind, name));
+    if (--found->second == 0) keys_.erase(found);
+  }
+
+  Names variables_;
+  Names functions_;
+  std::unordered_map<uint64_t, uint32_t> keys_;  // two names may share a key: counted
+};
 
 size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
   FootprintTally tally;
@@ -131,6 +207,7 @@ void finish_metrics(const DocumentMemo& memo, std::string_view text, DocumentEva
 ResumedEvaluation kept_whole(DocumentMemo& memo, std::string_view text, SteadyClock::time_point start) {
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
+  resumed.reused = memo.lines.size();
   DocumentEvaluation& result = resumed.evaluation;
   if (text.ends_with('\n')) result.lines.push_back(trailing_blank_record(memo.lines.size()));
   memo.trailing_feed = text.ends_with('\n');
@@ -141,6 +218,191 @@ ResumedEvaluation kept_whole(DocumentMemo& memo, std::string_view text, SteadyCl
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return resumed;
 }
+
+// The writes of a line just evaluated, read from its log and the context after it.
+std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev, FootprintTally& tally) {
+  if (log.variables_written.empty() && log.functions_written.empty() && !ev.piecewise_name &&
+      !ev.piecewise_matched)
+    return nullptr;
+  auto writes = std::make_shared<LineWrites>();
+  auto distinct = [](std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+  };
+  distinct(log.variables_written);
+  distinct(log.functions_written);
+  for (std::string& name : log.variables_written) {
+    auto found = ev.variables.find(name);
+    std::optional<Value> value;
+    if (found != ev.variables.end()) {
+      tally.add(found->second);
+      value = found->second;
+    }
+    writes->variables.emplace_back(std::move(name), std::move(value));
+  }
+  for (std::string& name : log.functions_written) {
+    auto found = ev.functions.find(name);
+    std::optional<UserFunction> function;
+    if (found != ev.functions.end()) function = found->second;
+    writes->functions.emplace_back(std::move(name), std::move(function));
+  }
+  writes->piecewise_name = ev.piecewise_name;
+  writes->piecewise_matched = ev.piecewise_matched;
+  return writes;
+}
+
+// One evaluation that goes on from a memo (or from nothing): each line either keeps the memo's
+// record and writes again what it wrote, or is evaluated with its reads noted.
+class ResumingPass {
+ public:
+  ResumingPass(DocumentMemo&& previous, const std::vector<std::string_view>& pieces,
+               const Alignment& alignment, DocumentMemo& memo, Evaluator& ev, bool checkpoints)
+      : old_(std::move(previous)),
+        pieces_(pieces),
+        alignment_(alignment),
+        memo_(memo),
+        ev_(ev),
+        checkpoints_(memo, pieces.size(), checkpoints) {
+    ev_.reads = &log_;
+  }
+  ResumingPass(const ResumingPass&) = delete;
+  ResumingPass& operator=(const ResumingPass&) = delete;
+  ~ResumingPass() { ev_.reads = nullptr; }
+
+  // Lines [from, end); false when superseded.
+  bool run(size_t from, DocumentEvaluation& result, ResumedEvaluation& resumed) {
+    from_ = from;
+    const bool changed = alignment_.changed();
+    resumed.kept = from;
+    for (size_t i = from; i < pieces_.size(); ++i) {
+      if (evaluation_cancelled()) return false;
+      if (changed && i == alignment_.prefix) {
+        for (size_t j = alignment_.prefix; j < alignment_.old_region_end(); ++j)
+          changed_.writes_of(old_.lines[j]);
+      }
+      // A block that ran across lines now deleted ran across other lines before.
+      if (changed && i == alignment_.new_region_end() && i > 0)
+        changed_upto_ = std::max(changed_upto_.value_or(0), i - 1);
+      checkpoints_.before_line(i, ev_);
+      const std::optional<size_t> j = alignment_.counterpart(i);
+      if (j && keeps_record(i, *j)) {
+        keep(i, *j);
+        ++resumed.reused;
+        if (resumed.kept == i) ++resumed.kept;
+        continue;
+      }
+      std::optional<LineRecord> record = evaluate(i, j);
+      if (!record) return false;
+      result.lines.push_back(std::move(*record));
+    }
+    return true;
+  }
+
+ private:
+  // The line gives the record it gave before, and writes the same, when it reads nothing that differs.
+  bool keeps_record(size_t i, size_t j) const {
+    const MemoLine& line = old_.lines[j];
+    if (line.outside || line.budget_spent || (line.position && i != j)) return false;
+    if (line.lines_back > 0 &&
+        (line.lines_back > i || (changed_upto_ && i - line.lines_back <= *changed_upto_)))
+      return false;
+    if (ev_.steps_left < line.steps_needed) return false;
+    if (!same_definition_open(j)) return false;
+    return !changed_.any_of(old_.reads.data() + line.reads_begin, line.reads_count);
+  }
+
+  // The multi-line definition open before the memo's line `j` is the one open now. Before the
+  // first line the pass holds, the context is the checkpoint's, taken before that very line.
+  bool same_definition_open(size_t j) const {
+    if (j == 0) return !ev_.piecewise_name && !ev_.piecewise_matched;
+    if (j <= from_) return true;
+    const LineWrites* before = old_.lines[j - 1].writes.get();
+    if (!before) return !ev_.piecewise_name && !ev_.piecewise_matched;
+    return ev_.piecewise_name == before->piecewise_name && ev_.piecewise_matched == before->piecewise_matched;
+  }
+
+  void keep(size_t i, size_t j) {
+    MemoLine& line = old_.lines[j];
+    if (line.writes) {
+      for (const auto& [name, value] : line.writes->variables) {
+        if (value) {
+          ev_.variables.insert_or_assign(name, *value);
+        } else {
+          ev_.variables.erase(name);
+        }
+        changed_.settled_variable(name);
+      }
+      for (const auto& [name, function] : line.writes->functions) {
+        if (function) {
+          ev_.functions.insert_or_assign(name, *function);
+        } else {
+          ev_.functions.erase(name);
+        }
+        changed_.settled_function(name);
+      }
+    }
+    ev_.piecewise_name = line.writes ? line.writes->piecewise_name : std::nullopt;
+    ev_.piecewise_matched = line.writes && line.writes->piecewise_matched;
+    ev_.steps_left -= line.steps_used;
+
+    LineEntry& entry = old_.entries[j];
+    entry.line_number = i + 1;
+    ev_.lines.push_back(std::move(entry));
+    const auto reads = old_.reads.begin() + line.reads_begin;
+    line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
+    memo_.reads.insert(memo_.reads.end(), reads, reads + line.reads_count);
+    memo_.value_bytes += line.value_bytes;
+    memo_.lines.push_back(std::move(line));
+    line.writes = memo_.lines.back().writes;  // still read as the state before the next line
+  }
+
+  // Evaluates the line with its reads noted; none when superseded.
+  std::optional<LineRecord> evaluate(size_t i, std::optional<size_t> j) {
+    log_.clear();
+    const uint32_t steps_before = ev_.steps_left;
+    const uint64_t outside_before = outside_reads();
+    ev_.line_number = i + 1;
+    LineRecord record = evaluate_line(pieces_[i], i, ev_);
+    const bool outside = outside_reads() != outside_before;
+    if (outside) checkpoints_.disable();
+    FootprintTally tally;
+    if (record.value) tally.add(*record.value);
+    if (!push_line_entry(ev_, record, pieces_[i], i + 1)) return std::nullopt;  // superseded while copying
+
+    MemoLine line;
+    line.count = line_count_of(record);
+    line.outside = outside;
+    line.position = log_.position;
+    line.budget_spent = log_.budget_spent;
+    line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
+    line.reads_count = static_cast<uint32_t>(log_.names.size());
+    memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
+    if (log_.lines_from) line.lines_back = i - *log_.lines_from;
+    line.steps_used = steps_before - ev_.steps_left;
+    if (log_.fewest_steps <= steps_before) line.steps_needed = steps_before - log_.fewest_steps + 1;
+    line.writes = writes_of(log_, ev_, tally);
+    line.value_bytes = tally.bytes();
+
+    if (j) changed_.writes_of(old_.lines[*j]);
+    changed_.writes_of(line);
+    changed_.line(i);
+    changed_upto_ = i;
+    memo_.value_bytes += line.value_bytes;
+    memo_.lines.push_back(std::move(line));
+    return record;
+  }
+
+  DocumentMemo old_;
+  const std::vector<std::string_view>& pieces_;
+  Alignment alignment_;
+  DocumentMemo& memo_;
+  Evaluator& ev_;
+  CheckpointTaker checkpoints_;
+  LineReads log_;
+  ChangedReads changed_;
+  std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
+  size_t from_ = 0;                     // the memo's lines before it were handed on before the pass
+};
 
 }  // namespace
 
@@ -154,64 +416,59 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   const std::vector<std::string_view> pieces = split_document_lines(text);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
 
-  size_t resume = 0;
+  DocumentMemo previous;
+  Alignment alignment{0, 0, 0, pieces.size()};
   const ContextCheckpoint* from = nullptr;
   if (memo_matches(memo, settings, saved_functions, inputs)) {
-    const size_t first = first_line_to_evaluate(memo, pieces);
+    alignment = align_lines(memo.entries, pieces);
+    const size_t first = first_line_to_evaluate(memo, alignment);
     if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start);
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
       if (checkpoint.line <= first) from = &checkpoint;
     }
   }
 
+  size_t resume = 0;
   bool outside_seen = false;
   if (from) {
     resume = from->line;
     restore_checkpoint(*from, ev);
-    ev.lines.reserve(pieces.size());
-    std::move(memo.entries.begin(), memo.entries.begin() + static_cast<std::ptrdiff_t>(resume),
-              std::back_inserter(ev.lines));
     keep_checkpoints_until(memo, resume);
-    memo.lines.resize(resume);
-    memo.value_bytes = 0;
-    for (const MemoLine& line : memo.lines) memo.value_bytes += line.value_bytes;
+    previous = std::move(memo);
+    memo = DocumentMemo{};
+    memo.checkpoints = std::move(previous.checkpoints);
+    memo.checkpoint_bytes = previous.checkpoint_bytes;
+    ev.lines.reserve(pieces.size());
+    for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
+    memo.lines.reserve(pieces.size());
+    for (size_t i = 0; i < resume; ++i) {
+      MemoLine& line = previous.lines[i];
+      const auto reads = previous.reads.begin() + line.reads_begin;
+      line.reads_begin = static_cast<uint32_t>(memo.reads.size());
+      memo.reads.insert(memo.reads.end(), reads, reads + line.reads_count);
+      memo.value_bytes += line.value_bytes;
+      memo.lines.push_back(std::move(line));
+    }
   } else {
     memo = DocumentMemo{};
+    alignment = Alignment{0, 0, 0, pieces.size()};
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);
     outside_seen = outside_reads() != reads;  // a saved constant that reads the clock or draws
     ev.lines.reserve(pieces.size());
+    memo.lines.reserve(pieces.size());
   }
-  memo.valid = false;  // until this evaluation is complete
-  memo.entries.clear();
 
   ResumedEvaluation resumed;
-  resumed.kept = resume;
   DocumentEvaluation& result = resumed.evaluation;
-  result.lines.reserve(pieces.size() - resume + 1);
-  memo.lines.reserve(pieces.size());
-  CheckpointTaker checkpoints(memo, pieces.size(), !outside_seen);
-  for (size_t i = resume; i < pieces.size(); ++i) {
-    if (evaluation_cancelled()) break;  // superseded: the records will be dropped
-    checkpoints.before_line(i, ev);
-    const uint64_t reads = outside_reads();
-    ev.line_number = i + 1;
-    LineRecord record = evaluate_line(pieces[i], i, ev);
-    const bool outside = outside_reads() != reads;
-    if (outside) checkpoints.disable();
-    size_t value_bytes = 0;
-    if (record.value) {
-      FootprintTally tally;
-      tally.add(*record.value);
-      value_bytes = tally.bytes();
-    }
-    if (!push_line_entry(ev, record, pieces[i], i + 1)) break;  // superseded while copying a large value
-    memo.value_bytes += value_bytes;
-    memo.lines.push_back(MemoLine{line_count_of(record), outside, {}, value_bytes});
-    result.lines.push_back(std::move(record));
+  bool complete = false;
+  {
+    ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen);
+    complete = pass.run(resume, result, resumed);
+    resumed.reused += resume;
   }
-  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
-  if (evaluation_cancelled()) {
+  if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);
+  if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
   }
@@ -228,7 +485,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.trailing_feed = text.ends_with('\n');
   memo.entries = std::move(ev.lines);
   memo.variables = result.variables;
-  memo.valid = memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
+  // A saved constant that reads the clock or draws is read anew every time.
+  memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
   if (!memo.valid) memo.checkpoints.clear();
   return resumed;
 }

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/evaluator/document.h"
@@ -27,23 +29,44 @@ struct ContextCheckpoint {
   size_t bytes = 0;  // a rough measure of what it holds
 };
 
-// One evaluated line as the next evaluation of its sheet may keep it.
+// What a line left in the context: the binding of every name it wrote (absent: unbound after it)
+// and the open multi-line definition after it.
+struct LineWrites {
+  std::vector<std::pair<std::string, std::optional<Value>>> variables;  // lower-cased names
+  std::vector<std::pair<std::string, std::optional<UserFunction>>> functions;
+  std::optional<std::string> piecewise_name;
+  bool piecewise_matched = false;
+};
+
+// One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
+// what it read and what it wrote. The line gives the same record again, and leaves the same
+// context, when its text is the same and nothing it read differs.
 struct MemoLine {
   LineCount count = LineCount::Blank;
   // The line read the clock, drew a random value or read a running activity: evaluated again
   // with the same text it may give another record.
   bool outside = false;
+  bool position = false;         // it read its own line number or the number of lines above it
+  bool budget_spent = false;     // a step was refused: it ran out of the sheet's budget
   std::vector<uint8_t> encoded;  // the record as it crosses to the application; the call layer fills it
-  size_t value_bytes = 0;        // a rough measure of the line's value
+  size_t value_bytes = 0;        // a rough measure of the line's value and of what it wrote
+  uint32_t reads_begin = 0;      // its read keys in the memo's `reads`
+  uint32_t reads_count = 0;
+  uint64_t lines_back = 0;    // it read the entries of this many lines above it (0: none)
+  uint32_t steps_used = 0;    // taken from the budget
+  uint32_t steps_needed = 0;  // the fewest steps it needs left before it to run as it did
+  // None: it wrote nothing and no definition is open after it. Never changed once made.
+  std::shared_ptr<const LineWrites> writes;
 };
 
 // What one evaluation of a sheet leaves for the next evaluation of the same sheet: its inputs,
 // its lines (as the lines below saw them, and as they were sent) and contexts at checkpoints. A
-// line before the first line whose text changed, and before the first line that read something
-// outside its text, gives the same record again when everything else it could read is the same:
-// the settings, the saved functions, the exchange rates and the remembered rolls.
+// line whose text is the same gives the same record again when nothing it read differs and
+// everything else it could read is the same: the settings, the saved functions, the exchange
+// rates and the remembered rolls.
 struct DocumentMemo {
   bool valid = false;
+  bool encoded = false;  // every line's encoding is filled
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
@@ -51,25 +74,29 @@ struct DocumentMemo {
   bool trailing_feed = false;
   std::vector<LineEntry> entries;              // one per line, texts included
   std::vector<MemoLine> lines;                 // one per line
+  std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
   std::vector<DocumentVariable> variables;
 };
 
-// An evaluation that kept the records of the first `kept` lines of the memo.
+// An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
-  // The records from line `kept` on (and the trailing blank record); the variables and the
-  // counters of the whole sheet.
+  // The records of the lines evaluated anew, in order, then the trailing blank record; the
+  // variables and the counters of the whole sheet.
   DocumentEvaluation evaluation;
-  size_t kept = 0;
+  size_t kept = 0;    // the leading lines whose records are the memo's
+  size_t reused = 0;  // all lines whose records are the memo's
 };
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
-// memo that comes before every line that may give another record, and leaves the memo ready for
-// the next evaluation (cleared when this one was superseded, or when its values are too large to
-// keep between evaluations). The memo's encodings of the lines
-// from `kept` on are empty. The records, variables and counters (but the time) are those of a
+// memo before the first line that may give another record, and from there on evaluating only the
+// lines whose text changed or that read something that did; the others keep their records and
+// only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
+// this one was superseded, or when its values are too large to keep between evaluations). The
+// memo's encodings of the lines evaluated anew are empty, and the encodings kept carry the line
+// index they were made with. The records, variables and counters (but the time) are those of a
 // full evaluation of the same text.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,

@@ -34,6 +34,8 @@ template <class T>
 using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 // One evaluated line as the lines below it see it.
+struct LineReads;
+
 struct LineEntry {
   std::string text;                  // raw, untrimmed
   std::optional<Value> value;        // absent for blank, comment and failed lines
@@ -69,10 +71,12 @@ struct Evaluator {
   std::optional<bool> coin_state;  // true = heads
   uint32_t steps_left = kStepBudget;
   bool piecewise_matched = false;
+  // Where the line being evaluated notes what it reads and writes; none when nobody asks.
+  LineReads* reads = nullptr;
 
   const UnitRegistry& unit_registry() const { return *units; }
-  // The 0-based index of the line being evaluated.
-  uint64_t line_index() const { return (line_number == 0 ? 1 : line_number) - 1; }
+  // The 0-based index of the line being evaluated; what reads it depends on the line's position.
+  uint64_t line_index() const;
 };
 
 // A fresh context with an empty document id, reading the system clock.

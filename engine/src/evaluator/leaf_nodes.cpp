@@ -5,6 +5,7 @@
 #include "kiv/engine/evaluator/aggregates.h"
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/eval_nodes.h"
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/model/value_copy.h"
@@ -69,7 +70,9 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
 
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
   const EvalError out_of_range = EvalError::LineOutOfRange{node.line, ev.lines.size()};
+  note_position(ev);
   if (node.line == 0 || node.line >= ev.line_number) return out_of_range;
+  note_line_ref(ev, node.line - 1);
   for (const LineEntry& entry : ev.lines) {
     if (entry.line_number != node.line) continue;
     if (!entry.value) return out_of_range;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/evaluator/poisonable_lock.h"
 
 namespace kiv {
@@ -74,6 +75,7 @@ void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::s
   if (guard.poisoned() || cache.entries.empty()) return;
   auto found = cache.entries.find(RollKeyView(document_id, line_index));
   if (found == cache.entries.end() || found->second.line_text != raw) return;
+  note_position(ev);  // the rolls are remembered by the line's place
   ev.roll_state = found->second.roll;
   ev.coin_state = found->second.coin;
 }

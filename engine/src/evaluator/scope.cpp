@@ -1,27 +1,36 @@
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 
 const Value* scope_get(const Evaluator& ev, std::string_view name) {
   std::string scratch;
-  auto found = ev.variables.find(unicode_lower_view(name, scratch));
+  const std::string_view key = unicode_lower_view(name, scratch);
+  note_variable_read(ev, key);
+  auto found = ev.variables.find(key);
   return found == ev.variables.end() ? nullptr : &found->second;
 }
 
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name) {
   std::string scratch;
-  auto found = ev.functions.find(unicode_lower_view(name, scratch));
+  const std::string_view key = unicode_lower_view(name, scratch);
+  note_function_read(ev, key);
+  auto found = ev.functions.find(key);
   return found == ev.functions.end() ? nullptr : &found->second;
 }
 
 void scope_set(Evaluator& ev, std::string_view name, Value value) {
-  ev.variables.insert_or_assign(unicode_lower(name), std::move(value));
+  std::string key = unicode_lower(name);
+  note_variable_written(ev, key);
+  ev.variables.insert_or_assign(std::move(key), std::move(value));
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
   std::string scratch;
-  auto found = ev.variables.find(unicode_lower_view(name, scratch));
+  const std::string_view key = unicode_lower_view(name, scratch);
+  note_variable_written(ev, key);
+  auto found = ev.variables.find(key);
   if (found == ev.variables.end()) return std::nullopt;
   std::optional<Value> taken(std::move(found->second));
   ev.variables.erase(found);
@@ -30,7 +39,9 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
 
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body) {
   for (auto& param : params) param = unicode_lower(param);
-  ev.functions.insert_or_assign(unicode_lower(name), UserFunction{std::move(params), std::move(body)});
+  std::string key = unicode_lower(name);
+  note_function_written(ev, key);
+  ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
 }
 
 void set_roll_state(Evaluator& ev, RollState roll) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,26 @@ std::vector<uint8_t> full_message(const std::string& text, const MemoSheetInputs
   });
 }
 
+// The first line whose record differs between two answers, for a failure's message.
+std::string first_difference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  auto read = [](const std::vector<uint8_t>& message) {
+    wire::WireReader in(message.data(), message.size());
+    in.u8();
+    return wire::wire_read<wire::DocumentEvaluationResultDto>(in);
+  };
+  const auto a = read(got);
+  const auto b = read(want);
+  for (size_t i = 0; i < std::min(a.lines.size(), b.lines.size()); ++i) {
+    if (a.lines[i] == b.lines[i]) continue;
+    return "line " + std::to_string(i) + " \"" + b.lines[i].raw + "\": got [" +
+           std::to_string(a.lines[i].line_index) + "] " + a.lines[i].result +
+           a.lines[i].error_message.value_or("") + ", want [" + std::to_string(b.lines[i].line_index) + "] " +
+           b.lines[i].result + b.lines[i].error_message.value_or("");
+  }
+  if (a.lines.size() != b.lines.size()) return "line counts differ";
+  return a.variables == b.variables ? "the counters differ" : "the variables differ";
+}
+
 // One evaluation of a sheet that goes on from what the last one left in `memo`.
 struct ResumedAnswer {
   std::vector<uint8_t> message;
@@ -71,7 +92,9 @@ ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& in
 // rolls the resumed evaluation made), and expects the same answer byte for byte.
 size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
   ResumedAnswer resumed = resumed_message(text, inputs, memo);
-  EXPECT_EQ(resumed.message, full_message(text, inputs)) << "sheet:\n" << text;
+  const std::vector<uint8_t> whole = full_message(text, inputs);
+  EXPECT_TRUE(resumed.message == whole) << first_difference(resumed.message, whole) << " in the sheet:\n"
+                                        << text;
   return resumed.kept;
 }
 
@@ -115,6 +138,82 @@ TEST(SheetMemo, AnEditKeepsTheLinesAboveItAndAnswersAsAWholeSheet) {
   expect_as_whole_sheet(text, inputs, memo);
   text += "total\n";  // at the end
   EXPECT_GT(expect_as_whole_sheet(text, inputs, memo), 1000u);
+}
+
+// One evaluation resumed from the memo, compared with a whole one; the number of lines it
+// evaluated anew.
+size_t evaluated_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+  return run_with_large_stack([&] {
+    ResumedEvaluation resumed =
+        evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
+                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200));
+    const size_t evaluated = resumed.evaluation.lines.size() - (text.ends_with('\n') ? 1 : 0);
+    const std::vector<uint8_t> message = without_time(sheet_result_message(std::move(resumed), memo));
+    const std::vector<uint8_t> whole = full_message(text, inputs);
+    EXPECT_TRUE(message == whole) << first_difference(message, whole) << " in the sheet:\n" << text;
+    return evaluated;
+  });
+}
+
+std::string inserted_line(const std::string& text, size_t line, const std::string& with) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  return text.substr(0, start) + with + "\n" + text.substr(start);
+}
+
+std::string deleted_line(const std::string& text, size_t line) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
+}
+
+// Lines below an edit keep their records unless they read what the edit changed: a name it
+// binds, a block of lines around it, or their own line number once lines above come or go.
+TEST(SheetMemo, AnEditEvaluatesOnlyTheLinesThatReadWhatItChanged) {
+  std::string text = "rate = 3\nbase = 10\n";
+  for (int i = 0; i < 600; ++i) text += std::to_string(i) + " * 7\n";
+  text += "base * rate\n\n";
+  for (int i = 0; i < 300; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + " + base\n";
+  text += "sum\nline2 * 2\nv5 + 1";
+  const struct {
+    const char* label;
+    std::function<std::string(const std::string&)> edit;
+    size_t most_evaluated;
+  } rows[] = {
+      {"a plain line", [](const std::string& t) { return replaced_line(t, 300, "298 * 7 + 1"); }, 1},
+      {"a name read below", [](const std::string& t) { return replaced_line(t, 1, "base = 11"); }, 305},
+      {"a name read once", [](const std::string& t) { return replaced_line(t, 0, "rate = 4"); }, 2},
+      {"a line in a summed block", [](const std::string& t) { return replaced_line(t, 700, "v97 = 5"); }, 3},
+      {"a line inserted", [](const std::string& t) { return inserted_line(t, 10, "40 + 2"); }, 3},
+      {"a line deleted", [](const std::string& t) { return deleted_line(t, 10); }, 2},
+      {"the same text", [](const std::string& t) { return t; }, 0},
+  };
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  evaluated_as_whole_sheet(text, inputs, memo);
+  for (const auto& row : rows) {
+    text = row.edit(text);
+    EXPECT_LE(evaluated_as_whole_sheet(text, inputs, memo), row.most_evaluated) << row.label;
+  }
+}
+
+// The sheet's step budget runs through kept lines: when an edit above makes lines cost more or
+// less, the lines near the end of the budget give the records a whole evaluation gives.
+TEST(SheetMemo, KeptLinesDrawOnTheSameStepBudget) {
+  const std::string functions =
+      "f0(x) = x + x + x + x + x + x + x + x + x + x\n"
+      "f1(x) = f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x) + f0(x)\n"
+      "f2(x) = f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x) + f1(x)\n";
+  std::string text = functions + "1\n";
+  for (int i = 0; i < 40; ++i) text += "f2(" + std::to_string(i) + ")\n";
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  evaluated_as_whole_sheet(text, inputs, memo);
+  const size_t edited = 3;
+  for (const char* with : {"f2(1) + f2(2)", "1", "f1(1)", "f2(1) + f2(2) + f2(3)", "2"}) {
+    text = replaced_line(text, edited, with);
+    evaluated_as_whole_sheet(text, inputs, memo);
+  }
 }
 
 // What the checkpoints hold is counted as they are taken, so the caps on the memo's memory hold
@@ -193,7 +292,8 @@ TEST(SheetMemo, DiceReplayAndARerollRollsAnew) {
   inputs.scope = "memo_dice";
   const std::string text = "a = 2\nd6 + 1\ncoin()\nprev + a";
   expect_as_whole_sheet(text, inputs, memo);
-  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);  // the rolls made last time were outside reads
+  // The rolls made last time were outside reads: evaluated again from the first of them.
+  EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 1u);
   EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 4u);  // replayed: kept
   roll_cache_remove(inputs.scope, 1);
   EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
@@ -203,22 +303,27 @@ TEST(SheetMemo, DiceReplayAndARerollRollsAnew) {
 
 TEST(SheetMemo, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
   const std::vector<std::string> pool = {
-      "x = 3",    "y = x * 2",   "x + y",      "10 kg in lb",    "sum",
-      "prev * 2", "# a note",    "",           "line1 + 1",      "d6 + 1",
-      "coin()",   "rate = 7.5%", "200 + rate", "f(a) = a ^ 2",   "f(y)",
-      "1 / 0",    "unknown + 1", "2 ^ 64",     "1/3 + 1/6",      "[1, 2; 3, 4] * [1; 1]",
-      "average",  "total",       "y = y + 1",  "today + 3 days", "h(n) = n + x",
-      "h(1)",     "x = x + 1",   "// c",       "subtotal",       "g = 1..5",
+      "x = 3",         "y = x * 2",    "x + y",        "10 kg in lb",
+      "sum",           "prev * 2",     "# a note",     "",
+      "line1 + 1",     "d6 + 1",       "coin()",       "rate = 7.5%",
+      "200 + rate",    "f(a) = a ^ 2", "f(y)",         "1 / 0",
+      "unknown + 1",   "2 ^ 64",       "1/3 + 1/6",    "[1, 2; 3, 4] * [1; 1]",
+      "average",       "total",        "y = y + 1",    "today + 3 days",
+      "h(n) = n + x",  "h(1)",         "x = x + 1",    "// c",
+      "subtotal",      "g = 1..5",     "p =",          "| 1 when x > 2",
+      "| 2 otherwise", "p * 3",        "h(n) = n * 2", "line3",
+      "line12 * 2",    "n = 4",        "h(x) + f(2)",  "count",
+      "ppi = 120",     "12 px in cm",
   };
   std::mt19937 random(30);
-  for (int sheet = 0; sheet < 12; ++sheet) {
+  for (int sheet = 0; sheet < 24; ++sheet) {
     MemoSheetInputs inputs;
     inputs.scope = "memo_random_" + std::to_string(sheet);
     DocumentMemo memo;
     std::vector<std::string> lines;
     const size_t count = 40 + random() % 80;
     for (size_t i = 0; i < count; ++i) lines.push_back(pool[random() % pool.size()]);
-    for (int edit = 0; edit < 16; ++edit) {
+    for (int edit = 0; edit < 24; ++edit) {
       const size_t at = random() % lines.size();
       switch (random() % 4) {
         case 0: lines[at] = pool[random() % pool.size()]; break;

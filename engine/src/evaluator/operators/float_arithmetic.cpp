@@ -11,7 +11,7 @@ namespace kiv {
 namespace {
 
 constexpr double kTwoTo53 = 9007199254740992.0;
-constexpr double kTwoTo32 = 4294967296.0;
+constexpr double kTwoTo32AsDouble = 4294967296.0;
 constexpr double kRealPartTolerance = 1e-12;
 
 // A sum, difference or product of two whole numbers that overflowed the double range is exact.
@@ -38,7 +38,7 @@ EvalResult negative_base_power(double a, double b) {
 EvalResult power(double a, double b) {
   if (is_integral(a) && is_integral(b) && b >= 0) {
     const double magnitude = std::pow(std::fabs(a), b);
-    if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32) {
+    if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32AsDouble) {
       KIV_TRY(mpz_class exact, check_exponent(bigint_from_double(a), static_cast<uint32_t>(b)));
       return Value::integer(std::move(exact));
     }

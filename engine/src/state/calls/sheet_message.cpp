@@ -16,6 +16,11 @@ std::vector<uint8_t> encoded_line(LineRecord&& record) {
   return out.take();
 }
 
+// The index is the record's first field, eight bytes, least significant first.
+void set_line_index(std::vector<uint8_t>& encoded, uint64_t index) {
+  for (size_t i = 0; i < 8; ++i) encoded[i] = static_cast<uint8_t>(index >> (8 * i));
+}
+
 void append(std::vector<uint8_t>& message, const std::vector<uint8_t>& bytes) {
   message.insert(message.end(), bytes.begin(), bytes.end());
 }
@@ -24,10 +29,19 @@ void append(std::vector<uint8_t>& message, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
   DocumentEvaluation& evaluation = resumed.evaluation;
-  const size_t evaluated = memo.lines.size() - resumed.kept;
-  for (size_t i = 0; i < evaluated; ++i) {
-    memo.lines[resumed.kept + i].encoded = encoded_line(std::move(evaluation.lines[i]));
+  // The lines evaluated anew have no encoding yet and their records come in order; a kept
+  // encoding may carry the index its line had before lines above were inserted or deleted.
+  size_t next = 0;
+  for (size_t i = 0; i < memo.lines.size(); ++i) {
+    std::vector<uint8_t>& encoded = memo.lines[i].encoded;
+    if (encoded.empty()) {
+      encoded = encoded_line(std::move(evaluation.lines[next++]));
+    } else {
+      set_line_index(encoded, i);
+    }
   }
+  memo.encoded = true;
+  const size_t evaluated = next;
   std::vector<uint8_t> trailing;
   if (evaluation.lines.size() > evaluated) trailing = encoded_line(std::move(evaluation.lines[evaluated]));
 

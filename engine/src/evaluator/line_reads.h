@@ -1,0 +1,67 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiv {
+
+struct Evaluator;
+
+// What one line read of its sheet's context and what it wrote to it, noted while the line is
+// evaluated so that the next evaluation of the sheet can tell whether the line would give the same
+// record again. The notes err on the side of reading more: a name that is written counts as read,
+// and a private copy of the context (a calculus point) notes into the same log.
+struct LineReads {
+  std::vector<uint64_t> names;               // read_key() of every variable, function and line entry read
+  std::vector<std::string> variables_written;  // lower-cased
+  std::vector<std::string> functions_written;  // lower-cased
+  std::optional<uint64_t> lines_from;        // the earliest line entry a block or "prev" read, 0-based
+  bool position = false;                     // read the line's own number or the number of lines above
+  bool budget_spent = false;                 // a step was refused
+  uint32_t fewest_steps = std::numeric_limits<uint32_t>::max();  // the fewest steps left at any step
+
+  void clear() {
+    names.clear();
+    variables_written.clear();
+    functions_written.clear();
+    lines_from.reset();
+    position = false;
+    budget_spent = false;
+    fewest_steps = std::numeric_limits<uint32_t>::max();
+  }
+};
+
+// The keys reads are noted under: a hash of a lower-cased name, told apart by what it names. Two
+// names may share a key; a line then only counts as reading both.
+enum class ReadKind : uint64_t { Variable = 0, Function = 0x9e3779b97f4a7c15ULL, Line = 0xc2b2ae3d27d4eb4fULL };
+
+inline uint64_t read_key(ReadKind kind, std::string_view lowered) {
+  return std::hash<std::string_view>{}(lowered) ^ static_cast<uint64_t>(kind);
+}
+inline uint64_t line_read_key(uint64_t line_index) {
+  uint64_t x = line_index + 0x9e3779b97f4a7c15ULL;  // one splitmix64 step
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return (x ^ (x >> 31)) ^ static_cast<uint64_t>(ReadKind::Line);
+}
+
+// Notes on the context's log, when it keeps one.
+void note_variable_read(const Evaluator& ev, std::string_view lowered);
+void note_function_read(const Evaluator& ev, std::string_view lowered);
+void note_variable_written(const Evaluator& ev, std::string_view lowered);
+void note_function_written(const Evaluator& ev, std::string_view lowered);
+// A line entry read by its number: the entry, and the line's own position.
+void note_line_ref(const Evaluator& ev, uint64_t line_index);
+// Entries read from `line_index` up to the line itself.
+void note_lines_from(const Evaluator& ev, uint64_t line_index);
+// Every entry above the line, and that there are no more: how many lines stand above it.
+void note_lines_to_start(const Evaluator& ev);
+void note_position(const Evaluator& ev);
+
+}  // namespace kiv
