@@ -18,12 +18,12 @@ struct Evaluator;
 // record again. The notes err on the side of reading more: a name that is written counts as read,
 // and a private copy of the context (a calculus point) notes into the same log.
 struct LineReads {
-  std::vector<uint64_t> names;               // read_key() of every variable, function and line entry read
+  std::vector<uint64_t> names;                 // read_key() of every variable, function and line entry read
   std::vector<std::string> variables_written;  // lower-cased
   std::vector<std::string> functions_written;  // lower-cased
-  std::optional<uint64_t> lines_from;        // the earliest line entry a block or "prev" read, 0-based
-  bool position = false;                     // read the line's own number or the number of lines above
-  bool budget_spent = false;                 // a step was refused
+  std::optional<uint64_t> lines_from;          // the earliest line entry a block or "prev" read, 0-based
+  bool position = false;                       // read the line's own number or the number of lines above
+  bool budget_spent = false;                   // a step was refused
   uint32_t fewest_steps = std::numeric_limits<uint32_t>::max();  // the fewest steps left at any step
 
   void clear() {
@@ -39,7 +39,11 @@ struct LineReads {
 
 // The keys reads are noted under: a hash of a lower-cased name, told apart by what it names. Two
 // names may share a key; a line then only counts as reading both.
-enum class ReadKind : uint64_t { Variable = 0, Function = 0x9e3779b97f4a7c15ULL, Line = 0xc2b2ae3d27d4eb4fULL };
+enum class ReadKind : uint64_t {
+  Variable = 0,
+  Function = 0x9e3779b97f4a7c15ULL,
+  Line = 0xc2b2ae3d27d4eb4fULL
+};
 
 inline uint64_t read_key(ReadKind kind, std::string_view lowered) {
   return std::hash<std::string_view>{}(lowered) ^ static_cast<uint64_t>(kind);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kiv/codec/boxed.h"
+
 // The records that cross between the engine and the application, each held by both sides as this
 // one type: where the engine's own data is the same (plots, activity snapshots, stream summaries,
 // piecewise statuses, unit infos) it keeps that data in these records too, and the application
@@ -280,6 +282,8 @@ struct PiecewiseStatusDto {
   }
 };
 
+// One line of an evaluated sheet; a sheet sends thousands, so the attachments few lines carry
+// are boxed.
 struct LineResultDto {
   uint64_t line_index = 0;
   std::string raw;
@@ -291,19 +295,19 @@ struct LineResultDto {
   bool is_error = false;
   std::optional<std::string> error_message;
   std::vector<HighlightSpanDto> highlights;
-  std::optional<PlotDataDto> plot;
-  std::optional<Plot3dDataDto> plot3d;
-  std::optional<SliderDataDto> slider;
-  std::optional<StepperDataDto> stepper;
-  std::optional<ToggleDataDto> toggle;
-  std::optional<ChoiceDataDto> choice;
-  std::optional<RatingDataDto> rating;
-  std::optional<ColorDataDto> color;
-  std::optional<DiceRollDataDto> dice_roll;
+  Boxed<PlotDataDto> plot;
+  Boxed<Plot3dDataDto> plot3d;
+  Boxed<SliderDataDto> slider;
+  Boxed<StepperDataDto> stepper;
+  Boxed<ToggleDataDto> toggle;
+  Boxed<ChoiceDataDto> choice;
+  Boxed<RatingDataDto> rating;
+  Boxed<ColorDataDto> color;
+  Boxed<DiceRollDataDto> dice_roll;
   std::optional<CoinFlipDataDto> coin_flip;
-  std::optional<ActivitySnapshotDto> activity;
-  std::optional<StreamSummaryDto> stream;
-  std::optional<PiecewiseStatusDto> piecewise;
+  Boxed<ActivitySnapshotDto> activity;
+  Boxed<StreamSummaryDto> stream;
+  Boxed<PiecewiseStatusDto> piecewise;
   bool skip_in_totals = false;
   bool operator==(const LineResultDto&) const = default;
   template <class R, class F>

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "kiv/codec/boxed.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_error.h"
 #include "kiv/codec/wire_reader.h"
@@ -37,42 +38,49 @@ T wire_read(WireReader& in) {
 
 template <>
 struct WireCodec<bool> {
+  static constexpr size_t kMinBytes = 1;
   static void write(WireWriter& out, bool value) { out.boolean(value); }
   static bool read(WireReader& in) { return in.boolean(); }
   static constexpr void describe(WireSignature& s) { s.token("bool"); }
 };
 template <>
 struct WireCodec<uint8_t> {
+  static constexpr size_t kMinBytes = 1;
   static void write(WireWriter& out, uint8_t value) { out.u8(value); }
   static uint8_t read(WireReader& in) { return in.u8(); }
   static constexpr void describe(WireSignature& s) { s.token("u8"); }
 };
 template <>
 struct WireCodec<int32_t> {
+  static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, int32_t value) { out.i32(value); }
   static int32_t read(WireReader& in) { return in.i32(); }
   static constexpr void describe(WireSignature& s) { s.token("i32"); }
 };
 template <>
 struct WireCodec<uint32_t> {
+  static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, uint32_t value) { out.u32(value); }
   static uint32_t read(WireReader& in) { return in.u32(); }
   static constexpr void describe(WireSignature& s) { s.token("u32"); }
 };
 template <>
 struct WireCodec<uint64_t> {
+  static constexpr size_t kMinBytes = 8;
   static void write(WireWriter& out, uint64_t value) { out.u64(value); }
   static uint64_t read(WireReader& in) { return in.u64(); }
   static constexpr void describe(WireSignature& s) { s.token("u64"); }
 };
 template <>
 struct WireCodec<double> {
+  static constexpr size_t kMinBytes = 8;
   static void write(WireWriter& out, double value) { out.f64(value); }
   static double read(WireReader& in) { return in.f64(); }
   static constexpr void describe(WireSignature& s) { s.token("f64"); }
 };
 template <>
 struct WireCodec<std::string> {
+  static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, const std::string& value) { out.text(value); }
   static std::string read(WireReader& in) { return in.text(); }
   static constexpr void describe(WireSignature& s) { s.token("text"); }
@@ -81,6 +89,7 @@ struct WireCodec<std::string> {
 // The unit: nothing on the wire.
 template <>
 struct WireCodec<std::monostate> {
+  static constexpr size_t kMinBytes = 0;
   static void write(WireWriter&, std::monostate) {}
   static std::monostate read(WireReader&) { return {}; }
   static constexpr void describe(WireSignature& s) { s.token("unit"); }
@@ -88,7 +97,7 @@ struct WireCodec<std::monostate> {
 
 template <class T>
 struct WireCodec<std::vector<T>> {
-  static constexpr size_t kReserveLimit = 4096;
+  static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, const std::vector<T>& items) {
     out.count(items.size());
     for (const T& item : items) wire_write(out, item);
@@ -97,8 +106,8 @@ struct WireCodec<std::vector<T>> {
     size_t count = in.count();
     std::vector<T> items;
     // A forged count must not reserve memory the message cannot fill: every item takes at least
-    // one byte, and past a modest size the vector grows as items actually arrive.
-    items.reserve(std::min({count, in.remaining(), kReserveLimit}));
+    // its smallest encoding.
+    items.reserve(std::min(count, in.remaining() / std::max<size_t>(WireCodec<T>::kMinBytes, 1)));
     for (size_t i = 0; i < count; ++i) items.push_back(wire_read<T>(in));
     return items;
   }
@@ -111,6 +120,7 @@ struct WireCodec<std::vector<T>> {
 
 template <class T>
 struct WireCodec<std::optional<T>> {
+  static constexpr size_t kMinBytes = 1;
   static void write(WireWriter& out, const std::optional<T>& value) {
     out.boolean(value.has_value());
     if (value) wire_write(out, *value);
@@ -124,6 +134,20 @@ struct WireCodec<std::optional<T>> {
     WireCodec<T>::describe(s);
     s.token(">");
   }
+};
+
+template <class T>
+struct WireCodec<Boxed<T>> {
+  static constexpr size_t kMinBytes = 1;
+  static void write(WireWriter& out, const Boxed<T>& value) {
+    out.boolean(value.has_value());
+    if (value) wire_write(out, *value);
+  }
+  static Boxed<T> read(WireReader& in) {
+    if (!in.boolean()) return std::nullopt;
+    return wire_read<T>(in);
+  }
+  static constexpr void describe(WireSignature& s) { WireCodec<std::optional<T>>::describe(s); }
 };
 
 // An enumeration whose variants are the indices 0 to `kVariants` - 1.
@@ -145,6 +169,7 @@ requires std::is_enum_v<E> && requires {
   WireEnum<E>::kVariants;
 }
 struct WireCodec<E> {
+  static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, E value) { out.i32(static_cast<int32_t>(value)); }
   static E read(WireReader& in) {
     int32_t index = in.i32();
@@ -167,6 +192,14 @@ concept WireRecord = requires(R& record) {
 
 template <WireRecord R>
 struct WireCodec<R> {
+  // The fields' smallest encodings added up.
+  static constexpr size_t kMinBytes = [] {
+    size_t bytes = 0;
+    R record{};
+    R::fields(record,
+              [&bytes](auto& field) { bytes += WireCodec<std::remove_cvref_t<decltype(field)>>::kMinBytes; });
+    return bytes;
+  }();
   static void write(WireWriter& out, const R& record) {
     R::fields(record, [&out](const auto& field) { wire_write(out, field); });
   }

@@ -35,7 +35,7 @@ SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, 
   row.isActive = isActive;
   row.scopeId = scopeId;
   row.attachment = attachedView(line);
-  row.piecewise = line.piecewise;
+  row.piecewise = line.piecewise.optional();
   return row;
 }
 

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextOption>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -39,6 +40,11 @@ void EditorTextField::showDocument(QTextDocument* document) {
   setDocument(document);
   document->setDefaultFont(font());
   document->setDocumentMargin(0);
+  // A sheet reads left to right (see WorkspacePane). Stated on the document, the direction also
+  // spares every relayout after an edit a scan of each block below it for its first strong letter.
+  QTextOption option = document->defaultTextOption();
+  option.setTextDirection(Qt::LeftToRight);
+  document->setDefaultTextOption(option);
   document->setUndoRedoEnabled(false);
   m_contentsConnection =
       connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
