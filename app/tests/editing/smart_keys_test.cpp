@@ -88,6 +88,21 @@ class SmartKeysTest : public QObject {
     QTest::newRow("backspace between quotes") << "x \"|\""
                                               << "\b"
                                               << "x |";
+    QTest::newRow("a pair on a later line") << "1\n2 |\n3"
+                                            << "("
+                                            << "1\n2 (|)\n3";
+    QTest::newRow("overtype on a later line") << "x\n(1|)"
+                                              << ")"
+                                              << "x\n(1)|";
+    QTest::newRow("backspace an empty pair on a later line") << "1\n(|)"
+                                                             << "\b"
+                                                             << "1\n|";
+    QTest::newRow("backspace at a line start joins the lines") << "(\n|)"
+                                                               << "\b"
+                                                               << "(|)";
+    QTest::newRow("a selection across lines wrapped") << "a [1\n2] b"
+                                                      << "("
+                                                      << "a ([1\n2]) b";
     QTest::newRow("typing a call") << "|"
                                    << "sqrt(2)"
                                    << "sqrt(2)|";

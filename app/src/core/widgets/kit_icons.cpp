@@ -18,8 +18,9 @@ QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
   return QIcon(pixmap);
 }
 
+// Each icon is drawn once and shared: a results column asks for one per row on every paint.
 QIcon checkCircleOutlineIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawEllipse(QRectF(4, 4, 40, 40));
     QPainterPath tick;
     tick.moveTo(15, 24.5);
@@ -27,10 +28,11 @@ QIcon checkCircleOutlineIcon() {
     tick.lineTo(33, 18);
     painter.drawPath(tick);
   });
+  return icon;
 }
 
 QIcon copyIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRoundedRect(QRectF(16, 16, 26, 26), 4, 4);
     QPainterPath back;
     back.moveTo(32, 10);
@@ -43,6 +45,7 @@ QIcon copyIcon() {
     back.lineTo(10, 32);
     painter.drawPath(back);
   });
+  return icon;
 }
 
 QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio) {

@@ -12,7 +12,7 @@ template <class T>
 class Boxed {
  public:
   constexpr Boxed() = default;
-  constexpr Boxed(std::nullopt_t) {}  // NOLINT: as an optional
+  constexpr Boxed(std::nullopt_t) {}                   // NOLINT: as an optional
   Boxed(T value) : value_(new T(std::move(value))) {}  // NOLINT: as an optional
   Boxed(std::optional<T> value) : value_(value ? new T(std::move(*value)) : nullptr) {}  // NOLINT
   Boxed(const Boxed& other) : value_(other.value_ ? new T(*other.value_) : nullptr) {}

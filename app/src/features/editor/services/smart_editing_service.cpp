@@ -92,12 +92,17 @@ std::optional<TextEdit> trySmartBackspace(const QString& text, const TextSelecti
   return std::nullopt;
 }
 
+bool mayHandle(const QKeyEvent& event) {
+  if (event.type() != QEvent::KeyPress || event.isAutoRepeat()) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (!autoPairEnabled.load()) return false;
+  const SmartKeyPress press{event.text(), event.key()};
+  return event.key() == Qt::Key_Backspace || closingCharOf(press) || pairOf(press);
+}
+
 std::optional<TextEdit> handleSmartKey(const QKeyEvent& event, const QString& text,
                                        const TextSelection& selection) {
-  if (event.type() != QEvent::KeyPress || event.isAutoRepeat()) return std::nullopt;
-  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
-  if (!autoPairEnabled.load()) return std::nullopt;
-  if (!selection.isValid()) return std::nullopt;
+  if (!mayHandle(event) || !selection.isValid()) return std::nullopt;
   const SmartKeyPress press{event.text(), event.key()};
   if (auto edit = tryOvertype(press, text, selection)) return edit;
   if (auto edit = tryAutoPair(press, text, selection)) return edit;

@@ -41,6 +41,9 @@ extern std::atomic<bool> autoPairEnabled;
 // to the field's ordinary input (also for repeats, key releases and Ctrl, Alt or Meta held).
 std::optional<TextEdit> handleSmartKey(const QKeyEvent& event, const QString& text,
                                        const TextSelection& selection);
+// False when handleSmartKey surely answers none for the key, whatever the text: a long sheet's
+// text is then not gathered for it.
+bool mayHandle(const QKeyEvent& event);
 
 std::optional<TextEdit> tryOvertype(const SmartKeyPress& press, const QString& text,
                                     const TextSelection& selection);
