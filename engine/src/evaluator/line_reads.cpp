@@ -5,28 +5,28 @@
 namespace kiv {
 
 void note_variable_read(const Evaluator& ev, std::string_view lowered) {
-  if (ev.reads) ev.reads->names.push_back(read_key(ReadKind::Variable, lowered));
+  if (ev.reads) ev.reads->add_name(read_key(ReadKind::Variable, lowered));
 }
 
 void note_function_read(const Evaluator& ev, std::string_view lowered) {
-  if (ev.reads) ev.reads->names.push_back(read_key(ReadKind::Function, lowered));
+  if (ev.reads) ev.reads->add_name(read_key(ReadKind::Function, lowered));
 }
 
 void note_variable_written(const Evaluator& ev, std::string_view lowered) {
   if (!ev.reads) return;
-  ev.reads->names.push_back(read_key(ReadKind::Variable, lowered));
-  ev.reads->variables_written.emplace_back(lowered);
+  ev.reads->add_name(read_key(ReadKind::Variable, lowered));
+  ev.reads->add_variable_written(lowered);
 }
 
 void note_function_written(const Evaluator& ev, std::string_view lowered) {
   if (!ev.reads) return;
-  ev.reads->names.push_back(read_key(ReadKind::Function, lowered));
-  ev.reads->functions_written.emplace_back(lowered);
+  ev.reads->add_name(read_key(ReadKind::Function, lowered));
+  ev.reads->add_function_written(lowered);
 }
 
 void note_line_ref(const Evaluator& ev, uint64_t line_index) {
   if (!ev.reads) return;
-  ev.reads->names.push_back(line_read_key(line_index));
+  ev.reads->add_name(line_read_key(line_index));
   ev.reads->position = true;
 }
 

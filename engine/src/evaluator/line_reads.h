@@ -26,15 +26,48 @@ struct LineReads {
   bool budget_spent = false;                   // a step was refused
   uint32_t fewest_steps = std::numeric_limits<uint32_t>::max();  // the fewest steps left at any step
 
+  // A line that loops (an integral, a sum over a user function) reads the same few names many
+  // times: the lists are kept free of repeats once they grow.
+  void add_name(uint64_t key) {
+    names.push_back(key);
+    if (names.size() >= names_compacted_at) names_compacted_at = compacted(names);
+  }
+  void add_variable_written(std::string_view name) {
+    variables_written.emplace_back(name);
+    if (variables_written.size() >= variables_compacted_at)
+      variables_compacted_at = compacted(variables_written);
+  }
+  void add_function_written(std::string_view name) {
+    functions_written.emplace_back(name);
+    if (functions_written.size() >= functions_compacted_at)
+      functions_compacted_at = compacted(functions_written);
+  }
+
   void clear() {
     names.clear();
     variables_written.clear();
     functions_written.clear();
+    names_compacted_at = kCompactFrom;
+    variables_compacted_at = kCompactFrom;
+    functions_compacted_at = kCompactFrom;
     lines_from.reset();
     position = false;
     budget_spent = false;
     fewest_steps = std::numeric_limits<uint32_t>::max();
   }
+
+ private:
+  static constexpr size_t kCompactFrom = 64;
+  // Sorts and drops repeats; the next compaction comes once the list has doubled.
+  template <class T>
+  static size_t compacted(std::vector<T>& items) {
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return std::max(kCompactFrom, 2 * items.size());
+  }
+  size_t names_compacted_at = kCompactFrom;
+  size_t variables_compacted_at = kCompactFrom;
+  size_t functions_compacted_at = kCompactFrom;
 };
 
 // The keys reads are noted under: a hash of a lower-cased name, told apart by what it names. Two

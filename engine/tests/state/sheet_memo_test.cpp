@@ -216,6 +216,18 @@ TEST(SheetMemo, KeptLinesDrawOnTheSameStepBudget) {
   }
 }
 
+// A line that evaluates a user function at many points notes each name it reads once, and an
+// edit of a name the function reads evaluates it again.
+TEST(SheetMemo, ALoopingLineNotesEachNameOnce) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  std::string text = "a = 2\nf(t) = t^2 + a\nintegral(f, 0, 1)\nintegral(x^2 + a, 0, 1)\n1 + 1";
+  evaluated_as_whole_sheet(text, inputs, memo);
+  EXPECT_LT(memo.reads.size(), 64u);
+  text = replaced_line(text, 0, "a = 3");
+  EXPECT_EQ(evaluated_as_whole_sheet(text, inputs, memo), 4u);
+}
+
 // What the checkpoints hold is counted as they are taken, so the caps on the memo's memory hold
 // within one evaluation.
 TEST(SheetMemo, CheckpointsCountTheValuesTheyHold) {
