@@ -24,14 +24,17 @@ test: build
 # LeakSanitizer (a separate Debug build of the engine only; about 30 CPU-minutes cold).
 ASAN_BUILD_DIR ?= build-asan
 SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# As under ctest, the tests never reach the network: the rate service is pointed at a closed port.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  KIV_RATES_ADDRESS=https://127.0.0.1:9/offline
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_APP=OFF -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
-	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target kiv_core kiv_bridge_tests kiv_evaluator_tests
+	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target kiv_core kiv_bridge_tests kiv_evaluator_tests kiv_state_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_bridge_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_evaluator_tests
+	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_state_tests
 
 # Formatting of the C++ sources (clang-format 14, as pinned in the set-up).
 format-check: setup
