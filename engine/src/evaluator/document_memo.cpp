@@ -251,6 +251,19 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
+// Binds each name as a kept line left it, or unbinds it.
+template <class Bindings, class Writes, class Settled>
+void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
+  for (const auto& [name, value] : writes) {
+    if (value) {
+      bindings.insert_or_assign(name, *value);
+    } else {
+      bindings.erase(name);
+    }
+    settled(name);
+  }
+}
+
 // One evaluation that goes on from a memo (or from nothing): each line either keeps the memo's
 // record and writes again what it wrote, or is evaluated with its reads noted.
 class ResumingPass {
@@ -324,22 +337,10 @@ class ResumingPass {
   void keep(size_t i, size_t j) {
     MemoLine& line = old_.lines[j];
     if (line.writes) {
-      for (const auto& [name, value] : line.writes->variables) {
-        if (value) {
-          ev_.variables.insert_or_assign(name, *value);
-        } else {
-          ev_.variables.erase(name);
-        }
-        changed_.settled_variable(name);
-      }
-      for (const auto& [name, function] : line.writes->functions) {
-        if (function) {
-          ev_.functions.insert_or_assign(name, *function);
-        } else {
-          ev_.functions.erase(name);
-        }
-        changed_.settled_function(name);
-      }
+      write_again(ev_.variables, line.writes->variables,
+                  [this](const std::string& name) { changed_.settled_variable(name); });
+      write_again(ev_.functions, line.writes->functions,
+                  [this](const std::string& name) { changed_.settled_function(name); });
     }
     ev_.piecewise_name = line.writes ? line.writes->piecewise_name : std::nullopt;
     ev_.piecewise_matched = line.writes && line.writes->piecewise_matched;
