@@ -324,6 +324,9 @@ class ResumingPass {
     return !changed_.any_of(old_.reads.data() + line.reads_begin, line.reads_count);
   }
 
+  // Some line from `i` on has a line of the memo that it may keep.
+  bool keeps_remain(size_t i) const { return i < alignment_.prefix || alignment_.suffix > 0; }
+
   // The multi-line definition open before the memo's line `j` is the one open now. Before the
   // first line the pass holds, the context is the checkpoint's, taken before that very line.
   bool same_definition_open(size_t j) const {
@@ -384,9 +387,12 @@ class ResumingPass {
     line.writes = writes_of(log_, ev_, tally);
     line.value_bytes = tally.bytes();
 
-    if (j) changed_.writes_of(old_.lines[*j]);
-    changed_.writes_of(line);
-    changed_.line(i);
+    // With no line of the memo left to keep below, what changed no longer matters.
+    if (i + 1 < pieces_.size() && keeps_remain(i + 1)) {
+      if (j) changed_.writes_of(old_.lines[*j]);
+      changed_.writes_of(line);
+      changed_.line(i);
+    }
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));

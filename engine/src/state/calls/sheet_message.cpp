@@ -10,9 +10,12 @@
 namespace kiv {
 namespace {
 
+// About what a plain line takes (its texts and one span a token): one allocation in most cases
+// rather than one each time the buffer doubles.
 std::vector<uint8_t> encoded_line(LineRecord&& record) {
-  wire::WireWriter out;
-  wire::wire_write(out, line_result_to_dto(std::move(record)));
+  wire::LineResultDto line = line_result_to_dto(std::move(record));
+  wire::WireWriter out(64 + line.raw.size() + line.result.size() + 32 * line.highlights.size());
+  wire::wire_write(out, line);
   return out.take();
 }
 
