@@ -298,6 +298,29 @@ TEST(SheetMemo, LinesThatReadTheClockOrDrawAreEvaluatedAgain) {
   });
 }
 
+// A saved constant that reads the clock is read anew by every evaluation, also of an unchanged sheet.
+TEST(SheetMemo, ASavedConstantThatReadsTheClockIsReadAgain) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  inputs.saved = {CustomFunction{"started", {}, "today", std::nullopt, true}};
+  const std::string text = "started\n1 + 1";
+  auto day_of = [&](int64_t unix_seconds) {
+    return run_with_large_stack([&] {
+      ResumedEvaluation resumed = evaluate_document_resuming(
+          inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope, memo,
+          fixed_clock(ClockReading{unix_seconds, 0, 0}), fixed_zone(0));
+      const size_t kept = resumed.kept;
+      const std::vector<uint8_t> message = sheet_result_message(std::move(resumed), memo);
+      wire::WireReader reader(message.data(), message.size());
+      reader.u8();
+      EXPECT_EQ(kept, 0u);
+      return wire::wire_read<wire::DocumentEvaluationResultDto>(reader).lines.at(0).result;
+    });
+  };
+  const std::string first = day_of(1710498600);
+  EXPECT_NE(day_of(1710498600 + 3 * 86400), first);
+}
+
 TEST(SheetMemo, DiceReplayAndARerollRollsAnew) {
   DocumentMemo memo;
   MemoSheetInputs inputs;
