@@ -96,7 +96,11 @@ class ChangedReads {
  public:
   void variable(const std::string& name) { add(variables_, name, ReadKind::Variable); }
   void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
-  void line(uint64_t index) { ++keys_[line_read_key(index)]; }
+  void line(size_t index) {
+    if (index >= lines_.size()) lines_.resize(index + 1);
+    lines_[index] = true;
+    any_line_ = true;
+  }
   // Written again as the memo's line wrote it: the same binding as at the same point before.
   void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
   void settled_function(const std::string& name) { remove(functions_, name, ReadKind::Function); }
@@ -109,9 +113,15 @@ class ChangedReads {
   }
 
   bool any_of(const uint64_t* keys, size_t count) const {
-    if (keys_.empty()) return false;
+    if (keys_.empty() && !any_line_) return false;
     for (size_t i = 0; i < count; ++i) {
-      if (keys_.contains(keys[i])) return true;
+      const uint64_t key = keys[i];
+      if (key & kLineReadBit) {
+        const uint64_t index = key & ~kLineReadBit;
+        if (index < lines_.size() && lines_[index]) return true;
+      } else if (keys_.contains(key)) {
+        return true;
+      }
     }
     return false;
   }
@@ -129,7 +139,9 @@ class ChangedReads {
 
   Names variables_;
   Names functions_;
-  std::unordered_map<uint64_t, uint32_t> keys_;  // two names may share a key: counted
+  std::unordered_map<uint64_t, uint32_t> keys_;  // of names; two names may share a key: counted
+  std::vector<bool> lines_;                      // by the line's index
+  bool any_line_ = false;
 };
 
 size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
@@ -468,6 +480,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
 
   ResumedEvaluation resumed;
   DocumentEvaluation& result = resumed.evaluation;
+  // The changed lines are evaluated for sure (all of them in a fresh pass); those that read them
+  // come on top.
+  result.lines.reserve(alignment.new_region_end() - std::max(alignment.prefix, resume) + 1);
   bool complete = false;
   {
     ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen);

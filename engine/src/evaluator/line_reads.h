@@ -70,22 +70,17 @@ struct LineReads {
   size_t functions_compacted_at = kCompactFrom;
 };
 
-// The keys reads are noted under: a hash of a lower-cased name, told apart by what it names. Two
-// names may share a key; a line then only counts as reading both.
-enum class ReadKind : uint64_t {
-  Variable = 0,
-  Function = 0x9e3779b97f4a7c15ULL,
-  Line = 0xc2b2ae3d27d4eb4fULL
-};
+// The keys reads are noted under: a line entry by its index with the top bit set, a name by a hash
+// of its lower-cased text (told apart by what it names) with the top bit clear. Two names may share
+// a key; a line then only counts as reading both.
+inline constexpr uint64_t kLineReadBit = uint64_t{1} << 63;
+enum class ReadKind : uint64_t { Variable = 0, Function = 0x1e3779b97f4a7c15ULL };
 
 inline uint64_t read_key(ReadKind kind, std::string_view lowered) {
-  return std::hash<std::string_view>{}(lowered) ^ static_cast<uint64_t>(kind);
+  return (std::hash<std::string_view>{}(lowered) ^ static_cast<uint64_t>(kind)) & ~kLineReadBit;
 }
 inline uint64_t line_read_key(uint64_t line_index) {
-  uint64_t x = line_index + 0x9e3779b97f4a7c15ULL;  // one splitmix64 step
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return (x ^ (x >> 31)) ^ static_cast<uint64_t>(ReadKind::Line);
+  return line_index | kLineReadBit;
 }
 
 // Notes on the context's log, when it keeps one.
