@@ -106,6 +106,11 @@ class AutocompleteServiceTest : public QObject {
     AutocompleteService service(emptySources());
     QCOMPARE(labelsFor(service, "tip", "tip(bill, pct) = bill * pct / 100\n1"),
              QStringList{"tip(bill, pct)"});
+    // Only lines of the shape "name(parameters) = body" (or ":") define one, wherever they stand.
+    const QString sheet = QStringLiteral(
+        "1 + 1\n  tipb(a): a * 2\n# tipc(x) = 1\ntipd = 5\ntipe(x) == 3\ntipf (a) = a\r\n"
+        "x = tipg(2)\n(tiph(x)) = 1\ntipi(x) = 1 // note");
+    QCOMPARE(labelsFor(service, "tip", sheet), (QStringList{"tipb(a)", "tipf(a)", "tipi(x)"}));
   }
 
   void unitsAreFetchedOnceAndAFailureIsTriedAgain() {
