@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -86,6 +87,28 @@ class StatusBarTest : public QObject {
     QCOMPARE(m_harness->c().activeLine(), 2);
     QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 of 5"));
     Q_UNUSED(bar);
+  }
+
+  // A new result that changes nothing the bar shows leaves its widgets; one that does makes them again.
+  void theBarIsMadeAgainOnlyWhenWhatItShowsChanges() {
+    m_harness->startWithSheets({"1\n2\nfoo\nbar\n5"});
+    m_harness->advance(1000);
+    make();
+    const QPointer<TelemetryChip> lines = chip("footer_lines");
+    QVERIFY(lines);
+    emit m_harness->c().metricsChanged();
+    emit m_harness->c().aggregatesChanged();
+    settleFooter();
+    QCOMPARE(chip("footer_lines"), lines.data());
+    chip("footer_errors")->click();
+    settleFooter();
+    QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 of 5"));
+    QVERIFY(chip("footer_lines") != lines.data());
+    // A theme change rebuilds even though no figure changed.
+    const QPointer<TelemetryChip> before = chip("footer_lines");
+    m_settings->theme.cycleNextTheme();
+    settleFooter();
+    QVERIFY(chip("footer_lines") != before.data());
   }
 
   void advancedModeShowsTheEngineFigures() {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -98,32 +99,38 @@ EditorStatusBar::~EditorStatusBar() = default;
 
 void EditorStatusBar::watchSources() {
   // One listener on every source; a burst of changes rebuilds once.
-  auto queue = [this] {
-    if (m_rebuildQueued) return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          m_rebuildQueued = false;
-          rebuild();
-        },
-        Qt::QueuedConnection);
+  // A new result or caret place may leave everything the bar shows as it is; a change of the
+  // sheets, the theme or the preferences may change the trailing controls too, so it always rebuilds.
+  auto queue = [this](bool always) {
+    return [this, always] {
+      m_rebuildAlways = m_rebuildAlways || always;
+      if (m_rebuildQueued) return;
+      m_rebuildQueued = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_rebuildQueued = false;
+            rebuild();
+          },
+          Qt::QueuedConnection);
+    };
   };
   DocumentController* c = &m_controller;
-  connect(c, &DocumentController::metricsChanged, this, queue);
-  connect(c, &DocumentController::aggregatesChanged, this, queue);
-  connect(c, &DocumentController::activeLineChanged, this, queue);
-  connect(c, &DocumentController::engineErrorChanged, this, queue);
-  connect(c, &DocumentController::changed, this, queue);
-  if (m_services.theme) connect(m_services.theme, &ThemeController::changed, this, queue);
-  if (m_services.settings) connect(m_services.settings, &SettingsController::changed, this, queue);
-  if (m_services.uiPrefs) connect(m_services.uiPrefs, &UiPrefs::changed, this, queue);
+  connect(c, &DocumentController::metricsChanged, this, queue(false));
+  connect(c, &DocumentController::aggregatesChanged, this, queue(false));
+  connect(c, &DocumentController::activeLineChanged, this, queue(false));
+  connect(c, &DocumentController::engineErrorChanged, this, queue(false));
+  connect(c, &DocumentController::changed, this, queue(true));
+  if (m_services.theme) connect(m_services.theme, &ThemeController::changed, this, queue(true));
+  if (m_services.settings) connect(m_services.settings, &SettingsController::changed, this, queue(true));
+  if (m_services.uiPrefs) connect(m_services.uiPrefs, &UiPrefs::changed, this, queue(true));
 }
 
 void EditorStatusBar::showEvent(QShowEvent* event) {
   // The window's width decides the compact form.
   if (window() != this) window()->installEventFilter(this);
   QWidget::showEvent(event);
+  m_rebuildAlways = true;
   rebuild();
 }
 
@@ -179,8 +186,12 @@ void EditorStatusBar::refreshFx() {
   });
 }
 
+// Typing brings a new result with every evaluation; the bar's widgets are made again only when
+// something it shows changed.
 void EditorStatusBar::rebuild() {
-  m_footer->setInputs(footerInputs());
+  TelemetryFooterInputs inputs = footerInputs();
+  if (!std::exchange(m_rebuildAlways, false) && showsTheSame(inputs, m_footer->inputs())) return;
+  m_footer->setInputs(std::move(inputs));
 }
 
 TelemetryFooterInputs EditorStatusBar::footerInputs() const {

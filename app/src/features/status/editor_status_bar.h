@@ -104,6 +104,7 @@ class EditorStatusBar : public QWidget {
   QTimer m_pollTimer;
   std::vector<std::unique_ptr<SingleShotTimer>> m_refreshTimers;
   bool m_rebuildQueued = false;
+  bool m_rebuildAlways = true;  // the next rebuild makes the bar's widgets again whatever it shows
 };
 
 }  // namespace kiv

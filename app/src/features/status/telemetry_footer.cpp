@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <tuple>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -293,6 +294,19 @@ TelemetryFooterBar::TelemetryFooterBar(QWidget* parent) : QWidget(parent) {
   m_leftScroller->viewport()->installEventFilter(this);
   row->addWidget(m_leftScroller, 1);
   rebuild();
+}
+
+bool showsTheSame(const TelemetryFooterInputs& a, const TelemetryFooterInputs& b) {
+  auto shown = [](const TelemetryFooterInputs& in) {
+    return std::tie(in.totalLines, in.calculatedLines, in.errorLines, in.activeLine, in.fontSize, in.fxLabel,
+                    in.fxTooltip, in.isFxFresh, in.isRefreshingFx, in.themeName, in.exactMode,
+                    in.factorDomain, in.advanced, in.compact, in.engineError);
+  };
+  auto advanced = [](const TelemetryFooterInputs& in) {
+    return std::tie(in.evalMicros, in.memoryBytes, in.sum, in.avg, in.numericCount, in.tabLabel,
+                    in.activeFunctionsCount);
+  };
+  return shown(a) == shown(b) && (!a.advanced || advanced(a) == advanced(b));
 }
 
 void TelemetryFooterBar::setInputs(TelemetryFooterInputs inputs) {

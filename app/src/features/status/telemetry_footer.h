@@ -52,6 +52,11 @@ struct TelemetryFooterInputs {
   std::function<void(const QString&)> onFactorDomainChanged;
 };
 
+// The two inputs make the same bar: every figure and text it shows is the same (the engine figures,
+// the sum and average, the tab and the function count count only in the advanced bar). The
+// callbacks are not compared.
+bool showsTheSame(const TelemetryFooterInputs& a, const TelemetryFooterInputs& b);
+
 // One read-out of the footer: an optional icon, a label followed by ": " and a value.
 class TelemetryChip : public QWidget {
   Q_OBJECT
