@@ -21,12 +21,14 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Checkpoints are taken at least this many lines apart, and at most about this many in a sheet...
-constexpr size_t kMemoCheckpointSpacing = 16;
-constexpr size_t kMemoCheckpointsPerSheet = 128;
+// Checkpoints are taken at least this many lines apart, and at most about this many in a sheet
+// (the lines between a checkpoint and an edit below it are kept, writing again what they wrote,
+// which costs far less than a checkpoint copying the whole context)...
+constexpr size_t kMemoCheckpointSpacing = 256;
+constexpr size_t kMemoCheckpointsPerSheet = 32;
 // ...after at least this many times as long evaluating lines as the last checkpoint took to take,
 // so that they cost a small share of an evaluation whatever the context holds...
-constexpr int64_t kMemoCheckpointCostShare = 8;
+constexpr int64_t kMemoCheckpointCostShare = 32;
 // ...and while what they hold stays within this many bytes.
 constexpr size_t kMemoCheckpointBytes = size_t{64} << 20;
 // The values of a sheet's lines are kept between evaluations up to this many bytes; a sheet of
