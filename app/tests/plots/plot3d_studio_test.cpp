@@ -228,7 +228,10 @@ class Plot3dStudioTest : public QObject {
              qPrintable(full.name()));
     const QColor half = markerColour(0.5);
     QVERIFY(std::abs(half.green() - full.green()) > 20);
-    QCOMPARE(markerColour(0), markerColour(0));
+    // Fully faded, the read-out leaves the picture as it is without one.
+    const QColor faded = markerColour(0);
+    view.hoverPosition.reset();
+    QCOMPARE(faded, markerColour(1));
   }
 
   void movingPaintsDraftsAndRestingPaintsInFull() {

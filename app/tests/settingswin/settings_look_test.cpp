@@ -182,6 +182,16 @@ class SettingsLookTest : public QObject {
     QVERIFY(qAbs(s.toggle.knobPosition() - turning) < 1e-9);
     s.step(ToggleSwitch::slideMs);
     QCOMPARE(s.toggle.knobPosition(), 1.0);
+    // A state set from code (a reset, an import) slides from where the knob stands too.
+    s.toggle.setChecked(false);
+    QVERIFY(s.toggle.isSliding());
+    QCOMPARE(s.toggle.knobPosition(), 1.0);
+    s.step(ToggleSwitch::slideMs / 2);
+    QVERIFY(s.toggle.knobPosition() > 0.0 && s.toggle.knobPosition() < 0.5);
+    s.step(ToggleSwitch::slideMs);
+    s.toggle.setChecked(true);
+    s.step(ToggleSwitch::slideMs);
+    QCOMPARE(s.toggle.knobPosition(), 1.0);
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&s.toggle);
     QVERIFY(accessible);

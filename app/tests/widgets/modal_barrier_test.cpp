@@ -19,6 +19,17 @@ ModalBarrierOptions sized(QSize size) {
 }
 
 // A dialog that fills its own panel, as the function studio's windows do.
+// Counts the Esc presses that reach the field.
+class EscapeCounter : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      ++presses;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 class FieldDialog : public ModalBarrier {
  public:
   explicit FieldDialog(ModalBarrierOptions options) : ModalBarrier(options), field(new QLineEdit(panel())) {}
@@ -69,11 +80,14 @@ class ModalBarrierTest : public QObject {
       auto* dialog = new FieldDialog(options);
       QVERIFY(dialog->open(&window));
       QSignalSpy closed(dialog, &ModalBarrier::closed);
+      EscapeCounter counter;
+      dialog->field->installEventFilter(&counter);
       dialog->field->setFocus();
       QTest::keyClick(dialog->field, Qt::Key_Escape);
-      // Without the early shortcut the field passes Esc on and the barrier still closes; with it
-      // the field never sees the key.
+      // Without the early shortcut the field sees Esc and passes it on, and the barrier still
+      // closes; with it the field never sees the key.
       QCOMPARE(closed.count(), 1);
+      QCOMPARE(counter.presses, beforeFields ? 0 : 1);
     }
   }
 

@@ -78,11 +78,22 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string_view t
   return true;
 }
 
-LineRecord trailing_blank_record(uint64_t line_index) {
-  LineRecord record;
-  record.line_index = line_index;
-  record.is_blank = true;
-  return record;
+void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
+                     DocumentEvaluation& result) {
+  // A rough measure of what the engine holds for a sheet: its text and this much a line.
+  constexpr uint64_t kBytesPerLineEstimate = 128;
+  if (text.ends_with('\n')) {
+    LineRecord trailing;
+    trailing.line_index = lines;
+    trailing.is_blank = true;
+    result.lines.push_back(std::move(trailing));
+    ++result.metrics.blank_lines;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  result.metrics.eval_micros =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+  result.metrics.total_lines = lines + (text.ends_with('\n') ? 1 : 0);
+  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
 }
 
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
@@ -97,11 +108,6 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   std::sort(variables.begin(), variables.end(),
             [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
   return variables;
-}
-
-uint64_t elapsed_micros(std::chrono::steady_clock::time_point start) {
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
@@ -141,17 +147,10 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     count_line(line_count_of(record), result.metrics);
     result.lines.push_back(std::move(record));
   }
-  if (text.ends_with('\n')) {
-    result.lines.push_back(trailing_blank_record(pieces.size()));
-    ++result.metrics.blank_lines;
-  }
-  result.metrics.eval_micros = elapsed_micros(start);
-
+  finish_document(text, result.lines.size(), start, result);
   // A superseded evaluation's records are dropped: its variables are not formatted (a large
   // matrix takes long to show).
   if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
-  result.metrics.total_lines = result.lines.size();
-  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
   return result;
 }
 

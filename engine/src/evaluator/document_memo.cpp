@@ -212,25 +212,29 @@ void keep_checkpoints_until(DocumentMemo& memo, size_t line) {
   for (const ContextCheckpoint& checkpoint : memo.checkpoints) memo.checkpoint_bytes += checkpoint.bytes;
 }
 
-void finish_metrics(const DocumentMemo& memo, std::string_view text, DocumentEvaluation& result) {
+// The counters of the whole sheet, from the memo's lines.
+void finish_result(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
+                   DocumentEvaluation& result) {
   for (const MemoLine& line : memo.lines) count_line(line.count, result.metrics);
-  if (text.ends_with('\n')) ++result.metrics.blank_lines;
+  finish_document(text, memo.lines.size(), start, result);
 }
 
 // Every line's record is the memo's: only the trailing blank record may be new.
-ResumedEvaluation kept_whole(DocumentMemo& memo, std::string_view text, SteadyClock::time_point start) {
+ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start) {
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
-  resumed.reused = memo.lines.size();
-  DocumentEvaluation& result = resumed.evaluation;
-  if (text.ends_with('\n')) result.lines.push_back(trailing_blank_record(memo.lines.size()));
-  memo.trailing_feed = text.ends_with('\n');
-  finish_metrics(memo, text, result);
-  result.metrics.eval_micros = elapsed_micros(start);
-  result.variables = memo.variables;
-  result.metrics.total_lines = memo.lines.size() + result.lines.size();
-  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
+  resumed.evaluation.variables = memo.variables;
+  finish_result(memo, text, start, resumed.evaluation);
   return resumed;
+}
+
+// Moves a memo line to the memo being made, with its read keys.
+void hand_on(MemoLine&& line, const std::vector<uint64_t>& reads, DocumentMemo& to) {
+  const auto first = reads.begin() + line.reads_begin;
+  line.reads_begin = static_cast<uint32_t>(to.reads.size());
+  to.reads.insert(to.reads.end(), first, first + line.reads_count);
+  to.value_bytes += line.value_bytes;
+  to.lines.push_back(std::move(line));
 }
 
 // The writes of a line just evaluated, read from its log and the context after it.
@@ -314,7 +318,6 @@ class ResumingPass {
       const std::optional<size_t> j = alignment_.counterpart(i);
       if (j && keeps_record(i, *j)) {
         keep(i, *j);
-        ++resumed.reused;
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
@@ -366,11 +369,7 @@ class ResumingPass {
     LineEntry& entry = old_.entries[j];
     entry.line_number = i + 1;
     ev_.lines.push_back(std::move(entry));
-    const auto reads = old_.reads.begin() + line.reads_begin;
-    line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
-    memo_.reads.insert(memo_.reads.end(), reads, reads + line.reads_count);
-    memo_.value_bytes += line.value_bytes;
-    memo_.lines.push_back(std::move(line));
+    hand_on(std::move(line), old_.reads, memo_);
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
   }
 
@@ -462,14 +461,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     ev.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
     memo.lines.reserve(pieces.size());
-    for (size_t i = 0; i < resume; ++i) {
-      MemoLine& line = previous.lines[i];
-      const auto reads = previous.reads.begin() + line.reads_begin;
-      line.reads_begin = static_cast<uint32_t>(memo.reads.size());
-      memo.reads.insert(memo.reads.end(), reads, reads + line.reads_count);
-      memo.value_bytes += line.value_bytes;
-      memo.lines.push_back(std::move(line));
-    }
+    for (size_t i = 0; i < resume; ++i) hand_on(std::move(previous.lines[i]), previous.reads, memo);
   } else {
     memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
@@ -489,24 +481,18 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   {
     ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen);
     complete = pass.run(resume, result, resumed);
-    resumed.reused += resume;
   }
   if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
   }
-  if (text.ends_with('\n')) result.lines.push_back(trailing_blank_record(pieces.size()));
-  finish_metrics(memo, text, result);
-  result.metrics.eval_micros = elapsed_micros(start);
-  result.metrics.total_lines = pieces.size() + (text.ends_with('\n') ? 1 : 0);
-  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
+  finish_result(memo, text, start, result);
 
   memo.settings = settings;
   memo.saved_functions = saved_functions;
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
-  memo.trailing_feed = text.ends_with('\n');
   memo.entries = std::move(ev.lines);
   memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.

@@ -71,7 +71,6 @@ struct DocumentMemo {
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
   uint64_t rolls_generation = 0;
-  bool trailing_feed = false;
   std::vector<LineEntry> entries;              // one per line, texts included
   std::vector<MemoLine> lines;                 // one per line
   std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
@@ -86,8 +85,7 @@ struct ResumedEvaluation {
   // The records of the lines evaluated anew, in order, then the trailing blank record; the
   // variables and the counters of the whole sheet.
   DocumentEvaluation evaluation;
-  size_t kept = 0;    // the leading lines whose records are the memo's
-  size_t reused = 0;  // all lines whose records are the memo's
+  size_t kept = 0;  // the leading lines whose records are the memo's
 };
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the

@@ -94,7 +94,7 @@ bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {
 TokenKind classify_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
   const KeywordCode code = keyword_of_lowered(lowered);
   if (code != KeywordCode::None) return TokenKind::Keyword{code};
-  if (t.units.contains(lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
+  if (find_unit_lowered(t.units, lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
   return TokenKind::Identifier{word};
 }
 

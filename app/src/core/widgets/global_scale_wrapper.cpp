@@ -87,10 +87,10 @@ void GlobalScaleWrapper::embedInScene() {
   m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Where the child's pieces meet at fractional positions, the view shows through: in the child's
+  // Where the child's parts meet at fractional positions, the view shows through: in the child's
   // own background colour it does not show.
   m_view->setBackgroundBrush(m_child->palette().window());
-  // The child repaints itself in pieces; the view redraws just the pieces that changed.
+  // The child repaints itself region by region; the view redraws just the regions that changed.
   m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);

@@ -43,25 +43,25 @@ bool ToggleSwitch::isSliding() const {
 }
 
 double ToggleSwitch::knobPosition() const {
-  const double target = isChecked() ? 1 : 0;
+  const double target = m_shownChecked ? 1 : 0;
   if (!m_slideStart.isValid()) return target;
   const double t = std::clamp(static_cast<double>(m_slideStart.msecsTo(m_clock())) / slideMs, 0.0, 1.0);
   return m_slideFrom + (target - m_slideFrom) * toggleEaseOut(t);
 }
 
+// Qt tells of a new state once it is set: the knob still stands where the state shown so far put it.
 void ToggleSwitch::checkStateSet() {
-  const double from = knobPosition();
   QCheckBox::checkStateSet();
-  if (isChecked() != m_shownChecked) startSlide(from);
+  if (isChecked() != m_shownChecked) startSlide();
 }
 
 void ToggleSwitch::nextCheckState() {
-  const double from = knobPosition();
   QCheckBox::nextCheckState();
-  if (isChecked() != m_shownChecked) startSlide(from);
+  if (isChecked() != m_shownChecked) startSlide();
 }
 
-void ToggleSwitch::startSlide(double from) {
+void ToggleSwitch::startSlide() {
+  const double from = knobPosition();
   m_shownChecked = isChecked();
   // A switch nobody sees yet stands at its end at once.
   if (!isVisible()) {

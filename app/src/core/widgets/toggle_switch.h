@@ -41,7 +41,7 @@ class ToggleSwitch : public QCheckBox {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void startSlide(double from);
+  void startSlide();
 
   Clock m_clock;
   QDateTime m_slideStart;

@@ -130,8 +130,23 @@ bool SavedFunction::isValidIdentifier(const QString& text) {
   return !trimmed.isEmpty() && identifierPattern().match(trimmed).hasMatch();
 }
 
+// A name, "(", ")" and then "=" or ":": the shape definitionPattern() asks for.
+bool SavedFunction::mayBeDefinition(QStringView line) {
+  const QStringView trimmed = line.trimmed();
+  if (trimmed.isEmpty()) return false;
+  const QChar first = trimmed.front();
+  if (!(first.isLetter() || first == u'_')) return false;
+  const qsizetype open = trimmed.indexOf(u'(');
+  if (open < 0) return false;
+  const qsizetype close = trimmed.indexOf(u')', open);
+  if (close < 0) return false;
+  const QStringView rest = trimmed.mid(close + 1).trimmed();
+  return !rest.isEmpty() && (rest.front() == u'=' || rest.front() == u':');
+}
+
 std::optional<SavedFunction> SavedFunction::tryParseDefinition(const QString& line,
                                                                const QString& description) {
+  if (!mayBeDefinition(line)) return std::nullopt;
   const QString trimmedLine = line.trimmed();
   if (trimmedLine.contains(QLatin1Char('\n')) || trimmedLine.contains(QLatin1Char('\r'))) return std::nullopt;
   const QRegularExpressionMatch match = definitionPattern().match(trimmedLine);

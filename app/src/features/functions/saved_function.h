@@ -38,6 +38,9 @@ struct SavedFunction {
   // A definition line such as "tip(bill, pct) = bill * pct / 100 // tip"; nothing when it is none.
   static std::optional<SavedFunction> tryParseDefinition(const QString& line,
                                                          const QString& description = {});
+  // False when the line surely is no definition: a quick look that spares the full parse for most
+  // lines of a long sheet.
+  static bool mayBeDefinition(QStringView line);
   // "fn_" and the current time in microseconds.
   static QString newId();
   // The ISO-8601 local time text of the JSON form.

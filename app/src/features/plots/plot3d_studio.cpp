@@ -223,20 +223,17 @@ QPointer<ModalBarrier> Plot3dStudio::open(QWidget* context, const Plot3dDataDto&
   return ModalBarrier::show(context, studio, std::move(options));
 }
 
-QSize Plot3dStudio::panelSizeFor(const QSize& window, bool fullscreen) {
-  if (fullscreen) return window;
+QSize Plot3dStudio::panelSizeFor(const QSize& window) {
   return {std::min(static_cast<int>(0.92 * window.width()), 940),
           std::min(static_cast<int>(0.88 * window.height()), 720)};
 }
 
 QRect Plot3dStudio::panelGeometryFor(const QSize& window, bool fullscreen) {
   if (fullscreen) return QRect(QPoint(0, 0), window);
-  // Kept 16 pixels from the window's edges.
-  const QRect room = QRect(QPoint(0, 0), window).marginsRemoved(QMargins(16, 16, 16, 16));
-  const QSize wanted = panelSizeFor(window, false).boundedTo(room.size().expandedTo(QSize(0, 0)));
-  QRect box(QPoint(0, 0), wanted);
-  box.moveCenter(room.center());
-  return box;
+  ModalBarrierOptions options;
+  options.panelSize = panelSizeFor(window);
+  options.insets = QMargins(16, 16, 16, 16);
+  return ModalBarrier::panelGeometry(window, {}, options);
 }
 
 QWidget* Plot3dStudio::buildHeader() {

@@ -98,7 +98,7 @@ class Plot3dStudio : public QFrame {
   // Shows the state again after any change.
   void refresh();
   // The size the window wants inside a window of the given size.
-  static QSize panelSizeFor(const QSize& window, bool fullscreen);
+  static QSize panelSizeFor(const QSize& window);
   // Where the window sits over a window of the given size: centred, 16 pixels from its edges, or
   // the whole of it in fullscreen.
   static QRect panelGeometryFor(const QSize& window, bool fullscreen);

@@ -32,7 +32,11 @@ const UnitRegistry& engine_unit_registry() {
 }
 
 const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text) {
-  auto found = registry.find(unicode_lower(unicode_trim(text)));
+  return find_unit_lowered(registry, unicode_lower(unicode_trim(text)));
+}
+
+const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string& lowered) {
+  auto found = registry.find(lowered);
   return found == registry.end() ? nullptr : found->second;
 }
 

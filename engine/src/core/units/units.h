@@ -24,6 +24,8 @@ const UnitRegistry& engine_unit_registry();
 // The row a written unit names: the text is trimmed and lower-cased, then looked up exactly (no plural
 // stripping, no prefix matching, inner spaces kept). Null when no row has that key.
 const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text);
+// The same for a word already trimmed and lower-cased.
+const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string& lowered);
 
 // Converts an amount between two units of one category. Fails with UnknownUnit or Conversion, carrying
 // the texts exactly as passed. Currencies use the live exchange rates when there are any.

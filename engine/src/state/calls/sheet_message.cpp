@@ -1,5 +1,6 @@
 #include "kiv/engine/state/calls/sheet_message.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kiv/codec/records.h"
@@ -19,9 +20,11 @@ std::vector<uint8_t> encoded_line(LineRecord&& record) {
   return out.take();
 }
 
-// The index is the record's first field, eight bytes, least significant first.
+// The index is the record's first field.
 void set_line_index(std::vector<uint8_t>& encoded, uint64_t index) {
-  for (size_t i = 0; i < 8; ++i) encoded[i] = static_cast<uint8_t>(index >> (8 * i));
+  wire::WireWriter field(8);
+  wire::wire_write(field, index);
+  std::copy(field.bytes().begin(), field.bytes().end(), encoded.begin());
 }
 
 void append(std::vector<uint8_t>& message, const std::vector<uint8_t>& bytes) {

@@ -31,7 +31,9 @@ using HttpsLimits = net::HttpsLimits;
 class CurlTransport : public RateTransport {
  public:
   // Sets up libcurl and its TLS library first, so that their clean-up at exit is registered before
-  // (and so runs after) that of a service that owns this transport and joins its thread.
+  // (and so runs after) that of a service that owns this transport and joins its thread. An answer
+  // with an HTTP error status is always a failure, whatever `limits` says: a rate document comes
+  // only from a good answer.
   explicit CurlTransport(HttpsLimits limits = {});
   FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) override;
 

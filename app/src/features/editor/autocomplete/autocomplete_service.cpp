@@ -7,6 +7,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/features/functions/saved_function.h"
 
 namespace kiv {
 namespace {
@@ -34,21 +35,6 @@ bool isWordChar(QChar c) {
 
 bool isDigit(QChar c) {
   return c >= u'0' && c <= u'9';
-}
-
-// Whether the line has the shape of "name(parameters) = body" at all: a long sheet is looked
-// through on every key while a word is typed, and only such lines are worth the full parse.
-bool mayDefineFunction(QStringView line) {
-  const QStringView trimmed = line.trimmed();
-  if (trimmed.isEmpty()) return false;
-  const QChar first = trimmed.front();
-  if (!(first.isLetter() || first == u'_')) return false;
-  const qsizetype open = trimmed.indexOf(u'(');
-  if (open < 0) return false;
-  const qsizetype close = trimmed.indexOf(u')', open);
-  if (close < 0) return false;
-  const QStringView rest = trimmed.mid(close + 1).trimmed();
-  return !rest.isEmpty() && (rest.front() == u'=' || rest.front() == u':');
 }
 
 }  // namespace
@@ -85,7 +71,8 @@ QList<AutocompleteItem> AutocompleteService::getCandidates(const QString& text,
     }
   }
   for (const QStringView line : QStringTokenizer(text, u'\n')) {
-    if (!mayDefineFunction(line)) continue;
+    // A long sheet is looked through on every key while a word is typed.
+    if (!SavedFunction::mayBeDefinition(line)) continue;
     if (const std::optional<SavedFunction> function =
             SavedFunction::tryParseDefinition(line.trimmed().toString()))
       add(QStringLiteral("fn_") + function->name, functionItem(*function));

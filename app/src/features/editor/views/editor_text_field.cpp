@@ -217,18 +217,13 @@ bool EditorTextField::handleTabKey(const QKeyEvent& event) {
 bool EditorTextField::handleSmartKey(const QKeyEvent& event) {
   if (!SmartEditingService::mayHandle(event)) return false;
   const QTextCursor cursor = textCursor();
-  if (cursor.hasSelection()) {
-    const TextSelection selection = TextSelection::range(cursor.anchor(), cursor.position());
-    const std::optional<TextEdit> edit = SmartEditingService::handleSmartKey(event, toPlainText(), selection);
-    if (!edit) return false;
-    applyEdit(*edit);
-    return true;
-  }
-  // A caret's aids read only the characters beside it, so its line stands for the whole text.
-  const QTextBlock block = cursor.block();
-  const int offset = block.position();
+  // A caret's aids read only the characters beside it, so its line stands for the whole text; a
+  // selection may run over several lines.
+  const bool whole = cursor.hasSelection();
+  const int offset = whole ? 0 : cursor.block().position();
   std::optional<TextEdit> edit = SmartEditingService::handleSmartKey(
-      event, block.text(), TextSelection::collapsed(cursor.position() - offset));
+      event, whole ? toPlainText() : cursor.block().text(),
+      TextSelection::range(cursor.anchor() - offset, cursor.position() - offset));
   if (!edit) return false;
   edit->start += offset;
   edit->end += offset;
