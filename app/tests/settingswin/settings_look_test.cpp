@@ -255,11 +255,14 @@ class SettingsLookTest : public QObject {
     QVERIFY(!spinner->isRunning());
     rig.refresh = {RateRefreshOutcome::State::Failed, QStringLiteral("offline")};
     auto* refresh = dialog->findChild<QPushButton*>(QStringLiteral("force_refresh"));
+    const QImage inked = refresh->icon().pixmap(QSize(14, 14)).toImage();
     refresh->click();
     QVERIFY(spinner->isRunning());
     QCOMPARE(refresh->iconSize(), QSize(14, 14));
     QTRY_VERIFY_WITH_TIMEOUT(!rig.settings().isRefreshingFx(), 5000);
     QVERIFY(!spinner->isRunning());
+    // The icon comes back in the button's ink.
+    QCOMPARE(refresh->icon().pixmap(QSize(14, 14)).toImage(), inked);
   }
 
   void theScaleMenuMarksTheDefaultEntryAndTheCurrentOne() {

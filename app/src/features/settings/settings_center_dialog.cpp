@@ -134,7 +134,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* flow = new FlowLayout(actions, 4, 2);
   m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), resetIcon(), actions);
   m_reset->setProperty("role", QStringLiteral("muted"));
-  retintSettingsIcons(*actions);
+  retintSettingsButton(*m_reset);
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
   m_export = settingsButton({}, "text", QStringLiteral("settings_export"), uploadIcon(), actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);

@@ -213,15 +213,17 @@ QPushButton* settingsButton(const QString& text, const char* kind, const QString
   return button;
 }
 
+void retintSettingsButton(QPushButton& button) {
+  const QVariant source = button.property(kSettingsIconProperty);
+  if (!source.isValid()) return;
+  const QColor ink = settingsButtonInk(button.property("kind").toString(), button.property("role").toString(),
+                                       AppTokens::current());
+  button.setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
+}
+
 void retintSettingsIcons(QWidget& root) {
   const AppTokens tokens = AppTokens::current();
-  for (QPushButton* button : root.findChildren<QPushButton*>()) {
-    const QVariant source = button->property(kSettingsIconProperty);
-    if (!source.isValid()) continue;
-    const QColor ink =
-        settingsButtonInk(button->property("kind").toString(), button->property("role").toString(), tokens);
-    button->setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
-  }
+  for (QPushButton* button : root.findChildren<QPushButton*>()) retintSettingsButton(*button);
   for (QLabel* label : root.findChildren<QLabel*>()) {
     const QVariant source = label->property(kSettingsCardIconProperty);
     if (!source.isValid()) continue;

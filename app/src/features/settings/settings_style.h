@@ -34,6 +34,8 @@ QPushButton* settingsButton(const QString& text, const char* kind, const QString
                             QWidget* parent = nullptr);
 // Paints the icons of the settings buttons and cards below root again in the current theme.
 void retintSettingsIcons(QWidget& root);
+// The same for one settings button (after its role changed, or a spinner stood in for its icon).
+void retintSettingsButton(QPushButton& button);
 // The icon's shape at size logical pixels painted in color (faded when disabled).
 QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color);
 // A font of the user's editor family at a pixel size and weight.

@@ -177,7 +177,7 @@ void SettingsTabCurrency::refresh() {
     m_spinner->start();
   } else if (m_spinner->isRunning()) {
     m_spinner->stop();
-    m_refresh->setIcon(refreshIcon());
+    retintSettingsButton(*m_refresh);
   }
   m_refresh->setText(refreshing ? QStringLiteral("Refreshing...") : QStringLiteral("Force Refresh Now"));
   const std::optional<QString>& status = m_controller->fxStatusMessage();
