@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -76,17 +77,51 @@ BENCHMARK_CAPTURE(typing_midway_through_bridge, ten_thousand_lines, ten_thousand
     ->Unit(benchmark::kMillisecond);
 
 // Every line new to the engine: each round takes the next of 64 paddings, which keeps every line a
-// cache miss. Timed by the clock: the work happens on the evaluation thread, not the caller's.
-void BM_SheetColdThroughBridge(benchmark::State& state) {
-  const std::string sheet = read_fixture("household_budget.kiv");
+// cache miss. Timed by the clock: the work happens on the evaluation thread, not the caller's. The
+// budget sheet is a realistic mix (names, units, totals, functions); the arithmetic one holds only
+// plain arithmetic lines.
+std::vector<std::vector<uint8_t>> cold_rounds(const char* fixture) {
+  const std::string sheet = read_fixture(fixture);
   std::vector<std::vector<uint8_t>> rounds;
   for (size_t spaces = 1; spaces <= 64; ++spaces) {
     rounds.push_back(scoped_arguments(with_trailing_spaces(sheet, spaces), "page_bench_cold"));
   }
+  return rounds;
+}
+
+// Calls back to back: each also waits for what the one before left to release.
+void sheet_cold_through_bridge(benchmark::State& state, const char* fixture) {
+  const auto rounds = cold_rounds(fixture);
   size_t round = 0;
   for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_SheetColdThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheet_cold_through_bridge, budget, "household_budget.kiv")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheet_cold_through_bridge, plain_arithmetic, "plain_arithmetic.kiv")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One call at a time, as a sheet is opened: the evaluation thread is idle when the call is made
+// (an untimed empty sheet before it waits for that) and the call is timed until its answer.
+void sheet_cold_one_call(benchmark::State& state, const char* fixture) {
+  const auto rounds = cold_rounds(fixture);
+  const auto empty = scoped_arguments("", "page_bench_idle");
+  size_t round = 0;
+  for (auto _ : state) {
+    evaluate_through_bridge(empty);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK_CAPTURE(sheet_cold_one_call, budget, "household_budget.kiv")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheet_cold_one_call, plain_arithmetic, "plain_arithmetic.kiv")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,8 +47,7 @@ void append_rate_words(const Evaluator& ev, std::string& out) {
 }  // namespace
 
 std::string line_signature(std::string_view raw, const Evaluator& ev) {
-  std::string signature;
-  signature.reserve(raw.size() / 2 + 8);
+  std::string signature;  // most lines name nothing: "|" needs no allocation
   append_rate_words(ev, signature);
   signature += '|';
   const auto length = static_cast<int64_t>(raw.size());

@@ -80,11 +80,26 @@ bool spells(const OperatorRow& row, const Token& token) {
   return false;
 }
 
+// The form of the rows a token of this kind may spell; none for the kinds no row spells (most
+// tokens the parser asks about: numbers, names, the end of the line).
+std::optional<OperatorRow::Form> row_form_of(TokenKind::Tag tag) {
+  switch (tag) {
+    case TokenKind::Tag::Operator: return OperatorRow::Form::Char;
+    case TokenKind::Tag::OperatorText: return OperatorRow::Form::Text;
+    case TokenKind::Tag::Keyword: return OperatorRow::Form::Keyword;
+    case TokenKind::Tag::Identifier: return OperatorRow::Form::Word;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<BinaryOperator> binary_operator_of(const Token& token) {
+  const std::optional<OperatorRow::Form> form = row_form_of(token.kind.tag());
+  if (!form) return std::nullopt;
   for (const OperatorRow& row : kOperators) {
-    if (spells(row, token)) return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
+    if (row.form == *form && spells(row, token))
+      return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
   }
   return std::nullopt;
 }

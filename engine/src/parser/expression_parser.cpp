@@ -9,10 +9,6 @@ namespace kiv {
 
 namespace {
 
-Parsed literal_number(double value) {
-  return leaf(Expr::literal(Value::number(value)));
-}
-
 // "1 then x*2 over 5", "1 then x*2 until x > 100"; unfinished recurrences are no error.
 ParseResult parse_recurrence(Parser& p, Parsed seed) {
   p.consume();
@@ -42,7 +38,7 @@ ParseResult parse_when(Parser& p, Parsed value) {
   p.consume();
   KIV_TRY(Parsed condition, parse_conditional(p));
   if (!match_keyword(p, KeywordCode::Otherwise)) {
-    return conditional(std::move(value), std::move(condition), leaf(Expr::literal(Value())));
+    return conditional(std::move(value), std::move(condition), literal_leaf(Value()));
   }
   KIV_TRY(Parsed otherwise, parse_conditional(p));
   return conditional(std::move(value), std::move(condition), std::move(otherwise));
@@ -163,7 +159,7 @@ ParseResult parse_conversion(Parser& p) {
     if (is_in_or_as(token) && is_percent_word(p.peek(1)) && !is_keyword(p.peek(2), KeywordCode::Of)) {
       p.consume();
       p.consume();
-      left = as_percent_of(std::move(left), literal_number(1.0));
+      left = as_percent_of(std::move(left), number_leaf(1.0));
       continue;
     }
     if (is_keyword(token, KeywordCode::To) && p.percent_display_after(p.pos)) {

@@ -19,12 +19,15 @@ mpz_class read_digits(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
-// The literal's value from digits that fit in 64 bits together (at most eighteen of them), with
-// no general parse: whole·10^k + fraction over 10^k, in lowest terms as GMP keeps a rational.
-std::optional<mpq_class> small_number_literal(std::string_view whole, std::string_view fraction,
-                                              bool negative) {
+// Whether the digits fit in 64 bits together (at most eighteen of them).
+bool fits_small(std::string_view whole, std::string_view fraction) {
   constexpr size_t kMaxSmallDigits = 18;
-  if (whole.size() + fraction.size() > kMaxSmallDigits) return std::nullopt;
+  return whole.size() + fraction.size() <= kMaxSmallDigits;
+}
+
+// The literal's value from digits that fit in 64 bits, with no general parse: whole·10^k +
+// fraction over 10^k, in lowest terms as GMP keeps a rational.
+void set_small_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
   int64_t numerator = 0;
   for (char c : whole) numerator = numerator * 10 + (c - '0');
   int64_t denominator = 1;
@@ -33,27 +36,11 @@ std::optional<mpq_class> small_number_literal(std::string_view whole, std::strin
     denominator *= 10;
   }
   const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
-  mpq_class value;
   mpz_set_si(value.get_num_mpz_t(), static_cast<long>((negative ? -numerator : numerator) / common));
   mpz_set_si(value.get_den_mpz_t(), static_cast<long>(denominator / common));
-  return value;
 }
 
-}  // namespace
-
-std::optional<mpq_class> parse_number_literal(std::string_view text) {
-  text = unicode_trim(text);
-  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return std::nullopt;
-  bool negative = text.front() == '-';
-  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-  size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (!all_digits(whole) || !all_digits(fraction)) return std::nullopt;
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  if (auto small = small_number_literal(whole, fraction, negative)) return small;
-  mpq_class value;
+void set_long_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
   if (fraction.empty()) {
     value = mpq_class(read_digits(whole));
   } else {
@@ -63,6 +50,30 @@ std::optional<mpq_class> parse_number_literal(std::string_view text) {
     value.canonicalize();
   }
   if (negative) value = -value;
+}
+
+}  // namespace
+
+// One result object throughout, made in place where the caller wants it: a ratio moved costs an
+// allocation.
+std::optional<mpq_class> parse_number_literal(std::string_view text) {
+  std::optional<mpq_class> value;
+  text = unicode_trim(text);
+  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return value;
+  bool negative = text.front() == '-';
+  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+  size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return value;
+  if (!all_digits(whole) || !all_digits(fraction)) return value;
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  value.emplace();
+  if (fits_small(whole, fraction)) {
+    set_small_literal(*value, whole, fraction, negative);
+  } else {
+    set_long_literal(*value, whole, fraction, negative);
+  }
   return value;
 }
 

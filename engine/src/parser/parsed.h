@@ -53,8 +53,18 @@ inline Parsed leaf(Expr expr) {
   return Parsed(std::move(expr), 1);
 }
 
+// A literal, its value moved straight into the tree's own node: moving an exact ratio costs an
+// allocation (GMP sets up afresh the ratio it moved from), and a leaf passed along would move it
+// several times over.
+inline Parsed literal_leaf(Value&& value) {
+  Parsed parsed;
+  parsed.tree = make_box<Expr>(Expr::Literal{std::move(value)});
+  parsed.depth = 1;
+  return parsed;
+}
+
 inline Parsed number_leaf(double value) {
-  return leaf(Expr::literal(Value::number(value)));
+  return literal_leaf(Value::number(value));
 }
 
 // The depth of a node whose children have these depths.

@@ -33,7 +33,7 @@ ParseResult parse_index(Parser& p, Parsed target) {
 // "x²", "2³": the operand to the power the superscript writes.
 Parsed superscript_power(Parsed operand, char32_t sign) {
   const int exponent = sign == kSuperscriptTwo ? 2 : 3;
-  Parsed power = leaf(Expr::literal(Value::integer(mpz_class(exponent))));
+  Parsed power = literal_leaf(Value::integer(mpz_class(exponent)));
   uint32_t depth = depth_over({operand.depth, power.depth});
   return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
 }

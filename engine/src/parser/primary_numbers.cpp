@@ -20,8 +20,8 @@ struct NumberLiteral {
   const mpz_class* big = nullptr;  // the integer of a BigNumber token
 };
 
-Parsed literal_of(Value value) {
-  return leaf(Expr::literal(std::move(value)));
+Parsed literal_of(Value&& value) {
+  return literal_leaf(std::move(value));
 }
 
 // "15%", "15 percent"; a '%' before a number or '(' is the remainder and stays.

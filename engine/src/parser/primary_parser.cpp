@@ -69,7 +69,7 @@ Parsed parse_time_primary(Parser& p) {
   std::string zone = parse_zone_words(p).value_or("UTC");
   int32_t offset = parse_time_zone(zone).value_or(0);
   Value::ZonedTime zoned{std::move(zone), time.hour % 24, time.minute % 60, time.second % 60, offset};
-  return leaf(Expr::literal(Value(std::move(zoned))));
+  return literal_leaf(Value(std::move(zoned)));
 }
 
 // "2d6 drop lowest", "d20 with advantage".
@@ -109,7 +109,7 @@ ParseResult parse_primary(Parser& p) {
     case TokenKind::Tag::Date: {
       Value::Date date{token.kind.as<TokenKind::Date>().days};
       p.consume();
-      return leaf(Expr::literal(Value(date)));
+      return literal_leaf(Value(date));
     }
     case TokenKind::Tag::Time: return parse_time_primary(p);
     case TokenKind::Tag::Text: {

@@ -86,6 +86,27 @@ TEST(WirePrimitives, NumbersAreLittleEndianAndTextsCarryTheirByteLength) {
   EXPECT_EQ(encoded(ActivityKind::Stopwatch), (Bytes{6, 0, 0, 0}));
 }
 
+// The writer stores fields behind a cursor and grows its buffer in steps: fields that straddle
+// a step, a text longer than the room left, and a writer made with almost no room lose nothing.
+TEST(WirePrimitives, AWriterThatGrowsManyTimesKeepsEveryByte) {
+  for (size_t reserve : {size_t{0}, size_t{1}, size_t{70}}) {
+    WireWriter out(reserve);
+    Bytes expected;
+    for (uint32_t i = 0; i < 300; ++i) {
+      out.u32(i);
+      for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(i >> (8 * b)));
+      const std::string text(i % 97, static_cast<char>('a' + i % 26));
+      out.text(text);
+      for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(text.size() >> (8 * b)));
+      expected.insert(expected.end(), text.begin(), text.end());
+      out.u8(static_cast<uint8_t>(i));
+      expected.push_back(static_cast<uint8_t>(i));
+    }
+    EXPECT_EQ(Bytes(out.bytes().begin(), out.bytes().end()), expected) << "reserve " << reserve;
+    EXPECT_EQ(out.take(), expected) << "reserve " << reserve;
+  }
+}
+
 TEST(WirePrimitives, AnyNonZeroByteReadsAsTrue) {
   EXPECT_FALSE(decoded<bool>({0}));
   EXPECT_TRUE(decoded<bool>({1}));

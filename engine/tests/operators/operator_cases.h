@@ -155,7 +155,7 @@ inline void expect_binary(const std::vector<BinaryCase>& cases,
   const Evaluator ev = evaluator_with(settings);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(matches(apply_binary_op(c.left, c.op, c.right, ev), c.want, settings));
+    EXPECT_TRUE(matches(apply_binary_op(Value(c.left), c.op, Value(c.right), ev), c.want, settings));
   }
 }
 

@@ -83,7 +83,7 @@ TEST(SmallExactNumbers, EveryPairAgreesWithTheGeneralRoutines) {
     for (const Value& left : operands) {
       for (const Value& right : operands) {
         const EvalResult want = general_answer(op, left, right);
-        const EvalResult got = apply_binary_op(left, op, right, ev);
+        const EvalResult got = apply_binary_op(Value(left), op, Value(right), ev);
         SCOPED_TRACE(format_value(left, settings) + " " + std::string(binary_op_text(op)) + " " +
                      format_value(right, settings));
         ASSERT_EQ(got.ok(), want.ok()) << describe(got, settings) << " vs " << describe(want, settings);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -8,29 +10,52 @@
 namespace kiv::wire {
 
 // Appends values in the wire encoding: little-endian numbers, texts and lists behind a signed
-// 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h).
+// 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h), a few
+// hundred small fields for a sheet's line, so each field is stored straight behind a cursor and
+// the buffer only grows (doubling) when a field would pass its end.
 class WireWriter {
  public:
   WireWriter() = default;
-  explicit WireWriter(size_t reserve) { bytes_.reserve(reserve); }
+  explicit WireWriter(size_t reserve) { bytes_.resize(reserve); }
 
-  void u8(uint8_t value) { bytes_.push_back(value); }
+  void u8(uint8_t value) { *grow(1) = value; }
   void boolean(bool value) { u8(value ? 1 : 0); }
   void i32(int32_t value) { fixed(static_cast<uint32_t>(value), 4); }
   void u32(uint32_t value) { fixed(value, 4); }
   void u64(uint64_t value) { fixed(value, 8); }
-  void f64(double value);
+  void f64(double value) { fixed(std::bit_cast<uint64_t>(value), 8); }
   // A length or item count; more than a signed 32-bit value can hold is a WireError.
-  void count(size_t items);
+  void count(size_t items) {
+    if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
+    fixed(items, 4);
+  }
   void text(std::string_view value);
 
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  std::vector<uint8_t> take() { return std::move(bytes_); }
+  std::span<const uint8_t> bytes() const { return {bytes_.data(), used_}; }
+  std::vector<uint8_t> take() {
+    bytes_.resize(used_);
+    used_ = 0;
+    return std::move(bytes_);
+  }
 
  private:
-  void fixed(uint64_t value, int width);
+  [[noreturn]] static void refuse_count(size_t items);
+  void expand(size_t more);
 
-  std::vector<uint8_t> bytes_;
+  // The low `width` bytes of `value`, least significant first.
+  void fixed(uint64_t value, int width) {
+    uint8_t* out = grow(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  uint8_t* grow(size_t more) {
+    if (bytes_.size() - used_ < more) expand(more);
+    uint8_t* out = bytes_.data() + used_;
+    used_ += more;
+    return out;
+  }
+
+  std::vector<uint8_t> bytes_;  // written up to `used_`; the rest is room
+  size_t used_ = 0;
 };
 
 }  // namespace kiv::wire

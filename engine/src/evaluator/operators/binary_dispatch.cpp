@@ -61,7 +61,7 @@ EvalError operator_message(std::string_view pattern, BinaryOp op) {
   return EvalError::message(with_operator_name(pattern, op));
 }
 
-EvalResult apply_binary_op(Value left, BinaryOp op, Value right, const Evaluator& ev) {
+EvalResult apply_binary_op(Value&& left, BinaryOp op, Value&& right, const Evaluator& ev) {
   BinaryOperands ops{std::move(left), op, std::move(right)};
   for (int pass = 0; pass <= kMaxRestarts; ++pass) {
     StageOutcome outcome = run_chain(ops, ev);

@@ -10,7 +10,7 @@ namespace kiv {
 
 // The value of `left op right` for every pair of value kinds. Consumes both operands; never changes
 // the evaluator, which supplies the settings (bit width, exact mode) and unit conversion.
-EvalResult apply_binary_op(Value left, BinaryOp op, Value right, const Evaluator& ev);
+EvalResult apply_binary_op(Value&& left, BinaryOp op, Value&& right, const Evaluator& ev);
 
 // Negation, plus and bitwise not of one value; the bit width applies to not of plain numbers.
 EvalResult apply_unary_op(UnaryOp op, Value operand, const EngineConfig& settings);

@@ -1,6 +1,7 @@
 #include "kiv/engine/state/calls/sheet_message.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "kiv/codec/records.h"
@@ -27,7 +28,7 @@ void set_line_index(std::vector<uint8_t>& encoded, uint64_t index) {
   std::copy(field.bytes().begin(), field.bytes().end(), encoded.begin());
 }
 
-void append(std::vector<uint8_t>& message, const std::vector<uint8_t>& bytes) {
+void append(std::vector<uint8_t>& message, std::span<const uint8_t> bytes) {
   message.insert(message.end(), bytes.begin(), bytes.end());
 }
 
