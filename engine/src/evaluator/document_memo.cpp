@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "kiv/engine/core/threads/after_answer.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/line_reads.h"
@@ -299,10 +298,7 @@ class ResumingPass {
   }
   ResumingPass(const ResumingPass&) = delete;
   ResumingPass& operator=(const ResumingPass&) = delete;
-  ~ResumingPass() {
-    ev_.reads = nullptr;
-    release_after_answer(std::move(old_));
-  }
+  ~ResumingPass() { ev_.reads = nullptr; }
 
   // Lines [from, end); false when superseded.
   bool run(size_t from, DocumentEvaluation& result, ResumedEvaluation& resumed) {
@@ -467,7 +463,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) hand_on(std::move(previous.lines[i]), previous.reads, memo);
   } else {
-    release_after_answer(std::exchange(memo, DocumentMemo{}));
+    memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);
