@@ -14,6 +14,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -138,7 +139,7 @@ QFrame* block(QWidget* parent) {
   frame->setObjectName(QStringLiteral("about_block"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#about_block { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(tokens.bgPrimary().name(), tokens.hairlineBorder().name(QColor::HexArgb)));
+          .arg(tokens.bgPrimary().name(), cssColor(tokens.hairlineBorder())));
   return frame;
 }
 

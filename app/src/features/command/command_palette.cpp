@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -157,7 +158,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   m_field->setPlaceholderText(QStringLiteral("Type a command, sample, guide topic or :line"));
   const AppTokens tokens = AppTokens::current();
   m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                             .arg(tokens.textPrimary().name(QColor::HexArgb)));
+                             .arg(cssColor(tokens.textPrimary())));
   fieldLayout->addWidget(m_field, 1);
   column->addWidget(fieldRow);
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -81,8 +82,7 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   row->addWidget(m_newButton);
   auto* divider = new QWidget(m_expanded);
   divider->setFixedSize(1, expandedHeight - 12);
-  divider->setStyleSheet(
-      QStringLiteral("background: %1;").arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   row->addWidget(divider);
   m_collapseButton =
       stripButton(m_expanded, QStringLiteral("tab_strip_collapse"), QStringLiteral("Collapse Tab Strip"), 34);
