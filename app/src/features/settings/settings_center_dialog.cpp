@@ -179,13 +179,15 @@ void SettingsCenterDialog::refresh() {
   const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
                            tokens.textMuted().name() + tokens.syntaxResult().name() +
                            tokens.textPrimary().name() + tokens.syntaxOperator().name();
-  if (iconInks != m_iconInks) {
+  const bool inksChanged = iconInks != m_iconInks;
+  if (inksChanged) {
     if (!m_iconInks.isEmpty()) {
       retintSettingsIcons(*this);
       m_tune->setPixmap(tintedPixmap(tuneIcon(), 16, tokens.syntaxResult(), devicePixelRatioF()));
     }
     m_iconInks = iconInks;
   }
+  if (inksChanged || m_tintedActiveTab != m_active) tintTabIcons();
   setLayoutDirection(LocaleController::instance().textDirection());
   m_title->setText(settingsText("Full-Control Settings Center"));
   m_subtitle->setText(
@@ -204,15 +206,21 @@ void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
   refreshTabButtons();
 }
 
-void SettingsCenterDialog::refreshTabButtons() {
+void SettingsCenterDialog::tintTabIcons() {
   const AppTokens tokens = AppTokens::current();
+  for (int i = 0; i < tabCount; ++i) {
+    m_tabButtons[static_cast<std::size_t>(i)]->setIcon(settingsTintedIcon(
+        settingsTabIcon(i), kSettingsTabIcon, i == m_active ? tokens.syntaxResult() : tokens.textMuted()));
+  }
+  m_tintedActiveTab = m_active;
+}
+
+void SettingsCenterDialog::refreshTabButtons() {
   for (int i = 0; i < tabCount; ++i) {
     const QString label = tabLabel(i);
     const bool active = i == m_active;
     QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
     setSettingsSelected(button, active);
-    button->setIcon(settingsTintedIcon(settingsTabIcon(i), kSettingsTabIcon,
-                                       active ? tokens.syntaxResult() : tokens.textMuted()));
     // Measured in the weight the label is drawn in, so the active tab's bolder label fits too.
     QFont font = button->font();
     font.setWeight(active ? QFont::DemiBold : QFont::Medium);
