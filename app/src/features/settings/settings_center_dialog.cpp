@@ -13,6 +13,7 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -99,9 +100,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
     button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(40);
     button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
-    QFont font = button->font();
-    font.setPointSizeF(11.5 * 72 / 96);  // 11.5 logical pixels
-    button->setFont(font);
+    button->setFont(interfaceFont(11.5));
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
     barRow->addWidget(button, 1);
@@ -142,17 +141,12 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
   for (QPushButton* action : {m_reset, m_export, m_import}) {
     action->setIconSize(QSize(14, 14));
-    QFont font = action->font();
-    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
-    action->setFont(font);
+    action->setFont(interfaceFont(12));  // 11.5 px, the nearest whole pixel above
     flow->addWidget(action);
   }
   footerRow->addWidget(actions, 1);
   m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
-  QFont doneFont = m_done->font();
-  doneFont.setPixelSize(13);  // 12.5 px
-  doneFont.setWeight(QFont::DemiBold);
-  m_done->setFont(doneFont);
+  m_done->setFont(interfaceFont(13, 600));  // 12.5 px
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   footerRow->addWidget(m_done, 0, Qt::AlignBottom);
   column->addWidget(footer);

@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -141,10 +142,7 @@ void setSettingsSelected(QWidget* widget, bool selected) {
 QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setProperty("role", QString::fromLatin1(role));
-  QFont font = label->font();
-  font.setPixelSize(qRound(pixelSize));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  label->setFont(font);
+  label->setFont(interfaceFont(qRound(pixelSize), weight));  // whole pixels
   return label;
 }
 
