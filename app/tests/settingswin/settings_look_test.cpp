@@ -358,9 +358,11 @@ class SettingsLookTest : public QObject {
     rig.settings().setDecimalPrecision(6);
     QCOMPARE(iconKeys(), tinted);
 
+    // The tab that was active and the one that is now take the other colour.
     dialog.setActiveTab(3);
     const QList<qint64> moved = iconKeys();
-    for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) QVERIFY(moved[i] != tinted[i]);
+    QVERIFY(moved[0] != tinted[0]);
+    QVERIFY(moved[3] != tinted[3]);
     rig.settings().setThemePreset(QStringLiteral("clean_daylight"));
     const QList<qint64> daylight = iconKeys();
     for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) QVERIFY(daylight[i] != moved[i]);
