@@ -139,7 +139,7 @@ QFrame* block(QWidget* parent) {
   frame->setObjectName(QStringLiteral("about_block"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#about_block { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(tokens.bgPrimary().name(), cssColor(tokens.hairlineBorder())));
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
   return frame;
 }
 

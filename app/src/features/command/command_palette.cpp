@@ -185,7 +185,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   auto* hint = new QLabel(m_panel);
   hint->setObjectName(QStringLiteral("palette_hint"));
   hint->setFont(interfaceFont(13));
-  hint->setStyleSheet(QStringLiteral("color: %1; padding: 14px 18px;").arg(tokens.textMuted().name()));
+  hint->setStyleSheet(QStringLiteral("color: %1; padding: 14px 18px;").arg(cssColor(tokens.textMuted())));
   m_hint = hint;
   column->addWidget(m_hint);
 

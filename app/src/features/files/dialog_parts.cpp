@@ -34,10 +34,10 @@ QLineEdit* monoField(const QString& placeholder, QWidget* parent) {
   QFont font = tokens.editorCode(13).font();
   field->setFont(font);
   field->setMinimumHeight(32);
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
-                     "border-radius: 6px; padding: 2px 8px; }")
-          .arg(tokens.bgPrimary().name(), tokens.textPrimary().name(), cssColor(tokens.hairlineBorder())));
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                      "border-radius: 6px; padding: 2px 8px; }")
+                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                cssColor(tokens.hairlineBorder())));
   return field;
 }
 

@@ -194,10 +194,10 @@ void EditorExportDialog::build() {
   m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_preview->setFont(tokens.editorCode(12).font());
-  m_preview->setStyleSheet(
-      QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                     "border-radius: 6px; padding: 6px; }")
-          .arg(tokens.bgPrimary().name(), tokens.textPrimary().name(), cssColor(tokens.hairlineBorder())));
+  m_preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                                          "border-radius: 6px; padding: 6px; }")
+                               .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                    cssColor(tokens.hairlineBorder())));
   column->addWidget(m_preview, 1);
 
   auto* buttons = new QHBoxLayout();

@@ -12,6 +12,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_toast.h"
@@ -47,7 +48,7 @@ constexpr int kSettingsTabPadding = 6;
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTokens::current().hairlineBorder().name()));
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(AppTokens::current().hairlineBorder())));
   return line;
 }
 
