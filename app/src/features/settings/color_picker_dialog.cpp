@@ -22,7 +22,7 @@ constexpr int kPickerColumns = 10;
 
 QString pickerSwatchCss(const QColor& color, bool marked, const QColor& hairline) {
   return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 6px; }")
-      .arg(color.name(QColor::HexRgb), marked ? QStringLiteral("2.5") : QStringLiteral("1"),
+      .arg(cssColor(color), marked ? QStringLiteral("2.5") : QStringLiteral("1"),
            marked ? QStringLiteral("white") : cssColor(hairline));
 }
 
