@@ -5,6 +5,7 @@
 #include "kiv/app/core/theme/css_color.h"
 
 namespace kiv {
+
 QString thinScrollBarStyleSheet(const AppTokens& tokens) {
   // The same thumb as the editor's overlay scroll bar: the hairline colour at rest, the muted
   // text colour at 60 % while the pointer is over it.
