@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "kiv/engine/evaluator/poisonable_lock.h"
@@ -36,10 +34,19 @@ struct LineCacheEntry {
 // A bounded cache of parsed lines; the oldest insertion is evicted first. Besides the number of
 // entries, the line text they hold is bounded: a parsed line takes a few hundred bytes per
 // character, so a few thousand long lines (a long line edited key by key) would otherwise fill the
-// memory.
+// memory. A cold sheet asks it once per line and inserts once per line, so both stay within a
+// few cache lines: the entries sit in a ring in insertion order, and an open-addressing index
+// (linear probing, at least twice as many slots as entries) finds a key's slot in the ring.
 struct LineCache {
-  std::deque<uint64_t> order;  // keys by first insertion, oldest first
-  std::unordered_map<uint64_t, LineCacheEntry> entries;
+  struct IndexSlot {
+    uint64_t key = 0;
+    uint32_t ring_slot = 0;  // its entry's slot in the ring, plus one; 0 for a free slot
+  };
+  std::vector<LineCacheEntry> ring;  // `capacity` slots; `count` of them in use from `oldest` on
+  std::vector<uint64_t> ring_keys;   // the key of each ring slot in use
+  std::vector<IndexSlot> index;      // a power of two in size
+  size_t oldest = 0;
+  size_t count = 0;
   size_t capacity = 0;
   size_t text_bytes = 0;  // the line texts of all entries
   size_t text_budget = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -49,7 +52,7 @@ TEST(LineCacheKey, DependsOnTextSignatureAndModeAndNothingElse) {
 TEST(LineCache, EvictsTheOldestInsertionWhenFull) {
   LineCache cache = line_cache_new(4096);
   for (uint64_t k = 1; k <= 4097; ++k) line_cache_insert(cache, k, entry_for("x"));
-  EXPECT_EQ(cache.entries.size(), 4096u);
+  EXPECT_EQ(cache.count, 4096u);
   EXPECT_FALSE(line_cache_get(cache, 1, "x", "|", true));
   EXPECT_TRUE(line_cache_get(cache, 2, "x", "|", true));
   EXPECT_TRUE(line_cache_get(cache, 4097, "x", "|", true));
@@ -75,6 +78,39 @@ TEST(LineCache, ReplacingAKeyKeepsItsPlaceInTheEvictionOrder) {
   line_cache_insert(cache, 3, entry_for("three"));
   EXPECT_FALSE(line_cache_get(cache, 1, "uno", "|", true));
   EXPECT_TRUE(line_cache_get(cache, 2, "two", "|", true));
+}
+
+// Keys that share their home slot in the index, inserted, replaced and evicted at random, against
+// a plain model of the same rules: every key the model holds is found with its latest text, and
+// no other key is.
+TEST(LineCache, CollidingKeysStayReachableThroughEvictionsAndReplacements) {
+  constexpr size_t kCapacity = 64;
+  LineCache cache = line_cache_new(kCapacity, 1 << 20);
+  std::deque<uint64_t> order;             // by first insertion
+  std::map<uint64_t, std::string> texts;  // what the cache should hold
+  std::map<uint64_t, std::string> ever;   // every key's latest text, evicted or not
+  std::mt19937_64 random(7);
+  for (int step = 0; step < 5000; ++step) {
+    // Few distinct low bits, so most keys probe past others from the same home slot.
+    const uint64_t key = (random() % 200) << 8 | (random() % 3);
+    const std::string text = "line " + std::to_string(step);
+    line_cache_insert(cache, key, entry_for(text));
+    if (!texts.contains(key)) {
+      if (order.size() == kCapacity) {
+        texts.erase(order.front());
+        order.pop_front();
+      }
+      order.push_back(key);
+    }
+    texts[key] = text;
+    ever[key] = text;
+    if (step % 97 != 0) continue;
+    for (const auto& [k, latest] : ever) {
+      EXPECT_EQ(line_cache_get(cache, k, latest, "|", true) != nullptr, texts.contains(k))
+          << k << " at step " << step;
+    }
+  }
+  EXPECT_EQ(cache.count, kCapacity);
 }
 
 TEST(LineCache, AHitNeedsTheSameTextNotJustTheSameKey) {
