@@ -29,7 +29,7 @@ class Plot3dCanvas : public QWidget {
                QWidget* parent = nullptr);
 
   // The clock of the read-out's fade-in (tests step it).
-  void setClock(Plot3dHoverFade::Clock clock) { m_hoverFade.setClock(std::move(clock)); }
+  void setClock(MillisClock clock) { m_hoverFade.setClock(std::move(clock)); }
   // One frame of the fade-in (the frame timer calls it while the fade runs).
   void hoverFadeFrame();
   bool hoverFadeRunning() const { return m_hoverFrames.isActive(); }
