@@ -271,13 +271,20 @@ class Plot3dStudioTest : public QObject {
     Surface3dView withoutReadOut = view;
     withoutReadOut.hoverPosition.reset();
     QVERIFY(test::largestChannelGap(shown, wholePaint(withoutReadOut)) > 100);
-    // A change of the camera or the style paints the surface anew, once.
-    for (const char* control : {"zoom_in_btn", "toggle_contours", "colormap_jet"}) {
+    // A change of the camera, the style, the size or the theme paints the surface anew, once.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"zoom", [&] { click("zoom_in_btn"); }},
+        {"contours", [&] { click("toggle_contours"); }},
+        {"colour map", [&] { click("colormap_jet"); }},
+        {"size", [&] { m_studio->resize(900, 700); }},
+        {"theme", [&] { m_theme->theme().setThemePreset(QStringLiteral("clean_daylight")); }},
+    };
+    for (const auto& [name, change] : changes) {
       const int before = canvas->surfaceRasterisations();
-      click(control);
+      change();
       canvas->repaint();
       canvas->repaint();
-      QVERIFY2(canvas->surfaceRasterisations() == before + 1, control);
+      QVERIFY2(canvas->surfaceRasterisations() == before + 1, name);
     }
   }
 
