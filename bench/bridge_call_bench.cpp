@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -89,7 +88,6 @@ std::vector<std::vector<uint8_t>> cold_rounds(const char* fixture) {
   return rounds;
 }
 
-// Calls back to back: each also waits for what the one before left to release.
 void sheet_cold_through_bridge(benchmark::State& state, const char* fixture) {
   const auto rounds = cold_rounds(fixture);
   size_t round = 0;
@@ -101,27 +99,6 @@ BENCHMARK_CAPTURE(sheet_cold_through_bridge, budget, "household_budget.kiv")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sheet_cold_through_bridge, plain_arithmetic, "plain_arithmetic.kiv")
     ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-// One call at a time, as a sheet is opened: the evaluation thread is idle when the call is made
-// (an untimed empty sheet before it waits for that) and the call is timed until its answer.
-void sheet_cold_one_call(benchmark::State& state, const char* fixture) {
-  const auto rounds = cold_rounds(fixture);
-  const auto empty = scoped_arguments("", "page_bench_idle");
-  size_t round = 0;
-  for (auto _ : state) {
-    evaluate_through_bridge(empty);
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(evaluate_through_bridge(rounds[round++ % rounds.size()]));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK_CAPTURE(sheet_cold_one_call, budget, "household_budget.kiv")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sheet_cold_one_call, plain_arithmetic, "plain_arithmetic.kiv")
-    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -336,6 +336,38 @@ class SettingsLookTest : public QObject {
     QCOMPARE(cardIconInks(), QSet<QRgb>{AppTokens::current().syntaxOperator().rgb()});
   }
 
+  void tabIconsAreTintedOnlyWhenTheThemeOrTheActiveTabChanges() {
+    test::SettingsRig rig;
+    SettingsCenterDialog dialog(rig.settings());
+    dialog.resize(820, 600);
+    dialog.QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto tab = [&dialog](int index) {
+      return dialog.findChild<QPushButton*>(QStringLiteral("settings_tab_%1").arg(index));
+    };
+    auto iconKeys = [&tab] {
+      QList<qint64> keys;
+      for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) keys << tab(i)->icon().cacheKey();
+      return keys;
+    };
+    const QList<qint64> tinted = iconKeys();
+    const QString wideLabel = tab(2)->text();
+    dialog.resize(420, 600);
+    QTRY_VERIFY(tab(2)->text() != wideLabel);  // the labels were cut to the narrower buttons
+    QCOMPARE(iconKeys(), tinted);
+    rig.settings().setDecimalPrecision(6);
+    QCOMPARE(iconKeys(), tinted);
+
+    // The tab that was active and the one that is now take the other colour.
+    dialog.setActiveTab(3);
+    const QList<qint64> moved = iconKeys();
+    QVERIFY(moved[0] != tinted[0]);
+    QVERIFY(moved[3] != tinted[3]);
+    rig.settings().setThemePreset(QStringLiteral("clean_daylight"));
+    const QList<qint64> daylight = iconKeys();
+    for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) QVERIFY(daylight[i] != moved[i]);
+  }
+
   void settingsPagesScrollWithTheThinThemedBar() {
     test::SettingsRig rig;
     SettingsCenterDialog dialog(rig.settings());

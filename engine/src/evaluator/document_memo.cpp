@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "kiv/engine/core/threads/after_answer.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/line_reads.h"
@@ -299,10 +298,7 @@ class ResumingPass {
   }
   ResumingPass(const ResumingPass&) = delete;
   ResumingPass& operator=(const ResumingPass&) = delete;
-  ~ResumingPass() {
-    ev_.reads = nullptr;
-    release_after_answer(std::move(old_));
-  }
+  ~ResumingPass() { ev_.reads = nullptr; }
 
   // Lines [from, end); false when superseded.
   bool run(size_t from, DocumentEvaluation& result, ResumedEvaluation& resumed) {
@@ -325,9 +321,7 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
-      std::optional<LineRecord> record = evaluate(i, j);
-      if (!record) return false;
-      result.lines.push_back(std::move(*record));
+      if (!evaluate(i, j, result.lines)) return false;
     }
     return true;
   }
@@ -377,8 +371,9 @@ class ResumingPass {
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
   }
 
-  // Evaluates the line with its reads noted; none when superseded.
-  std::optional<LineRecord> evaluate(size_t i, std::optional<size_t> j) {
+  // Evaluates the line with its reads noted and adds its record to `records`; false when
+  // superseded. The record goes straight to its place: an exact ratio in it pays for each move.
+  bool evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
@@ -388,7 +383,7 @@ class ResumingPass {
     if (outside) checkpoints_.disable();
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
-    if (!push_line_entry(ev_, record, pieces_[i], i + 1)) return std::nullopt;  // superseded while copying
+    if (!push_line_entry(ev_, record, pieces_[i], i + 1)) return false;  // superseded while copying
 
     MemoLine line;
     line.count = line_count_of(record);
@@ -413,7 +408,8 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    return record;
+    records.push_back(std::move(record));
+    return true;
   }
 
   DocumentMemo old_;
@@ -467,7 +463,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) hand_on(std::move(previous.lines[i]), previous.reads, memo);
   } else {
-    release_after_answer(std::exchange(memo, DocumentMemo{}));
+    memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);

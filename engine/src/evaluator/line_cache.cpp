@@ -1,6 +1,5 @@
 #include "kiv/engine/evaluator/line_cache.h"
 
-#include "kiv/engine/core/threads/after_answer.h"
 #include "kiv/engine/evaluator/siphash.h"
 
 namespace kiv {
@@ -37,7 +36,6 @@ void evict_oldest(LineCache& cache) {
   auto oldest = cache.entries.find(cache.order.front());
   if (oldest != cache.entries.end()) {
     cache.text_bytes -= oldest->second.identity.text.size();
-    release_after_answer(std::move(oldest->second));  // a tree of small blocks, cold by now
     cache.entries.erase(oldest);
   }
   cache.order.pop_front();

@@ -75,28 +75,20 @@ double bigrat_to_double(const mpq_class& q) {
   return sign < 0 ? -d : d;
 }
 
+// GMP's signed long carries the 64-bit values on this platform.
+static_assert(sizeof(long) == sizeof(int64_t));
+
 std::optional<int64_t> bigint_to_i64(const mpz_class& n) {
-  static const mpz_class kMin = bigint_from_i64(std::numeric_limits<int64_t>::min());
-  static const mpz_class kMax = bigint_from_i64(std::numeric_limits<int64_t>::max());
-  if (n < kMin || n > kMax) return std::nullopt;
-  if (n.fits_slong_p()) return static_cast<int64_t>(n.get_si());
-  // long is 64 bits on this platform; keep a portable path anyway.
-  mpz_class magnitude = abs(n);
-  uint64_t low = 0;
-  mpz_export(&low, nullptr, -1, sizeof low, 0, 0, magnitude.get_mpz_t());
-  return sgn(n) < 0 ? static_cast<int64_t>(0 - low) : static_cast<int64_t>(low);
+  if (!n.fits_slong_p()) return std::nullopt;
+  return static_cast<int64_t>(n.get_si());
 }
 
 mpz_class bigint_from_u64(uint64_t n) {
-  mpz_class out;
-  mpz_import(out.get_mpz_t(), 1, -1, sizeof n, 0, 0, &n);
-  return out;
+  return mpz_class(static_cast<unsigned long>(n));
 }
 
 mpz_class bigint_from_i64(int64_t n) {
-  if (n >= 0) return bigint_from_u64(static_cast<uint64_t>(n));
-  mpz_class out = bigint_from_u64(0 - static_cast<uint64_t>(n));
-  return -out;
+  return mpz_class(static_cast<long>(n));
 }
 
 mpz_class bigint_from_double(double x) {

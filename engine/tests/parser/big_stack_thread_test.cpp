@@ -3,11 +3,8 @@
 #include <pthread.h>
 
 #include <stdexcept>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "kiv/engine/core/threads/after_answer.h"
 #include "kiv/engine/core/threads/big_stack_thread.h"
 #include "kiv/engine/core/threads/big_stack_worker.h"
 
@@ -71,36 +68,6 @@ TEST(BigStackWorker, RefusesWorkWhileBusy) {
   EXPECT_TRUE(worker.try_run([&] { inner_accepted = worker.try_run([&] { inner_ran = true; }); }));
   EXPECT_FALSE(inner_accepted);
   EXPECT_FALSE(inner_ran);
-}
-
-// Notes in a log when it is released; a moved-from probe notes nothing.
-struct ReleaseProbe {
-  explicit ReleaseProbe(std::vector<std::string>* log) : log(log) {}
-  ReleaseProbe(ReleaseProbe&& other) noexcept : log(std::exchange(other.log, nullptr)) {}
-  ReleaseProbe& operator=(ReleaseProbe&&) = delete;
-  ~ReleaseProbe() {
-    if (log) log->push_back("released");
-  }
-  std::vector<std::string>* log;
-};
-
-TEST(AfterAnswer, TheWorkerReleasesWhatWorkLeftBehindOnlyOnceItHasAnswered) {
-  BigStackWorker worker(1u << 20, "kiv-test");
-  std::vector<std::string> log;
-  EXPECT_TRUE(worker.try_run([&] {
-    release_after_answer(ReleaseProbe(&log));
-    log.push_back("answered");
-  }));
-  // The next piece of work starts only after the worker has released what the last one left.
-  EXPECT_TRUE(worker.try_run([] {}));
-  EXPECT_EQ(log, (std::vector<std::string>{"answered", "released"}));
-}
-
-TEST(AfterAnswer, AnyOtherThreadReleasesAtOnce) {
-  std::vector<std::string> log;
-  release_after_answer(ReleaseProbe(&log));
-  log.push_back("answered");
-  EXPECT_EQ(log, (std::vector<std::string>{"released", "answered"}));
 }
 
 }  // namespace

@@ -1,22 +1,16 @@
 #include "kiv/app/core/theme/scroll_bar_style.h"
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 
 namespace kiv {
-namespace {
-
-QString scrollBarCssColor(QColor color, int alpha) {
-  color.setAlpha(alpha);
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
-}  // namespace
 
 QString thinScrollBarStyleSheet(const AppTokens& tokens) {
   // The same thumb as the editor's overlay scroll bar: the hairline colour at rest, the muted
   // text colour at 60 % while the pointer is over it.
-  const QString rest = scrollBarCssColor(tokens.hairlineBorder(), 255);
-  const QString hover = scrollBarCssColor(tokens.textMuted(), 153);
+  const QString rest = cssColor(withAlpha(tokens.hairlineBorder(), 255));
+  const QString hover = cssColor(withAlpha(tokens.textMuted(), 153));
   return QStringLiteral(
              " QScrollBar:vertical { width: 10px; background: transparent; border: none; margin: 0; }"
              " QScrollBar:horizontal { height: 10px; background: transparent; border: none; margin: 0; }"

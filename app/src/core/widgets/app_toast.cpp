@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -24,10 +25,6 @@ constexpr int kShadowMargin = 12;  // room around the box for its shadow
 constexpr int kShadowOffset = 6;
 constexpr int kMaxMessageWidth = 420;
 const QMargins kPadding(14, 10, 14, 10);
-
-QString cssColor(const QColor& color) {
-  return color.name(QColor::HexArgb);
-}
 
 }  // namespace
 

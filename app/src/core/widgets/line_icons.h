@@ -4,8 +4,8 @@
 
 namespace kiv {
 
-// The line icons of the title bar and the results column, drawn as masks to tint
-// (see tintedPixmap).
+// The line icons that more than one part of the window shows (title bar, results column, settings,
+// footer and status bar), drawn as masks to tint (see tintedPixmap).
 QIcon searchIcon();
 QIcon calculatorIcon();
 QIcon functionsIcon();  // a sigma

@@ -14,6 +14,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -138,7 +139,7 @@ QFrame* block(QWidget* parent) {
   frame->setObjectName(QStringLiteral("about_block"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#about_block { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(tokens.bgPrimary().name(), tokens.hairlineBorder().name(QColor::HexArgb)));
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
   return frame;
 }
 
@@ -234,7 +235,7 @@ void AboutKivDialog::build() {
   auto* siteRow = new QHBoxLayout(site);
   siteRow->setContentsMargins(12, 10, 12, 10);
   siteRow->setSpacing(10);
-  siteRow->addWidget(dialog_parts::iconLabel(footer_icons::globe(), 20, tokens.syntaxResult(), site));
+  siteRow->addWidget(dialog_parts::iconLabel(globeIcon(), 20, tokens.syntaxResult(), site));
   auto* siteText = new QVBoxLayout();
   siteText->setSpacing(2);
   siteText->addWidget(
@@ -283,7 +284,7 @@ void AboutKivDialog::build() {
   auto* features = new QWidget(content);
   auto* wrap = new WrapLayout(features, 4);
   const QList<QIcon> icons{footer_icons::bolt(), footer_icons::lock(),  footer_icons::scale(),
-                           functionsIcon(),      footer_icons::table(), footer_icons::palette()};
+                           functionsIcon(),      footer_icons::table(), paletteIcon()};
   const QStringList labels = featureTexts();
   for (qsizetype i = 0; i < labels.size(); ++i)
     wrap->addWidget(new FeaturePill(icons.at(i), labels.at(i), features));

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -157,7 +158,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   m_field->setPlaceholderText(QStringLiteral("Type a command, sample, guide topic or :line"));
   const AppTokens tokens = AppTokens::current();
   m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                             .arg(tokens.textPrimary().name(QColor::HexArgb)));
+                             .arg(cssColor(tokens.textPrimary())));
   fieldLayout->addWidget(m_field, 1);
   column->addWidget(fieldRow);
 
@@ -184,7 +185,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   auto* hint = new QLabel(m_panel);
   hint->setObjectName(QStringLiteral("palette_hint"));
   hint->setFont(interfaceFont(13));
-  hint->setStyleSheet(QStringLiteral("color: %1; padding: 14px 18px;").arg(tokens.textMuted().name()));
+  hint->setStyleSheet(QStringLiteral("color: %1; padding: 14px 18px;").arg(cssColor(tokens.textMuted())));
   m_hint = hint;
   column->addWidget(m_hint);
 

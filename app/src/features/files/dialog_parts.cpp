@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/text_style.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -35,8 +36,8 @@ QLineEdit* monoField(const QString& placeholder, QWidget* parent) {
   field->setMinimumHeight(32);
   field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                       "border-radius: 6px; padding: 2px 8px; }")
-                           .arg(tokens.bgPrimary().name(), tokens.textPrimary().name(),
-                                tokens.hairlineBorder().name(QColor::HexArgb)));
+                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                cssColor(tokens.hairlineBorder())));
   return field;
 }
 

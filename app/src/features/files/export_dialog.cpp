@@ -16,6 +16,7 @@
 #include "kiv/app/core/services/file_dialog_backend.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -195,8 +196,8 @@ void EditorExportDialog::build() {
   m_preview->setFont(tokens.editorCode(12).font());
   m_preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                                           "border-radius: 6px; padding: 6px; }")
-                               .arg(tokens.bgPrimary().name(), tokens.textPrimary().name(),
-                                    tokens.hairlineBorder().name(QColor::HexArgb)));
+                               .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                    cssColor(tokens.hairlineBorder())));
   column->addWidget(m_preview, 1);
 
   auto* buttons = new QHBoxLayout();

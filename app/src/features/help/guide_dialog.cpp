@@ -12,19 +12,12 @@
 
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/features/help/guide_markdown.h"
 
 namespace kiv {
 namespace {
-
-QString guideDialogCss(const QColor& color) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(QString::number(color.alphaF(), 'f', 3));
-}
 
 QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent,
                          double letterSpacing = 0) {
@@ -36,7 +29,7 @@ QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const Q
   font.setWeight(static_cast<QFont::Weight>(weight));
   if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(guideDialogCss(color)));
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
   return label;
 }
 
@@ -123,7 +116,7 @@ void GuideDialog::build() {
   m_sidebar->setObjectName(QStringLiteral("guide_sidebar"));
   m_sidebar->setStyleSheet(QStringLiteral("#guide_sidebar { background: %1; border-top-left-radius: 12px;"
                                           " border-bottom-left-radius: 12px; }")
-                               .arg(guideDialogCss(tokens.bgPrimary())));
+                               .arg(cssColor(tokens.bgPrimary())));
   m_sidebar->setFixedWidth(kGuideWideSidebar);
   auto* side = new QVBoxLayout(m_sidebar);
   side->setContentsMargins(14, 16, 14, 14);
@@ -139,8 +132,8 @@ void GuideDialog::build() {
   m_search->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
                      " background: %2; color: %3; } QLineEdit:focus { border-color: #6366F1; }")
-          .arg(guideDialogCss(tokens.hairlineBorder()), guideDialogCss(tokens.bgSecondary()),
-               guideDialogCss(tokens.textPrimary())));
+          .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.bgSecondary()),
+               cssColor(tokens.textPrimary())));
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setQuery(text); });
   side->addWidget(m_search);
   auto* listScroll = new QScrollArea(m_sidebar);
@@ -158,10 +151,9 @@ void GuideDialog::build() {
   side->addWidget(listScroll, 1);
   auto* replay = new QPushButton(QStringLiteral("▶ Replay the welcome tour"), m_sidebar);
   replay->setObjectName(QStringLiteral("guide_replay_tour"));
-  replay->setStyleSheet(
-      QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px;"
-                     " color: %2; background: transparent; }")
-          .arg(guideDialogCss(tokens.hairlineBorder()), guideDialogCss(tokens.textSecondary())));
+  replay->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px;"
+                                       " color: %2; background: transparent; }")
+                            .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.textSecondary())));
   connect(replay, &QPushButton::clicked, this, [this] {
     std::function<void()> onShowTour = m_options.onShowTour;
     close();
@@ -172,7 +164,7 @@ void GuideDialog::build() {
 
   auto* rule = new QFrame(this);
   rule->setFixedWidth(1);
-  rule->setStyleSheet(QStringLiteral("background: %1;").arg(guideDialogCss(tokens.hairlineBorder())));
+  rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   row->addWidget(rule);
 
   m_pageScroll = new QScrollArea(this);
@@ -190,7 +182,7 @@ void GuideDialog::build() {
   m_closeButton->setFixedSize(28, 28);
   m_closeButton->setStyleSheet(
       QStringLiteral("QPushButton { border: none; color: %1; background: transparent; font-size: 14px; }")
-          .arg(guideDialogCss(tokens.textMuted())));
+          .arg(cssColor(tokens.textMuted())));
   connect(m_closeButton, &QPushButton::clicked, this, &GuideDialog::close);
 
   rebuildSidebar();
@@ -246,8 +238,8 @@ void GuideDialog::rebuildSidebar() {
     item->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 6px; text-align: left; background: %1; }"
                        " QPushButton:hover { background: %2; }")
-            .arg(current ? guideDialogCss(tokens.surfaceActive()) : QStringLiteral("transparent"),
-                 guideDialogCss(tokens.surfaceHover())));
+            .arg(current ? cssColor(tokens.surfaceActive()) : QStringLiteral("transparent"),
+                 cssColor(tokens.surfaceHover())));
     const QString slug = page.slug;
     connect(item, &QPushButton::clicked, this, [this, slug] { open(slug); });
     m_listColumn->addWidget(item);
@@ -317,8 +309,8 @@ void GuideDialog::rebuildPage() {
   area->setObjectName(QStringLiteral("guide_page"));
   // Made without a parent, the page would take the application's palette: it paints the dialog's colour.
   area->setAttribute(Qt::WA_StyledBackground);
-  area->setStyleSheet(QStringLiteral("#guide_page { background: %1; }")
-                          .arg(guideDialogCss(AppTokens::current().bgSecondary())));
+  area->setStyleSheet(
+      QStringLiteral("#guide_page { background: %1; }").arg(cssColor(AppTokens::current().bgSecondary())));
   m_pageScroll->setWidget(area);  // deletes the previous page, its renderer and its cards
   const std::optional<GuidePage> page = m_currentSlug ? m_content->bySlug(*m_currentSlug) : std::nullopt;
   if (!page) return;
@@ -348,7 +340,7 @@ void GuideDialog::rebuildPage() {
   column->addSpacing(14);
   auto* rule = new QFrame(columnWidget);
   rule->setFixedHeight(1);
-  rule->setStyleSheet(QStringLiteral("background: %1;").arg(guideDialogCss(tokens.hairlineBorder())));
+  rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   column->addWidget(rule);
   column->addSpacing(16);
   auto* markdown = new GuideMarkdown(
@@ -374,7 +366,7 @@ void GuideDialog::rebuildPage() {
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: transparent; }"
                        " QPushButton:hover { background: %2; }")
-            .arg(guideDialogCss(tokens.hairlineBorder()), guideDialogCss(tokens.surfaceHover())));
+            .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.surfaceHover())));
     auto* inner = new QVBoxLayout(button);
     inner->setContentsMargins(12, 8, 12, 8);
     inner->setSpacing(2);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 namespace kiv {
@@ -42,15 +43,6 @@ bool guideIsSeparatorRow(const QStringList& cells) {
   return true;
 }
 
-// "rgba(r,g,b,a)" for style sheets and rich text.
-QString guideCss(const QColor& color) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 QString guideMonoFamilies() {
   QStringList families{
       AppTokens::current().fontFamilyMono(), QStringLiteral("Cascadia Code"), QStringLiteral("Consolas"),
@@ -74,7 +66,7 @@ QLabel* guideTextLabel(const QString& html, double size, double lineHeight, cons
   label->setFont(font);
   label->setText(QStringLiteral("<div style=\"line-height:%1%; color:%2\">%3</div>")
                      .arg(qRound(lineHeight * 100))
-                     .arg(guideCss(color), html));
+                     .arg(cssColor(color), html));
   if (onLink)
     QObject::connect(label, &QLabel::linkActivated, label, [onLink](const QString& link) { onLink(link); });
   return label;
@@ -184,10 +176,10 @@ QString guideInlineHtml(const QString& text, const QString& baseColor) {
       html +=
           QStringLiteral(
               "<span style=\"font-family:%1; font-size:smaller; color:%2; background-color:%3\">%4</span>")
-              .arg(guideMonoFamilies(), guideCss(tokens.syntaxFunction()), guideCss(tokens.surfaceActive()),
+              .arg(guideMonoFamilies(), cssColor(tokens.syntaxFunction()), cssColor(tokens.surfaceActive()),
                    match.captured(1).toHtmlEscaped());
     } else if (match.capturedStart(2) >= 0) {
-      const QString primary = guideCss(tokens.textPrimary());
+      const QString primary = cssColor(tokens.textPrimary());
       html += QStringLiteral("<span style=\"font-weight:700; color:%1\">%2</span>")
                   .arg(primary, guideInlineHtml(match.captured(2), primary));
     } else if (match.capturedStart(3) >= 0) {
@@ -217,7 +209,7 @@ GuideMarkdown::GuideMarkdown(const QString& markdown, std::function<void(const Q
 void GuideMarkdown::build() {
   const AppTokens tokens = AppTokens::current();
   const QColor body = tokens.textSecondary();
-  const QString bodyCss = guideCss(body);
+  const QString bodyCss = cssColor(body);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -273,7 +265,7 @@ void GuideMarkdown::build() {
       auto* frame = new QFrame(this);
       frame->setObjectName(QStringLiteral("guide_table"));
       frame->setStyleSheet(QStringLiteral("#guide_table { border: 1px solid %1; border-radius: 6px; }")
-                               .arg(guideCss(tokens.hairlineBorder())));
+                               .arg(cssColor(tokens.hairlineBorder())));
       auto* grid = new QGridLayout(frame);
       grid->setContentsMargins(1, 1, 1, 1);
       grid->setSpacing(0);
@@ -293,8 +285,8 @@ void GuideMarkdown::build() {
           label->setAutoFillBackground(header);
           label->setStyleSheet(
               QStringLiteral("QLabel { border-bottom: 1px solid %1; %2 }")
-                  .arg(guideCss(tokens.hairlineBorder()),
-                       header ? QStringLiteral("background: %1;").arg(guideCss(tokens.surfaceActive()))
+                  .arg(cssColor(tokens.hairlineBorder()),
+                       header ? QStringLiteral("background: %1;").arg(cssColor(tokens.surfaceActive()))
                               : QString()));
           grid->addWidget(label, r, c);
         }
@@ -310,7 +302,7 @@ void GuideMarkdown::build() {
         box->setObjectName(QStringLiteral("guide_plain_code"));
         box->setStyleSheet(
             QStringLiteral("#guide_plain_code { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                .arg(guideCss(tokens.bgPrimary()), guideCss(tokens.hairlineBorder())));
+                .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(12, 10, 12, 10);
         auto* label = new QLabel(code->code, box);
@@ -319,7 +311,7 @@ void GuideMarkdown::build() {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont font = tokens.editorCode(12.5).font();
         label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(guideCss(tokens.textPrimary())));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textPrimary())));
         inner->addWidget(label);
         column->addWidget(box);
       }

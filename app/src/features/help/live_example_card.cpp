@@ -10,18 +10,11 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
 namespace {
-
-QString cardCss(const QColor& color) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(QString::number(color.alphaF(), 'f', 3));
-}
 
 // The compact text button of the card: highlighted in the result colour, else the secondary text.
 QPushButton* cardSmallButton(const QString& label, bool highlighted, QWidget* parent) {
@@ -33,8 +26,8 @@ QPushButton* cardSmallButton(const QString& label, bool highlighted, QWidget* pa
       QStringLiteral("QPushButton { border: none; padding: 2px 6px; font-size: 11px; font-weight: %1;"
                      " color: %2; } QPushButton:hover { background: %3; border-radius: 4px; }")
           .arg(highlighted ? 600 : 500)
-          .arg(cardCss(highlighted ? tokens.syntaxResult() : tokens.textSecondary()),
-               cardCss(tokens.surfaceHover())));
+          .arg(cssColor(highlighted ? tokens.syntaxResult() : tokens.textSecondary()),
+               cssColor(tokens.surfaceHover())));
   return button;
 }
 
@@ -100,7 +93,7 @@ void LiveExampleCard::build() {
   const QColor comment = ThemeController::instance().currentTheme().syntaxComment;
   setStyleSheet(
       QStringLiteral("#live_example_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(cardCss(tokens.bgPrimary()), cardCss(withAlpha(tokens.syntaxResult(), 89))));
+          .arg(cssColor(tokens.bgPrimary()), cssColor(withAlpha(tokens.syntaxResult(), 89))));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
@@ -110,14 +103,14 @@ void LiveExampleCard::build() {
   header->setStyleSheet(
       QStringLiteral("#live_example_header { background: %1; border-bottom: 1px solid %2;"
                      " border-top-left-radius: 8px; border-top-right-radius: 8px; }")
-          .arg(cardCss(withAlpha(tokens.syntaxResult(), 20)), cardCss(tokens.hairlineBorder())));
+          .arg(cssColor(withAlpha(tokens.syntaxResult(), 20)), cssColor(tokens.hairlineBorder())));
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(10, 4, 6, 4);
   headerRow->setSpacing(4);
   auto* title = new QLabel(QStringLiteral("⚡ Live example"), header);
   title->setStyleSheet(
       QStringLiteral("color: %1; font-size: 11px; font-weight: 600; background: transparent;")
-          .arg(cardCss(tokens.syntaxResult())));
+          .arg(cssColor(tokens.syntaxResult())));
   headerRow->addWidget(title);
   headerRow->addStretch(1);
   m_copy = cardSmallButton(QStringLiteral("Copy"), false, header);
@@ -155,7 +148,7 @@ void LiveExampleCard::build() {
     lineLabel->setWordWrap(true);
     lineLabel->setFont(code);
     lineLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(cardCss(isComment ? comment : tokens.textPrimary())));
+        QStringLiteral("color: %1;").arg(cssColor(isComment ? comment : tokens.textPrimary())));
     const QString shown = m_results && i < m_results->size() ? m_results->at(i) : QString();
     if (shown.isEmpty()) {
       grid->addWidget(lineLabel, i, 0, 1, 2, Qt::AlignTop);
@@ -164,7 +157,7 @@ void LiveExampleCard::build() {
     grid->addWidget(lineLabel, i, 0, Qt::AlignTop);
     auto* resultLabel = new ElidedResultLabel(shown, body);
     resultLabel->setFont(result);
-    resultLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cardCss(tokens.syntaxResult())));
+    resultLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.syntaxResult())));
     grid->addWidget(resultLabel, i, 1);
   }
   column->addWidget(body);

@@ -20,20 +20,13 @@
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 namespace kiv {
 namespace {
-
-QString tourCss(const QColor& color) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(QString::number(color.alphaF(), 'f', 3));
-}
 
 QLabel* tourLabel(const QString& text, double pixelSize, int weight, const QColor& color, QWidget* parent,
                   double letterSpacing = 0) {
@@ -45,7 +38,7 @@ QLabel* tourLabel(const QString& text, double pixelSize, int weight, const QColo
   font.setWeight(static_cast<QFont::Weight>(weight));
   if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(tourCss(color)));
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
   return label;
 }
 
@@ -56,7 +49,7 @@ QPushButton* tourTextButton(const QString& text, double pixelSize, const QColor&
   button->setStyleSheet(
       QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px 8px;"
                      " color: %1; font-size: %2px; }")
-          .arg(tourCss(color))
+          .arg(cssColor(color))
           .arg(pixelSize));
   return button;
 }
@@ -332,7 +325,7 @@ void WelcomeTourDialog::build() {
 
   auto* rule = new QFrame(this);
   rule->setFixedHeight(1);
-  rule->setStyleSheet(QStringLiteral("background: %1;").arg(tourCss(tokens.hairlineBorder())));
+  rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   column->addWidget(rule);
   m_footer = new QWidget(this);
   column->addWidget(m_footer);
@@ -350,7 +343,7 @@ void WelcomeTourDialog::rebuildStep() {
   // Made without a parent, the body would take the application's palette: it paints the dialog's colour.
   body->setAttribute(Qt::WA_StyledBackground);
   body->setStyleSheet(
-      QStringLiteral("#tour_step_body { background: %1; }").arg(tourCss(tokens.bgSecondary())));
+      QStringLiteral("#tour_step_body { background: %1; }").arg(cssColor(tokens.bgSecondary())));
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(28, 20, 28, 20);
   column->setSpacing(0);
@@ -362,7 +355,7 @@ void WelcomeTourDialog::rebuildStep() {
   icon->setAlignment(Qt::AlignCenter);
   icon->setStyleSheet(
       QStringLiteral("color: %1; background: %2; border-radius: 12px;")
-          .arg(tourCss(tokens.syntaxResult()), tourCss(withAlpha(tokens.syntaxResult(), 31))));
+          .arg(cssColor(tokens.syntaxResult()), cssColor(withAlpha(tokens.syntaxResult(), 31))));
   head->addWidget(icon);
   QLabel* title = tourLabel(step.title.toUpper(), 11, 700, tokens.syntaxResult(), body, 0.9);
   title->setObjectName(QStringLiteral("tour_title"));
@@ -438,7 +431,7 @@ void WelcomeTourDialog::rebuildStep() {
               ? QStringLiteral("QPushButton { background: rgba(99,102,241,0.14); border: 1px solid #6366F1;"
                                " border-radius: 12px; }")
               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                    .arg(tourCss(tokens.bgPrimary()), tourCss(tokens.hairlineBorder())));
+                    .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
       auto* inner = new QVBoxLayout(card);
       inner->setContentsMargins(14, 12, 14, 12);
       inner->setSpacing(4);

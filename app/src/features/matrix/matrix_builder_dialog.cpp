@@ -18,6 +18,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
@@ -33,15 +34,14 @@ constexpr std::pair<int, int> kSizeChips[] = {{2, 2}, {3, 3}, {4, 4}, {3, 1}, {1
 
 QString chipStyle(bool selected) {
   const AppTokens tokens = AppTokens::current();
-  const QString accent = tokens.syntaxResult().name(QColor::HexArgb);
+  const QString accent = cssColor(tokens.syntaxResult());
   return selected
              ? QStringLiteral(
                    "QPushButton { border: 1px solid %1; color: %1; border-radius: 10px; padding: 2px 8px; }")
                    .arg(accent)
              : QStringLiteral(
                    "QPushButton { border: 1px solid %1; color: %2; border-radius: 10px; padding: 2px 8px; }")
-                   .arg(tokens.hairlineBorder().name(QColor::HexArgb),
-                        tokens.textSecondary().name(QColor::HexArgb));
+                   .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.textSecondary()));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   title->setFont(AppTypography::current().title().font());
   auto* subtitle =
       new QLabel(QStringLiteral("Design, populate, and insert real 2D mathematical matrices"), this);
-  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textMuted().name(QColor::HexArgb)));
+  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
   titles->addWidget(title);
   titles->addWidget(subtitle);
   auto* close = new QToolButton(this);
@@ -159,7 +159,7 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   m_code = new QLabel(this);
   m_code->setFont(mono);
   m_code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_code->setStyleSheet(QStringLiteral("color: %1").arg(tokens.syntaxResult().name(QColor::HexArgb)));
+  m_code->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.syntaxResult())));
   m_code->setMinimumWidth(40);
   info->addWidget(m_badge);
   info->addWidget(m_det);
@@ -350,12 +350,12 @@ void MatrixBuilderDialog::refresh() {
   m_badge->setText(infoBadgeText());
   m_det->setText(determinantText());
   m_det->setVisible(determinant().has_value());
-  m_det->setStyleSheet(QStringLiteral("color: %1")
-                           .arg((determinantIsSingular() ? QColor(0xEF, 0x44, 0x44) : tokens.textSecondary())
-                                    .name(QColor::HexArgb)));
+  m_det->setStyleSheet(
+      QStringLiteral("color: %1")
+          .arg(cssColor(determinantIsSingular() ? QColor(0xEF, 0x44, 0x44) : tokens.textSecondary())));
   m_trace->setText(traceText());
   m_trace->setVisible(trace().has_value());
-  m_trace->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textSecondary().name(QColor::HexArgb)));
+  m_trace->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textSecondary())));
   const QString code = sheetText();
   m_code->setToolTip(code);
   m_code->setText(

@@ -12,6 +12,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
@@ -35,7 +36,7 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   title->setFont(AppTypography::current().title().font());
   auto* caption = new QLabel(this);
   caption->setObjectName(QStringLiteral("matrixCaption"));
-  caption->setStyleSheet(QStringLiteral("color: %1").arg(tokens.syntaxResult().name(QColor::HexArgb)));
+  caption->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.syntaxResult())));
   caption->setText(QFontMetrics(caption->font()).elidedText(this->caption(), Qt::ElideRight, 520));
   if (!m_source.trimmed().isEmpty()) caption->setToolTip(m_source.trimmed());
   titles->addWidget(title);

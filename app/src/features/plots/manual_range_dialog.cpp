@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -40,8 +41,9 @@ ManualRangeDialog::ManualRangeDialog(double viewMin, double viewMax, Apply apply
                      "QLineEdit { background: %3; color: %4; border: 1px solid %2; border-radius: 6px;"
                      " padding: 4px 6px; }"
                      "QLabel { color: %5; }")
-          .arg(tokens.bgPrimary().name(), tokens.hairlineBorder().name(), tokens.bgSecondary().name(),
-               tokens.textPrimary().name(), tokens.textSecondary().name()));
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder()),
+               cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary()),
+               cssColor(tokens.textSecondary())));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(8);

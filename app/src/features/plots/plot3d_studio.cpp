@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
@@ -58,10 +59,6 @@ QWidget* studioSeparator() {
   palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
   bar->setPalette(palette);
   return bar;
-}
-
-QString studioCss(const QColor& color) {
-  return color.name(QColor::HexArgb);
 }
 
 }  // namespace
@@ -223,7 +220,7 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   m_domainPill->setStyleSheet(
       QStringLiteral("#domain_pill { background: %1; border: 1px solid %2; border-radius: "
                      "6px; padding: 4px 8px; }")
-          .arg(studioCss(withAlpha(tokens.bgSecondary(), 220)), studioCss(tokens.hairlineBorder())));
+          .arg(cssColor(withAlpha(tokens.bgSecondary(), 220)), cssColor(tokens.hairlineBorder())));
   m_canvasArea->installEventFilter(this);
   column->addWidget(m_canvasArea, 1);
 
@@ -278,8 +275,8 @@ QWidget* Plot3dStudio::buildHeader() {
   badge->setStyleSheet(
       QStringLiteral("#grid_badge { background: %1; border: 1px solid %2; border-radius: 4px; "
                      "padding: 1px 6px; }")
-          .arg(studioCss(withAlpha(tokens.syntaxResult(), 25)),
-               studioCss(withAlpha(tokens.syntaxResult(), 80))));
+          .arg(cssColor(withAlpha(tokens.syntaxResult(), 25)),
+               cssColor(withAlpha(tokens.syntaxResult(), 80))));
   row->addWidget(badge);
   row->addStretch(1);
   addStudioButton(*row, QStringLiteral("export_html_btn"), {}, openInBrowserIcon(),
@@ -390,7 +387,7 @@ QWidget* Plot3dStudio::buildRibbon() {
           "#plot3d_ribbon QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
           "#plot3d_ribbon QScrollBar::handle:horizontal { background: %2; border-radius: 2px; }"
           "#plot3d_ribbon QScrollBar::add-line, #plot3d_ribbon QScrollBar::sub-line { width: 0; }")
-          .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder())));
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
   strip->setAutoFillBackground(false);
   return scroller;
 }
@@ -401,7 +398,7 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   panel->setObjectName(QStringLiteral("plot3d_floating"));
   panel->setStyleSheet(
       QStringLiteral("#plot3d_floating { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(studioCss(withAlpha(tokens.bgSecondary(), 220)), studioCss(tokens.hairlineBorder())));
+          .arg(cssColor(withAlpha(tokens.bgSecondary(), 220)), cssColor(tokens.hairlineBorder())));
   applyDropShadow(panel, 60 / 255.0, 8, 2);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(3, 3, 3, 3);
@@ -427,7 +424,7 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   auto* menu = new QMenu(panel);
   menu->setObjectName(QStringLiteral("camera_presets_menu"));
   menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; }")
-                          .arg(studioCss(tokens.bgSecondary()), studioCss(tokens.textPrimary())));
+                          .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary())));
   const std::pair<const char*, const char*> presets[] = {{"Isometric (3D)", "3d"},
                                                          {"Top View (XY)", "top"},
                                                          {"Front View (XZ)", "front"},
@@ -529,12 +526,12 @@ void Plot3dStudio::applyFrameStyle() {
   const AppTokens tokens = AppTokens::current();
   setStyleSheet(
       QStringLiteral("#plot3d_studio { background: %1; border: 1px solid %2; border-radius: %3px; }")
-          .arg(studioCss(tokens.bgPrimary()), studioCss(tokens.hairlineBorder()))
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder()))
           .arg(radius));
   if (!m_header) return;
   m_header->setStyleSheet(QStringLiteral("#plot3d_header { background: %1; border-bottom: 1px solid %2; "
                                          "border-top-left-radius: %3px; border-top-right-radius: %3px; }")
-                              .arg(studioCss(tokens.bgSecondary()), studioCss(tokens.hairlineBorder()))
+                              .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder()))
                               .arg(radius));
 }
 

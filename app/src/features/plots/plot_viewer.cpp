@@ -13,6 +13,7 @@
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -159,10 +160,9 @@ PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
     };
   }
   const AppTokens tokens = AppTokens::current();
-  setStyleSheet(
-      QStringLiteral("#plot_viewer { background: %1; border: 1px solid %2; border-radius: %3px; }")
-          .arg(tokens.bgPrimary().name(QColor::HexArgb), tokens.hairlineBorder().name(QColor::HexArgb))
-          .arg(kDialogRadius));
+  setStyleSheet(QStringLiteral("#plot_viewer { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                    .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder()))
+                    .arg(kDialogRadius));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(8);

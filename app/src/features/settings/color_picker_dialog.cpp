@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -21,8 +22,8 @@ constexpr int kPickerColumns = 10;
 
 QString pickerSwatchCss(const QColor& color, bool marked, const QColor& hairline) {
   return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 6px; }")
-      .arg(color.name(QColor::HexRgb), marked ? QStringLiteral("2.5") : QStringLiteral("1"),
-           marked ? QStringLiteral("white") : hairline.name(QColor::HexArgb));
+      .arg(cssColor(color), marked ? QStringLiteral("2.5") : QStringLiteral("1"),
+           marked ? QStringLiteral("white") : cssColor(hairline));
 }
 
 }  // namespace
@@ -158,9 +159,9 @@ void ColorPickerDialog::cancel() {
 void ColorPickerDialog::refresh() {
   const QColor ink = settings_samples::contrastingInk(m_selected);
   m_preview->setText(u'#' + settings_samples::colorToHex(m_selected));
-  m_preview->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
-                               .arg(m_selected.name(QColor::HexArgb), ink.name(QColor::HexArgb),
-                                    AppTokens::current().hairlineBorder().name(QColor::HexArgb)));
+  m_preview->setStyleSheet(
+      QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
+          .arg(cssColor(m_selected), cssColor(ink), cssColor(AppTokens::current().hairlineBorder())));
   const int marked = markedSwatch();
   for (int i = 0; i < static_cast<int>(m_swatches.size()); ++i) {
     m_swatches[i]->setStyleSheet(

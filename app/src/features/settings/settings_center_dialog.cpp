@@ -12,7 +12,9 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -46,7 +48,7 @@ constexpr int kSettingsTabPadding = 6;
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTokens::current().hairlineBorder().name()));
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(AppTokens::current().hairlineBorder())));
   return line;
 }
 
@@ -99,9 +101,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
     button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(40);
     button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
-    QFont font = button->font();
-    font.setPointSizeF(11.5 * 72 / 96);  // 11.5 logical pixels
-    button->setFont(font);
+    button->setFont(interfaceFont(11.5));
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
     barRow->addWidget(button, 1);
@@ -142,17 +142,12 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
   for (QPushButton* action : {m_reset, m_export, m_import}) {
     action->setIconSize(QSize(14, 14));
-    QFont font = action->font();
-    font.setPixelSize(12);  // 11.5 px, the nearest whole pixel above
-    action->setFont(font);
+    action->setFont(interfaceFont(12));  // 11.5 px, the nearest whole pixel above
     flow->addWidget(action);
   }
   footerRow->addWidget(actions, 1);
   m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
-  QFont doneFont = m_done->font();
-  doneFont.setPixelSize(13);  // 12.5 px
-  doneFont.setWeight(QFont::DemiBold);
-  m_done->setFont(doneFont);
+  m_done->setFont(interfaceFont(13, 600));  // 12.5 px
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   footerRow->addWidget(m_done, 0, Qt::AlignBottom);
   column->addWidget(footer);
@@ -179,13 +174,15 @@ void SettingsCenterDialog::refresh() {
   const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
                            tokens.textMuted().name() + tokens.syntaxResult().name() +
                            tokens.textPrimary().name() + tokens.syntaxOperator().name();
-  if (iconInks != m_iconInks) {
+  const bool inksChanged = iconInks != m_iconInks;
+  if (inksChanged) {
     if (!m_iconInks.isEmpty()) {
       retintSettingsIcons(*this);
       m_tune->setPixmap(tintedPixmap(tuneIcon(), 16, tokens.syntaxResult(), devicePixelRatioF()));
     }
     m_iconInks = iconInks;
   }
+  if (inksChanged || m_tintedActiveTab != m_active) tintTabIcons();
   setLayoutDirection(LocaleController::instance().textDirection());
   m_title->setText(settingsText("Full-Control Settings Center"));
   m_subtitle->setText(
@@ -204,15 +201,21 @@ void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
   refreshTabButtons();
 }
 
-void SettingsCenterDialog::refreshTabButtons() {
+void SettingsCenterDialog::tintTabIcons() {
   const AppTokens tokens = AppTokens::current();
+  for (int i = 0; i < tabCount; ++i) {
+    m_tabButtons[static_cast<std::size_t>(i)]->setIcon(settingsTintedIcon(
+        settingsTabIcon(i), kSettingsTabIcon, i == m_active ? tokens.syntaxResult() : tokens.textMuted()));
+  }
+  m_tintedActiveTab = m_active;
+}
+
+void SettingsCenterDialog::refreshTabButtons() {
   for (int i = 0; i < tabCount; ++i) {
     const QString label = tabLabel(i);
     const bool active = i == m_active;
     QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
     setSettingsSelected(button, active);
-    button->setIcon(settingsTintedIcon(settingsTabIcon(i), kSettingsTabIcon,
-                                       active ? tokens.syntaxResult() : tokens.textMuted()));
     // Measured in the weight the label is drawn in, so the active tab's bolder label fits too.
     QFont font = button->font();
     font.setWeight(active ? QFont::DemiBold : QFont::Medium);

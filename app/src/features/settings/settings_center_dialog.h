@@ -49,8 +49,10 @@ class SettingsCenterDialog : public DialogSurface {
 
  private:
   void refresh();
-  // Each tab's label cut to its button's width, its icon in the active or the muted colour.
+  // Each tab's label cut to its button's width; again on every resize.
   void refreshTabButtons();
+  // Each tab's icon in the active or the muted colour; only when the theme or the active tab changes.
+  void tintTabIcons();
 
   SettingsController& m_controller;
   int m_active = 0;
@@ -63,7 +65,8 @@ class SettingsCenterDialog : public DialogSurface {
   QPushButton* m_export;
   QPushButton* m_import;
   QPushButton* m_done;
-  QString m_iconInks;  // the theme colours the icons were last painted in
+  QString m_iconInks;          // the theme colours the icons were last painted in
+  int m_tintedActiveTab = -1;  // the tab whose icon was last painted in the active colour
 };
 
 }  // namespace kiv

@@ -6,6 +6,7 @@
 
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 
 namespace kiv {
 namespace {
@@ -13,18 +14,13 @@ namespace {
 constexpr int kScaleBadgePixels = 10;
 
 QFont scaleBadgeFont() {
-  QFont font = scaleMenuFont();
-  font.setPixelSize(kScaleBadgePixels);
-  font.setWeight(QFont::DemiBold);
-  return font;
+  return interfaceFont(kScaleBadgePixels, 600);
 }
 
 }  // namespace
 
 QFont scaleMenuFont() {
-  QFont font(QStringLiteral("Segoe UI"));
-  font.setPixelSize(12);
-  return font;
+  return interfaceFont(12);
 }
 
 ScaleMenuDelegate::ScaleMenuDelegate(QComboBox& menu) : QStyledItemDelegate(&menu), m_menu(menu) {}

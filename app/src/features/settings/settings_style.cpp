@@ -7,36 +7,26 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 
 namespace kiv {
-namespace {
-
-QString settingsCss(const QColor& color) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(color.alpha());
-}
-
-}  // namespace
-
 QString settingsStyleSheet(const AppTokens& tokens) {
-  const QString primary = settingsCss(tokens.textPrimary());
-  const QString secondary = settingsCss(tokens.textSecondary());
-  const QString muted = settingsCss(tokens.textMuted());
-  const QString accent = settingsCss(tokens.syntaxResult());
-  const QString hairline = settingsCss(tokens.hairlineBorder());
-  const QString bg1 = settingsCss(tokens.bgPrimary());
-  const QString bg2 = settingsCss(tokens.bgSecondary());
-  const QString active = settingsCss(tokens.surfaceActive());
-  const QString hover = settingsCss(tokens.surfaceHover());
-  const QString inverse = settingsCss(tokens.textInverse());
+  const QString primary = cssColor(tokens.textPrimary());
+  const QString secondary = cssColor(tokens.textSecondary());
+  const QString muted = cssColor(tokens.textMuted());
+  const QString accent = cssColor(tokens.syntaxResult());
+  const QString hairline = cssColor(tokens.hairlineBorder());
+  const QString bg1 = cssColor(tokens.bgPrimary());
+  const QString bg2 = cssColor(tokens.bgSecondary());
+  const QString active = cssColor(tokens.surfaceActive());
+  const QString hover = cssColor(tokens.surfaceHover());
+  const QString inverse = cssColor(tokens.textInverse());
   QString sheet;
   sheet += QStringLiteral("QLabel { color: %1; background: transparent; }").arg(primary);
   sheet += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(secondary);
@@ -152,10 +142,7 @@ void setSettingsSelected(QWidget* widget, bool selected) {
 QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setProperty("role", QString::fromLatin1(role));
-  QFont font = label->font();
-  font.setPixelSize(qRound(pixelSize));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  label->setFont(font);
+  label->setFont(interfaceFont(qRound(pixelSize), weight));  // whole pixels
   return label;
 }
 

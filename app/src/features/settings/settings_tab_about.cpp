@@ -6,6 +6,8 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -60,10 +62,8 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     // A tile tinted with the result colour, holding the calculator in that colour.
     const QColor result = AppTokens::current().syntaxResult();
     logo->setPixmap(tintedPixmap(calculatorIcon(), 28, result, logo->devicePixelRatioF()));
-    logo->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,38); border-radius: 10px;")
-                            .arg(result.red())
-                            .arg(result.green())
-                            .arg(result.blue()));
+    logo->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;").arg(cssColor(withAlpha(result, 38))));
     logo->setFixedSize(48, 48);
     logo->setAlignment(Qt::AlignCenter);
     row->addWidget(logo);

@@ -11,6 +11,7 @@
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/theme/app_theme_data.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
@@ -323,10 +324,10 @@ void SettingsTabAppearance::refresh() {
     tile->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 6px; }"
                        " QLabel { background: transparent; border: none; }")
-            .arg(preset.bgSecondary.name(), selected ? QStringLiteral("2") : QStringLiteral("1"),
-                 selected ? tokens.syntaxResult().name() : preset.hairlineBorder.name()));
-    tile->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(preset.textPrimary.name()));
-    tile->descriptionLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(preset.textMuted.name()));
+            .arg(cssColor(preset.bgSecondary), selected ? QStringLiteral("2") : QStringLiteral("1"),
+                 selected ? cssColor(tokens.syntaxResult()) : cssColor(preset.hairlineBorder)));
+    tile->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(preset.textPrimary)));
+    tile->descriptionLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(preset.textMuted)));
   }
   const UiScaleOption& option = UiScaleOption::fromScale(p.uiScale);
   const bool isDefault = std::fabs(p.uiScale - 1.0) < 0.001;
@@ -361,13 +362,13 @@ void SettingsTabAppearance::refresh() {
     m_tokenTiles[i]->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 6px;"
                        " padding: 6px; text-align: left; }")
-            .arg(tokens.bgSecondary().name(), tokens.textPrimary().name(),
+            .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary()),
                  custom ? QStringLiteral("1.5") : QStringLiteral("1"),
-                 custom ? color.name() : tokens.hairlineBorder().name()));
+                 custom ? cssColor(color) : cssColor(tokens.hairlineBorder())));
   }
   const auto span = [](const QColor& color, const QString& text, bool bold = false) {
     return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
-        .arg(color.name(), bold ? QStringLiteral("font-weight:700;") : QString(), text.toHtmlEscaped());
+        .arg(cssColor(color), bold ? QStringLiteral("font-weight:700;") : QString(), text.toHtmlEscaped());
   };
   m_syntaxPreview->setText(span(current.syntaxComment, QStringLiteral("// Kiv Monthly Projection")) +
                            QStringLiteral("<br>") + span(current.syntaxVariable, QStringLiteral("revenue")) +

@@ -9,6 +9,7 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
@@ -57,7 +58,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     for (const EditorPair& pair : kEditorPairs) {
       QLabel* chip = settingsLabel(QString::fromLatin1(pair.pair), "primary", 12, 600, body);
       chip->setFont(settingsEditorFont(12, 600));
-      chip->setStyleSheet(QStringLiteral("color: %1;").arg(AppTokens::current().syntaxOperator().name()));
+      chip->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTokens::current().syntaxOperator())));
       chip->setAlignment(Qt::AlignCenter);
       chip->setToolTip(QString::fromLatin1(pair.name));
       chip->setProperty("kind", QStringLiteral("box"));

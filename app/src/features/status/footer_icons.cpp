@@ -15,16 +15,6 @@ QIcon tabs() {
   });
 }
 
-QIcon numberedList() {
-  return drawnIcon([](QPainter& p) {
-    for (int row = 0; row < 3; ++row) {
-      const double y = 12 + row * 12;
-      p.drawPoint(QPointF(9, y));
-      p.drawLine(QPointF(17, y), QPointF(42, y));
-    }
-  });
-}
-
 QIcon warning() {
   return drawnIcon([](QPainter& p) {
     QPainterPath triangle;
@@ -35,26 +25,6 @@ QIcon warning() {
     p.drawPath(triangle);
     p.drawLine(QPointF(24, 18), QPointF(24, 28));
     p.drawPoint(QPointF(24, 34));
-  });
-}
-
-QIcon currencyExchange() {
-  return drawnIcon([](QPainter& p) {
-    p.drawArc(QRectF(8, 8, 32, 32), 30 * 16, 150 * 16);
-    p.drawArc(QRectF(8, 8, 32, 32), 210 * 16, 150 * 16);
-    p.drawLine(QPointF(36, 8), QPointF(38, 17));
-    p.drawLine(QPointF(38, 17), QPointF(29, 16));
-    p.drawLine(QPointF(12, 40), QPointF(10, 31));
-    p.drawLine(QPointF(10, 31), QPointF(19, 32));
-    p.drawLine(QPointF(24, 16), QPointF(24, 32));
-  });
-}
-
-QIcon refresh() {
-  return drawnIcon([](QPainter& p) {
-    p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 300 * 16);
-    p.drawLine(QPointF(32, 6), QPointF(33, 14));
-    p.drawLine(QPointF(33, 14), QPointF(25, 15));
   });
 }
 
@@ -94,38 +64,8 @@ QIcon memory() {
   });
 }
 
-QIcon palette() {
-  return drawnIcon([](QPainter& p) {
-    p.drawEllipse(QRectF(5, 6, 38, 36));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(16, 18), 2.5, 2.5);
-    p.drawEllipse(QPointF(26, 14), 2.5, 2.5);
-    p.drawEllipse(QPointF(34, 22), 2.5, 2.5);
-    p.drawEllipse(QPointF(18, 30), 3.5, 3.5);
-  });
-}
-
-QIcon tune() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(6, 12), QPointF(42, 12));
-    p.drawLine(QPointF(6, 24), QPointF(42, 24));
-    p.drawLine(QPointF(6, 36), QPointF(42, 36));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(30, 12), 4, 4);
-    p.drawEllipse(QPointF(16, 24), 4, 4);
-    p.drawEllipse(QPointF(34, 36), 4, 4);
-  });
-}
-
 QIcon minus() {
   return drawnIcon([](QPainter& p) { p.drawLine(QPointF(10, 24), QPointF(38, 24)); });
-}
-
-QIcon plus() {
-  return drawnIcon([](QPainter& p) {
-    p.drawLine(QPointF(10, 24), QPointF(38, 24));
-    p.drawLine(QPointF(24, 10), QPointF(24, 38));
-  });
 }
 
 QIcon book() {
@@ -158,14 +98,6 @@ QIcon dropDown() {
     arrow.lineTo(24, 29);
     arrow.lineTo(34, 19);
     p.drawPath(arrow);
-  });
-}
-
-QIcon globe() {
-  return drawnIcon([](QPainter& p) {
-    p.drawEllipse(QRectF(5, 5, 38, 38));
-    p.drawEllipse(QRectF(16, 5, 16, 38));
-    p.drawLine(QPointF(5, 24), QPointF(43, 24));
   });
 }
 

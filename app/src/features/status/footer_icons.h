@@ -9,21 +9,14 @@ namespace kiv {
 namespace footer_icons {
 
 QIcon tabs();
-QIcon numberedList();
 QIcon warning();
-QIcon currencyExchange();
-QIcon refresh();
 QIcon sync();
 QIcon bolt();
 QIcon memory();
-QIcon palette();
-QIcon tune();
 QIcon minus();
-QIcon plus();
 QIcon book();
 QIcon document();
 QIcon dropDown();
-QIcon globe();
 QIcon lock();
 QIcon scale();
 QIcon table();

@@ -381,7 +381,7 @@ void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
          in.onToggleTabStrip});
   }
   add(QStringLiteral("footer_lines"),
-      {footer_icons::numberedList(), translatedKitText("Lines"),
+      {numberedListIcon(), translatedKitText("Lines"),
        footer_format::linesValue(in.activeLine, in.totalLines, in.calculatedLines, in.advanced), std::nullopt,
        footer_format::linesTooltip(in.activeLine, in.totalLines, in.calculatedLines), nullptr});
   if (in.engineError) {
@@ -432,13 +432,13 @@ void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
 
   // The exchange-rate group.
   const QColor fxColor = in.isFxFresh ? tokens.syntaxResult() : kAmber;
-  auto* fx = new TelemetryChip({footer_icons::currencyExchange(), QString(),
-                                in.compact ? QString() : in.fxLabel, fxColor, in.fxTooltip, nullptr},
+  auto* fx = new TelemetryChip({currencyExchangeIcon(), QString(), in.compact ? QString() : in.fxLabel,
+                                fxColor, in.fxTooltip, nullptr},
                                parent);
   fx->setObjectName(QStringLiteral("footer_fx"));
   row->addWidget(fx);
   row->addWidget(spacer(2, parent));
-  auto* refresh = new FooterIconButton(in.isRefreshingFx ? footer_icons::sync() : footer_icons::refresh(),
+  auto* refresh = new FooterIconButton(in.isRefreshingFx ? footer_icons::sync() : refreshIcon(),
                                        QStringLiteral("Refresh Live Exchange Rates"), in.onRefreshFx, parent);
   refresh->setObjectName(QStringLiteral("footer_fx_refresh"));
   row->addWidget(refresh);
@@ -531,12 +531,12 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
     row->addWidget(domain);
     row->addWidget(spacer(2, parent));
     auto* theme = new FooterIconButton(
-        footer_icons::palette(), QStringLiteral("Theme: ") + in.themeName + QStringLiteral(" (Ctrl+Shift+T)"),
+        paletteIcon(), QStringLiteral("Theme: ") + in.themeName + QStringLiteral(" (Ctrl+Shift+T)"),
         in.onCycleTheme, parent);
     theme->setObjectName(QStringLiteral("footer_theme"));
     row->addWidget(theme);
   }
-  auto* settings = new FooterIconButton(footer_icons::tune(), translatedKitText("Settings Center (Ctrl+,)"),
+  auto* settings = new FooterIconButton(tuneIcon(), translatedKitText("Settings Center (Ctrl+,)"),
                                         in.onOpenSettings, parent);
   settings->setObjectName(QStringLiteral("footer_settings"));
   row->addWidget(settings);
@@ -555,8 +555,7 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
       parent);
   zoom->setObjectName(QStringLiteral("footer_zoom"));
   row->addWidget(zoom);
-  auto* zoomIn =
-      new FooterIconButton(footer_icons::plus(), QStringLiteral("Zoom In (Ctrl+=)"), in.onZoomIn, parent);
+  auto* zoomIn = new FooterIconButton(plusIcon(), QStringLiteral("Zoom In (Ctrl+=)"), in.onZoomIn, parent);
   zoomIn->setObjectName(QStringLiteral("footer_zoom_in"));
   row->addWidget(zoomIn);
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "kiv/engine/core/threads/after_answer.h"
 #include "kiv/engine/core/threads/big_stack_thread.h"
 
 namespace kiv {
@@ -77,7 +76,6 @@ void BigStackWorker::serve() {
   const uintptr_t floor = thread_stack_floor();
   char mark = 0;
   const auto top = reinterpret_cast<uintptr_t>(&mark);
-  begin_releasing_after_answer();
   std::unique_lock<std::mutex> held(lock_);
   for (;;) {
     work_posted_.wait(held, [this] { return pending_ || stopping_; });
@@ -96,9 +94,7 @@ void BigStackWorker::serve() {
     done_ = true;
     work_done_.notify_one();
     held.unlock();
-    // After the caller is answered: it need not wait for these.
-    release_left_behind();
-    release_deep_stack(floor, top);
+    release_deep_stack(floor, top);  // after the caller is answered: it need not wait for this
     held.lock();
   }
 }

@@ -4,30 +4,23 @@
 
 #include <climits>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {
 
-static_assert(sizeof(long) == sizeof(int64_t), "GMP's signed long carries the 64-bit parts");
-
-// The 64-bit value of n, when it has one.
-std::optional<int64_t> small_integer(const mpz_class& n) {
-  if (!n.fits_slong_p()) return std::nullopt;
-  return n.get_si();
-}
-
 // An exact number as numerator over positive denominator in lowest terms (as GMP keeps them),
 // when both parts fit.
 std::optional<Fraction> small_exact_parts(const Value& value) {
   if (const auto* integer = value.get_if<Value::BigInteger>()) {
-    const auto n = small_integer(integer->value);
+    const auto n = bigint_to_i64(integer->value);
     if (!n) return std::nullopt;
     return Fraction{*n, 1};
   }
   if (const auto* rational = value.get_if<Value::BigRational>()) {
-    const auto n = small_integer(rational->value.get_num());
-    const auto d = small_integer(rational->value.get_den());
+    const auto n = bigint_to_i64(rational->value.get_num());
+    const auto d = bigint_to_i64(rational->value.get_den());
     if (!n || !d) return std::nullopt;
     return Fraction{*n, *d};
   }
@@ -36,7 +29,7 @@ std::optional<Fraction> small_exact_parts(const Value& value) {
 
 // The exact value of a fraction in lowest terms: an integer when the denominator is one.
 Value exact_from_parts(Fraction f) {
-  if (f.denominator == 1) return Value::integer(mpz_class(static_cast<long>(f.numerator)));
+  if (f.denominator == 1) return Value::integer(bigint_from_i64(f.numerator));
   mpq_class q;
   mpz_set_si(q.get_num_mpz_t(), f.numerator);
   mpz_set_si(q.get_den_mpz_t(), f.denominator);

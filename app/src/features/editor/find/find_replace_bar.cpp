@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -32,10 +33,10 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QString& hint, 
   field->addAction(QIcon(tintedPixmap(icon, 14, AppTokens::current().textMuted())),
                    QLineEdit::LeadingPosition);
   const AppTokens tokens = AppTokens::current();
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
-                     "border-radius: 6px; padding: 0 6px; }")
-          .arg(tokens.bgPrimary().name(), tokens.textPrimary().name(), tokens.hairlineBorder().name()));
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                      "border-radius: 6px; padding: 0 6px; }")
+                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+                                cssColor(tokens.hairlineBorder())));
   return field;
 }
 
@@ -101,7 +102,7 @@ FindReplaceBar::FindReplaceBar(DocumentController& controller, QWidget* parent)
     button->setFont(interfaceFont(12, 600));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 6px; "
                                          "padding: 3px 10px; background: transparent; }")
-                              .arg(tokens.textPrimary().name(), tokens.hairlineBorder().name()));
+                              .arg(cssColor(tokens.textPrimary()), cssColor(tokens.hairlineBorder())));
     second->addWidget(button);
   }
   second->addSpacing(120);
@@ -159,7 +160,7 @@ void FindReplaceBar::refresh() {
   const AppTokens tokens = AppTokens::current();
   const bool none = !m_query->text().isEmpty() && m_matches.isEmpty();
   m_counter->setStyleSheet(
-      QStringLiteral("color: %1;").arg(none ? QStringLiteral("#EF4444") : tokens.textMuted().name()));
+      QStringLiteral("color: %1;").arg(none ? QStringLiteral("#EF4444") : cssColor(tokens.textMuted())));
   m_counter->setText(counterText());
 }
 
@@ -169,10 +170,10 @@ void FindReplaceBar::setMatchCase(bool on) {
   m_matchCaseButton->setStyleSheet(
       on ? QStringLiteral("QToolButton { color: %1; border: 1px solid #6366F1; border-radius: 4px; "
                           "background: rgba(99, 102, 241, 51); }")
-               .arg(tokens.textPrimary().name())
+               .arg(cssColor(tokens.textPrimary()))
          : QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 4px; background: "
                           "transparent; }")
-               .arg(tokens.textMuted().name(), tokens.hairlineBorder().name()));
+               .arg(cssColor(tokens.textMuted()), cssColor(tokens.hairlineBorder())));
   refresh();
 }
 

@@ -2,6 +2,7 @@
 #include <QMenu>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -43,8 +44,8 @@ QPointer<QMenu> ScratchpadTabStrip::showTabContextMenu(int index, const QPoint& 
                      "QMenu::item { min-height: 32px; max-height: 32px; padding: 0 16px 0 8px; } "
                      "QMenu::item:selected { background: %4; } "
                      "QMenu::separator { height: 1px; background: %2; margin: 4px 0; }")
-          .arg(tokens.bgSecondary().name(), tokens.hairlineBorder().name(), tokens.textPrimary().name(),
-               tokens.surfaceHover().name(QColor::HexArgb)));
+          .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder()),
+               cssColor(tokens.textPrimary()), cssColor(tokens.surfaceHover())));
   addEntry(*menu, QStringLiteral("split"),
            inSplit ? translatedKitText("Close Split View") : translatedKitText("Split to Right Pane"),
            inSplit ? mergeIcon() : splitIcon(false), tokens.syntaxResult());

@@ -1,4 +1,5 @@
 // The tabs of the tab strip and the field that renames one.
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ void ScratchpadTabItem::startRenameField(const QString& title) {
     m_rename->setFrame(false);
     m_rename->setFont(interfaceFont(12.5));
     m_rename->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                                .arg(AppTokens::current().textPrimary().name()));
+                                .arg(cssColor(AppTokens::current().textPrimary())));
     connect(m_rename, &TabRenameField::commitRequested, &m_strip, &ScratchpadTabStrip::commitRename);
     connect(m_rename, &TabRenameField::cancelRequested, &m_strip, &ScratchpadTabStrip::cancelRename);
   }

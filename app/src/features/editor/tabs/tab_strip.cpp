@@ -17,6 +17,7 @@
 
 #include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -79,8 +80,7 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   row->addWidget(m_newButton);
   auto* divider = new QWidget(m_expanded);
   divider->setFixedSize(1, expandedHeight - 12);
-  divider->setStyleSheet(
-      QStringLiteral("background: %1;").arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   row->addWidget(divider);
   m_collapseButton =
       stripButton(m_expanded, QStringLiteral("tab_strip_collapse"), QStringLiteral("Collapse Tab Strip"), 34);
@@ -121,7 +121,7 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   expander->setFont(interfaceFont(11));
   expander->setFixedHeight(collapsedHeight - 1);
   expander->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; color: %1; }").arg(tokens.textMuted().name()));
+      QStringLiteral("QToolButton { border: none; color: %1; }").arg(cssColor(tokens.textMuted())));
   connect(expander, &QToolButton::clicked, &controller, &DocumentController::toggleTabStrip);
   m_expander = expander;
   line->addWidget(expander);
@@ -198,13 +198,13 @@ void ScratchpadTabStrip::rebuild() {
   m_collapsed->findChild<QLabel*>(QStringLiteral("collapsed_title"))
       ->setText(activeExists ? pages.at(active).title : translatedKitText("Scratchpad"));
   m_collapsed->findChild<QLabel*>(QStringLiteral("collapsed_title"))
-      ->setStyleSheet(QStringLiteral("color: %1;").arg(tokens.textPrimary().name()));
+      ->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textPrimary())));
   auto* dirty = m_collapsed->findChild<QLabel*>(QStringLiteral("collapsed_dirty"));
   dirty->setVisible(activeExists && pages.at(active).isDirty);
-  dirty->setStyleSheet(QStringLiteral("color: %1;").arg(accent().name()));
+  dirty->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(accent())));
   auto* position = m_collapsed->findChild<QLabel*>(QStringLiteral("collapsed_position"));
   position->setText(QStringLiteral("(%1/%2)").arg(active + 1).arg(pages.size()));
-  position->setStyleSheet(QStringLiteral("color: %1;").arg(tokens.textMuted().name()));
+  position->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textMuted())));
 
   const std::optional<int> detached = m_controller.detachedIndex();
   const bool splitShown = detached && *detached >= 0 && *detached < pages.size() && *detached != active;

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 
@@ -27,8 +28,8 @@ inline QToolButton* stripButton(QWidget* parent, const QString& name, const QStr
   button->setStyleSheet(
       QStringLiteral("QToolButton { border: none; background: transparent; } "
                      "QToolButton:hover { background: %1; } QToolButton:pressed { background: %2; }")
-          .arg(AppTokens::current().surfaceHover().name(QColor::HexArgb),
-               AppTokens::current().surfaceActive().name(QColor::HexArgb)));
+          .arg(cssColor(AppTokens::current().surfaceHover()),
+               cssColor(AppTokens::current().surfaceActive())));
   return button;
 }
 

@@ -9,6 +9,7 @@
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
@@ -255,7 +256,7 @@ void LiveFunctionTester::refreshView() {
   if (m_target) {
     m_definition->setText(
         QStringLiteral("<span style=\"color:%1\">fn: </span>%2")
-            .arg(tokens.syntaxKeyword().name(), m_target->fullDefinition().toHtmlEscaped()));
+            .arg(cssColor(tokens.syntaxKeyword()), m_target->fullDefinition().toHtmlEscaped()));
     m_definition->setToolTip(m_target->fullDefinition());
   }
   m_paramBox->setVisible(m_useParamFields && m_target && !m_target->parameters.isEmpty());

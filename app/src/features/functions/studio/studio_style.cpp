@@ -11,14 +11,6 @@
 
 namespace kiv {
 
-QString cssColor(const QColor& color) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(color.alpha());
-}
-
 namespace {
 
 QFont studioFont(double size, int weight, bool mono) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 
 class QLabel;
@@ -16,8 +17,6 @@ namespace kiv {
 // The accent of selection and focus, and its light form for text.
 inline const QColor kStudioAccent = QColor::fromRgba(0xFF6366F1);
 inline const QColor kStudioAccentText = QColor::fromRgba(0xFF818CF8);
-
-QString cssColor(const QColor& color);
 
 // A label in the interface font (or the user's editor font when mono) at size and weight.
 QLabel* studioLabel(const QString& text, const QColor& color, double size, int weight = 400,

@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/features/editor/results/badges/die_renderer.h"
 
@@ -398,11 +399,11 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
       bar->setFixedHeight(6);
       bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                         "QProgressBar::chunk { background: #6366F1; border-radius: 3px; }")
-                             .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+                             .arg(cssColor(tokens.hairlineBorder())));
       auto* count = new QLabel(QString::number(total.count), row);
       for (QLabel* label : {name, count}) {
         label->setFont(small);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textMuted().name(QColor::HexArgb)));
+        label->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
       }
       line->addWidget(name);
       line->addWidget(bar, 1);
@@ -414,7 +415,7 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
       auto* entry = new QLabel(rollHistoryEntry(*it), records);
       entry->setObjectName(QStringLiteral("historyEntry"));
       entry->setFont(monospaceFont(12, 400));
-      entry->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textPrimary().name(QColor::HexArgb)));
+      entry->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textPrimary())));
       records->layout()->addWidget(entry);
     }
     static_cast<QVBoxLayout*>(records->layout())->addStretch(1);

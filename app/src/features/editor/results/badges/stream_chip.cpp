@@ -18,6 +18,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -274,7 +275,7 @@ void StreamInspectorDialog::build() {
   auto* title = new QLabel(titleText(), this);
   title->setFont(AppTypography::current().title().font());
   auto* subtitle = new QLabel(subtitleText(), this);
-  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textMuted().name(QColor::HexArgb)));
+  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("✕"));
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
@@ -295,14 +296,14 @@ void StreamInspectorDialog::build() {
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("metricCard"));
     box->setStyleSheet(QStringLiteral("#metricCard { border: 1px solid %1; border-radius: 6px; }")
-                           .arg(tokens.hairlineBorder().name(QColor::HexArgb)));
+                           .arg(cssColor(tokens.hairlineBorder())));
     auto* inner = new QVBoxLayout(box);
     auto* label = new QLabel(card.left(split), box);
     label->setFont(interfaceFont(10, 600));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(tokens.textMuted().name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
     auto* value = new QLabel(card.mid(split + 1), box);
     value->setFont(monospaceFont(13, 600));
-    value->setStyleSheet(QStringLiteral("color: %1").arg(colors[index++].name(QColor::HexArgb)));
+    value->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(colors[index++])));
     inner->addWidget(label);
     inner->addWidget(value);
     cards->addWidget(box, 1);
@@ -356,7 +357,7 @@ void StreamInspectorDialog::build() {
 void StreamInspectorDialog::refresh() {
   if (!m_list) return;
   m_list->clear();
-  const QString muted = AppTokens::current().textMuted().name(QColor::HexArgb);
+  const QString muted = cssColor(AppTokens::current().textMuted());
   for (qsizetype i = 0; i < m_items.size(); ++i) {
     auto* item = new QListWidgetItem(m_list);
     auto* row = new QWidget(m_list);
