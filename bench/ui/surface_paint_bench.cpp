@@ -3,15 +3,18 @@
 // 25 × 25 surface, a finer 50 × 50 sampling, a stack of four, and the largest grid the views accept
 // (kPlot3dMaxPoints) show how the paint grows; drafts are the frames of a drag or the auto orbit,
 // full paints the frame once the surface rests. The canvas is a premultiplied image, as the studio's
-// own frame image is, so the surface is rasterised straight into it.
+// own frame image is, so the surface is rasterised straight into it. A hover frame is the canvas
+// itself painting while only the pointer moves over a surface at rest.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QThreadPool>
 #include <cmath>
 
+#include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/surface_painter.h"
 
 namespace {
@@ -82,6 +85,34 @@ BENCHMARK(BM_PaintSurface)
     ->Args({200, 200, 0, 1, 1})
     ->Args({200, 200, 1, 1, 1})
     ->Args({200, 200, 1, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CanvasHoverFrame(benchmark::State& state) {
+  const size_t rows = static_cast<size_t>(state.range(0));
+  const size_t cols = static_cast<size_t>(state.range(1));
+  const Plot3dDataDto plot = benchSurface(rows, cols, true);
+  Plot3dStudioState studio;
+  Plot3dCanvas canvas(plot, studio, [] {});
+  canvas.resize(940, 600);
+  QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  canvas.render(&frame);
+  int step = 0;
+  for (auto _ : state) {
+    // The pointer moves a little between frames, from one grid point's read-out to another's.
+    const QPointF at(440 + 6 * (step % 10), 280 + 4 * (step % 7));
+    ++step;
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    canvas.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["quads"] = static_cast<double>((rows - 1) * (cols - 1));
+}
+// Arguments: rows, cols.
+BENCHMARK(BM_CanvasHoverFrame)
+    ->Args({25, 25})
+    ->Args({50, 50})
+    ->Args({200, 200})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -234,6 +234,60 @@ class Plot3dStudioTest : public QObject {
     QCOMPARE(faded, markerColour(1));
   }
 
+  void hoverRepaintsOnlyTheReadOutOverTheKeptSurface() {
+    Plot3dCanvas* canvas = m_studio->canvas();
+    qint64 now = 0;
+    canvas->setClock([&now] { return now; });
+    canvas->repaint();
+    const std::optional<SurfaceScene> scene =
+        projectSurface(m_studio->plot(), m_studio->state().view(), canvas->size());
+    const QPointF nearPoint = scene->points[7].screen + QPointF(2, 1);
+    // Each step, then a paint: whether the surface had to be rasterised again for it.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"pointer comes on", [&] { hoverAt(nearPoint); }},
+        {"fade frame", [&] { now += 70, canvas->hoverFadeFrame(); }},
+        {"pointer moves", [&] { hoverAt(nearPoint + QPointF(30, 20)); }},
+        {"fade ends", [&] { now += 70, canvas->hoverFadeFrame(); }},
+        {"pointer back", [&] { hoverAt(nearPoint); }},
+    };
+    const int kept = canvas->surfaceRasterisations();
+    for (const auto& [name, step] : steps) {
+      step();
+      canvas->repaint();
+      QVERIFY2(canvas->surfaceRasterisations() == kept, name);
+    }
+    // The kept surface with the read-out over it is the picture of one whole paint.
+    const Surface3dView& view = m_studio->state().view();
+    QCOMPARE(view.hoverOpacity, 1.0);
+    const auto wholePaint = [&](const Surface3dView& painted) {
+      QImage image(canvas->size(), QImage::Format_RGB32);
+      image.fill(AppTokens::current().bgPrimary());
+      QPainter painter(&image);
+      paintSurface3d(painter, canvas->size(), m_studio->plot(), painted);
+      return image;
+    };
+    const QImage shown = canvas->grab().toImage();
+    QVERIFY(test::largestChannelGap(shown, wholePaint(view)) <= 2);
+    Surface3dView withoutReadOut = view;
+    withoutReadOut.hoverPosition.reset();
+    QVERIFY(test::largestChannelGap(shown, wholePaint(withoutReadOut)) > 100);
+    // A change of the camera, the style, the size or the theme paints the surface anew, once.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"zoom", [&] { click("zoom_in_btn"); }},
+        {"contours", [&] { click("toggle_contours"); }},
+        {"colour map", [&] { click("colormap_jet"); }},
+        {"size", [&] { m_studio->resize(900, 700); }},
+        {"theme", [&] { m_theme->theme().setThemePreset(QStringLiteral("clean_daylight")); }},
+    };
+    for (const auto& [name, change] : changes) {
+      const int before = canvas->surfaceRasterisations();
+      change();
+      canvas->repaint();
+      canvas->repaint();
+      QVERIFY2(canvas->surfaceRasterisations() == before + 1, name);
+    }
+  }
+
   void movingPaintsDraftsAndRestingPaintsInFull() {
     Plot3dCanvas* canvas = m_studio->canvas();
     QVERIFY(!canvas->drafting());

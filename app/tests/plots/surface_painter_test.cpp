@@ -53,7 +53,7 @@ class SurfacePainterTest : public QObject {
     const std::optional<SurfaceScene> scene = projectSurface(stacked, Surface3dView{}, kSurfaceCanvas);
     QVERIFY(scene);
     QCOMPARE(scene->quads.size(), size_t(9 * 48));
-    for (const SurfaceQuad& quad : scene->quads) QVERIFY(quad.row != 24);
+    for (const SurfaceQuad& quad : scene->quads) QVERIFY(quad.first / stacked.rows != 24);
     QCOMPARE(quadCount(gridSurface("a", 10, 32, surfaceBowl)), size_t(9 * 31));
     QCOMPARE(quadCount(gridSurface("a", 10, 36, surfaceBowl)), size_t(9 * 35));
   }
@@ -122,10 +122,10 @@ class SurfacePainterTest : public QObject {
     plot.z_max = 1;
     const std::optional<SurfaceScene> scene = projectSurface(plot, Surface3dView{}, kSurfaceCanvas);
     QVERIFY(scene);
-    QCOMPARE(surfaceQuadContours(scene->quads.front(), *scene).size(), size_t(9));
+    QCOMPARE(surfaceQuadContours(*scene, scene->quads.front()).count, 9);
     plot.zs = {0.5, 0.50001, 0.5, 0.5};
     const std::optional<SurfaceScene> flat = projectSurface(plot, Surface3dView{}, kSurfaceCanvas);
-    QVERIFY(surfaceQuadContours(flat->quads.front(), *flat).empty());
+    QCOMPARE(surfaceQuadContours(*flat, flat->quads.front()).count, 0);
   }
 
   void hoverPicksTheNearestPointWithin48Pixels() {

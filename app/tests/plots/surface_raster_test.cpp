@@ -11,6 +11,7 @@
 #include "support/test_main.h"
 
 using namespace kiv;
+using kiv::test::largestChannelGap;
 
 namespace {
 
@@ -38,18 +39,6 @@ QImage painterQuad(const std::array<QPointF, 4>& quad, QRgb color) {
   painter.setBrush(QColor::fromRgba(color));
   painter.drawPolygon(quad.data(), 4);
   return image;
-}
-
-int largestChannelGap(const QImage& a, const QImage& b) {
-  int gap = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      gap = std::max(
-          {gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    }
-  }
-  return gap;
 }
 
 double surfaceRipple(double x, double y) {

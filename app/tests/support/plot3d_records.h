@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -39,6 +41,19 @@ inline Plot3dDataDto gridSurface(const std::string& label, size_t rows, size_t c
   plot.z_min = std::isfinite(low) ? low : 0;
   plot.z_max = std::isfinite(high) ? high : 1;
   return plot;
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+inline int largestChannelGap(const QImage& a, const QImage& b) {
+  int gap = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      gap = std::max(
+          {gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return gap;
 }
 
 }  // namespace kiv::test

@@ -1,6 +1,5 @@
 #include "kiv/app/features/plots/plot3d_badge.h"
 
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -192,11 +191,6 @@ void paintPlot3dBadge(QPainter& painter, const Plot3dBadgeLayout& layout, qreal 
 
 Plot3dBadgeOrbit::Plot3dBadgeOrbit(MillisClock clock, QObject* parent)
     : QObject(parent), m_clock(std::move(clock)) {
-  if (!m_clock) {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    m_clock = [timer] { return timer->elapsed(); };
-  }
   m_frames.setInterval(33);
   connect(&m_frames, &QTimer::timeout, this, &Plot3dBadgeOrbit::ticked);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/services/clock.h"
 
 class QPainter;
 
@@ -65,9 +66,8 @@ class Plot3dBadgeOrbit : public QObject {
 
  public:
   static constexpr qint64 kPeriodMs = 12000;
-  using MillisClock = std::function<qint64()>;
 
-  explicit Plot3dBadgeOrbit(MillisClock clock = {}, QObject* parent = nullptr);
+  explicit Plot3dBadgeOrbit(MillisClock clock = steadyMillisClock(), QObject* parent = nullptr);
 
   void setRunning(bool running);
   bool isRunning() const { return m_running; }

@@ -1,29 +1,10 @@
 #include "kiv/app/features/plots/plot3d_hover_fade.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 
 namespace kiv {
-namespace {
 
-qint64 hoverFadeSteadyClock() {
-  static QElapsedTimer timer = [] {
-    QElapsedTimer started;
-    started.start();
-    return started;
-  }();
-  return timer.elapsed();
-}
-
-}  // namespace
-
-Plot3dHoverFade::Plot3dHoverFade(Clock clock) {
-  setClock(std::move(clock));
-}
-
-void Plot3dHoverFade::setClock(Clock clock) {
-  m_clock = clock ? std::move(clock) : Clock(hoverFadeSteadyClock);
-}
+Plot3dHoverFade::Plot3dHoverFade(MillisClock clock) : m_clock(std::move(clock)) {}
 
 void Plot3dHoverFade::start() {
   m_startedAt = m_clock();

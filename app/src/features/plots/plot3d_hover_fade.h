@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
-#include <functional>
+#include "kiv/app/core/services/clock.h"
 
 namespace kiv {
 
@@ -11,11 +10,9 @@ namespace kiv {
 class Plot3dHoverFade {
  public:
   static constexpr int kDurationMs = 140;
-  // Milliseconds on a steady clock.
-  using Clock = std::function<qint64()>;
 
-  explicit Plot3dHoverFade(Clock clock = {});
-  void setClock(Clock clock);
+  explicit Plot3dHoverFade(MillisClock clock = steadyMillisClock());
+  void setClock(MillisClock clock) { m_clock = std::move(clock); }
 
   // Starts a fade from 0.
   void start();
@@ -24,7 +21,7 @@ class Plot3dHoverFade {
   bool finished() const { return opacity() >= 1; }
 
  private:
-  Clock m_clock;
+  MillisClock m_clock;
   qint64 m_startedAt = 0;
   bool m_started = false;
 };

@@ -17,6 +17,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -96,21 +97,40 @@ void Plot3dCanvas::hoverFadeFrame() {
   update();
 }
 
+Plot3dCanvas::SurfaceImageKey Plot3dCanvas::surfaceImageKey() const {
+  SurfaceImageKey key;
+  key.view = m_state.view();
+  key.view.hoverPosition.reset();
+  key.view.hoverOpacity = 1;
+  key.ratio = devicePixelRatioF();
+  key.pixels = QSize(static_cast<int>(std::ceil(width() * key.ratio)),
+                     static_cast<int>(std::ceil(height() * key.ratio)));
+  key.draft = m_drafting;
+  const ThemeController& theme = ThemeController::instance();
+  key.theme = theme.currentTheme();
+  key.preferences = theme.userPreferences();
+  return key;
+}
+
+void Plot3dCanvas::rasteriseSurface(const SurfaceImageKey& key) {
+  ++m_rasterisations;
+  m_surfaceKey = key;
+  if (m_surface.size() != key.pixels) m_surface = QImage(key.pixels, QImage::Format_RGB32);
+  m_surface.setDevicePixelRatio(key.ratio);
+  m_surface.fill(AppTokens::current().bgPrimary());
+  m_scene = projectSurface(m_plot, key.view, size());
+  if (!m_scene) return;
+  QPainter painter(&m_surface);
+  paintSurfaceBody(painter, size(), m_plot, *m_scene, key.view,
+                   key.draft ? SurfacePaintQuality::draft : SurfacePaintQuality::full);
+}
+
 void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil(height() * ratio)));
-  if (m_frame.size() != pixels) m_frame = QImage(pixels, QImage::Format_RGB32);
-  m_frame.setDevicePixelRatio(ratio);
-  {
-    QPainter frame(&m_frame);
-    frame.setRenderHint(QPainter::Antialiasing);
-    frame.fillRect(rect(), AppTokens::current().bgPrimary());
-    paintSurface3d(frame, size(), m_plot, m_state.view(),
-                   m_drafting ? SurfacePaintQuality::draft : SurfacePaintQuality::full);
-  }
+  const SurfaceImageKey key = surfaceImageKey();
+  if (key != m_surfaceKey) rasteriseSurface(key);
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), m_frame);
+  painter.drawImage(QPointF(0, 0), m_surface);
+  if (m_scene) paintSurfaceOverlay(painter, size(), m_plot, *m_scene, m_state.view());
 }
 
 void Plot3dCanvas::mousePressEvent(QMouseEvent* event) {

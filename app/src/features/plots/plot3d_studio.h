@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kiv/app/core/theme/user_preferences.h"
 #include "kiv/app/features/plots/plot3d_hover_fade.h"
 #include "kiv/app/features/plots/plot3d_studio_state.h"
 
@@ -20,7 +21,9 @@ class ModalBarrier;
 class PlotControlButton;
 
 // The canvas of the studio: paints the surface and turns, tilts, pans (Shift) and zooms it with the
-// mouse; a double click resets the camera; hovering shows the nearest point's read-out.
+// mouse; a double click resets the camera; hovering shows the nearest point's read-out. The
+// rasterised surface is kept and drawn again as it is while only the pointer or the read-out's fade
+// changes; the read-out and the colour bar are painted over it on every frame.
 class Plot3dCanvas : public QWidget {
   Q_OBJECT
 
@@ -29,7 +32,7 @@ class Plot3dCanvas : public QWidget {
                QWidget* parent = nullptr);
 
   // The clock of the read-out's fade-in (tests step it).
-  void setClock(Plot3dHoverFade::Clock clock) { m_hoverFade.setClock(std::move(clock)); }
+  void setClock(MillisClock clock) { m_hoverFade.setClock(std::move(clock)); }
   // One frame of the fade-in (the frame timer calls it while the fade runs).
   void hoverFadeFrame();
   bool hoverFadeRunning() const { return m_hoverFrames.isActive(); }
@@ -42,6 +45,9 @@ class Plot3dCanvas : public QWidget {
   // The surface has come to rest: paints in full again.
   void settle();
   bool settleTimerActive() const { return m_restTimer.isActive(); }
+
+  // How many times the surface has been rasterised since the canvas was made.
+  int surfaceRasterisations() const { return m_rasterisations; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,9 +67,28 @@ class Plot3dCanvas : public QWidget {
   QTimer m_hoverFrames;
   bool m_drafting = false;
   QTimer m_restTimer;
-  // The canvas paints into this image, kept at its size, and shows it; the surface's rasteriser
-  // writes straight into it.
-  QImage m_frame;
+
+  // Everything the kept surface depends on besides the record, which does not change while the
+  // canvas lives: the view without the pointer and the fade, the canvas's pixels, draft or full,
+  // and the theme and preferences that give its colours and fonts.
+  struct SurfaceImageKey {
+    Surface3dView view;
+    QSize pixels;
+    qreal ratio = 1;
+    bool draft = false;
+    AppThemeData theme;
+    UserPreferences preferences;
+    bool operator==(const SurfaceImageKey&) const = default;
+  };
+  SurfaceImageKey surfaceImageKey() const;
+  void rasteriseSurface(const SurfaceImageKey& key);
+
+  // The background, box and surface at the canvas's size; the rasteriser writes straight into it.
+  QImage m_surface;
+  std::optional<SurfaceImageKey> m_surfaceKey;
+  // The projection m_surface was painted from, which the read-out picks its point in.
+  std::optional<SurfaceScene> m_scene;
+  int m_rasterisations = 0;
 };
 
 // The large interactive window of a 3-D surface: a header with the title, grid size, exports,

@@ -218,9 +218,9 @@ std::vector<SurfacePoint> projectSurfacePoints(const Plot3dDataDto& plot, const 
   return points;
 }
 
-// Calls cell(j, k, corners) for every drawable cell in grid order: strip by strip, column by
-// column, skipping the seams of a stack and every cell with a missing height. The corners are the
-// point indices of (j, k), (j, k + 1), (j + 1, k + 1), (j + 1, k).
+// Calls cell(corners) for every drawable cell in grid order: strip by strip, column by column,
+// skipping the seams of a stack and every cell with a missing height. The corners are the point
+// indices of (j, k), (j, k + 1), (j + 1, k + 1), (j + 1, k).
 template <typename Cell>
 void forEachSurfaceCell(const Plot3dGrid& grid, const std::vector<SurfacePoint>& points, Cell&& cell) {
   const size_t rows = grid.rows;
@@ -231,7 +231,7 @@ void forEachSurfaceCell(const Plot3dGrid& grid, const std::vector<SurfacePoint>&
       if (std::isnan(points[index[0]].t) || std::isnan(points[index[1]].t) ||
           std::isnan(points[index[2]].t) || std::isnan(points[index[3]].t))
         continue;
-      cell(j, k, index);
+      cell(index);
     }
   }
 }
@@ -241,45 +241,6 @@ double surfaceFacing(const QPointF* corners) {
   const QPointF a = corners[0], b = corners[1], d = corners[3];
   return (b.x() - a.x()) * (d.y() - a.y()) - (b.y() - a.y()) * (d.x() - a.x());
 }
-
-QColor surfaceFillColor(double value, double facing, const Surface3dView& view) {
-  const double shade = std::clamp(facing > 0 ? 0.955 : 0.73, 0.4, 1.0);
-  const QColor base = getColormapColor(view.colormap, value);
-  const int alpha = std::clamp(static_cast<int>(std::lround(view.opacity * 235 * shade)), 15, 255);
-  return QColor(surfaceChannel(base.redF(), shade), surfaceChannel(base.greenF(), shade),
-                surfaceChannel(base.blueF(), shade), alpha);
-}
-
-// The contour segments of a quad with corner values t[0..3], one per level 0.1 .. 0.9 it crosses;
-// answers how many were written.
-int surfaceContourSegments(const QPointF* corners, const double* values, std::array<QPointF, 2>* out) {
-  const double lo = *std::min_element(values, values + 4);
-  const double hi = *std::max_element(values, values + 4);
-  if (hi - lo < 1e-4) return 0;
-  int count = 0;
-  for (int step = 1; step <= 9; ++step) {
-    const double level = step / 10.0;
-    if (level < lo || level > hi) continue;
-    QPointF found[2];
-    int hits = 0;
-    for (int e = 0; e < 4 && hits < 2; ++e) {
-      const int next = (e + 1) % 4;
-      if (auto p = intersectSurfaceEdge(corners[e], corners[next], values[e], values[next], level))
-        found[hits++] = *p;
-    }
-    if (hits == 2) out[count++] = {found[0], found[1]};
-  }
-  return count;
-}
-
-// One cell as the paint needs it, small so that the depth sort moves little: its sort key,
-// colour-map position, facing and first corner (j, k); the others follow from the grid.
-struct SurfaceDrawQuad {
-  float depth;
-  float value;
-  float facing;
-  uint32_t first;
-};
 
 // The image a painter paints on when the surface can be rasterised straight into it: a
 // premultiplied or opaque 32-bit image, not clipped, not transformed beyond its pixel ratio.
@@ -311,47 +272,30 @@ void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene
   SurfaceRaster raster(target ? *target : layer);
   raster.setDraft(quality == SurfacePaintQuality::draft);
   const std::vector<SurfacePoint>& points = scene.points;
-
-  std::vector<SurfaceDrawQuad> quads;
-  quads.reserve((scene.grid.rows - 1) * (scene.grid.cols - 1));
-  forEachSurfaceCell(scene.grid, points, [&](size_t, size_t, const size_t(&index)[4]) {
-    double depth = 0, value = 0;
-    QPointF corners[4];
-    for (int c = 0; c < 4; ++c) {
-      const SurfacePoint& point = points[index[c]];
-      depth += point.depth / 4;
-      value += point.t / 4;
-      corners[c] = point.screen;
-    }
-    quads.push_back({static_cast<float>(depth), static_cast<float>(value),
-                     static_cast<float>(surfaceFacing(corners)), static_cast<uint32_t>(index[0])});
-  });
-  const size_t rows = scene.grid.rows;
-  const auto cornersOf = [rows](const SurfaceDrawQuad& quad) {
-    const size_t first = quad.first;
-    return std::array<size_t, 4>{first, first + 1, first + rows + 1, first + rows};
+  const auto screenCorners = [&](const SurfaceQuad& quad, QPointF SurfacePoint::*member, QPointF* out) {
+    const std::array<size_t, 4> at = scene.corners(quad);
+    for (int c = 0; c < 4; ++c) out[c] = points[at[static_cast<size_t>(c)]].*member * ratio;
   };
 
   if (view.showFloor) {
-    for (const SurfaceDrawQuad& quad : quads) {
-      const std::array<size_t, 4> at = cornersOf(quad);
-      const QPointF floor[4] = {points[at[0]].floor * ratio, points[at[1]].floor * ratio,
-                                points[at[2]].floor * ratio, points[at[3]].floor * ratio};
+    for (const SurfaceQuad& quad : scene.quads) {
+      QPointF floor[4];
+      screenCorners(quad, &SurfacePoint::floor, floor);
       raster.fillQuad(
           floor, qPremultiply(withAlpha(getColormapColor(view.colormap, quad.value).toRgb(), 55).rgba()));
     }
   }
 
+  std::vector<SurfaceQuad> quads = scene.quads;
   std::sort(quads.begin(), quads.end(),
-            [](const SurfaceDrawQuad& a, const SurfaceDrawQuad& b) { return a.depth > b.depth; });
+            [](const SurfaceQuad& a, const SurfaceQuad& b) { return a.depth > b.depth; });
   const bool fill = view.renderMode != Plot3dRenderMode::wireframe;
   const QRgb faintOutline = qPremultiply(qRgba(0, 0, 0, 50));
   const QRgb contourColor = qPremultiply(qRgba(255, 255, 255, 160));
-  for (const SurfaceDrawQuad& quad : quads) {
-    const std::array<size_t, 4> at = cornersOf(quad);
-    const QPointF corners[4] = {points[at[0]].screen * ratio, points[at[1]].screen * ratio,
-                                points[at[2]].screen * ratio, points[at[3]].screen * ratio};
-    if (fill) raster.fillQuad(corners, qPremultiply(surfaceFillColor(quad.value, quad.facing, view).rgba()));
+  for (const SurfaceQuad& quad : quads) {
+    QPointF corners[4];
+    screenCorners(quad, &SurfacePoint::screen, corners);
+    if (fill) raster.fillQuad(corners, qPremultiply(surfaceQuadFill(quad, view).rgba()));
     if (view.renderMode != Plot3dRenderMode::surface) {
       const QRgb outline =
           fill ? faintOutline
@@ -359,17 +303,16 @@ void paintSurfaceQuads(QPainter& painter, QSizeF size, const SurfaceScene& scene
       for (int e = 0; e < 4; ++e) raster.drawLine(corners[e], corners[(e + 1) & 3], outline, 0.85 * ratio);
     }
     if (view.showContours) {
-      const double values[4] = {points[at[0]].t, points[at[1]].t, points[at[2]].t, points[at[3]].t};
-      std::array<QPointF, 2> segments[9];
-      const int count = surfaceContourSegments(corners, values, segments);
-      for (int n = 0; n < count; ++n)
-        raster.drawLine(segments[n][0], segments[n][1], contourColor, 1.1 * ratio);
+      const SurfaceContours contours = surfaceQuadContours(scene, quad, ratio);
+      for (int n = 0; n < contours.count; ++n)
+        raster.drawLine(contours.segments[n][0], contours.segments[n][1], contourColor, 1.1 * ratio);
     }
   }
   if (target) return;
   layer.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(0, 0), layer);
 }
+
 }  // namespace
 
 std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surface3dView& view,
@@ -379,34 +322,55 @@ std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surf
   SurfaceScene scene;
   scene.grid = *grid;
   scene.points = projectSurfacePoints(plot, *grid, view, size);
-  forEachSurfaceCell(scene.grid, scene.points, [&](size_t j, size_t k, const size_t(&index)[4]) {
-    SurfaceQuad quad;
-    quad.col = k;
-    quad.row = j;
+  scene.quads.reserve((grid->rows - 1) * (grid->cols - 1));
+  forEachSurfaceCell(scene.grid, scene.points, [&](const size_t(&index)[4]) {
+    double depth = 0, value = 0;
+    QPointF corners[4];
     for (int c = 0; c < 4; ++c) {
       const SurfacePoint& point = scene.points[index[c]];
-      quad.depth += point.depth / 4;
-      quad.value += point.t / 4;
-      quad.corners[static_cast<size_t>(c)] = point.screen;
+      depth += point.depth / 4;
+      value += point.t / 4;
+      corners[c] = point.screen;
     }
-    quad.facing = surfaceFacing(quad.corners.data());
-    scene.quads.push_back(quad);
+    scene.quads.push_back({static_cast<float>(depth), static_cast<float>(value),
+                           static_cast<float>(surfaceFacing(corners)), static_cast<uint32_t>(index[0])});
   });
   return scene;
 }
 
 QColor surfaceQuadFill(const SurfaceQuad& quad, const Surface3dView& view) {
-  return surfaceFillColor(quad.value, quad.facing, view);
+  const double shade = std::clamp(quad.facing > 0 ? 0.955 : 0.73, 0.4, 1.0);
+  const QColor base = getColormapColor(view.colormap, quad.value);
+  const int alpha = std::clamp(static_cast<int>(std::lround(view.opacity * 235 * shade)), 15, 255);
+  return QColor(surfaceChannel(base.redF(), shade), surfaceChannel(base.greenF(), shade),
+                surfaceChannel(base.blueF(), shade), alpha);
 }
 
-std::vector<std::array<QPointF, 2>> surfaceQuadContours(const SurfaceQuad& quad, const SurfaceScene& scene) {
-  const size_t rows = scene.grid.rows;
-  const size_t j = quad.row, k = quad.col;
-  const double values[4] = {scene.points[rows * j + k].t, scene.points[rows * j + k + 1].t,
-                            scene.points[rows * (j + 1) + k + 1].t, scene.points[rows * (j + 1) + k].t};
-  std::array<QPointF, 2> segments[9];
-  const int count = surfaceContourSegments(quad.corners.data(), values, segments);
-  return {segments, segments + count};
+SurfaceContours surfaceQuadContours(const SurfaceScene& scene, const SurfaceQuad& quad, double scale) {
+  const std::array<size_t, 4> at = scene.corners(quad);
+  QPointF corners[4];
+  double values[4];
+  for (size_t c = 0; c < 4; ++c) {
+    corners[c] = scene.points[at[c]].screen * scale;
+    values[c] = scene.points[at[c]].t;
+  }
+  SurfaceContours contours;
+  const double lo = *std::min_element(values, values + 4);
+  const double hi = *std::max_element(values, values + 4);
+  if (hi - lo < 1e-4) return contours;
+  for (int step = 1; step <= 9; ++step) {
+    const double level = step / 10.0;
+    if (level < lo || level > hi) continue;
+    QPointF found[2];
+    int hits = 0;
+    for (int e = 0; e < 4 && hits < 2; ++e) {
+      const int next = (e + 1) % 4;
+      if (auto p = intersectSurfaceEdge(corners[e], corners[next], values[e], values[next], level))
+        found[hits++] = *p;
+    }
+    if (hits == 2) contours.segments[static_cast<size_t>(contours.count++)] = {found[0], found[1]};
+  }
+  return contours;
 }
 
 QString surfaceTickText(double value) {
@@ -447,17 +411,19 @@ std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const Surf
   return hover;
 }
 
-void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
-                    SurfacePaintQuality quality) {
-  const std::optional<Plot3dGrid> grid = checkedPlot3dGrid(plot);
-  if (!grid) return;
-  SurfaceScene scene;
-  scene.grid = *grid;
-  scene.points = projectSurfacePoints(plot, *grid, view, size);
+void paintSurfaceBody(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const SurfaceScene& scene,
+                      const Surface3dView& view, SurfacePaintQuality quality) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (view.showBox) drawSurfaceBox(painter, plot, SurfaceCamera(view, size), view);
   paintSurfaceQuads(painter, size, scene, view, quality);
+  painter.restore();
+}
+
+void paintSurfaceOverlay(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const SurfaceScene& scene,
+                         const Surface3dView& view) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
   if (view.hoverPosition && view.hoverOpacity > 0) {
     painter.setOpacity(std::clamp(view.hoverOpacity, 0.0, 1.0));
     drawSurfaceHover(painter, plot, scene, *view.hoverPosition);
@@ -465,6 +431,14 @@ void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, c
   }
   if (view.showColorbar) drawSurfaceColorbar(painter, size, plot, view);
   painter.restore();
+}
+
+void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
+                    SurfacePaintQuality quality) {
+  const std::optional<SurfaceScene> scene = projectSurface(plot, view, size);
+  if (!scene) return;
+  paintSurfaceBody(painter, size, plot, *scene, view, quality);
+  paintSurfaceOverlay(painter, size, plot, *scene, view);
 }
 
 }  // namespace kiv

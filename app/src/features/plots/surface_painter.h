@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -47,30 +48,42 @@ struct SurfacePoint {
   double t = 0;
 };
 
-// One grid cell between grid lines row and row + 1 and inner columns col and col + 1.
+// One drawable grid cell, small so that the depth sort moves little: the mean depth of its corners
+// (the sort key, larger is farther), the mean of their t (its colour-map position), which way it
+// faces ((corner1 - corner0) × (corner3 - corner0) on the screen) and the index of its first corner.
 struct SurfaceQuad {
-  size_t col = 0;
-  size_t row = 0;
-  double depth = 0;
-  double value = 0;
-  std::array<QPointF, 4> corners;
-  double facing = 0;
+  float depth = 0;
+  float value = 0;
+  float facing = 0;
+  uint32_t first = 0;
 };
 
 struct SurfaceScene {
   Plot3dGrid grid;
   std::vector<SurfacePoint> points;
   std::vector<SurfaceQuad> quads;  // in grid order, before the depth sort
+
+  // The point indices of a quad's corners (j, k), (j, k + 1), (j + 1, k + 1), (j + 1, k).
+  std::array<size_t, 4> corners(const SurfaceQuad& quad) const {
+    const size_t first = quad.first;
+    return {first, first + 1, first + grid.rows + 1, first + grid.rows};
+  }
 };
 
-// Projects every point of the record and builds its quads; none for a grid that cannot be drawn.
+// Projects every point of the record and builds its quads: strip by strip, column by column,
+// without the seams of a stack or any cell with a missing height. None for a grid that cannot be
+// drawn.
 std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surface3dView& view, QSizeF size);
 
 // The fill of a quad: its map colour shaded by which way it faces, alpha from the opacity.
 QColor surfaceQuadFill(const SurfaceQuad& quad, const Surface3dView& view);
 
-// The contour segments of a quad, one per level 0.1 .. 0.9 it crosses.
-std::vector<std::array<QPointF, 2>> surfaceQuadContours(const SurfaceQuad& quad, const SurfaceScene& scene);
+// The contour segments of a quad, one per level 0.1 .. 0.9 it crosses, in screen points times scale.
+struct SurfaceContours {
+  std::array<std::array<QPointF, 2>, 9> segments;
+  int count = 0;
+};
+SurfaceContours surfaceQuadContours(const SurfaceScene& scene, const SurfaceQuad& quad, double scale = 1);
 
 // Tick labels: "0" near zero, whole numbers from 100, 1 decimal from 10, else 2 decimals.
 QString surfaceTickText(double value);
@@ -88,7 +101,16 @@ std::optional<SurfaceHover> surfaceHoverAt(const Plot3dDataDto& plot, const Surf
 // the auto orbit on the largest grids, and a full paint follows once the surface rests.
 enum class SurfacePaintQuality { full, draft };
 
-// Paints the surface, its box, floor, contours, hover read-out and colour bar into a canvas of size.
+// The part of a paint that follows the camera, the style and the canvas but not the pointer: the
+// box with its axes, the floor and the depth-sorted quads with their outlines and contours.
+void paintSurfaceBody(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const SurfaceScene& scene,
+                      const Surface3dView& view, SurfacePaintQuality quality = SurfacePaintQuality::full);
+// What is painted over the body: the hover read-out at its opacity, then the colour bar.
+void paintSurfaceOverlay(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const SurfaceScene& scene,
+                         const Surface3dView& view);
+
+// Paints the surface, its box, floor, contours, hover read-out and colour bar into a canvas of size;
+// nothing for a grid that cannot be drawn.
 void paintSurface3d(QPainter& painter, QSizeF size, const Plot3dDataDto& plot, const Surface3dView& view,
                     SurfacePaintQuality quality = SurfacePaintQuality::full);
 

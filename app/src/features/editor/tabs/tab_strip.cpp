@@ -1,6 +1,5 @@
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -51,9 +51,7 @@ int ScratchpadTabStrip::longPressDelay() {
 ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
   setObjectName(QStringLiteral("tab_strip"));
-  static QElapsedTimer monotonic;
-  if (!monotonic.isValid()) monotonic.start();
-  m_nowMs = [] { return monotonic.elapsed(); };
+  m_nowMs = steadyMillisClock();
   const AppTokens tokens = AppTokens::current();
 
   m_expanded = new QWidget(this);

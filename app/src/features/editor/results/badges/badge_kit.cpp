@@ -1,13 +1,13 @@
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/text_style.h"
@@ -77,13 +77,8 @@ QString formatBadgeValue(double value) {
 }
 
 qint64 badgeClockMs() {
-  if (clockOverride()) return clockOverride()();
-  static QElapsedTimer timer = [] {
-    QElapsedTimer started;
-    started.start();
-    return started;
-  }();
-  return timer.elapsed();
+  static const MillisClock steady = steadyMillisClock();
+  return clockOverride() ? clockOverride()() : steady();
 }
 
 void setBadgeClockForTests(std::function<qint64()> clock) {
