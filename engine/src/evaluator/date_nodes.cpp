@@ -56,7 +56,7 @@ Result<Value::Date> date_of_value(const Value& value) {
       return utc_date_from_timestamp(timestamp_seconds_from_double(value.as<Value::Number>().value));
     case ValueKind::BigInteger: return date_of_integer(value.as<Value::BigInteger>().value);
     case ValueKind::BigRational: {
-      const mpq_class& q = value.as<Value::BigRational>().value;
+      const mpq_class& q = value.as<Value::BigRational>().value();
       mpz_class whole;
       mpz_tdiv_q(whole.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
       return date_of_integer(whole);

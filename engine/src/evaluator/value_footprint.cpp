@@ -13,7 +13,7 @@ size_t limb_bytes(const mpz_class& n) {
 size_t plain_payload_bytes(const Value& value) {
   if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(n->value);
   if (const auto* q = value.get_if<Value::BigRational>()) {
-    return limb_bytes(q->value.get_num()) + limb_bytes(q->value.get_den());
+    return limb_bytes(q->value().get_num()) + limb_bytes(q->value().get_den());
   }
   if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
   if (const auto* t = value.get_if<Value::Text>()) return t->text.size();

@@ -11,6 +11,9 @@
 
 namespace kiv {
 
+Value::BigRational::BigRational(mpq_class value)
+    : value_(std::make_shared<const mpq_class>(std::move(value))) {}
+
 Value::Value(const Value& other) = default;
 Value::Value(Value&& other) noexcept = default;
 Value& Value::operator=(const Value& other) = default;
@@ -38,12 +41,12 @@ std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
   const auto* x = a.get_if<Value::Number>();
   if (x) {
     if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(n->value) == x->value;
-    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(q->value) == x->value;
+    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(q->value()) == x->value;
     return std::nullopt;
   }
   if (const auto* n = a.get_if<Value::BigInteger>()) {
     if (const auto* q = b.get_if<Value::BigRational>()) {
-      return bigrat_is_integer(q->value) && q->value.get_num() == n->value;
+      return bigrat_is_integer(q->value()) && q->value().get_num() == n->value;
     }
     return std::nullopt;
   }
@@ -68,7 +71,7 @@ bool fields_eq(const Value::BigInteger& x, const Value::BigInteger& y) {
   return x.value == y.value;
 }
 bool fields_eq(const Value::BigRational& x, const Value::BigRational& y) {
-  return x.value == y.value;
+  return x.value() == y.value();
 }
 bool fields_eq(const Value::Quantity& x, const Value::Quantity& y) {
   return x.amount == y.amount && x.unit == y.unit;
@@ -210,7 +213,7 @@ bool value_truthy(const Value& value) {
           [](const Value::Percentage& v) { return nonzero(v.value); },
           [](const Value::Quantity& v) { return nonzero(v.amount); },
           [](const Value::BigInteger& v) { return sgn(v.value) != 0; },
-          [](const Value::BigRational& v) { return sgn(v.value) != 0; },
+          [](const Value::BigRational& v) { return sgn(v.value()) != 0; },
           [](const Value::Bool& v) { return v.value; },
           [](const Value::CoinFlip& v) { return v.heads; },
           [](const Value::Toggle& v) { return v.value; },

@@ -82,9 +82,20 @@ class Value {
   struct BigInteger {
     mpz_class value;
   };
-  struct BigRational {
-    mpq_class value;
-  };  // lowest terms, positive denominator
+  // In lowest terms with a positive denominator. Held by a shared, never-changed handle: a value is
+  // moved and copied several times on its way through a line (results, records, the line's entry),
+  // and GMP allocates afresh for every ratio it moves or copies.
+  class BigRational {
+   public:
+    BigRational(mpq_class value);
+    // Copied, never emptied: a moved-from ratio still holds its value.
+    BigRational(const BigRational&) = default;
+    BigRational& operator=(const BigRational&) = default;
+    const mpq_class& value() const { return *value_; }
+
+   private:
+    std::shared_ptr<const mpq_class> value_;
+  };
   struct Quantity {
     std::string unit;
     double amount = 0;

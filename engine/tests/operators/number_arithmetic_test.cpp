@@ -127,7 +127,7 @@ TEST(ExactArithmetic, LargeRationalPowerIsExact) {
   mpz_class three, two;
   mpz_ui_pow_ui(three.get_mpz_t(), 3, 5000);
   mpz_ui_pow_ui(two.get_mpz_t(), 2, 5000);
-  EXPECT_EQ(r->as<Value::BigRational>().value, mpq_class(three, two));
+  EXPECT_EQ(r->as<Value::BigRational>().value(), mpq_class(three, two));
 }
 
 TEST(ExactArithmetic, DoublesTakeOverMixtures) {

@@ -69,7 +69,7 @@ EvalResult general_answer(BinaryOp op, const Value& left, const Value& right) {
   if (a && b) return bigint_arithmetic(op, a->value, b->value);
   auto rational = [](const Value& v) {
     if (const auto* n = v.get_if<Value::BigInteger>()) return mpq_class(n->value);
-    return v.as<Value::BigRational>().value;
+    return v.as<Value::BigRational>().value();
   };
   return *bigrat_arithmetic(op, rational(left), rational(right));
 }

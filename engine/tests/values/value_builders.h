@@ -68,7 +68,7 @@ inline ::testing::AssertionResult same_value(const Value& got, const Value& want
     std::string text(value_kind_name(v.kind()));
     if (const auto* n = v.get_if<Value::Number>()) text += " " + shortest_double_text(n->value);
     if (const auto* n = v.get_if<Value::BigInteger>()) text += " " + n->value.get_str();
-    if (const auto* q = v.get_if<Value::BigRational>()) text += " " + q->value.get_str();
+    if (const auto* q = v.get_if<Value::BigRational>()) text += " " + q->value().get_str();
     return text;
   };
   return ::testing::AssertionFailure() << "got " << describe(got) << ", want " << describe(want);

@@ -15,7 +15,7 @@ Result<mpz_class> value_to_base_integer(const Value& value) {
   if (const auto* based = value.get_if<Value::BasedInteger>()) return based->value;
   if (const auto* rational = value.get_if<Value::BigRational>()) {
     mpz_class quotient;
-    mpz_tdiv_q(quotient.get_mpz_t(), rational->value.get_num_mpz_t(), rational->value.get_den_mpz_t());
+    mpz_tdiv_q(quotient.get_mpz_t(), rational->value().get_num_mpz_t(), rational->value().get_den_mpz_t());
     return quotient;
   }
   if (const auto* fraction = value.get_if<Value::Fraction>()) {

@@ -62,7 +62,7 @@ std::optional<double> plain_view(const Value& value) {
                         [](const Value::Scientific& v) -> Out { return v.value; },
                         [](const Value::BigInteger& v) -> Out { return bigint_to_double(v.value); },
                         [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
-                        [](const Value::BigRational& v) -> Out { return bigrat_to_double(v.value); },
+                        [](const Value::BigRational& v) -> Out { return bigrat_to_double(v.value()); },
                         [](const Value::Quantity& v) -> Out { return v.amount; },
                         [](const Value::Percentage& v) -> Out { return v.value / 100; },
                         [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
@@ -129,7 +129,7 @@ Result<mpz_class> value_to_bigint(const Value& value, std::string_view name) {
   } else if (const auto* based = value.get_if<Value::BasedInteger>()) {
     return based->value;
   } else if (const auto* rational = value.get_if<Value::BigRational>()) {
-    if (bigrat_is_integer(rational->value)) return mpz_class(rational->value.get_num());
+    if (bigrat_is_integer(rational->value())) return mpz_class(rational->value().get_num());
   }
   return EvalError::message(std::string(name) + " expects integer arguments");
 }
@@ -164,7 +164,7 @@ std::optional<SymExpr> value_to_symbolic(const Value& value) {
             return SymExpr::rational(bigrat_from_double(v.value));
           },
           [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value)); },
-          [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value); },
+          [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value()); },
           [](const Value::Complex& v) -> Out {
             if (!std::isfinite(v.re) || !std::isfinite(v.im)) return std::nullopt;
             SymExpr imaginary =

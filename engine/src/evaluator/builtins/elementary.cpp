@@ -138,7 +138,7 @@ EvalResult builtin_abs(const BuiltinCall& call) {
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value));
   if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
   if (const auto* rational = x.get_if<Value::BigRational>())
-    return Value(Value::BigRational{abs(rational->value)});
+    return Value(Value::BigRational{abs(rational->value())});
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     return Value(Value::Quantity{quantity->unit, std::fabs(quantity->amount)});
   }

@@ -33,7 +33,7 @@ Value as_number(Value value) {
   if (const auto* integer = value.get_if<Value::BigInteger>())
     return Value::number(bigint_to_double(integer->value));
   if (const auto* rational = value.get_if<Value::BigRational>()) {
-    const double x = bigrat_to_double(rational->value);
+    const double x = bigrat_to_double(rational->value());
     return Value::number(std::isnan(x) ? 0 : x);
   }
   return value;

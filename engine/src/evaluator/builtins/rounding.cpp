@@ -50,7 +50,7 @@ double round_float(double x, Direction direction) {
 EvalResult round_value(const Value& x, Direction direction, const char* message) {
   if (x.is<Value::BigInteger>()) return x;
   if (const auto* rational = x.get_if<Value::BigRational>())
-    return Value::integer(round_exact(rational->value, direction));
+    return Value::integer(round_exact(rational->value(), direction));
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(message);
   return Value::number(round_float(*view, direction));
@@ -95,7 +95,7 @@ double round_exact_to_places(const mpq_class& x, int32_t places) {
 
 std::optional<mpq_class> exact_rational(const Value& x) {
   if (const auto* n = x.get_if<Value::BigInteger>()) return mpq_class(n->value);
-  if (const auto* q = x.get_if<Value::BigRational>()) return q->value;
+  if (const auto* q = x.get_if<Value::BigRational>()) return q->value();
   return std::nullopt;
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::optional<double> real_part_of(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return n->value;
   if (const auto* n = v.get_if<Value::BigInteger>()) return bigint_to_double(n->value);
-  if (const auto* q = v.get_if<Value::BigRational>()) return bigrat_to_double(q->value);
+  if (const auto* q = v.get_if<Value::BigRational>()) return bigrat_to_double(q->value());
   return std::nullopt;
 }
 

@@ -130,7 +130,7 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
 
 Value exact_as_number(const Value& exact) {
   if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::number(bigint_to_double(n->value));
-  return Value::number(bigrat_to_double(exact.as<Value::BigRational>().value));
+  return Value::number(bigrat_to_double(exact.as<Value::BigRational>().value()));
 }
 
 Value exact_value(mpq_class q) {

@@ -54,8 +54,8 @@ StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
 }
 
 StageOutcome two_rationals(BinaryOperands& ops) {
-  const mpq_class& a = ops.left.as<Value::BigRational>().value;
-  const mpq_class& b = ops.right.as<Value::BigRational>().value;
+  const mpq_class& a = ops.left.as<Value::BigRational>().value();
+  const mpq_class& b = ops.right.as<Value::BigRational>().value();
   if (is_bitwise(ops.op)) return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
   if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
   if (ops.op == BinaryOp::Range) return coerce_both_to_numbers(ops);

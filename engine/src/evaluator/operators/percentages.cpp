@@ -61,7 +61,7 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
     return exact_with_share(ops.op, mpq_class(n->value), p, exact_mode);
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
-    return exact_with_share(ops.op, q->value, p, exact_mode);
+    return exact_with_share(ops.op, q->value(), p, exact_mode);
   if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
     auto r = scaled_by_share(ops.op, amount->amount, share_of(p));
     if (!r) return StageOutcome::declined();
@@ -89,8 +89,8 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
     return percentage_over(bigint_to_double(n->value));
   }
   if (const auto* q = ops.right.get_if<Value::BigRational>()) {
-    if (times) return exact_with_share(BinaryOp::Mul, q->value, p, exact_mode);
-    return percentage_over(bigrat_to_double(q->value));
+    if (times) return exact_with_share(BinaryOp::Mul, q->value(), p, exact_mode);
+    return percentage_over(bigrat_to_double(q->value()));
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();

@@ -24,7 +24,7 @@ std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::BigInteger>())
     return PlainNumber{bigint_to_double(n->value), "BigInt", false};
   if (const auto* q = v.get_if<Value::BigRational>()) {
-    return PlainNumber{bigrat_to_double(q->value), "rational", false};
+    return PlainNumber{bigrat_to_double(q->value()), "rational", false};
   }
   return std::nullopt;
 }

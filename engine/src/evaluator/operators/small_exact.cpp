@@ -19,8 +19,8 @@ std::optional<Fraction> small_exact_parts(const Value& value) {
     return Fraction{*n, 1};
   }
   if (const auto* rational = value.get_if<Value::BigRational>()) {
-    const auto n = bigint_to_i64(rational->value.get_num());
-    const auto d = bigint_to_i64(rational->value.get_den());
+    const auto n = bigint_to_i64(rational->value().get_num());
+    const auto d = bigint_to_i64(rational->value().get_den());
     if (!n || !d) return std::nullopt;
     return Fraction{*n, *d};
   }

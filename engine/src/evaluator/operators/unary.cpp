@@ -33,7 +33,7 @@ EvalResult negated(Value operand) {
       Overloaded{
           [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
           [](Value::BigInteger& v) -> EvalResult { return Value::integer(-v.value); },
-          [](Value::BigRational& v) -> EvalResult { return Value(Value::BigRational{-v.value}); },
+          [](Value::BigRational& v) -> EvalResult { return Value(Value::BigRational{-v.value()}); },
           [](Value::Quantity& v) -> EvalResult {
             return Value(Value::Quantity{std::move(v.unit), -v.amount});
           },
