@@ -5,6 +5,7 @@
 
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/evaluator/operators/small_exact.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
@@ -62,6 +63,10 @@ EvalError operator_message(std::string_view pattern, BinaryOp op) {
 }
 
 EvalResult apply_binary_op(Value&& left, BinaryOp op, Value&& right, const Evaluator& ev) {
+  // The commonest pair of all, two exact numbers within machine words under + - * /, answered
+  // before the chain is walked: every stage before the exact numbers' declines such a pair, and
+  // that stage tries exactly this first, so the answer is the chain's.
+  if (auto small = small_exact_arithmetic(op, left, right)) return std::move(*small);
   BinaryOperands ops{std::move(left), op, std::move(right)};
   for (int pass = 0; pass <= kMaxRestarts; ++pass) {
     StageOutcome outcome = run_chain(ops, ev);
