@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QThreadPool>
 #include <cmath>
+#include <stdexcept>
 
 #include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/surface_painter.h"
@@ -96,6 +97,16 @@ void BM_CanvasHoverFrame(benchmark::State& state) {
   canvas.resize(940, 600);
   QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
   canvas.render(&frame);
+  // The pointer comes on and its read-out fades fully in, as before any frame the user watches;
+  // later moves keep it shown.
+  qint64 now = 0;
+  canvas.setClock([&now] { return now; });
+  const QPointF first(440, 280);
+  QMouseEvent enter(QEvent::MouseMove, first, first, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &enter);
+  now += Plot3dHoverFade::kDurationMs + 1;
+  canvas.hoverFadeFrame();
+  if (studio.view().hoverOpacity < 1) throw std::runtime_error("the read-out did not fade in");
   int step = 0;
   for (auto _ : state) {
     // The pointer moves a little between frames, from one grid point's read-out to another's.

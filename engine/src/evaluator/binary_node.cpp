@@ -3,14 +3,11 @@
 
 namespace kiv {
 
-// Both operands are always evaluated, left first, even for the logical words. They go to the
-// operator straight from their results: an exact ratio pays for each move.
+// Both operands are always evaluated, left first, even for the logical words.
 EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev) {
-  EvalResult left = eval_expr(child_of(node.left), ev);
-  if (!left.ok()) return left;
-  EvalResult right = eval_expr(child_of(node.right), ev);
-  if (!right.ok()) return right;
-  return apply_binary_op(std::move(left).value(), node.op, std::move(right).value(), ev);
+  KIV_TRY(Value left, eval_expr(child_of(node.left), ev));
+  KIV_TRY(Value right, eval_expr(child_of(node.right), ev));
+  return apply_binary_op(std::move(left), node.op, std::move(right), ev);
 }
 
 }  // namespace kiv

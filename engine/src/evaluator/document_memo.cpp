@@ -372,7 +372,7 @@ class ResumingPass {
   }
 
   // Evaluates the line with its reads noted and adds its record to `records`; false when
-  // superseded. The record goes straight to its place: an exact ratio in it pays for each move.
+  // superseded.
   bool evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;

@@ -87,7 +87,7 @@ class Value {
   // and GMP allocates afresh for every ratio it moves or copies.
   class BigRational {
    public:
-    BigRational(mpq_class value);
+    explicit BigRational(mpq_class value);
     // Copied, never emptied: a moved-from ratio still holds its value.
     BigRational(const BigRational&) = default;
     BigRational& operator=(const BigRational&) = default;

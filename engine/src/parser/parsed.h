@@ -53,9 +53,7 @@ inline Parsed leaf(Expr expr) {
   return Parsed(std::move(expr), 1);
 }
 
-// A literal, its value moved straight into the tree's own node: moving an exact ratio costs an
-// allocation (GMP sets up afresh the ratio it moved from), and a leaf passed along would move it
-// several times over.
+// A literal, its value moved straight into the tree's own node.
 inline Parsed literal_leaf(Value&& value) {
   Parsed parsed;
   parsed.tree = make_box<Expr>(Expr::Literal{std::move(value)});

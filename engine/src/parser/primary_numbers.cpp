@@ -20,10 +20,6 @@ struct NumberLiteral {
   const mpz_class* big = nullptr;  // the integer of a BigNumber token
 };
 
-Parsed literal_of(Value&& value) {
-  return literal_leaf(std::move(value));
-}
-
 // "15%", "15 percent"; a '%' before a number or '(' is the remainder and stays.
 bool take_percent_sign(Parser& p) {
   if (is_operator(p.current(), U'%')) {
@@ -66,13 +62,13 @@ bool is_imaginary_unit(const Token& token) {
 
 // Everything after a consumed number token.
 Parsed number_forms(Parser& p, const NumberLiteral& number) {
-  if (take_percent_sign(p)) return literal_of(Value::Percentage{number.value});
+  if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
-    return literal_of(Value::Quantity{std::move(*unit), number.value});
+    return literal_leaf(Value::Quantity{std::move(*unit), number.value});
   }
   if (is_imaginary_unit(p.current())) {
     p.consume();
-    return literal_of(imaginary_value(number));
+    return literal_leaf(imaginary_value(number));
   }
   const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
   const Token& after = p.peek(1);
@@ -80,9 +76,9 @@ Parsed number_forms(Parser& p, const NumberLiteral& number) {
     // "100 btc to usd": a word before a conversion is the amount's unit.
     std::string unit = word->name;
     p.consume();
-    return literal_of(Value::Quantity{std::move(unit), number.value});
+    return literal_leaf(Value::Quantity{std::move(unit), number.value});
   }
-  return literal_of(exact_value(number));
+  return literal_leaf(exact_value(number));
 }
 
 // "5 in" is five inches unless the "in" starts a conversion ("5 in cm").
@@ -140,7 +136,7 @@ ParseResult parse_currency_primary(Parser& p) {
     return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
   }
   p.consume();
-  return literal_of(Value::Quantity{std::move(sign), value});
+  return literal_leaf(Value::Quantity{std::move(sign), value});
 }
 
 }  // namespace kiv

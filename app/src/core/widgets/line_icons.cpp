@@ -181,6 +181,10 @@ QIcon plusIcon() {
   });
 }
 
+QIcon minusIcon() {
+  return drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+}
+
 QIcon tuneIcon() {
   return drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(6, 12), QPointF(42, 12));

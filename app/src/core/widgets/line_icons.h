@@ -24,6 +24,7 @@ QIcon checkIcon();
 QIcon errorOutlineIcon();
 QIcon gridIcon();
 QIcon plusIcon();
+QIcon minusIcon();
 QIcon editIcon();      // a pencil
 QIcon tuneIcon();      // three sliders
 QIcon refreshIcon();   // a clockwise arrow round a circle

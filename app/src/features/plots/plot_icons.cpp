@@ -45,10 +45,6 @@ QIcon openInBrowserIcon() {
   });
 }
 
-QIcon minusIcon() {
-  return drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
-}
-
 QIcon chevronLeftIcon() {
   return drawnIcon([](QPainter& painter) {
     QPainterPath chevron;

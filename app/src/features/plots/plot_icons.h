@@ -9,7 +9,6 @@ namespace kiv {
 // The line icons of the plot badge and viewer, drawn as masks to tint (see tintedPixmap).
 QIcon lineChartIcon();
 QIcon openInBrowserIcon();
-QIcon minusIcon();
 QIcon chevronLeftIcon();
 QIcon chevronRightIcon();
 QIcon resetZoomIcon();

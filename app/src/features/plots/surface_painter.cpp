@@ -218,24 +218,6 @@ std::vector<SurfacePoint> projectSurfacePoints(const Plot3dDataDto& plot, const 
   return points;
 }
 
-// Calls cell(corners) for every drawable cell in grid order: strip by strip, column by column,
-// skipping the seams of a stack and every cell with a missing height. The corners are the point
-// indices of (j, k), (j, k + 1), (j + 1, k + 1), (j + 1, k).
-template <typename Cell>
-void forEachSurfaceCell(const Plot3dGrid& grid, const std::vector<SurfacePoint>& points, Cell&& cell) {
-  const size_t rows = grid.rows;
-  for (size_t j = 0; j + 1 < grid.cols; ++j) {
-    if (grid.stacked && (j + 1) % kPlot3dStackLines == 0) continue;
-    for (size_t k = 0; k + 1 < rows; ++k) {
-      const size_t index[4] = {rows * j + k, rows * j + k + 1, rows * (j + 1) + k + 1, rows * (j + 1) + k};
-      if (std::isnan(points[index[0]].t) || std::isnan(points[index[1]].t) ||
-          std::isnan(points[index[2]].t) || std::isnan(points[index[3]].t))
-        continue;
-      cell(index);
-    }
-  }
-}
-
 // (corner1 - corner0) × (corner3 - corner0) in screen coordinates.
 double surfaceFacing(const QPointF* corners) {
   const QPointF a = corners[0], b = corners[1], d = corners[3];
@@ -323,18 +305,30 @@ std::optional<SurfaceScene> projectSurface(const Plot3dDataDto& plot, const Surf
   scene.grid = *grid;
   scene.points = projectSurfacePoints(plot, *grid, view, size);
   scene.quads.reserve((grid->rows - 1) * (grid->cols - 1));
-  forEachSurfaceCell(scene.grid, scene.points, [&](const size_t(&index)[4]) {
-    double depth = 0, value = 0;
-    QPointF corners[4];
-    for (int c = 0; c < 4; ++c) {
-      const SurfacePoint& point = scene.points[index[c]];
-      depth += point.depth / 4;
-      value += point.t / 4;
-      corners[c] = point.screen;
+  const size_t rows = grid->rows;
+  for (size_t j = 0; j + 1 < grid->cols; ++j) {
+    if (grid->stacked && (j + 1) % kPlot3dStackLines == 0) continue;  // the seam between two stacked surfaces
+    for (size_t k = 0; k + 1 < rows; ++k) {
+      SurfaceQuad quad;
+      quad.first = static_cast<uint32_t>(rows * j + k);
+      const std::array<size_t, 4> at = scene.corners(quad);
+      double depth = 0, value = 0;
+      QPointF corners[4];
+      bool drawable = true;
+      for (int c = 0; c < 4; ++c) {
+        const SurfacePoint& point = scene.points[at[c]];
+        drawable = drawable && !std::isnan(point.t);
+        depth += point.depth / 4;
+        value += point.t / 4;
+        corners[c] = point.screen;
+      }
+      if (!drawable) continue;  // a missing height
+      quad.depth = static_cast<float>(depth);
+      quad.value = static_cast<float>(value);
+      quad.facing = static_cast<float>(surfaceFacing(corners));
+      scene.quads.push_back(quad);
     }
-    scene.quads.push_back({static_cast<float>(depth), static_cast<float>(value),
-                           static_cast<float>(surfaceFacing(corners)), static_cast<uint32_t>(index[0])});
-  });
+  }
   return scene;
 }
 

@@ -171,9 +171,9 @@ void SettingsCenterDialog::refresh() {
   const AppTokens tokens = AppTokens::current();
   setStyleSheet(settingsStyleSheet(tokens));
   // Icons are painted in the theme's colours: again when those change.
-  const QString iconInks = tokens.textSecondary().name() + tokens.textInverse().name() +
-                           tokens.textMuted().name() + tokens.syntaxResult().name() +
-                           tokens.textPrimary().name() + tokens.syntaxOperator().name();
+  const QString iconInks = cssColor(tokens.textSecondary()) + cssColor(tokens.textInverse()) +
+                           cssColor(tokens.textMuted()) + cssColor(tokens.syntaxResult()) +
+                           cssColor(tokens.textPrimary()) + cssColor(tokens.syntaxOperator());
   const bool inksChanged = iconInks != m_iconInks;
   if (inksChanged) {
     if (!m_iconInks.isEmpty()) {

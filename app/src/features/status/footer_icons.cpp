@@ -64,10 +64,6 @@ QIcon memory() {
   });
 }
 
-QIcon minus() {
-  return drawnIcon([](QPainter& p) { p.drawLine(QPointF(10, 24), QPointF(38, 24)); });
-}
-
 QIcon book() {
   return drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(10, 5, 28, 38), 3, 3);

@@ -13,7 +13,6 @@ QIcon warning();
 QIcon sync();
 QIcon bolt();
 QIcon memory();
-QIcon minus();
 QIcon book();
 QIcon document();
 QIcon dropDown();

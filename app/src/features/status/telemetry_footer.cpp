@@ -546,7 +546,7 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
   }
   row->addWidget(spacer(4, parent));
   auto* zoomOut =
-      new FooterIconButton(footer_icons::minus(), QStringLiteral("Zoom Out (Ctrl+-)"), in.onZoomOut, parent);
+      new FooterIconButton(minusIcon(), QStringLiteral("Zoom Out (Ctrl+-)"), in.onZoomOut, parent);
   zoomOut->setObjectName(QStringLiteral("footer_zoom_out"));
   row->addWidget(zoomOut);
   auto* zoom = new TelemetryChip(

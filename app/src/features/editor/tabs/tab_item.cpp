@@ -1,8 +1,6 @@
 // The tabs of the tab strip and the field that renames one.
-#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/services/clock.h"
 #include "kiv/app/features/editor/views/key_router.h"
 
 class QScrollArea;
@@ -108,7 +109,7 @@ class ScratchpadTabStrip : public QWidget {
   // Actions of the tab menu that belong to the file dialogs.
   void setFileActions(std::function<void()> save, std::function<void()> exportWithResults);
   // The clock of the double-tap rule and the drag's long-press delay; tests set their own.
-  void setClock(std::function<qint64()> nowMs) { m_nowMs = std::move(nowMs); }
+  void setClock(MillisClock nowMs) { m_nowMs = std::move(nowMs); }
   static void setLongPressDelay(int ms);
   static int longPressDelay();
 
@@ -148,7 +149,7 @@ class ScratchpadTabStrip : public QWidget {
   DocumentController& m_controller;
   std::function<void()> m_save;
   std::function<void()> m_exportWithResults;
-  std::function<qint64()> m_nowMs;
+  MillisClock m_nowMs;
   QWidget* m_expanded;
   QWidget* m_collapsed;
   QScrollArea* m_scroll;

@@ -18,8 +18,8 @@ namespace {
 
 constexpr double kChipPadding = 5;
 
-std::function<qint64()>& clockOverride() {
-  static std::function<qint64()> clock;
+MillisClock& clockOverride() {
+  static MillisClock clock;
   return clock;
 }
 
@@ -81,7 +81,7 @@ qint64 badgeClockMs() {
   return clockOverride() ? clockOverride()() : steady();
 }
 
-void setBadgeClockForTests(std::function<qint64()> clock) {
+void setBadgeClockForTests(MillisClock clock) {
   clockOverride() = std::move(clock);
 }
 

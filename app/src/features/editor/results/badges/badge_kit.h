@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
-#include <functional>
 
+#include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 
 class QPainter;
@@ -53,7 +53,7 @@ QString formatBadgeValue(double value);
 // The clock of every badge animation in milliseconds, and whether animations run at all. Tests
 // replace the clock with one they move by hand and switch animations off to see final states.
 qint64 badgeClockMs();
-void setBadgeClockForTests(std::function<qint64()> clock);
+void setBadgeClockForTests(MillisClock clock);
 bool badgeAnimationsEnabled();
 void setBadgeAnimationsEnabled(bool enabled);
 
