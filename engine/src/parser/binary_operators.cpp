@@ -70,36 +70,34 @@ constexpr std::array kOperators = {
     chr(U'^', BinaryOp::Pow, 4),
 };
 
-bool spells(const OperatorRow& row, const Token& token) {
-  switch (row.form) {
-    case OperatorRow::Form::Char: return is_operator(token, row.ch);
-    case OperatorRow::Form::Text: return is_operator_text(token, row.text);
-    case OperatorRow::Form::Keyword: return is_keyword(token, row.keyword);
-    case OperatorRow::Form::Word: return is_word(token, row.text);
+// The first row of this form that `matches`, as the operator it makes.
+template <class Matches>
+std::optional<BinaryOperator> first_row(OperatorRow::Form form, Matches matches) {
+  for (const OperatorRow& row : kOperators) {
+    if (row.form == form && matches(row))
+      return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
   }
-  return false;
-}
-
-// The form of the rows a token of this kind may spell; none for the kinds no row spells (most
-// tokens the parser asks about: numbers, names, the end of the line).
-std::optional<OperatorRow::Form> row_form_of(TokenKind::Tag tag) {
-  switch (tag) {
-    case TokenKind::Tag::Operator: return OperatorRow::Form::Char;
-    case TokenKind::Tag::OperatorText: return OperatorRow::Form::Text;
-    case TokenKind::Tag::Keyword: return OperatorRow::Form::Keyword;
-    case TokenKind::Tag::Identifier: return OperatorRow::Form::Word;
-    default: return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 }  // namespace
 
+// Only the rows a token of its kind may spell are looked at; most tokens the parser asks about
+// (numbers, names, the end of the line) spell none.
 std::optional<BinaryOperator> binary_operator_of(const Token& token) {
-  const std::optional<OperatorRow::Form> form = row_form_of(token.kind.tag());
-  if (!form) return std::nullopt;
-  for (const OperatorRow& row : kOperators) {
-    if (row.form == *form && spells(row, token))
-      return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
+  using Form = OperatorRow::Form;
+  if (const auto* oper = token.kind.get_if<TokenKind::Operator>()) {
+    return first_row(Form::Char, [ch = oper->op](const OperatorRow& row) { return row.ch == ch; });
+  }
+  if (const auto* oper = token.kind.get_if<TokenKind::OperatorText>()) {
+    return first_row(Form::Text, [&](const OperatorRow& row) { return row.text == oper->op; });
+  }
+  if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
+    return first_row(Form::Keyword,
+                     [code = keyword->code](const OperatorRow& row) { return row.keyword == code; });
+  }
+  if (token.kind.is<TokenKind::Identifier>()) {
+    return first_row(Form::Word, [&](const OperatorRow& row) { return is_word(token, row.text); });
   }
   return std::nullopt;
 }

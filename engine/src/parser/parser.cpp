@@ -4,15 +4,6 @@
 
 namespace kiv {
 
-namespace {
-
-const Token& eof_token() {
-  static const Token eof{"", TokenKind(TokenKind::Eof{}), 0, 0};
-  return eof;
-}
-
-}  // namespace
-
 // Look-ups over a whole token list that would otherwise rescan the rest of the line for every
 // "to" in it. Filled on first use and shared by every parser over the list.
 class TokenMarks {
@@ -51,7 +42,7 @@ Parser::Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest k
       tokens_(tokens ? std::move(tokens) : std::make_shared<const std::vector<Token>>()),
       first_(0),
       last_(tokens_->size()),
-      marks_(std::make_shared<TokenMarks>(*tokens_)) {}
+      window_(tokens_->data()) {}
 
 Parser::Parser(const Parser& parent, size_t from, size_t to)
     : plot_bounds(parent.plot_bounds),
@@ -60,14 +51,17 @@ Parser::Parser(const Parser& parent, size_t from, size_t to)
       tokens_(parent.tokens_),
       first_(parent.first_ + std::min(from, parent.size())),
       last_(parent.first_ + std::min(std::max(from, to), parent.size())),
+      window_(tokens_->data() + first_),
       marks_(parent.marks_) {}
 
-const Token& Parser::at(size_t index) const {
-  return index < size() ? (*tokens_)[first_ + index] : eof_token();
+const Token& Parser::end_of_line() {
+  static const Token eof{"", TokenKind(TokenKind::Eof{}), 0, 0};
+  return eof;
 }
 
-bool Parser::at_end() const {
-  return is_eof(current());
+TokenMarks& Parser::marks() const {
+  if (!marks_) marks_ = std::make_shared<TokenMarks>(*tokens_);
+  return *marks_;
 }
 
 Parser Parser::sub_parser(size_t from, size_t to) const {
@@ -80,32 +74,8 @@ bool Parser::percent_display_after(size_t index) const {
   size_t n = size();
   size_t from = index + 1;
   if (n < 2 || from > n - 2) return false;
-  if (marks_->displays_in(first_ + from, first_ + n - 2) > 0) return true;
+  if (marks().displays_in(first_ + from, first_ + n - 2) > 0) return true;
   return is_in_or_as(at(n - 2)) && is_percent_word(at(n - 1));
-}
-
-bool is_keyword(const Token& token, KeywordCode code) {
-  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
-  return keyword && keyword->code == code;
-}
-
-bool is_punct(const Token& token, char32_t mark) {
-  const auto* punct = token.kind.get_if<TokenKind::Punctuation>();
-  return punct && punct->mark == mark;
-}
-
-bool is_operator(const Token& token, char32_t op) {
-  const auto* oper = token.kind.get_if<TokenKind::Operator>();
-  return oper && oper->op == op;
-}
-
-bool is_operator_text(const Token& token, std::string_view text) {
-  const auto* oper = token.kind.get_if<TokenKind::OperatorText>();
-  return oper && oper->op == text;
-}
-
-bool is_eof(const Token& token) {
-  return token.kind.is<TokenKind::Eof>();
 }
 
 std::string ascii_lower(std::string_view text) {

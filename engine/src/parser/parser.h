@@ -26,6 +26,27 @@ inline constexpr uint32_t kMaxNesting = 256;
 // ...and no tree, however it was built, gets deeper than this.
 inline constexpr uint32_t kMaxTreeDepth = 10000;
 
+// Token tests by kind and payload; the parser asks them of nearly every token it passes.
+inline bool is_keyword(const Token& token, KeywordCode code) {
+  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
+  return keyword && keyword->code == code;
+}
+inline bool is_punct(const Token& token, char32_t mark) {
+  const auto* punct = token.kind.get_if<TokenKind::Punctuation>();
+  return punct && punct->mark == mark;
+}
+inline bool is_operator(const Token& token, char32_t op) {
+  const auto* oper = token.kind.get_if<TokenKind::Operator>();
+  return oper && oper->op == op;
+}
+inline bool is_operator_text(const Token& token, std::string_view text) {
+  const auto* oper = token.kind.get_if<TokenKind::OperatorText>();
+  return oper && oper->op == text;
+}
+inline bool is_eof(const Token& token) {
+  return token.kind.is<TokenKind::Eof>();
+}
+
 class TokenMarks;
 
 // The state of one parse: a window of a token list, the position in it, and the sheet's hooks.
@@ -46,7 +67,9 @@ class Parser {
   uint32_t chain = 0;    // grammar levels currently recursing to the right
 
   size_t size() const { return last_ - first_; }
-  const Token& at(size_t index) const;  // Eof past the end
+  const Token& at(size_t index) const {
+    return index < size() ? window_[index] : end_of_line();
+  }  // Eof past the end
   const Token& peek(size_t ahead) const { return at(pos + ahead); }
   const Token& current() const { return at(pos); }
   // The token before the current one, or null at the start of the window.
@@ -54,7 +77,7 @@ class Parser {
   // True when a real token (not the reading past the end) stands `ahead` places on.
   bool has(size_t ahead) const { return pos + ahead < size(); }
   // The current token reads as Eof: the list is used up or its Eof token is reached.
-  bool at_end() const;
+  bool at_end() const { return is_eof(current()); }
   void consume() {
     if (pos < size()) ++pos;
   }
@@ -68,10 +91,14 @@ class Parser {
 
  private:
   Parser(const Parser& parent, size_t from, size_t to);
+  static const Token& end_of_line();
+  TokenMarks& marks() const;
 
   std::shared_ptr<const std::vector<Token>> tokens_;
   size_t first_ = 0, last_ = 0;
-  std::shared_ptr<TokenMarks> marks_;
+  const Token* window_ = nullptr;  // the token at window index 0
+  // Made on first use: most lines never ask for them.
+  mutable std::shared_ptr<TokenMarks> marks_;
 };
 
 // Holds one level of a counter for as long as it lives; ok() is false once the limit is passed.
@@ -99,12 +126,6 @@ inline DepthGuard enter_chain(Parser& p) {
 // compares its own words ("mod", "with", "kh3"), so "PI" matches but Greek letters only themselves.
 std::string ascii_lower(std::string_view text);
 
-// Token tests by kind and payload.
-bool is_keyword(const Token& token, KeywordCode code);
-bool is_punct(const Token& token, char32_t mark);
-bool is_operator(const Token& token, char32_t op);
-bool is_operator_text(const Token& token, std::string_view text);
-bool is_eof(const Token& token);
 // An Identifier whose name equals `lower_ascii` with ASCII letters compared without case.
 bool is_word(const Token& token, std::string_view lower_ascii);
 // Operator '%' or the keyword Percent.
