@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "kiv/engine/model/block_pool.h"
 #include "kiv/engine/model/box.h"
 #include "kiv/engine/model/value.h"
 
@@ -255,6 +258,18 @@ class Expr {
   Expr& operator=(Expr&& other) noexcept;
   ~Expr();
 
+  // Nodes are made and freed by the thousand as lines are parsed and their parses evicted: a
+  // tree's nodes come from a pool of blocks of their size.
+  static void* operator new(size_t bytes) {
+    if (bytes != sizeof(Expr)) return ::operator new(bytes);
+    if (void* node = NodePool::allocate()) return node;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* node, size_t bytes) {
+    if (bytes != sizeof(Expr)) return ::operator delete(node);
+    NodePool::release(node);
+  }
+
   static Expr literal(Value value) { return Literal{std::move(value)}; }
   static Expr identifier(std::string name) { return Identifier{std::move(name)}; }
   static Expr binary(BinaryOp op, Expr left, Expr right) {
@@ -287,8 +302,11 @@ class Expr {
   Data& data() { return data_; }
 
  private:
+  using NodePool = BlockPool<sizeof(Data)>;
+
   Data data_;
 };
+static_assert(sizeof(Expr) == sizeof(Expr::Data), "a node's pool hands out blocks of the node's size");
 
 struct PiecewiseBranch {
   Box<Expr> value, condition;
