@@ -28,9 +28,11 @@ inline std::string ten_thousand_lines() {
   return text;
 }
 
-// The sheet with `spaces` trailing spaces on every line: the same parse under new cache keys.
-inline std::string with_trailing_spaces(const std::string& text, size_t spaces) {
-  const std::string pad(spaces, ' ');
+// The sheet with six trailing blanks on every line, spaces and tabs spelling `round` (0 to 63) in
+// binary: the same parse under new cache keys, each round's lines as long as every other round's.
+inline std::string with_padding(const std::string& text, size_t round) {
+  std::string pad;
+  for (size_t bit = 0; bit < 6; ++bit) pad += (round >> bit) & 1 ? '\t' : ' ';
   std::string out;
   out.reserve(text.size() * 2);
   for (char c : text) {

@@ -18,7 +18,7 @@ namespace {
 
 using kiv::bench::read_fixture;
 using kiv::bench::ten_thousand_lines;
-using kiv::bench::with_trailing_spaces;
+using kiv::bench::with_padding;
 
 std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string& scope) {
   kiv::wire::WireWriter out;
@@ -82,8 +82,8 @@ BENCHMARK_CAPTURE(typing_midway_through_bridge, ten_thousand_lines, ten_thousand
 std::vector<std::vector<uint8_t>> cold_rounds(const char* fixture) {
   const std::string sheet = read_fixture(fixture);
   std::vector<std::vector<uint8_t>> rounds;
-  for (size_t spaces = 1; spaces <= 64; ++spaces) {
-    rounds.push_back(scoped_arguments(with_trailing_spaces(sheet, spaces), "page_bench_cold"));
+  for (size_t round = 0; round < 64; ++round) {
+    rounds.push_back(scoped_arguments(with_padding(sheet, round), "page_bench_cold"));
   }
   return rounds;
 }

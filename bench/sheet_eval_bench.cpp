@@ -14,7 +14,7 @@
 namespace {
 
 using kiv::bench::read_fixture;
-using kiv::bench::with_trailing_spaces;
+using kiv::bench::with_padding;
 
 const std::string& budget_sheet() {
   static const std::string text = read_fixture("household_budget.kiv");
@@ -35,7 +35,7 @@ void BM_SheetCold(benchmark::State& state) {
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string text = with_trailing_spaces(budget_sheet(), 1 + round++ % 64);
+    std::string text = with_padding(budget_sheet(), round++ % 64);
     state.ResumeTiming();
     benchmark::DoNotOptimize(evaluate(text));
   }
@@ -73,7 +73,7 @@ void BM_TenThousandLinesCold(benchmark::State& state) {
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string text = with_trailing_spaces(ten_thousand_lines(), 1 + round++ % 64);
+    std::string text = with_padding(ten_thousand_lines(), round++ % 64);
     state.ResumeTiming();
     benchmark::DoNotOptimize(evaluate(text));
   }
