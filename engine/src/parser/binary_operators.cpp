@@ -70,34 +70,53 @@ constexpr std::array kOperators = {
     chr(U'^', BinaryOp::Pow, 4),
 };
 
-// The first row of this form that `matches`, as the operator it makes.
-template <class Matches>
-std::optional<BinaryOperator> first_row(OperatorRow::Form form, Matches matches) {
+// The rows of one form, in the table's order.
+template <OperatorRow::Form form>
+constexpr auto rows_of_form() {
+  constexpr size_t count = [] {
+    size_t n = 0;
+    for (const OperatorRow& row : kOperators) n += row.form == form ? 1 : 0;
+    return n;
+  }();
+  std::array<OperatorRow, count> rows{};
+  size_t next = 0;
   for (const OperatorRow& row : kOperators) {
-    if (row.form == form && matches(row))
-      return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
+    if (row.form == form) rows[next++] = row;
+  }
+  return rows;
+}
+
+// The first of `rows` that `matches`, as the operator it makes.
+template <class Rows, class Matches>
+std::optional<BinaryOperator> first_row(const Rows& rows, Matches matches) {
+  for (const OperatorRow& row : rows) {
+    if (matches(row)) return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
   }
   return std::nullopt;
 }
+
+constexpr auto kCharRows = rows_of_form<OperatorRow::Form::Char>();
+constexpr auto kTextRows = rows_of_form<OperatorRow::Form::Text>();
+constexpr auto kKeywordRows = rows_of_form<OperatorRow::Form::Keyword>();
+constexpr auto kWordRows = rows_of_form<OperatorRow::Form::Word>();
 
 }  // namespace
 
 // Only the rows a token of its kind may spell are looked at; most tokens the parser asks about
 // (numbers, names, the end of the line) spell none.
 std::optional<BinaryOperator> binary_operator_of(const Token& token) {
-  using Form = OperatorRow::Form;
   if (const auto* oper = token.kind.get_if<TokenKind::Operator>()) {
-    return first_row(Form::Char, [ch = oper->op](const OperatorRow& row) { return row.ch == ch; });
+    return first_row(kCharRows, [ch = oper->op](const OperatorRow& row) { return row.ch == ch; });
   }
   if (const auto* oper = token.kind.get_if<TokenKind::OperatorText>()) {
-    return first_row(Form::Text, [&](const OperatorRow& row) { return row.text == oper->op; });
+    return first_row(kTextRows, [&](const OperatorRow& row) { return row.text == oper->op; });
   }
   if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
-    return first_row(Form::Keyword,
+    return first_row(kKeywordRows,
                      [code = keyword->code](const OperatorRow& row) { return row.keyword == code; });
   }
   if (token.kind.is<TokenKind::Identifier>()) {
-    return first_row(Form::Word, [&](const OperatorRow& row) { return is_word(token, row.text); });
+    return first_row(kWordRows, [&](const OperatorRow& row) { return is_word(token, row.text); });
   }
   return std::nullopt;
 }
