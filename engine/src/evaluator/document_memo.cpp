@@ -458,6 +458,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo = DocumentMemo{};
     memo.checkpoints = std::move(previous.checkpoints);
     memo.checkpoint_bytes = previous.checkpoint_bytes;
+    memo.encoding = std::move(previous.encoding);  // the kept lines' encodings
     ev.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
     memo.lines.reserve(pieces.size());
