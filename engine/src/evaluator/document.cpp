@@ -66,14 +66,14 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
-bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string_view text, uint64_t line_number) {
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
   std::optional<Value> seen;  // the value later lines read, a copy of the record's
   if (record.value) {
     Result<Value> copy = copy_value_checked(*record.value);
     if (!copy.ok()) return false;
     seen = std::move(copy).value();
   }
-  ev.lines.push_back(LineEntry{std::string(text), std::move(seen), record.error_message, line_number,
+  ev.lines.push_back(LineEntry{std::move(text), std::move(seen), record.error_message, line_number,
                                record.is_subtotal, record.is_grand_total});
   return true;
 }
@@ -143,7 +143,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
-    if (!push_line_entry(ev, record, pieces[i], i + 1)) break;  // superseded while copying a large value
+    if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
     count_line(line_count_of(record), result.metrics);
     result.lines.push_back(std::move(record));
   }

@@ -383,7 +383,8 @@ class ResumingPass {
     if (outside) checkpoints_.disable();
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
-    if (!push_line_entry(ev_, record, pieces_[i], i + 1)) return false;  // superseded while copying
+    // The record's text moves to the line's entry, where the encoding reads it.
+    if (!push_line_entry(ev_, record, std::exchange(record.raw, {}), i + 1)) return false;  // superseded
 
     MemoLine line;
     line.count = line_count_of(record);

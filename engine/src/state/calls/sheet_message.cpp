@@ -11,26 +11,29 @@
 namespace kiv {
 namespace {
 
-// About what the lines take (a plain line: its texts and one span a token), so that the message
-// is rarely grown.
-size_t message_bytes_estimate(const DocumentMemo& memo, const std::vector<LineRecord>& records) {
-  size_t bytes = 64 + memo.encoding.size();
-  for (const LineRecord& record : records)
-    bytes += 64 + record.raw.size() + record.result.size() + 32 * record.tokens.size();
-  return bytes;
+// A little more than a plain line takes (its texts, about 50 bytes of other fields and one span of
+// about 26 bytes a token), so that the message is rarely grown.
+size_t fresh_line_bytes(const LineRecord& record, std::string_view raw) {
+  return 64 + raw.size() + record.result.size() + 28 * record.tokens.size();
 }
 
 }  // namespace
 
 std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
   DocumentEvaluation& evaluation = resumed.evaluation;
-  // The lines evaluated anew have no encoding yet and their records come in order, then the
-  // trailing blank record if there is one.
+  // The lines evaluated anew have no encoding yet and their records come in order (their texts
+  // are the memo's entries'), then the trailing blank record if there is one.
   size_t evaluated = 0;
-  for (const MemoLine& line : memo.lines) evaluated += line.encoded_size == 0 ? 1 : 0;
+  size_t bytes = 64;
+  for (size_t i = 0; i < memo.lines.size(); ++i) {
+    const MemoLine& line = memo.lines[i];
+    bytes += line.encoded_size == 0 ? fresh_line_bytes(evaluation.lines[evaluated++], memo.entries[i].text)
+                                    : line.encoded_size;
+  }
   const bool trailing = evaluation.lines.size() > evaluated;
+  if (trailing) bytes += fresh_line_bytes(evaluation.lines[evaluated], "");
 
-  wire::WireWriter out(message_bytes_estimate(memo, evaluation.lines));
+  wire::WireWriter out(bytes);
   out.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
   out.count(memo.lines.size() + (trailing ? 1 : 0));
   const size_t lines_start = out.size();
@@ -39,8 +42,7 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
     MemoLine& line = memo.lines[i];
     const size_t at = out.size() - lines_start;
     if (line.encoded_size == 0) {
-      const LineRecord& record = evaluation.lines[next++];
-      write_line_result(out, record, record.raw);
+      write_line_result(out, evaluation.lines[next++], memo.entries[i].text);
     } else {
       // A kept encoding may carry the index its line had before lines above were inserted or
       // deleted; the index is the record's first field.
