@@ -67,14 +67,16 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
 }
 
 bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
-  std::optional<Value> seen;  // the value later lines read, a copy of the record's
+  // The value later lines read, a copy of the record's, made before anything is added; it moves
+  // once, into the entry in place.
+  std::optional<Result<Value>> copy;
   if (record.value) {
-    Result<Value> copy = copy_value_checked(*record.value);
-    if (!copy.ok()) return false;
-    seen = std::move(copy).value();
+    copy.emplace(copy_value_checked(*record.value));
+    if (!copy->ok()) return false;
   }
-  ev.lines.push_back(LineEntry{std::move(text), std::move(seen), record.error_message, line_number,
-                               record.is_subtotal, record.is_grand_total});
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, record.error_message, line_number,
+                                           record.is_subtotal, record.is_grand_total);
+  if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
@@ -112,7 +114,6 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
-  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);
