@@ -269,6 +269,15 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
+// A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): the
+// record `make` returns becomes the list's element without being moved, which costs a
+// few hundred instructions for a record as large as a line's.
+template <class Make>
+struct MadeInPlace {
+  Make make;
+  operator LineRecord() { return make(); }  // NOLINT: converts where the list makes its element
+};
+
 // Binds each name as a kept line left it, or unbinds it.
 template <class Bindings, class Writes, class Settled>
 void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
@@ -378,7 +387,7 @@ class ResumingPass {
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
     ev_.line_number = i + 1;
-    LineRecord record = evaluate_line(pieces_[i], i, ev_);
+    LineRecord& record = records.emplace_back(MadeInPlace{[&] { return evaluate_line(pieces_[i], i, ev_); }});
     const bool outside = outside_reads() != outside_before;
     if (outside) checkpoints_.disable();
     FootprintTally tally;
@@ -409,7 +418,6 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    records.push_back(std::move(record));
     return true;
   }
 
