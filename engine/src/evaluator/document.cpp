@@ -99,16 +99,20 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 }
 
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
+  // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
+  std::vector<const NameMap<Value>::value_type*> bindings;
+  bindings.reserve(ev.variables.size());
+  for (const auto& binding : ev.variables) bindings.push_back(&binding);
+  std::sort(bindings.begin(), bindings.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   std::vector<DocumentVariable> variables;
-  variables.reserve(ev.variables.size());
+  variables.reserve(bindings.size());
   try {
-    for (const auto& [name, value] : ev.variables)
-      variables.push_back({name, format_value(value, ev.settings)});
+    for (const auto* binding : bindings)
+      variables.push_back({binding->first, format_value(binding->second, ev.settings)});
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
-  std::sort(variables.begin(), variables.end(),
-            [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
   return variables;
 }
 
