@@ -80,6 +80,13 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
   return true;
 }
 
+void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), record.error_message, line_number,
+                        record.is_subtotal, record.is_grand_total);
+  record.raw.clear();
+  record.value.reset();
+}
+
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
                      DocumentEvaluation& result) {
   // A rough measure of what the engine holds for a sheet: its text and this much a line.

@@ -330,7 +330,7 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
-      if (!evaluate(i, j, result.lines)) return false;
+      evaluate(i, j, result.lines);
     }
     return true;
   }
@@ -380,9 +380,8 @@ class ResumingPass {
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
   }
 
-  // Evaluates the line with its reads noted and adds its record to `records`; false when
-  // superseded.
-  bool evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
+  // Evaluates the line with its reads noted and adds its record to `records`.
+  void evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
@@ -392,8 +391,8 @@ class ResumingPass {
     if (outside) checkpoints_.disable();
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
-    // The record's text moves to the line's entry, where the encoding reads it.
-    if (!push_line_entry(ev_, record, std::exchange(record.raw, {}), i + 1)) return false;  // superseded
+    // The record's text and value move to the line's entry, where the encoding reads them.
+    move_line_entry(ev_, record, i + 1);
 
     MemoLine line;
     line.count = line_count_of(record);
@@ -418,7 +417,6 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    return true;
   }
 
   DocumentMemo old_;

@@ -87,8 +87,8 @@ struct DocumentMemo {
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
   // The records of the lines evaluated anew, in order, then the trailing blank record; the
-  // variables and the counters of the whole sheet. The texts of the lines evaluated anew are not
-  // in their records but in the memo's entries.
+  // variables and the counters of the whole sheet. The texts and values of the lines evaluated
+  // anew are not in their records but in the memo's entries.
   DocumentEvaluation evaluation;
   size_t kept = 0;  // the leading lines whose records are the memo's
 };

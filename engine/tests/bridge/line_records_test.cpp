@@ -188,7 +188,7 @@ std::pair<std::vector<uint8_t>, std::vector<uint8_t>> both_encodings(
     const std::function<LineRecord()>& make) {
   const LineRecord record = make();
   wire::WireWriter straight;
-  write_line_result(straight, record, record.raw);
+  write_line_result(straight, record, record.raw, record.value);
   wire::WireWriter through_dto;
   wire::wire_write(through_dto, line_result_to_dto(make()));
   return {straight.take(), through_dto.take()};

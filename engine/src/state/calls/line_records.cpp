@@ -118,10 +118,10 @@ void attach_to(const Value& value, Line& line) {
 
 // The roll and flip recorded while the line ran, then the value's attachment.
 template <class Line>
-void attach_records(const LineRecord& record, Line& line) {
+void attach_records(const LineRecord& record, const std::optional<Value>& value, Line& line) {
   if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
   if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
-  if (record.value) attach_to(*record.value, line);
+  if (value) attach_to(*value, line);
 }
 
 }  // namespace
@@ -138,14 +138,15 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   line.is_error = record.is_error;
   line.error_message = std::move(record.error_message);
   line.highlights = highlight_spans(record.tokens.list());
-  attach_records(record, line);
+  attach_records(record, record.value, line);
   line.stream = std::move(record.stream);
   line.piecewise = std::move(record.piecewise);
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;
   return line;
 }
 
-void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw) {
+void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw,
+                       const std::optional<Value>& value) {
   LineResultWire line;
   line.line_index = record.line_index;
   line.raw = raw;
@@ -157,7 +158,7 @@ void write_line_result(wire::WireWriter& out, const LineRecord& record, std::str
   line.is_error = record.is_error;
   line.error_message = view_of(record.error_message);
   line.highlights.tokens = &record.tokens.list();
-  attach_records(record, line);
+  attach_records(record, value, line);
   line.stream = record.stream ? &*record.stream : nullptr;
   line.piecewise = record.piecewise ? &*record.piecewise : nullptr;
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;

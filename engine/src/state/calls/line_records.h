@@ -36,8 +36,9 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record);
 // order. The texts, the stream summary and the piecewise status are moved out of the records.
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);
 
-// Writes the line result that line_result_to_dto(record) makes, with `raw` as its text, straight
-// from the record: the bytes are the same, and nothing is copied on the way.
-void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw);
+// Writes the line result that line_result_to_dto(record) makes, with `raw` as its text and `value`
+// as its value, straight from the record: the bytes are the same, and nothing is copied on the way.
+void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw,
+                       const std::optional<Value>& value);
 
 }  // namespace kiv

@@ -22,7 +22,7 @@ size_t fresh_line_bytes(const LineRecord& record, std::string_view raw) {
 std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
   DocumentEvaluation& evaluation = resumed.evaluation;
   // The lines evaluated anew have no encoding yet and their records come in order (their texts
-  // are the memo's entries'), then the trailing blank record if there is one.
+  // and values are the memo's entries'), then the trailing blank record if there is one.
   size_t evaluated = 0;
   size_t bytes = 64;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
@@ -42,7 +42,8 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
     MemoLine& line = memo.lines[i];
     const size_t at = out.size() - lines_start;
     if (line.encoded_size == 0) {
-      write_line_result(out, evaluation.lines[next++], memo.entries[i].text);
+      const LineEntry& entry = memo.entries[i];
+      write_line_result(out, evaluation.lines[next++], entry.text, entry.value);
     } else {
       // A kept encoding may carry the index its line had before lines above were inserted or
       // deleted; the index is the record's first field.
@@ -56,7 +57,10 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
   const std::span<const uint8_t> lines = out.bytes().subspan(lines_start);
   memo.encoding.assign(lines.begin(), lines.end());
   memo.encoded = true;
-  if (trailing) write_line_result(out, evaluation.lines[evaluated], evaluation.lines[evaluated].raw);
+  if (trailing) {
+    const LineRecord& record = evaluation.lines[evaluated];
+    write_line_result(out, record, record.raw, record.value);
+  }
 
   const DocumentMetrics& m = evaluation.metrics;
   wire::wire_write(out,
