@@ -270,8 +270,8 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
 }
 
 // A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): the
-// record `make` returns becomes the list's element without being moved, which costs a
-// few hundred instructions for a record as large as a line's.
+// record `make` returns becomes the list's element without being moved (a line record is large to
+// move).
 template <class Make>
 struct MadeInPlace {
   Make make;

@@ -98,10 +98,10 @@ struct ResumedEvaluation {
 // lines whose text changed or that read something that did; the others keep their records and
 // only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
 // this one was superseded, or when its values are too large to keep between evaluations). The
-// memo's encodings of the lines evaluated anew are empty, and the encodings kept carry the line
-// index they were made with, in the memo's encoding (that of the memo the evaluation went on
-// from). The records, variables and counters (but the time) are those of a
-// full evaluation of the same text.
+// memo's encodings of the lines evaluated anew are empty, and the encodings kept (in the encoding
+// buffer taken over from the memo the evaluation went on from) carry the line index they were made
+// with. The records, variables and counters (but the time) are those of a full evaluation of the
+// same text.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,

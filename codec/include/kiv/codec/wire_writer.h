@@ -59,7 +59,9 @@ class WireWriter {
     }
   }
   uint8_t* grow(size_t more) {
-    if (bytes_.size() - used_ < more) [[unlikely]] expand(more);
+    if (bytes_.size() - used_ < more) [[unlikely]] {
+      expand(more);
+    }
     uint8_t* out = bytes_.data() + used_;
     used_ += more;
     return out;
