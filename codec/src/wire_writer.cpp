@@ -21,4 +21,8 @@ void WireWriter::text(std::string_view value) {
   if (!value.empty()) std::memcpy(grow(value.size()), value.data(), value.size());
 }
 
+void WireWriter::append(std::span<const uint8_t> encoded) {
+  if (!encoded.empty()) std::memcpy(grow(encoded.size()), encoded.data(), encoded.size());
+}
+
 }  // namespace kiv::wire

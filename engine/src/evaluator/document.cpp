@@ -66,16 +66,25 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
-bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string_view text, uint64_t line_number) {
-  std::optional<Value> seen;  // the value later lines read, a copy of the record's
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
+  // The value later lines read, a copy of the record's, made before anything is added; it moves
+  // once, into the entry in place.
+  std::optional<Result<Value>> copy;
   if (record.value) {
-    Result<Value> copy = copy_value_checked(*record.value);
-    if (!copy.ok()) return false;
-    seen = std::move(copy).value();
+    copy.emplace(copy_value_checked(*record.value));
+    if (!copy->ok()) return false;
   }
-  ev.lines.push_back(LineEntry{std::string(text), std::move(seen), record.error_message, line_number,
-                               record.is_subtotal, record.is_grand_total});
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, record.error_message, line_number,
+                                           record.is_subtotal, record.is_grand_total);
+  if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
+}
+
+void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), record.error_message, line_number,
+                        record.is_subtotal, record.is_grand_total);
+  record.raw.clear();
+  record.value.reset();
 }
 
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
@@ -97,22 +106,25 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 }
 
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
+  // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
+  std::vector<const NameMap<Value>::value_type*> bindings;
+  bindings.reserve(ev.variables.size());
+  for (const auto& binding : ev.variables) bindings.push_back(&binding);
+  std::sort(bindings.begin(), bindings.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   std::vector<DocumentVariable> variables;
-  variables.reserve(ev.variables.size());
+  variables.reserve(bindings.size());
   try {
-    for (const auto& [name, value] : ev.variables)
-      variables.push_back({name, format_value(value, ev.settings)});
+    for (const auto* binding : bindings)
+      variables.push_back({binding->first, format_value(binding->second, ev.settings)});
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
-  std::sort(variables.begin(), variables.end(),
-            [](const DocumentVariable& a, const DocumentVariable& b) { return a.name < b.name; });
   return variables;
 }
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
-  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);
@@ -143,7 +155,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     ev.line_number = i + 1;
     LineRecord record = evaluate_line(pieces[i], i, ev);
-    if (!push_line_entry(ev, record, pieces[i], i + 1)) break;  // superseded while copying a large value
+    if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
     count_line(line_count_of(record), result.metrics);
     result.lines.push_back(std::move(record));
   }

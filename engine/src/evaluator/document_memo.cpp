@@ -269,6 +269,15 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
+// A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): the
+// record `make` returns becomes the list's element without being moved (a line record is large to
+// move).
+template <class Make>
+struct MadeInPlace {
+  Make make;
+  operator LineRecord() { return make(); }  // NOLINT: converts where the list makes its element
+};
+
 // Binds each name as a kept line left it, or unbinds it.
 template <class Bindings, class Writes, class Settled>
 void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
@@ -321,7 +330,7 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
-      if (!evaluate(i, j, result.lines)) return false;
+      evaluate(i, j, result.lines);
     }
     return true;
   }
@@ -371,19 +380,19 @@ class ResumingPass {
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
   }
 
-  // Evaluates the line with its reads noted and adds its record to `records`; false when
-  // superseded.
-  bool evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
+  // Evaluates the line with its reads noted and adds its record to `records`.
+  void evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
     ev_.line_number = i + 1;
-    LineRecord record = evaluate_line(pieces_[i], i, ev_);
+    LineRecord& record = records.emplace_back(MadeInPlace{[&] { return evaluate_line(pieces_[i], i, ev_); }});
     const bool outside = outside_reads() != outside_before;
     if (outside) checkpoints_.disable();
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
-    if (!push_line_entry(ev_, record, pieces_[i], i + 1)) return false;  // superseded while copying
+    // The record's text and value move to the line's entry, where the encoding reads them.
+    move_line_entry(ev_, record, i + 1);
 
     MemoLine line;
     line.count = line_count_of(record);
@@ -408,8 +417,6 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    records.push_back(std::move(record));
-    return true;
   }
 
   DocumentMemo old_;
@@ -458,6 +465,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo = DocumentMemo{};
     memo.checkpoints = std::move(previous.checkpoints);
     memo.checkpoint_bytes = previous.checkpoint_bytes;
+    memo.encoding = std::move(previous.encoding);  // the kept lines' encodings
     ev.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
     memo.lines.reserve(pieces.size());

@@ -46,11 +46,14 @@ struct MemoLine {
   // The line read the clock, drew a random value or read a running activity: evaluated again
   // with the same text it may give another record.
   bool outside = false;
-  bool position = false;         // it read its own line number or the number of lines above it
-  bool budget_spent = false;     // a step was refused: it ran out of the sheet's budget
-  std::vector<uint8_t> encoded;  // the record as it crosses to the application; the call layer fills it
-  size_t value_bytes = 0;        // a rough measure of the line's value and of what it wrote
-  uint32_t reads_begin = 0;      // its read keys in the memo's `reads`
+  bool position = false;      // it read its own line number or the number of lines above it
+  bool budget_spent = false;  // a step was refused: it ran out of the sheet's budget
+  // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
+  // 0); the call layer fills it.
+  size_t encoded_at = 0;
+  size_t encoded_size = 0;
+  size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
+  uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
   uint64_t lines_back = 0;    // it read the entries of this many lines above it (0: none)
   uint32_t steps_used = 0;    // taken from the budget
@@ -66,7 +69,8 @@ struct MemoLine {
 // rates and the remembered rolls.
 struct DocumentMemo {
   bool valid = false;
-  bool encoded = false;  // every line's encoding is filled
+  bool encoded = false;           // every line's encoding is filled
+  std::vector<uint8_t> encoding;  // the lines' encodings, one after another
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
@@ -83,7 +87,8 @@ struct DocumentMemo {
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
   // The records of the lines evaluated anew, in order, then the trailing blank record; the
-  // variables and the counters of the whole sheet.
+  // variables and the counters of the whole sheet. The texts and values of the lines evaluated
+  // anew are not in their records but in the memo's entries.
   DocumentEvaluation evaluation;
   size_t kept = 0;  // the leading lines whose records are the memo's
 };
@@ -93,9 +98,10 @@ struct ResumedEvaluation {
 // lines whose text changed or that read something that did; the others keep their records and
 // only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
 // this one was superseded, or when its values are too large to keep between evaluations). The
-// memo's encodings of the lines evaluated anew are empty, and the encodings kept carry the line
-// index they were made with. The records, variables and counters (but the time) are those of a
-// full evaluation of the same text.
+// memo's encodings of the lines evaluated anew are empty, and the encodings kept (in the encoding
+// buffer taken over from the memo the evaluation went on from) carry the line index they were made
+// with. The records, variables and counters (but the time) are those of a full evaluation of the
+// same text.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,

@@ -26,7 +26,10 @@ LineCount line_count_of(const LineRecord& record);
 void count_line(LineCount count, DocumentMetrics& metrics);
 // Adds what later lines read of a line (its text, a copy of its value, its error) to the context;
 // false, and nothing added, when the evaluation is superseded while a large value is copied.
-bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string_view text, uint64_t line_number);
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number);
+// The same, taking the record's text and value into the entry rather than copying them: the record
+// keeps neither.
+void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number);
 // Ends an evaluation of `lines` text lines: the empty line the editor shows after a final line feed
 // (counted, never evaluated), the time taken, the line count and the memory estimate.
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,

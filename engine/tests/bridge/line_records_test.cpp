@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "kiv/codec/wire_codec.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/state/calls/line_records.h"
@@ -178,6 +180,61 @@ TEST(LineResults, AValueRollFillsInWhenTheLineRecordedNone) {
   std::vector<LineRecord> records;
   records.push_back(std::move(record));
   EXPECT_EQ(line_results_to_dto(std::move(records)).front().coin_flip, wire::CoinFlipDataDto{true});
+}
+
+// The bytes of a line result written straight from its record, and those of the line result
+// line_result_to_dto makes of the same record.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> both_encodings(
+    const std::function<LineRecord()>& make) {
+  const LineRecord record = make();
+  wire::WireWriter straight;
+  write_line_result(straight, record, record.raw, record.value);
+  wire::WireWriter through_dto;
+  wire::wire_write(through_dto, line_result_to_dto(make()));
+  return {straight.take(), through_dto.take()};
+}
+
+TEST(LineResults, WrittenStraightFromTheRecordAsItsLineResultIs) {
+  auto with_value = [](Value value) {
+    return [value] {
+      LineRecord record;
+      record.raw = "x = 1";
+      record.result = "1";
+      record.tokens = *tokenize_line("x = 1", engine_unit_registry());
+      record.value = value;
+      return record;
+    };
+  };
+  auto failed = [] {
+    LineRecord record;
+    record.raw = "1 / 0";
+    record.is_error = true;
+    record.error_message = "Evaluation error: Division by zero";
+    record.line_index = 9;
+    record.is_grand_total = true;
+    return record;
+  };
+  const std::vector<std::function<LineRecord()>> records = {
+      busy_record,
+      failed,
+      [] { return LineRecord{}; },
+      with_value(Value::number(3)),
+      with_value(Value::Slider{"speed", 0, 10, 0.5, 3}),
+      with_value(Value::Stepper{"n", 1, 9, 1, 4}),
+      with_value(Value::Toggle{"lights", std::string("on"), true}),
+      with_value(Value::Choice{"size", {"S", "M"}, "M"}),
+      with_value(Value::Rating{"stars", 5, 4}),
+      with_value(Value::Color{"paint", "#FF8800"}),
+      with_value(Value(wire::PlotDataDto{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3})),
+      with_value(Value(wire::Plot3dDataDto{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4})),
+      with_value(Value(wire::ActivitySnapshotDto{
+          "7", ActivityKind::Countdown, "00:05:00", {"a"}, {{"a", 2, 1}}, 3, 1, 2, true, false, 0.5})),
+      with_value(Value::CoinFlip{true}),
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto [straight, through_dto] = both_encodings(records[i]);
+    EXPECT_EQ(straight, through_dto) << "record " << i;
+  }
 }
 
 TEST(ValueAttachments, PlainValuesAttachNothing) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -86,6 +87,15 @@ struct WireCodec<std::string> {
   static constexpr void describe(WireSignature& s) { s.token("text"); }
 };
 
+// A text written from a view of it, as the std::string of that text is; write only. With the
+// pointer below, a record can be written straight from data held elsewhere (wire_signature_of).
+template <>
+struct WireCodec<std::string_view> {
+  static constexpr size_t kMinBytes = 4;
+  static void write(WireWriter& out, std::string_view value) { out.text(value); }
+  static constexpr void describe(WireSignature& s) { s.token("text"); }
+};
+
 // The unit: nothing on the wire.
 template <>
 struct WireCodec<std::monostate> {
@@ -146,6 +156,17 @@ struct WireCodec<Boxed<T>> {
   static Boxed<T> read(WireReader& in) {
     if (!in.boolean()) return std::nullopt;
     return wire_read<T>(in);
+  }
+  static constexpr void describe(WireSignature& s) { WireCodec<std::optional<T>>::describe(s); }
+};
+
+// A value held elsewhere, or none: written as the optional of it is; write only.
+template <class T>
+struct WireCodec<const T*> {
+  static constexpr size_t kMinBytes = 1;
+  static void write(WireWriter& out, const T* value) {
+    out.boolean(value != nullptr);
+    if (value) wire_write(out, *value);
   }
   static constexpr void describe(WireSignature& s) { WireCodec<std::optional<T>>::describe(s); }
 };
@@ -216,5 +237,13 @@ struct WireCodec<R> {
     s.token("}");
   }
 };
+
+// The structure of a wire type: two types of the same signature are written as the same bytes.
+template <class T>
+constexpr uint32_t wire_signature_of() {
+  WireSignature signature;
+  WireCodec<T>::describe(signature);
+  return signature.value();
+}
 
 }  // namespace kiv::wire

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -20,16 +21,20 @@ class WireWriter {
 
   void u8(uint8_t value) { *grow(1) = value; }
   void boolean(bool value) { u8(value ? 1 : 0); }
-  void i32(int32_t value) { fixed(static_cast<uint32_t>(value), 4); }
-  void u32(uint32_t value) { fixed(value, 4); }
-  void u64(uint64_t value) { fixed(value, 8); }
-  void f64(double value) { fixed(std::bit_cast<uint64_t>(value), 8); }
+  void i32(int32_t value) { fixed<4>(static_cast<uint32_t>(value)); }
+  void u32(uint32_t value) { fixed<4>(value); }
+  void u64(uint64_t value) { fixed<8>(value); }
+  void f64(double value) { fixed<8>(std::bit_cast<uint64_t>(value)); }
   // A length or item count; more than a signed 32-bit value can hold is a WireError.
   void count(size_t items) {
     if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
-    fixed(items, 4);
+    fixed<4>(items);
   }
   void text(std::string_view value);
+  // Bytes already in the wire encoding, as they are.
+  void append(std::span<const uint8_t> encoded);
+
+  size_t size() const { return used_; }
 
   std::span<const uint8_t> bytes() const { return {bytes_.data(), used_}; }
   std::vector<uint8_t> take() {
@@ -42,13 +47,21 @@ class WireWriter {
   [[noreturn]] static void refuse_count(size_t items);
   void expand(size_t more);
 
-  // The low `width` bytes of `value`, least significant first.
-  void fixed(uint64_t value, int width) {
-    uint8_t* out = grow(static_cast<size_t>(width));
-    for (int i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+  // The low `Width` bytes of `value`, least significant first: on a little-endian machine, the
+  // value's own first bytes.
+  template <size_t Width>
+  void fixed(uint64_t value) {
+    uint8_t* out = grow(Width);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &value, Width);
+    } else {
+      for (size_t i = 0; i < Width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
   }
   uint8_t* grow(size_t more) {
-    if (bytes_.size() - used_ < more) expand(more);
+    if (bytes_.size() - used_ < more) [[unlikely]] {
+      expand(more);
+    }
     uint8_t* out = bytes_.data() + used_;
     used_ += more;
     return out;

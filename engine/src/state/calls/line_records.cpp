@@ -11,6 +11,120 @@ wire::SliderDataDto control_record(const Control& control) {
   return {control.label, control.min, control.max, control.step, control.value};
 }
 
+// One token's highlight span, its category a view of the category word.
+struct HighlightSpanWire {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  std::string_view category;
+  template <class R, class F>
+  static constexpr void fields(R& r, F&& f) {
+    wire::HighlightSpanDto::fields(r, f);
+  }
+};
+
+// The highlight spans of a line's tokens, written as the list highlight_spans makes.
+struct TokenSpans {
+  const std::vector<Token>* tokens = nullptr;
+};
+
+}  // namespace
+}  // namespace kiv
+
+template <>
+struct kiv::wire::WireCodec<kiv::TokenSpans> {
+  static constexpr size_t kMinBytes = 4;
+  static void write(WireWriter& out, const kiv::TokenSpans& spans) {
+    out.count(spans.tokens->size());
+    for (const kiv::Token& token : *spans.tokens)
+      wire_write(out, kiv::HighlightSpanWire{token.start, token.end, kiv::token_category_word(token.kind)});
+  }
+  static constexpr void describe(WireSignature& s) {
+    WireCodec<std::vector<kiv::HighlightSpanWire>>::describe(s);
+  }
+};
+
+namespace kiv {
+namespace {
+
+// A line result as it is written from the line's record: its texts are views (of the record's, and
+// of the line's text given with it), its stream summary and piecewise status are the record's own,
+// and the attachments few lines carry are made as for the record line_result_to_dto makes. The fields are the
+// line result's own list, so they are written in its order, and their wire types are checked to be the line
+// result's.
+struct LineResultWire {
+  uint64_t line_index = 0;
+  std::string_view raw;
+  std::string_view result;
+  std::optional<double> numeric_value;
+  std::optional<std::string_view> detail;
+  bool is_comment = false;
+  bool is_blank = false;
+  bool is_error = false;
+  std::optional<std::string_view> error_message;
+  TokenSpans highlights;
+  wire::Boxed<wire::PlotDataDto> plot;
+  wire::Boxed<wire::Plot3dDataDto> plot3d;
+  wire::Boxed<wire::SliderDataDto> slider;
+  wire::Boxed<wire::StepperDataDto> stepper;
+  wire::Boxed<wire::ToggleDataDto> toggle;
+  wire::Boxed<wire::ChoiceDataDto> choice;
+  wire::Boxed<wire::RatingDataDto> rating;
+  wire::Boxed<wire::ColorDataDto> color;
+  wire::Boxed<wire::DiceRollDataDto> dice_roll;
+  std::optional<wire::CoinFlipDataDto> coin_flip;
+  wire::Boxed<wire::ActivitySnapshotDto> activity;
+  const wire::StreamSummaryDto* stream = nullptr;
+  const wire::PiecewiseStatusDto* piecewise = nullptr;
+  bool skip_in_totals = false;
+  template <class R, class F>
+  static constexpr void fields(R& r, F&& f) {
+    wire::LineResultDto::fields(r, f);
+  }
+};
+static_assert(wire::wire_signature_of<LineResultWire>() == wire::wire_signature_of<wire::LineResultDto>());
+
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+// The value's attachment; a roll or flip recorded while the line ran comes first, the value's
+// own is the fallback.
+template <class Line>
+void attach_to(const Value& value, Line& line) {
+  if (const auto* plot = value.get_if<Value::Plot>()) {
+    line.plot = *plot;
+  } else if (const auto* plot3d = value.get_if<Value::Plot3d>()) {
+    line.plot3d = *plot3d;
+  } else if (const auto* slider = value.get_if<Value::Slider>()) {
+    line.slider = control_record(*slider);
+  } else if (const auto* stepper = value.get_if<Value::Stepper>()) {
+    line.stepper = control_record(*stepper);
+  } else if (const auto* toggle = value.get_if<Value::Toggle>()) {
+    line.toggle = wire::ToggleDataDto{toggle->label, toggle->value, toggle->caption};
+  } else if (const auto* choice = value.get_if<Value::Choice>()) {
+    line.choice = wire::ChoiceDataDto{choice->label, choice->options, choice->selected};
+  } else if (const auto* rating = value.get_if<Value::Rating>()) {
+    line.rating = wire::RatingDataDto{rating->label, rating->value, rating->max};
+  } else if (const auto* color = value.get_if<Value::Color>()) {
+    line.color = wire::ColorDataDto{color->label, color->hex};
+  } else if (const auto* activity = value.get_if<Value::Activity>()) {
+    line.activity = *activity;
+  } else if (const auto* roll = value.get_if<Value::DiceRoll>()) {
+    if (!line.dice_roll) line.dice_roll = dice_roll_record(*roll);
+  } else if (const auto* flip = value.get_if<Value::CoinFlip>()) {
+    if (!line.coin_flip) line.coin_flip = wire::CoinFlipDataDto{flip->heads};
+  }
+}
+
+// The roll and flip recorded while the line ran, then the value's attachment.
+template <class Line>
+void attach_records(const LineRecord& record, const std::optional<Value>& value, Line& line) {
+  if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
+  if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
+  if (value) attach_to(*value, line);
+}
+
 }  // namespace
 
 wire::LineResultDto line_result_to_dto(LineRecord&& record) {
@@ -25,14 +139,31 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   line.is_error = record.is_error;
   line.error_message = std::move(record.error_message);
   line.highlights = highlight_spans(record.tokens.list());
-  // The roll and flip recorded while the line ran come first; the value's own are the fallback.
-  if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
-  if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
-  if (record.value) attach_value_records(*record.value, line);
+  attach_records(record, record.value, line);
   line.stream = std::move(record.stream);
   line.piecewise = std::move(record.piecewise);
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;
   return line;
+}
+
+void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw,
+                       const std::optional<Value>& value) {
+  LineResultWire line;
+  line.line_index = record.line_index;
+  line.raw = raw;
+  line.result = record.result;
+  line.numeric_value = record.numeric_value;
+  line.detail = view_of(record.detail);
+  line.is_comment = record.is_comment;
+  line.is_blank = record.is_blank;
+  line.is_error = record.is_error;
+  line.error_message = view_of(record.error_message);
+  line.highlights.tokens = &record.tokens.list();
+  attach_records(record, value, line);
+  line.stream = record.stream ? &*record.stream : nullptr;
+  line.piecewise = record.piecewise ? &*record.piecewise : nullptr;
+  line.skip_in_totals = record.is_subtotal || record.is_grand_total;
+  wire::wire_write(out, line);
 }
 
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records) {
@@ -57,29 +188,7 @@ wire::DiceRollDataDto dice_roll_record(const RollState& roll) {
 }
 
 void attach_value_records(const Value& value, wire::LineResultDto& line) {
-  if (const auto* plot = value.get_if<Value::Plot>()) {
-    line.plot = *plot;
-  } else if (const auto* plot3d = value.get_if<Value::Plot3d>()) {
-    line.plot3d = *plot3d;
-  } else if (const auto* slider = value.get_if<Value::Slider>()) {
-    line.slider = control_record(*slider);
-  } else if (const auto* stepper = value.get_if<Value::Stepper>()) {
-    line.stepper = control_record(*stepper);
-  } else if (const auto* toggle = value.get_if<Value::Toggle>()) {
-    line.toggle = wire::ToggleDataDto{toggle->label, toggle->value, toggle->caption};
-  } else if (const auto* choice = value.get_if<Value::Choice>()) {
-    line.choice = wire::ChoiceDataDto{choice->label, choice->options, choice->selected};
-  } else if (const auto* rating = value.get_if<Value::Rating>()) {
-    line.rating = wire::RatingDataDto{rating->label, rating->value, rating->max};
-  } else if (const auto* color = value.get_if<Value::Color>()) {
-    line.color = wire::ColorDataDto{color->label, color->hex};
-  } else if (const auto* activity = value.get_if<Value::Activity>()) {
-    line.activity = *activity;
-  } else if (const auto* roll = value.get_if<Value::DiceRoll>()) {
-    if (!line.dice_roll) line.dice_roll = dice_roll_record(*roll);
-  } else if (const auto* flip = value.get_if<Value::CoinFlip>()) {
-    if (!line.coin_flip) line.coin_flip = wire::CoinFlipDataDto{flip->heads};
-  }
+  attach_to(value, line);
 }
 
 }  // namespace kiv

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kiv/codec/records.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/codec/wire_writer.h"
 #include "kiv/engine/evaluator/line_record.h"
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/model/roll_state.h"
@@ -31,5 +35,10 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record);
 // The evaluator's line records as the records that cross to the application, one per record, in
 // order. The texts, the stream summary and the piecewise status are moved out of the records.
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);
+
+// Writes the line result that line_result_to_dto(record) makes, with `raw` as its text and `value`
+// as its value, straight from the record: the bytes are the same, and nothing is copied on the way.
+void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw,
+                       const std::optional<Value>& value);
 
 }  // namespace kiv

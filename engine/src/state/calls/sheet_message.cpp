@@ -1,6 +1,5 @@
 #include "kiv/engine/state/calls/sheet_message.h"
 
-#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -12,69 +11,66 @@
 namespace kiv {
 namespace {
 
-// About what a plain line takes (its texts and one span a token): one allocation in most cases
-// rather than one each time the buffer doubles.
-std::vector<uint8_t> encoded_line(LineRecord&& record) {
-  wire::LineResultDto line = line_result_to_dto(std::move(record));
-  wire::WireWriter out(64 + line.raw.size() + line.result.size() + 32 * line.highlights.size());
-  wire::wire_write(out, line);
-  return out.take();
-}
-
-// The index is the record's first field.
-void set_line_index(std::vector<uint8_t>& encoded, uint64_t index) {
-  wire::WireWriter field(8);
-  wire::wire_write(field, index);
-  std::copy(field.bytes().begin(), field.bytes().end(), encoded.begin());
-}
-
-void append(std::vector<uint8_t>& message, std::span<const uint8_t> bytes) {
-  message.insert(message.end(), bytes.begin(), bytes.end());
+// A little more than a plain line takes (its texts, about 50 bytes of other fields and one span of
+// about 26 bytes a token), so that the message is rarely grown.
+size_t fresh_line_bytes(const LineRecord& record, std::string_view raw) {
+  return 64 + raw.size() + record.result.size() + 28 * record.tokens.size();
 }
 
 }  // namespace
 
 std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
   DocumentEvaluation& evaluation = resumed.evaluation;
-  // The lines evaluated anew have no encoding yet and their records come in order; a kept
-  // encoding may carry the index its line had before lines above were inserted or deleted.
+  // The lines evaluated anew have no encoding yet and their records come in order (their texts
+  // and values are the memo's entries'), then the trailing blank record if there is one.
+  size_t evaluated = 0;
+  size_t bytes = 64;
+  for (size_t i = 0; i < memo.lines.size(); ++i) {
+    const MemoLine& line = memo.lines[i];
+    bytes += line.encoded_size == 0 ? fresh_line_bytes(evaluation.lines[evaluated++], memo.entries[i].text)
+                                    : line.encoded_size;
+  }
+  const bool trailing = evaluation.lines.size() > evaluated;
+  if (trailing) bytes += fresh_line_bytes(evaluation.lines[evaluated], "");
+
+  wire::WireWriter out(bytes);
+  out.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
+  out.count(memo.lines.size() + (trailing ? 1 : 0));
+  const size_t lines_start = out.size();
   size_t next = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
-    std::vector<uint8_t>& encoded = memo.lines[i].encoded;
-    if (encoded.empty()) {
-      encoded = encoded_line(std::move(evaluation.lines[next++]));
+    MemoLine& line = memo.lines[i];
+    const size_t at = out.size() - lines_start;
+    if (line.encoded_size == 0) {
+      const LineEntry& entry = memo.entries[i];
+      write_line_result(out, evaluation.lines[next++], entry.text, entry.value);
     } else {
-      set_line_index(encoded, i);
+      // A kept encoding may carry the index its line had before lines above were inserted or
+      // deleted; the index is the record's first field.
+      const auto kept = std::span<const uint8_t>(memo.encoding).subspan(line.encoded_at, line.encoded_size);
+      wire::wire_write(out, uint64_t{i});
+      out.append(kept.subspan(sizeof(uint64_t)));
     }
+    line.encoded_at = at;
+    line.encoded_size = out.size() - lines_start - at;
   }
+  const std::span<const uint8_t> lines = out.bytes().subspan(lines_start);
+  memo.encoding.assign(lines.begin(), lines.end());
   memo.encoded = true;
-  const size_t evaluated = next;
-  std::vector<uint8_t> trailing;
-  if (evaluation.lines.size() > evaluated) trailing = encoded_line(std::move(evaluation.lines[evaluated]));
+  if (trailing) {
+    const LineRecord& record = evaluation.lines[evaluated];
+    write_line_result(out, record, record.raw, record.value);
+  }
 
-  size_t line_bytes = trailing.size();
-  for (const MemoLine& line : memo.lines) line_bytes += line.encoded.size();
-  wire::WireWriter head(5);
-  head.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
-  head.count(memo.lines.size() + (trailing.empty() ? 0 : 1));
-
-  wire::WireWriter tail;
   const DocumentMetrics& m = evaluation.metrics;
-  wire::wire_write(tail,
+  wire::wire_write(out,
                    wire::DocumentMetricsDto{m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines,
                                             m.error_lines, m.eval_micros, m.memory_bytes});
-  tail.count(evaluation.variables.size());
+  out.count(evaluation.variables.size());
   for (DocumentVariable& variable : evaluation.variables) {
-    wire::wire_write(tail, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
+    wire::wire_write(out, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
   }
-
-  std::vector<uint8_t> message;
-  message.reserve(head.bytes().size() + line_bytes + tail.bytes().size());
-  append(message, head.bytes());
-  for (const MemoLine& line : memo.lines) append(message, line.encoded);
-  append(message, trailing);
-  append(message, tail.bytes());
-  return message;
+  return out.take();
 }
 
 }  // namespace kiv
