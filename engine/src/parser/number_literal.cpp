@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/literal_parsers.h"
 
@@ -26,8 +27,8 @@ bool fits_small(std::string_view whole, std::string_view fraction) {
 }
 
 // The literal's value from digits that fit in 64 bits, with no general parse: whole·10^k +
-// fraction over 10^k, in lowest terms as GMP keeps a rational.
-void set_small_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
+// fraction over 10^k, in lowest terms.
+Value small_literal(std::string_view whole, std::string_view fraction, bool negative) {
   int64_t numerator = 0;
   for (char c : whole) numerator = numerator * 10 + (c - '0');
   int64_t denominator = 1;
@@ -36,11 +37,11 @@ void set_small_literal(mpq_class& value, std::string_view whole, std::string_vie
     denominator *= 10;
   }
   const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
-  mpz_set_si(value.get_num_mpz_t(), static_cast<long>((negative ? -numerator : numerator) / common));
-  mpz_set_si(value.get_den_mpz_t(), static_cast<long>(denominator / common));
+  return exact_from_fraction(Fraction{(negative ? -numerator : numerator) / common, denominator / common});
 }
 
-void set_long_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
+Value long_literal(std::string_view whole, std::string_view fraction, bool negative) {
+  mpq_class value;
   if (fraction.empty()) {
     value = mpq_class(read_digits(whole));
   } else {
@@ -50,31 +51,24 @@ void set_long_literal(mpq_class& value, std::string_view whole, std::string_view
     value.canonicalize();
   }
   if (negative) value = -value;
+  return exact_from_rational(std::move(value));
 }
 
 }  // namespace
 
-// One result object throughout, made in place where the caller wants it: a ratio moved costs an
-// allocation.
-std::optional<mpq_class> parse_number_literal(std::string_view text) {
-  std::optional<mpq_class> value;
+std::optional<Value> parse_number_literal(std::string_view text) {
   text = unicode_trim(text);
-  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return value;
+  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return std::nullopt;
   bool negative = text.front() == '-';
   if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
   size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
   std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return value;
-  if (!all_digits(whole) || !all_digits(fraction)) return value;
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (!all_digits(whole) || !all_digits(fraction)) return std::nullopt;
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  value.emplace();
-  if (fits_small(whole, fraction)) {
-    set_small_literal(*value, whole, fraction, negative);
-  } else {
-    set_long_literal(*value, whole, fraction, negative);
-  }
-  return value;
+  if (fits_small(whole, fraction)) return small_literal(whole, fraction, negative);
+  return long_literal(whole, fraction, negative);
 }
 
 }  // namespace kiv

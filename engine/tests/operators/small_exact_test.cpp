@@ -66,9 +66,9 @@ std::vector<Value> boundary_operands() {
 EvalResult general_answer(BinaryOp op, const Value& left, const Value& right) {
   const auto* a = left.get_if<Value::BigInteger>();
   const auto* b = right.get_if<Value::BigInteger>();
-  if (a && b) return bigint_arithmetic(op, a->value, b->value);
+  if (a && b) return bigint_arithmetic(op, a->value(), b->value());
   auto rational = [](const Value& v) {
-    if (const auto* n = v.get_if<Value::BigInteger>()) return mpq_class(n->value);
+    if (const auto* n = v.get_if<Value::BigInteger>()) return mpq_class(n->value());
     return v.as<Value::BigRational>().value();
   };
   return *bigrat_arithmetic(op, rational(left), rational(right));

@@ -58,7 +58,7 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
     return number_or_error(std::move(*r));
   }
   if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
-    return exact_with_share(ops.op, mpq_class(n->value), p, exact_mode);
+    return exact_with_share(ops.op, mpq_class(n->value()), p, exact_mode);
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), p, exact_mode);
@@ -85,12 +85,12 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
     return percentage_over(n->value);
   }
   if (const auto* n = ops.right.get_if<Value::BigInteger>()) {
-    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value), p, exact_mode);
-    return percentage_over(bigint_to_double(n->value));
+    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value()), p, exact_mode);
+    return percentage_over(bigint_to_double(*n));
   }
   if (const auto* q = ops.right.get_if<Value::BigRational>()) {
     if (times) return exact_with_share(BinaryOp::Mul, q->value(), p, exact_mode);
-    return percentage_over(bigrat_to_double(q->value()));
+    return percentage_over(bigrat_to_double(*q));
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
