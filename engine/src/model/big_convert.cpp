@@ -136,7 +136,8 @@ int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b) {
   const auto x = a.small();
   const auto y = b.small();
   if (x && y) return (*x > *y) - (*x < *y);
-  return cmp(a.value(), b.value());
+  const int order = cmp(a.value(), b.value());
+  return (order > 0) - (order < 0);
 }
 
 int exact_cmp(const Value::BigRational& a, const Value::BigRational& b) {
@@ -148,7 +149,8 @@ int exact_cmp(const Value::BigRational& a, const Value::BigRational& b) {
     const __int128 right = static_cast<__int128>(y->numerator) * x->denominator;
     return (left > right) - (left < right);
   }
-  return cmp(a.value(), b.value());
+  const int order = cmp(a.value(), b.value());
+  return (order > 0) - (order < 0);
 }
 
 std::optional<int64_t> bigint_to_i64(const mpz_class& n) {

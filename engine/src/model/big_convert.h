@@ -44,7 +44,8 @@ Value exact_from_rational(mpq_class q);
 // The GMP ratio of an exact integer or ratio.
 mpq_class exact_to_rational(const Value& exact);
 
-// Exact equality and order of two exact values, read in machine words when both are held so.
+// Exact equality and order (-1, 0 or 1) of two exact values, read in machine words when both are
+// held so.
 bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b);
 bool exact_eq(const Value::BigRational& a, const Value::BigRational& b);
 int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b);

@@ -18,6 +18,33 @@ std::optional<Fraction> small_exact_parts(const Value& value) {
   return std::nullopt;
 }
 
+// The largest exponent worked out here: any base of magnitude two or more overflows 64 bits sooner.
+constexpr int64_t kMaxSmallExponent = 63;
+
+// base^e for 0 <= e <= 63 multiplied out; none on leaving 64 bits.
+std::optional<int64_t> small_power(int64_t base, int64_t e) {
+  int64_t power = 1;
+  for (int64_t i = 0; i < e; ++i) {
+    if (__builtin_mul_overflow(power, base, &power)) return std::nullopt;
+  }
+  return power;
+}
+
+// The remainder and the power of two integers, as the general integer routines answer them. The
+// remainder has the sign of the dividend, as C++'s % and GMP's truncating division give it (no
+// operand is -2^63, so it cannot overflow). A zero divisor, a negative or large exponent and an
+// overflow are left to the general routines.
+std::optional<EvalResult> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t b) {
+  if (op == BinaryOp::Mod) {
+    if (b == 0) return std::nullopt;
+    return EvalResult(Value::integer(a % b));
+  }
+  if (b < 0 || b > kMaxSmallExponent) return std::nullopt;
+  const auto power = small_power(a, b);
+  if (!power) return std::nullopt;
+  return EvalResult(Value::integer(*power));
+}
+
 }  // namespace
 
 Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
@@ -31,6 +58,12 @@ Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) 
 }
 
 std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
+  if (op == BinaryOp::Mod || op == BinaryOp::Pow) {
+    const auto* a = left.get_if<Value::BigInteger>();
+    const auto* b = right.get_if<Value::BigInteger>();
+    if (!a || !b || !a->small() || !b->small()) return std::nullopt;
+    return small_integer_arithmetic(op, *a->small(), *b->small());
+  }
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
     return std::nullopt;
   }
