@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdint>
 #include <numeric>
 
@@ -10,9 +9,10 @@ namespace kiv {
 
 namespace {
 
-bool all_digits(std::string_view digits) {
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+constexpr size_t kNoPoint = std::string_view::npos;
+
+// At most eighteen decimal digits fit in 64 bits together.
+constexpr size_t kMaxSmallDigits = 18;
 
 // The integer of a run of decimal digits; an empty run reads as 0.
 mpz_class read_digits(std::string_view digits) {
@@ -20,27 +20,11 @@ mpz_class read_digits(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
-// Whether the digits fit in 64 bits together (at most eighteen of them).
-bool fits_small(std::string_view whole, std::string_view fraction) {
-  constexpr size_t kMaxSmallDigits = 18;
-  return whole.size() + fraction.size() <= kMaxSmallDigits;
-}
-
-// The literal's value from digits that fit in 64 bits, with no general parse: whole·10^k +
-// fraction over 10^k, in lowest terms.
-Value small_literal(std::string_view whole, std::string_view fraction, bool negative) {
-  int64_t numerator = 0;
-  for (char c : whole) numerator = numerator * 10 + (c - '0');
-  int64_t denominator = 1;
-  for (char c : fraction) {
-    numerator = numerator * 10 + (c - '0');
-    denominator *= 10;
-  }
-  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
-  return exact_from_fraction(Fraction{(negative ? -numerator : numerator) / common, denominator / common});
-}
-
-Value long_literal(std::string_view whole, std::string_view fraction, bool negative) {
+// The value of digits with a point at `point` (kNoPoint for none) by GMP, for more digits than fit.
+Value long_literal(std::string_view text, size_t point, bool negative) {
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == kNoPoint ? std::string_view() : text.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
   mpq_class value;
   if (fraction.empty()) {
     value = mpq_class(read_digits(whole));
@@ -58,17 +42,30 @@ Value long_literal(std::string_view whole, std::string_view fraction, bool negat
 
 std::optional<Value> parse_number_literal(std::string_view text) {
   text = unicode_trim(text);
-  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return std::nullopt;
-  bool negative = text.front() == '-';
-  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-  size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (!all_digits(whole) || !all_digits(fraction)) return std::nullopt;
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  if (fits_small(whole, fraction)) return small_literal(whole, fraction, negative);
-  return long_literal(whole, fraction, negative);
+  if (text.empty()) return std::nullopt;
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  // One pass over digits and at most one point, reading whole·10^k + fraction over 10^k while the
+  // digits fit; any other character (an exponent, a radix prefix) makes no plain decimal.
+  int64_t numerator = 0;
+  int64_t denominator = 1;
+  size_t digits = 0;
+  size_t point = kNoPoint;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && point == kNoPoint) {
+      point = i;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    if (++digits > kMaxSmallDigits) continue;
+    numerator = numerator * 10 + (c - '0');
+    if (point != kNoPoint) denominator *= 10;
+  }
+  if (digits == 0) return std::nullopt;
+  if (digits > kMaxSmallDigits) return long_literal(text, point, negative);
+  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
+  return exact_from_fraction(Fraction{(negative ? -numerator : numerator) / common, denominator / common});
 }
 
 }  // namespace kiv
