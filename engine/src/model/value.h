@@ -89,6 +89,9 @@ class Value {
     template <std::signed_integral T>
     explicit BigInteger(T value) : BigInteger(static_cast<int64_t>(value), Small{}) {}
     explicit BigInteger(mpz_class value);
+    // Copied, never emptied: a moved-from integer still holds its value.
+    BigInteger(const BigInteger&) = default;
+    BigInteger& operator=(const BigInteger&) = default;
     // The value in a machine word; none when it is held big.
     std::optional<int64_t> small() const {
       if (big_) return std::nullopt;

@@ -30,19 +30,33 @@ std::optional<int64_t> small_power(int64_t base, int64_t e) {
   return power;
 }
 
-// The remainder and the power of two integers, as the general integer routines answer them. The
-// remainder has the sign of the dividend, as C++'s % and GMP's truncating division give it (no
-// operand is -2^63, so it cannot overflow). A zero divisor, a negative or large exponent and an
-// overflow are left to the general routines.
+// The sum, difference, product, remainder and power of two integers, as the general integer
+// routines answer them; none for another operator. The remainder has the sign of the dividend, as
+// C++'s % and GMP's truncating division give it (no operand is -2^63, so it cannot overflow). A
+// zero divisor, a negative or large exponent and any overflow are left to the general routines.
 std::optional<EvalResult> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t b) {
-  if (op == BinaryOp::Mod) {
-    if (b == 0) return std::nullopt;
-    return EvalResult(Value::integer(a % b));
+  int64_t out = 0;
+  switch (op) {
+    case BinaryOp::Add:
+      if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Sub:
+      if (__builtin_sub_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Mul:
+      if (__builtin_mul_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Mod:
+      if (b == 0) return std::nullopt;
+      return EvalResult(Value::integer(a % b));
+    case BinaryOp::Pow: {
+      if (b < 0 || b > kMaxSmallExponent) return std::nullopt;
+      const auto power = small_power(a, b);
+      if (!power) return std::nullopt;
+      return EvalResult(Value::integer(*power));
+    }
+    default: return std::nullopt;
   }
-  if (b < 0 || b > kMaxSmallExponent) return std::nullopt;
-  const auto power = small_power(a, b);
-  if (!power) return std::nullopt;
-  return EvalResult(Value::integer(*power));
 }
 
 }  // namespace
@@ -58,11 +72,15 @@ Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) 
 }
 
 std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
-  if (op == BinaryOp::Mod || op == BinaryOp::Pow) {
-    const auto* a = left.get_if<Value::BigInteger>();
-    const auto* b = right.get_if<Value::BigInteger>();
-    if (!a || !b || !a->small() || !b->small()) return std::nullopt;
-    return small_integer_arithmetic(op, *a->small(), *b->small());
+  // Two integers: anything but a quotient is an integer, worked out directly; a quotient is a
+  // ratio in lowest terms, as the fraction routines below make it.
+  const auto* x = left.get_if<Value::BigInteger>();
+  const auto* y = right.get_if<Value::BigInteger>();
+  if (x && y && op != BinaryOp::Div) {
+    const auto a = x->small();
+    const auto b = y->small();
+    if (!a || !b) return std::nullopt;
+    return small_integer_arithmetic(op, *a, *b);
   }
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
     return std::nullopt;
