@@ -14,6 +14,10 @@ constexpr size_t kNoPoint = std::string_view::npos;
 // At most eighteen decimal digits fit in 64 bits together.
 constexpr size_t kMaxSmallDigits = 18;
 
+bool digit_or_point(char c) {
+  return (c >= '0' && c <= '9') || c == '.';
+}
+
 // The integer of a run of decimal digits; an empty run reads as 0.
 mpz_class read_digits(std::string_view digits) {
   if (digits.empty()) return 0;
@@ -41,7 +45,10 @@ Value long_literal(std::string_view text, size_t point, bool negative) {
 }  // namespace
 
 std::optional<Value> parse_number_literal(std::string_view text) {
-  text = unicode_trim(text);
+  // A text that starts and ends with a digit or a point has nothing to trim (a number token's text,
+  // always); any other is trimmed first.
+  if (text.empty() || !digit_or_point(text.front()) || !digit_or_point(text.back()))
+    text = unicode_trim(text);
   if (text.empty()) return std::nullopt;
   const bool negative = text.front() == '-';
   if (negative || text.front() == '+') text.remove_prefix(1);
