@@ -85,7 +85,7 @@ EvalResult to_base(const Value& x, IntegerForm form) {
 // An exact integer keeps every digit; anything else with a numeric view becomes a float.
 EvalResult to_scientific(const Value& x) {
   if (const auto* big = x.get_if<Value::BigInteger>()) {
-    return Value(Value::BasedInteger{big->value, IntegerForm::Scientific});
+    return Value(Value::BasedInteger{big->value(), IntegerForm::Scientific});
   }
   std::optional<double> view = value_as_f64(x);
   if (!view) return EvalError::message("Scientific conversion requires numeric value");

@@ -9,12 +9,26 @@ size_t limb_bytes(const mpz_class& n) {
   return mpz_size(n.get_mpz_t()) * sizeof(mp_limb_t);
 }
 
+// A number held in a machine word counts as GMP would hold it: one limb, none for zero.
+size_t limb_bytes(int64_t n) {
+  return n == 0 ? 0 : sizeof(mp_limb_t);
+}
+
+size_t limb_bytes(const Value::BigInteger& n) {
+  if (const auto small = n.small()) return limb_bytes(*small);
+  return limb_bytes(n.value());
+}
+
+size_t limb_bytes(const Value::BigRational& q) {
+  if (const auto small = q.small()) return limb_bytes(small->numerator) + limb_bytes(small->denominator);
+  const mpq_class ratio = q.value();
+  return limb_bytes(ratio.get_num()) + limb_bytes(ratio.get_den());
+}
+
 // The heap payload of a value that owns no stream.
 size_t plain_payload_bytes(const Value& value) {
-  if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(n->value);
-  if (const auto* q = value.get_if<Value::BigRational>()) {
-    return limb_bytes(q->value().get_num()) + limb_bytes(q->value().get_den());
-  }
+  if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(*n);
+  if (const auto* q = value.get_if<Value::BigRational>()) return limb_bytes(*q);
   if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
   if (const auto* t = value.get_if<Value::Text>()) return t->text.size();
   if (const auto* t = value.get_if<Value::FormattedText>()) return t->text.size();

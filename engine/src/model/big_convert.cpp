@@ -75,8 +75,83 @@ double bigrat_to_double(const mpq_class& q) {
   return sign < 0 ? -d : d;
 }
 
-// GMP's signed long carries the 64-bit values on this platform.
-static_assert(sizeof(long) == sizeof(int64_t));
+// The largest magnitude below which every integer is a double exactly.
+constexpr int64_t kTwoTo53 = int64_t{1} << 53;
+
+bool within_double_integers(int64_t n) {
+  return n >= -kTwoTo53 && n <= kTwoTo53;
+}
+
+double bigint_to_double(const Value::BigInteger& n) {
+  // A 64-bit integer converts to the nearest double, ties to even, as the general routine rounds.
+  if (const auto small = n.small()) return static_cast<double>(*small);
+  return bigint_to_double(n.value());
+}
+
+double bigrat_to_double(const Value::BigRational& q) {
+  // Exact doubles divided once: the same rounding as the general routine's short way.
+  const auto small = q.small();
+  if (small && within_double_integers(small->numerator) && within_double_integers(small->denominator)) {
+    return static_cast<double>(small->numerator) / static_cast<double>(small->denominator);
+  }
+  return bigrat_to_double(q.value());
+}
+
+std::optional<int64_t> bigint_to_i64(const Value::BigInteger& n) {
+  if (const auto small = n.small()) return small;
+  return bigint_to_i64(n.value());
+}
+
+Value exact_from_fraction(Fraction f) {
+  if (f.denominator == 1) return Value::integer(f.numerator);
+  return Value::BigRational{f};
+}
+
+Value exact_from_rational(mpq_class q) {
+  if (bigrat_is_integer(q)) return Value::integer(std::move(q.get_num()));
+  return Value::BigRational{std::move(q)};
+}
+
+mpq_class exact_to_rational(const Value& exact) {
+  if (const auto* integer = exact.get_if<Value::BigInteger>()) return mpq_class(integer->value());
+  return exact.as<Value::BigRational>().value();
+}
+
+// One form per number: a small and a big value are never equal.
+bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b) {
+  const auto x = a.small();
+  const auto y = b.small();
+  if (x || y) return x == y;
+  return a.value() == b.value();
+}
+
+bool exact_eq(const Value::BigRational& a, const Value::BigRational& b) {
+  const auto x = a.small();
+  const auto y = b.small();
+  if (x || y) return x == y;
+  return a.value() == b.value();
+}
+
+int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b) {
+  const auto x = a.small();
+  const auto y = b.small();
+  if (x && y) return (*x > *y) - (*x < *y);
+  const int order = cmp(a.value(), b.value());
+  return (order > 0) - (order < 0);
+}
+
+int exact_cmp(const Value::BigRational& a, const Value::BigRational& b) {
+  const auto x = a.small();
+  const auto y = b.small();
+  if (x && y) {
+    // Cross products of 63-bit parts fit in 128 bits; denominators are positive.
+    const __int128 left = static_cast<__int128>(x->numerator) * y->denominator;
+    const __int128 right = static_cast<__int128>(y->numerator) * x->denominator;
+    return (left > right) - (left < right);
+  }
+  const int order = cmp(a.value(), b.value());
+  return (order > 0) - (order < 0);
+}
 
 std::optional<int64_t> bigint_to_i64(const mpz_class& n) {
   if (!n.fits_slong_p()) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "kiv/engine/model/value.h"
+
 namespace kiv {
 
 // Exact conversions between GMP numbers and machine numbers. GMP's own mpz_get_d and mpq_get_d
@@ -14,9 +16,13 @@ namespace kiv {
 // finite double.
 double bigint_to_double(const mpz_class& n);
 double bigrat_to_double(const mpq_class& q);
+// The same for the exact values, read in machine words when they are held so.
+double bigint_to_double(const Value::BigInteger& n);
+double bigrat_to_double(const Value::BigRational& q);
 
 // The integer when it lies in the signed 64-bit range.
 std::optional<int64_t> bigint_to_i64(const mpz_class& n);
+std::optional<int64_t> bigint_to_i64(const Value::BigInteger& n);
 mpz_class bigint_from_i64(int64_t n);
 mpz_class bigint_from_u64(uint64_t n);
 
@@ -29,6 +35,21 @@ mpq_class bigrat_from_double(double x);
 inline bool bigrat_is_integer(const mpq_class& q) {
   return q.get_den() == 1;
 }
+
+// An exact value from a fraction in lowest terms with a positive denominator: an integer when the
+// denominator is one, else a ratio.
+Value exact_from_fraction(Fraction f);
+// An exact value from a canonical GMP ratio, the same way.
+Value exact_from_rational(mpq_class q);
+// The GMP ratio of an exact integer or ratio.
+mpq_class exact_to_rational(const Value& exact);
+
+// Exact equality and order (-1, 0 or 1) of two exact values, read in machine words when both are
+// held so.
+bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b);
+bool exact_eq(const Value::BigRational& a, const Value::BigRational& b);
+int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b);
+int exact_cmp(const Value::BigRational& a, const Value::BigRational& b);
 
 // The decimal digits of |z|.
 inline std::string magnitude_text(const mpz_class& z) {

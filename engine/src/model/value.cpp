@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/overloaded.h"
@@ -11,8 +12,76 @@
 
 namespace kiv {
 
-Value::BigRational::BigRational(mpq_class value)
-    : value_(std::make_shared<const mpq_class>(std::move(value))) {}
+namespace {
+
+constexpr int64_t kWordMin = std::numeric_limits<int64_t>::min();
+
+// Whether a GMP integer has a machine-word form: a magnitude of at most 2^63 - 1.
+bool fits_small(const mpz_class& n) {
+  return n.fits_slong_p() && n.get_si() != kWordMin;
+}
+
+int sign_of(int64_t n) {
+  return (n > 0) - (n < 0);
+}
+
+}  // namespace
+
+// GMP's signed long carries the 64-bit values on this platform.
+static_assert(sizeof(long) == sizeof(int64_t));
+
+Value::BigInteger::BigInteger(int64_t value, Small) : small_(value) {
+  if (value == kWordMin) big_ = std::make_shared<const mpz_class>(static_cast<long>(value));
+}
+
+Value::BigInteger::BigInteger(mpz_class value) {
+  if (fits_small(value)) {
+    small_ = value.get_si();
+  } else {
+    big_ = std::make_shared<const mpz_class>(std::move(value));
+  }
+}
+
+mpz_class Value::BigInteger::value() const {
+  if (big_) return *big_;
+  return mpz_class(static_cast<long>(small_));
+}
+
+int Value::BigInteger::sign() const {
+  if (big_) return sgn(*big_);
+  return sign_of(small_);
+}
+
+Value::BigRational::BigRational(mpq_class value) {
+  if (fits_small(value.get_num()) && fits_small(value.get_den())) {
+    small_ = Fraction{value.get_num().get_si(), value.get_den().get_si()};
+  } else {
+    big_ = std::make_shared<const mpq_class>(std::move(value));
+  }
+}
+
+Value::BigRational::BigRational(Fraction parts) : small_(parts) {
+  if (parts.numerator == kWordMin || parts.denominator == kWordMin) {
+    small_ = Fraction{};
+    mpq_class q;
+    mpz_set_si(q.get_num_mpz_t(), parts.numerator);
+    mpz_set_si(q.get_den_mpz_t(), parts.denominator);
+    big_ = std::make_shared<const mpq_class>(std::move(q));
+  }
+}
+
+mpq_class Value::BigRational::value() const {
+  if (big_) return *big_;
+  mpq_class q;
+  mpz_set_si(q.get_num_mpz_t(), small_.numerator);
+  mpz_set_si(q.get_den_mpz_t(), small_.denominator);
+  return q;
+}
+
+int Value::BigRational::sign() const {
+  if (big_) return sgn(*big_);
+  return sign_of(small_.numerator);
+}
 
 Value::Value(const Value& other) = default;
 Value::Value(Value&& other) noexcept = default;
@@ -40,13 +109,21 @@ bool field_before(const RecordField& field, std::string_view name) {
 std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
   const auto* x = a.get_if<Value::Number>();
   if (x) {
-    if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(n->value) == x->value;
-    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(q->value()) == x->value;
+    if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(*n) == x->value;
+    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(*q) == x->value;
     return std::nullopt;
   }
   if (const auto* n = a.get_if<Value::BigInteger>()) {
     if (const auto* q = b.get_if<Value::BigRational>()) {
-      return bigrat_is_integer(q->value()) && q->value().get_num() == n->value;
+      // One form per number: a ratio n/1 is held small exactly when the integer n is.
+      const auto small_ratio = q->small();
+      const auto small_integer = n->small();
+      if (small_ratio || small_integer) {
+        return small_ratio && small_integer && small_ratio->denominator == 1 &&
+               small_ratio->numerator == *small_integer;
+      }
+      const mpq_class ratio = q->value();
+      return bigrat_is_integer(ratio) && ratio.get_num() == n->value();
     }
     return std::nullopt;
   }
@@ -68,10 +145,10 @@ bool fields_eq(const Value::Number& x, const Value::Number& y) {
   return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
 }
 bool fields_eq(const Value::BigInteger& x, const Value::BigInteger& y) {
-  return x.value == y.value;
+  return exact_eq(x, y);
 }
 bool fields_eq(const Value::BigRational& x, const Value::BigRational& y) {
-  return x.value() == y.value();
+  return exact_eq(x, y);
 }
 bool fields_eq(const Value::Quantity& x, const Value::Quantity& y) {
   return x.amount == y.amount && x.unit == y.unit;
@@ -212,8 +289,8 @@ bool value_truthy(const Value& value) {
           [](const Value::Number& v) { return nonzero(v.value); },
           [](const Value::Percentage& v) { return nonzero(v.value); },
           [](const Value::Quantity& v) { return nonzero(v.amount); },
-          [](const Value::BigInteger& v) { return sgn(v.value) != 0; },
-          [](const Value::BigRational& v) { return sgn(v.value()) != 0; },
+          [](const Value::BigInteger& v) { return v.sign() != 0; },
+          [](const Value::BigRational& v) { return v.sign() != 0; },
           [](const Value::Bool& v) { return v.value; },
           [](const Value::CoinFlip& v) { return v.heads; },
           [](const Value::Toggle& v) { return v.value; },

@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,22 +80,58 @@ class Value {
   struct Number {
     double value = 0;
   };
-  struct BigInteger {
-    mpz_class value;
+  // An exact integer. Held in a machine word whenever its magnitude fits in 63 bits, else by a
+  // shared, never-changed GMP integer: one form per number, so readers may rely on it (a big form
+  // is never a number that fits). -2^63 is held big, as the fraction routines have no magnitude for it.
+  class BigInteger {
+   public:
+    // Any signed machine integer; an unsigned one goes through GMP, which reads it whole.
+    template <std::signed_integral T>
+    explicit BigInteger(T value) : BigInteger(static_cast<int64_t>(value), Small{}) {}
+    explicit BigInteger(mpz_class value);
+    // Copied, never emptied: a moved-from integer still holds its value.
+    BigInteger(const BigInteger&) = default;
+    BigInteger& operator=(const BigInteger&) = default;
+    // The value in a machine word; none when it is held big.
+    std::optional<int64_t> small() const {
+      if (big_) return std::nullopt;
+      return small_;
+    }
+    // The value as a GMP integer, made afresh when it is held in a machine word.
+    mpz_class value() const;
+    int sign() const;
+
+   private:
+    struct Small {};
+    BigInteger(int64_t value, Small);
+
+    int64_t small_ = 0;
+    std::shared_ptr<const mpz_class> big_;
   };
-  // In lowest terms with a positive denominator. Held by a shared, never-changed handle: a value is
-  // moved and copied several times on its way through a line (results, records, the line's entry),
-  // and GMP allocates afresh for every ratio it moves or copies.
+  // In lowest terms with a positive denominator. Held as a machine-word fraction whenever both parts
+  // fit (as for BigInteger: one form per number), else by a shared, never-changed GMP ratio, so
+  // moving and copying a value never makes GMP allocate.
   class BigRational {
    public:
+    // `value` canonical as GMP keeps it.
     explicit BigRational(mpq_class value);
+    // `parts` in lowest terms with a positive denominator.
+    explicit BigRational(Fraction parts);
     // Copied, never emptied: a moved-from ratio still holds its value.
     BigRational(const BigRational&) = default;
     BigRational& operator=(const BigRational&) = default;
-    const mpq_class& value() const { return *value_; }
+    // The numerator and denominator in machine words; none when the ratio is held big.
+    std::optional<Fraction> small() const {
+      if (big_) return std::nullopt;
+      return small_;
+    }
+    // The value as a GMP ratio, made afresh when it is held in machine words.
+    mpq_class value() const;
+    int sign() const;
 
    private:
-    std::shared_ptr<const mpq_class> value_;
+    Fraction small_;
+    std::shared_ptr<const mpq_class> big_;
   };
   struct Quantity {
     std::string unit;
@@ -213,6 +250,10 @@ class Value {
   static Value text(std::string s) { return Text{std::move(s)}; }
   static Value boolean(bool b) { return Bool{b}; }
   static Value integer(mpz_class n) { return BigInteger{std::move(n)}; }
+  template <std::signed_integral T>
+  static Value integer(T n) {
+    return BigInteger{n};
+  }
 
   ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
   template <class T>

@@ -11,9 +11,10 @@
 
 namespace kiv {
 
-// The exact value of a plain decimal literal ("2.50" is 5/2, ".5" is 1/2); nothing for a text with
-// an exponent, a radix prefix or any other character, which then stays a float.
-std::optional<mpq_class> parse_number_literal(std::string_view text);
+// The exact value of a plain decimal literal, an integer or a ratio ("2.50" is 5/2, ".5" is 1/2);
+// nothing for a text with an exponent, a radix prefix or any other character, which then stays a
+// float.
+std::optional<Value> parse_number_literal(std::string_view text);
 
 // A matrix after its '[': "[1, 2; 3, 4]", "[1 2; 3 4]" or "[[1, 2], [3, 4]]".
 ParseResult parse_matrix_literal(Parser& p);

@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <cstdint>
 #include <numeric>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/literal_parsers.h"
 
@@ -9,8 +9,13 @@ namespace kiv {
 
 namespace {
 
-bool all_digits(std::string_view digits) {
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+constexpr size_t kNoPoint = std::string_view::npos;
+
+// At most eighteen decimal digits fit in 64 bits together.
+constexpr size_t kMaxSmallDigits = 18;
+
+bool digit_or_point(char c) {
+  return (c >= '0' && c <= '9') || c == '.';
 }
 
 // The integer of a run of decimal digits; an empty run reads as 0.
@@ -19,28 +24,12 @@ mpz_class read_digits(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
-// Whether the digits fit in 64 bits together (at most eighteen of them).
-bool fits_small(std::string_view whole, std::string_view fraction) {
-  constexpr size_t kMaxSmallDigits = 18;
-  return whole.size() + fraction.size() <= kMaxSmallDigits;
-}
-
-// The literal's value from digits that fit in 64 bits, with no general parse: whole·10^k +
-// fraction over 10^k, in lowest terms as GMP keeps a rational.
-void set_small_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
-  int64_t numerator = 0;
-  for (char c : whole) numerator = numerator * 10 + (c - '0');
-  int64_t denominator = 1;
-  for (char c : fraction) {
-    numerator = numerator * 10 + (c - '0');
-    denominator *= 10;
-  }
-  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
-  mpz_set_si(value.get_num_mpz_t(), static_cast<long>((negative ? -numerator : numerator) / common));
-  mpz_set_si(value.get_den_mpz_t(), static_cast<long>(denominator / common));
-}
-
-void set_long_literal(mpq_class& value, std::string_view whole, std::string_view fraction, bool negative) {
+// The value of digits with a point at `point` (kNoPoint for none) by GMP, for more digits than fit.
+Value long_literal(std::string_view text, size_t point, bool negative) {
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == kNoPoint ? std::string_view() : text.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  mpq_class value;
   if (fraction.empty()) {
     value = mpq_class(read_digits(whole));
   } else {
@@ -50,31 +39,40 @@ void set_long_literal(mpq_class& value, std::string_view whole, std::string_view
     value.canonicalize();
   }
   if (negative) value = -value;
+  return exact_from_rational(std::move(value));
 }
 
 }  // namespace
 
-// One result object throughout, made in place where the caller wants it: a ratio moved costs an
-// allocation.
-std::optional<mpq_class> parse_number_literal(std::string_view text) {
-  std::optional<mpq_class> value;
-  text = unicode_trim(text);
-  if (text.empty() || text.find_first_of("eE") != std::string_view::npos) return value;
-  bool negative = text.front() == '-';
-  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-  size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return value;
-  if (!all_digits(whole) || !all_digits(fraction)) return value;
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  value.emplace();
-  if (fits_small(whole, fraction)) {
-    set_small_literal(*value, whole, fraction, negative);
-  } else {
-    set_long_literal(*value, whole, fraction, negative);
+std::optional<Value> parse_number_literal(std::string_view text) {
+  // A text that starts and ends with a digit or a point has nothing to trim (a number token's text,
+  // always); any other is trimmed first.
+  if (text.empty() || !digit_or_point(text.front()) || !digit_or_point(text.back()))
+    text = unicode_trim(text);
+  if (text.empty()) return std::nullopt;
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  // One pass over digits and at most one point, reading whole·10^k + fraction over 10^k while the
+  // digits fit; any other character (an exponent, a radix prefix) makes no plain decimal.
+  int64_t numerator = 0;
+  int64_t denominator = 1;
+  size_t digits = 0;
+  size_t point = kNoPoint;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && point == kNoPoint) {
+      point = i;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    if (++digits > kMaxSmallDigits) continue;
+    numerator = numerator * 10 + (c - '0');
+    if (point != kNoPoint) denominator *= 10;
   }
-  return value;
+  if (digits == 0) return std::nullopt;
+  if (digits > kMaxSmallDigits) return long_literal(text, point, negative);
+  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
+  return exact_from_fraction(Fraction{(negative ? -numerator : numerator) / common, denominator / common});
 }
 
 }  // namespace kiv

@@ -35,7 +35,9 @@ bool take_percent_sign(Parser& p) {
 
 SymExpr imaginary_coefficient(const NumberLiteral& number) {
   if (number.big) return SymExpr::rational(mpq_class(*number.big));
-  if (std::optional<mpq_class> exact = parse_number_literal(number.text)) return SymExpr::rational(*exact);
+  if (std::optional<Value> exact = parse_number_literal(number.text)) {
+    return SymExpr::rational(exact_to_rational(*exact));
+  }
   if (std::isfinite(number.value)) return SymExpr::rational(bigrat_from_double(number.value));
   return SymExpr::number(number.value);
 }
@@ -49,10 +51,9 @@ Value imaginary_value(const NumberLiteral& number) {
 // A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.
 Value exact_value(const NumberLiteral& number) {
   if (number.big) return Value::integer(*number.big);
-  std::optional<mpq_class> exact = parse_number_literal(number.text);
+  std::optional<Value> exact = parse_number_literal(number.text);
   if (!exact) return Value::number(number.value);
-  if (exact->get_den() == 1) return Value::integer(std::move(exact->get_num()));
-  return Value(Value::BigRational{std::move(*exact)});
+  return std::move(*exact);
 }
 
 bool is_imaginary_unit(const Token& token) {

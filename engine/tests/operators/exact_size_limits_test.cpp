@@ -8,7 +8,7 @@ using enum BinaryOp;
 // Results whose size passes about a million decimal digits are refused before GMP is asked to make
 // them, so that no allocation can end the process.
 Value over(const Value& integer, long den) {
-  mpq_class q(integer.as<Value::BigInteger>().value, mpz_class(den));
+  mpq_class q(integer.as<Value::BigInteger>().value(), mpz_class(den));
   q.canonicalize();
   return Value::BigRational{q};
 }

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {
@@ -32,6 +34,29 @@ TEST(PercentageOperators, ShareOfAnExactNumberStaysExact) {
   // 0.1 is not exactly a tenth as a double; its binary value is what is added.
   mpq_class expected(mpz_class("18032412907991465985"), mpz_class("18014398509481984"));
   expect_binary({{"1000 + 0.1%", big(1000), Add, pct(0.1), Value::BigRational{expected}}});
+}
+
+// Exact numbers in machine words with whole percentages are worked out in machine words; results
+// past 64 bits come from GMP alike.
+TEST(PercentageOperators, SharesOfMachineWordNumbersCrossTheLimits) {
+  expect_binary({
+      {"max + 100%", big(LONG_MAX), Add, pct(100), big_decimal("18446744073709551614")},
+      {"max - -100%", big(LONG_MAX), Sub, pct(-100), big_decimal("18446744073709551614")},
+      {"max * 200%", big(LONG_MAX), Mul, pct(200), big_decimal("18446744073709551614")},
+      {"max / 50%", big(LONG_MAX), Div, pct(50), big_decimal("18446744073709551614")},
+      {"-max + 100%", big(-LONG_MAX), Add, pct(100), big_decimal("-18446744073709551614")},
+      {"7 + -10%", big(7), Add, pct(-10), rat(63, 10)},
+      {"1/3 + 50%", rat(1, 3), Add, pct(50), rat(1, 2)},
+      {"10% * 1/3", pct(10), Mul, rat(1, 3), rat(1, 30)},
+      {"-1/3 / 0%", rat(-1, 3), Div, pct(0), fails("Cannot divide by zero")},
+  });
+  expect_binary(
+      {
+          {"63 * 18%", big(63), Mul, pct(18), num(11.34)},
+          {"1/3 + 50%", rat(1, 3), Add, pct(50), num(0.5)},
+          {"18% * 50", pct(18), Mul, big(50), big(9)},
+      },
+      decimals_mode());
 }
 
 TEST(PercentageOperators, WithoutExactModeRationalsBecomeDoubles) {

@@ -1,6 +1,7 @@
 // Exact numbers whose parts fit in 64 bits are added, subtracted, multiplied and divided in machine
-// words; these tables hold that path to the general GMP routines: same kind, same value, same text
-// and the same errors, at and around the 64-bit limits and across them.
+// words, and integers also take their remainders and powers there; these tables hold that path to the general
+// GMP routines: same kind, same value, same text and the same errors, at and around the 64-bit limits and
+// across them.
 
 #include <climits>
 #include <vector>
@@ -66,9 +67,9 @@ std::vector<Value> boundary_operands() {
 EvalResult general_answer(BinaryOp op, const Value& left, const Value& right) {
   const auto* a = left.get_if<Value::BigInteger>();
   const auto* b = right.get_if<Value::BigInteger>();
-  if (a && b) return bigint_arithmetic(op, a->value, b->value);
+  if (a && b) return bigint_arithmetic(op, a->value(), b->value());
   auto rational = [](const Value& v) {
-    if (const auto* n = v.get_if<Value::BigInteger>()) return mpq_class(n->value);
+    if (const auto* n = v.get_if<Value::BigInteger>()) return mpq_class(n->value());
     return v.as<Value::BigRational>().value();
   };
   return *bigrat_arithmetic(op, rational(left), rational(right));
@@ -79,9 +80,11 @@ TEST(SmallExactNumbers, EveryPairAgreesWithTheGeneralRoutines) {
   const Evaluator ev = evaluator_with(settings);
   const std::vector<Value> operands = boundary_operands();
   size_t answered_in_words = 0;
-  for (const BinaryOp op : {Add, Sub, Mul, Div}) {
+  for (const BinaryOp op : {Add, Sub, Mul, Div, Mod, Pow}) {
     for (const Value& left : operands) {
       for (const Value& right : operands) {
+        // A power of ratios may leave the exact numbers; the integers' powers are compared here.
+        if (op == Pow && (!left.is<Value::BigInteger>() || !right.is<Value::BigInteger>())) continue;
         const EvalResult want = general_answer(op, left, right);
         const EvalResult got = apply_binary_op(Value(left), op, Value(right), ev);
         SCOPED_TRACE(format_value(left, settings) + " " + std::string(binary_op_text(op)) + " " +
@@ -99,15 +102,21 @@ TEST(SmallExactNumbers, EveryPairAgreesWithTheGeneralRoutines) {
   EXPECT_GT(answered_in_words, 1000u);
 }
 
-TEST(SmallExactNumbers, OnlyFittingOperandsAndTheFourOperatorsTakeTheWordPath) {
+TEST(SmallExactNumbers, OnlyFittingOperandsAndTheSixOperatorsTakeTheWordPath) {
   EXPECT_TRUE(small_exact_arithmetic(Add, big(1), rat(1, 3)));
   EXPECT_FALSE(small_exact_arithmetic(Add, big_of(kMax + 1), big(1)));
   EXPECT_FALSE(small_exact_arithmetic(Add, big_of(kMax), big(1)));  // the sum needs 64 bits and a sign
   EXPECT_FALSE(small_exact_arithmetic(Sub, big_of(kMin), big(1)));
   EXPECT_FALSE(small_exact_arithmetic(Mul, big(-1), big_of(kMin)));  // -(-2^63)
   EXPECT_FALSE(small_exact_arithmetic(Div, big(1), big(0)));         // the general routine says why
-  EXPECT_FALSE(small_exact_arithmetic(Mod, big(7), big(2)));
-  EXPECT_FALSE(small_exact_arithmetic(Pow, big(7), big(2)));
+  EXPECT_TRUE(small_exact_arithmetic(Mod, big(-7), big(2)));
+  EXPECT_TRUE(small_exact_arithmetic(Pow, big(7), big(2)));
+  EXPECT_FALSE(small_exact_arithmetic(Mod, big(7), big(0)));     // the general routine says why
+  EXPECT_FALSE(small_exact_arithmetic(Mod, rat(1, 3), big(2)));  // a ratio's remainder is GMP's
+  EXPECT_FALSE(small_exact_arithmetic(Pow, big(2), big(-1)));    // a ratio
+  EXPECT_FALSE(small_exact_arithmetic(Pow, big(2), big(63)));    // 2^63 needs 64 bits and a sign
+  EXPECT_FALSE(small_exact_arithmetic(Pow, big(1), big(64)));    // beyond the multiplied-out exponents
+  EXPECT_FALSE(small_exact_arithmetic(Pow, big(7), rat(1, 2)));
   EXPECT_FALSE(small_exact_arithmetic(Add, num(1), big(1)));
 }
 
@@ -128,6 +137,17 @@ TEST(SmallExactNumbers, ResultsCrossTheLimitsInBothDirections) {
       {"6 / 4", big(6), Div, big(4), rat(3, 2)},
       {"-6 / 4", big(-6), Div, big(4), rat(-3, 2)},
       {"6 / -4", big(6), Div, big(-4), rat(-3, 2)},
+      {"-7 mod 2", big(-7), Mod, big(2), big(-1)},
+      {"7 mod -2", big(7), Mod, big(-2), big(1)},
+      {"max mod -1", big_of(kMax), Mod, big(-1), big(0)},
+      {"5 mod 0", big(5), Mod, big(0), fails("Cannot divide by zero")},
+      {"2 ^ 62", big(2), Pow, big(62), big_of(mpz_class(1) << 62)},
+      {"-2 ^ 63", big(-2), Pow, big(63), big_of(kMin)},
+      {"2 ^ 63", big(2), Pow, big(63), big_of(kMax + 1)},
+      {"0 ^ 0", big(0), Pow, big(0), big(1)},
+      {"-1 ^ 63", big(-1), Pow, big(63), big(-1)},
+      {"2 ^ -2", big(2), Pow, big(-2), rat(1, 4)},
+      {"0 ^ -1", big(0), Pow, big(-1), fails("Cannot divide by zero")},
   });
 }
 

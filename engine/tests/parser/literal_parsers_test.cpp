@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "parse_support.h"
 
@@ -7,8 +8,8 @@ namespace kiv::test {
 namespace {
 
 std::string exact_text(std::string_view literal) {
-  std::optional<mpq_class> value = parse_number_literal(literal);
-  return value ? value->get_str() : "none";
+  std::optional<Value> value = parse_number_literal(literal);
+  return value ? exact_to_rational(*value).get_str() : "none";
 }
 
 TEST(NumberLiteral, PlainDecimalsReadExactly) {

@@ -89,8 +89,8 @@ std::string format_value(const Value& value, const EngineConfig& config) {
   return std::visit(
       Overloaded{
           [&](const V::Number& v) { return format_number(v.value, config); },
-          [&](const V::BigInteger& v) { return format_big_decimal(v.value, config.thousands_separator); },
-          [&](const V::BigRational& v) { return format_exact_number(v.value(), config); },
+          [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
+          [&](const V::BigRational& v) { return format_exact_number(v, config); },
           [&](const V::Quantity& v) { return quantity_text(v, config); },
           [&](const V::Percentage& v) { return format_number(v.value, config) + "%"; },
           [&](const V::Bool& v) { return truth_text(v.value); },

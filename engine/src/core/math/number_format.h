@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 
@@ -39,6 +41,10 @@ std::string format_scientific(double x, const EngineConfig& config);
 
 // A fraction ("-3/4") or integer in exact mode, decimals otherwise.
 std::string format_exact_number(const mpq_class& r, const EngineConfig& config);
+std::string format_exact_number(const Value::BigRational& r, const EngineConfig& config);
+
+// An exact integer's decimal digits grouped by threes with `separator` (none when empty).
+std::string format_exact_integer(const Value::BigInteger& n, std::string_view separator);
 
 // "3 + 4i", "3 - i", "2i", "-i"; parts below 1e-12 in magnitude count as zero.
 std::string format_complex(Complex c, const EngineConfig& config);

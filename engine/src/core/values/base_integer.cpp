@@ -11,11 +11,12 @@ Result<mpz_class> value_to_base_integer(const Value& value) {
     if (!std::isfinite(number->value)) return EvalError::message("Cannot convert non-finite number to base");
     return bigint_from_double(std::trunc(number->value));
   }
-  if (const auto* big = value.get_if<Value::BigInteger>()) return big->value;
+  if (const auto* big = value.get_if<Value::BigInteger>()) return big->value();
   if (const auto* based = value.get_if<Value::BasedInteger>()) return based->value;
   if (const auto* rational = value.get_if<Value::BigRational>()) {
+    const mpq_class ratio = rational->value();
     mpz_class quotient;
-    mpz_tdiv_q(quotient.get_mpz_t(), rational->value().get_num_mpz_t(), rational->value().get_den_mpz_t());
+    mpz_tdiv_q(quotient.get_mpz_t(), ratio.get_num_mpz_t(), ratio.get_den_mpz_t());
     return quotient;
   }
   if (const auto* fraction = value.get_if<Value::Fraction>()) {

@@ -60,9 +60,9 @@ std::optional<double> plain_view(const Value& value) {
   return std::visit(Overloaded{
                         [](const Value::Number& v) -> Out { return v.value; },
                         [](const Value::Scientific& v) -> Out { return v.value; },
-                        [](const Value::BigInteger& v) -> Out { return bigint_to_double(v.value); },
+                        [](const Value::BigInteger& v) -> Out { return bigint_to_double(v); },
                         [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
-                        [](const Value::BigRational& v) -> Out { return bigrat_to_double(v.value()); },
+                        [](const Value::BigRational& v) -> Out { return bigrat_to_double(v); },
                         [](const Value::Quantity& v) -> Out { return v.amount; },
                         [](const Value::Percentage& v) -> Out { return v.value / 100; },
                         [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
@@ -112,7 +112,7 @@ std::optional<double> value_as_f64(const Value& value) {
 }
 
 std::optional<int64_t> value_as_i64(const Value& value) {
-  if (const auto* integer = value.get_if<Value::BigInteger>()) return bigint_to_i64(integer->value);
+  if (const auto* integer = value.get_if<Value::BigInteger>()) return bigint_to_i64(*integer);
   if (const auto* based = value.get_if<Value::BasedInteger>()) return bigint_to_i64(based->value);
   auto view = value_as_f64(value);
   if (!view) return std::nullopt;
@@ -125,11 +125,12 @@ Result<mpz_class> value_to_bigint(const Value& value, std::string_view name) {
       return bigint_from_double(number->value);
     }
   } else if (const auto* integer = value.get_if<Value::BigInteger>()) {
-    return integer->value;
+    return integer->value();
   } else if (const auto* based = value.get_if<Value::BasedInteger>()) {
     return based->value;
   } else if (const auto* rational = value.get_if<Value::BigRational>()) {
-    if (bigrat_is_integer(rational->value())) return mpz_class(rational->value().get_num());
+    const mpq_class ratio = rational->value();
+    if (bigrat_is_integer(ratio)) return mpz_class(ratio.get_num());
   }
   return EvalError::message(std::string(name) + " expects integer arguments");
 }
@@ -141,9 +142,7 @@ Value normalize_exact(SymExpr expr) {
     return Value::number(x);
   }
   if (expr.kind() == SymKind::Rational) {
-    mpq_class& q = expr.rational_value();
-    if (bigrat_is_integer(q)) return Value::integer(q.get_num());
-    return Value::BigRational{std::move(q)};
+    return exact_from_rational(std::move(expr.rational_value()));
   }
   return Value(std::move(expr));
 }
@@ -163,7 +162,7 @@ std::optional<SymExpr> value_to_symbolic(const Value& value) {
             if (!std::isfinite(v.value)) return std::nullopt;
             return SymExpr::rational(bigrat_from_double(v.value));
           },
-          [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value)); },
+          [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value())); },
           [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value()); },
           [](const Value::Complex& v) -> Out {
             if (!std::isfinite(v.re) || !std::isfinite(v.im)) return std::nullopt;

@@ -21,7 +21,8 @@ std::optional<TextOrInteger> digits_of(const Value& value) {
   if (value.is<Value::Number>() || value.is<Value::BigRational>() || value.is<Value::Scientific>()) {
     return TextOrInteger::Text{integer_text(*value_as_i64(value))};
   }
-  if (const auto* integer = value.get_if<Value::BigInteger>()) return TextOrInteger::Integer{integer->value};
+  if (const auto* integer = value.get_if<Value::BigInteger>())
+    return TextOrInteger::Integer{integer->value()};
   if (const auto* based = value.get_if<Value::BasedInteger>()) return TextOrInteger::Integer{based->value};
   if (const auto* text = value.get_if<Value::Text>()) return TextOrInteger::Text{text->text};
   return std::nullopt;

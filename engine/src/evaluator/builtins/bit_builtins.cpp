@@ -209,7 +209,7 @@ EvalResult run_bit_builtin(Bit which, const BuiltinCall& call) {
   if (width_given) {
     KIV_TRY(width, width_argument(call, width_index, row.width_message));
   } else if (const auto* big = value.get_if<Value::BigInteger>(); big && row.big_path) {
-    if (auto result = row.big_path(big->value, amount)) return std::move(*result);
+    if (auto result = row.big_path(big->value(), amount)) return std::move(*result);
   }
   if (!operand) {
     KIV_TRY(operand, integer_operand(value, row.value_message));

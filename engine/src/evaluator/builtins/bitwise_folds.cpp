@@ -27,7 +27,7 @@ constexpr Fold kXnor{BinaryOp::BitXnor, "xnor expects integer numeric operands"}
 EvalResult fold_step(const Fold& fold, const Value& acc, const Value& next, uint8_t width) {
   const auto* a = acc.get_if<Value::BigInteger>();
   const auto* b = next.get_if<Value::BigInteger>();
-  if (a && b) return bigint_bitwise(fold.op, a->value, b->value, width);
+  if (a && b) return bigint_bitwise(fold.op, a->value(), b->value(), width);
   KIV_TRY(int64_t x, integer_operand(acc, fold.operand_message));
   KIV_TRY(int64_t y, integer_operand(next, fold.operand_message));
   return Value::number(static_cast<double>(bitwise_at_width(fold.op, x, y, width)));

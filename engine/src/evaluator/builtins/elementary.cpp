@@ -135,10 +135,10 @@ EvalResult builtin_cbrt(const BuiltinCall& call) {
 EvalResult builtin_abs(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* number = x.get_if<Value::Number>()) return Value::number(std::fabs(number->value));
-  if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value));
+  if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value()));
   if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
   if (const auto* rational = x.get_if<Value::BigRational>())
-    return Value(Value::BigRational{abs(rational->value())});
+    return Value(Value::BigRational{mpq_class(abs(rational->value()))});
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     return Value(Value::Quantity{quantity->unit, std::fabs(quantity->amount)});
   }

@@ -31,9 +31,9 @@ double whole_draw(int64_t a, int64_t b) {
 // An exact integer or rational is drawn as the number nearest to it.
 Value as_number(Value value) {
   if (const auto* integer = value.get_if<Value::BigInteger>())
-    return Value::number(bigint_to_double(integer->value));
+    return Value::number(bigint_to_double(*integer));
   if (const auto* rational = value.get_if<Value::BigRational>()) {
-    const double x = bigrat_to_double(rational->value());
+    const double x = bigrat_to_double(*rational);
     return Value::number(std::isnan(x) ? 0 : x);
   }
   return value;

@@ -94,7 +94,7 @@ double round_exact_to_places(const mpq_class& x, int32_t places) {
 }
 
 std::optional<mpq_class> exact_rational(const Value& x) {
-  if (const auto* n = x.get_if<Value::BigInteger>()) return mpq_class(n->value);
+  if (const auto* n = x.get_if<Value::BigInteger>()) return mpq_class(n->value());
   if (const auto* q = x.get_if<Value::BigRational>()) return q->value();
   return std::nullopt;
 }

@@ -62,7 +62,7 @@ std::optional<DegreeAngle> angle_in_degrees(const Value& x, const BuiltinCall& c
     return degrees_of_double(quantity->amount);
   }
   if (angle_unit_is_radians(call.settings())) return std::nullopt;
-  if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value)};
+  if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value())};
   if (const auto* n = x.get_if<Value::BasedInteger>()) return DegreeAngle{mpq_class(n->value)};
   if (const auto* q = x.get_if<Value::BigRational>()) return DegreeAngle{q->value()};
   if (const auto* n = x.get_if<Value::Number>()) return degrees_of_double(n->value);

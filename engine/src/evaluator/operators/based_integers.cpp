@@ -19,7 +19,7 @@ EvalResult computed_in_form(Value left, BinaryOp op, Value right, std::optional<
   EvalResult result = apply_binary_op(std::move(left), op, std::move(right), ev);
   auto* integer = result.ok() ? result->get_if<Value::BigInteger>() : nullptr;
   if (!integer || !form) return result;
-  return Value(Value::BasedInteger{std::move(integer->value), *form});
+  return Value(Value::BasedInteger{integer->value(), *form});
 }
 
 }  // namespace

@@ -63,9 +63,10 @@ EvalError operator_message(std::string_view pattern, BinaryOp op) {
 }
 
 EvalResult apply_binary_op(Value&& left, BinaryOp op, Value&& right, const Evaluator& ev) {
-  // The commonest pair of all, two exact numbers within machine words under + - * /, answered
-  // before the chain is walked: every stage before the exact numbers' declines such a pair, and
-  // that stage tries exactly this first, so the answer is the chain's.
+  // The commonest pair of all, two exact numbers within machine words under + - * / mod ^,
+  // answered before the chain is walked: every stage before the exact numbers' declines such a
+  // pair, whatever the operator, and that stage tries exactly this first, so the answer is the
+  // chain's.
   if (auto small = small_exact_arithmetic(op, left, right)) return std::move(*small);
   BinaryOperands ops{std::move(left), op, std::move(right)};
   for (int pass = 0; pass <= kMaxRestarts; ++pass) {

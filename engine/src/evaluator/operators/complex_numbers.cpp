@@ -12,8 +12,8 @@ namespace {
 // The real kinds that meet a complex number: plain, exact integer, exact rational.
 std::optional<double> real_part_of(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return n->value;
-  if (const auto* n = v.get_if<Value::BigInteger>()) return bigint_to_double(n->value);
-  if (const auto* q = v.get_if<Value::BigRational>()) return bigrat_to_double(q->value());
+  if (const auto* n = v.get_if<Value::BigInteger>()) return bigint_to_double(*n);
+  if (const auto* q = v.get_if<Value::BigRational>()) return bigrat_to_double(*q);
   return std::nullopt;
 }
 

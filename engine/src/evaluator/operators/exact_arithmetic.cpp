@@ -27,7 +27,7 @@ double log10_magnitude(const mpz_class& n) {
 
 Result<Value> checked_exact(mpq_class q, size_t estimated_bits) {
   if (!exact_bits_fit(estimated_bits)) return EvalError::Overflow{};
-  return exact_value(std::move(q));
+  return exact_from_rational(std::move(q));
 }
 
 Result<Value> checked_integer(mpz_class n) {
@@ -65,7 +65,7 @@ EvalResult integer_power(const mpz_class& base, const mpz_class& e) {
   if (sgn(power) == 0) return EvalError::DivisionByZero{};
   mpq_class q(mpz_class(1), power);
   q.canonicalize();
-  return exact_value(std::move(q));
+  return exact_from_rational(std::move(q));
 }
 
 // num^e / den^e, or den^e / num^e for a negative exponent; refused as a whole when the two powers
@@ -87,7 +87,7 @@ EvalResult rational_power(const mpq_class& base, const mpz_class& e) {
   }
   mpq_class q(num_power, den_power);
   q.canonicalize();
-  return exact_value(std::move(q));
+  return exact_from_rational(std::move(q));
 }
 
 // base^(p/q) when the base is not negative and has an exact q-th root: root^p, so 8^(2/3) is 4.
@@ -129,17 +129,12 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
 }
 
 Value exact_as_number(const Value& exact) {
-  if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::number(bigint_to_double(n->value));
-  return Value::number(bigrat_to_double(exact.as<Value::BigRational>().value()));
-}
-
-Value exact_value(mpq_class q) {
-  if (bigrat_is_integer(q)) return Value::integer(std::move(q.get_num()));
-  return Value::BigRational{std::move(q)};
+  if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::number(bigint_to_double(*n));
+  return Value::number(bigrat_to_double(exact.as<Value::BigRational>()));
 }
 
 Value exact_value_in_mode(mpq_class q, bool exact_mode) {
-  if (bigrat_is_integer(q) || exact_mode) return exact_value(std::move(q));
+  if (bigrat_is_integer(q) || exact_mode) return exact_from_rational(std::move(q));
   return Value::number(bigrat_to_double(q));
 }
 

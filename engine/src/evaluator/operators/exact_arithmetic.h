@@ -23,9 +23,6 @@ EvalResult bigint_arithmetic(BinaryOp op, const mpz_class& a, const mpz_class& b
 // the caller goes on with doubles.
 std::optional<EvalResult> bigrat_arithmetic(BinaryOp op, const mpq_class& a, const mpq_class& b);
 
-// An integer value when the denominator is one, else a rational.
-Value exact_value(mpq_class q);
-
 // The same, but a non-integral result becomes a double unless exact mode is on.
 Value exact_value_in_mode(mpq_class q, bool exact_mode);
 

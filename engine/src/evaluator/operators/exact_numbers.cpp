@@ -16,7 +16,10 @@ namespace kiv {
 namespace {
 
 Value as_rational(const Value& exact) {
-  if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::BigRational{mpq_class(n->value)};
+  if (const auto* n = exact.get_if<Value::BigInteger>()) {
+    if (const auto small = n->small()) return Value::BigRational{Fraction{*small, 1}};
+    return Value::BigRational{mpq_class(n->value())};
+  }
   const Fraction& f = exact.as<Value::Fraction>();
   mpq_class q(bigint_from_i64(f.numerator), bigint_from_i64(f.denominator));
   q.canonicalize();
@@ -45,20 +48,24 @@ StageOutcome fraction_with_whole_number(BinaryOp op, double whole, Fraction f, b
 }
 
 StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
-  const mpz_class& a = ops.left.as<Value::BigInteger>().value;
-  const mpz_class& b = ops.right.as<Value::BigInteger>().value;
+  const auto& x = ops.left.as<Value::BigInteger>();
+  const auto& y = ops.right.as<Value::BigInteger>();
+  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, exact_cmp(x, y)));
+  const mpz_class a = x.value();
+  const mpz_class b = y.value();
   if (is_arithmetic(ops.op)) return bigint_arithmetic(ops.op, a, b);
   if (is_bitwise(ops.op)) return bigint_bitwise(ops.op, a, b, ev.settings.bitwise_width);
-  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
   return coerce_both_to_numbers(ops);  // Range
 }
 
 StageOutcome two_rationals(BinaryOperands& ops) {
-  const mpq_class& a = ops.left.as<Value::BigRational>().value();
-  const mpq_class& b = ops.right.as<Value::BigRational>().value();
+  const auto& x = ops.left.as<Value::BigRational>();
+  const auto& y = ops.right.as<Value::BigRational>();
   if (is_bitwise(ops.op)) return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
-  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, cmp(a, b)));
+  if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, exact_cmp(x, y)));
   if (ops.op == BinaryOp::Range) return coerce_both_to_numbers(ops);
+  const mpq_class a = x.value();
+  const mpq_class b = y.value();
   auto exact = bigrat_arithmetic(ops.op, a, b);
   if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent without an exact root
   return std::move(*exact);

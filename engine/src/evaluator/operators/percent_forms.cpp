@@ -16,7 +16,7 @@ namespace {
 Result<mpq_class> share_before_of(const Value& percent) {
   if (const auto* p = percent.get_if<Value::Percentage>()) return exact_share_of(p->value);
   if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(n->value);
-  if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value) / 100);
+  if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value()) / 100);
   if (const auto* q = percent.get_if<Value::BigRational>()) return mpq_class(q->value() / 100);
   return EvalError::message("Expected percentage or number before 'of'");
 }
@@ -39,7 +39,7 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   if (const auto* b = base.get_if<Value::Number>())
     return number_or_error(checked_mul(b->value, bigrat_to_double(share)));
   if (const auto* b = base.get_if<Value::BigInteger>())
-    return exact_share_of_base(share, mpq_class(b->value), exact_mode);
+    return exact_share_of_base(share, mpq_class(b->value()), exact_mode);
   if (const auto* b = base.get_if<Value::BigRational>())
     return exact_share_of_base(share, b->value(), exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {

@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -50,6 +51,39 @@ StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, double percent, b
   }
 }
 
+// Below this magnitude every whole double is exactly a 64-bit integer.
+constexpr double kWholePercentLimit = 9007199254740992.0;  // 2^53
+
+// exact_with_share for x held in machine words and a whole percentage: the same exact steps through
+// the fraction routines (x·q, then x ± x·q or x / q), which hold 64-bit numbers far below the size
+// limit. None when the percentage is not whole or a routine reports (an overflow, a zero share):
+// the general path then answers.
+std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, double percent, bool exact_mode) {
+  if (!is_basic_arithmetic(op) || !is_integral(percent) || std::fabs(percent) >= kWholePercentLimit)
+    return std::nullopt;
+  const Result<Fraction> q = fraction_new(static_cast<int64_t>(percent), 100);
+  if (!q.ok()) return std::nullopt;
+  const Result<Fraction> part = fraction_mul(x, *q);
+  if (!part.ok()) return std::nullopt;
+  Result<Fraction> r = *part;
+  if (op == BinaryOp::Add) r = fraction_add(x, *part);
+  if (op == BinaryOp::Sub) r = fraction_sub(x, *part);
+  if (op == BinaryOp::Div) r = fraction_div(x, *q);
+  if (!r.ok()) return std::nullopt;
+  if (r->denominator == 1 || exact_mode) return StageOutcome(exact_from_fraction(*r));
+  return StageOutcome(Value::number(bigrat_to_double(Value::BigRational{*r})));
+}
+
+// The parts of an exact value held in machine words.
+std::optional<Fraction> small_parts(const Value& exact) {
+  if (const auto* n = exact.get_if<Value::BigInteger>()) {
+    if (const auto small = n->small()) return Fraction{*small, 1};
+    return std::nullopt;
+  }
+  if (const auto* q = exact.get_if<Value::BigRational>()) return q->small();
+  return std::nullopt;
+}
+
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   const double p = ops.right.as<Value::Percentage>().value;
   if (const auto* n = ops.left.get_if<Value::Number>()) {
@@ -57,8 +91,11 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
     if (!r) return StageOutcome::declined();
     return number_or_error(std::move(*r));
   }
+  if (const auto x = small_parts(ops.left)) {
+    if (auto small = small_exact_with_share(ops.op, *x, p, exact_mode)) return std::move(*small);
+  }
   if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
-    return exact_with_share(ops.op, mpq_class(n->value), p, exact_mode);
+    return exact_with_share(ops.op, mpq_class(n->value()), p, exact_mode);
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), p, exact_mode);
@@ -84,13 +121,16 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
     if (times) return number_or_error(checked_mul(n->value, share_of(p)));
     return percentage_over(n->value);
   }
+  if (const auto x = small_parts(ops.right); x && times) {
+    if (auto small = small_exact_with_share(BinaryOp::Mul, *x, p, exact_mode)) return std::move(*small);
+  }
   if (const auto* n = ops.right.get_if<Value::BigInteger>()) {
-    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value), p, exact_mode);
-    return percentage_over(bigint_to_double(n->value));
+    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value()), p, exact_mode);
+    return percentage_over(bigint_to_double(*n));
   }
   if (const auto* q = ops.right.get_if<Value::BigRational>()) {
     if (times) return exact_with_share(BinaryOp::Mul, q->value(), p, exact_mode);
-    return percentage_over(bigrat_to_double(q->value()));
+    return percentage_over(bigrat_to_double(*q));
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();

@@ -22,9 +22,9 @@ struct PlainNumber {
 std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{n->value, "unitless number", true};
   if (const auto* n = v.get_if<Value::BigInteger>())
-    return PlainNumber{bigint_to_double(n->value), "BigInt", false};
+    return PlainNumber{bigint_to_double(*n), "BigInt", false};
   if (const auto* q = v.get_if<Value::BigRational>()) {
-    return PlainNumber{bigrat_to_double(q->value()), "rational", false};
+    return PlainNumber{bigrat_to_double(*q), "rational", false};
   }
   return std::nullopt;
 }

@@ -1,39 +1,62 @@
 #include "kiv/engine/evaluator/operators/small_exact.h"
 
-#include <gmpxx.h>
-
-#include <climits>
-
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
 namespace {
 
-// An exact number as numerator over positive denominator in lowest terms (as GMP keeps them),
-// when both parts fit.
+// An exact number as numerator over positive denominator in lowest terms, when it is held in
+// machine words.
 std::optional<Fraction> small_exact_parts(const Value& value) {
   if (const auto* integer = value.get_if<Value::BigInteger>()) {
-    const auto n = bigint_to_i64(integer->value);
+    const auto n = integer->small();
     if (!n) return std::nullopt;
     return Fraction{*n, 1};
   }
-  if (const auto* rational = value.get_if<Value::BigRational>()) {
-    const auto n = bigint_to_i64(rational->value().get_num());
-    const auto d = bigint_to_i64(rational->value().get_den());
-    if (!n || !d) return std::nullopt;
-    return Fraction{*n, *d};
-  }
+  if (const auto* rational = value.get_if<Value::BigRational>()) return rational->small();
   return std::nullopt;
 }
 
-// The exact value of a fraction in lowest terms: an integer when the denominator is one.
-Value exact_from_parts(Fraction f) {
-  if (f.denominator == 1) return Value::integer(bigint_from_i64(f.numerator));
-  mpq_class q;
-  mpz_set_si(q.get_num_mpz_t(), f.numerator);
-  mpz_set_si(q.get_den_mpz_t(), f.denominator);
-  return Value::BigRational{std::move(q)};
+// The largest exponent worked out here: any base of magnitude two or more overflows 64 bits sooner.
+constexpr int64_t kMaxSmallExponent = 63;
+
+// base^e for 0 <= e <= 63 multiplied out; none on leaving 64 bits.
+std::optional<int64_t> small_power(int64_t base, int64_t e) {
+  int64_t power = 1;
+  for (int64_t i = 0; i < e; ++i) {
+    if (__builtin_mul_overflow(power, base, &power)) return std::nullopt;
+  }
+  return power;
+}
+
+// The sum, difference, product, remainder and power of two integers, as the general integer
+// routines answer them; none for another operator. The remainder has the sign of the dividend, as
+// C++'s % and GMP's truncating division give it (no operand is -2^63, so it cannot overflow). A
+// zero divisor, a negative or large exponent and any overflow are left to the general routines.
+std::optional<EvalResult> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t b) {
+  int64_t out = 0;
+  switch (op) {
+    case BinaryOp::Add:
+      if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Sub:
+      if (__builtin_sub_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Mul:
+      if (__builtin_mul_overflow(a, b, &out)) return std::nullopt;
+      return EvalResult(Value::integer(out));
+    case BinaryOp::Mod:
+      if (b == 0) return std::nullopt;
+      return EvalResult(Value::integer(a % b));
+    case BinaryOp::Pow: {
+      if (b < 0 || b > kMaxSmallExponent) return std::nullopt;
+      const auto power = small_power(a, b);
+      if (!power) return std::nullopt;
+      return EvalResult(Value::integer(*power));
+    }
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -49,6 +72,16 @@ Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) 
 }
 
 std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
+  // Two integers: anything but a quotient is an integer, worked out directly; a quotient is a
+  // ratio in lowest terms, as the fraction routines below make it.
+  const auto* x = left.get_if<Value::BigInteger>();
+  const auto* y = right.get_if<Value::BigInteger>();
+  if (x && y && op != BinaryOp::Div) {
+    const auto a = x->small();
+    const auto b = y->small();
+    if (!a || !b) return std::nullopt;
+    return small_integer_arithmetic(op, *a, *b);
+  }
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
     return std::nullopt;
   }
@@ -61,7 +94,7 @@ std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left,
   // answer it as they always do.
   Result<Fraction> r = basic_fraction_arithmetic(op, *a, *b);
   if (!r.ok()) return std::nullopt;
-  return EvalResult(exact_from_parts(*r));
+  return EvalResult(exact_from_fraction(*r));
 }
 
 }  // namespace kiv

@@ -32,8 +32,16 @@ EvalResult negated(Value operand) {
   return std::visit(
       Overloaded{
           [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
-          [](Value::BigInteger& v) -> EvalResult { return Value::integer(-v.value); },
-          [](Value::BigRational& v) -> EvalResult { return Value(Value::BigRational{-v.value()}); },
+          // A machine-word value has a magnitude below 2^63, so its negation is one too.
+          [](Value::BigInteger& v) -> EvalResult {
+            if (const auto small = v.small()) return Value::integer(-*small);
+            return Value::integer(-v.value());
+          },
+          [](Value::BigRational& v) -> EvalResult {
+            if (const auto small = v.small())
+              return Value(Value::BigRational{Fraction{-small->numerator, small->denominator}});
+            return Value(Value::BigRational{-v.value()});
+          },
           [](Value::Quantity& v) -> EvalResult {
             return Value(Value::Quantity{std::move(v.unit), -v.amount});
           },
@@ -61,7 +69,7 @@ EvalResult negated(Value operand) {
 // The complement of an exact integer is unbounded; every other value is complemented on 64 bits
 // and cut to the width.
 EvalResult bitwise_not(const Value& operand, uint8_t width) {
-  if (const auto* n = operand.get_if<Value::BigInteger>()) return Value::integer(~n->value);
+  if (const auto* n = operand.get_if<Value::BigInteger>()) return Value::integer(~n->value());
   if (const auto* n = operand.get_if<Value::BasedInteger>())
     return Value(Value::BasedInteger{~n->value, n->form});
   const auto x = value_as_f64(operand);
