@@ -84,6 +84,22 @@ void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity ide
                                    std::make_shared<const Expr>(std::move(statement))});
 }
 
+// A line just parsed: evaluated, and remembered under its key when it works. (Its one return
+// lets the record be made where the caller wants it.)
+LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_index, uint64_t key,
+                           LineCacheIdentity identity, SharedTokens line_tokens, SharedLineCache& shared,
+                           Evaluator& ev) {
+  const TotalFlags flags = total_flags(statement);
+  LineRecord record = evaluate_statement(statement, raw, line_index, line_tokens, flags.is_subtotal,
+                                         flags.is_grand_total, ev);
+  // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
+  // cut short, and its parse would be served to every later evaluation of the line.
+  if (!record.is_error && !evaluation_cancelled()) {
+    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(statement));
+  }
+  return record;
+}
+
 // A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
 // line that works is remembered under its key.
 LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
@@ -106,16 +122,8 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
       default_plot_bound_evaluator());
   Result<Expr> statement = parse_line(parser);
   if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
-
-  const TotalFlags flags = total_flags(*statement);
-  LineRecord record = evaluate_statement(*statement, raw, line_index, line_tokens, flags.is_subtotal,
-                                         flags.is_grand_total, ev);
-  // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
-  // cut short, and its parse would be served to every later evaluation of the line.
-  if (!record.is_error && !evaluation_cancelled()) {
-    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(*statement));
-  }
-  return record;
+  return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity),
+                         std::move(line_tokens), shared, ev);
 }
 
 }  // namespace
