@@ -61,8 +61,16 @@ bool is_imaginary_unit(const Token& token) {
   return word && (word->name == "i" || word->name == "j");
 }
 
+// Every form below starts with a '%', a keyword, a unit or a word: after any other token (an
+// operator, a bracket, the end of the line) the number stands alone.
+bool stands_alone_before(const Token& token) {
+  if (const auto* sign = token.kind.get_if<TokenKind::Operator>()) return sign->op != U'%';
+  return token.kind.is<TokenKind::Punctuation>() || token.kind.is<TokenKind::Eof>();
+}
+
 // Everything after a consumed number token.
 Parsed number_forms(Parser& p, const NumberLiteral& number) {
+  if (stands_alone_before(p.current())) return literal_leaf(exact_value(number));
   if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
