@@ -64,6 +64,15 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   return ParseResult(Parsed{Expr::Field{boxed(operand), std::move(name)}, depth});
 }
 
+// An operator that writes no postfix form, or the end of the line: no postfix form or filler word
+// starts here (they start with a bracket, a point, a word, a keyword or one of these signs).
+bool ends_postfix_forms(const Token& token) {
+  if (const auto* sign = token.kind.get_if<TokenKind::Operator>()) {
+    return !is_superscript_power(sign->op) && sign->op != U'\'' && sign->op != U'!';
+  }
+  return token.kind.is<TokenKind::Eof>();
+}
+
 }  // namespace
 
 Parsed call_of(const char* name, Parsed operand) {
@@ -74,6 +83,7 @@ Parsed call_of(const char* name, Parsed operand) {
 
 ParseResult parse_postfix(Parser& p) {
   KIV_TRY(Parsed operand, parse_primary(p));
+  if (operand.depth <= kMaxTreeDepth && ends_postfix_forms(p.current())) return operand;
   skip_filler_words(p);
   while (true) {
     if (operand.depth > kMaxTreeDepth) return nested_too_deeply();
