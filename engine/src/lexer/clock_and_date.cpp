@@ -51,7 +51,7 @@ std::optional<Token> scan_date(Tokenizer& t) {
   if (!date.ok()) return std::nullopt;
   const auto days = static_cast<int32_t>(sys_days(date).time_since_epoch().count());
   t.pos = start + 10;
-  return t.make_token(t.text_between(start, t.pos), TokenKind::Date{days}, start);
+  return t.token_between(start, t.pos, TokenKind::Date{days});
 }
 
 std::optional<Token> scan_clock_time(Tokenizer& t) {
@@ -68,7 +68,7 @@ std::optional<Token> scan_clock_time(Tokenizer& t) {
   size_t end = colon + 3;
   const uint32_t second = scan_seconds(t, end);
   t.pos = end;
-  return t.make_token(t.text_between(start, end), TokenKind::Time{hour, minute, second}, start);
+  return t.token_between(start, end, TokenKind::Time{hour, minute, second});
 }
 
 }  // namespace kiv

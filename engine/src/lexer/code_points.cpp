@@ -33,12 +33,16 @@ void for_each_code_point(std::string_view text, Emit emit) {
 
 }  // namespace
 
-std::u32string decode_utf8(std::string_view text) {
-  // A code point takes at least one byte: written in place, then cut to the count.
-  std::u32string out(text.size(), U'\0');
-  char32_t* next = out.data();
+size_t decode_utf8_to(std::string_view text, char32_t* out) {
+  char32_t* next = out;
   for_each_code_point(text, [&](char32_t c) { *next++ = c; });
-  out.resize(static_cast<size_t>(next - out.data()));
+  return static_cast<size_t>(next - out);
+}
+
+std::u32string decode_utf8(std::string_view text) {
+  // Written in place, then cut to the count.
+  std::u32string out(text.size(), U'\0');
+  out.resize(decode_utf8_to(text, out.data()));
   return out;
 }
 

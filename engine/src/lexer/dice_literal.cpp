@@ -46,7 +46,7 @@ std::optional<Token> scan_dice(Tokenizer& t) {
   }
   if (!sides || *sides == 0 || classify_word_char(t.at(i))) return std::nullopt;
   t.pos = i;
-  return t.make_token(t.text_between(start, i), TokenKind::Dice{count, *sides}, start);
+  return t.token_between(start, i, TokenKind::Dice{count, *sides});
 }
 
 }  // namespace kiv

@@ -80,65 +80,78 @@ bool starts_exponent(const Tokenizer& t, size_t i) {
 }
 
 struct DecimalScan {
-  std::string digits;  // without "_" and ","
   size_t end = 0;
   bool fractional = false;  // a "." or an exponent was read
 };
 
-size_t scan_exponent(const Tokenizer& t, size_t i, std::string& digits) {
-  digits.push_back(static_cast<char>(t.at(i++)));
-  if (t.at(i) == U'+' || t.at(i) == U'-') digits.push_back(static_cast<char>(t.at(i++)));
-  while (is_ascii_digit(t.at(i))) digits.push_back(static_cast<char>(t.at(i++)));
+// Past "e" or "E", its sign if any and its digits.
+size_t exponent_end(const Tokenizer& t, size_t i) {
+  ++i;
+  if (t.at(i) == U'+' || t.at(i) == U'-') ++i;
+  while (is_ascii_digit(t.at(i))) ++i;
   return i;
 }
 
-DecimalScan scan_decimal_digits(const Tokenizer& t) {
+// Digits with "_" and grouping "," between them, one "." before a digit, and an exponent, which
+// ends the literal.
+DecimalScan scan_decimal_end(const Tokenizer& t) {
   DecimalScan scan;
   bool seen_point = false;
   size_t i = t.pos;
   for (;;) {
     const char32_t c = t.at(i);
-    if (is_ascii_digit(c)) {
-      scan.digits.push_back(static_cast<char>(c));
-    } else if (c == U'_') {
-      // digit separator: skipped
+    if (is_ascii_digit(c) || c == U'_') {
+      // a digit, or a digit separator
     } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
-      scan.digits.push_back('.');
       seen_point = true;
     } else if (c == U',' && !seen_point && comma_groups_digits(t, i)) {
-      // thousands separator: skipped
+      // thousands separator
     } else if (starts_exponent(t, i)) {
-      i = scan_exponent(t, i, scan.digits);
+      scan.end = exponent_end(t, i);
       scan.fractional = true;
-      break;
+      return scan;
     } else {
       break;
     }
     ++i;
   }
-  scan.fractional = scan.fractional || seen_point;
   scan.end = i;
+  scan.fractional = seen_point;
   return scan;
+}
+
+// The literal's text without the "_" and "," that only separate digits (every "," inside a literal
+// groups digits).
+std::string literal_digits(const Tokenizer& t, size_t from, size_t to) {
+  std::string digits(to - from, '\0');
+  size_t count = 0;
+  for (size_t i = from; i < to; ++i) {
+    const char32_t c = t.chars[i];
+    if (c != U'_' && c != U',') digits[count++] = static_cast<char>(c);
+  }
+  digits.resize(count);
+  return digits;
 }
 
 Result<Token> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
-  DecimalScan scan = scan_decimal_digits(t);
+  const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
+  std::string digits = literal_digits(t, start, scan.end);
   if (scan.fractional) {
-    std::optional<double> value = parse_double(scan.digits);
-    if (!value) return EvalError::InvalidNumber{scan.digits};
-    return Token{std::move(scan.digits), TokenKind::Number{*value}, start, scan.end};
+    std::optional<double> value = parse_double(digits);
+    if (!value) return EvalError::InvalidNumber{digits};
+    return Token{std::move(digits), TokenKind::Number{*value}, start, scan.end};
   }
   // Fifteen digits stay below 2^53: read in a machine word, the double is exact.
   constexpr size_t kDigitsBelowTwoTo53 = 15;
-  if (scan.digits.size() <= kDigitsBelowTwoTo53) {
+  if (digits.size() <= kDigitsBelowTwoTo53) {
     uint64_t value = 0;
-    for (char c : scan.digits) value = value * 10 + static_cast<uint64_t>(c - '0');
-    return Token{std::move(scan.digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end};
+    for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+    return Token{std::move(digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end};
   }
-  mpz_class value(scan.digits, 10);
-  return Token{std::move(scan.digits), integer_kind(std::move(value)), start, scan.end};
+  mpz_class value(digits, 10);
+  return Token{std::move(digits), integer_kind(std::move(value)), start, scan.end};
 }
 
 }  // namespace

@@ -93,24 +93,24 @@ void track_brackets(Tokenizer& t, char32_t c) {
 
 Token make_symbol(Tokenizer& t, const SymbolRow& row) {
   const size_t start = t.pos;
-  const size_t length = row.second == 0 ? 1 : 2;
-  std::string text = t.text_between(start, start + length);
-  t.pos += length;
+  const size_t end = start + (row.second == 0 ? 1 : 2);
+  t.pos = end;
   switch (row.form) {
-    case SymbolForm::OperatorText: return t.make_token(text, TokenKind::OperatorText{text}, start);
-    case SymbolForm::Operator: return t.make_token(std::move(text), TokenKind::Operator{row.first}, start);
+    case SymbolForm::OperatorText:
+      return t.token_between(start, end, TokenKind::OperatorText{t.text_between(start, end)});
+    case SymbolForm::Operator: return t.token_between(start, end, TokenKind::Operator{row.first});
     case SymbolForm::Punctuation:
       track_brackets(t, row.first);
-      return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
+      return t.token_between(start, end, TokenKind::Punctuation{row.first});
   }
-  return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
+  return t.token_between(start, end, TokenKind::Punctuation{row.first});
 }
 
 // One character as written, with `kind` as its payload.
 template <class Kind>
 Token single_character(Tokenizer& t, Kind kind) {
   const size_t start = t.pos++;
-  return t.make_token(t.text_between(start, start + 1), std::move(kind), start);
+  return t.token_between(start, start + 1, std::move(kind));
 }
 
 // A "?" is the conditional's mark only when a ":" follows somewhere in the line.

@@ -1,5 +1,8 @@
 #include "kiv/engine/lexer/tokenizer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
@@ -8,12 +11,17 @@
 namespace kiv {
 
 std::string Tokenizer::text_between(size_t from, size_t to) const {
-  return encode_utf8(std::u32string_view(chars).substr(from, to - from));
+  if (ascii) return std::string(line.substr(from, to - from));
+  return encode_utf8(chars.substr(from, to - from));
 }
 
 Token Tokenizer::make_token(std::string text, TokenKind kind, size_t start) const {
   const size_t length = code_point_count(text);
   return Token{std::move(text), std::move(kind), start, start + length};
+}
+
+Token Tokenizer::token_between(size_t from, size_t to, TokenKind kind) const {
+  return Token{text_between(from, to), std::move(kind), from, to};
 }
 
 std::string take_rest_of_line(Tokenizer& t) {
@@ -24,9 +32,9 @@ std::string take_rest_of_line(Tokenizer& t) {
 
 namespace {
 
-std::optional<size_t> find_last_colon(const std::u32string& chars) {
+std::optional<size_t> find_last_colon(std::u32string_view chars) {
   size_t found = chars.rfind(U':');
-  if (found == std::u32string::npos) return std::nullopt;
+  if (found == std::u32string_view::npos) return std::nullopt;
   return found;
 }
 
@@ -37,11 +45,21 @@ bool starts_comment(const Tokenizer& t) {
 Token scan_comment(Tokenizer& t) {
   const size_t start = t.pos;
   std::string rest = take_rest_of_line(t);
-  return t.make_token(rest, TokenKind::Comment{rest}, start);
+  return t.token_between(start, t.pos, TokenKind::Comment{rest});
+}
+
+// A date ("2024-01-15"), a clock time ("9:30") and dice ("3d6") each have a "-", ":" or "d" right
+// after their first run of digits; every other digit starts a number.
+bool may_start_date_time_or_dice(const Tokenizer& t) {
+  size_t i = t.pos;
+  while (is_ascii_digit(t.at(i))) ++i;
+  const char32_t after = t.at(i);
+  return after == U'-' || after == U':' || after == U'd' || after == U'D';
 }
 
 // A digit starts a date, a clock time, dice or a number, tried in that order.
 Result<Token> scan_digit_start(Tokenizer& t) {
+  if (!may_start_date_time_or_dice(t)) return scan_number(t);
   if (auto date = scan_date(t)) return std::move(*date);
   if (auto time = scan_clock_time(t)) return std::move(*time);
   if (auto dice = scan_dice(t)) return std::move(*dice);
@@ -54,10 +72,10 @@ Result<Token> scan_point(Tokenizer& t) {
   if (is_ascii_digit(t.at(start + 1))) return scan_number(t);
   if (t.at(start + 1) == U'.') {
     t.pos += 2;
-    return t.make_token("..", TokenKind::OperatorText{".."}, start);
+    return Token{"..", TokenKind::OperatorText{".."}, start, start + 2};
   }
   t.pos += 1;
-  return t.make_token(".", TokenKind::Punctuation{U'.'}, start);
+  return Token{".", TokenKind::Punctuation{U'.'}, start, start + 1};
 }
 
 bool starts_dice_without_count(const Tokenizer& t) {
@@ -87,13 +105,26 @@ void skip_white_space(Tokenizer& t) {
   while (!t.at_end() && is_unicode_space(t.chars[t.pos])) ++t.pos;
 }
 
+bool is_ascii(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Lines up to this many bytes are decoded on the stack, longer ones on the heap.
+constexpr size_t kCodePointsOnStack = 256;
+
 }  // namespace
 
 Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegistry& units,
                                          std::span<const std::string> extra_unit_words) {
-  std::u32string chars = decode_utf8(line);
-  const std::optional<size_t> last_colon = find_last_colon(chars);
-  Tokenizer t{std::move(chars), units, extra_unit_words, 0, 0, last_colon};
+  std::array<char32_t, kCodePointsOnStack> stack_chars;
+  std::u32string heap_chars;
+  char32_t* decoded = stack_chars.data();
+  if (line.size() > stack_chars.size()) {
+    heap_chars.resize(line.size());
+    decoded = heap_chars.data();
+  }
+  const std::u32string_view chars(decoded, decode_utf8_to(line, decoded));
+  Tokenizer t{chars, line, is_ascii(line), units, extra_unit_words, 0, 0, find_last_colon(chars)};
   std::vector<Token> tokens;
   tokens.reserve(kTokensReserved);
   for (skip_white_space(t); !t.at_end(); skip_white_space(t)) {
@@ -101,8 +132,11 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
     if (!token.ok()) return token.error();
     tokens.push_back(std::move(token).value());
   }
-  turn_operator_words_into_units(tokens, units);
-  join_am_pm_times(tokens);
+  // Both passes look for words next to numbers; without a word they leave the list as it is.
+  if (t.saw_word) {
+    turn_operator_words_into_units(tokens, units);
+    join_am_pm_times(tokens);
+  }
   const size_t length = t.chars.size();
   tokens.push_back(Token{"", TokenKind::Eof{}, length, length});
   return tokens;

@@ -15,21 +15,27 @@ namespace kiv {
 // What `Tokenizer::at` answers past the end of the line: no code point, so no class test accepts it.
 inline constexpr char32_t kPastEnd = 0xFFFFFFFF;
 
-// The working state of one tokenize_line call. Positions are indices into `chars`, which are the
-// token positions.
+// The working state of one tokenize_line call. Positions are indices into `chars`, the line's code
+// points, which are the token positions.
 struct Tokenizer {
-  std::u32string chars;
+  std::u32string_view chars;
+  std::string_view line;  // the line's bytes: for an ASCII line, byte i is code point i
+  bool ascii = false;     // every byte of the line is ASCII
   const UnitRegistry& units;
   std::span<const std::string> extra_unit_words;
   size_t pos = 0;
   size_t bracket_depth = 0;          // open minus closed brackets, never below 0
   std::optional<size_t> last_colon;  // a "?" before it starts a conditional
+  bool saw_word = false;             // a word was scanned: only words give the post passes work
 
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }
   bool at_end() const { return pos >= chars.size(); }
   std::string text_between(size_t from, size_t to) const;
   // A token whose span covers its text: `end` is `start` plus the code points of `text`.
   Token make_token(std::string text, TokenKind kind, size_t start) const;
+  // The token of the code points from `from` to `to` as written. Each code point is written as one
+  // (a bad byte sequence as U+FFFD), so this is make_token(text_between(from, to), kind, from).
+  Token token_between(size_t from, size_t to, TokenKind kind) const;
 };
 
 // Each scanner starts at `pos` (the token's start). The optional ones leave `pos` unchanged when

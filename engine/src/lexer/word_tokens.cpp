@@ -114,6 +114,7 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
 
 Token scan_word(Tokenizer& t) {
   const size_t start = t.pos;
+  t.saw_word = true;
   t.pos = word_end(t, start, true);
   std::string word = t.text_between(start, t.pos);
   std::string lowered = unicode_lower(word);
