@@ -46,7 +46,7 @@ bool is_digit_of(char32_t c, int base) {
 }
 
 // "0x", "0b" or "0o" and the digits of that base, underscores allowed and kept in the text.
-Result<Token> scan_radix_literal(Tokenizer& t, Radix radix) {
+std::optional<EvalError> scan_radix_literal(Tokenizer& t, Radix radix) {
   const size_t start = t.pos;
   std::string text = std::string("0") + radix.prefix;
   std::string digits;
@@ -58,7 +58,8 @@ Result<Token> scan_radix_literal(Tokenizer& t, Radix radix) {
   if (digits.empty()) return EvalError::InvalidNumber{text};
   t.pos = i;
   mpz_class value(digits, radix.base);
-  return Token{std::move(text), integer_kind(std::move(value)), start, i};
+  t.add_token(std::move(text), integer_kind(std::move(value)), start, i);
+  return std::nullopt;
 }
 
 // A "," between digits groups thousands only before exactly three digits; inside brackets, where
@@ -133,7 +134,7 @@ std::string literal_digits(const Tokenizer& t, size_t from, size_t to) {
   return digits;
 }
 
-Result<Token> scan_decimal_literal(Tokenizer& t) {
+std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
   const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
@@ -141,22 +142,25 @@ Result<Token> scan_decimal_literal(Tokenizer& t) {
   if (scan.fractional) {
     std::optional<double> value = parse_double(digits);
     if (!value) return EvalError::InvalidNumber{digits};
-    return Token{std::move(digits), TokenKind::Number{*value}, start, scan.end};
+    t.add_token(std::move(digits), TokenKind::Number{*value}, start, scan.end);
+    return std::nullopt;
   }
   // Fifteen digits stay below 2^53: read in a machine word, the double is exact.
   constexpr size_t kDigitsBelowTwoTo53 = 15;
   if (digits.size() <= kDigitsBelowTwoTo53) {
     uint64_t value = 0;
     for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
-    return Token{std::move(digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end};
+    t.add_token(std::move(digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end);
+    return std::nullopt;
   }
   mpz_class value(digits, 10);
-  return Token{std::move(digits), integer_kind(std::move(value)), start, scan.end};
+  t.add_token(std::move(digits), integer_kind(std::move(value)), start, scan.end);
+  return std::nullopt;
 }
 
 }  // namespace
 
-Result<Token> scan_number(Tokenizer& t) {
+std::optional<EvalError> scan_number(Tokenizer& t) {
   if (t.at(t.pos) == U'0') {
     if (auto radix = radix_of(t.at(t.pos + 1))) return scan_radix_literal(t, *radix);
   }

@@ -91,49 +91,53 @@ void track_brackets(Tokenizer& t, char32_t c) {
   if (is_closing_bracket(c) && t.bracket_depth > 0) --t.bracket_depth;
 }
 
-Token make_symbol(Tokenizer& t, const SymbolRow& row) {
+void add_symbol(Tokenizer& t, const SymbolRow& row) {
   const size_t start = t.pos;
   const size_t end = start + (row.second == 0 ? 1 : 2);
   t.pos = end;
   switch (row.form) {
     case SymbolForm::OperatorText:
-      return t.token_between(start, end, TokenKind::OperatorText{t.text_between(start, end)});
-    case SymbolForm::Operator: return t.token_between(start, end, TokenKind::Operator{row.first});
+      t.add_token_between(start, end, TokenKind::OperatorText{t.text_between(start, end)});
+      return;
+    case SymbolForm::Operator: t.add_token_between(start, end, TokenKind::Operator{row.first}); return;
     case SymbolForm::Punctuation:
       track_brackets(t, row.first);
-      return t.token_between(start, end, TokenKind::Punctuation{row.first});
+      t.add_token_between(start, end, TokenKind::Punctuation{row.first});
+      return;
   }
-  return t.token_between(start, end, TokenKind::Punctuation{row.first});
 }
 
 // One character as written, with `kind` as its payload.
 template <class Kind>
-Token single_character(Tokenizer& t, Kind kind) {
+void single_character(Tokenizer& t, Kind kind) {
   const size_t start = t.pos++;
-  return t.token_between(start, start + 1, std::move(kind));
+  t.add_token_between(start, start + 1, std::move(kind));
 }
 
 // A "?" is the conditional's mark only when a ":" follows somewhere in the line.
-Token scan_question_mark(Tokenizer& t) {
-  if (t.last_colon && *t.last_colon > t.pos) return single_character(t, TokenKind::Punctuation{U'?'});
-  return single_character(t, TokenKind::Note{"?"});
+void scan_question_mark(Tokenizer& t) {
+  if (t.chars.find(U':', t.pos + 1) != std::u32string_view::npos) {
+    single_character(t, TokenKind::Punctuation{U'?'});
+  } else {
+    single_character(t, TokenKind::Note{"?"});
+  }
 }
 
 }  // namespace
 
-Token scan_symbol(Tokenizer& t) {
+void scan_symbol(Tokenizer& t) {
   const char32_t c = t.at(t.pos);
   if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
   if (const OperatorSign* sign = find_operator_sign(c))
     return single_character(t, TokenKind::Operator{sign->op});
-  if (const SymbolRow* row = find_symbol_row(t)) return make_symbol(t, *row);
+  if (const SymbolRow* row = find_symbol_row(t)) return add_symbol(t, *row);
   if (c == U'?') return scan_question_mark(t);
   std::string note;
   append_utf8(note, c);
-  return single_character(t, TokenKind::Note{std::move(note)});
+  single_character(t, TokenKind::Note{std::move(note)});
 }
 
-Token scan_quoted_text(Tokenizer& t) {
+void scan_quoted_text(Tokenizer& t) {
   const size_t start = t.pos;
   const size_t length = t.chars.size();
   std::u32string content;
@@ -158,7 +162,7 @@ Token scan_quoted_text(Tokenizer& t) {
   t.pos = i;
   std::string payload = encode_utf8(content);
   std::string text = "\"" + payload + (closed ? "\"" : "");
-  return t.make_token(std::move(text), TokenKind::Text{std::move(payload)}, start);
+  t.add_token(std::move(text), TokenKind::Text{std::move(payload)}, start);
 }
 
 }  // namespace kiv

@@ -112,7 +112,7 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
 
 }  // namespace
 
-Token scan_word(Tokenizer& t) {
+void scan_word(Tokenizer& t) {
   const size_t start = t.pos;
   t.saw_word = true;
   t.pos = word_end(t, start, true);
@@ -135,7 +135,7 @@ Token scan_word(Tokenizer& t) {
       kind = std::move(name_kind);
     }
   }
-  return t.make_token(std::move(word), std::move(kind), start);
+  t.add_token(std::move(word), std::move(kind), start);
 }
 
 }  // namespace kiv
