@@ -1,6 +1,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <string>
 
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/lexer/char_classes.h"
@@ -83,6 +84,7 @@ bool starts_exponent(const Tokenizer& t, size_t i) {
 struct DecimalScan {
   size_t end = 0;
   bool fractional = false;  // a "." or an exponent was read
+  bool separated = false;   // a "_" or a grouping "," was read
 };
 
 // Past "e" or "E", its sign if any and its digits.
@@ -101,12 +103,12 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
   size_t i = t.pos;
   for (;;) {
     const char32_t c = t.at(i);
-    if (is_ascii_digit(c) || c == U'_') {
-      // a digit, or a digit separator
+    if (is_ascii_digit(c)) {
+      // a digit
+    } else if (c == U'_' || (c == U',' && !seen_point && comma_groups_digits(t, i))) {
+      scan.separated = true;  // a digit separator or a thousands separator
     } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
       seen_point = true;
-    } else if (c == U',' && !seen_point && comma_groups_digits(t, i)) {
-      // thousands separator
     } else if (starts_exponent(t, i)) {
       scan.end = exponent_end(t, i);
       scan.fractional = true;
@@ -123,14 +125,9 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
 
 // The literal's text without the "_" and "," that only separate digits (every "," inside a literal
 // groups digits).
-std::string literal_digits(const Tokenizer& t, size_t from, size_t to) {
-  std::string digits(to - from, '\0');
-  size_t count = 0;
-  for (size_t i = from; i < to; ++i) {
-    const char32_t c = t.chars[i];
-    if (c != U'_' && c != U',') digits[count++] = static_cast<char>(c);
-  }
-  digits.resize(count);
+std::string literal_digits(const Tokenizer& t, size_t from, const DecimalScan& scan) {
+  std::string digits = t.text_between(from, scan.end);
+  if (scan.separated) std::erase_if(digits, [](char c) { return c == '_' || c == ','; });
   return digits;
 }
 
@@ -138,7 +135,7 @@ std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
   const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
-  std::string digits = literal_digits(t, start, scan.end);
+  std::string digits = literal_digits(t, start, scan);
   if (scan.fractional) {
     std::optional<double> value = parse_double(digits);
     if (!value) return EvalError::InvalidNumber{digits};

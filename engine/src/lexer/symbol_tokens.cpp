@@ -31,7 +31,11 @@ constexpr std::array<OperatorSign, 9> kOperatorSigns = {{
     {kSuperscriptThree, kSuperscriptThree},
 }};
 
+static_assert(std::all_of(kOperatorSigns.begin(), kOperatorSigns.end(),
+                          [](const OperatorSign& row) { return row.sign >= 0x80; }));
+
 const OperatorSign* find_operator_sign(char32_t c) {
+  if (c < 0x80) return nullptr;  // every such sign lies beyond ASCII (checked above)
   for (const auto& row : kOperatorSigns) {
     if (row.sign == c) return &row;
   }
