@@ -28,7 +28,7 @@ SipHasher::SipHasher(uint64_t k0, uint64_t k1, int compression_rounds, int final
       compression_rounds_(compression_rounds),
       final_rounds_(final_rounds) {}
 
-void SipHasher::round(uint64_t v[4]) {
+inline void SipHasher::round(uint64_t v[4]) {
   v[0] += v[1];
   v[1] = std::rotl(v[1], 13);
   v[1] ^= v[0];
@@ -68,7 +68,11 @@ void SipHasher::write(std::string_view bytes) {
     absorb(load_little_endian(bytes.data() + i));
     length_ += 8;
   }
-  while (i < bytes.size()) write_byte(static_cast<uint8_t>(bytes[i++]));
+  // Fewer than eight bytes are left and the pending block is empty: they start it.
+  const size_t rest = bytes.size() - i;
+  for (size_t b = 0; b < rest; ++b)
+    tail_ |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i + b])) << (8 * b);
+  length_ += rest;
 }
 
 uint64_t SipHasher::finish() const {

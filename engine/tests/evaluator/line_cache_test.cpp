@@ -39,6 +39,23 @@ TEST(SipHash, GivesTheSameHashHoweverTheBytesAreSplit) {
   }
 }
 
+// Whole blocks are read at once and a short rest is taken in one go: the same as byte by byte, at
+// every length and every split around the block edges.
+TEST(SipHash, ReadsWholeBlocksAsItReadsSingleBytes) {
+  std::string bytes;
+  for (int b = 0; b < 40; ++b) bytes.push_back(static_cast<char>(0xF0 - 7 * b));
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    SipHasher byte_by_byte(1, 2, 1, 3);
+    for (size_t i = 0; i < length; ++i) byte_by_byte.write_byte(static_cast<uint8_t>(bytes[i]));
+    for (size_t split = 0; split <= length; ++split) {
+      SipHasher in_two(1, 2, 1, 3);
+      in_two.write(std::string_view(bytes).substr(0, split));
+      in_two.write(std::string_view(bytes).substr(split, length - split));
+      EXPECT_EQ(in_two.finish(), byte_by_byte.finish()) << length << " split at " << split;
+    }
+  }
+}
+
 TEST(LineCacheKey, DependsOnTextSignatureAndModeAndNothingElse) {
   const uint64_t key = line_cache_key("a + 1", "|1", true);
   EXPECT_EQ(key, line_cache_key("a + 1", "|1", true));
