@@ -50,20 +50,21 @@ struct SymbolRow {
   SymbolForm form;
 };
 
-// Operators and punctuation. Rows with a second character come first and take both.
+// Operators and punctuation. Rows with a second character come before the row of their first
+// character alone and take both. The signs of plain arithmetic come first: most lines use only those.
 constexpr SymbolRow kSymbolRows[] = {
+    {U'+', 0, SymbolForm::Operator},        {U'-', 0, SymbolForm::Operator},
+    {U'*', 0, SymbolForm::Operator},        {U'/', 0, SymbolForm::Operator},
+    {U'(', 0, SymbolForm::Punctuation},     {U')', 0, SymbolForm::Punctuation},
+    {U'^', 0, SymbolForm::Operator},        {U'%', 0, SymbolForm::Operator},
     {U'!', U'=', SymbolForm::OperatorText}, {U'!', 0, SymbolForm::Operator},
     {U'<', U'<', SymbolForm::OperatorText}, {U'<', U'=', SymbolForm::OperatorText},
     {U'<', 0, SymbolForm::Operator},        {U'>', U'=', SymbolForm::OperatorText},
     {U'>', U'>', SymbolForm::OperatorText}, {U'>', 0, SymbolForm::Operator},
     {U'=', U'=', SymbolForm::OperatorText}, {U'=', 0, SymbolForm::Punctuation},
-    {U'%', 0, SymbolForm::Operator},        {U'&', 0, SymbolForm::Operator},
-    {U'\'', 0, SymbolForm::Operator},       {U'*', 0, SymbolForm::Operator},
-    {U'+', 0, SymbolForm::Operator},        {U'-', 0, SymbolForm::Operator},
-    {U'/', 0, SymbolForm::Operator},        {U'^', 0, SymbolForm::Operator},
+    {U'&', 0, SymbolForm::Operator},        {U'\'', 0, SymbolForm::Operator},
     {U'|', 0, SymbolForm::Operator},        {U'~', 0, SymbolForm::Operator},
-    {U'(', 0, SymbolForm::Punctuation},     {U'[', 0, SymbolForm::Punctuation},
-    {U'{', 0, SymbolForm::Punctuation},     {U')', 0, SymbolForm::Punctuation},
+    {U'[', 0, SymbolForm::Punctuation},     {U'{', 0, SymbolForm::Punctuation},
     {U']', 0, SymbolForm::Punctuation},     {U'}', 0, SymbolForm::Punctuation},
     {U',', 0, SymbolForm::Punctuation},     {U':', 0, SymbolForm::Punctuation},
     {U';', 0, SymbolForm::Punctuation},
