@@ -117,10 +117,12 @@ void scan_word(Tokenizer& t) {
   t.saw_word = true;
   t.pos = word_end(t, start, true);
   std::string word = t.text_between(start, t.pos);
+  bool as_written = true;  // the word is the line's text up to `pos`, so its span ends there
   std::string lowered = unicode_lower(word);
   if (auto joined = try_join(t, word, lowered)) {
     word = std::move(*joined);
     lowered = unicode_lower(word);
+    as_written = false;
   }
   TokenKind kind = classify_word(t, word, lowered);
   // "m²" is a unit, but in "x²" the superscript squares the name: it becomes a token of its own.
@@ -133,9 +135,14 @@ void scan_word(Tokenizer& t) {
       t.pos = cut;
       word = std::move(name);
       kind = std::move(name_kind);
+      as_written = true;
     }
   }
-  t.add_token(std::move(word), std::move(kind), start);
+  if (as_written) {
+    t.add_token(std::move(word), std::move(kind), start, t.pos);
+  } else {
+    t.add_token(std::move(word), std::move(kind), start);
+  }
 }
 
 }  // namespace kiv
