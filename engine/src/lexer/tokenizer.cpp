@@ -112,15 +112,11 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
     decoded = heap_chars.data();
   }
   const DecodedCount count = decode_utf8_to(line, decoded);
-  Tokenizer t{std::u32string_view(decoded, count.code_points),
-              line,
-              count.ascii,
-              units,
-              extra_unit_words,
-              0,
-              0,
-              false,
-              {}};
+  Tokenizer t{.chars = std::u32string_view(decoded, count.code_points),
+              .line = line,
+              .ascii = count.ascii,
+              .units = units,
+              .extra_unit_words = extra_unit_words};
   t.tokens.reserve(kTokensReserved);
   for (skip_white_space(t); !t.at_end(); skip_white_space(t)) {
     if (const std::optional<EvalError> error = scan_token(t)) return *error;

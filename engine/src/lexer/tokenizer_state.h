@@ -29,7 +29,7 @@ struct Tokenizer {
   size_t pos = 0;
   size_t bracket_depth = 0;  // open minus closed brackets, never below 0
   bool saw_word = false;     // a word was scanned: only words give the post passes work
-  std::vector<Token> tokens;
+  std::vector<Token> tokens = {};
 
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }
   bool at_end() const { return pos >= chars.size(); }
