@@ -118,7 +118,9 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
               .units = units,
               .extra_unit_words = extra_unit_words};
   t.tokens.reserve(kTokensReserved);
-  for (skip_white_space(t); !t.at_end(); skip_white_space(t)) {
+  for (;;) {
+    skip_white_space(t);
+    if (t.at_end()) break;
     if (const std::optional<EvalError> error = scan_token(t)) return *error;
   }
   // Both passes look for words next to numbers; without a word they leave the list as it is.
