@@ -134,7 +134,8 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
 
   roll_cache_replay(ev.document_id, line_index, raw, ev);
 
-  std::string signature = line_signature(raw, ev);
+  // White space is never part of a name: the trimmed line has the line's signature.
+  std::string signature = line_signature(trimmed, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   const std::shared_ptr<SharedLineCache> shared = process_line_cache();
   std::optional<CachedParse> cached;

@@ -54,7 +54,11 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
   int64_t index = 0;
   int64_t previous_end = -1;
   int64_t joined_start = 0;  // where the names joined by slashes before this one begin
+  const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data());
   while (index < length) {
+    // Most bytes are ASCII that starts no name (digits, blanks, operators): passed over at once.
+    while (index < length && bytes[index] < 0x80 && !starts_identifier(bytes[index])) ++index;
+    if (index == length) break;
     const int64_t start = index;
     if (!starts_identifier(next_code_point(raw, index))) continue;
     int64_t end = index;

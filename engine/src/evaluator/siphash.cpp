@@ -1,8 +1,26 @@
 #include "kiv/engine/evaluator/siphash.h"
 
 #include <bit>
+#include <cstring>
 
 namespace kiv {
+
+namespace {
+
+// The eight bytes from `bytes` on as a little-endian number.
+uint64_t load_little_endian(const char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t block;
+    std::memcpy(&block, bytes, sizeof block);
+    return block;
+  } else {
+    uint64_t block = 0;
+    for (int b = 7; b >= 0; --b) block = (block << 8) | static_cast<uint8_t>(bytes[b]);
+    return block;
+  }
+}
+
+}  // namespace
 
 SipHasher::SipHasher(uint64_t k0, uint64_t k1, int compression_rounds, int final_rounds)
     : v_{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
@@ -10,7 +28,7 @@ SipHasher::SipHasher(uint64_t k0, uint64_t k1, int compression_rounds, int final
       compression_rounds_(compression_rounds),
       final_rounds_(final_rounds) {}
 
-void SipHasher::round(uint64_t v[4]) {
+inline void SipHasher::round(uint64_t v[4]) {
   v[0] += v[1];
   v[1] = std::rotl(v[1], 13);
   v[1] ^= v[0];
@@ -47,13 +65,14 @@ void SipHasher::write(std::string_view bytes) {
   // Fill the pending block byte by byte, then take whole blocks at once.
   while (i < bytes.size() && length_ % 8 != 0) write_byte(static_cast<uint8_t>(bytes[i++]));
   for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t block = 0;
-    for (int b = 7; b >= 0; --b)
-      block = (block << 8) | static_cast<uint8_t>(bytes[i + static_cast<size_t>(b)]);
-    absorb(block);
+    absorb(load_little_endian(bytes.data() + i));
     length_ += 8;
   }
-  while (i < bytes.size()) write_byte(static_cast<uint8_t>(bytes[i++]));
+  // Fewer than eight bytes are left and the pending block is empty: they start it.
+  const size_t rest = bytes.size() - i;
+  for (size_t b = 0; b < rest; ++b)
+    tail_ |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i + b])) << (8 * b);
+  length_ += rest;
 }
 
 uint64_t SipHasher::finish() const {

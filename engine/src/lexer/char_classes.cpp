@@ -6,8 +6,6 @@ namespace kiv {
 
 namespace {
 
-constexpr char32_t kDegree = 0x00B0;
-
 // Decimal digits, letter numbers (Roman numerals) and other numbers (superscripts, fractions).
 bool is_unicode_numeric(char32_t c) {
   switch (u_charType(static_cast<UChar32>(c))) {
@@ -24,16 +22,10 @@ bool is_unicode_alphabetic(char32_t c) {
   return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
-bool classify_word_char(char32_t c) {
-  if (is_ascii_digit(c) || is_ascii_letter(c) || c == U'_') return true;
+bool classify_non_ascii_word_char(char32_t c) {
   if (c == kDegree || is_superscript_power(c)) return true;
   if (c >= 0x00AA && is_unicode_alphabetic(c)) return true;
   return c >= kSuperscriptTwo && c <= 0x10FFFF && is_unicode_numeric(c);
-}
-
-bool starts_word(char32_t c) {
-  if (is_ascii_letter(c) || c == U'_' || c == kDegree) return true;
-  return c >= 0x80 && is_unicode_alphabetic(c);
 }
 
 }  // namespace kiv

@@ -8,6 +8,9 @@ inline constexpr char32_t kSquareRoot = 0x221A;
 inline constexpr char32_t kSuperscriptTwo = 0x00B2;
 inline constexpr char32_t kSuperscriptThree = 0x00B3;
 
+// The degree sign belongs to words: "°C", "°".
+inline constexpr char32_t kDegree = 0x00B0;
+
 inline bool is_superscript_power(char32_t c) {
   return c == kSuperscriptTwo || c == kSuperscriptThree;
 }
@@ -22,11 +25,20 @@ inline bool is_ascii_letter(char32_t c) {
 // Unicode's Alphabetic property.
 bool is_unicode_alphabetic(char32_t c);
 
+// classify_word_char for a character beyond ASCII.
+bool classify_non_ascii_word_char(char32_t c);
+
 // A character that belongs to a word: a Unicode letter or number, "_", or one of "°", "²", "³".
 // The "±" sign is no word character.
-bool classify_word_char(char32_t c);
+inline bool classify_word_char(char32_t c) {
+  if (c < 0x80) return is_ascii_digit(c) || is_ascii_letter(c) || c == U'_';
+  return classify_non_ascii_word_char(c);
+}
 
 // A character that may start a word: an ASCII letter, "_", "°", or a non-ASCII letter.
-bool starts_word(char32_t c);
+inline bool starts_word(char32_t c) {
+  if (c < 0x80) return is_ascii_letter(c) || c == U'_';
+  return c == kDegree || is_unicode_alphabetic(c);
+}
 
 }  // namespace kiv

@@ -42,33 +42,35 @@ uint32_t scan_seconds(const Tokenizer& t, size_t& end) {
 
 }  // namespace
 
-std::optional<Token> scan_date(Tokenizer& t) {
+bool scan_date(Tokenizer& t) {
   const size_t start = t.pos;
-  if (!has_date_shape(t, start)) return std::nullopt;
+  if (!has_date_shape(t, start)) return false;
   using namespace std::chrono;
   const year_month_day date{year(static_cast<int>(digits_value(t, start, 4))),
                             month(digits_value(t, start + 5, 2)), day(digits_value(t, start + 8, 2))};
-  if (!date.ok()) return std::nullopt;
+  if (!date.ok()) return false;
   const auto days = static_cast<int32_t>(sys_days(date).time_since_epoch().count());
   t.pos = start + 10;
-  return t.make_token(t.text_between(start, t.pos), TokenKind::Date{days}, start);
+  t.add_token_between(start, t.pos, TokenKind::Date{days});
+  return true;
 }
 
-std::optional<Token> scan_clock_time(Tokenizer& t) {
+bool scan_clock_time(Tokenizer& t) {
   const size_t start = t.pos;
   size_t colon = start;
   while (is_ascii_digit(t.at(colon)) && colon - start <= 2) ++colon;
   const size_t hour_digits = colon - start;
   if (hour_digits < 1 || hour_digits > 2 || t.at(colon) != U':' || !two_digits_at(t, colon + 1)) {
-    return std::nullopt;
+    return false;
   }
   const uint32_t hour = digits_value(t, start, hour_digits);
   const uint32_t minute = digits_value(t, colon + 1, 2);
-  if (hour > 23 || minute > 59) return std::nullopt;
+  if (hour > 23 || minute > 59) return false;
   size_t end = colon + 3;
   const uint32_t second = scan_seconds(t, end);
   t.pos = end;
-  return t.make_token(t.text_between(start, end), TokenKind::Time{hour, minute, second}, start);
+  t.add_token_between(start, end, TokenKind::Time{hour, minute, second});
+  return true;
 }
 
 }  // namespace kiv

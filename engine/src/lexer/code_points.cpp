@@ -33,12 +33,23 @@ void for_each_code_point(std::string_view text, Emit emit) {
 
 }  // namespace
 
+DecodedCount decode_utf8_to(std::string_view text, char32_t* out) {
+  // Plain ASCII, the usual case, is one code point a byte; from the first other byte on, decoded.
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+    out[ascii] = static_cast<char32_t>(text[ascii]);
+    ++ascii;
+  }
+  if (ascii == text.size()) return {ascii, true};
+  char32_t* next = out + ascii;
+  for_each_code_point(text.substr(ascii), [&](char32_t c) { *next++ = c; });
+  return {static_cast<size_t>(next - out), false};
+}
+
 std::u32string decode_utf8(std::string_view text) {
-  // A code point takes at least one byte: written in place, then cut to the count.
+  // Written in place, then cut to the count.
   std::u32string out(text.size(), U'\0');
-  char32_t* next = out.data();
-  for_each_code_point(text, [&](char32_t c) { *next++ = c; });
-  out.resize(static_cast<size_t>(next - out.data()));
+  out.resize(decode_utf8_to(text, out.data()).code_points);
   return out;
 }
 

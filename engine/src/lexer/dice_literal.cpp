@@ -27,15 +27,15 @@ std::optional<uint32_t> scan_u32_digits(const Tokenizer& t, size_t& i) {
 
 }  // namespace
 
-std::optional<Token> scan_dice(Tokenizer& t) {
+bool scan_dice(Tokenizer& t) {
   const size_t start = t.pos;
   size_t i = start;
   std::optional<uint32_t> count;
   if (is_ascii_digit(t.at(i))) {
     count = scan_u32_digits(t, i);
-    if (!count) return std::nullopt;
+    if (!count) return false;
   }
-  if (t.at(i) != U'd' && t.at(i) != U'D') return std::nullopt;
+  if (t.at(i) != U'd' && t.at(i) != U'D') return false;
   ++i;
   std::optional<uint32_t> sides;
   if (t.at(i) == U'%') {
@@ -44,9 +44,10 @@ std::optional<Token> scan_dice(Tokenizer& t) {
   } else {
     sides = scan_u32_digits(t, i);
   }
-  if (!sides || *sides == 0 || classify_word_char(t.at(i))) return std::nullopt;
+  if (!sides || *sides == 0 || classify_word_char(t.at(i))) return false;
   t.pos = i;
-  return t.make_token(t.text_between(start, i), TokenKind::Dice{count, *sides}, start);
+  t.add_token_between(start, i, TokenKind::Dice{count, *sides});
+  return true;
 }
 
 }  // namespace kiv

@@ -1,6 +1,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <string>
 
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/lexer/char_classes.h"
@@ -46,7 +47,7 @@ bool is_digit_of(char32_t c, int base) {
 }
 
 // "0x", "0b" or "0o" and the digits of that base, underscores allowed and kept in the text.
-Result<Token> scan_radix_literal(Tokenizer& t, Radix radix) {
+std::optional<EvalError> scan_radix_literal(Tokenizer& t, Radix radix) {
   const size_t start = t.pos;
   std::string text = std::string("0") + radix.prefix;
   std::string digits;
@@ -58,7 +59,8 @@ Result<Token> scan_radix_literal(Tokenizer& t, Radix radix) {
   if (digits.empty()) return EvalError::InvalidNumber{text};
   t.pos = i;
   mpz_class value(digits, radix.base);
-  return Token{std::move(text), integer_kind(std::move(value)), start, i};
+  t.add_token(std::move(text), integer_kind(std::move(value)), start, i);
+  return std::nullopt;
 }
 
 // A "," between digits groups thousands only before exactly three digits; inside brackets, where
@@ -80,70 +82,82 @@ bool starts_exponent(const Tokenizer& t, size_t i) {
 }
 
 struct DecimalScan {
-  std::string digits;  // without "_" and ","
   size_t end = 0;
   bool fractional = false;  // a "." or an exponent was read
+  bool separated = false;   // a "_" or a grouping "," was read
 };
 
-size_t scan_exponent(const Tokenizer& t, size_t i, std::string& digits) {
-  digits.push_back(static_cast<char>(t.at(i++)));
-  if (t.at(i) == U'+' || t.at(i) == U'-') digits.push_back(static_cast<char>(t.at(i++)));
-  while (is_ascii_digit(t.at(i))) digits.push_back(static_cast<char>(t.at(i++)));
+// Past "e" or "E", its sign if any and its digits.
+size_t exponent_end(const Tokenizer& t, size_t i) {
+  ++i;
+  if (t.at(i) == U'+' || t.at(i) == U'-') ++i;
+  while (is_ascii_digit(t.at(i))) ++i;
   return i;
 }
 
-DecimalScan scan_decimal_digits(const Tokenizer& t) {
+// Digits with "_" and grouping "," between them, one "." before a digit, and an exponent, which
+// ends the literal.
+DecimalScan scan_decimal_end(const Tokenizer& t) {
   DecimalScan scan;
   bool seen_point = false;
   size_t i = t.pos;
   for (;;) {
     const char32_t c = t.at(i);
     if (is_ascii_digit(c)) {
-      scan.digits.push_back(static_cast<char>(c));
-    } else if (c == U'_') {
-      // digit separator: skipped
+      // a digit
+    } else if (c == U'_' || (c == U',' && !seen_point && comma_groups_digits(t, i))) {
+      scan.separated = true;  // a digit separator or a thousands separator
     } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
-      scan.digits.push_back('.');
       seen_point = true;
-    } else if (c == U',' && !seen_point && comma_groups_digits(t, i)) {
-      // thousands separator: skipped
     } else if (starts_exponent(t, i)) {
-      i = scan_exponent(t, i, scan.digits);
+      scan.end = exponent_end(t, i);
       scan.fractional = true;
-      break;
+      return scan;
     } else {
       break;
     }
     ++i;
   }
-  scan.fractional = scan.fractional || seen_point;
   scan.end = i;
+  scan.fractional = seen_point;
   return scan;
 }
 
-Result<Token> scan_decimal_literal(Tokenizer& t) {
+// The literal's text without the "_" and "," that only separate digits (every "," inside a literal
+// groups digits).
+std::string literal_digits(const Tokenizer& t, size_t from, const DecimalScan& scan) {
+  std::string digits = t.text_between(from, scan.end);
+  if (scan.separated) std::erase_if(digits, [](char c) { return c == '_' || c == ','; });
+  return digits;
+}
+
+std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
-  DecimalScan scan = scan_decimal_digits(t);
+  const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
+  std::string digits = literal_digits(t, start, scan);
   if (scan.fractional) {
-    std::optional<double> value = parse_double(scan.digits);
-    if (!value) return EvalError::InvalidNumber{scan.digits};
-    return Token{std::move(scan.digits), TokenKind::Number{*value}, start, scan.end};
+    std::optional<double> value = parse_double(digits);
+    if (!value) return EvalError::InvalidNumber{digits};
+    t.add_token(std::move(digits), TokenKind::Number{*value}, start, scan.end);
+    return std::nullopt;
   }
   // Fifteen digits stay below 2^53: read in a machine word, the double is exact.
   constexpr size_t kDigitsBelowTwoTo53 = 15;
-  if (scan.digits.size() <= kDigitsBelowTwoTo53) {
+  if (digits.size() <= kDigitsBelowTwoTo53) {
     uint64_t value = 0;
-    for (char c : scan.digits) value = value * 10 + static_cast<uint64_t>(c - '0');
-    return Token{std::move(scan.digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end};
+    for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+    t.add_token(std::move(digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end);
+    return std::nullopt;
   }
-  mpz_class value(scan.digits, 10);
-  return Token{std::move(scan.digits), integer_kind(std::move(value)), start, scan.end};
+  mpz_class value(digits, 10);
+  t.add_token(std::move(digits), integer_kind(std::move(value)), start, scan.end);
+  return std::nullopt;
 }
 
 }  // namespace
 
-Result<Token> scan_number(Tokenizer& t) {
+std::optional<EvalError> scan_number(Tokenizer& t) {
   if (t.at(t.pos) == U'0') {
     if (auto radix = radix_of(t.at(t.pos + 1))) return scan_radix_literal(t, *radix);
   }

@@ -31,7 +31,11 @@ constexpr std::array<OperatorSign, 9> kOperatorSigns = {{
     {kSuperscriptThree, kSuperscriptThree},
 }};
 
+static_assert(std::all_of(kOperatorSigns.begin(), kOperatorSigns.end(),
+                          [](const OperatorSign& row) { return row.sign >= 0x80; }));
+
 const OperatorSign* find_operator_sign(char32_t c) {
+  if (c < 0x80) return nullptr;  // every such sign lies beyond ASCII (checked above)
   for (const auto& row : kOperatorSigns) {
     if (row.sign == c) return &row;
   }
@@ -46,20 +50,21 @@ struct SymbolRow {
   SymbolForm form;
 };
 
-// Operators and punctuation. Rows with a second character come first and take both.
+// Operators and punctuation. Rows with a second character come before the row of their first
+// character alone and take both. The signs of plain arithmetic come first: most lines use only those.
 constexpr SymbolRow kSymbolRows[] = {
+    {U'+', 0, SymbolForm::Operator},        {U'-', 0, SymbolForm::Operator},
+    {U'*', 0, SymbolForm::Operator},        {U'/', 0, SymbolForm::Operator},
+    {U'(', 0, SymbolForm::Punctuation},     {U')', 0, SymbolForm::Punctuation},
+    {U'^', 0, SymbolForm::Operator},        {U'%', 0, SymbolForm::Operator},
     {U'!', U'=', SymbolForm::OperatorText}, {U'!', 0, SymbolForm::Operator},
     {U'<', U'<', SymbolForm::OperatorText}, {U'<', U'=', SymbolForm::OperatorText},
     {U'<', 0, SymbolForm::Operator},        {U'>', U'=', SymbolForm::OperatorText},
     {U'>', U'>', SymbolForm::OperatorText}, {U'>', 0, SymbolForm::Operator},
     {U'=', U'=', SymbolForm::OperatorText}, {U'=', 0, SymbolForm::Punctuation},
-    {U'%', 0, SymbolForm::Operator},        {U'&', 0, SymbolForm::Operator},
-    {U'\'', 0, SymbolForm::Operator},       {U'*', 0, SymbolForm::Operator},
-    {U'+', 0, SymbolForm::Operator},        {U'-', 0, SymbolForm::Operator},
-    {U'/', 0, SymbolForm::Operator},        {U'^', 0, SymbolForm::Operator},
+    {U'&', 0, SymbolForm::Operator},        {U'\'', 0, SymbolForm::Operator},
     {U'|', 0, SymbolForm::Operator},        {U'~', 0, SymbolForm::Operator},
-    {U'(', 0, SymbolForm::Punctuation},     {U'[', 0, SymbolForm::Punctuation},
-    {U'{', 0, SymbolForm::Punctuation},     {U')', 0, SymbolForm::Punctuation},
+    {U'[', 0, SymbolForm::Punctuation},     {U'{', 0, SymbolForm::Punctuation},
     {U']', 0, SymbolForm::Punctuation},     {U'}', 0, SymbolForm::Punctuation},
     {U',', 0, SymbolForm::Punctuation},     {U':', 0, SymbolForm::Punctuation},
     {U';', 0, SymbolForm::Punctuation},
@@ -91,49 +96,53 @@ void track_brackets(Tokenizer& t, char32_t c) {
   if (is_closing_bracket(c) && t.bracket_depth > 0) --t.bracket_depth;
 }
 
-Token make_symbol(Tokenizer& t, const SymbolRow& row) {
+void add_symbol(Tokenizer& t, const SymbolRow& row) {
   const size_t start = t.pos;
-  const size_t length = row.second == 0 ? 1 : 2;
-  std::string text = t.text_between(start, start + length);
-  t.pos += length;
+  const size_t end = start + (row.second == 0 ? 1 : 2);
+  t.pos = end;
   switch (row.form) {
-    case SymbolForm::OperatorText: return t.make_token(text, TokenKind::OperatorText{text}, start);
-    case SymbolForm::Operator: return t.make_token(std::move(text), TokenKind::Operator{row.first}, start);
+    case SymbolForm::OperatorText:
+      t.add_token_between(start, end, TokenKind::OperatorText{t.text_between(start, end)});
+      return;
+    case SymbolForm::Operator: t.add_token_between(start, end, TokenKind::Operator{row.first}); return;
     case SymbolForm::Punctuation:
       track_brackets(t, row.first);
-      return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
+      t.add_token_between(start, end, TokenKind::Punctuation{row.first});
+      return;
   }
-  return t.make_token(std::move(text), TokenKind::Punctuation{row.first}, start);
 }
 
 // One character as written, with `kind` as its payload.
 template <class Kind>
-Token single_character(Tokenizer& t, Kind kind) {
+void single_character(Tokenizer& t, Kind kind) {
   const size_t start = t.pos++;
-  return t.make_token(t.text_between(start, start + 1), std::move(kind), start);
+  t.add_token_between(start, start + 1, std::move(kind));
 }
 
 // A "?" is the conditional's mark only when a ":" follows somewhere in the line.
-Token scan_question_mark(Tokenizer& t) {
-  if (t.last_colon && *t.last_colon > t.pos) return single_character(t, TokenKind::Punctuation{U'?'});
-  return single_character(t, TokenKind::Note{"?"});
+void scan_question_mark(Tokenizer& t) {
+  if (t.chars.find(U':', t.pos + 1) != std::u32string_view::npos) {
+    single_character(t, TokenKind::Punctuation{U'?'});
+  } else {
+    single_character(t, TokenKind::Note{"?"});
+  }
 }
 
 }  // namespace
 
-Token scan_symbol(Tokenizer& t) {
+void scan_symbol(Tokenizer& t) {
   const char32_t c = t.at(t.pos);
   if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
   if (const OperatorSign* sign = find_operator_sign(c))
     return single_character(t, TokenKind::Operator{sign->op});
-  if (const SymbolRow* row = find_symbol_row(t)) return make_symbol(t, *row);
+  if (const SymbolRow* row = find_symbol_row(t)) return add_symbol(t, *row);
   if (c == U'?') return scan_question_mark(t);
   std::string note;
   append_utf8(note, c);
-  return single_character(t, TokenKind::Note{std::move(note)});
+  single_character(t, TokenKind::Note{std::move(note)});
 }
 
-Token scan_quoted_text(Tokenizer& t) {
+void scan_quoted_text(Tokenizer& t) {
   const size_t start = t.pos;
   const size_t length = t.chars.size();
   std::u32string content;
@@ -158,7 +167,7 @@ Token scan_quoted_text(Tokenizer& t) {
   t.pos = i;
   std::string payload = encode_utf8(content);
   std::string text = "\"" + payload + (closed ? "\"" : "");
-  return t.make_token(std::move(text), TokenKind::Text{std::move(payload)}, start);
+  t.add_token(std::move(text), TokenKind::Text{std::move(payload)}, start);
 }
 
 }  // namespace kiv

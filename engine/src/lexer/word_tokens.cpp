@@ -112,14 +112,17 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
 
 }  // namespace
 
-Token scan_word(Tokenizer& t) {
+void scan_word(Tokenizer& t) {
   const size_t start = t.pos;
+  t.saw_word = true;
   t.pos = word_end(t, start, true);
   std::string word = t.text_between(start, t.pos);
+  bool as_written = true;  // the word is the line's text up to `pos`, so its span ends there
   std::string lowered = unicode_lower(word);
   if (auto joined = try_join(t, word, lowered)) {
     word = std::move(*joined);
     lowered = unicode_lower(word);
+    as_written = false;
   }
   TokenKind kind = classify_word(t, word, lowered);
   // "m²" is a unit, but in "x²" the superscript squares the name: it becomes a token of its own.
@@ -132,9 +135,14 @@ Token scan_word(Tokenizer& t) {
       t.pos = cut;
       word = std::move(name);
       kind = std::move(name_kind);
+      as_written = true;
     }
   }
-  return t.make_token(std::move(word), std::move(kind), start);
+  if (as_written) {
+    t.add_token(std::move(word), std::move(kind), start, t.pos);
+  } else {
+    t.add_token(std::move(word), std::move(kind), start);
+  }
 }
 
 }  // namespace kiv

@@ -40,17 +40,7 @@ std::string_view unicode_lower_view(std::string_view text, std::string& scratch)
   return text;
 }
 
-namespace {
-
-// ASCII white space as the White_Space property has it: tab to carriage return, and space.
-bool is_ascii_space(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
-bool is_unicode_space(char32_t code_point) {
-  if (code_point < 0x80) return is_ascii_space(static_cast<unsigned char>(code_point));
+bool is_non_ascii_unicode_space(char32_t code_point) {
   return u_isUWhiteSpace(static_cast<UChar32>(code_point));
 }
 

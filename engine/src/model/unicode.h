@@ -15,7 +15,17 @@ std::string_view unicode_lower_view(std::string_view text, std::string& scratch)
 // Removes Unicode white space (the White_Space property) from both ends.
 std::string_view unicode_trim(std::string_view text);
 
+// ASCII white space as the White_Space property has it: tab to carriage return, and space.
+inline bool is_ascii_space(char32_t c) {
+  return c == U' ' || (c >= U'\t' && c <= U'\r');
+}
+
+// True when a code point from U+0080 on has the Unicode White_Space property.
+bool is_non_ascii_unicode_space(char32_t code_point);
+
 // True when the code point has the Unicode White_Space property.
-bool is_unicode_space(char32_t code_point);
+inline bool is_unicode_space(char32_t code_point) {
+  return code_point < 0x80 ? is_ascii_space(code_point) : is_non_ascii_unicode_space(code_point);
+}
 
 }  // namespace kiv

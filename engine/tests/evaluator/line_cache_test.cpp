@@ -11,6 +11,7 @@
 #include "kiv/engine/evaluator/line_cache.h"
 #include "kiv/engine/evaluator/siphash.h"
 #include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/unicode.h"
 #include "sheet_support.h"
 
 namespace kiv {
@@ -36,6 +37,23 @@ TEST(SipHash, GivesTheSameHashHoweverTheBytesAreSplit) {
     hasher.write(std::string_view(bytes).substr(0, split));
     hasher.write(std::string_view(bytes).substr(split));
     EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL) << split;
+  }
+}
+
+// Whole blocks are read at once and a short rest is taken in one go: the same as byte by byte, at
+// every length and every split around the block edges.
+TEST(SipHash, ReadsWholeBlocksAsItReadsSingleBytes) {
+  std::string bytes;
+  for (int b = 0; b < 40; ++b) bytes.push_back(static_cast<char>(0xF0 - 7 * b));
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    SipHasher byte_by_byte(1, 2, 1, 3);
+    for (size_t i = 0; i < length; ++i) byte_by_byte.write_byte(static_cast<uint8_t>(bytes[i]));
+    for (size_t split = 0; split <= length; ++split) {
+      SipHasher in_two(1, 2, 1, 3);
+      in_two.write(std::string_view(bytes).substr(0, split));
+      in_two.write(std::string_view(bytes).substr(split, length - split));
+      EXPECT_EQ(in_two.finish(), byte_by_byte.finish()) << length << " split at " << split;
+    }
   }
 }
 
@@ -157,6 +175,20 @@ TEST(LineSignature, MarksWhichIdentifiersAreVariables) {
   EXPECT_EQ(line_signature("A + a_1 + é", ev), "|100");
   ev.settings.custom_rates["ZZZ"] = 2;
   EXPECT_EQ(line_signature("", ev), "ZZZ|");
+}
+
+// A line's evaluation reads the signature of the line trimmed: white space, ASCII or not, is never
+// part of a name, even next to a broken byte sequence.
+TEST(LineSignature, IsTheSameForTheLineTrimmed) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  scope_set(ev, "a", Value::number(1));
+  for (const std::string raw : {"  a b  ", "\u00a0a\u3000", "a\xE2 ", "\xC3 a \t", "a/b  ", " \u00e9\u2003",
+                                "x\xE2\x80 ", "\u2028a/b\u0085",
+                                "\u00a0\xE2\x80"
+                                "a\u00a0",
+                                "\xF0\x9F a\xC2"}) {
+    EXPECT_EQ(line_signature(unicode_trim(raw), ev), line_signature(raw, ev)) << raw;
+  }
 }
 
 bool cached(const std::string& raw, const Evaluator& before) {

@@ -19,6 +19,31 @@ TEST(TokenPositions, CountCodePointsOfTheRawLine) {
   });
 }
 
+// A line of ASCII has its token texts cut from its bytes; one character beyond ASCII anywhere makes
+// every text be written from the code points, with the same spans.
+TEST(TokenPositions, LinesWithCharactersBeyondAsciiKeepTheirTextsAndSpans) {
+  expect_lines({
+      {"é 1,000 + 2_5 × 3.5e2",
+       "Identifier(é) 'é' 0-1 | Number(1000) '1000' 2-7 | Operator(+) '+' 8-9 | Number(25) '25' 10-13 | "
+       "Operator(*) '×' 14-15 | Number(350) '3.5e2' 16-21"},
+      {"1,000 + é", "Number(1000) '1000' 0-5 | Operator(+) '+' 6-7 | Identifier(é) 'é' 8-9"},
+      {"2024-01-15 − 1 # café  ",
+       "Date(2024-01-15) '2024-01-15' 0-10 | Operator(-) '−' 11-12 | Number(1) '1' 13-14 | "
+       "Comment(# café  ) '# café  ' 15-23"},
+      {"\"né\\\"e\" + 12:30 pm",
+       "Text(né\"e) '\"né\"e\"' 0-6 | Operator(+) '+' 8-9 | Time(12:30:00) '12:30 pm' 10-18"},
+      {"x² ÷ 0x1F ⋅ d20",
+       "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2 | Operator(/) '÷' 3-4 | Number(31) '0x1F' 5-9 | "
+       "Note(⋅) '⋅' 10-11 | Dice(d20) 'd20' 12-15"},
+      {"à ? b : 3d6",
+       "Keyword(To) 'à' 0-1 | Punctuation(?) '?' 2-3 | Unit(b) 'b' 4-5 | Punctuation(:) ':' 6-7 | "
+       "Dice(3d6) '3d6' 8-11"},
+      {"\xff 7 .. 8",
+       "Note(\uFFFD) '\uFFFD' 0-1 | Number(7) '7' 2-3 | OperatorText(..) '..' 4-6 | Number(8) '8' 7-8"},
+      {"square  feet ² ", "Unit(square feet) 'square feet' 0-11 | Operator(²) '²' 13-14"},
+  });
+}
+
 TEST(TokenPositions, EofIsAnEmptySpanAtTheEndOfTheLine) {
   struct Case {
     std::string line;
