@@ -43,7 +43,8 @@ bool step_budget_take(Evaluator& ev) {
 
 EvalError step_budget_refusal(const Evaluator& ev) {
   // A refused step leaves the budget as it was: with steps left, the evaluation was superseded.
-  if (ev.steps_left == 0) return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
+  if (ev.steps_left == 0)
+    return EvalError::message("Execution step limit exceeded (infinite loop prevented)");
   return cancelled_error();
 }
 
