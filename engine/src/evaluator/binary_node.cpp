@@ -3,11 +3,14 @@
 
 namespace kiv {
 
-// Both operands are always evaluated, left first, even for the logical words.
+// Both operands are always evaluated, left first, even for the logical words. Each operand is
+// handed on from its result where it lies, without a move into a local of its own.
 EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev) {
-  KIV_TRY(Value left, eval_expr(child_of(node.left), ev));
-  KIV_TRY(Value right, eval_expr(child_of(node.right), ev));
-  return apply_binary_op(std::move(left), node.op, std::move(right), ev);
+  EvalResult left = eval_expr(child_of(node.left), ev);
+  if (!left.ok()) return left;
+  EvalResult right = eval_expr(child_of(node.right), ev);
+  if (!right.ok()) return right;
+  return apply_binary_op(std::move(*left), node.op, std::move(*right), ev);
 }
 
 }  // namespace kiv

@@ -61,7 +61,7 @@ struct NodeEvaluator {
 EvalResult eval_expr(const Expr& node, Evaluator& ev) {
   const Expr* current = &node;
   for (;;) {
-    if (auto tick = step_budget_tick(ev); !tick.ok()) return tick.error();
+    if (!step_budget_take(ev)) return step_budget_refusal(ev);
     if (stack_nearly_exhausted()) return nested_too_deeply_to_evaluate();
     const auto* prior = current->get_if<Expr::Prior>();
     if (!prior) return std::visit(NodeEvaluator{ev}, current->data());

@@ -87,6 +87,10 @@ Evaluator evaluator_clone(const Evaluator& source);
 // Charges one step: "Execution step limit exceeded (infinite loop prevented)" once the budget is
 // spent, and on every tick after that.
 Result<std::monostate> step_budget_tick(Evaluator& ev);
+// The same charge without building a result, for the node walk: true when the step was taken;
+// otherwise step_budget_refusal tells why (the budget spent, or the evaluation superseded).
+bool step_budget_take(Evaluator& ev);
+EvalError step_budget_refusal(const Evaluator& ev);
 
 // ---- Variables and user functions; every name is lower-cased with full Unicode case mapping ----
 

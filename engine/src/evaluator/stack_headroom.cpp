@@ -19,10 +19,16 @@ uintptr_t find_stack_floor() {
   return base == 0 ? 0 : base + kReserveBytes;
 }
 
+// Marks a thread that has not yet looked up its floor (no real floor lies at the top of memory).
+constexpr uintptr_t kNotLookedUp = UINTPTR_MAX;
+
 }  // namespace
 
 bool stack_nearly_exhausted() {
-  thread_local const uintptr_t floor = find_stack_floor();
+  // Constant-initialised and filled in on the thread's first check, so that the many later checks
+  // read it without the guard of a dynamically initialised thread-local.
+  thread_local uintptr_t floor = kNotLookedUp;
+  if (floor == kNotLookedUp) floor = find_stack_floor();
   char probe = 0;
   auto here = reinterpret_cast<uintptr_t>(&probe);
   return floor != 0 && here < floor;

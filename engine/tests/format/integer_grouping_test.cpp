@@ -40,6 +40,25 @@ TEST(FormatIntegerGrouped, InsertsTheWholeSeparatorBetweenGroupsOfThree) {
   }
 }
 
+TEST(RatioText, WritesBothPartsInPlainDigitsAroundOneSlash) {
+  const struct {
+    int64_t numerator;
+    int64_t denominator;
+    std::string expected;
+  } rows[] = {
+      {1, 2, "1/2"},
+      {-3, 4, "-3/4"},
+      {0, 1, "0/1"},
+      {1234567, 1000, "1234567/1000"},
+      {kMin, kMax, "-9223372036854775808/9223372036854775807"},
+      {kMax, kMin, "9223372036854775807/-9223372036854775808"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.expected);
+    EXPECT_EQ(ratio_text(row.numerator, row.denominator), row.expected);
+  }
+}
+
 TEST(FormatUnsignedGrouped, KeepsTheLowBitsOfTheWidth) {
   const IntegerRow rows[] = {
       {-1, Settings().width(32), "4,294,967,295"},

@@ -52,7 +52,7 @@ std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig&
 
 std::string fraction_text(const Fraction& f) {
   if (f.denominator == 1) return plain_decimal(f.numerator);
-  return plain_decimal(f.numerator) + "/" + plain_decimal(f.denominator);
+  return ratio_text(f.numerator, f.denominator);
 }
 
 std::string symbolic_text(const SymExpr& expr, const EngineConfig& config) {

@@ -31,6 +31,9 @@ std::string format_number(double x, const EngineConfig& config);
 // n with the configured thousands separator between groups of three digits.
 std::string format_integer_grouped(int64_t n, const EngineConfig& config);
 
+// "numerator/denominator" in plain digits, without separators: "-3/4".
+std::string ratio_text(int64_t numerator, int64_t denominator);
+
 // The low bitwise_width bits of n (8, 16 or 32; all 64 for any other width) as an unsigned
 // decimal, grouped like format_integer_grouped.
 std::string format_unsigned_grouped(int64_t n, const EngineConfig& config);

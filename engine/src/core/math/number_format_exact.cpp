@@ -52,7 +52,7 @@ std::string format_exact_number(const Value::BigRational& r, const EngineConfig&
       return format_magnitude_grouped(magnitude_of(small->numerator), small->numerator < 0,
                                       config.thousands_separator);
     }
-    return std::to_string(small->numerator) + "/" + std::to_string(small->denominator);
+    return ratio_text(small->numerator, small->denominator);
   }
   const double x = bigrat_to_double(r);
   if (has_terminating_decimal(small->denominator) && std::isfinite(x)) return format_number(x, config);

@@ -10,11 +10,6 @@
 namespace kiv {
 namespace {
 
-// A non-zero value that rounds to 0 at the configured places would vanish from the display.
-bool rounds_away(double x, const EngineConfig& config) {
-  return x != 0 && round_to_config(x, config) == 0;
-}
-
 std::string non_finite_text(double x) {
   if (std::isnan(x)) return "NaN";
   return x > 0 ? "Infinity" : "-Infinity";
@@ -68,9 +63,11 @@ std::string plain_exponent(const std::string& text) {
 
 std::string format_number(double x, const EngineConfig& config) {
   if (!std::isfinite(x)) return non_finite_text(x);
-  // A small value is not shown as 0: exp(-20) is 2.0612e-9.
-  if (rounds_away(x, config)) return format_scientific(x, config);
-  x = round_to_config(x, config);
+  const double rounded = round_to_config(x, config);
+  // A non-zero value that rounds to 0 would vanish from the display, so a small value is shown in
+  // scientific notation instead: exp(-20) is 2.0612e-9.
+  if (x != 0 && rounded == 0) return format_scientific(x, config);
+  x = rounded;
   if (is_display_integer(x)) return format_integer_grouped(static_cast<int64_t>(x), config);
   std::string text = fixed_double_text(x, static_cast<int>(display_places(config)));
   trim_fraction_zeros(text);

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,19 @@ std::string format_integer_grouped(int64_t n, const EngineConfig& config) {
 std::string format_unsigned_grouped(int64_t n, const EngineConfig& config) {
   return format_magnitude_grouped(low_bits_for_width(n, config.bitwise_width), false,
                                   config.thousands_separator);
+}
+
+std::string ratio_text(int64_t numerator, int64_t denominator) {
+  char top[24];
+  char bottom[24];
+  char* top_end = std::to_chars(top, top + sizeof top, numerator).ptr;  // 20 characters at most
+  char* bottom_end = std::to_chars(bottom, bottom + sizeof bottom, denominator).ptr;
+  std::string text;
+  text.reserve(static_cast<size_t>(top_end - top) + 1 + static_cast<size_t>(bottom_end - bottom));
+  text.append(top, static_cast<size_t>(top_end - top));
+  text += '/';
+  text.append(bottom, static_cast<size_t>(bottom_end - bottom));
+  return text;
 }
 
 std::string format_integer_commas(int64_t n) {

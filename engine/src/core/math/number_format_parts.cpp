@@ -38,13 +38,16 @@ std::string format_magnitude_grouped(uint64_t magnitude, bool negative, std::str
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
   (void)ec;  // 20 digits always fit
   const size_t count = static_cast<size_t>(end - digits);
+  // A leading group of one to three digits, then whole groups of three, each after a separator.
+  const size_t later_groups = (count - 1) / 3;
+  const size_t lead = count - 3 * later_groups;
   std::string text;
-  text.reserve(count + 1 + (count / 3) * separator.size());
+  text.reserve(count + 1 + later_groups * separator.size());
   if (negative) text += '-';
-  for (size_t i = 0; i < count; ++i) {
-    text += digits[i];
-    const size_t remaining = count - 1 - i;
-    if (remaining > 0 && remaining % 3 == 0) text += separator;
+  text.append(digits, lead);
+  for (size_t i = lead; i < count; i += 3) {
+    text += separator;
+    text.append(digits + i, 3);
   }
   return text;
 }

@@ -63,11 +63,11 @@ std::string precise_double_text(double value, std::chars_format format, int plac
   if (!std::isfinite(value)) return non_finite_lower_text(value);
   const int precision = std::clamp(places, 0, kMaxPlaces);
   // The longest fixed form of a double has 309 whole digits; the scientific one needs far less.
-  std::string buffer(static_cast<size_t>(precision) + 330, '\0');
-  auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+  // Written on the stack, and only the digits copied out: no zero-filled heap buffer per number.
+  char buffer[kMaxPlaces + 330];
+  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
   (void)ec;  // the buffer holds every double at this precision
-  buffer.resize(static_cast<size_t>(ptr - buffer.data()));
-  return buffer;
+  return std::string(buffer, ptr);
 }
 
 }  // namespace

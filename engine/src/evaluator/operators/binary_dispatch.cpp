@@ -6,6 +6,7 @@
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/operators/small_exact.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
@@ -67,7 +68,7 @@ EvalResult apply_binary_op(Value&& left, BinaryOp op, Value&& right, const Evalu
   // answered before the chain is walked: every stage before the exact numbers' declines such a
   // pair, whatever the operator, and that stage tries exactly this first, so the answer is the
   // chain's.
-  if (auto small = small_exact_arithmetic(op, left, right)) return std::move(*small);
+  if (auto small = small_exact_arithmetic(op, left, right)) return exact_from_fraction(*small);
   BinaryOperands ops{std::move(left), op, std::move(right)};
   for (int pass = 0; pass <= kMaxRestarts; ++pass) {
     StageOutcome outcome = run_chain(ops, ev);

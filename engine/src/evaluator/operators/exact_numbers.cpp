@@ -127,7 +127,7 @@ StageOutcome left_fraction(BinaryOperands& ops) {
 }  // namespace
 
 StageOutcome exact_number_stage(BinaryOperands& ops, const Evaluator& ev) {
-  if (auto small = small_exact_arithmetic(ops.op, ops.left, ops.right)) return std::move(*small);
+  if (auto small = small_exact_arithmetic(ops.op, ops.left, ops.right)) return exact_from_fraction(*small);
   switch (ops.left.kind()) {
     case ValueKind::Number: return left_number(ops);
     case ValueKind::BigInteger: return left_integer(ops, ev);

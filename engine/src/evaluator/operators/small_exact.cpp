@@ -34,26 +34,26 @@ std::optional<int64_t> small_power(int64_t base, int64_t e) {
 // routines answer them; none for another operator. The remainder has the sign of the dividend, as
 // C++'s % and GMP's truncating division give it (no operand is -2^63, so it cannot overflow). A
 // zero divisor, a negative or large exponent and any overflow are left to the general routines.
-std::optional<EvalResult> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t b) {
+std::optional<int64_t> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t b) {
   int64_t out = 0;
   switch (op) {
     case BinaryOp::Add:
       if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
-      return EvalResult(Value::integer(out));
+      return out;
     case BinaryOp::Sub:
       if (__builtin_sub_overflow(a, b, &out)) return std::nullopt;
-      return EvalResult(Value::integer(out));
+      return out;
     case BinaryOp::Mul:
       if (__builtin_mul_overflow(a, b, &out)) return std::nullopt;
-      return EvalResult(Value::integer(out));
+      return out;
     case BinaryOp::Mod:
       if (b == 0) return std::nullopt;
-      return EvalResult(Value::integer(a % b));
+      return a % b;
     case BinaryOp::Pow: {
       if (b < 0 || b > kMaxSmallExponent) return std::nullopt;
       const auto power = small_power(a, b);
       if (!power) return std::nullopt;
-      return EvalResult(Value::integer(*power));
+      return *power;
     }
     default: return std::nullopt;
   }
@@ -71,7 +71,7 @@ Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) 
   }
 }
 
-std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
+std::optional<Fraction> small_exact_arithmetic(BinaryOp op, const Value& left, const Value& right) {
   // Two integers: anything but a quotient is an integer, worked out directly; a quotient is a
   // ratio in lowest terms, as the fraction routines below make it.
   const auto* x = left.get_if<Value::BigInteger>();
@@ -80,7 +80,9 @@ std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left,
     const auto a = x->small();
     const auto b = y->small();
     if (!a || !b) return std::nullopt;
-    return small_integer_arithmetic(op, *a, *b);
+    const auto n = small_integer_arithmetic(op, *a, *b);
+    if (!n) return std::nullopt;
+    return Fraction{*n, 1};
   }
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul && op != BinaryOp::Div) {
     return std::nullopt;
@@ -94,7 +96,7 @@ std::optional<EvalResult> small_exact_arithmetic(BinaryOp op, const Value& left,
   // answer it as they always do.
   Result<Fraction> r = basic_fraction_arithmetic(op, *a, *b);
   if (!r.ok()) return std::nullopt;
-  return EvalResult(exact_from_fraction(*r));
+  return *r;
 }
 
 }  // namespace kiv
