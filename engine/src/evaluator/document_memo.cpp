@@ -269,9 +269,9 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
-// A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): the
-// record `make` returns becomes the list's element without being moved (a line record is large to
-// move).
+// A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): with
+// GCC the record `make` returns becomes the list's element without being moved (a line record is
+// large to move).
 template <class Make>
 struct MadeInPlace {
   Make make;

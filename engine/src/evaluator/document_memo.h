@@ -100,8 +100,9 @@ struct ResumedEvaluation {
 // this one was superseded, or when its values are too large to keep between evaluations). The
 // memo's encodings of the lines evaluated anew are empty, and the encodings kept (in the encoding
 // buffer taken over from the memo the evaluation went on from) carry the line index they were made
-// with. The records, variables and counters (but the time) are those of a full evaluation of the
-// same text.
+// with. The variables and counters (but the time) are those of a full evaluation of the same text,
+// and so are the records but for the text and value of each line evaluated anew, which have moved
+// to its entry in the memo.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,

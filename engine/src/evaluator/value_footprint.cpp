@@ -16,13 +16,12 @@ size_t limb_bytes(int64_t n) {
 
 size_t limb_bytes(const Value::BigInteger& n) {
   if (const auto small = n.small()) return limb_bytes(*small);
-  return limb_bytes(n.value());
+  return limb_bytes(*n.big());
 }
 
 size_t limb_bytes(const Value::BigRational& q) {
   if (const auto small = q.small()) return limb_bytes(small->numerator) + limb_bytes(small->denominator);
-  const mpq_class ratio = q.value();
-  return limb_bytes(ratio.get_num()) + limb_bytes(ratio.get_den());
+  return limb_bytes(q.big()->get_num()) + limb_bytes(q.big()->get_den());
 }
 
 // The heap payload of a value that owns no stream.

@@ -85,7 +85,7 @@ bool within_double_integers(int64_t n) {
 double bigint_to_double(const Value::BigInteger& n) {
   // A 64-bit integer converts to the nearest double, ties to even, as the general routine rounds.
   if (const auto small = n.small()) return static_cast<double>(*small);
-  return bigint_to_double(n.value());
+  return bigint_to_double(*n.big());
 }
 
 double bigrat_to_double(const Value::BigRational& q) {
@@ -94,12 +94,25 @@ double bigrat_to_double(const Value::BigRational& q) {
   if (small && within_double_integers(small->numerator) && within_double_integers(small->denominator)) {
     return static_cast<double>(small->numerator) / static_cast<double>(small->denominator);
   }
-  return bigrat_to_double(q.value());
+  mpq_class scratch;
+  return bigrat_to_double(gmp_form(q, scratch));
 }
 
 std::optional<int64_t> bigint_to_i64(const Value::BigInteger& n) {
   if (const auto small = n.small()) return small;
-  return bigint_to_i64(n.value());
+  return bigint_to_i64(*n.big());
+}
+
+const mpz_class& gmp_form(const Value::BigInteger& n, mpz_class& scratch) {
+  if (const mpz_class* big = n.big()) return *big;
+  scratch = n.value();
+  return scratch;
+}
+
+const mpq_class& gmp_form(const Value::BigRational& q, mpq_class& scratch) {
+  if (const mpq_class* big = q.big()) return *big;
+  scratch = q.value();
+  return scratch;
 }
 
 Value exact_from_fraction(Fraction f) {
@@ -122,21 +135,22 @@ bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b) {
   const auto x = a.small();
   const auto y = b.small();
   if (x || y) return x == y;
-  return a.value() == b.value();
+  return *a.big() == *b.big();
 }
 
 bool exact_eq(const Value::BigRational& a, const Value::BigRational& b) {
   const auto x = a.small();
   const auto y = b.small();
   if (x || y) return x == y;
-  return a.value() == b.value();
+  return *a.big() == *b.big();
 }
 
 int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b) {
   const auto x = a.small();
   const auto y = b.small();
   if (x && y) return (*x > *y) - (*x < *y);
-  const int order = cmp(a.value(), b.value());
+  mpz_class scratch_a, scratch_b;
+  const int order = cmp(gmp_form(a, scratch_a), gmp_form(b, scratch_b));
   return (order > 0) - (order < 0);
 }
 
@@ -149,7 +163,8 @@ int exact_cmp(const Value::BigRational& a, const Value::BigRational& b) {
     const __int128 right = static_cast<__int128>(y->numerator) * x->denominator;
     return (left > right) - (left < right);
   }
-  const int order = cmp(a.value(), b.value());
+  mpq_class scratch_a, scratch_b;
+  const int order = cmp(gmp_form(a, scratch_a), gmp_form(b, scratch_b));
   return (order > 0) - (order < 0);
 }
 

@@ -122,8 +122,8 @@ std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
         return small_ratio && small_integer && small_ratio->denominator == 1 &&
                small_ratio->numerator == *small_integer;
       }
-      const mpq_class ratio = q->value();
-      return bigrat_is_integer(ratio) && ratio.get_num() == n->value();
+      const mpq_class& ratio = *q->big();
+      return bigrat_is_integer(ratio) && ratio.get_num() == *n->big();
     }
     return std::nullopt;
   }

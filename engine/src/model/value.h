@@ -99,6 +99,8 @@ class Value {
     }
     // The value as a GMP integer, made afresh when it is held in a machine word.
     mpz_class value() const;
+    // The shared GMP integer, read in place; null when the value is held in a machine word.
+    const mpz_class* big() const { return big_.get(); }
     int sign() const;
 
    private:
@@ -127,6 +129,8 @@ class Value {
     }
     // The value as a GMP ratio, made afresh when it is held in machine words.
     mpq_class value() const;
+    // The shared GMP ratio, read in place; null when the value is held in machine words.
+    const mpq_class* big() const { return big_.get(); }
     int sign() const;
 
    private:

@@ -52,7 +52,7 @@ Parser::Parser(const Parser& parent, size_t from, size_t to)
       first_(parent.first_ + std::min(from, parent.size())),
       last_(parent.first_ + std::min(std::max(from, to), parent.size())),
       window_(tokens_->data() + first_),
-      marks_(parent.marks_) {}
+      marks_(parent.shared_marks()) {}
 
 const Token& Parser::end_of_line() {
   static const Token eof{"", TokenKind(TokenKind::Eof{}), 0, 0};
@@ -60,8 +60,12 @@ const Token& Parser::end_of_line() {
 }
 
 TokenMarks& Parser::marks() const {
+  return *shared_marks();
+}
+
+const std::shared_ptr<TokenMarks>& Parser::shared_marks() const {
   if (!marks_) marks_ = std::make_shared<TokenMarks>(*tokens_);
-  return *marks_;
+  return marks_;
 }
 
 Parser Parser::sub_parser(size_t from, size_t to) const {

@@ -93,11 +93,13 @@ class Parser {
   Parser(const Parser& parent, size_t from, size_t to);
   static const Token& end_of_line();
   TokenMarks& marks() const;
+  // Made here when missing, so that a sub-parser shares its parent's.
+  const std::shared_ptr<TokenMarks>& shared_marks() const;
 
   std::shared_ptr<const std::vector<Token>> tokens_;
   size_t first_ = 0, last_ = 0;
   const Token* window_ = nullptr;  // the token at window index 0
-  // Made on first use: most lines never ask for them.
+  // Made on first use (most lines never ask for them) and shared by every parser over the list.
   mutable std::shared_ptr<TokenMarks> marks_;
 };
 

@@ -125,7 +125,7 @@ TEST(ExactWords, MachineIntegersOfEveryWidthReadWhole) {
   EXPECT_FALSE(Value::BigInteger{int64_t{LONG_MIN}}.small());
   EXPECT_EQ(Value::BigInteger{int64_t{LONG_MIN}}.value(), mpz_class(LONG_MIN));
   // An unsigned machine integer goes through GMP, which reads all of its 64 bits.
-  EXPECT_EQ(Value::BigInteger{mpz_class(ULONG_MAX)}.value(), mpz_class(ULONG_MAX));
+  EXPECT_EQ(Value::integer(uint64_t{ULONG_MAX}).as<Value::BigInteger>().value(), mpz_class(ULONG_MAX));
   const Value::BigRational most_negative(Fraction{LONG_MIN, 3});
   EXPECT_FALSE(most_negative.small());
   EXPECT_EQ(most_negative.value(), mpq_class(mpz_class(LONG_MIN), mpz_class(3)));

@@ -46,7 +46,7 @@ std::string format_exact_number(const mpq_class& r, const EngineConfig& config) 
 // double for a terminating ratio; the rest (long divisions) is left to them.
 std::string format_exact_number(const Value::BigRational& r, const EngineConfig& config) {
   const auto small = r.small();
-  if (!small) return format_exact_number(r.value(), config);
+  if (!small) return format_exact_number(*r.big(), config);
   if (config.exact_mode) {
     if (small->denominator == 1) {
       return format_magnitude_grouped(magnitude_of(small->numerator), small->numerator < 0,
@@ -62,7 +62,7 @@ std::string format_exact_number(const Value::BigRational& r, const EngineConfig&
 std::string format_exact_integer(const Value::BigInteger& n, std::string_view separator) {
   if (const auto small = n.small())
     return format_magnitude_grouped(magnitude_of(*small), *small < 0, separator);
-  return format_big_decimal(n.value(), separator);
+  return format_big_decimal(*n.big(), separator);
 }
 
 }  // namespace kiv

@@ -51,8 +51,9 @@ StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
   const auto& x = ops.left.as<Value::BigInteger>();
   const auto& y = ops.right.as<Value::BigInteger>();
   if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, exact_cmp(x, y)));
-  const mpz_class a = x.value();
-  const mpz_class b = y.value();
+  mpz_class scratch_a, scratch_b;
+  const mpz_class& a = gmp_form(x, scratch_a);
+  const mpz_class& b = gmp_form(y, scratch_b);
   if (is_arithmetic(ops.op)) return bigint_arithmetic(ops.op, a, b);
   if (is_bitwise(ops.op)) return bigint_bitwise(ops.op, a, b, ev.settings.bitwise_width);
   return coerce_both_to_numbers(ops);  // Range
@@ -64,8 +65,9 @@ StageOutcome two_rationals(BinaryOperands& ops) {
   if (is_bitwise(ops.op)) return operator_message("Unsupported operator '{}' on rational fractions", ops.op);
   if (is_comparison(ops.op)) return Value::boolean(compare_ordering(ops.op, exact_cmp(x, y)));
   if (ops.op == BinaryOp::Range) return coerce_both_to_numbers(ops);
-  const mpq_class a = x.value();
-  const mpq_class b = y.value();
+  mpq_class scratch_a, scratch_b;
+  const mpq_class& a = gmp_form(x, scratch_a);
+  const mpq_class& b = gmp_form(y, scratch_b);
   auto exact = bigrat_arithmetic(ops.op, a, b);
   if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent without an exact root
   return std::move(*exact);

@@ -7,6 +7,7 @@
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/operators/small_exact.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -74,16 +75,6 @@ std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, doub
   return StageOutcome(Value::number(bigrat_to_double(Value::BigRational{*r})));
 }
 
-// The parts of an exact value held in machine words.
-std::optional<Fraction> small_parts(const Value& exact) {
-  if (const auto* n = exact.get_if<Value::BigInteger>()) {
-    if (const auto small = n->small()) return Fraction{*small, 1};
-    return std::nullopt;
-  }
-  if (const auto* q = exact.get_if<Value::BigRational>()) return q->small();
-  return std::nullopt;
-}
-
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   const double p = ops.right.as<Value::Percentage>().value;
   if (const auto* n = ops.left.get_if<Value::Number>()) {
@@ -91,7 +82,7 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
     if (!r) return StageOutcome::declined();
     return number_or_error(std::move(*r));
   }
-  if (const auto x = small_parts(ops.left)) {
+  if (const auto x = small_exact_parts(ops.left)) {
     if (auto small = small_exact_with_share(ops.op, *x, p, exact_mode)) return std::move(*small);
   }
   if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
@@ -121,7 +112,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
     if (times) return number_or_error(checked_mul(n->value, share_of(p)));
     return percentage_over(n->value);
   }
-  if (const auto x = small_parts(ops.right); x && times) {
+  if (const auto x = small_exact_parts(ops.right); x && times) {
     if (auto small = small_exact_with_share(BinaryOp::Mul, *x, p, exact_mode)) return std::move(*small);
   }
   if (const auto* n = ops.right.get_if<Value::BigInteger>()) {

@@ -6,18 +6,6 @@
 namespace kiv {
 namespace {
 
-// An exact number as numerator over positive denominator in lowest terms, when it is held in
-// machine words.
-std::optional<Fraction> small_exact_parts(const Value& value) {
-  if (const auto* integer = value.get_if<Value::BigInteger>()) {
-    const auto n = integer->small();
-    if (!n) return std::nullopt;
-    return Fraction{*n, 1};
-  }
-  if (const auto* rational = value.get_if<Value::BigRational>()) return rational->small();
-  return std::nullopt;
-}
-
 // The largest exponent worked out here: any base of magnitude two or more overflows 64 bits sooner.
 constexpr int64_t kMaxSmallExponent = 63;
 
@@ -60,6 +48,16 @@ std::optional<int64_t> small_integer_arithmetic(BinaryOp op, int64_t a, int64_t 
 }
 
 }  // namespace
+
+std::optional<Fraction> small_exact_parts(const Value& value) {
+  if (const auto* integer = value.get_if<Value::BigInteger>()) {
+    const auto n = integer->small();
+    if (!n) return std::nullopt;
+    return Fraction{*n, 1};
+  }
+  if (const auto* rational = value.get_if<Value::BigRational>()) return rational->small();
+  return std::nullopt;
+}
 
 Result<Fraction> basic_fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
   switch (op) {

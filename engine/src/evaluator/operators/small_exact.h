@@ -8,6 +8,10 @@
 
 namespace kiv {
 
+// An exact number (an integer or a rational) as numerator over positive denominator in lowest
+// terms, when it is held in machine words; none for any other value.
+std::optional<Fraction> small_exact_parts(const Value& value);
+
 // The sum, difference, product or quotient of two exact numbers (integers or rationals) held in
 // machine words, and the remainder or power of two such integers, worked out in machine words. None
 // when an operand is held big, the operator is another one, or a step would leave 64 bits: the

@@ -37,7 +37,8 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record);
 std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> records);
 
 // Writes the line result that line_result_to_dto(record) makes, with `raw` as its text and `value`
-// as its value, straight from the record: the bytes are the same, and nothing is copied on the way.
+// as its value, straight from the record: the bytes are the same, and the texts, spans, stream
+// summary and piecewise status go to the buffer without an intermediate copy.
 void write_line_result(wire::WireWriter& out, const LineRecord& record, std::string_view raw,
                        const std::optional<Value>& value);
 
