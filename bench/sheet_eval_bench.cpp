@@ -31,7 +31,7 @@ kiv::DocumentEvaluation evaluate(const std::string& text) {
 }
 
 void BM_SheetCold(benchmark::State& state) {
-  // The cache holds sixteen thousand lines: a new padding every round of 64 keeps every line a miss.
+  // The line cache holds a few thousand lines: a new padding every round of 64 keeps every line a miss.
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
