@@ -44,13 +44,13 @@ Value exact_from_rational(mpq_class q);
 // The GMP ratio of an exact integer or ratio.
 mpq_class exact_to_rational(const Value& exact);
 
-// Exact equality and order (-1, 0 or 1) of two exact values, read in machine words when both are
-// held so.
 // The GMP form of an exact number for reading: the shared number itself when it is held big, else
 // a fresh one made in `scratch`. Big numbers are read without copying them.
 const mpz_class& gmp_form(const Value::BigInteger& n, mpz_class& scratch);
 const mpq_class& gmp_form(const Value::BigRational& q, mpq_class& scratch);
 
+// Exact equality and order (-1, 0 or 1) of two exact values, read in machine words when both are
+// held so.
 bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b);
 bool exact_eq(const Value::BigRational& a, const Value::BigRational& b);
 int exact_cmp(const Value::BigInteger& a, const Value::BigInteger& b);

@@ -51,11 +51,6 @@ mpq_class ratio_of(const char* text) {
   return q;
 }
 
-// The value as a parser or the operators make it: an integer when the denominator is one.
-Value exact_of(const mpq_class& q) {
-  return exact_from_rational(q);
-}
-
 std::string texts_of(const Value& value) {
   EngineConfig exact = engine_config_default();
   exact.exact_mode = true;
@@ -83,7 +78,7 @@ TEST(ExactWords, EachNumberHasOneFormHoweverItWasMade) {
     // Made from machine words: the same form, value, double and texts as made through GMP.
     const Fraction parts{q.get_num().get_si(), q.get_den().get_si()};
     const Value from_words = exact_from_fraction(parts);
-    const Value from_gmp = exact_of(q);
+    const Value from_gmp = exact_from_rational(q);
     EXPECT_EQ(from_words.kind(), from_gmp.kind());
     EXPECT_TRUE(value_eq(from_words, from_gmp));
     EXPECT_EQ(exact_to_rational(from_words), q);
@@ -108,7 +103,7 @@ TEST(ExactWords, EqualityAndOrderAgreeWithGmpAcrossTheForms) {
       const Value::BigRational q{y};
       EXPECT_EQ(exact_eq(p, q), x == y);
       EXPECT_EQ(exact_cmp(p, q), (x > y) - (x < y));
-      EXPECT_EQ(value_eq(exact_of(x), exact_of(y)), x == y);
+      EXPECT_EQ(value_eq(exact_from_rational(x), exact_from_rational(y)), x == y);
       if (x.get_den() == 1 && y.get_den() == 1) {
         const Value::BigInteger m{x.get_num()};
         const Value::BigInteger n{y.get_num()};

@@ -66,10 +66,9 @@ std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, doub
   if (!q.ok()) return std::nullopt;
   const Result<Fraction> part = fraction_mul(x, *q);
   if (!part.ok()) return std::nullopt;
-  Result<Fraction> r = *part;
-  if (op == BinaryOp::Add) r = fraction_add(x, *part);
-  if (op == BinaryOp::Sub) r = fraction_sub(x, *part);
-  if (op == BinaryOp::Div) r = fraction_div(x, *q);
+  const Result<Fraction> r = op == BinaryOp::Mul   ? part
+                             : op == BinaryOp::Div ? fraction_div(x, *q)
+                                                   : basic_fraction_arithmetic(op, x, *part);
   if (!r.ok()) return std::nullopt;
   if (r->denominator == 1 || exact_mode) return StageOutcome(exact_from_fraction(*r));
   return StageOutcome(Value::number(bigrat_to_double(Value::BigRational{*r})));

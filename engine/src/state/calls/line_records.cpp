@@ -48,9 +48,9 @@ namespace {
 
 // A line result as it is written from the line's record: its texts are views (of the record's, and
 // of the line's text given with it), its stream summary and piecewise status are the record's own,
-// and the attachments few lines carry are made as for the record line_result_to_dto makes. The fields are the
-// line result's own list, so they are written in its order, and their wire types are checked to be the line
-// result's.
+// and the attachments few lines carry are made as for the record line_result_to_dto makes. The
+// fields are the line result's own list, so they are written in its order, and their wire types are
+// checked to be the line result's.
 struct LineResultWire {
   uint64_t line_index = 0;
   std::string_view raw;
