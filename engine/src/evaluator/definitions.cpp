@@ -9,16 +9,14 @@ namespace {
 
 // An assigned control takes the name it is assigned to as its label.
 void relabel_control(Value& value, const std::string& name) {
-  std::visit(
-      [&](auto& payload) {
-        using T = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<T, Value::Slider> || std::is_same_v<T, Value::Toggle> ||
-                      std::is_same_v<T, Value::Stepper> || std::is_same_v<T, Value::Choice> ||
-                      std::is_same_v<T, Value::Rating> || std::is_same_v<T, Value::Color>) {
-          payload.label = name;
-        }
-      },
-      value.data());
+  value.visit([&](auto& payload) {
+    using T = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<T, Value::Slider> || std::is_same_v<T, Value::Toggle> ||
+                  std::is_same_v<T, Value::Stepper> || std::is_same_v<T, Value::Choice> ||
+                  std::is_same_v<T, Value::Rating> || std::is_same_v<T, Value::Color>) {
+      payload.label = name;
+    }
+  });
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ EvalResult eval_expr(const Expr& node, Evaluator& ev) {
     if (!step_budget_take(ev)) return step_budget_refusal(ev);
     if (stack_nearly_exhausted()) return nested_too_deeply_to_evaluate();
     const auto* prior = current->get_if<Expr::Prior>();
-    if (!prior) return std::visit(NodeEvaluator{ev}, current->data());
+    if (!prior) return current->visit(NodeEvaluator{ev});
     // "prior" may hand over to its fallback, which pays its own step like any other node.
     PriorOutcome outcome = eval_prior(*prior, ev);
     if (outcome.result) return std::move(*outcome.result);

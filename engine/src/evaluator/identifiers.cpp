@@ -77,7 +77,7 @@ void collect_expr_identifiers(const Expr& expr, std::vector<std::string>& names)
     if (const auto* id = node->get_if<Expr::Identifier>()) add_name(id->name, names);
     if (const auto* call = node->get_if<Expr::Call>()) add_name(call->name, names);
     children.clear();
-    std::visit(WalkedChildren{children}, node->data());
+    node->visit(WalkedChildren{children});
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
 }

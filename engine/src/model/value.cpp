@@ -242,8 +242,8 @@ bool fields_eq(const Value::Empty&, const Value::Empty&) {
 }
 
 // Both values hold the same kind.
-bool same_kind_eq(const Value::Data& a, const Value::Data& b) {
-  return std::visit([&b](const auto& x) { return fields_eq(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
+bool same_kind_eq(const Value& a, const Value& b) {
+  return a.visit([&b](const auto& x) { return fields_eq(x, b.as<std::decay_t<decltype(x)>>()); });
 }
 
 bool is_false_word(std::string_view text) {
@@ -280,28 +280,26 @@ bool value_eq(const Value& a, const Value& b) {
   if (auto pair = numeric_pair_eq(a, b)) return *pair;
   if (auto pair = numeric_pair_eq(b, a)) return *pair;
   if (a.kind() != b.kind()) return false;
-  return same_kind_eq(a.data(), b.data());
+  return same_kind_eq(a, b);
 }
 
 bool value_truthy(const Value& value) {
-  return std::visit(
-      Overloaded{
-          [](const Value::Number& v) { return nonzero(v.value); },
-          [](const Value::Percentage& v) { return nonzero(v.value); },
-          [](const Value::Quantity& v) { return nonzero(v.amount); },
-          [](const Value::BigInteger& v) { return v.sign() != 0; },
-          [](const Value::BigRational& v) { return v.sign() != 0; },
-          [](const Value::Bool& v) { return v.value; },
-          [](const Value::CoinFlip& v) { return v.heads; },
-          [](const Value::Toggle& v) { return v.value; },
-          [](const Value::Text& v) { return !is_false_word(v.text); },
-          [](const Value::FormattedText& v) { return !is_false_word(v.text); },
-          [](const Value::Stream& v) { return !stream_is_empty(stream_of(v)); },
-          [](const Value::Empty&) { return false; },
-          // Every other kind is true whatever it holds: a zero based integer, a zero complex, ...
-          [](const auto&) { return true; },
-      },
-      value.data());
+  return value.visit(Overloaded{
+      [](const Value::Number& v) { return nonzero(v.value); },
+      [](const Value::Percentage& v) { return nonzero(v.value); },
+      [](const Value::Quantity& v) { return nonzero(v.amount); },
+      [](const Value::BigInteger& v) { return v.sign() != 0; },
+      [](const Value::BigRational& v) { return v.sign() != 0; },
+      [](const Value::Bool& v) { return v.value; },
+      [](const Value::CoinFlip& v) { return v.heads; },
+      [](const Value::Toggle& v) { return v.value; },
+      [](const Value::Text& v) { return !is_false_word(v.text); },
+      [](const Value::FormattedText& v) { return !is_false_word(v.text); },
+      [](const Value::Stream& v) { return !stream_is_empty(stream_of(v)); },
+      [](const Value::Empty&) { return false; },
+      // Every other kind is true whatever it holds: a zero based integer, a zero complex, ...
+      [](const auto&) { return true; },
+  });
 }
 
 std::string_view value_kind_name(ValueKind kind) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kiv/codec/records.h"
+#include "kiv/engine/model/boxed_variant.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/sym_expr.h"
@@ -231,16 +232,27 @@ class Value {
   };
   struct Empty {};
 
-  using Data = std::variant<Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime,
-                            ZonedTime, BasedInteger, Scientific, Function, FormattedText, Plot, Plot3d,
-                            Matrix, Complex, Fraction, Symbolic, Text, Slider, Toggle, Stepper, Choice,
-                            Rating, Color, DiceRoll, CoinFlip, Activity, Stream, Record, Empty>;
+  // The large kinds, which few lines hold, are kept behind a pointer of their own, so that every
+  // value stays small: values are moved and copied, and tree nodes hold literal ones, far more often
+  // than any of these is made. Readers never see the box: is, get_if, as and visit unwrap it.
+  using Data =
+      std::variant<Number, BigInteger, BigRational, Quantity, Percentage, Bool, Date, DateTime, ZonedTime,
+                   BasedInteger, Scientific, Function, FormattedText, Box<Plot>, Box<Plot3d>, Matrix, Complex,
+                   Fraction, Symbolic, Text, Slider, Box<Toggle>, Stepper, Box<Choice>, Rating, Color,
+                   Box<DiceRoll>, CoinFlip, Box<Activity>, Stream, Record, Empty>;
+
+  // Whether a kind's payload is held boxed.
+  template <class T>
+  static constexpr bool kBoxed = kHeldBoxed<T, Data>;
 
   Value() : data_(Empty{}) {}
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<Data, T&&>)
-      Value(T&& payload)
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && !kBoxed<std::remove_cvref_t<T>> &&
+           std::is_constructible_v<Data, T&&>) Value(T&& payload)
       : data_(std::forward<T>(payload)) {}
+  template <class T>
+  requires(kBoxed<std::remove_cvref_t<T>>) Value(T&& payload)
+      : data_(Box<std::remove_cvref_t<T>>(std::forward<T>(payload))) {}
 
   // Defined once, in value.cpp: the variant has thirty-two kinds, and every source that copies or
   // releases a value would otherwise compile all of them again.
@@ -262,26 +274,33 @@ class Value {
   ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
   template <class T>
   bool is() const {
-    return std::holds_alternative<T>(data_);
+    return holds_payload<T>(data_);
   }
   template <class T>
   const T* get_if() const {
-    return std::get_if<T>(&data_);
+    return payload_if<T>(data_);
   }
   template <class T>
   T* get_if() {
-    return std::get_if<T>(&data_);
+    return payload_if<T>(data_);
   }
   template <class T>
   const T& as() const {
-    return std::get<T>(data_);
+    return payload<T>(data_);
   }
   template <class T>
   T& as() {
-    return std::get<T>(data_);
+    return payload<T>(data_);
   }
-  const Data& data() const { return data_; }
-  Data& data() { return data_; }
+  // Calls `f` with the payload, as std::visit does over the kinds.
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return visit_payload(std::forward<F>(f), data_);
+  }
+  template <class F>
+  decltype(auto) visit(F&& f) {
+    return visit_payload(std::forward<F>(f), data_);
+  }
 
  private:
   Data data_;

@@ -64,7 +64,7 @@ class TreeText {
     seen_.insert(e.kind());
     std::string out = kKindNames[static_cast<size_t>(e.kind())];
     out += "(";
-    out += std::visit([this](const auto& node) { return parts(node); }, e.data());
+    out += e.visit([this](const auto& node) { return parts(node); });
     out += ")";
     return out;
   }

@@ -85,7 +85,8 @@ struct Expected {
   std::string error;
   Expected(Value v) : value(std::move(v)) {}
   template <class T>
-  requires std::is_constructible_v<Value::Data, T&&> Expected(T&& payload)
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<Value, T&&>)
+      Expected(T&& payload)
       : value(Value(std::forward<T>(payload))) {}
   static Expected failure(std::string display) {
     Expected e{Value()};

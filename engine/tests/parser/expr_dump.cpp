@@ -208,7 +208,7 @@ struct Dumper {
 }  // namespace
 
 std::string dump(const Expr& expr) {
-  return std::visit(Dumper{}, expr.data());
+  return expr.visit(Dumper{});
 }
 
 }  // namespace kiv::test

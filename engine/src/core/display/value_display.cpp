@@ -86,45 +86,42 @@ std::string plain_decimal(int64_t n) {
 
 std::string format_value(const Value& value, const EngineConfig& config) {
   using V = Value;
-  return std::visit(
-      Overloaded{
-          [&](const V::Number& v) { return format_number(v.value, config); },
-          [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
-          [&](const V::BigRational& v) { return format_exact_number(v, config); },
-          [&](const V::Quantity& v) { return quantity_text(v, config); },
-          [&](const V::Percentage& v) { return format_number(v.value, config) + "%"; },
-          [&](const V::Bool& v) { return truth_text(v.value); },
-          [&](const V::Date& v) { return date_text(v); },
-          [&](const V::DateTime& v) { return date_time_text(v); },
-          [&](const V::ZonedTime& v) { return zoned_time_text(v); },
-          [&](const V::BasedInteger& v) { return based_integer_text(v, config); },
-          [&](const V::Scientific& v) { return format_scientific(v.value, config); },
-          [&](const V::Function& v) { return "fn " + v.name + "(" + joined(v.params, ", ") + ")"; },
-          [&](const V::FormattedText& v) { return v.text; },
-          [&](const V::Plot& v) { return "plot " + v.label; },
-          [&](const V::Plot3d& v) { return "plot3d " + v.label; },
-          [&](const V::Matrix& v) {
-            return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries,
-                                  config);
-          },
-          [&](const V::Complex& v) { return format_complex(v, config); },
-          [&](const V::Fraction& v) { return fraction_text(v); },
-          [&](const V::Symbolic& v) { return symbolic_text(v, config); },
-          [&](const V::Text& v) { return v.text; },
-          [&](const V::Slider& v) { return format_number(v.value, config); },
-          [&](const V::Toggle& v) { return toggle_text(v); },
-          [&](const V::Stepper& v) { return format_number(v.value, config); },
-          [&](const V::Choice& v) { return v.selected; },
-          [&](const V::Rating& v) { return plain_decimal(v.value) + "/" + plain_decimal(v.max); },
-          [&](const V::Color& v) { return v.hex; },
-          [&](const V::DiceRoll& v) { return dice_text(v, config); },
-          [&](const V::CoinFlip& v) { return std::string(v.heads ? "Heads" : "Tails"); },
-          [&](const V::Activity& v) { return v.label; },
-          [&](const V::Stream& v) { return stream_text(stream_of(v), config); },
-          [&](const V::Record& v) { return record_text(v, config); },
-          [&](const V::Empty&) { return std::string(); },
+  return value.visit(Overloaded{
+      [&](const V::Number& v) { return format_number(v.value, config); },
+      [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
+      [&](const V::BigRational& v) { return format_exact_number(v, config); },
+      [&](const V::Quantity& v) { return quantity_text(v, config); },
+      [&](const V::Percentage& v) { return format_number(v.value, config) + "%"; },
+      [&](const V::Bool& v) { return truth_text(v.value); },
+      [&](const V::Date& v) { return date_text(v); },
+      [&](const V::DateTime& v) { return date_time_text(v); },
+      [&](const V::ZonedTime& v) { return zoned_time_text(v); },
+      [&](const V::BasedInteger& v) { return based_integer_text(v, config); },
+      [&](const V::Scientific& v) { return format_scientific(v.value, config); },
+      [&](const V::Function& v) { return "fn " + v.name + "(" + joined(v.params, ", ") + ")"; },
+      [&](const V::FormattedText& v) { return v.text; },
+      [&](const V::Plot& v) { return "plot " + v.label; },
+      [&](const V::Plot3d& v) { return "plot3d " + v.label; },
+      [&](const V::Matrix& v) {
+        return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
       },
-      value.data());
+      [&](const V::Complex& v) { return format_complex(v, config); },
+      [&](const V::Fraction& v) { return fraction_text(v); },
+      [&](const V::Symbolic& v) { return symbolic_text(v, config); },
+      [&](const V::Text& v) { return v.text; },
+      [&](const V::Slider& v) { return format_number(v.value, config); },
+      [&](const V::Toggle& v) { return toggle_text(v); },
+      [&](const V::Stepper& v) { return format_number(v.value, config); },
+      [&](const V::Choice& v) { return v.selected; },
+      [&](const V::Rating& v) { return plain_decimal(v.value) + "/" + plain_decimal(v.max); },
+      [&](const V::Color& v) { return v.hex; },
+      [&](const V::DiceRoll& v) { return dice_text(v, config); },
+      [&](const V::CoinFlip& v) { return std::string(v.heads ? "Heads" : "Tails"); },
+      [&](const V::Activity& v) { return v.label; },
+      [&](const V::Stream& v) { return stream_text(stream_of(v), config); },
+      [&](const V::Record& v) { return record_text(v, config); },
+      [&](const V::Empty&) { return std::string(); },
+  });
 }
 
 }  // namespace kiv

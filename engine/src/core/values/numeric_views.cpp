@@ -57,32 +57,31 @@ std::optional<double> last_number(const Stream& stream) {
 // The view of every kind but a stream.
 std::optional<double> plain_view(const Value& value) {
   using Out = std::optional<double>;
-  return std::visit(Overloaded{
-                        [](const Value::Number& v) -> Out { return v.value; },
-                        [](const Value::Scientific& v) -> Out { return v.value; },
-                        [](const Value::BigInteger& v) -> Out { return bigint_to_double(v); },
-                        [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
-                        [](const Value::BigRational& v) -> Out { return bigrat_to_double(v); },
-                        [](const Value::Quantity& v) -> Out { return v.amount; },
-                        [](const Value::Percentage& v) -> Out { return v.value / 100; },
-                        [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
-                        [](const Value::Matrix& v) -> Out { return matrix_view(v); },
-                        [](const Value::Complex& v) -> Out { return complex_view(v); },
-                        [](const Value::Fraction& v) -> Out {
-                          return static_cast<double>(v.numerator) / static_cast<double>(v.denominator);
-                        },
-                        [](const Value::Symbolic& v) -> Out { return symbolic_real_value(v); },
-                        [](const Value::Slider& v) -> Out { return v.value; },
-                        [](const Value::Stepper& v) -> Out { return v.value; },
-                        [](const Value::Toggle& v) -> Out { return v.value ? 1.0 : 0.0; },
-                        // Only a choice reads a number out of text; a text value never does.
-                        [](const Value::Choice& v) -> Out { return parse_double(v.selected); },
-                        [](const Value::Rating& v) -> Out { return static_cast<double>(v.value); },
-                        [](const Value::DiceRoll& v) -> Out { return v.total; },
-                        [](const Value::CoinFlip& v) -> Out { return v.heads ? 1.0 : 0.0; },
-                        [](const auto&) -> Out { return std::nullopt; },
-                    },
-                    value.data());
+  return value.visit(Overloaded{
+      [](const Value::Number& v) -> Out { return v.value; },
+      [](const Value::Scientific& v) -> Out { return v.value; },
+      [](const Value::BigInteger& v) -> Out { return bigint_to_double(v); },
+      [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
+      [](const Value::BigRational& v) -> Out { return bigrat_to_double(v); },
+      [](const Value::Quantity& v) -> Out { return v.amount; },
+      [](const Value::Percentage& v) -> Out { return v.value / 100; },
+      [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
+      [](const Value::Matrix& v) -> Out { return matrix_view(v); },
+      [](const Value::Complex& v) -> Out { return complex_view(v); },
+      [](const Value::Fraction& v) -> Out {
+        return static_cast<double>(v.numerator) / static_cast<double>(v.denominator);
+      },
+      [](const Value::Symbolic& v) -> Out { return symbolic_real_value(v); },
+      [](const Value::Slider& v) -> Out { return v.value; },
+      [](const Value::Stepper& v) -> Out { return v.value; },
+      [](const Value::Toggle& v) -> Out { return v.value ? 1.0 : 0.0; },
+      // Only a choice reads a number out of text; a text value never does.
+      [](const Value::Choice& v) -> Out { return parse_double(v.selected); },
+      [](const Value::Rating& v) -> Out { return static_cast<double>(v.value); },
+      [](const Value::DiceRoll& v) -> Out { return v.total; },
+      [](const Value::CoinFlip& v) -> Out { return v.heads ? 1.0 : 0.0; },
+      [](const auto&) -> Out { return std::nullopt; },
+  });
 }
 
 int64_t truncate_saturated(double x) {
@@ -155,26 +154,24 @@ Value bigint_to_value(mpz_class n) {
 
 std::optional<SymExpr> value_to_symbolic(const Value& value) {
   using Out = std::optional<SymExpr>;
-  return std::visit(
-      Overloaded{
-          // Every finite double is an exact binary fraction: 0.1 lifts to its double's value, not 1/10.
-          [](const Value::Number& v) -> Out {
-            if (!std::isfinite(v.value)) return std::nullopt;
-            return SymExpr::rational(bigrat_from_double(v.value));
-          },
-          [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value())); },
-          [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value()); },
-          [](const Value::Complex& v) -> Out {
-            if (!std::isfinite(v.re) || !std::isfinite(v.im)) return std::nullopt;
-            SymExpr imaginary =
-                SymExpr::binary(SymKind::Mul, SymExpr::rational(bigrat_from_double(v.im)), SymExpr::var("i"));
-            return simplify_lifted(SymExpr::binary(SymKind::Add, SymExpr::rational(bigrat_from_double(v.re)),
-                                                   std::move(imaginary)));
-          },
-          [](const Value::Symbolic& v) -> Out { return v; },
-          [](const auto&) -> Out { return std::nullopt; },
+  return value.visit(Overloaded{
+      // Every finite double is an exact binary fraction: 0.1 lifts to its double's value, not 1/10.
+      [](const Value::Number& v) -> Out {
+        if (!std::isfinite(v.value)) return std::nullopt;
+        return SymExpr::rational(bigrat_from_double(v.value));
       },
-      value.data());
+      [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value())); },
+      [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value()); },
+      [](const Value::Complex& v) -> Out {
+        if (!std::isfinite(v.re) || !std::isfinite(v.im)) return std::nullopt;
+        SymExpr imaginary =
+            SymExpr::binary(SymKind::Mul, SymExpr::rational(bigrat_from_double(v.im)), SymExpr::var("i"));
+        return simplify_lifted(
+            SymExpr::binary(SymKind::Add, SymExpr::rational(bigrat_from_double(v.re)), std::move(imaginary)));
+      },
+      [](const Value::Symbolic& v) -> Out { return v; },
+      [](const auto&) -> Out { return std::nullopt; },
+  });
 }
 
 }  // namespace kiv

@@ -29,41 +29,39 @@ EvalResult negated_complex(const Complex& z) {
 }
 
 EvalResult negated(Value operand) {
-  return std::visit(
-      Overloaded{
-          [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
-          // A machine-word value has a magnitude below 2^63, so its negation is one too.
-          [](Value::BigInteger& v) -> EvalResult {
-            if (const auto small = v.small()) return Value::integer(-*small);
-            return Value::integer(-v.value());
-          },
-          [](Value::BigRational& v) -> EvalResult {
-            if (const auto small = v.small())
-              return Value(Value::BigRational{Fraction{-small->numerator, small->denominator}});
-            return Value(Value::BigRational{-v.value()});
-          },
-          [](Value::Quantity& v) -> EvalResult {
-            return Value(Value::Quantity{std::move(v.unit), -v.amount});
-          },
-          [](Value::Percentage& v) -> EvalResult { return Value(Value::Percentage{-v.value}); },
-          [](Value::BasedInteger& v) -> EvalResult {
-            return Value(Value::BasedInteger{-v.value, v.form});
-          },
-          [&operand](Value::Matrix&) -> EvalResult {
-            return matrix_arithmetic(BinaryOp::Mul, operand, Value::number(-1));
-          },
-          [](Value::Complex& v) -> EvalResult { return negated_complex(v); },
-          [](Value::Fraction& v) -> EvalResult { return negated_fraction(v); },
-          [](Value::Symbolic& v) -> EvalResult {
-            return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Neg, std::move(v))));
-          },
-          [](Value::Slider& v) -> EvalResult { return Value::number(-v.value); },
-          [](Value::Stepper& v) -> EvalResult { return Value::number(-v.value); },
-          [](Value::Toggle& v) -> EvalResult { return Value::number(v.value ? -1 : 0); },
-          [](Value::Rating& v) -> EvalResult { return Value::number(-static_cast<double>(v.value)); },
-          [](auto&) -> EvalResult { return EvalError::message("Cannot negate value"); },
+  return operand.visit(Overloaded{
+      [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
+      // A machine-word value has a magnitude below 2^63, so its negation is one too.
+      [](Value::BigInteger& v) -> EvalResult {
+        if (const auto small = v.small()) return Value::integer(-*small);
+        return Value::integer(-v.value());
       },
-      operand.data());
+      [](Value::BigRational& v) -> EvalResult {
+        if (const auto small = v.small())
+          return Value(Value::BigRational{Fraction{-small->numerator, small->denominator}});
+        return Value(Value::BigRational{-v.value()});
+      },
+      [](Value::Quantity& v) -> EvalResult {
+        return Value(Value::Quantity{std::move(v.unit), -v.amount});
+      },
+      [](Value::Percentage& v) -> EvalResult { return Value(Value::Percentage{-v.value}); },
+      [](Value::BasedInteger& v) -> EvalResult {
+        return Value(Value::BasedInteger{-v.value, v.form});
+      },
+      [&operand](Value::Matrix&) -> EvalResult {
+        return matrix_arithmetic(BinaryOp::Mul, operand, Value::number(-1));
+      },
+      [](Value::Complex& v) -> EvalResult { return negated_complex(v); },
+      [](Value::Fraction& v) -> EvalResult { return negated_fraction(v); },
+      [](Value::Symbolic& v) -> EvalResult {
+        return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Neg, std::move(v))));
+      },
+      [](Value::Slider& v) -> EvalResult { return Value::number(-v.value); },
+      [](Value::Stepper& v) -> EvalResult { return Value::number(-v.value); },
+      [](Value::Toggle& v) -> EvalResult { return Value::number(v.value ? -1 : 0); },
+      [](Value::Rating& v) -> EvalResult { return Value::number(-static_cast<double>(v.value)); },
+      [](auto&) -> EvalResult { return EvalError::message("Cannot negate value"); },
+  });
 }
 
 // The complement of an exact integer is unbounded; every other value is complemented on 64 bits

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kiv/engine/model/block_pool.h"
-#include "kiv/engine/model/box.h"
+#include "kiv/engine/model/boxed_variant.h"
 #include "kiv/engine/model/value.h"
 
 namespace kiv {
@@ -239,16 +239,21 @@ class Expr {
     EmptyStatement,
   };
 
+  // The plot statements, the largest and rarest kinds, are boxed so that every node stays small.
   using Data =
       std::variant<Literal, Identifier, LineRef, Prev, Today, Now, Tomorrow, Yesterday, Binary, Unary,
                    PercentOf, AsPercentOf, PercentChange, Between, ConvertUnit, Timestamp, DateOf,
-                   ConvertFormat, Call, FunctionDef, Aggregate, Assign, Plot, Plot3d, MatrixLiteral, Index,
-                   Equation, Dice, CoinFlip, Conditional, Piecewise, PiecewiseArm, Recurrence, Prior, Field,
-                   RecordLiteral, IncompleteRecurrence, TextLiteral, Comment, EmptyStatement>;
+                   ConvertFormat, Call, FunctionDef, Aggregate, Assign, Box<Plot>, Box<Plot3d>, MatrixLiteral,
+                   Index, Equation, Dice, CoinFlip, Conditional, Piecewise, PiecewiseArm, Recurrence, Prior,
+                   Field, RecordLiteral, IncompleteRecurrence, TextLiteral, Comment, EmptyStatement>;
 
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, Expr> && std::is_constructible_v<Data, T&&>) Expr(T&& node)
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Expr> && !kHeldBoxed<std::remove_cvref_t<T>, Data> &&
+           std::is_constructible_v<Data, T&&>) Expr(T&& node)
       : data_(std::forward<T>(node)) {}
+  template <class T>
+  requires(kHeldBoxed<std::remove_cvref_t<T>, Data>) Expr(T&& node)
+      : data_(Box<std::remove_cvref_t<T>>(std::forward<T>(node))) {}
 
   // Defined once, in expr.cpp: the tree's variant has forty kinds, and every source that copies or
   // releases a tree would otherwise compile all of them again.
@@ -280,26 +285,33 @@ class Expr {
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   template <class T>
   bool is() const {
-    return std::holds_alternative<T>(data_);
+    return holds_payload<T>(data_);
   }
   template <class T>
   const T* get_if() const {
-    return std::get_if<T>(&data_);
+    return payload_if<T>(data_);
   }
   template <class T>
   T* get_if() {
-    return std::get_if<T>(&data_);
+    return payload_if<T>(data_);
   }
   template <class T>
   const T& as() const {
-    return std::get<T>(data_);
+    return payload<T>(data_);
   }
   template <class T>
   T& as() {
-    return std::get<T>(data_);
+    return payload<T>(data_);
   }
-  const Data& data() const { return data_; }
-  Data& data() { return data_; }
+  // Calls `f` with the node's payload, as std::visit does over the kinds.
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return visit_payload(std::forward<F>(f), data_);
+  }
+  template <class F>
+  decltype(auto) visit(F&& f) {
+    return visit_payload(std::forward<F>(f), data_);
+  }
 
  private:
   using NodePool = BlockPool<sizeof(Data)>;

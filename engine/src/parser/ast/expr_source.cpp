@@ -17,7 +17,7 @@ class SourceWriter {
   explicit SourceWriter(std::string& out) : out_(out) {}
 
   void write(const Expr& expr) {
-    std::visit([this](const auto& node) { emit(node); }, expr.data());
+    expr.visit([this](const auto& node) { emit(node); });
   }
 
  private:
