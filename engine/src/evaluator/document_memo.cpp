@@ -219,8 +219,17 @@ void finish_result(const DocumentMemo& memo, std::string_view text, SteadyClock:
   finish_document(text, memo.lines.size(), start, result);
 }
 
+// Where the memo's encoding buffer holds a line's record.
+std::span<const uint8_t> encoding_of(const MemoLine& line, const DocumentMemo& memo) {
+  return std::span<const uint8_t>(memo.encoding).subspan(line.encoded_at, line.encoded_size);
+}
+
 // Every line's record is the memo's: only the trailing blank record may be new.
-ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start) {
+ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
+                             LineSink* sink) {
+  if (sink) {
+    for (size_t i = 0; i < memo.lines.size(); ++i) sink->kept(i, encoding_of(memo.lines[i], memo));
+  }
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
   resumed.evaluation.variables = memo.variables;
@@ -296,13 +305,15 @@ void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
 class ResumingPass {
  public:
   ResumingPass(DocumentMemo&& previous, const std::vector<std::string_view>& pieces,
-               const Alignment& alignment, DocumentMemo& memo, Evaluator& ev, bool checkpoints)
+               const Alignment& alignment, DocumentMemo& memo, Evaluator& ev, bool checkpoints,
+               LineSink* sink)
       : old_(std::move(previous)),
         pieces_(pieces),
         alignment_(alignment),
         memo_(memo),
         ev_(ev),
-        checkpoints_(memo, pieces.size(), checkpoints) {
+        checkpoints_(memo, pieces.size(), checkpoints),
+        sink_(sink) {
     ev_.reads = &log_;
   }
   ResumingPass(const ResumingPass&) = delete;
@@ -378,15 +389,30 @@ class ResumingPass {
     ev_.lines.push_back(std::move(entry));
     hand_on(std::move(line), old_.reads, memo_);
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
+    if (sink_) sink_->kept(i, encoding_of(memo_.lines.back(), memo_));
   }
 
-  // Evaluates the line with its reads noted and adds its record to `records`.
+  // Evaluates the line with its reads noted and hands its record to the sink, or else adds it to
+  // `records`.
   void evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
     ev_.line_number = i + 1;
-    LineRecord& record = records.emplace_back(MadeInPlace{[&] { return evaluate_line(pieces_[i], i, ev_); }});
+    if (sink_) {
+      LineRecord record = evaluate_line(pieces_[i], i, ev_);
+      note_line(i, j, record, steps_before, outside_before);
+      sink_->fresh(record, ev_.lines.back());
+    } else {
+      LineRecord& record =
+          records.emplace_back(MadeInPlace{[&] { return evaluate_line(pieces_[i], i, ev_); }});
+      note_line(i, j, record, steps_before, outside_before);
+    }
+  }
+
+  // Notes what the line just evaluated read and wrote, and moves its text and value to its entry.
+  void note_line(size_t i, std::optional<size_t> j, LineRecord& record, uint32_t steps_before,
+                 uint64_t outside_before) {
     const bool outside = outside_reads() != outside_before;
     if (outside) checkpoints_.disable();
     FootprintTally tally;
@@ -429,6 +455,7 @@ class ResumingPass {
   ChangedReads changed_;
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were handed on before the pass
+  LineSink* sink_ = nullptr;
 };
 
 }  // namespace
@@ -437,7 +464,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, Clock clock,
-                                             LocalZone zone) {
+                                             LocalZone zone, LineSink* sink) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
   const std::vector<std::string_view> pieces = split_document_lines(text);
@@ -449,7 +476,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (memo_matches(memo, settings, saved_functions, inputs)) {
     alignment = align_lines(memo.entries, pieces);
     const size_t first = first_line_to_evaluate(memo, alignment);
-    if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start);
+    if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start, sink);
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
       if (checkpoint.line <= first) from = &checkpoint;
     }
@@ -469,7 +496,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     ev.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
     memo.lines.reserve(pieces.size());
-    for (size_t i = 0; i < resume; ++i) hand_on(std::move(previous.lines[i]), previous.reads, memo);
+    for (size_t i = 0; i < resume; ++i) {
+      hand_on(std::move(previous.lines[i]), previous.reads, memo);
+      if (sink) sink->kept(i, encoding_of(memo.lines.back(), memo));
+    }
   } else {
     memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
@@ -484,10 +514,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   DocumentEvaluation& result = resumed.evaluation;
   // The changed lines are evaluated for sure (all of them in a fresh pass); those that read them
   // come on top.
-  result.lines.reserve(alignment.new_region_end() - std::max(alignment.prefix, resume) + 1);
+  if (!sink) result.lines.reserve(alignment.new_region_end() - std::max(alignment.prefix, resume) + 1);
   bool complete = false;
   {
-    ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen);
+    ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen, sink);
     complete = pass.run(resume, result, resumed);
   }
   if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,11 +85,25 @@ struct DocumentMemo {
   std::vector<DocumentVariable> variables;
 };
 
+// Takes each line of a sheet in order as the evaluation settles it, so that a caller can encode the
+// records line by line, while what a fresh record refers to (its tokens, its texts) is still in the
+// processor's cache, instead of after the whole sheet.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
+  // The record is left out of the evaluation's records.
+  virtual void fresh(const LineRecord& record, const LineEntry& entry) = 0;
+  // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
+  // the line index it had then.
+  virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
+};
+
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
-  // The records of the lines evaluated anew, in order, then the trailing blank record; the
-  // variables and the counters of the whole sheet. The texts and values of the lines evaluated
-  // anew are not in their records but in the memo's entries.
+  // The records of the lines evaluated anew, in order (none when a sink took them), then the
+  // trailing blank record; the variables and the counters of the whole sheet. The texts and values of the
+  // lines evaluated anew are not in their records but in the memo's entries.
   DocumentEvaluation evaluation;
   size_t kept = 0;  // the leading lines whose records are the memo's
 };
@@ -102,11 +117,12 @@ struct ResumedEvaluation {
 // buffer taken over from the memo the evaluation went on from) carry the line index they were made
 // with. The variables and counters (but the time) are those of a full evaluation of the same text,
 // and so are the records but for the text and value of each line evaluated anew, which have moved
-// to its entry in the memo.
+// to its entry in the memo. With a sink, every line goes to it, in order, and only the trailing
+// blank record stays in the evaluation's records.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, Clock clock = {},
-                                             LocalZone zone = {});
+                                             LocalZone zone = {}, LineSink* sink = nullptr);
 
 }  // namespace kiv

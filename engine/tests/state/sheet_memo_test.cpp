@@ -80,11 +80,12 @@ struct ResumedAnswer {
 
 ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
   return run_with_large_stack([&] {
+    SheetMessage message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200));
+                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200), &message);
     const size_t kept = resumed.kept;
-    return ResumedAnswer{without_time(sheet_result_message(std::move(resumed), memo)), kept};
+    return ResumedAnswer{without_time(std::move(message).finish(std::move(resumed), memo)), kept};
   });
 }
 
@@ -144,11 +145,13 @@ TEST(SheetMemo, AnEditKeepsTheLinesAboveItAndAnswersAsAWholeSheet) {
 // evaluated anew.
 size_t evaluated_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
   return run_with_large_stack([&] {
+    SheetMessage sheet_message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200));
-    const size_t evaluated = resumed.evaluation.lines.size() - (text.ends_with('\n') ? 1 : 0);
-    const std::vector<uint8_t> message = without_time(sheet_result_message(std::move(resumed), memo));
+                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200), &sheet_message);
+    const size_t evaluated = sheet_message.fresh_count();
+    const std::vector<uint8_t> message =
+        without_time(std::move(sheet_message).finish(std::move(resumed), memo));
     const std::vector<uint8_t> whole = full_message(text, inputs);
     EXPECT_TRUE(message == whole) << first_difference(message, whole) << " in the sheet:\n" << text;
     return evaluated;
@@ -306,11 +309,12 @@ TEST(SheetMemo, ASavedConstantThatReadsTheClockIsReadAgain) {
   const std::string text = "started\n1 + 1";
   auto day_of = [&](int64_t unix_seconds) {
     return run_with_large_stack([&] {
+      SheetMessage sheet_message(0);
       ResumedEvaluation resumed = evaluate_document_resuming(
           inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope, memo,
-          fixed_clock(ClockReading{unix_seconds, 0, 0}), fixed_zone(0));
+          fixed_clock(ClockReading{unix_seconds, 0, 0}), fixed_zone(0), &sheet_message);
       const size_t kept = resumed.kept;
-      const std::vector<uint8_t> message = sheet_result_message(std::move(resumed), memo);
+      const std::vector<uint8_t> message = std::move(sheet_message).finish(std::move(resumed), memo);
       wire::WireReader reader(message.data(), message.size());
       reader.u8();
       EXPECT_EQ(kept, 0u);

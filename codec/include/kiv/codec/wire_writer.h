@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +31,12 @@ class WireWriter {
     if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
     fixed<4>(items);
   }
+  // Overwrites a count written before at `at`: a list whose length is known only after its items.
+  void count_at(size_t at, size_t items) {
+    if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
+    if (at > used_ || used_ - at < 4) throw std::out_of_range("no count was written there");
+    put<4>(bytes_.data() + at, items);
+  }
   void text(std::string_view value);
   // Bytes already in the wire encoding, as they are.
   void append(std::span<const uint8_t> encoded);
@@ -50,13 +57,16 @@ class WireWriter {
   // The low `Width` bytes of `value`, least significant first: on a little-endian machine, the
   // value's own first bytes.
   template <size_t Width>
-  void fixed(uint64_t value) {
-    uint8_t* out = grow(Width);
+  static void put(uint8_t* out, uint64_t value) {
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(out, &value, Width);
     } else {
       for (size_t i = 0; i < Width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
     }
+  }
+  template <size_t Width>
+  void fixed(uint64_t value) {
+    put<Width>(grow(Width), value);
   }
   uint8_t* grow(size_t more) {
     if (bytes_.size() - used_ < more) [[unlikely]] {

@@ -31,12 +31,15 @@ std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::stri
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
   DocumentMemo memo = take_sheet_memo(scope_id, settings_writes);
-  ResumedEvaluation resumed = evaluate_document_resuming(settings, units, text, saved, scope_id, memo);
+  // The last message of the sheet is about as long as this one will be.
+  SheetMessage message(memo.encoding.size());
+  ResumedEvaluation resumed =
+      evaluate_document_resuming(settings, units, text, saved, scope_id, memo, {}, {}, &message);
   // Superseded: the answer will be dropped.
   if (evaluation_cancelled()) return wire::success_message(wire::DocumentEvaluationResultDto{});
-  std::vector<uint8_t> message = sheet_result_message(std::move(resumed), memo);
+  std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
   if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
-  return message;
+  return answer;
 }
 
 // The display texts of elements [offset, offset + count) of a stream, clipped to its length; an

@@ -1,76 +1,62 @@
 #include "kiv/engine/state/calls/sheet_message.h"
 
-#include <span>
 #include <utility>
 
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"
-#include "kiv/codec/wire_writer.h"
+#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/state/calls/line_records.h"
 
 namespace kiv {
-namespace {
 
-// A little more than a plain line takes (its texts, about 50 bytes of other fields and one span of
-// about 26 bytes a token), so that the message is rarely grown.
-size_t fresh_line_bytes(const LineRecord& record, std::string_view raw) {
-  return 64 + raw.size() + record.result.size() + 28 * record.tokens.size();
+SheetMessage::SheetMessage(size_t expected_bytes) : out_(expected_bytes + 128) {
+  out_.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
+  count_at_ = out_.size();
+  out_.count(0);  // set by finish
+  lines_start_ = out_.size();
 }
 
-}  // namespace
+void SheetMessage::fresh(const LineRecord& record, const LineEntry& entry) {
+  write_line_result(out_, record, entry.text, entry.value);
+  ends_.push_back(out_.size() - lines_start_);
+  ++fresh_count_;
+}
 
-std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentMemo& memo) {
-  DocumentEvaluation& evaluation = resumed.evaluation;
-  // The lines evaluated anew have no encoding yet and their records come in order (their texts
-  // and values are the memo's entries'), then the trailing blank record if there is one.
-  size_t evaluated = 0;
-  size_t bytes = 64;
-  for (size_t i = 0; i < memo.lines.size(); ++i) {
-    const MemoLine& line = memo.lines[i];
-    bytes += line.encoded_size == 0 ? fresh_line_bytes(evaluation.lines[evaluated++], memo.entries[i].text)
-                                    : line.encoded_size;
-  }
-  const bool trailing = evaluation.lines.size() > evaluated;
-  if (trailing) bytes += fresh_line_bytes(evaluation.lines[evaluated], "");
+void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
+  // A kept encoding may carry the index its line had before lines above were inserted or deleted;
+  // the index is the record's first field.
+  if (encoding.size() < sizeof(uint64_t)) throw EnginePanic("a kept line has no encoding");
+  wire::wire_write(out_, uint64_t{index});
+  out_.append(encoding.subspan(sizeof(uint64_t)));
+  ends_.push_back(out_.size() - lines_start_);
+}
 
-  wire::WireWriter out(bytes);
-  out.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
-  out.count(memo.lines.size() + (trailing ? 1 : 0));
-  const size_t lines_start = out.size();
-  size_t next = 0;
+std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
+  if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
+  size_t at = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
-    MemoLine& line = memo.lines[i];
-    const size_t at = out.size() - lines_start;
-    if (line.encoded_size == 0) {
-      const LineEntry& entry = memo.entries[i];
-      write_line_result(out, evaluation.lines[next++], entry.text, entry.value);
-    } else {
-      // A kept encoding may carry the index its line had before lines above were inserted or
-      // deleted; the index is the record's first field.
-      const auto kept = std::span<const uint8_t>(memo.encoding).subspan(line.encoded_at, line.encoded_size);
-      wire::wire_write(out, uint64_t{i});
-      out.append(kept.subspan(sizeof(uint64_t)));
-    }
-    line.encoded_at = at;
-    line.encoded_size = out.size() - lines_start - at;
+    memo.lines[i].encoded_at = at;
+    memo.lines[i].encoded_size = ends_[i] - at;
+    at = ends_[i];
   }
-  const std::span<const uint8_t> lines = out.bytes().subspan(lines_start);
+  const std::span<const uint8_t> lines = out_.bytes().subspan(lines_start_);
   memo.encoding.assign(lines.begin(), lines.end());
   memo.encoded = true;
-  if (trailing) {
-    const LineRecord& record = evaluation.lines[evaluated];
-    write_line_result(out, record, record.raw, record.value);
-  }
+
+  // The evaluation's records hold at most the trailing blank record: the sink took every other.
+  DocumentEvaluation& evaluation = resumed.evaluation;
+  for (const LineRecord& record : evaluation.lines) write_line_result(out_, record, record.raw, record.value);
+  out_.count_at(count_at_, memo.lines.size() + evaluation.lines.size());
 
   const DocumentMetrics& m = evaluation.metrics;
-  wire::wire_write(out,
+  wire::wire_write(out_,
                    wire::DocumentMetricsDto{m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines,
                                             m.error_lines, m.eval_micros, m.memory_bytes});
-  out.count(evaluation.variables.size());
+  out_.count(evaluation.variables.size());
   for (DocumentVariable& variable : evaluation.variables) {
-    wire::wire_write(out, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
+    wire::wire_write(out_, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
   }
-  return out.take();
+  return out_.take();
 }
 
 }  // namespace kiv
