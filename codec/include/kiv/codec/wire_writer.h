@@ -3,17 +3,45 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace kiv::wire {
 
+// The standard allocator, but an item made without a value is left as allocated (a byte is not
+// zeroed): room that a writer fills before anything reads it needs no clearing pass.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    std::construct_at(at, std::forward<Args>(args)...);
+  }
+};
+
+// Written wire bytes as a writer holds them.
+using WireBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
+
 // Appends values in the wire encoding: little-endian numbers, texts and lists behind a signed
 // 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h), a few
 // hundred small fields for a sheet's line, so each field is stored straight behind a cursor and
-// the buffer only grows (doubling) when a field would pass its end.
+// the buffer only grows (doubling, without clearing the new room) when a field would pass its end.
 class WireWriter {
  public:
   WireWriter() = default;
@@ -37,7 +65,14 @@ class WireWriter {
   size_t size() const { return used_; }
 
   std::span<const uint8_t> bytes() const { return {bytes_.data(), used_}; }
+  // The bytes written, copied out; the writer starts again empty.
   std::vector<uint8_t> take() {
+    std::vector<uint8_t> written(bytes_.data(), bytes_.data() + used_);
+    *this = WireWriter();
+    return written;
+  }
+  // The bytes written, handed over without a copy; the writer starts again empty.
+  WireBytes take_bytes() {
     bytes_.resize(used_);
     used_ = 0;
     return std::move(bytes_);
@@ -67,7 +102,7 @@ class WireWriter {
     return out;
   }
 
-  std::vector<uint8_t> bytes_;  // written up to `used_`; the rest is room
+  WireBytes bytes_;  // written up to `used_`; the rest is room
   size_t used_ = 0;
 };
 

@@ -36,11 +36,10 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
   wire::WireWriter out(bytes);
   out.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
   out.count(memo.lines.size() + (trailing ? 1 : 0));
-  const size_t lines_start = out.size();
   size_t next = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
     MemoLine& line = memo.lines[i];
-    const size_t at = out.size() - lines_start;
+    const size_t at = out.size();
     if (line.encoded_size == 0) {
       const LineEntry& entry = memo.entries[i];
       write_line_result(out, evaluation.lines[next++], entry.text, entry.value);
@@ -52,11 +51,8 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
       out.append(kept.subspan(sizeof(uint64_t)));
     }
     line.encoded_at = at;
-    line.encoded_size = out.size() - lines_start - at;
+    line.encoded_size = out.size() - at;
   }
-  const std::span<const uint8_t> lines = out.bytes().subspan(lines_start);
-  memo.encoding.assign(lines.begin(), lines.end());
-  memo.encoded = true;
   if (trailing) {
     const LineRecord& record = evaluation.lines[evaluated];
     write_line_result(out, record, record.raw, record.value);
@@ -70,7 +66,11 @@ std::vector<uint8_t> sheet_result_message(ResumedEvaluation&& resumed, DocumentM
   for (DocumentVariable& variable : evaluation.variables) {
     wire::wire_write(out, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
   }
-  return out.take();
+  // The memo keeps the message the lines' encodings are in (the kept ones were read from the one
+  // it held), and the caller is handed a copy.
+  memo.encoding = out.take_bytes();
+  memo.encoded = true;
+  return std::vector<uint8_t>(memo.encoding.begin(), memo.encoding.end());
 }
 
 }  // namespace kiv
