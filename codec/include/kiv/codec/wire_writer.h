@@ -42,19 +42,21 @@ using WireBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
 // 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h), a few
 // hundred small fields for a sheet's line, so each field is stored straight behind a cursor and
 // the buffer only grows (doubling, without clearing the new room) when a field would pass its end.
+// A field's write is a few instructions and a record writer makes dozens of them, more than the
+// compiler inlines on its own, so the smallest writes are always inlined.
 class WireWriter {
  public:
   WireWriter() = default;
   explicit WireWriter(size_t reserve) { bytes_.resize(reserve); }
 
-  void u8(uint8_t value) { *grow(1) = value; }
-  void boolean(bool value) { u8(value ? 1 : 0); }
+  [[gnu::always_inline]] void u8(uint8_t value) { *grow(1) = value; }
+  [[gnu::always_inline]] void boolean(bool value) { u8(value ? 1 : 0); }
   void i32(int32_t value) { fixed<4>(static_cast<uint32_t>(value)); }
   void u32(uint32_t value) { fixed<4>(value); }
   void u64(uint64_t value) { fixed<8>(value); }
   void f64(double value) { fixed<8>(std::bit_cast<uint64_t>(value)); }
   // A length or item count; more than a signed 32-bit value can hold is a WireError.
-  void count(size_t items) {
+  [[gnu::always_inline]] void count(size_t items) {
     if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
     fixed<4>(items);
   }
@@ -85,7 +87,7 @@ class WireWriter {
   // The low `Width` bytes of `value`, least significant first: on a little-endian machine, the
   // value's own first bytes.
   template <size_t Width>
-  void fixed(uint64_t value) {
+  [[gnu::always_inline]] void fixed(uint64_t value) {
     uint8_t* out = grow(Width);
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(out, &value, Width);
@@ -93,7 +95,7 @@ class WireWriter {
       for (size_t i = 0; i < Width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
     }
   }
-  uint8_t* grow(size_t more) {
+  [[gnu::always_inline]] uint8_t* grow(size_t more) {
     if (bytes_.size() - used_ < more) [[unlikely]] {
       expand(more);
     }
