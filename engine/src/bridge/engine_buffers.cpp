@@ -9,14 +9,20 @@ namespace {
 
 std::atomic<int64_t> live_buffers{0};
 
+// A counted buffer of `length` bytes, zero-filled or left as allocated. An allocation of 0 bytes
+// may answer null; a zero-length buffer is still a buffer the caller hands back.
+uint8_t* counted_buffer(size_t length, bool zeroed) {
+  const size_t bytes = length > 0 ? length : 1;
+  auto* buffer = static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+  if (buffer) live_buffers.fetch_add(1, std::memory_order_relaxed);
+  return buffer;
+}
+
 }  // namespace
 
 uint8_t* new_engine_buffer(int32_t length) {
   if (length < 0) return nullptr;
-  // calloc(0) may answer null; a zero-length buffer is still a buffer the caller hands back.
-  auto* buffer = static_cast<uint8_t*>(std::calloc(length > 0 ? static_cast<size_t>(length) : 1, 1));
-  if (buffer) live_buffers.fetch_add(1, std::memory_order_relaxed);
-  return buffer;
+  return counted_buffer(static_cast<size_t>(length), true);
 }
 
 uint8_t* resize_engine_buffer(uint8_t* buffer, int32_t old_length, int32_t new_length) {
@@ -39,9 +45,10 @@ void free_engine_buffer(uint8_t* buffer) {
 }
 
 KivSyncResult result_buffer(const std::vector<uint8_t>& message) {
-  uint8_t* data = new_engine_buffer(static_cast<int32_t>(message.size()));
+  // Not zero-filled: the message overwrites it whole.
+  uint8_t* data = counted_buffer(message.size(), false);
   if (!data) return KivSyncResult{nullptr, 0};
-  std::memcpy(data, message.data(), message.size());
+  if (!message.empty()) std::memcpy(data, message.data(), message.size());
   return KivSyncResult{data, static_cast<int32_t>(message.size())};
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/codec/wire_writer.h"
 #include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/document_steps.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -70,8 +71,8 @@ struct MemoLine {
 // rates and the remembered rolls.
 struct DocumentMemo {
   bool valid = false;
-  bool encoded = false;           // every line's encoding is filled
-  std::vector<uint8_t> encoding;  // the lines' encodings, one after another
+  bool encoded = false;      // every line's encoding is filled
+  wire::WireBytes encoding;  // the last result message sent, holding the lines' encodings
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;

@@ -3,31 +3,61 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace kiv::wire {
 
+// The standard allocator, but an item made without a value is left as allocated (a byte is not
+// zeroed): room that a writer fills before anything reads it needs no clearing pass.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    std::construct_at(at, std::forward<Args>(args)...);
+  }
+};
+
+// Written wire bytes as a writer holds them.
+using WireBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
+
 // Appends values in the wire encoding: little-endian numbers, texts and lists behind a signed
 // 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h), a few
 // hundred small fields for a sheet's line, so each field is stored straight behind a cursor and
-// the buffer only grows (doubling) when a field would pass its end.
+// the buffer only grows (doubling, without clearing the new room) when a field would pass its end.
+// A field's write is a few instructions and a record writer makes dozens of them, more than the
+// compiler inlines on its own, so the smallest writes are always inlined.
 class WireWriter {
  public:
   WireWriter() = default;
   explicit WireWriter(size_t reserve) { bytes_.resize(reserve); }
 
-  void u8(uint8_t value) { *grow(1) = value; }
-  void boolean(bool value) { u8(value ? 1 : 0); }
+  [[gnu::always_inline]] void u8(uint8_t value) { *grow(1) = value; }
+  [[gnu::always_inline]] void boolean(bool value) { u8(value ? 1 : 0); }
   void i32(int32_t value) { fixed<4>(static_cast<uint32_t>(value)); }
   void u32(uint32_t value) { fixed<4>(value); }
   void u64(uint64_t value) { fixed<8>(value); }
   void f64(double value) { fixed<8>(std::bit_cast<uint64_t>(value)); }
   // A length or item count; more than a signed 32-bit value can hold is a WireError.
-  void count(size_t items) {
+  [[gnu::always_inline]] void count(size_t items) {
     if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
     fixed<4>(items);
   }
@@ -44,7 +74,14 @@ class WireWriter {
   size_t size() const { return used_; }
 
   std::span<const uint8_t> bytes() const { return {bytes_.data(), used_}; }
+  // The bytes written, copied out; the writer starts again empty.
   std::vector<uint8_t> take() {
+    std::vector<uint8_t> written(bytes_.data(), bytes_.data() + used_);
+    *this = WireWriter();
+    return written;
+  }
+  // The bytes written, handed over without a copy; the writer starts again empty.
+  WireBytes take_bytes() {
     bytes_.resize(used_);
     used_ = 0;
     return std::move(bytes_);
@@ -57,7 +94,7 @@ class WireWriter {
   // The low `Width` bytes of `value`, least significant first: on a little-endian machine, the
   // value's own first bytes.
   template <size_t Width>
-  static void put(uint8_t* out, uint64_t value) {
+  [[gnu::always_inline]] static void put(uint8_t* out, uint64_t value) {
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(out, &value, Width);
     } else {
@@ -65,10 +102,10 @@ class WireWriter {
     }
   }
   template <size_t Width>
-  void fixed(uint64_t value) {
+  [[gnu::always_inline]] void fixed(uint64_t value) {
     put<Width>(grow(Width), value);
   }
-  uint8_t* grow(size_t more) {
+  [[gnu::always_inline]] uint8_t* grow(size_t more) {
     if (bytes_.size() - used_ < more) [[unlikely]] {
       expand(more);
     }
@@ -77,7 +114,7 @@ class WireWriter {
     return out;
   }
 
-  std::vector<uint8_t> bytes_;  // written up to `used_`; the rest is room
+  WireBytes bytes_;  // written up to `used_`; the rest is room
   size_t used_ = 0;
 };
 

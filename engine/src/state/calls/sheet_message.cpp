@@ -33,15 +33,12 @@ void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
 
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
   if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
-  size_t at = 0;
+  size_t begin = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
-    memo.lines[i].encoded_at = at;
-    memo.lines[i].encoded_size = ends_[i] - at;
-    at = ends_[i];
+    memo.lines[i].encoded_at = lines_start_ + begin;
+    memo.lines[i].encoded_size = ends_[i] - begin;
+    begin = ends_[i];
   }
-  const std::span<const uint8_t> lines = out_.bytes().subspan(lines_start_);
-  memo.encoding.assign(lines.begin(), lines.end());
-  memo.encoded = true;
 
   // The evaluation's records hold at most the trailing blank record: the sink took every other.
   DocumentEvaluation& evaluation = resumed.evaluation;
@@ -56,7 +53,11 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
   for (DocumentVariable& variable : evaluation.variables) {
     wire::wire_write(out_, wire::VariableDto{std::move(variable.name), std::move(variable.text)});
   }
-  return out_.take();
+  // The memo keeps the message the lines' encodings are in (the kept ones were read from the one
+  // it held), and the caller is handed a copy.
+  memo.encoding = out_.take_bytes();
+  memo.encoded = true;
+  return std::vector<uint8_t>(memo.encoding.begin(), memo.encoding.end());
 }
 
 }  // namespace kiv
