@@ -49,11 +49,11 @@ Value imaginary_value(const NumberLiteral& number) {
 }
 
 // A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.
-Value exact_value(const NumberLiteral& number) {
-  if (number.big) return Value::integer(*number.big);
-  std::optional<Value> exact = parse_number_literal(number.text);
-  if (!exact) return Value::number(number.value);
-  return std::move(*exact);
+Parsed exact_leaf(const NumberLiteral& number) {
+  if (number.big) return literal_leaf(Value::BigInteger(*number.big));
+  std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
+  if (!exact) return literal_leaf(Value::Number{number.value});
+  return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
 }
 
 bool is_imaginary_unit(const Token& token) {
@@ -70,7 +70,7 @@ bool stands_alone_before(const Token& token) {
 
 // Everything after a consumed number token.
 Parsed number_forms(Parser& p, const NumberLiteral& number) {
-  if (stands_alone_before(p.current())) return literal_leaf(exact_value(number));
+  if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
@@ -87,7 +87,7 @@ Parsed number_forms(Parser& p, const NumberLiteral& number) {
     p.consume();
     return literal_leaf(Value::Quantity{std::move(unit), number.value});
   }
-  return literal_leaf(exact_value(number));
+  return exact_leaf(number);
 }
 
 // "5 in" is five inches unless the "in" starts a conversion ("5 in cm").
