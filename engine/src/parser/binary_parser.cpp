@@ -64,6 +64,7 @@ std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
     KIV_TRY(Parsed base, parse_percent_base(p));
     return ParseResult(percent_of(std::move(left), std::move(base)));
   }
+  if (!token.kind.is<TokenKind::Identifier>()) return std::nullopt;
   bool on = is_word(token, "on");
   if ((!on && !is_word(token, "off")) || !can_start_operand(p.peek(1))) return std::nullopt;
   p.consume();
