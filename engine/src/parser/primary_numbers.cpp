@@ -4,6 +4,7 @@
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/primary_parser.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -115,6 +116,17 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   }
   if (unit) p.consume();
   return unit;
+}
+
+std::optional<Parsed> take_lone_number(Parser& p) {
+  const Token& token = p.current();
+  const auto* number = token.kind.get_if<TokenKind::Number>();
+  if (!number) return std::nullopt;
+  const Token& after = p.peek(1);
+  if (!stands_alone_before(after) || !ends_postfix_forms(after)) return std::nullopt;
+  NumberLiteral literal{number->value, token.text};
+  p.consume();
+  return exact_leaf(literal);
 }
 
 ParseResult parse_number_primary(Parser& p) {
