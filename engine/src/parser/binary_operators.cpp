@@ -1,7 +1,9 @@
 #include "kiv/engine/parser/binary_operators.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "kiv/engine/parser/parser.h"
 
@@ -70,35 +72,39 @@ constexpr std::array kOperators = {
     chr(U'^', BinaryOp::Pow, 4),
 };
 
-// The rows of one form, in the table's order.
-template <OperatorRow::Form form>
-constexpr auto rows_of_form() {
-  constexpr size_t count = [] {
-    size_t n = 0;
-    for (const OperatorRow& row : kOperators) n += row.form == form ? 1 : 0;
-    return n;
-  }();
-  std::array<OperatorRow, count> rows{};
-  size_t next = 0;
-  for (const OperatorRow& row : kOperators) {
-    if (row.form == form) rows[next++] = row;
-  }
-  return rows;
+constexpr BinaryOperator operator_of(const OperatorRow& row) {
+  return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
 }
 
-// The first of `rows` that `matches`, as the operator it makes.
-template <class Rows, class Matches>
-std::optional<BinaryOperator> first_row(const Rows& rows, Matches matches) {
-  for (const OperatorRow& row : rows) {
-    if (matches(row)) return BinaryOperator{row.op, row.precedence, row.op != BinaryOp::Pow};
+// The operator of each key (a character, a keyword code) that rows of `form` spell: the first such
+// row in the table's order. A key outside the index does not compile.
+template <OperatorRow::Form form, size_t keys, class KeyOf>
+constexpr auto operators_by_key(KeyOf key_of) {
+  std::array<std::optional<BinaryOperator>, keys> by_key{};
+  for (const OperatorRow& row : kOperators) {
+    if (row.form != form) continue;
+    std::optional<BinaryOperator>& entry = by_key.at(key_of(row));
+    if (!entry) entry = operator_of(row);
+  }
+  return by_key;
+}
+
+// The first of the rows of `form` that `matches`, as the operator it makes.
+template <OperatorRow::Form form, class Matches>
+std::optional<BinaryOperator> first_row(Matches matches) {
+  for (const OperatorRow& row : kOperators) {
+    if (row.form == form && matches(row)) return operator_of(row);
   }
   return std::nullopt;
 }
 
-constexpr auto kCharRows = rows_of_form<OperatorRow::Form::Char>();
-constexpr auto kTextRows = rows_of_form<OperatorRow::Form::Text>();
-constexpr auto kKeywordRows = rows_of_form<OperatorRow::Form::Keyword>();
-constexpr auto kWordRows = rows_of_form<OperatorRow::Form::Word>();
+// Characters and keywords, which most operators are, are looked up by index.
+constexpr auto kCharOperators = operators_by_key<OperatorRow::Form::Char, 128>(
+    [](const OperatorRow& row) { return static_cast<size_t>(row.ch); });
+// Every keyword code, whatever its byte, has its entry.
+constexpr size_t kKeywordCodes = size_t{std::numeric_limits<std::underlying_type_t<KeywordCode>>::max()} + 1;
+constexpr auto kKeywordOperators = operators_by_key<OperatorRow::Form::Keyword, kKeywordCodes>(
+    [](const OperatorRow& row) { return static_cast<size_t>(row.keyword); });
 
 }  // namespace
 
@@ -106,17 +112,18 @@ constexpr auto kWordRows = rows_of_form<OperatorRow::Form::Word>();
 // (numbers, names, the end of the line) spell none.
 std::optional<BinaryOperator> binary_operator_of(const Token& token) {
   if (const auto* oper = token.kind.get_if<TokenKind::Operator>()) {
-    return first_row(kCharRows, [ch = oper->op](const OperatorRow& row) { return row.ch == ch; });
-  }
-  if (const auto* oper = token.kind.get_if<TokenKind::OperatorText>()) {
-    return first_row(kTextRows, [&](const OperatorRow& row) { return row.text == oper->op; });
+    if (oper->op >= kCharOperators.size()) return std::nullopt;
+    return kCharOperators[oper->op];
   }
   if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
-    return first_row(kKeywordRows,
-                     [code = keyword->code](const OperatorRow& row) { return row.keyword == code; });
+    return kKeywordOperators[static_cast<size_t>(keyword->code)];
+  }
+  if (const auto* oper = token.kind.get_if<TokenKind::OperatorText>()) {
+    return first_row<OperatorRow::Form::Text>([&](const OperatorRow& row) { return row.text == oper->op; });
   }
   if (token.kind.is<TokenKind::Identifier>()) {
-    return first_row(kWordRows, [&](const OperatorRow& row) { return is_word(token, row.text); });
+    return first_row<OperatorRow::Form::Word>(
+        [&](const OperatorRow& row) { return is_word(token, row.text); });
   }
   return std::nullopt;
 }

@@ -64,11 +64,22 @@ std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
     KIV_TRY(Parsed base, parse_percent_base(p));
     return ParseResult(percent_of(std::move(left), std::move(base)));
   }
+  if (!token.kind.is<TokenKind::Identifier>()) return std::nullopt;
   bool on = is_word(token, "on");
   if ((!on && !is_word(token, "off")) || !can_start_operand(p.peek(1))) return std::nullopt;
   p.consume();
   KIV_TRY(Parsed base, parse_percent_base(p));
   return ParseResult(percent_on_off(on ? BinaryOp::Add : BinaryOp::Sub, std::move(left), std::move(base)));
+}
+
+// Whether parse_binary(p, operand, min) would give the operand back as it is, having read nothing:
+// the line ends, or an operator that binds looser than `min` follows (a token that spells an
+// operator is no "of", "on" or "off"). A level it would refuse as too deep is left to it.
+bool operand_complete(const Parser& p, const Parsed& operand, uint8_t min) {
+  if (operand.depth > kMaxTreeDepth || p.chain >= kMaxTreeDepth) return false;
+  if (p.at_end()) return true;
+  std::optional<BinaryOperator> op = binary_operator_of(p.current());
+  return op && op->precedence < min;
 }
 
 void consume_operator(Parser& p, const FoundOperator& found) {
@@ -97,7 +108,9 @@ ParseResult parse_binary(Parser& p, Parsed left, uint8_t min) {
     consume_operator(p, *found);
     KIV_TRY(Parsed right, parse_unary(p));
     uint8_t next = found->op.left_associative ? found->op.precedence + 1 : found->op.precedence;
-    KIV_TRY(right, parse_binary(p, std::move(right), next));
+    if (!operand_complete(p, right, next)) {
+      KIV_TRY(right, parse_binary(p, std::move(right), next));
+    }
     uint32_t depth = depth_over({left.depth, right.depth});
     left = Parsed{Expr::Binary{found->op.op, boxed(left), boxed(right)}, depth};
   }

@@ -3,6 +3,7 @@
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/primary_parser.h"
 #include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
@@ -180,6 +181,7 @@ ParseResult parse_operand(Parser& p) {
 }
 
 ParseResult parse_unary(Parser& p) {
+  if (std::optional<Parsed> number = take_lone_number(p)) return std::move(*number);
   const Token& token = p.current();
   UnaryOp op;
   if (is_operator(token, kSquareRoot)) return parse_root_sign(p);

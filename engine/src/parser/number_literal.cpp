@@ -25,7 +25,7 @@ mpz_class read_digits(std::string_view digits) {
 }
 
 // The value of digits with a point at `point` (kNoPoint for none) by GMP, for more digits than fit.
-Value long_literal(std::string_view text, size_t point, bool negative) {
+ExactDecimal long_literal(std::string_view text, size_t point, bool negative) {
   std::string_view whole = text.substr(0, point);
   std::string_view fraction = point == kNoPoint ? std::string_view() : text.substr(point + 1);
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
@@ -39,12 +39,14 @@ Value long_literal(std::string_view text, size_t point, bool negative) {
     value.canonicalize();
   }
   if (negative) value = -value;
-  return exact_from_rational(std::move(value));
+  Value exact = exact_from_rational(std::move(value));
+  if (auto* integer = exact.get_if<Value::BigInteger>()) return std::move(*integer);
+  return std::move(exact.as<Value::BigRational>());
 }
 
 }  // namespace
 
-std::optional<Value> parse_number_literal(std::string_view text) {
+std::optional<ExactDecimal> read_exact_decimal(std::string_view text) {
   // A text that starts and ends with a digit or a point has nothing to trim (a number token's text,
   // always); any other is trimmed first.
   if (text.empty() || !digit_or_point(text.front()) || !digit_or_point(text.back()))
@@ -71,8 +73,21 @@ std::optional<Value> parse_number_literal(std::string_view text) {
   }
   if (digits == 0) return std::nullopt;
   if (digits > kMaxSmallDigits) return long_literal(text, point, negative);
-  const int64_t common = std::gcd(numerator, denominator);  // 0 over 1 stays 0 over 1
-  return exact_from_fraction(Fraction{(negative ? -numerator : numerator) / common, denominator / common});
+  if (negative) numerator = -numerator;
+  // Reduced to lowest terms, a ratio whose denominator is one is the integer: "2.0" is 2.
+  if (denominator > 1) {
+    const int64_t common = std::gcd(numerator, denominator);  // 0 over 10^k becomes 0 over 1
+    numerator /= common;
+    denominator /= common;
+  }
+  if (denominator == 1) return Value::BigInteger(numerator);
+  return Value::BigRational(Fraction{numerator, denominator});
+}
+
+std::optional<Value> parse_number_literal(std::string_view text) {
+  std::optional<ExactDecimal> exact = read_exact_decimal(text);
+  if (!exact) return std::nullopt;
+  return std::visit([](auto& payload) { return Value(std::move(payload)); }, *exact);
 }
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "kiv/engine/model/box.h"
@@ -17,7 +18,10 @@ namespace kiv {
 // lives on the heap, where it is going anyway as a child, so that a parse level's frame stays small.
 struct Parsed {
   Parsed() = default;  // holds no tree; only inside a failed ParseResult
-  Parsed(Expr expr, uint32_t depth) : tree(std::move(expr)), depth(depth) {}
+  // The node is made from `node` (a tree or one kind of node) right where the tree keeps it.
+  template <class Node>
+  requires std::is_constructible_v<Expr, Node&&> Parsed(Node&& node, uint32_t depth)
+      : tree(make_box<Expr>(std::forward<Node>(node))), depth(depth) {}
 
   Expr& expr() { return *tree; }
   const Expr& expr() const { return *tree; }
@@ -49,20 +53,20 @@ class [[nodiscard]] ParseResult {
   std::unique_ptr<EvalError> error_;
 };
 
-inline Parsed leaf(Expr expr) {
-  return Parsed(std::move(expr), 1);
+template <class Node>
+Parsed leaf(Node&& node) {
+  return Parsed(std::forward<Node>(node), 1);
 }
 
-// A literal, its value moved straight into the tree's own node.
-inline Parsed literal_leaf(Value&& value) {
-  Parsed parsed;
-  parsed.tree = make_box<Expr>(Expr::Literal{std::move(value)});
-  parsed.depth = 1;
-  return parsed;
+// A literal of a value made from `payload` (a Value or one of its kinds) inside the literal that
+// the tree's node takes over: the value moves once on its way into the tree.
+template <class Payload>
+Parsed literal_leaf(Payload&& payload) {
+  return leaf(Expr::Literal{Value(std::forward<Payload>(payload))});
 }
 
 inline Parsed number_leaf(double value) {
-  return literal_leaf(Value::number(value));
+  return literal_leaf(Value::Number{value});
 }
 
 // The depth of a node whose children have these depths.

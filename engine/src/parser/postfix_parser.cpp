@@ -64,16 +64,17 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   return ParseResult(Parsed{Expr::Field{boxed(operand), std::move(name)}, depth});
 }
 
-// An operator that writes no postfix form, or the end of the line: no postfix form or filler word
-// starts here (they start with a bracket, a point, a word, a keyword or one of these signs).
+}  // namespace
+
 bool ends_postfix_forms(const Token& token) {
   if (const auto* sign = token.kind.get_if<TokenKind::Operator>()) {
     return !is_superscript_power(sign->op) && sign->op != U'\'' && sign->op != U'!';
   }
+  if (const auto* mark = token.kind.get_if<TokenKind::Punctuation>()) {
+    return mark->mark != U'[' && mark->mark != U'.';
+  }
   return token.kind.is<TokenKind::Eof>();
 }
-
-}  // namespace
 
 Parsed call_of(const char* name, Parsed operand) {
   std::vector<Expr> args;

@@ -9,6 +9,11 @@ namespace kiv {
 // field access "r.price", repeatable and applied left to right.
 ParseResult parse_postfix(Parser& p);
 
+// An operator that writes no postfix form, a mark other than '[' and '.', or the end of the line:
+// no postfix form or filler word starts here (they start with '[', '.', a word, a keyword, a note
+// or one of the signs of powers, transposition and factorial).
+bool ends_postfix_forms(const Token& token);
+
 // A call of the built-in `name` with the one argument `operand`: "5!" is factorial(5).
 Parsed call_of(const char* name, Parsed operand);
 

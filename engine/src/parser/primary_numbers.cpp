@@ -4,6 +4,7 @@
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/primary_parser.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -49,11 +50,11 @@ Value imaginary_value(const NumberLiteral& number) {
 }
 
 // A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.
-Value exact_value(const NumberLiteral& number) {
-  if (number.big) return Value::integer(*number.big);
-  std::optional<Value> exact = parse_number_literal(number.text);
-  if (!exact) return Value::number(number.value);
-  return std::move(*exact);
+Parsed exact_leaf(const NumberLiteral& number) {
+  if (number.big) return literal_leaf(Value::BigInteger(*number.big));
+  std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
+  if (!exact) return literal_leaf(Value::Number{number.value});
+  return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
 }
 
 bool is_imaginary_unit(const Token& token) {
@@ -70,7 +71,7 @@ bool stands_alone_before(const Token& token) {
 
 // Everything after a consumed number token.
 Parsed number_forms(Parser& p, const NumberLiteral& number) {
-  if (stands_alone_before(p.current())) return literal_leaf(exact_value(number));
+  if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
@@ -87,7 +88,7 @@ Parsed number_forms(Parser& p, const NumberLiteral& number) {
     p.consume();
     return literal_leaf(Value::Quantity{std::move(unit), number.value});
   }
-  return literal_leaf(exact_value(number));
+  return exact_leaf(number);
 }
 
 // "5 in" is five inches unless the "in" starts a conversion ("5 in cm").
@@ -115,6 +116,17 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   }
   if (unit) p.consume();
   return unit;
+}
+
+std::optional<Parsed> take_lone_number(Parser& p) {
+  const Token& token = p.current();
+  const auto* number = token.kind.get_if<TokenKind::Number>();
+  if (!number) return std::nullopt;
+  const Token& after = p.peek(1);
+  if (!stands_alone_before(after) || !ends_postfix_forms(after)) return std::nullopt;
+  NumberLiteral literal{number->value, token.text};
+  p.consume();
+  return exact_leaf(literal);
 }
 
 ParseResult parse_number_primary(Parser& p) {

@@ -18,6 +18,11 @@ ParseResult parse_call_args(Parser& p, std::string name);
 // The unit after a number ("5 km", "5 in", "5 min"), consumed only when one is found.
 std::optional<std::string> parse_unit_after_number(Parser& p);
 
+// A number token that nothing after it extends, as parse_postfix would read it: no percent sign,
+// unit, imaginary unit, postfix form or filler word follows it. Its literal, consumed; nothing,
+// with nothing consumed, for any other token. Most operands are such numbers.
+std::optional<Parsed> take_lone_number(Parser& p);
+
 // The parts of parse_primary, one per kind of token.
 ParseResult parse_number_primary(Parser& p);
 ParseResult parse_big_number_primary(Parser& p);

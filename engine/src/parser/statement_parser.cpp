@@ -78,10 +78,25 @@ std::optional<ParseResult> try_aggregate(Parser& p, AggregateKind kind) {
   return std::nullopt;
 }
 
+// Every statement form below starts with a word, a keyword, dice, a comment or a bar: a line that
+// starts with anything else (a number, a sign, a bracket) is an expression.
+bool may_start_statement_form(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Identifier:
+    case TokenKind::Tag::Unit:
+    case TokenKind::Tag::Keyword:
+    case TokenKind::Tag::Dice:
+    case TokenKind::Tag::Comment: return true;
+    case TokenKind::Tag::Operator: return is_operator(token, U'|');
+    default: return false;
+  }
+}
+
 ParseResult parse_statement_forms(Parser& p) {
   while (p.current().kind.is<TokenKind::Note>()) p.consume();
   if (p.at_end()) return leaf(Expr::EmptyStatement{});
   const Token& first = p.current();
+  if (!may_start_statement_form(first)) return parse_conditional(p);
   if (const auto* comment = first.kind.get_if<TokenKind::Comment>()) {
     Expr statement = Expr::Comment{comment->text};
     p.consume();

@@ -18,6 +18,23 @@ TEST(ExpressionGrammar, PrecedenceAndAssociativity) {
   });
 }
 
+// A right operand ends where an operator binding looser than its own follows, and grows where a
+// tighter one, a percent word or an implied product does.
+TEST(ExpressionGrammar, WhereARightOperandEnds) {
+  expect_parses({
+      {"1 - 2 * 3 ^ 2 ^ 2 - 4", "Sub(Sub(1, Mul(2, Pow(3, Pow(2, 2)))), 4)"},
+      {"1 * 2 - 3 < 4 * 5", "Lt(Sub(Mul(1, 2), 3), Mul(4, 5))"},
+      {"2 ^ 3 * 4 ^ 5 + 6", "Add(Mul(Pow(2, 3), Pow(4, 5)), 6)"},
+      {"10 - 7 mod 4 + 1", "Add(Sub(10, Mod(7, 4)), 1)"},
+      {"10 - 7 % + 1", "Add(Sub(10, 7%), 1)"},
+      {"8 / 2 pi - 1", "Sub(Mul(Div(8, 2), pi), 1)"},
+      {"8 - 2 (3) * 4", "Sub(8, Mul(Mul(2, 3), 4))"},
+      {"5 + 20% of 50 * 2", "Add(5, Mul(PercentOf(20%, 50), 2))"},
+      {"1 + 2 divided by 4 - 1", "Sub(Add(1, Div(2, 4)), 1)"},
+      {"1 << 2 - 1 >> 1", "Sub(Shl(1, 2), Shr(1, 1))"},
+  });
+}
+
 TEST(ExpressionGrammar, OperatorWordsAndSigns) {
   expect_parses({
       {"x == z", "Eq(x, z)"},

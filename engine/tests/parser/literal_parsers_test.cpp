@@ -62,6 +62,32 @@ TEST(NumberLiteral, DigitCountsAroundTheMachineWordRead) {
   }
 }
 
+// One form per number: a literal whose value is whole is held as an integer, however it is written.
+TEST(NumberLiteral, WholeValuesAreIntegersAndTheRestRatios) {
+  struct Row {
+    const char* text;
+    const char* expected;
+  };
+  for (Row row : std::initializer_list<Row>{
+           {"12", "integer 12"},
+           {"10.0", "integer 10"},
+           {"2.000", "integer 2"},
+           {"3.", "integer 3"},
+           {"-0.000", "integer 0"},
+           {"0.5", "ratio 1/2"},
+           {"2.50", "ratio 5/2"},
+           {"-12.25", "ratio -49/4"},
+           {"123456789012345678901234567890.0", "integer 123456789012345678901234567890"},
+           {"123456789012345678901234567890.5", "ratio 246913578024691357802469135781/2"},
+       }) {
+    std::optional<ExactDecimal> exact = read_exact_decimal(row.text);
+    ASSERT_TRUE(exact) << "text: " << row.text;
+    std::string kind = std::holds_alternative<Value::BigInteger>(*exact) ? "integer " : "ratio ";
+    std::optional<Value> value = parse_number_literal(row.text);
+    EXPECT_EQ(kind + exact_to_rational(*value).get_str(), row.expected) << "text: " << row.text;
+  }
+}
+
 TEST(NumberLiteral, AnythingButAPlainDecimalGivesNothing) {
   for (const char* text : {"1E5", "2e-3", "-", "+", "", ".", "0xff", "1.2.3", "1_000", "12a"}) {
     EXPECT_EQ(exact_text(text), "none") << "text: " << text;

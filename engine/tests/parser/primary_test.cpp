@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "expr_dump.h"
+#include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/primary_parser.h"
 #include "parse_support.h"
 
 namespace kiv::test {
@@ -13,6 +16,67 @@ TEST(Primary, PlainDecimalsAreExact) {
       {"1,234,567", "1234567"},
       {"9007199254740993", "9007199254740993"},
   });
+}
+
+// A number that nothing extends is taken at once; it must read exactly as the whole operand
+// grammar reads it, and be left to that grammar whenever anything might extend it.
+TEST(Primary, LoneNumbersReadAsTheOperandGrammarReadsThem) {
+  struct Row {
+    const char* line;
+    const char* expected;  // the lone number's tree, or "declined"
+  };
+  for (Row row : std::initializer_list<Row>{
+           {"2", "2"},
+           {"325.64 * 26", "8141/25"},
+           {"2.50 - 1", "5/2"},
+           {"0.000 + 1", "0"},
+           {"1,234,567 / 2", "1234567"},
+           {"1e3 + 1", "1000f"},
+           {"2.5e-3 ^ 2", "0.0025f"},
+           {"0x1F | 1", "31f"},
+           {"0b101 & 1", "5f"},
+           {"123456789012345678.5 + 1", "246913578024691357/2"},
+           {"1234567890123456789012.25 - 1", "4938271560493827156049/4"},
+           {"7 < 8", "7"},
+           {"7 <= 8", "declined"},
+           {"2%", "declined"},
+           {"2 % 3", "declined"},
+           {"15 percent", "declined"},
+           {"5 km", "declined"},
+           {"5 in", "declined"},
+           {"5 in cm", "declined"},
+           {"5 min", "declined"},
+           {"3i", "declined"},
+           {"2²", "declined"},
+           {"5!", "declined"},
+           {"5'", "declined"},
+           {"2 (3)", "2"},
+           {"4)", "4"},
+           {"4, 5", "4"},
+           {"4 ? 1 : 2", "4"},
+           {"2[1]", "declined"},
+           {"2 pi", "declined"},
+           {"10 apples + 2", "declined"},
+           {"$5 + 1", "declined"},
+           {"9007199254740993 + 1", "declined"},
+           {"x + 1", "declined"},
+       }) {
+    std::vector<Token> tokens = tokens_of(row.line);
+    Parser lone(tokens);
+    Parser whole(tokens);
+    std::optional<Parsed> taken = take_lone_number(lone);
+    ParseResult general = parse_postfix(whole);
+    if (!taken) {
+      EXPECT_STREQ(row.expected, "declined") << "line: " << row.line;
+      EXPECT_EQ(lone.pos, 0u) << "line: " << row.line;
+      continue;
+    }
+    EXPECT_EQ(dump(taken->expr()), row.expected) << "line: " << row.line;
+    ASSERT_TRUE(general.ok()) << "line: " << row.line;
+    EXPECT_EQ(dump(taken->expr()), dump(general->expr())) << "line: " << row.line;
+    EXPECT_EQ(taken->depth, general->depth) << "line: " << row.line;
+    EXPECT_EQ(lone.pos, whole.pos) << "line: " << row.line;
+  }
 }
 
 TEST(Primary, ExponentsAndRadixLiteralsStayFloats) {
