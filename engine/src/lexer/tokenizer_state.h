@@ -34,8 +34,8 @@ struct Tokenizer {
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }
   bool at_end() const { return pos >= chars.size(); }
   std::string text_between(size_t from, size_t to) const;
-  // Appends the code points from `from` to `to` to `out` as UTF-8: an ASCII line's bytes as they
-  // are, inline, since every token's text is written so.
+  // Appends the code points from `from` to `to` to `out` as UTF-8. Most tokens' texts are written
+  // so: an ASCII line's bytes are appended as they are, inline.
   void append_text_between(std::string& out, size_t from, size_t to) const {
     if (ascii) {
       out.append(line.data() + from, to - from);
@@ -43,6 +43,7 @@ struct Tokenizer {
       append_encoded_between(out, from, to);
     }
   }
+  // The same for a line beyond ASCII: each code point is encoded.
   void append_encoded_between(std::string& out, size_t from, size_t to) const;
 
   // Appends a token; `kind` is a TokenKind or one of its kinds, made in place in the list.
