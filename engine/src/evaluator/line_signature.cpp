@@ -1,6 +1,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <cstdint>
 
 #include "kiv/engine/evaluator/line.h"
@@ -24,6 +25,14 @@ bool continues_identifier(char32_t c) {
   if (c < 0x80) return c == U'_' || is_ascii_letter(c) || is_ascii_digit(c);
   return is_unicode_alphabetic(c) || (is_numeric_char(c) && !is_superscript_power(c));
 }
+
+// Bytes where a scan for names stops: ASCII letters and "_", which start a name, and every byte
+// beyond ASCII, which must be decoded to tell. Digits, blanks and operators are passed over.
+constexpr std::array<bool, 256> kStopsNameScan = [] {
+  std::array<bool, 256> stops{};
+  for (char32_t b = 0; b < 256; ++b) stops[b] = b >= 0x80 || b == U'_' || is_ascii_letter(b);
+  return stops;
+}();
 
 // The code point at `index` (U+FFFD for a bad sequence, as the tokenizer reads it), moving
 // `index` past it.
@@ -57,7 +66,7 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data());
   while (index < length) {
     // Most bytes are ASCII that starts no name (digits, blanks, operators): passed over at once.
-    while (index < length && bytes[index] < 0x80 && !starts_identifier(bytes[index])) ++index;
+    while (index < length && !kStopsNameScan[bytes[index]]) ++index;
     if (index == length) break;
     const int64_t start = index;
     if (!starts_identifier(next_code_point(raw, index))) continue;

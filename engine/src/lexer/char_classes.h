@@ -15,10 +15,10 @@ inline bool is_superscript_power(char32_t c) {
   return c == kSuperscriptTwo || c == kSuperscriptThree;
 }
 
-inline bool is_ascii_digit(char32_t c) {
+constexpr bool is_ascii_digit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
-inline bool is_ascii_letter(char32_t c) {
+constexpr bool is_ascii_letter(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace kiv {
 
@@ -31,15 +32,28 @@ void for_each_code_point(std::string_view text, Emit emit) {
   }
 }
 
+// Writes the code points of the text's ASCII start, one a byte, and answers how many there are.
+// Eight bytes are tested and widened at once while none has its high bit set.
+size_t widen_ascii_prefix(std::string_view text, char32_t* out) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t ascii = 0;
+  for (; ascii + 8 <= text.size(); ascii += 8) {
+    uint64_t block;
+    std::memcpy(&block, bytes + ascii, sizeof block);
+    if ((block & kHighBits) != 0) break;
+#pragma GCC unroll 8
+    for (size_t b = 0; b < 8; ++b) out[ascii + b] = bytes[ascii + b];
+  }
+  for (; ascii < text.size() && bytes[ascii] < 0x80; ++ascii) out[ascii] = bytes[ascii];
+  return ascii;
+}
+
 }  // namespace
 
 DecodedCount decode_utf8_to(std::string_view text, char32_t* out) {
   // Plain ASCII, the usual case, is one code point a byte; from the first other byte on, decoded.
-  size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
-    out[ascii] = static_cast<char32_t>(text[ascii]);
-    ++ascii;
-  }
+  const size_t ascii = widen_ascii_prefix(text, out);
   if (ascii == text.size()) return {ascii, true};
   char32_t* next = out + ascii;
   for_each_code_point(text.substr(ascii), [&](char32_t c) { *next++ = c; });

@@ -81,10 +81,20 @@ bool starts_exponent(const Tokenizer& t, size_t i) {
   return (c == U'e' || c == U'E') && (is_ascii_digit(next) || next == U'+' || next == U'-');
 }
 
+// Fifteen decimal digits stay below 2^53, so they are exact as a double, and so is ten to the
+// power of up to fifteen.
+constexpr size_t kDigitsBelowTwoTo53 = 15;
+constexpr double kPowersOfTen[kDigitsBelowTwoTo53 + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 struct DecimalScan {
   size_t end = 0;
-  bool fractional = false;  // a "." or an exponent was read
-  bool separated = false;   // a "_" or a grouping "," was read
+  bool fractional = false;     // a "." or an exponent was read
+  bool separated = false;      // a "_" or a grouping "," was read
+  bool exponent = false;       // the literal ends with an exponent
+  size_t digits = 0;           // before any exponent
+  size_t fraction_digits = 0;  // after the point
+  uint64_t value = 0;          // the digits read as one integer, while they are at most fifteen
 };
 
 // Past "e" or "E", its sign if any and its digits.
@@ -104,7 +114,8 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
   for (;;) {
     const char32_t c = t.at(i);
     if (is_ascii_digit(c)) {
-      // a digit
+      if (++scan.digits <= kDigitsBelowTwoTo53) scan.value = scan.value * 10 + (c - U'0');
+      if (seen_point) ++scan.fraction_digits;
     } else if (c == U'_' || (c == U',' && !seen_point && comma_groups_digits(t, i))) {
       scan.separated = true;  // a digit separator or a thousands separator
     } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
@@ -112,6 +123,7 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
     } else if (starts_exponent(t, i)) {
       scan.end = exponent_end(t, i);
       scan.fractional = true;
+      scan.exponent = true;
       return scan;
     } else {
       break;
@@ -123,31 +135,36 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
   return scan;
 }
 
-// The literal's text without the "_" and "," that only separate digits (every "," inside a literal
-// groups digits).
-std::string literal_digits(const Tokenizer& t, size_t from, const DecimalScan& scan) {
-  std::string digits = t.text_between(from, scan.end);
-  if (scan.separated) std::erase_if(digits, [](char c) { return c == '_' || c == ','; });
-  return digits;
+// The value of up to fifteen digits with at most one point and no exponent. The digits read
+// without the point are an exact integer and the power of ten of the digits after it is exact;
+// IEEE division rounds their quotient correctly, so the double is the one a full decimal reading
+// of the text gives.
+std::optional<double> short_decimal_value(const DecimalScan& scan) {
+  if (scan.exponent || scan.digits > kDigitsBelowTwoTo53) return std::nullopt;
+  return static_cast<double>(scan.value) / kPowersOfTen[scan.fraction_digits];
+}
+
+// "_" and "," only separate digits (every "," inside a literal groups digits): the text drops them.
+void drop_separators(std::string& text) {
+  std::erase_if(text, [](char c) { return c == '_' || c == ','; });
 }
 
 std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
   const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
-  std::string digits = literal_digits(t, start, scan);
+  if (std::optional<double> value = short_decimal_value(scan)) {
+    // The span stays the literal's as written; the text loses its separators.
+    Token& token = t.add_token_between(start, scan.end, TokenKind::Number{*value});
+    if (scan.separated) drop_separators(token.text);
+    return std::nullopt;
+  }
+  std::string digits = t.text_between(start, scan.end);
+  if (scan.separated) drop_separators(digits);
   if (scan.fractional) {
     std::optional<double> value = parse_double(digits);
     if (!value) return EvalError::InvalidNumber{digits};
     t.add_token(std::move(digits), TokenKind::Number{*value}, start, scan.end);
-    return std::nullopt;
-  }
-  // Fifteen digits stay below 2^53: read in a machine word, the double is exact.
-  constexpr size_t kDigitsBelowTwoTo53 = 15;
-  if (digits.size() <= kDigitsBelowTwoTo53) {
-    uint64_t value = 0;
-    for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
-    t.add_token(std::move(digits), TokenKind::Number{static_cast<double>(value)}, start, scan.end);
     return std::nullopt;
   }
   mpz_class value(digits, 10);

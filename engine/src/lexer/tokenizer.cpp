@@ -14,6 +14,10 @@ std::string Tokenizer::text_between(size_t from, size_t to) const {
   return encode_utf8(chars.substr(from, to - from));
 }
 
+void Tokenizer::append_encoded_between(std::string& out, size_t from, size_t to) const {
+  for (char32_t c : chars.substr(from, to - from)) append_utf8(out, c);
+}
+
 namespace {
 
 bool starts_comment(const Tokenizer& t) {

@@ -34,6 +34,17 @@ struct Tokenizer {
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }
   bool at_end() const { return pos >= chars.size(); }
   std::string text_between(size_t from, size_t to) const;
+  // Appends the code points from `from` to `to` to `out` as UTF-8. Most tokens' texts are written
+  // so: an ASCII line's bytes are appended as they are, inline.
+  void append_text_between(std::string& out, size_t from, size_t to) const {
+    if (ascii) {
+      out.append(line.data() + from, to - from);
+    } else {
+      append_encoded_between(out, from, to);
+    }
+  }
+  // The same for a line beyond ASCII: each code point is encoded.
+  void append_encoded_between(std::string& out, size_t from, size_t to) const;
 
   // Appends a token; `kind` is a TokenKind or one of its kinds, made in place in the list.
   template <class Kind>
@@ -47,10 +58,13 @@ struct Tokenizer {
     add_token(std::move(text), std::forward<Kind>(kind), start, end);
   }
   // Appends the token of the code points from `from` to `to` as written. Each code point is written
-  // as one (a bad byte sequence as U+FFFD), so its span covers its text.
+  // as one (a bad byte sequence as U+FFFD), so its span covers its text. The text is written in
+  // the token's own string.
   template <class Kind>
-  void add_token_between(size_t from, size_t to, Kind&& kind) {
-    add_token(text_between(from, to), std::forward<Kind>(kind), from, to);
+  Token& add_token_between(size_t from, size_t to, Kind&& kind) {
+    Token& token = tokens.emplace_back(std::string(), std::forward<Kind>(kind), from, to);
+    append_text_between(token.text, from, to);
+    return token;
   }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,12 @@ std::string_view unicode_lower_view(std::string_view text, std::string& scratch)
 // Removes Unicode white space (the White_Space property) from both ends.
 std::string_view unicode_trim(std::string_view text);
 
-// ASCII white space as the White_Space property has it: tab to carriage return, and space.
+// ASCII white space as the White_Space property has it: tab to carriage return, and space. Each is
+// at most the space, so one bit test of a 64-bit mask answers.
 inline bool is_ascii_space(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r');
+  constexpr uint64_t kTabToCarriageReturn = uint64_t{0x1F} << U'\t';
+  constexpr uint64_t kSpaceBits = kTabToCarriageReturn | (uint64_t{1} << U' ');
+  return c <= U' ' && ((kSpaceBits >> c) & 1) != 0;
 }
 
 // True when a code point from U+0080 on has the Unicode White_Space property.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
+#include <cstdint>
 #include <string>
 
 #include "kiv/engine/model/unicode.h"
@@ -46,6 +48,19 @@ TEST(UnicodeSpace, FollowsTheWhiteSpaceProperty) {
   EXPECT_TRUE(is_unicode_space(U'\u2028'));
   EXPECT_FALSE(is_unicode_space(U'\u200b'));
   EXPECT_FALSE(is_unicode_space(U'x'));
+}
+
+// The ASCII answer is a bit test of its own; it must agree with the property everywhere.
+TEST(UnicodeSpace, AgreesWithTheWhiteSpacePropertyOnEveryCharacterUpToTheIdeographicSpace) {
+  for (char32_t c = 0; c <= 0x3000; ++c) {
+    const bool white_space = u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+    EXPECT_EQ(is_unicode_space(c), white_space) << static_cast<uint32_t>(c);
+    if (c < 0x80) {
+      EXPECT_EQ(is_ascii_space(c), white_space) << static_cast<uint32_t>(c);
+    }
+  }
+  EXPECT_FALSE(is_ascii_space(U' ' + 64));  // past the bits of the test
+  EXPECT_FALSE(is_ascii_space(U'\t' + 64));
 }
 
 }  // namespace

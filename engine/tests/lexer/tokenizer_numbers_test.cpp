@@ -1,11 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/core/text/number_text.h"
 #include "line_tokens.h"
 
 namespace kiv {
 namespace {
 
 using testing::expect_lines;
+using testing::test_units;
+
+// The literal's one token must be a number whose value is, bit for bit, the full decimal reading
+// of its text (the text without separators).
+void expect_full_decimal_reading(const std::string& literal) {
+  auto tokens = tokenize_line(literal, test_units());
+  ASSERT_TRUE(tokens.ok()) << literal;
+  ASSERT_EQ(tokens->size(), 2u) << literal;
+  const Token& token = tokens->front();
+  const auto* number = token.kind.get_if<TokenKind::Number>();
+  ASSERT_NE(number, nullptr) << literal;
+  const std::optional<double> full = parse_double(token.text);
+  ASSERT_TRUE(full.has_value()) << literal;
+  EXPECT_EQ(std::bit_cast<uint64_t>(number->value), std::bit_cast<uint64_t>(*full))
+      << literal << " read as " << number->value << ", fully " << *full;
+}
+
+// Digits from a fixed linear congruential sequence, so every run tries the same literals.
+std::string pseudo_random_digits(uint64_t& state, size_t count) {
+  std::string digits;
+  for (size_t i = 0; i < count; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    digits.push_back(static_cast<char>('0' + (state >> 33) % 10));
+  }
+  return digits;
+}
 
 TEST(NumberLiterals, CommasGroupThousandsOnlyBeforeThreeDigits) {
   expect_lines({
@@ -83,6 +115,57 @@ TEST(NumberLiterals, PointsAndExponentsMakeFloats) {
       {"1..5", "Number(1) '1' 0-1 | OperatorText(..) '..' 1-3 | Number(5) '5' 3-4"},
       {"x.z", "Identifier(x) 'x' 0-1 | Punctuation(.) '.' 1-2 | Identifier(z) 'z' 2-3"},
   });
+}
+
+TEST(NumberLiterals, ShortDecimalsReadAsTheFullDecimalReadingDoes) {
+  // Halfway-looking and long fractions, the fifteen-digit edge and past it, separators, leading and
+  // trailing zeros, exponents (read in full).
+  for (const std::string literal : {"0.1",
+                                    "0.2",
+                                    "0.3",
+                                    "2.675",
+                                    "1.005",
+                                    "325.64",
+                                    "288.76",
+                                    "0.000000000000001",
+                                    "0.0000000000000001",
+                                    "999999999999999",
+                                    "99999999999999.9",
+                                    "9.99999999999999",
+                                    "0.999999999999999",
+                                    "123456789012345",
+                                    "12345678901234.5",
+                                    "1234567890123456",
+                                    "1234567890123.456",
+                                    "0.1234567890123456",
+                                    "9007199254740993.5",
+                                    "1,234.5",
+                                    "1,234,567.891",
+                                    "1_000.000_1",
+                                    "1_2_3_4_5_6_7_8_9_0_1_2_3_4_5.6",
+                                    "007.50",
+                                    ".5",
+                                    "000000000000000000.1",
+                                    "4.35",
+                                    "8.675",
+                                    "1e5",
+                                    "1.5e-7",
+                                    "2.5e+2",
+                                    "0.1e1"}) {
+    expect_full_decimal_reading(literal);
+  }
+  // Every count of digits up to eighteen with the point at every place, and whole numbers up to
+  // fifteen digits (longer ones may stay exact integers).
+  uint64_t state = 42;
+  for (size_t count = 1; count <= 18; ++count) {
+    for (size_t point = 0; point < count || (point == count && count <= 15); ++point) {
+      for (int sample = 0; sample < 40; ++sample) {
+        std::string literal = pseudo_random_digits(state, count);
+        if (point < count) literal.insert(point, ".");
+        expect_full_decimal_reading(literal);
+      }
+    }
+  }
 }
 
 TEST(NumberLiterals, LiteralsThatReadAsNoNumberFailTheLine) {
