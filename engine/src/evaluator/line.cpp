@@ -26,21 +26,20 @@ LineRecord blank_record(std::string_view raw, uint64_t line_index) {
   return record;
 }
 
-LineRecord comment_record(std::string_view raw, uint64_t line_index, SharedTokens tokens) {
+LineRecord comment_record(std::string_view raw, uint64_t line_index, LineSpans spans) {
   LineRecord record;
   record.raw = std::string(raw);
   record.line_index = line_index;
-  record.tokens = std::move(tokens);
+  record.spans = std::move(spans);
   record.is_comment = true;
   return record;
 }
 
-LineRecord error_record(std::string_view raw, uint64_t line_index, SharedTokens tokens,
-                        const EvalError& error) {
+LineRecord error_record(std::string_view raw, uint64_t line_index, LineSpans spans, const EvalError& error) {
   LineRecord record;
   record.raw = std::string(raw);
   record.line_index = line_index;
-  record.tokens = std::move(tokens);
+  record.spans = std::move(spans);
   record.is_error = true;
   record.error_message = eval_error_display(error);
   return record;
@@ -61,41 +60,41 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
 }
 
 // A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
-// it) and the record shares the cached tokens.
+// it) and the record shares the cached token spans.
 struct CachedParse {
-  SharedTokens tokens;
+  LineSpans spans;
   std::shared_ptr<const Expr> statement;
 };
 
 LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::string_view trimmed,
                            uint64_t line_index, Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.tokens);
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.spans);
   TotalFlags flags = total_flags(*parse.statement);
-  return evaluate_statement(*parse.statement, raw, line_index, parse.tokens, flags.is_subtotal,
+  return evaluate_statement(*parse.statement, raw, line_index, parse.spans, flags.is_subtotal,
                             flags.is_grand_total, ev);
 }
 
-void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, LineSpans spans,
                     Expr statement) {
   PoisonGuard guard(shared.lock);
   if (guard.poisoned()) return;
   line_cache_insert(shared.cache, key,
-                    LineCacheEntry{std::move(identity), std::move(tokens),
+                    LineCacheEntry{std::move(identity), std::move(spans),
                                    std::make_shared<const Expr>(std::move(statement))});
 }
 
 // A line just parsed: evaluated, and remembered under its key when it works. (Its one return
 // lets the record be made where the caller wants it.)
 LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_index, uint64_t key,
-                           LineCacheIdentity identity, SharedTokens line_tokens, SharedLineCache& shared,
+                           LineCacheIdentity identity, LineSpans spans, SharedLineCache& shared,
                            Evaluator& ev) {
   const TotalFlags flags = total_flags(statement);
-  LineRecord record = evaluate_statement(statement, raw, line_index, line_tokens, flags.is_subtotal,
-                                         flags.is_grand_total, ev);
+  LineRecord record =
+      evaluate_statement(statement, raw, line_index, spans, flags.is_subtotal, flags.is_grand_total, ev);
   // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
   // cut short, and its parse would be served to every later evaluation of the line.
   if (!record.is_error && !evaluation_cancelled()) {
-    remember_parse(shared, key, std::move(identity), std::move(line_tokens), std::move(statement));
+    remember_parse(shared, key, std::move(identity), std::move(spans), std::move(statement));
   }
   return record;
 }
@@ -109,21 +108,23 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
   if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
 
+  // The record and the cache keep only where each token stands and its kind; the tokens themselves
+  // are freed once the line is parsed, while they are still in the processor's cache.
+  LineSpans spans(*tokens);
   if (is_comment_text(trimmed)) {
-    SharedTokens line_tokens(std::move(*tokens));
-    remember_parse(shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
-    return comment_record(raw, line_index, std::move(line_tokens));
+    remember_parse(shared, key, std::move(identity), spans, Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(spans));
   }
 
-  // The parser reads the very list the record and the cache keep.
-  SharedTokens line_tokens(std::move(*tokens));
-  Parser parser(
-      line_tokens.shared_list(), [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-      default_plot_bound_evaluator());
-  Result<Expr> statement = parse_line(parser);
-  if (!statement.ok()) return error_record(raw, line_index, std::move(line_tokens), statement.error());
-  return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity),
-                         std::move(line_tokens), shared, ev);
+  Result<Expr> statement = [&] {
+    Parser parser(
+        std::move(*tokens), [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+        default_plot_bound_evaluator());
+    return parse_line(parser);
+  }();
+  if (!statement.ok()) return error_record(raw, line_index, std::move(spans), statement.error());
+  return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity), std::move(spans),
+                         shared, ev);
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
     const LineCacheEntry* entry =
         guard.poisoned() ? nullptr
                          : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
-    if (entry) cached = CachedParse{entry->tokens, entry->statement};
+    if (entry) cached = CachedParse{entry->spans, entry->statement};
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
   // and a line that fails hard cannot leave the cache marked as broken.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kiv/engine/evaluator/poisonable_lock.h"
-#include "kiv/engine/lexer/shared_tokens.h"
+#include "kiv/engine/lexer/line_spans.h"
 #include "kiv/engine/parser/ast/expr.h"
 
 namespace kiv {
@@ -22,12 +22,12 @@ struct LineCacheIdentity {
   bool operator==(const LineCacheIdentity&) const = default;
 };
 
-// The tokens and the parsed statement of one line (for a comment line, a Comment node). Both are
-// shared and never changed, so a hit takes them out of the cache without copying the tree and
+// The token spans and the parsed statement of one line (for a comment line, a Comment node). Both
+// are shared and never changed, so a hit takes them out of the cache without copying the tree and
 // evaluates them after the cache's lock is released.
 struct LineCacheEntry {
   LineCacheIdentity identity;
-  SharedTokens tokens;
+  LineSpans spans;
   std::shared_ptr<const Expr> statement;
 };
 

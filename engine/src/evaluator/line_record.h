@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kiv/codec/records.h"
-#include "kiv/engine/lexer/shared_tokens.h"
+#include "kiv/engine/lexer/line_spans.h"
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"
@@ -19,7 +19,7 @@ struct LineRecord {
   std::string result;
   std::optional<std::string> detail;  // the result's unit: a quantity's unit, "%", a stream's unit
   std::optional<std::string> error_message;
-  SharedTokens tokens;
+  LineSpans spans;  // of the line's tokens
   std::optional<Value> value;
   std::optional<RollState> roll;
   std::optional<wire::StreamSummaryDto> stream;       // a stream result, condensed for the results column

@@ -35,11 +35,11 @@ std::string arm_branch_text(const Expr::PiecewiseArm& arm, Evaluator& ev) {
   return value.ok() ? format_value(*value, ev.settings) : "";
 }
 
-LineRecord base_record(std::string_view raw, uint64_t line_index, SharedTokens tokens, bool is_subtotal,
+LineRecord base_record(std::string_view raw, uint64_t line_index, LineSpans spans, bool is_subtotal,
                        bool is_grand_total) {
   LineRecord record;
   record.raw = std::string(raw);
-  record.tokens = std::move(tokens);
+  record.spans = std::move(spans);
   record.line_index = line_index;
   record.is_subtotal = is_subtotal;
   record.is_grand_total = is_grand_total;
@@ -92,8 +92,8 @@ std::optional<std::string> value_unit(const Value& value) {
 
 namespace {
 
-LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index,
-                            SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index, LineSpans spans,
+                            bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   track_piecewise_header(statement, ev);
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;
@@ -105,7 +105,7 @@ LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_
   std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
   if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, roll, coin);
 
-  LineRecord record = base_record(raw, line_index, std::move(tokens), is_subtotal, is_grand_total);
+  LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
   if (!outcome.ok()) {
     record.is_error = true;
     record.error_message = eval_error_display(outcome.error());
@@ -129,12 +129,12 @@ LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_
 }  // namespace
 
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+                              LineSpans spans, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
   try {
-    return statement_record(statement, raw, line_index, tokens, is_subtotal, is_grand_total, ev);
+    return statement_record(statement, raw, line_index, spans, is_subtotal, is_grand_total, ev);
   } catch (const EvaluationCancelled&) {
     // Superseded inside a routine without an error path (a long expansion, a long text).
-    LineRecord record = base_record(raw, line_index, std::move(tokens), is_subtotal, is_grand_total);
+    LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
     record.is_error = true;
     record.error_message = eval_error_display(cancelled_error());
     return record;

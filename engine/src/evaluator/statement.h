@@ -13,7 +13,7 @@ namespace kiv {
 // Evaluates a line's parsed statement and builds its record; the line's dice and coin results go
 // to the roll cache so that the next evaluation of the same text replays them.
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
-                              SharedTokens tokens, bool is_subtotal, bool is_grand_total, Evaluator& ev);
+                              LineSpans spans, bool is_subtotal, bool is_grand_total, Evaluator& ev);
 
 // Length, extremes, first and last texts, unit and a 16-point sketch of a stream.
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings);

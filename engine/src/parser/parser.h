@@ -56,7 +56,7 @@ class Parser {
  public:
   explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {},
                   PlotBoundEvaluator plot_bounds = {});
-  // Over a list that others share (a line's tokens, kept by its records too): nothing is copied.
+  // Over a list that others share: nothing is copied.
   Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest known_name,
          PlotBoundEvaluator plot_bounds);
 

@@ -17,7 +17,7 @@ namespace {
 std::vector<wire::HighlightSpanDto> spans_of(std::string_view line) {
   Result<std::vector<Token>> tokens = tokenize_line(line, engine_unit_registry());
   EXPECT_TRUE(tokens.ok()) << line;
-  return tokens.ok() ? highlight_spans(*tokens) : std::vector<wire::HighlightSpanDto>{};
+  return tokens.ok() ? highlight_spans(LineSpans(*tokens)) : std::vector<wire::HighlightSpanDto>{};
 }
 
 TEST(HighlightSpans, OneSpanPerTokenWithItsCategoryEndingInEof) {
@@ -121,7 +121,7 @@ LineRecord busy_record() {
   record.raw = "roll 2d6";
   record.result = "7";
   record.detail = std::string("kg");
-  record.tokens = *tokenize_line("roll 2d6", engine_unit_registry());
+  record.spans = LineSpans(*tokenize_line("roll 2d6", engine_unit_registry()));
   record.value = Value(RollState{"1d6", {2}, {2}, {}, 2, 1, 6, false, false});
   record.roll = RollState{"2d6", {3, 4}, {3, 4}, {}, 7, 2, 6, false, false};
   record.coin = false;
@@ -200,7 +200,7 @@ TEST(LineResults, WrittenStraightFromTheRecordAsItsLineResultIs) {
       LineRecord record;
       record.raw = "x = 1";
       record.result = "1";
-      record.tokens = *tokenize_line("x = 1", engine_unit_registry());
+      record.spans = LineSpans(*tokenize_line("x = 1", engine_unit_registry()));
       record.value = value;
       return record;
     };

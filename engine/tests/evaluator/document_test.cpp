@@ -41,7 +41,7 @@ TEST(DocumentLines, TheTrailingLineIsBlankAndNotEvaluated) {
   const LineRecord& trailing = evaluation.lines[1];
   EXPECT_TRUE(trailing.is_blank);
   EXPECT_FALSE(trailing.is_comment || trailing.is_error || trailing.is_subtotal || trailing.is_grand_total);
-  EXPECT_TRUE(trailing.tokens.empty());
+  EXPECT_TRUE(trailing.spans.empty());
   EXPECT_EQ(trailing.result, "");
   EXPECT_FALSE(trailing.value || trailing.numeric_value || trailing.detail || trailing.error_message);
 }

@@ -219,7 +219,7 @@ TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {
     const LineRecord& b = second.lines[i];
     EXPECT_EQ(test::shown(a), test::shown(b)) << i;
     EXPECT_EQ(a.numeric_value, b.numeric_value) << i;
-    EXPECT_EQ(a.tokens.size(), b.tokens.size()) << i;
+    EXPECT_EQ(a.spans.size(), b.spans.size()) << i;
     EXPECT_EQ(a.is_subtotal, b.is_subtotal) << i;
   }
   EXPECT_EQ(test::shown_lines(first),

@@ -16,7 +16,7 @@ TEST(LineRecords, WhiteSpaceOnlyIsBlankAndKeepsItsRawText) {
   DocumentEvaluation evaluation = run_sheet("   \n\t");
   for (const LineRecord& record : evaluation.lines) {
     EXPECT_TRUE(record.is_blank);
-    EXPECT_TRUE(record.tokens.empty());
+    EXPECT_TRUE(record.spans.empty());
     EXPECT_FALSE(record.value);
   }
   EXPECT_EQ(evaluation.lines[0].raw, "   ");
@@ -29,7 +29,7 @@ TEST(LineRecords, HeadingsAndCommentsKeepTheirTokensEveryTime) {
       EXPECT_TRUE(record.is_comment) << text;
       EXPECT_FALSE(record.is_blank || record.is_error) << text;
       EXPECT_EQ(record.result, "") << text;
-      EXPECT_FALSE(record.tokens.empty()) << text;
+      EXPECT_FALSE(record.spans.empty()) << text;
       EXPECT_FALSE(record.value) << text;
     }
   }
@@ -44,7 +44,7 @@ TEST(LineRecords, AParseErrorKeepsTheTokens) {
   EXPECT_TRUE(record.is_error);
   ASSERT_TRUE(record.error_message);
   EXPECT_TRUE(record.error_message->starts_with("Syntax error: ")) << *record.error_message;
-  EXPECT_FALSE(record.tokens.empty());
+  EXPECT_FALSE(record.spans.empty());
   EXPECT_EQ(record.result, "");
   EXPECT_FALSE(record.value || record.numeric_value);
 }
@@ -53,7 +53,7 @@ TEST(LineRecords, ATokenizerErrorHasNoTokens) {
   const LineRecord record = only_line(run_sheet("0x"));
   EXPECT_TRUE(record.is_error);
   EXPECT_EQ(record.error_message, "Invalid number format: '0x'");
-  EXPECT_TRUE(record.tokens.empty());
+  EXPECT_TRUE(record.spans.empty());
 }
 
 TEST(LineRecords, AValueLineCarriesItsValueAndNumber) {
@@ -64,7 +64,7 @@ TEST(LineRecords, AValueLineCarriesItsValueAndNumber) {
   EXPECT_TRUE(value_eq(*record.value, Value::number(42)));
   EXPECT_FALSE(record.detail);
   EXPECT_FALSE(record.is_blank || record.is_error || record.is_comment);
-  EXPECT_EQ(record.tokens.back().kind.tag(), TokenKind::Tag::Eof);
+  EXPECT_EQ(record.spans.back().tag, TokenKind::Tag::Eof);
 }
 
 struct FlagRow {

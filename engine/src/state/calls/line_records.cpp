@@ -23,20 +23,20 @@ struct HighlightSpanWire {
 };
 
 // The highlight spans of a line's tokens, written as the list highlight_spans makes.
-struct TokenSpans {
-  const std::vector<Token>* tokens = nullptr;
+struct HighlightSpansWire {
+  const LineSpans* spans = nullptr;
 };
 
 }  // namespace
 }  // namespace kiv
 
 template <>
-struct kiv::wire::WireCodec<kiv::TokenSpans> {
+struct kiv::wire::WireCodec<kiv::HighlightSpansWire> {
   static constexpr size_t kMinBytes = 4;
-  static void write(WireWriter& out, const kiv::TokenSpans& spans) {
-    out.count(spans.tokens->size());
-    for (const kiv::Token& token : *spans.tokens)
-      wire_write(out, kiv::HighlightSpanWire{token.start, token.end, kiv::token_category_word(token.kind)});
+  static void write(WireWriter& out, const kiv::HighlightSpansWire& highlights) {
+    out.count(highlights.spans->size());
+    for (const kiv::TokenSpan& span : *highlights.spans)
+      wire_write(out, kiv::HighlightSpanWire{span.start, span.end, kiv::token_category_word(span.tag)});
   }
   static constexpr void describe(WireSignature& s) {
     WireCodec<std::vector<kiv::HighlightSpanWire>>::describe(s);
@@ -61,7 +61,7 @@ struct LineResultWire {
   bool is_blank = false;
   bool is_error = false;
   std::optional<std::string_view> error_message;
-  TokenSpans highlights;
+  HighlightSpansWire highlights;
   wire::Boxed<wire::PlotDataDto> plot;
   wire::Boxed<wire::Plot3dDataDto> plot3d;
   wire::Boxed<wire::SliderDataDto> slider;
@@ -138,7 +138,7 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   line.is_blank = record.is_blank;
   line.is_error = record.is_error;
   line.error_message = std::move(record.error_message);
-  line.highlights = highlight_spans(record.tokens.list());
+  line.highlights = highlight_spans(record.spans);
   attach_records(record, record.value, line);
   line.stream = std::move(record.stream);
   line.piecewise = std::move(record.piecewise);
@@ -158,7 +158,7 @@ void write_line_result(wire::WireWriter& out, const LineRecord& record, std::str
   line.is_blank = record.is_blank;
   line.is_error = record.is_error;
   line.error_message = view_of(record.error_message);
-  line.highlights.tokens = &record.tokens.list();
+  line.highlights.spans = &record.spans;
   attach_records(record, value, line);
   line.stream = record.stream ? &*record.stream : nullptr;
   line.piecewise = record.piecewise ? &*record.piecewise : nullptr;
@@ -173,13 +173,13 @@ std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> rec
   return lines;
 }
 
-std::vector<wire::HighlightSpanDto> highlight_spans(const std::vector<Token>& tokens) {
-  std::vector<wire::HighlightSpanDto> spans;
-  spans.reserve(tokens.size());
-  for (const Token& token : tokens) {
-    spans.push_back({token.start, token.end, std::string(token_category_word(token.kind))});
+std::vector<wire::HighlightSpanDto> highlight_spans(const LineSpans& spans) {
+  std::vector<wire::HighlightSpanDto> highlights;
+  highlights.reserve(spans.size());
+  for (const TokenSpan& span : spans) {
+    highlights.push_back({span.start, span.end, std::string(token_category_word(span.tag))});
   }
-  return spans;
+  return highlights;
 }
 
 wire::DiceRollDataDto dice_roll_record(const RollState& roll) {

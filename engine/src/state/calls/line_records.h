@@ -18,7 +18,7 @@ namespace kiv {
 
 // One span per token, in token order, with the token's positions unchanged and its kind's
 // category word; the end-of-line token gives the "eof" span. No token, no span.
-std::vector<wire::HighlightSpanDto> highlight_spans(const std::vector<Token>& tokens);
+std::vector<wire::HighlightSpanDto> highlight_spans(const LineSpans& spans);
 
 wire::DiceRollDataDto dice_roll_record(const RollState& roll);
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kiv/engine/lexer/token.h"
+
+namespace kiv {
+
+// Where one token of a line stands and what kind it is: all that a line's record and the line
+// cache keep of its tokens, for the highlighting.
+struct TokenSpan {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  TokenKind::Tag tag = TokenKind::Tag::Eof;
+};
+
+// The spans of a line's tokens, in token order: made once, never changed, and shared by every
+// record of the line's text. They hold no text, so a list is one block that is freed without being
+// read again (a parse evicted from the line cache long after it was made is no longer in the
+// processor's cache).
+class LineSpans {
+ public:
+  LineSpans() = default;
+  explicit LineSpans(const std::vector<Token>& tokens) : size_(tokens.size()) {
+    if (tokens.empty()) return;
+    auto spans = std::make_shared_for_overwrite<TokenSpan[]>(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) spans[i] = {tokens[i].start, tokens[i].end, tokens[i].kind.tag()};
+    list_ = std::move(spans);
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const TokenSpan* begin() const { return list_.get(); }
+  const TokenSpan* end() const { return list_.get() + size_; }
+  const TokenSpan& operator[](size_t i) const { return list_[i]; }
+  const TokenSpan& back() const { return list_[size_ - 1]; }
+
+ private:
+  std::shared_ptr<const TokenSpan[]> list_;
+  size_t size_ = 0;
+};
+
+}  // namespace kiv
