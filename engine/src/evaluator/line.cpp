@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/line.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -77,11 +78,10 @@ LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::
 
 void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
                     Expr statement) {
-  PoisonGuard guard(shared.lock);
-  if (guard.poisoned()) return;
-  line_cache_insert(shared.cache, key,
-                    LineCacheEntry{std::move(identity), std::move(tokens),
-                                   std::make_shared<const Expr>(std::move(statement))});
+  LineCacheEntry entry{std::move(identity), std::move(tokens),
+                       std::make_shared<const Expr>(std::move(statement))};
+  const std::lock_guard guard(shared.lock);
+  line_cache_insert(shared.cache, key, std::move(entry));
 }
 
 // A line just parsed: evaluated, and remembered under its key when it works. (Its one return
@@ -137,22 +137,20 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   // White space is never part of a name: the trimmed line has the line's signature.
   std::string signature = line_signature(trimmed, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
-  const std::shared_ptr<SharedLineCache> shared = process_line_cache();
+  SharedLineCache& shared = process_line_cache();
   std::optional<CachedParse> cached;
   {
-    PoisonGuard guard(shared->lock);
-    const LineCacheEntry* entry =
-        guard.poisoned() ? nullptr
-                         : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
+    const std::lock_guard guard(shared.lock);
+    const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
     if (entry) cached = CachedParse{entry->tokens, entry->statement};
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
-  // and a line that fails hard cannot leave the cache marked as broken.
+  // and nothing that can throw runs while the lock is held.
   if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
   // The identity is kept only with a new entry.
   return evaluate_uncached(raw, trimmed, line_index, key,
                            LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
-                           *shared, ev);
+                           shared, ev);
 }
 
 }  // namespace kiv

@@ -67,7 +67,7 @@ LineCache line_cache_new(size_t capacity, size_t text_budget) {
 }
 
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
-                                     std::string_view signature, bool exact_mode) {
+                                     std::string_view signature, bool exact_mode) noexcept {
   if (cache.capacity == 0) return nullptr;
   const LineCache::IndexSlot& found = cache.index[probe(cache, key)];
   if (found.ring_slot == 0) return nullptr;
@@ -77,7 +77,7 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
   return &entry;
 }
 
-void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) noexcept {
   const size_t bytes = entry.identity.text.size();
   if (bytes > cache.text_budget || cache.capacity == 0) return;
   size_t at = probe(cache, key);
@@ -106,8 +106,8 @@ void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
 
 // Never destroyed: releasing the cached trees at process exit would walk trees up to the deepest
 // allowed on the exiting thread, whose ordinary stack is too small for them.
-std::shared_ptr<SharedLineCache> process_line_cache() {
-  static const auto* const cache = new std::shared_ptr<SharedLineCache>(std::make_shared<SharedLineCache>());
+SharedLineCache& process_line_cache() {
+  static auto* const cache = new SharedLineCache();
   return *cache;
 }
 
