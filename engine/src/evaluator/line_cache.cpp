@@ -8,7 +8,7 @@
 namespace kiv {
 
 uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode) {
-  SipHasher hasher(0, 0, 1, 3);
+  SipHasher<1, 3> hasher(0, 0);
   hasher.write(text);
   hasher.write_byte(0xFF);
   hasher.write(signature);

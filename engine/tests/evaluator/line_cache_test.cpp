@@ -25,17 +25,17 @@ LineCacheEntry entry_for(const std::string& text) {
 }
 
 TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {
-  SipHasher hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  SipHasher<2, 4> hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL);
   for (uint8_t b = 0; b < 15; ++b) hasher.write_byte(b);
   EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL);
-  SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  SipHasher<2, 4> empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL);
   EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
 }
 
 TEST(SipHash, GivesTheSameHashHoweverTheBytesAreSplit) {
   const std::string bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   for (size_t split : {0, 1, 3, 8, 9, 15}) {
-    SipHasher hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+    SipHasher<2, 4> hasher(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL);
     hasher.write(std::string_view(bytes).substr(0, split));
     hasher.write(std::string_view(bytes).substr(split));
     EXPECT_EQ(hasher.finish(), 0xa129ca6149be45e5ULL) << split;
@@ -48,10 +48,10 @@ TEST(SipHash, ReadsWholeBlocksAsItReadsSingleBytes) {
   std::string bytes;
   for (int b = 0; b < 40; ++b) bytes.push_back(static_cast<char>(0xF0 - 7 * b));
   for (size_t length = 0; length <= bytes.size(); ++length) {
-    SipHasher byte_by_byte(1, 2, 1, 3);
+    SipHasher<1, 3> byte_by_byte(1, 2);
     for (size_t i = 0; i < length; ++i) byte_by_byte.write_byte(static_cast<uint8_t>(bytes[i]));
     for (size_t split = 0; split <= length; ++split) {
-      SipHasher in_two(1, 2, 1, 3);
+      SipHasher<1, 3> in_two(1, 2);
       in_two.write(std::string_view(bytes).substr(0, split));
       in_two.write(std::string_view(bytes).substr(split, length - split));
       EXPECT_EQ(in_two.finish(), byte_by_byte.finish()) << length << " split at " << split;
