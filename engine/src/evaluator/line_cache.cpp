@@ -45,7 +45,24 @@ void erase_index_slot(LineCache& cache, size_t hole) {
   cache.index[hole] = {};
 }
 
+// An entry is evicted thousands of lines after it was made, when its blocks have long left the
+// processor's caches: those of the entries evicted next are fetched while this one is freed, the
+// shared blocks two entries ahead and the token list they point to one entry ahead.
+void prefetch_next_victims(const LineCache& cache) {
+  if (cache.count < 3) return;
+  const LineCacheEntry& after_next = cache.ring[(cache.oldest + 2) % cache.capacity];
+  __builtin_prefetch(after_next.statement.get());
+  __builtin_prefetch(after_next.tokens.shared_list().get());
+  const LineCacheEntry& next = cache.ring[(cache.oldest + 1) % cache.capacity];
+  if (const auto& list = next.tokens.shared_list()) {
+    const char* bytes = reinterpret_cast<const char*>(list->data());
+    const size_t size = list->size() * sizeof(Token);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+  }
+}
+
 void evict_oldest(LineCache& cache) {
+  prefetch_next_victims(cache);
   const size_t slot = cache.oldest;
   erase_index_slot(cache, probe(cache, cache.ring_keys[slot]));
   cache.text_bytes -= cache.ring[slot].identity.text.size();
