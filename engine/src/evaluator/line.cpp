@@ -76,8 +76,10 @@ LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::
                             flags.is_grand_total, ev);
 }
 
-void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, SharedTokens tokens,
-                    Expr statement) {
+// The identity, tokens and statement are handed down by reference and moved once, into the entry:
+// each move of an identity copies its short signature.
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity&& identity,
+                    SharedTokens&& tokens, Expr&& statement) {
   LineCacheEntry entry{std::move(identity), std::move(tokens),
                        std::make_shared<const Expr>(std::move(statement))};
   const std::lock_guard guard(shared.lock);
@@ -86,8 +88,8 @@ void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity ide
 
 // A line just parsed: evaluated, and remembered under its key when it works. (Its one return
 // lets the record be made where the caller wants it.)
-LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_index, uint64_t key,
-                           LineCacheIdentity identity, SharedTokens line_tokens, SharedLineCache& shared,
+LineRecord evaluate_parsed(Expr&& statement, std::string_view raw, uint64_t line_index, uint64_t key,
+                           LineCacheIdentity&& identity, SharedTokens&& line_tokens, SharedLineCache& shared,
                            Evaluator& ev) {
   const TotalFlags flags = total_flags(statement);
   LineRecord record = evaluate_statement(statement, raw, line_index, line_tokens, flags.is_subtotal,
@@ -103,7 +105,7 @@ LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_i
 // A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
 // line that works is remembered under its key.
 LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                             uint64_t key, LineCacheIdentity identity, SharedLineCache& shared,
+                             uint64_t key, LineCacheIdentity&& identity, SharedLineCache& shared,
                              Evaluator& ev) {
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
@@ -111,7 +113,8 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
   if (is_comment_text(trimmed)) {
     SharedTokens line_tokens(std::move(*tokens));
-    remember_parse(shared, key, std::move(identity), line_tokens, Expr(Expr::Comment{std::string(raw)}));
+    remember_parse(shared, key, std::move(identity), SharedTokens(line_tokens),
+                   Expr(Expr::Comment{std::string(raw)}));
     return comment_record(raw, line_index, std::move(line_tokens));
   }
 

@@ -94,7 +94,7 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
   return &entry;
 }
 
-void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) noexcept {
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept {
   const size_t bytes = entry.identity.text.size();
   if (bytes > cache.text_budget || cache.capacity == 0) return;
   size_t at = probe(cache, key);

@@ -70,7 +70,7 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
                                      std::string_view signature, bool exact_mode) noexcept;
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
 // the whole text budget is not kept.
-void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) noexcept;
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept;
 
 // The process-wide cache behind its lock, created on first use and never destroyed. Its holders
 // only look up and insert, which cannot throw, so no holder leaves the cache half-changed.
