@@ -49,6 +49,7 @@ void erase_index_slot(LineCache& cache, size_t hole) {
 // processor's caches: those of the entries evicted next are fetched while this one is freed, the
 // shared blocks two entries ahead and the token list they point to one entry ahead.
 void prefetch_next_victims(const LineCache& cache) {
+  constexpr size_t kCacheLineBytes = 64;
   if (cache.count < 3) return;
   const LineCacheEntry& after_next = cache.ring[(cache.oldest + 2) % cache.capacity];
   __builtin_prefetch(after_next.statement.get());
@@ -57,7 +58,7 @@ void prefetch_next_victims(const LineCache& cache) {
   if (const auto& list = next.tokens.shared_list()) {
     const char* bytes = reinterpret_cast<const char*>(list->data());
     const size_t size = list->size() * sizeof(Token);
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+    for (size_t at = 0; at < size; at += kCacheLineBytes) __builtin_prefetch(bytes + at);
   }
 }
 
