@@ -62,6 +62,9 @@ EvalResult eval_expr(const Expr& node, Evaluator& ev) {
   const Expr* current = &node;
   for (;;) {
     if (!step_budget_take(ev)) return step_budget_refusal(ev);
+    // A literal is only copied, in the frame its parent's check left room for: most nodes are
+    // literals, and they skip the check and the dispatch.
+    if (const auto* literal = current->get_if<Expr::Literal>()) return NodeEvaluator{ev}(*literal);
     if (stack_nearly_exhausted()) return nested_too_deeply_to_evaluate();
     const auto* prior = current->get_if<Expr::Prior>();
     if (!prior) return current->visit(NodeEvaluator{ev});

@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/line.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -74,19 +75,20 @@ LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::
                             flags.is_grand_total, ev);
 }
 
-void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity identity, LineSpans spans,
-                    Expr statement) {
-  PoisonGuard guard(shared.lock);
-  if (guard.poisoned()) return;
-  line_cache_insert(shared.cache, key,
-                    LineCacheEntry{std::move(identity), std::move(spans),
-                                   std::make_shared<const Expr>(std::move(statement))});
+// The identity, spans and statement are handed down by reference and moved once, into the entry:
+// each move of an identity copies its short signature.
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity&& identity, LineSpans&& spans,
+                    Expr&& statement) {
+  LineCacheEntry entry{std::move(identity), std::move(spans),
+                       std::make_shared<const Expr>(std::move(statement))};
+  const std::lock_guard guard(shared.lock);
+  line_cache_insert(shared.cache, key, std::move(entry));
 }
 
 // A line just parsed: evaluated, and remembered under its key when it works. (Its one return
 // lets the record be made where the caller wants it.)
-LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_index, uint64_t key,
-                           LineCacheIdentity identity, LineSpans spans, SharedLineCache& shared,
+LineRecord evaluate_parsed(Expr&& statement, std::string_view raw, uint64_t line_index, uint64_t key,
+                           LineCacheIdentity&& identity, LineSpans&& spans, SharedLineCache& shared,
                            Evaluator& ev) {
   const TotalFlags flags = total_flags(statement);
   LineRecord record =
@@ -102,7 +104,7 @@ LineRecord evaluate_parsed(Expr statement, std::string_view raw, uint64_t line_i
 // A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
 // line that works is remembered under its key.
 LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                             uint64_t key, LineCacheIdentity identity, SharedLineCache& shared,
+                             uint64_t key, LineCacheIdentity&& identity, SharedLineCache& shared,
                              Evaluator& ev) {
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
@@ -112,7 +114,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   // are freed once the line is parsed, while they are still in the processor's cache.
   LineSpans spans(*tokens);
   if (is_comment_text(trimmed)) {
-    remember_parse(shared, key, std::move(identity), spans, Expr(Expr::Comment{std::string(raw)}));
+    remember_parse(shared, key, std::move(identity), LineSpans(spans), Expr(Expr::Comment{std::string(raw)}));
     return comment_record(raw, line_index, std::move(spans));
   }
 
@@ -138,22 +140,20 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   // White space is never part of a name: the trimmed line has the line's signature.
   std::string signature = line_signature(trimmed, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
-  const std::shared_ptr<SharedLineCache> shared = process_line_cache();
+  SharedLineCache& shared = process_line_cache();
   std::optional<CachedParse> cached;
   {
-    PoisonGuard guard(shared->lock);
-    const LineCacheEntry* entry =
-        guard.poisoned() ? nullptr
-                         : line_cache_get(shared->cache, key, raw, signature, ev.settings.exact_mode);
+    const std::lock_guard guard(shared.lock);
+    const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
     if (entry) cached = CachedParse{entry->spans, entry->statement};
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
-  // and a line that fails hard cannot leave the cache marked as broken.
+  // and nothing that can throw runs while the lock is held.
   if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
   // The identity is kept only with a new entry.
   return evaluate_uncached(raw, trimmed, line_index, key,
                            LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
-                           *shared, ev);
+                           shared, ev);
 }
 
 }  // namespace kiv

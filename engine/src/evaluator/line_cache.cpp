@@ -45,7 +45,18 @@ void erase_index_slot(LineCache& cache, size_t hole) {
   cache.index[hole] = {};
 }
 
+// An entry is evicted thousands of lines after it was made, when its blocks have long left the
+// processor's caches: the blocks of the entry evicted next (its tree's root and its spans, each
+// in one block with its shared count) are fetched while this one is freed.
+void prefetch_next_victim(const LineCache& cache) {
+  if (cache.count < 2) return;
+  const LineCacheEntry& next = cache.ring[(cache.oldest + 1) % cache.capacity];
+  __builtin_prefetch(next.statement.get());
+  __builtin_prefetch(next.spans.begin());
+}
+
 void evict_oldest(LineCache& cache) {
+  prefetch_next_victim(cache);
   const size_t slot = cache.oldest;
   erase_index_slot(cache, probe(cache, cache.ring_keys[slot]));
   cache.text_bytes -= cache.ring[slot].identity.text.size();
@@ -67,7 +78,7 @@ LineCache line_cache_new(size_t capacity, size_t text_budget) {
 }
 
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
-                                     std::string_view signature, bool exact_mode) {
+                                     std::string_view signature, bool exact_mode) noexcept {
   if (cache.capacity == 0) return nullptr;
   const LineCache::IndexSlot& found = cache.index[probe(cache, key)];
   if (found.ring_slot == 0) return nullptr;
@@ -77,7 +88,7 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
   return &entry;
 }
 
-void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept {
   const size_t bytes = entry.identity.text.size();
   if (bytes > cache.text_budget || cache.capacity == 0) return;
   size_t at = probe(cache, key);
@@ -106,8 +117,8 @@ void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry) {
 
 // Never destroyed: releasing the cached trees at process exit would walk trees up to the deepest
 // allowed on the exiting thread, whose ordinary stack is too small for them.
-std::shared_ptr<SharedLineCache> process_line_cache() {
-  static const auto* const cache = new std::shared_ptr<SharedLineCache>(std::make_shared<SharedLineCache>());
+SharedLineCache& process_line_cache() {
+  static auto* const cache = new SharedLineCache();
   return *cache;
 }
 

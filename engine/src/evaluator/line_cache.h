@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/evaluator/poisonable_lock.h"
 #include "kiv/engine/lexer/line_spans.h"
 #include "kiv/engine/parser/ast/expr.h"
 
@@ -65,18 +65,19 @@ LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBud
 // The entry under the key, and only when its identity is the one asked for (the line's text,
 // signature and mode): a key is a hash, so two lines could share one. The entry stays valid until the cache
 // is next changed; callers hold the cache's lock while they read it and keep their own share of
-// its tokens and statement.
+// its spans and statement.
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
-                                     std::string_view signature, bool exact_mode);
+                                     std::string_view signature, bool exact_mode) noexcept;
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
 // the whole text budget is not kept.
-void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry entry);
+void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept;
 
-// The process-wide cache behind its lock, created on first use.
+// The process-wide cache behind its lock, created on first use and never destroyed. Its holders
+// only look up and insert, which cannot throw, so no holder leaves the cache half-changed.
 struct SharedLineCache {
-  PoisonableMutex lock;
+  std::mutex lock;
   LineCache cache = line_cache_new(kLineCacheCapacity);
 };
-std::shared_ptr<SharedLineCache> process_line_cache();
+SharedLineCache& process_line_cache();
 
 }  // namespace kiv

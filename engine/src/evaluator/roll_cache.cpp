@@ -49,6 +49,11 @@ struct RollCacheEntry {
 struct RollCache {
   PoisonableMutex lock;
   std::unordered_map<RollKey, RollCacheEntry, RollKeyHash, RollKeyEqual> entries;
+  // Whether `entries` holds any, set under the lock after each change and read without it: the
+  // lines of a sheet that never rolled pass by without taking the lock.
+  std::atomic<bool> holds_any{false};
+
+  void note_size() { holds_any.store(!entries.empty(), std::memory_order_release); }
 };
 
 RollCache& roll_cache() {
@@ -71,8 +76,9 @@ void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::s
   ev.roll_state.reset();
   ev.coin_state.reset();
   RollCache& cache = roll_cache();
+  if (!cache.holds_any.load(std::memory_order_acquire)) return;
   PoisonGuard guard(cache.lock);
-  if (guard.poisoned() || cache.entries.empty()) return;
+  if (guard.poisoned()) return;
   auto found = cache.entries.find(RollKeyView(document_id, line_index));
   if (found == cache.entries.end() || found->second.line_text != raw) return;
   note_position(ev);  // the rolls are remembered by the line's place
@@ -87,6 +93,7 @@ void roll_cache_store(std::string_view document_id, uint64_t line_index, std::st
   if (guard.poisoned()) return;
   cache.entries.insert_or_assign(RollKey{std::string(document_id), line_index},
                                  RollCacheEntry{std::string(raw), std::move(roll), coin});
+  cache.note_size();
 }
 
 void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
@@ -96,6 +103,7 @@ void roll_cache_remove(std::string_view document_id, uint64_t line_index) {
   if (guard.poisoned()) return;
   auto found = cache.entries.find(RollKeyView(document_id, line_index));
   if (found != cache.entries.end()) cache.entries.erase(found);
+  cache.note_size();
 }
 
 bool roll_cache_forget_document(std::string_view document_id) {
@@ -103,8 +111,11 @@ bool roll_cache_forget_document(std::string_view document_id) {
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return false;
-  return std::erase_if(cache.entries,
-                       [&](const auto& entry) { return entry.first.document_id == document_id; }) > 0;
+  const bool forgot = std::erase_if(cache.entries, [&](const auto& entry) {
+                        return entry.first.document_id == document_id;
+                      }) > 0;
+  cache.note_size();
+  return forgot;
 }
 
 void forget_line_rolls(uint64_t line_index) {
@@ -113,6 +124,7 @@ void forget_line_rolls(uint64_t line_index) {
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
   std::erase_if(cache.entries, [&](const auto& entry) { return entry.first.line_index == line_index; });
+  cache.note_size();
 }
 
 void clear_roll_entries() {
@@ -121,6 +133,7 @@ void clear_roll_entries() {
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
   cache.entries.clear();
+  cache.note_size();
 }
 
 uint64_t roll_cache_generation() {

@@ -92,8 +92,9 @@ std::optional<std::string> value_unit(const Value& value) {
 
 namespace {
 
-LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_t line_index, LineSpans spans,
-                            bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+// Fills a record made with the line's own fields.
+void fill_statement_record(LineRecord& record, const Expr& statement, std::string_view raw,
+                           uint64_t line_index, Evaluator& ev) {
   track_piecewise_header(statement, ev);
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;
@@ -105,11 +106,10 @@ LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_
   std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
   if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, roll, coin);
 
-  LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
   if (!outcome.ok()) {
     record.is_error = true;
     record.error_message = eval_error_display(outcome.error());
-    return record;
+    return;
   }
   record.roll = std::move(roll);
   record.coin = coin;
@@ -123,22 +123,24 @@ LineRecord statement_record(const Expr& statement, std::string_view raw, uint64_
   } else {
     record.is_blank = true;
   }
-  return record;
 }
 
 }  // namespace
 
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
                               LineSpans spans, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+  // The record holds the token spans from the start, so that the failure below keeps them too.
+  LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
   try {
-    return statement_record(statement, raw, line_index, spans, is_subtotal, is_grand_total, ev);
+    fill_statement_record(record, statement, raw, line_index, ev);
   } catch (const EvaluationCancelled&) {
-    // Superseded inside a routine without an error path (a long expansion, a long text).
-    LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
+    // Superseded inside a routine without an error path (a long expansion, a long text): whatever
+    // was filled in gives way to the error.
+    record = base_record(raw, line_index, std::move(record.spans), is_subtotal, is_grand_total);
     record.is_error = true;
     record.error_message = eval_error_display(cancelled_error());
-    return record;
   }
+  return record;
 }
 
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {

@@ -27,7 +27,8 @@ class LineSpans {
   explicit LineSpans(const std::vector<Token>& tokens) : size_(tokens.size()) {
     if (tokens.empty()) return;
     auto spans = std::make_shared_for_overwrite<TokenSpan[]>(tokens.size());
-    for (size_t i = 0; i < tokens.size(); ++i) spans[i] = {tokens[i].start, tokens[i].end, tokens[i].kind.tag()};
+    for (size_t i = 0; i < tokens.size(); ++i)
+      spans[i] = {tokens[i].start, tokens[i].end, tokens[i].kind.tag()};
     list_ = std::move(spans);
   }
 

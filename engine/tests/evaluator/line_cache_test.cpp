@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/line.h"
 #include "kiv/engine/evaluator/line_cache.h"
+#include "kiv/engine/evaluator/poisonable_lock.h"
 #include "kiv/engine/evaluator/siphash.h"
 #include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/unicode.h"
@@ -192,11 +194,11 @@ TEST(LineSignature, IsTheSameForTheLineTrimmed) {
 }
 
 bool cached(const std::string& raw, const Evaluator& before) {
-  auto shared = process_line_cache();
-  PoisonGuard guard(shared->lock);
+  SharedLineCache& shared = process_line_cache();
+  const std::lock_guard guard(shared.lock);
   const std::string signature = line_signature(raw, before);
   const bool mode = before.settings.exact_mode;
-  return line_cache_get(shared->cache, line_cache_key(raw, signature, mode), raw, signature, mode) != nullptr;
+  return line_cache_get(shared.cache, line_cache_key(raw, signature, mode), raw, signature, mode) != nullptr;
 }
 
 TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {

@@ -65,5 +65,18 @@ TEST(RollCache, ALaterStoreReplacesTheEntry) {
   EXPECT_EQ(replayed_face("rc-replace", 0, "2d20"), 6u);
 }
 
+// Lines skip the cache while it is empty: a store made after it was emptied is replayed again.
+TEST(RollCache, ReplaysWhatIsStoredAfterItWasEmptied) {
+  roll_cache_store("rc-again", 0, "d20", roll_of(4), std::nullopt);
+  clear_roll_entries();
+  EXPECT_EQ(replayed_face("rc-again", 0, "d20"), std::nullopt);
+  roll_cache_store("rc-again", 0, "d20", roll_of(8), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-again", 0, "d20"), 8u);
+  roll_cache_forget_document("rc-again");
+  EXPECT_EQ(replayed_face("rc-again", 0, "d20"), std::nullopt);
+  roll_cache_store("rc-again", 0, "d20", roll_of(9), std::nullopt);
+  EXPECT_EQ(replayed_face("rc-again", 0, "d20"), 9u);
+}
+
 }  // namespace
 }  // namespace kiv

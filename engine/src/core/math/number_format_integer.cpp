@@ -30,16 +30,12 @@ std::string format_unsigned_grouped(int64_t n, const EngineConfig& config) {
 }
 
 std::string ratio_text(int64_t numerator, int64_t denominator) {
-  char top[24];
-  char bottom[24];
-  char* top_end = std::to_chars(top, top + sizeof top, numerator).ptr;  // 20 characters at most
-  char* bottom_end = std::to_chars(bottom, bottom + sizeof bottom, denominator).ptr;
-  std::string text;
-  text.reserve(static_cast<size_t>(top_end - top) + 1 + static_cast<size_t>(bottom_end - bottom));
-  text.append(top, static_cast<size_t>(top_end - top));
-  text += '/';
-  text.append(bottom, static_cast<size_t>(bottom_end - bottom));
-  return text;
+  constexpr size_t kSide = 24;  // 20 characters at most each side of the slash
+  char text[2 * kSide];
+  char* end = std::to_chars(text, text + kSide, numerator).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, text + sizeof text, denominator).ptr;
+  return std::string(text, end);
 }
 
 std::string format_integer_commas(int64_t n) {
