@@ -16,22 +16,51 @@ SheetMessage::SheetMessage(size_t expected_bytes) : out_(expected_bytes + 128) {
   lines_start_ = out_.size();
 }
 
+namespace {
+
+// Whether a kept encoding still carries `index`: the record's first field, little-endian.
+bool carries_index(std::span<const uint8_t> encoding, uint64_t index) {
+  for (size_t i = 0; i < sizeof(uint64_t); ++i) {
+    if (encoding[i] != static_cast<uint8_t>(index >> (8 * i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void SheetMessage::fresh(const LineRecord& record, const LineEntry& entry) {
+  flush_kept();
   write_line_result(out_, record, entry.text, entry.value);
   ends_.push_back(out_.size() - lines_start_);
   ++fresh_count_;
 }
 
 void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
-  // A kept encoding may carry the index its line had before lines above were inserted or deleted;
-  // the index is the record's first field.
   if (encoding.size() < sizeof(uint64_t)) throw EnginePanic("a kept line has no encoding");
-  wire::wire_write(out_, uint64_t{index});
-  out_.append(encoding.subspan(sizeof(uint64_t)));
-  ends_.push_back(out_.size() - lines_start_);
+  if (carries_index(encoding, index)) {
+    // Kept lines that follow each other in the memo and kept their indexes are copied in one go.
+    if (encoding.data() != kept_.data() + kept_.size()) {
+      flush_kept();
+      kept_ = encoding;
+    } else {
+      kept_ = std::span<const uint8_t>(kept_.data(), kept_.size() + encoding.size());
+    }
+  } else {
+    // The line moved: lines above it were inserted or deleted.
+    flush_kept();
+    wire::wire_write(out_, uint64_t{index});
+    out_.append(encoding.subspan(sizeof(uint64_t)));
+  }
+  ends_.push_back(out_.size() + kept_.size() - lines_start_);
+}
+
+void SheetMessage::flush_kept() {
+  out_.append(kept_);
+  kept_ = {};
 }
 
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
+  flush_kept();
   if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
   size_t begin = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {

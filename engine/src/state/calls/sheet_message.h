@@ -31,10 +31,13 @@ class SheetMessage final : public LineSink {
   std::vector<uint8_t> finish(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
 
  private:
+  void flush_kept();
+
   wire::WireWriter out_;
-  size_t count_at_ = 0;       // where the count of line results goes
-  size_t lines_start_ = 0;    // where the first line's encoding starts
-  std::vector<size_t> ends_;  // where each line's encoding ends, from `lines_start_`
+  std::span<const uint8_t> kept_;  // kept encodings not yet copied, one after another in the memo
+  size_t count_at_ = 0;            // where the count of line results goes
+  size_t lines_start_ = 0;         // where the first line's encoding starts
+  std::vector<size_t> ends_;       // where each line's encoding ends, from `lines_start_`
   size_t fresh_count_ = 0;
 };
 
