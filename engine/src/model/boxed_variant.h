@@ -84,4 +84,45 @@ decltype(auto) visit_payload(F&& f, Variant& data) {
   return std::visit([&f](auto& held) -> decltype(auto) { return f(unboxed(held)); }, data);
 }
 
+// The readers of a class that holds one of several kinds in a variant member `data_`, some of
+// them boxed: is, get_if, as and visit name the payload, never the box. The class derives from its
+// readers and befriends them.
+template <class Owner>
+class PayloadReaders {
+ public:
+  template <class T>
+  bool is() const {
+    return holds_payload<T>(data());
+  }
+  template <class T>
+  const T* get_if() const {
+    return payload_if<T>(data());
+  }
+  template <class T>
+  T* get_if() {
+    return payload_if<T>(data());
+  }
+  template <class T>
+  const T& as() const {
+    return payload<T>(data());
+  }
+  template <class T>
+  T& as() {
+    return payload<T>(data());
+  }
+  // Calls `f` with the payload, as std::visit does over the kinds.
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return visit_payload(std::forward<F>(f), data());
+  }
+  template <class F>
+  decltype(auto) visit(F&& f) {
+    return visit_payload(std::forward<F>(f), data());
+  }
+
+ private:
+  const auto& data() const { return static_cast<const Owner&>(*this).data_; }
+  auto& data() { return static_cast<Owner&>(*this).data_; }
+};
+
 }  // namespace kiv

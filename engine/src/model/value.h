@@ -76,7 +76,7 @@ enum class ValueKind : uint8_t {
 
 // The one type in which the engine holds the result of any expression. A Value owns all of its
 // payload; only a stream is shared, by reference count, between copies.
-class Value {
+class Value : public PayloadReaders<Value> {
  public:
   struct Number {
     double value = 0;
@@ -272,37 +272,10 @@ class Value {
   }
 
   ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
-  template <class T>
-  bool is() const {
-    return holds_payload<T>(data_);
-  }
-  template <class T>
-  const T* get_if() const {
-    return payload_if<T>(data_);
-  }
-  template <class T>
-  T* get_if() {
-    return payload_if<T>(data_);
-  }
-  template <class T>
-  const T& as() const {
-    return payload<T>(data_);
-  }
-  template <class T>
-  T& as() {
-    return payload<T>(data_);
-  }
-  // Calls `f` with the payload, as std::visit does over the kinds.
-  template <class F>
-  decltype(auto) visit(F&& f) const {
-    return visit_payload(std::forward<F>(f), data_);
-  }
-  template <class F>
-  decltype(auto) visit(F&& f) {
-    return visit_payload(std::forward<F>(f), data_);
-  }
 
  private:
+  friend class PayloadReaders<Value>;
+
   Data data_;
 };
 

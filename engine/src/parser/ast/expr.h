@@ -60,7 +60,7 @@ struct PiecewiseBranch;
 struct RecordLiteralField;
 
 // The syntax tree of one statement. Every node owns everything under it; copies are deep.
-class Expr {
+class Expr : public PayloadReaders<Expr> {
  public:
   struct Literal {
     Value value;
@@ -283,37 +283,9 @@ class Expr {
   static Expr unary(UnaryOp op, Expr operand) { return Unary{op, Box<Expr>(std::move(operand))}; }
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
-  template <class T>
-  bool is() const {
-    return holds_payload<T>(data_);
-  }
-  template <class T>
-  const T* get_if() const {
-    return payload_if<T>(data_);
-  }
-  template <class T>
-  T* get_if() {
-    return payload_if<T>(data_);
-  }
-  template <class T>
-  const T& as() const {
-    return payload<T>(data_);
-  }
-  template <class T>
-  T& as() {
-    return payload<T>(data_);
-  }
-  // Calls `f` with the node's payload, as std::visit does over the kinds.
-  template <class F>
-  decltype(auto) visit(F&& f) const {
-    return visit_payload(std::forward<F>(f), data_);
-  }
-  template <class F>
-  decltype(auto) visit(F&& f) {
-    return visit_payload(std::forward<F>(f), data_);
-  }
 
  private:
+  friend class PayloadReaders<Expr>;
   using NodePool = BlockPool<sizeof(Data)>;
 
   Data data_;
