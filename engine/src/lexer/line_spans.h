@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/lexer/token.h"
@@ -30,6 +31,17 @@ class LineSpans {
     for (size_t i = 0; i < tokens.size(); ++i)
       spans[i] = {tokens[i].start, tokens[i].end, tokens[i].kind.tag()};
     list_ = std::move(spans);
+  }
+  LineSpans(const LineSpans&) = default;
+  LineSpans& operator=(const LineSpans&) = default;
+  // A list moved from is left empty: its count goes with the block, so no reader walks a count of
+  // spans past a null block.
+  LineSpans(LineSpans&& other) noexcept
+      : list_(std::move(other.list_)), size_(std::exchange(other.size_, 0)) {}
+  LineSpans& operator=(LineSpans&& other) noexcept {
+    list_ = std::move(other.list_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
   }
 
   size_t size() const { return size_; }
