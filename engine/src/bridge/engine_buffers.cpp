@@ -1,6 +1,7 @@
 #include "kiv/engine/bridge/engine_buffers.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,8 @@ void free_engine_buffer(uint8_t* buffer) {
 }
 
 KivSyncResult result_buffer(const std::vector<uint8_t>& message) {
+  // The length crosses as a signed 32-bit count: a longer message has no buffer.
+  if (message.size() > static_cast<size_t>(INT32_MAX)) return KivSyncResult{nullptr, 0};
   // Not zero-filled: the message overwrites it whole.
   uint8_t* data = counted_buffer(message.size(), false);
   if (!data) return KivSyncResult{nullptr, 0};
