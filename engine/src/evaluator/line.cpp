@@ -111,19 +111,17 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
 
   // The record and the cache keep only where each token stands and its kind; the tokens themselves
-  // are freed once the line is parsed, while they are still in the processor's cache.
+  // are freed with this line's work, while they are still in the processor's cache.
   LineSpans spans(*tokens);
   if (is_comment_text(trimmed)) {
     remember_parse(shared, key, std::move(identity), LineSpans(spans), Expr(Expr::Comment{std::string(raw)}));
     return comment_record(raw, line_index, std::move(spans));
   }
 
-  Result<Expr> statement = [&] {
-    Parser parser(
-        std::move(*tokens), [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-        default_plot_bound_evaluator());
-    return parse_line(parser);
-  }();
+  Parser parser(
+      BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+      default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
   if (!statement.ok()) return error_record(raw, line_index, std::move(spans), statement.error());
   return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity), std::move(spans),
                          shared, ev);

@@ -32,23 +32,28 @@ class TokenMarks {
 };
 
 Parser::Parser(std::vector<Token> tokens, KnownNameTest known, PlotBoundEvaluator bounds)
-    : Parser(std::make_shared<const std::vector<Token>>(std::move(tokens)), std::move(known),
-             std::move(bounds)) {}
-
-Parser::Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest known,
-               PlotBoundEvaluator bounds)
     : known_name(std::move(known)),
       plot_bounds(std::move(bounds)),
-      tokens_(tokens ? std::move(tokens) : std::make_shared<const std::vector<Token>>()),
+      owned_(std::make_shared<const std::vector<Token>>(std::move(tokens))) {
+  tokens_ = owned_.get();
+  last_ = tokens_->size();
+  window_ = tokens_->data();
+}
+
+Parser::Parser(BorrowedTokens tokens, KnownNameTest known, PlotBoundEvaluator bounds)
+    : known_name(std::move(known)),
+      plot_bounds(std::move(bounds)),
+      tokens_(&tokens.list),
       first_(0),
-      last_(tokens_->size()),
-      window_(tokens_->data()) {}
+      last_(tokens.list.size()),
+      window_(tokens.list.data()) {}
 
 Parser::Parser(const Parser& parent, size_t from, size_t to)
     : plot_bounds(parent.plot_bounds),
       nesting(parent.nesting),
       chain(parent.chain),
       tokens_(parent.tokens_),
+      owned_(parent.owned_),
       first_(parent.first_ + std::min(from, parent.size())),
       last_(parent.first_ + std::min(std::max(from, to), parent.size())),
       window_(tokens_->data() + first_),

@@ -49,6 +49,12 @@ inline bool is_eof(const Token& token) {
 
 class TokenMarks;
 
+// A token list that its owner keeps alive, unchanged, for as long as a parser over it (and every
+// sub-parser made from that parser) lives.
+struct BorrowedTokens {
+  const std::vector<Token>& list;
+};
+
 // The state of one parse: a window of a token list, the position in it, and the sheet's hooks.
 // Past the end of the window every token reads as Eof. Sub-parsers share the list: cutting an
 // operand out of a line copies no tokens.
@@ -56,9 +62,9 @@ class Parser {
  public:
   explicit Parser(std::vector<Token> tokens, KnownNameTest known_name = {},
                   PlotBoundEvaluator plot_bounds = {});
-  // Over a list that others share: nothing is copied.
-  Parser(std::shared_ptr<const std::vector<Token>> tokens, KnownNameTest known_name,
-         PlotBoundEvaluator plot_bounds);
+  // Over a list the caller keeps: nothing is copied or counted (a line is parsed once, while its
+  // tokens are at hand).
+  Parser(BorrowedTokens tokens, KnownNameTest known_name, PlotBoundEvaluator plot_bounds);
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
@@ -96,7 +102,8 @@ class Parser {
   // Made here when missing, so that a sub-parser shares its parent's.
   const std::shared_ptr<TokenMarks>& shared_marks() const;
 
-  std::shared_ptr<const std::vector<Token>> tokens_;
+  const std::vector<Token>* tokens_ = nullptr;
+  std::shared_ptr<const std::vector<Token>> owned_;  // the list, unless it is borrowed
   size_t first_ = 0, last_ = 0;
   const Token* window_ = nullptr;  // the token at window index 0
   // Made on first use (most lines never ask for them) and shared by every parser over the list.
