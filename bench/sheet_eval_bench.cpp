@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/document_memo.h"
 #include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/state/calls/sheet_message.h"
 
 namespace {
 
@@ -91,11 +92,16 @@ BENCHMARK(BM_TenThousandLinesUnchanged)->Unit(benchmark::kMillisecond);
 // Evaluations that go on from what the last evaluation of the sheet left: the sheet unchanged, and
 // a character typed and taken away again at a given fraction of the sheet (the lines above it are
 // kept, the lines from it down are evaluated again).
+// Each evaluation writes its result message as the application's call does: a memo resumes only
+// from lines whose encodings it holds.
 size_t resumed_lines(const std::string& text, kiv::DocumentMemo& memo) {
   return kiv::run_with_large_stack([&] {
-    return kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), text,
-                                           {}, "bench_resumed", memo)
-        .kept;
+    kiv::SheetMessage message(memo.encoding.size());
+    kiv::ResumedEvaluation resumed = kiv::evaluate_document_resuming(
+        kiv::engine_config_default(), kiv::engine_unit_registry(), text, {}, "bench_resumed", memo, message);
+    const size_t kept = resumed.kept;
+    benchmark::DoNotOptimize(std::move(message).finish(std::move(resumed), memo));
+    return kept;
   });
 }
 

@@ -226,10 +226,8 @@ std::span<const uint8_t> encoding_of(const MemoLine& line, const DocumentMemo& m
 
 // Every line's record is the memo's: only the trailing blank record may be new.
 ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
-                             LineSink* sink) {
-  if (sink) {
-    for (size_t i = 0; i < memo.lines.size(); ++i) sink->kept(i, encoding_of(memo.lines[i], memo));
-  }
+                             LineSink& sink) {
+  for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
   resumed.evaluation.variables = memo.variables;
@@ -278,15 +276,6 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
-// A line record made by `make` right in its place in a list (emplace_back(MadeInPlace{make})): with
-// GCC the record `make` returns becomes the list's element without being moved (a line record is
-// large to move).
-template <class Make>
-struct MadeInPlace {
-  Make make;
-  operator LineRecord() { return make(); }  // NOLINT: converts where the list makes its element
-};
-
 // Binds each name as a kept line left it, or unbinds it.
 template <class Bindings, class Writes, class Settled>
 void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
@@ -306,7 +295,7 @@ class ResumingPass {
  public:
   ResumingPass(DocumentMemo&& previous, const std::vector<std::string_view>& pieces,
                const Alignment& alignment, DocumentMemo& memo, Evaluator& ev, bool checkpoints,
-               LineSink* sink)
+               LineSink& sink)
       : old_(std::move(previous)),
         pieces_(pieces),
         alignment_(alignment),
@@ -321,7 +310,7 @@ class ResumingPass {
   ~ResumingPass() { ev_.reads = nullptr; }
 
   // Lines [from, end); false when superseded.
-  bool run(size_t from, DocumentEvaluation& result, ResumedEvaluation& resumed) {
+  bool run(size_t from, ResumedEvaluation& resumed) {
     from_ = from;
     const bool changed = alignment_.changed();
     resumed.kept = from;
@@ -341,7 +330,7 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
-      evaluate(i, j, result.lines);
+      evaluate(i, j);
     }
     return true;
   }
@@ -389,30 +378,16 @@ class ResumingPass {
     ev_.lines.push_back(std::move(entry));
     hand_on(std::move(line), old_.reads, memo_);
     line.writes = memo_.lines.back().writes;  // still read as the state before the next line
-    if (sink_) sink_->kept(i, encoding_of(memo_.lines.back(), memo_));
+    sink_.kept(i, encoding_of(memo_.lines.back(), memo_));
   }
 
-  // Evaluates the line with its reads noted and hands its record to the sink, or else adds it to
-  // `records`.
-  void evaluate(size_t i, std::optional<size_t> j, std::vector<LineRecord>& records) {
+  // Evaluates the line with its reads noted and hands its record to the sink.
+  void evaluate(size_t i, std::optional<size_t> j) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
     ev_.line_number = i + 1;
-    if (sink_) {
-      LineRecord record = evaluate_line(pieces_[i], i, ev_);
-      note_line(i, j, record, steps_before, outside_before);
-      sink_->fresh(record, ev_.lines.back());
-    } else {
-      LineRecord& record =
-          records.emplace_back(MadeInPlace{[&] { return evaluate_line(pieces_[i], i, ev_); }});
-      note_line(i, j, record, steps_before, outside_before);
-    }
-  }
-
-  // Notes what the line just evaluated read and wrote, and moves its text and value to its entry.
-  void note_line(size_t i, std::optional<size_t> j, LineRecord& record, uint32_t steps_before,
-                 uint64_t outside_before) {
+    LineRecord record = evaluate_line(pieces_[i], i, ev_);
     const bool outside = outside_reads() != outside_before;
     if (outside) checkpoints_.disable();
     FootprintTally tally;
@@ -443,6 +418,7 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
+    sink_.fresh(record, ev_.lines.back());
   }
 
   DocumentMemo old_;
@@ -455,7 +431,7 @@ class ResumingPass {
   ChangedReads changed_;
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were handed on before the pass
-  LineSink* sink_ = nullptr;
+  LineSink& sink_;
 };
 
 }  // namespace
@@ -463,8 +439,8 @@ class ResumingPass {
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
-                                             std::string_view scope_id, DocumentMemo& memo, Clock clock,
-                                             LocalZone zone, LineSink* sink) {
+                                             std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
+                                             Clock clock, LocalZone zone) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
   const std::vector<std::string_view> pieces = split_document_lines(text);
@@ -498,7 +474,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.lines.reserve(pieces.size());
     for (size_t i = 0; i < resume; ++i) {
       hand_on(std::move(previous.lines[i]), previous.reads, memo);
-      if (sink) sink->kept(i, encoding_of(memo.lines.back(), memo));
+      sink.kept(i, encoding_of(memo.lines.back(), memo));
     }
   } else {
     memo = DocumentMemo{};
@@ -512,13 +488,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
 
   ResumedEvaluation resumed;
   DocumentEvaluation& result = resumed.evaluation;
-  // The changed lines are evaluated for sure (all of them in a fresh pass); those that read them
-  // come on top.
-  if (!sink) result.lines.reserve(alignment.new_region_end() - std::max(alignment.prefix, resume) + 1);
   bool complete = false;
   {
     ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen, sink);
-    complete = pass.run(resume, result, resumed);
+    complete = pass.run(resume, resumed);
   }
   if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);
   if (!complete || evaluation_cancelled()) {

@@ -86,14 +86,13 @@ struct DocumentMemo {
   std::vector<DocumentVariable> variables;
 };
 
-// Takes each line of a sheet in order as the evaluation settles it, so that a caller can encode the
-// records line by line, while what a fresh record refers to (its tokens, its texts) is still in the
+// Takes each line of a sheet in order as the evaluation settles it, so that the records are encoded
+// line by line, while what a fresh record refers to (its spans, its texts) is still in the
 // processor's cache, instead of after the whole sheet.
 class LineSink {
  public:
   virtual ~LineSink() = default;
   // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
-  // The record is left out of the evaluation's records.
   virtual void fresh(const LineRecord& record, const LineEntry& entry) = 0;
   // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
   // the line index it had then.
@@ -102,9 +101,8 @@ class LineSink {
 
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
-  // The records of the lines evaluated anew, in order (none when a sink took them), then the
-  // trailing blank record; the variables and the counters of the whole sheet. The texts and values of the
-  // lines evaluated anew are not in their records but in the memo's entries.
+  // The trailing blank record, if the text ends with one (the sink took every other line); the
+  // variables and the counters of the whole sheet.
   DocumentEvaluation evaluation;
   size_t kept = 0;  // the leading lines whose records are the memo's
 };
@@ -114,16 +112,15 @@ struct ResumedEvaluation {
 // lines whose text changed or that read something that did; the others keep their records and
 // only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
 // this one was superseded, or when its values are too large to keep between evaluations). The
-// memo's encodings of the lines evaluated anew are empty, and the encodings kept (in the encoding
-// buffer taken over from the memo the evaluation went on from) carry the line index they were made
-// with. The variables and counters (but the time) are those of a full evaluation of the same text,
-// and so are the records but for the text and value of each line evaluated anew, which have moved
-// to its entry in the memo. With a sink, every line goes to it, in order, and only the trailing
-// blank record stays in the evaluation's records.
+// memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
+// taken over from the memo the evaluation went on from, with the line index they were made with.
+// Every line goes to the sink, in order. The records, variables and counters (but the time) are
+// those of a full evaluation of the same text, except that a line evaluated anew has its text and
+// value in its entry in the memo instead of in its record.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
-                                             std::string_view scope_id, DocumentMemo& memo, Clock clock = {},
-                                             LocalZone zone = {}, LineSink* sink = nullptr);
+                                             std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
+                                             Clock clock = {}, LocalZone zone = {});
 
 }  // namespace kiv

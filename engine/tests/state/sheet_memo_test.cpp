@@ -83,7 +83,7 @@ ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& in
     SheetMessage message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200), &message);
+                                   memo, message, fixed_clock(memo_test_reading()), fixed_zone(7200));
     const size_t kept = resumed.kept;
     return ResumedAnswer{without_time(std::move(message).finish(std::move(resumed), memo)), kept};
   });
@@ -148,7 +148,7 @@ size_t evaluated_as_whole_sheet(const std::string& text, const MemoSheetInputs& 
     SheetMessage sheet_message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, fixed_clock(memo_test_reading()), fixed_zone(7200), &sheet_message);
+                                   memo, sheet_message, fixed_clock(memo_test_reading()), fixed_zone(7200));
     const size_t evaluated = sheet_message.fresh_count();
     const std::vector<uint8_t> message =
         without_time(std::move(sheet_message).finish(std::move(resumed), memo));
@@ -291,12 +291,16 @@ TEST(SheetMemo, LinesThatReadTheClockOrDrawAreEvaluatedAgain) {
   DocumentMemo random_memo;
   const std::string drawn = "r = random()\ns = r * 2";
   run_with_large_stack([&] {
-    evaluate_document_resuming(inputs.settings, engine_unit_registry(), drawn, {}, "memo_random",
-                               random_memo);
+    SheetMessage first(0);
+    ResumedEvaluation once = evaluate_document_resuming(inputs.settings, engine_unit_registry(), drawn, {},
+                                                        "memo_random", random_memo, first);
+    std::move(first).finish(std::move(once), random_memo);
+    EXPECT_TRUE(random_memo.valid && random_memo.encoded);
+    SheetMessage second(0);
     ResumedEvaluation again = evaluate_document_resuming(inputs.settings, engine_unit_registry(), drawn, {},
-                                                         "memo_random", random_memo);
+                                                         "memo_random", random_memo, second);
     EXPECT_EQ(again.kept, 0u);
-    EXPECT_EQ(again.evaluation.lines.size(), 2u);
+    EXPECT_EQ(second.fresh_count(), 2u);
     return 0;
   });
 }
@@ -311,8 +315,8 @@ TEST(SheetMemo, ASavedConstantThatReadsTheClockIsReadAgain) {
     return run_with_large_stack([&] {
       SheetMessage sheet_message(0);
       ResumedEvaluation resumed = evaluate_document_resuming(
-          inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope, memo,
-          fixed_clock(ClockReading{unix_seconds, 0, 0}), fixed_zone(0), &sheet_message);
+          inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope, memo, sheet_message,
+          fixed_clock(ClockReading{unix_seconds, 0, 0}), fixed_zone(0));
       const size_t kept = resumed.kept;
       const std::vector<uint8_t> message = std::move(sheet_message).finish(std::move(resumed), memo);
       wire::WireReader reader(message.data(), message.size());

@@ -34,7 +34,7 @@ std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::stri
   // The last message of the sheet is about as long as this one will be.
   SheetMessage message(memo.encoding.size());
   ResumedEvaluation resumed =
-      evaluate_document_resuming(settings, units, text, saved, scope_id, memo, {}, {}, &message);
+      evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
   // Superseded: the answer will be dropped.
   if (evaluation_cancelled()) return wire::success_message(wire::DocumentEvaluationResultDto{});
   std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
