@@ -55,15 +55,26 @@ std::optional<std::string> unit_word(const Token& token) {
 
 namespace {
 
-// A zone name of `count` words from the current token, or nothing.
+// The text a token adds to a zone name: a word, or a keyword as written, since a zone's name may
+// also be a word of a sheet language ("ist", India's zone, is German for "is").
+const std::string* zone_word(const Token& token) {
+  if (const std::string* word = word_text(token)) return word;
+  if (token.kind.is<TokenKind::Keyword>()) return &token.text;
+  return nullptr;
+}
+
+// A zone name of `count` words from the current token, or nothing. The names are those of the zone
+// table, abbreviations and cities, in any letter case and with the spaces or underscores between a
+// city's words left out or not ("New York", "new_york", "NEWYORK"); names of the time-zone database
+// ("Asia/Tokyo") are none.
 std::optional<std::string> zone_of_words(const Parser& p, size_t count) {
   std::string joined;
   for (size_t i = 0; i < count; ++i) {
     if (!p.has(i)) return std::nullopt;
     const Token& token = p.peek(i);
     // A unit word alone is never a zone: "5 min in s" converts to seconds.
-    if (count == 1 && !token.kind.is<TokenKind::Identifier>()) return std::nullopt;
-    const std::string* word = word_text(token);
+    if (count == 1 && token.kind.is<TokenKind::Unit>()) return std::nullopt;
+    const std::string* word = zone_word(token);
     if (!word) return std::nullopt;
     if (i > 0) joined += ' ';
     joined += *word;
