@@ -83,6 +83,21 @@ std::optional<std::string> zone_of_words(const Parser& p, size_t count) {
   return joined;
 }
 
+// "UTC+8", "GMT-5", "UTC+5:30": a zone written as an offset, its three tokens side by side with
+// no space between them ("utc + 8" is arithmetic). The text as written, or nothing.
+std::optional<std::string> offset_zone_of_tokens(const Parser& p) {
+  if (!p.has(2) || !p.current().kind.is<TokenKind::Identifier>()) return std::nullopt;
+  const Token& name = p.current();
+  const Token& sign = p.peek(1);
+  const Token& amount = p.peek(2);
+  if (!is_operator(sign, U'+') && !is_operator(sign, U'-')) return std::nullopt;
+  if (!amount.kind.is<TokenKind::Number>() && !amount.kind.is<TokenKind::Time>()) return std::nullopt;
+  if (sign.start != name.end || amount.start != sign.end) return std::nullopt;
+  std::string joined = name.text + sign.text + amount.text;
+  if (!parse_time_zone(joined)) return std::nullopt;
+  return joined;
+}
+
 }  // namespace
 
 Result<std::string> parse_conversion_target(Parser& p) {
@@ -94,6 +109,10 @@ Result<std::string> parse_conversion_target(Parser& p) {
 }
 
 std::optional<std::string> parse_zone_words(Parser& p) {
+  if (std::optional<std::string> zone = offset_zone_of_tokens(p)) {
+    for (size_t i = 0; i < 3; ++i) p.consume();
+    return zone;
+  }
   for (size_t count = 3; count >= 1; --count) {
     if (std::optional<std::string> zone = zone_of_words(p, count)) {
       for (size_t i = 0; i < count; ++i) p.consume();

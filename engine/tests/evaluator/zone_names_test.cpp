@@ -40,6 +40,19 @@ TEST(ZoneNames, AnUnknownZoneAfterATimeOrDateIsNamed) {
   });
 }
 
+TEST(ZoneNames, AnOffsetWrittenAfterUtcOrGmtIsAZone) {
+  expect_sheets({
+      {{"2020-07-10 07:50 CET to UTC+8"}, {"Jul 10, 2020, 02:50 PM UTC+8"}},
+      {{"10:00 utc+8"}, {"10:00 utc+8"}},
+      {{"10:00 UTC+5:30 in utc"}, {"04:30 utc"}},
+      {{"10:00 in GMT-5"}, {"05:00 GMT-5"}},
+      {{"10:00 utc-3 in tokyo"}, {"22:00 tokyo"}},
+      {{"2026-03-14 10:30 UTC-05:00 in utc"}, {"Mar 14, 2026, 03:30 PM utc"}},
+      // With spaces the sign is arithmetic, which a clock time does not take.
+      {{"10:00 in utc + 8"}, {"error: Evaluation error: Incompatible operand types for binary operation"}},
+  });
+}
+
 TEST(ZoneNames, KnownZonesAndCitiesStayAsTheyWere) {
   expect_sheets({
       {{"10:00 in Tokyo"}, {"19:00 Tokyo"}},
