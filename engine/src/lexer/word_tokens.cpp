@@ -111,14 +111,20 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
 }
 
 // Dollars of other countries are written with their letters glued to the sign ("C$", "A$", "R$",
-// "US$"): a "$" right after a word of up to three ASCII letters belongs to the word.
+// "US$"): a "$" right after a word of up to three ASCII letters belongs to the word, unless the
+// word is a keyword that the table does not join so ("10 USD in$" converts).
 constexpr size_t kLongestDollarPrefix = 3;
 
 size_t end_with_dollar_sign(const Tokenizer& t, size_t start, size_t end) {
   if (t.at(end) != U'$' || end - start > kLongestDollarPrefix) return end;
+  std::string lowered;
   for (size_t i = start; i < end; ++i) {
-    if (!is_ascii_letter(t.at(i))) return end;
+    const char32_t c = t.at(i);
+    if (!is_ascii_letter(c)) return end;
+    lowered.push_back(static_cast<char>(c | 0x20));
   }
+  const bool keyword = keyword_of_lowered(lowered) != KeywordCode::None;
+  if (keyword && find_unit_lowered(t.units, lowered + "$") == nullptr) return end;
   return end + 1;
 }
 

@@ -45,6 +45,7 @@ TEST(CurrencyAmounts, TargetsAfterInAndTo) {
       {{"10 EUR in £"}, {"8.478 GBP"}},
       {{"100 btc to usd"}, {"6,666,666.6667 USD"}},
       {{"10 in $"}, {"10 USD"}},
+      {{"10 EUR in$"}, {"10.8 USD"}},
       {{"10 USD in C$"}, {"13.7 CAD"}},
   });
 }

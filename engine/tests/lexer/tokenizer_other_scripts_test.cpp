@@ -50,6 +50,9 @@ TEST(CurrencyWords, LettersGluedToADollarSignAreOneWord) {
       {"x $5", "Identifier(x) 'x' 0-1 | Currency($) '$' 2-3 | Number(5) '5' 3-4"},
       {"cost$5", "Identifier(cost) 'cost' 0-4 | Currency($) '$' 4-5 | Number(5) '5' 5-6"},
       {"₿2", "Currency(₿) '₿' 0-1 | Number(2) '2' 1-2"},
+      // A keyword keeps its sign apart unless the table joins them ("a$" is the Australian dollar).
+      {"5 in$", "Number(5) '5' 0-1 | Keyword(In) 'in' 2-4 | Currency($) '$' 4-5"},
+      {"a$5", "Unit(a$) 'a$' 0-2 | Number(5) '5' 2-3"},
   });
 }
 
