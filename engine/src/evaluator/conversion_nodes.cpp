@@ -5,6 +5,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/values/base_integer.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/ascii_case.h"
@@ -150,9 +151,18 @@ EvalResult convert_quantity(const Value::Quantity& q, const std::string& target,
   return Value(Value::Quantity{unit ? unit->symbol : target, amount});
 }
 
+bool is_calendar_or_clock(const Value& x) {
+  return x.is<Value::Date>() || x.is<Value::DateTime>() || x.is<Value::ZonedTime>();
+}
+
 EvalResult to_unit(const Value& x, const std::string& target, const Evaluator& ev) {
   if (const auto* q = x.get_if<Value::Quantity>()) return convert_quantity(*q, target, ev);
   if (is_plain_numeric(x)) return label_number(value_as_f64(x).value_or(NAN), target, ev);
+  // A known zone reaches the zone conversion instead, so a date or time sent to a word that is no
+  // unit was sent to a zone the table does not know: "10:00 in Atlantis".
+  if (is_calendar_or_clock(x) && find_unit(ev.unit_registry(), target) == nullptr) {
+    return unknown_zone(target);
+  }
   return EvalError::message("Cannot convert non-numeric value to unit");
 }
 

@@ -22,6 +22,11 @@ bool is_unicode_alphabetic(char32_t c) {
   return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+int non_ascii_digit_value(char32_t c) {
+  if (c > 0x10FFFF) return -1;
+  return static_cast<int>(u_charDigitValue(static_cast<UChar32>(c)));
+}
+
 bool classify_non_ascii_word_char(char32_t c) {
   if (c == kDegree || is_superscript_power(c)) return true;
   if (c >= 0x00AA && is_unicode_alphabetic(c)) return true;

@@ -18,6 +18,20 @@ inline bool is_superscript_power(char32_t c) {
 constexpr bool is_ascii_digit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
+// The value of a decimal digit of a script beyond ASCII (Arabic-Indic, Devanagari, full-width, …:
+// Unicode's Nd), else -1.
+int non_ascii_digit_value(char32_t c);
+
+// The value 0 to 9 of a decimal digit of any script, else -1. ASCII is answered inline.
+inline int decimal_digit_value(char32_t c) {
+  if (c < 0x80) return is_ascii_digit(c) ? static_cast<int>(c - U'0') : -1;
+  return non_ascii_digit_value(c);
+}
+inline bool is_decimal_digit(char32_t c) {
+  if (c < 0x80) return is_ascii_digit(c);
+  return non_ascii_digit_value(c) >= 0;
+}
+
 constexpr bool is_ascii_letter(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }

@@ -7,23 +7,27 @@ namespace kiv {
 
 namespace {
 
-// The value of `count` ASCII digits from `from`; the caller has checked they are digits.
+// Dates and clock times may be written in the digits of any script ("١٠:٣٠").
+
+// The value of `count` digits from `from`; the caller has checked they are digits.
 uint32_t digits_value(const Tokenizer& t, size_t from, size_t count) {
   uint32_t value = 0;
-  for (size_t i = from; i < from + count; ++i) value = value * 10 + static_cast<uint32_t>(t.at(i) - U'0');
+  for (size_t i = from; i < from + count; ++i) {
+    value = value * 10 + static_cast<uint32_t>(decimal_digit_value(t.at(i)));
+  }
   return value;
 }
 
 bool digits_at(const Tokenizer& t, size_t from, size_t count) {
   for (size_t i = from; i < from + count; ++i) {
-    if (!is_ascii_digit(t.at(i))) return false;
+    if (!is_decimal_digit(t.at(i))) return false;
   }
   return true;
 }
 
 // Exactly two digits: a third one would make the run another number.
 bool two_digits_at(const Tokenizer& t, size_t from) {
-  return digits_at(t, from, 2) && !is_ascii_digit(t.at(from + 2));
+  return digits_at(t, from, 2) && !is_decimal_digit(t.at(from + 2));
 }
 
 bool has_date_shape(const Tokenizer& t, size_t s) {
@@ -58,7 +62,7 @@ bool scan_date(Tokenizer& t) {
 bool scan_clock_time(Tokenizer& t) {
   const size_t start = t.pos;
   size_t colon = start;
-  while (is_ascii_digit(t.at(colon)) && colon - start <= 2) ++colon;
+  while (is_decimal_digit(t.at(colon)) && colon - start <= 2) ++colon;
   const size_t hour_digits = colon - start;
   if (hour_digits < 1 || hour_digits > 2 || t.at(colon) != U':' || !two_digits_at(t, colon + 1)) {
     return false;

@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -67,18 +68,18 @@ std::optional<EvalError> scan_radix_literal(Tokenizer& t, Radix radix) {
 // it also separates arguments, only before a group that starts with "0" or is followed by another.
 bool comma_groups_digits(const Tokenizer& t, size_t comma) {
   for (size_t k = 1; k <= 3; ++k) {
-    if (!is_ascii_digit(t.at(comma + k))) return false;
+    if (!is_decimal_digit(t.at(comma + k))) return false;
   }
   const char32_t after = t.at(comma + 4);
-  if (is_ascii_digit(after)) return false;
+  if (is_decimal_digit(after)) return false;
   if (t.bracket_depth == 0) return true;
-  return t.at(comma + 1) == U'0' || after == U',';
+  return decimal_digit_value(t.at(comma + 1)) == 0 || after == U',';
 }
 
 bool starts_exponent(const Tokenizer& t, size_t i) {
   const char32_t c = t.at(i);
   const char32_t next = t.at(i + 1);
-  return (c == U'e' || c == U'E') && (is_ascii_digit(next) || next == U'+' || next == U'-');
+  return (c == U'e' || c == U'E') && (is_decimal_digit(next) || next == U'+' || next == U'-');
 }
 
 // Fifteen decimal digits stay below 2^53, so they are exact as a double, and so is ten to the
@@ -89,19 +90,20 @@ constexpr double kPowersOfTen[kDigitsBelowTwoTo53 + 1] = {1e0, 1e1, 1e2,  1e3,  
 
 struct DecimalScan {
   size_t end = 0;
-  bool fractional = false;     // a "." or an exponent was read
-  bool separated = false;      // a "_" or a grouping "," was read
-  bool exponent = false;       // the literal ends with an exponent
-  size_t digits = 0;           // before any exponent
-  size_t fraction_digits = 0;  // after the point
-  uint64_t value = 0;          // the digits read as one integer, while they are at most fifteen
+  bool fractional = false;      // a "." or an exponent was read
+  bool separated = false;       // a "_" or a grouping "," was read
+  bool exponent = false;        // the literal ends with an exponent
+  bool foreign_digits = false;  // a digit of a script beyond ASCII was read
+  size_t digits = 0;            // before any exponent
+  size_t fraction_digits = 0;   // after the point
+  uint64_t value = 0;           // the digits read as one integer, while they are at most fifteen
 };
 
 // Past "e" or "E", its sign if any and its digits.
 size_t exponent_end(const Tokenizer& t, size_t i) {
   ++i;
   if (t.at(i) == U'+' || t.at(i) == U'-') ++i;
-  while (is_ascii_digit(t.at(i))) ++i;
+  while (is_decimal_digit(t.at(i))) ++i;
   return i;
 }
 
@@ -113,12 +115,13 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
   size_t i = t.pos;
   for (;;) {
     const char32_t c = t.at(i);
-    if (is_ascii_digit(c)) {
-      if (++scan.digits <= kDigitsBelowTwoTo53) scan.value = scan.value * 10 + (c - U'0');
+    if (const int digit = decimal_digit_value(c); digit >= 0) {
+      if (c >= 0x80) scan.foreign_digits = true;
+      if (++scan.digits <= kDigitsBelowTwoTo53) scan.value = scan.value * 10 + static_cast<uint64_t>(digit);
       if (seen_point) ++scan.fraction_digits;
     } else if (c == U'_' || (c == U',' && !seen_point && comma_groups_digits(t, i))) {
       scan.separated = true;  // a digit separator or a thousands separator
-    } else if (c == U'.' && !seen_point && is_ascii_digit(t.at(i + 1))) {
+    } else if (c == U'.' && !seen_point && is_decimal_digit(t.at(i + 1))) {
       seen_point = true;
     } else if (starts_exponent(t, i)) {
       scan.end = exponent_end(t, i);
@@ -133,6 +136,23 @@ DecimalScan scan_decimal_end(const Tokenizer& t) {
   scan.end = i;
   scan.fractional = seen_point;
   return scan;
+}
+
+// The literal's text with every digit written in ASCII, so that "٣.٥" reads as "3.5" wherever the
+// text is read as a number again.
+std::string ascii_digit_text(const Tokenizer& t, size_t from, size_t to) {
+  std::string text;
+  text.reserve(to - from);
+  for (size_t i = from; i < to; ++i) {
+    const char32_t c = t.at(i);
+    const int digit = decimal_digit_value(c);
+    if (digit >= 0) {
+      text.push_back(static_cast<char>('0' + digit));
+    } else {
+      append_utf8(text, c);
+    }
+  }
+  return text;
 }
 
 // The value of up to fifteen digits with at most one point and no exponent. The digits read
@@ -156,10 +176,12 @@ std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   if (std::optional<double> value = short_decimal_value(scan)) {
     // The span stays the literal's as written; the text loses its separators.
     Token& token = t.add_token_between(start, scan.end, TokenKind::Number{*value});
+    if (scan.foreign_digits) token.text = ascii_digit_text(t, start, scan.end);
     if (scan.separated) drop_separators(token.text);
     return std::nullopt;
   }
-  std::string digits = t.text_between(start, scan.end);
+  std::string digits =
+      scan.foreign_digits ? ascii_digit_text(t, start, scan.end) : t.text_between(start, scan.end);
   if (scan.separated) drop_separators(digits);
   if (scan.fractional) {
     std::optional<double> value = parse_double(digits);

@@ -9,8 +9,9 @@ namespace kiv {
 
 namespace {
 
-// The only currency signs a line knows; every other one is a note.
-constexpr std::array<char32_t, 5> kCurrencySigns = {U'$', U'£', U'¥', U'€', U'₹'};
+// The currency signs of the unit table that stand alone; every other sign is a note. (The table's
+// "Ξ" is a letter, read as a word.)
+constexpr std::array<char32_t, 6> kCurrencySigns = {U'$', U'£', U'¥', U'€', U'₹', U'₿'};
 
 // Signs that people type or paste for an operator; the token keeps the sign as written. The
 // quotation mark and the prime are the apostrophe; the root and the superscripts are operators of

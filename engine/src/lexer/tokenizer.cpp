@@ -36,12 +36,12 @@ void scan_comment(Tokenizer& t) {
 // after their first run of digits; every other digit starts a number.
 bool may_start_date_time_or_dice(const Tokenizer& t) {
   size_t i = t.pos;
-  while (is_ascii_digit(t.at(i))) ++i;
+  while (is_decimal_digit(t.at(i))) ++i;
   const char32_t after = t.at(i);
   return after == U'-' || after == U':' || after == U'd' || after == U'D';
 }
 
-// A digit starts a date, a clock time, dice or a number, tried in that order.
+// A digit of any script starts a date, a clock time, dice or a number, tried in that order.
 std::optional<EvalError> scan_digit_start(Tokenizer& t) {
   if (may_start_date_time_or_dice(t) && (scan_date(t) || scan_clock_time(t) || scan_dice(t))) {
     return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<EvalError> scan_digit_start(Tokenizer& t) {
 // "." starts a number before a digit, ".." as a range operator, else it is punctuation.
 std::optional<EvalError> scan_point(Tokenizer& t) {
   const size_t start = t.pos;
-  if (is_ascii_digit(t.at(start + 1))) return scan_number(t);
+  if (is_decimal_digit(t.at(start + 1))) return scan_number(t);
   if (t.at(start + 1) == U'.') {
     t.pos += 2;
     t.add_token("..", TokenKind::OperatorText{".."}, start, start + 2);
@@ -76,7 +76,7 @@ std::optional<EvalError> scan_token(Tokenizer& t) {
     scan_quoted_text(t);
   } else if (starts_comment(t)) {
     scan_comment(t);
-  } else if (is_ascii_digit(c)) {
+  } else if (is_decimal_digit(c)) {
     return scan_digit_start(t);
   } else if (starts_dice_without_count(t) && scan_dice(t)) {
     // dice such as "d20"

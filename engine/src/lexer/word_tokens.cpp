@@ -110,12 +110,30 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
   return cut == start ? end : cut;
 }
 
+// Dollars of other countries are written with their letters glued to the sign ("C$", "A$", "R$",
+// "US$"): a "$" right after a word of up to three ASCII letters belongs to the word, unless the
+// word is a keyword that the table does not join so ("10 USD in$" converts).
+constexpr size_t kLongestDollarPrefix = 3;
+
+size_t end_with_dollar_sign(const Tokenizer& t, size_t start, size_t end) {
+  if (t.at(end) != U'$' || end - start > kLongestDollarPrefix) return end;
+  std::string lowered;
+  for (size_t i = start; i < end; ++i) {
+    const char32_t c = t.at(i);
+    if (!is_ascii_letter(c)) return end;
+    lowered.push_back(static_cast<char>(c | 0x20));
+  }
+  const bool keyword = keyword_of_lowered(lowered) != KeywordCode::None;
+  if (keyword && find_unit_lowered(t.units, lowered + "$") == nullptr) return end;
+  return end + 1;
+}
+
 }  // namespace
 
 void scan_word(Tokenizer& t) {
   const size_t start = t.pos;
   t.saw_word = true;
-  t.pos = word_end(t, start, true);
+  t.pos = end_with_dollar_sign(t, start, word_end(t, start, true));
   std::string word = t.text_between(start, t.pos);
   bool as_written = true;  // the word is the line's text up to `pos`, so its span ends there
   std::string lowered = unicode_lower(word);

@@ -55,19 +55,45 @@ std::optional<std::string> unit_word(const Token& token) {
 
 namespace {
 
-// A zone name of `count` words from the current token, or nothing.
+// The text a token adds to a zone name: a word, or a keyword as written, since a zone's name may
+// also be a word of a sheet language ("ist", India's zone, is German for "is").
+const std::string* zone_word(const Token& token) {
+  if (const std::string* word = word_text(token)) return word;
+  if (token.kind.is<TokenKind::Keyword>()) return &token.text;
+  return nullptr;
+}
+
+// A zone name of `count` words from the current token, or nothing. The names are those of the zone
+// table, abbreviations and cities, in any letter case and with the spaces or underscores between a
+// city's words left out or not ("New York", "new_york", "NEWYORK"); names of the time-zone database
+// ("Asia/Tokyo") are none.
 std::optional<std::string> zone_of_words(const Parser& p, size_t count) {
   std::string joined;
   for (size_t i = 0; i < count; ++i) {
     if (!p.has(i)) return std::nullopt;
     const Token& token = p.peek(i);
     // A unit word alone is never a zone: "5 min in s" converts to seconds.
-    if (count == 1 && !token.kind.is<TokenKind::Identifier>()) return std::nullopt;
-    const std::string* word = word_text(token);
+    if (count == 1 && token.kind.is<TokenKind::Unit>()) return std::nullopt;
+    const std::string* word = zone_word(token);
     if (!word) return std::nullopt;
     if (i > 0) joined += ' ';
     joined += *word;
   }
+  if (!parse_time_zone(joined)) return std::nullopt;
+  return joined;
+}
+
+// "UTC+8", "GMT-5", "UTC+5:30": a zone written as an offset, its three tokens side by side with
+// no space between them ("utc + 8" is arithmetic). The text as written, or nothing.
+std::optional<std::string> offset_zone_of_tokens(const Parser& p) {
+  if (!p.has(2) || !p.current().kind.is<TokenKind::Identifier>()) return std::nullopt;
+  const Token& name = p.current();
+  const Token& sign = p.peek(1);
+  const Token& amount = p.peek(2);
+  if (!is_operator(sign, U'+') && !is_operator(sign, U'-')) return std::nullopt;
+  if (!amount.kind.is<TokenKind::Number>() && !amount.kind.is<TokenKind::Time>()) return std::nullopt;
+  if (sign.start != name.end || amount.start != sign.end) return std::nullopt;
+  std::string joined = name.text + sign.text + amount.text;
   if (!parse_time_zone(joined)) return std::nullopt;
   return joined;
 }
@@ -83,6 +109,10 @@ Result<std::string> parse_conversion_target(Parser& p) {
 }
 
 std::optional<std::string> parse_zone_words(Parser& p) {
+  if (std::optional<std::string> zone = offset_zone_of_tokens(p)) {
+    for (size_t i = 0; i < 3; ++i) p.consume();
+    return zone;
+  }
   for (size_t count = 3; count >= 1; --count) {
     if (std::optional<std::string> zone = zone_of_words(p, count)) {
       for (size_t i = 0; i < count; ++i) p.consume();

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/literal_parsers.h"
@@ -109,6 +111,11 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   std::optional<std::string> unit;
   if (const auto* named = token.kind.get_if<TokenKind::Unit>()) {
     unit = named->name;
+  } else if (const auto* currency = token.kind.get_if<TokenKind::Currency>()) {
+    // "10 €" is ten euros; in "5 $10" the sign belongs to the amount after it.
+    if (is_number_token(p.peek(1))) return std::nullopt;
+    unit.emplace();
+    append_utf8(*unit, currency->sign);
   } else if (is_keyword(token, KeywordCode::In) && in_reads_as_inch(p.peek(1))) {
     unit = "in";
   } else if (is_min_written(token) && !is_punct(p.peek(1), U'(')) {
@@ -143,10 +150,10 @@ ParseResult parse_big_number_primary(Parser& p) {
   return number_forms(p, number);
 }
 
-ParseResult parse_currency_primary(Parser& p) {
-  std::string sign;
-  append_utf8(sign, p.current().kind.as<TokenKind::Currency>().sign);
-  p.consume();
+namespace {
+
+// The amount after a currency sign or code, consumed.
+std::optional<double> take_currency_amount(Parser& p) {
   const TokenKind& amount = p.current().kind;
   double value = 0;
   if (const auto* number = amount.get_if<TokenKind::Number>()) {
@@ -154,10 +161,46 @@ ParseResult parse_currency_primary(Parser& p) {
   } else if (const auto* big = amount.get_if<TokenKind::BigNumber>()) {
     value = bigint_to_double(big->value);
   } else {
-    return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
+    return std::nullopt;
   }
   p.consume();
-  return literal_leaf(Value::Quantity{std::move(sign), value});
+  return value;
+}
+
+bool is_ascii_letter_word(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+}  // namespace
+
+bool is_number_token(const Token& token) {
+  return token.kind.is<TokenKind::Number>() || token.kind.is<TokenKind::BigNumber>();
+}
+
+ParseResult parse_currency_primary(Parser& p) {
+  std::string sign;
+  append_utf8(sign, p.current().kind.as<TokenKind::Currency>().sign);
+  p.consume();
+  std::optional<double> value = take_currency_amount(p);
+  if (!value) return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
+  return literal_leaf(Value::Quantity{std::move(sign), *value});
+}
+
+std::optional<Parsed> take_prefixed_amount(Parser& p) {
+  const Token& token = p.current();
+  const auto* unit = token.kind.get_if<TokenKind::Unit>();
+  if (unit == nullptr || !is_number_token(p.peek(1))) return std::nullopt;
+  // A currency written before its amount as the table writes its sign ("C$10", "₿2") or its code
+  // ("EUR 10"); a lower-case word before a number ("try 5") is no amount, nor is a bound name.
+  const UnitDef* row = find_unit(engine_unit_registry(), unit->name);
+  if (row == nullptr || row->category != UnitCategory::Currency) return std::nullopt;
+  if (unit->name != row->symbol && is_ascii_letter_word(unit->name)) return std::nullopt;
+  if (p.known_name && p.known_name(unit->name)) return std::nullopt;
+  std::string name = unit->name;
+  p.consume();
+  const double value = *take_currency_amount(p);
+  return literal_leaf(Value::Quantity{std::move(name), value});
 }
 
 }  // namespace kiv

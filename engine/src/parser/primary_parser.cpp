@@ -99,6 +99,7 @@ ParseResult parse_primary(Parser& p) {
     case TokenKind::Tag::Identifier: return parse_identifier_primary(p);
     case TokenKind::Tag::Keyword: return parse_keyword_primary(p);
     case TokenKind::Tag::Unit: {
+      if (std::optional<Parsed> amount = take_prefixed_amount(p)) return std::move(*amount);
       std::string name = token.kind.as<TokenKind::Unit>().name;
       p.consume();
       // A bare unit is a name, which the evaluator resolves.
@@ -106,11 +107,7 @@ ParseResult parse_primary(Parser& p) {
       return leaf(Expr::identifier(std::move(name)));
     }
     case TokenKind::Tag::Punctuation: return parse_punctuation_primary(p);
-    case TokenKind::Tag::Date: {
-      Value::Date date{token.kind.as<TokenKind::Date>().days};
-      p.consume();
-      return literal_leaf(Value(date));
-    }
+    case TokenKind::Tag::Date: return parse_date_primary(p);
     case TokenKind::Tag::Time: return parse_time_primary(p);
     case TokenKind::Tag::Text: {
       std::string text = token.kind.as<TokenKind::Text>().content;

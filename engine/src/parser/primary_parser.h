@@ -23,12 +23,21 @@ std::optional<std::string> parse_unit_after_number(Parser& p);
 // with nothing consumed, for any other token. Most operands are such numbers.
 std::optional<Parsed> take_lone_number(Parser& p);
 
+// A Number or BigNumber token.
+bool is_number_token(const Token& token);
+
+// A currency written before its amount as a word ("EUR 10", "C$10"): the amount, consumed; nothing,
+// with nothing consumed, otherwise.
+std::optional<Parsed> take_prefixed_amount(Parser& p);
+
 // The parts of parse_primary, one per kind of token.
 ParseResult parse_number_primary(Parser& p);
 ParseResult parse_big_number_primary(Parser& p);
 ParseResult parse_currency_primary(Parser& p);
 ParseResult parse_identifier_primary(Parser& p);
 ParseResult parse_keyword_primary(Parser& p);
+// A date, with the clock time and the zone that may follow it.
+ParseResult parse_date_primary(Parser& p);
 
 // "Unexpected token in expression: '…'" for the current token.
 EvalError unexpected_token(const Parser& p);

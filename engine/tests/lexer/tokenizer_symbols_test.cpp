@@ -85,11 +85,11 @@ TEST(QuestionMark, IsTheConditionalMarkOnlyBeforeALaterColon) {
   });
 }
 
-TEST(Currencies, FiveSignsAreCurrenciesAndOthersNotes) {
+TEST(Currencies, TheTableSignsAreCurrenciesAndOthersNotes) {
   expect_lines({
-      {"$£¥€₹",
+      {"$£¥€₹₿",
        "Currency($) '$' 0-1 | Currency(£) '£' 1-2 | Currency(¥) '¥' 2-3 | Currency(€) '€' 3-4 | "
-       "Currency(₹) '₹' 4-5"},
+       "Currency(₹) '₹' 4-5 | Currency(₿) '₿' 5-6"},
       {"₩5", "Note(₩) '₩' 0-1 | Number(5) '5' 1-2"},
   });
 }
@@ -99,7 +99,6 @@ TEST(Notes, CharactersNoRuleTakesBecomeOneNoteEach) {
       {"@\\`", "Note(@) '@' 0-1 | Note(\\) '\\' 1-2 | Note(`) '`' 2-3"},
       {std::string("x\x01z", 3), "Identifier(x) 'x' 0-1 | Note(\x01) '\x01' 1-2 | Identifier(z) 'z' 2-3"},
       {std::string("\0", 1), std::string("Note(\0) '\0' 0-1", 15)},
-      {"٣", "Note(٣) '٣' 0-1"},
       // A byte that is no UTF-8 reads as one replacement character.
       {"\xff+1", "Note(\uFFFD) '\uFFFD' 0-1 | Operator(+) '+' 1-2 | Number(1) '1' 2-3"},
   });

@@ -118,7 +118,9 @@ TEST(Primary, AmountsWithUnitsAndCurrencies) {
       {"5 minimum", "5"},
       {"$5", "qty(5, $)"},
       {"€ 12.5", "qty(12.5, €)"},
-      {"5 €", "5"},
+      {"5 €", "qty(5, €)"},
+      {"C$10", "qty(10, C$)"},
+      {"EUR 10", "qty(10, EUR)"},
       {"€ x", "syntax: Expected number following currency symbol '€'"},
   });
 }

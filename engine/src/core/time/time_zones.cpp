@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "kiv/engine/core/math/floor_division.h"
@@ -28,12 +29,49 @@ std::string compact_zone_key(std::string_view text) {
   return key;
 }
 
-const ZoneName* find_zone(std::string_view text) {
+// Offsets written after UTC or GMT go up to fourteen hours (Kiribati's clocks).
+constexpr int32_t kLargestOffsetHours = 14;
+
+// One or two digits from `at`, moving it past them.
+std::optional<int32_t> take_offset_digits(std::string_view text, size_t& at, size_t most) {
+  int32_t value = 0;
+  size_t count = 0;
+  while (at < text.size() && count < most && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at++] - '0');
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  return value;
+}
+
+// "utc+8", "gmt-5", "utc+5:30": a fixed offset from UTC, written with its hours and, after a ":",
+// two digits of minutes. The key is compact (lower case, no spaces).
+std::optional<ZoneName> utc_offset_zone(std::string_view key) {
+  if (key.size() < 5 || (key.substr(0, 3) != "utc" && key.substr(0, 3) != "gmt")) return std::nullopt;
+  if (key[3] != '+' && key[3] != '-') return std::nullopt;
+  size_t at = 4;
+  const std::optional<int32_t> hours = take_offset_digits(key, at, 2);
+  if (!hours || *hours > kLargestOffsetHours) return std::nullopt;
+  int32_t minutes = 0;
+  if (at < key.size() && key[at] == ':') {
+    ++at;
+    const size_t from = at;
+    const std::optional<int32_t> taken = take_offset_digits(key, at, 2);
+    if (!taken || at - from != 2 || *taken > 59) return std::nullopt;
+    minutes = *taken;
+  }
+  if (at != key.size()) return std::nullopt;
+  const int32_t offset = *hours * 60 + minutes;
+  return ZoneName{{}, key[3] == '-' ? -offset : offset};
+}
+
+// A name of the zone table, or an offset from UTC.
+std::optional<ZoneName> find_zone(std::string_view text) {
   const std::string key = compact_zone_key(text);
   for (const ZoneName& zone : zone_names()) {
-    if (zone.name == key) return &zone;
+    if (zone.name == key) return zone;
   }
-  return nullptr;
+  return utc_offset_zone(key);
 }
 
 // The offset of a database zone at an instant; nothing when the database or the zone cannot be
@@ -53,8 +91,8 @@ std::optional<int32_t> database_offset_at(std::string_view zone_name, int64_t un
 }  // namespace
 
 std::optional<int32_t> parse_time_zone(std::string_view text) {
-  const ZoneName* zone = find_zone(text);
-  if (zone == nullptr) return std::nullopt;
+  const std::optional<ZoneName> zone = find_zone(text);
+  if (!zone) return std::nullopt;
   return zone->offset_minutes;
 }
 
@@ -68,8 +106,8 @@ int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds) {
 }
 
 std::optional<int32_t> time_zone_offset_at(std::string_view text, int64_t unix_seconds) {
-  const ZoneName* zone = find_zone(text);
-  if (zone == nullptr) return std::nullopt;
+  const std::optional<ZoneName> zone = find_zone(text);
+  if (!zone) return std::nullopt;
   return table_zone_offset_at(*zone, unix_seconds);
 }
 
@@ -79,13 +117,12 @@ EvalError unknown_zone(std::string_view target) {
 
 Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target,
                                          int64_t reference_unix_seconds) {
-  const ZoneName* target_zone = find_zone(target);
-  if (target_zone == nullptr) return unknown_zone(target);
+  const std::optional<ZoneName> target_zone = find_zone(target);
+  if (!target_zone) return unknown_zone(target);
   // A city's offset is the one in force on the day; anything else keeps the offset it was read with.
-  const ZoneName* source_zone = find_zone(time.label);
+  const std::optional<ZoneName> source_zone = find_zone(time.label);
   auto source_offset_at = [&](int64_t instant) -> int64_t {
-    return source_zone != nullptr ? table_zone_offset_at(*source_zone, instant)
-                                  : int64_t{time.offset_minutes} * 60;
+    return source_zone ? table_zone_offset_at(*source_zone, instant) : int64_t{time.offset_minutes} * 60;
   };
   // Wide arithmetic, so that no field of a hand-made value can overflow the sums.
   const int64_t clock_seconds = int64_t{time.hour} * 3600 + int64_t{time.minute} * 60 + time.second;

@@ -16,7 +16,9 @@ namespace kiv {
 
 // The offset of a zone abbreviation or city name. Letter case, surrounding white space and every
 // space or underscore inside are ignored, so "New York", "new_york" and "NEWYORK" agree; anything
-// else must match exactly ("Asia/Tokyo" and "Los-Angeles" name nothing). Never fails.
+// else must match exactly ("Asia/Tokyo" and "Los-Angeles" name nothing). An offset written after
+// UTC or GMT ("UTC+8", "gmt-5", "UTC+5:30", at most fourteen hours) is a zone of that fixed offset.
+// Never fails.
 std::optional<int32_t> parse_time_zone(std::string_view text);
 
 // The offset in seconds east of UTC of a zone named as parse_time_zone reads it, at a Unix time:

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "sheet_support.h"
+
+// Currency signs and codes written before or after an amount, and as the target of a conversion.
+// The rates are the table's fixed ones (the tests reach no rate service).
+
+namespace kiv {
+namespace {
+
+using test::expect_sheets;
+
+TEST(CurrencyAmounts, ASignAfterTheNumberIsTheAmountsCurrency) {
+  expect_sheets({
+      {{"10 € in $"}, {"10.8 USD"}},
+      {{"10 €"}, {"€10"}},
+      {{"5 € + 3 €"}, {"€8"}},
+      {{"10 € + 5 $"}, {"€14.6296"}},
+      {{"2 £ in €"}, {"2.359 EUR"}},
+      {{"1,000 ₹ in $"}, {"11.9048 USD"}},
+      {{"3 ₿ in $"}, {"200,000 USD"}},
+      {{"x = 4 €", "x * 2"}, {"€4", "€8"}},
+  });
+}
+
+TEST(CurrencyAmounts, SignsAndCodesOfTheTableBeforeTheNumber) {
+  expect_sheets({
+      {{"C$10"}, {"10 C$"}},
+      {{"R$10"}, {"10 R$"}},
+      {{"A$5"}, {"5 A$"}},
+      {{"C$10 in USD"}, {"7.2993 USD"}},
+      {{"₿2 in $"}, {"133,333.3333 USD"}},
+      {{"EUR 10"}, {"10 EUR"}},
+      {{"EUR 10 in USD"}, {"10.8 USD"}},
+      {{"USD 5 + 5 USD"}, {"10 USD"}},
+      {{"10 C$ in A$"}, {"11.0949 AUD"}},
+  });
+}
+
+TEST(CurrencyAmounts, TargetsAfterInAndTo) {
+  expect_sheets({
+      {{"10 USD in EUR"}, {"9.2593 EUR"}},
+      {{"10 USD to €"}, {"9.2593 EUR"}},
+      {{"$10 in €"}, {"9.2593 EUR"}},
+      {{"10 EUR in £"}, {"8.478 GBP"}},
+      {{"100 btc to usd"}, {"6,666,666.6667 USD"}},
+      {{"10 in $"}, {"10 USD"}},
+      {{"10 EUR in$"}, {"10.8 USD"}},
+      {{"10 USD in C$"}, {"13.7 CAD"}},
+  });
+}
+
+TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {
+  expect_sheets({
+      {{"$10"}, {"$10"}},
+      {{"5 apples"}, {"5"}},
+      // US$ is no sign of the table: said so, not read as a bare number.
+      {{"1 US$ in EUR"}, {"error: Unknown unit: 'US$'"}},
+      {{"US$5"}, {"error: Undefined variable: 'US$'"}},
+      // A code in lower case before a number is a name.
+      {{"try 5"}, {"error: Undefined variable: 'try'"}},
+      {{"eur 10"}, {"error: Undefined variable: 'eur'"}},
+      {{"€ apples"}, {"error: Syntax error: Expected number following currency symbol '€'"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv
