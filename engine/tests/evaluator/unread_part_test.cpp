@@ -73,6 +73,7 @@ TEST(UnreadPart, AWordGluedToMathsMustBeAUnit) {
       {{"1 km/m"}, {"error: Unknown unit: 'km/m'"}},
       {{"9.81 meters/second^2"}, {"error: Unknown unit: 'meters/second'"}},
       {{"128PiB / 30Mb/s"}, {"error: Unknown unit: 'Mb/s'"}},
+      {{"9.8 m/s²"}, {"error: Unknown unit: 'm/s²'"}},
       {{"5 apples^2"}, {"error: Unknown unit: 'apples'"}},
       {{"3x"}, {"error: Unknown unit: 'x'"}},
       // Units of the table, with slashes or glued, and bound names keep working.
