@@ -89,7 +89,9 @@ void skip_filler_words(Parser& p) {
       p.consume();
     } else if (is_keyword(token, KeywordCode::Per)) {
       p.consume();
-      if (p.current().kind.is<TokenKind::Identifier>()) p.consume();
+      // "per person", and a unit word too: "per day" is prose, not an amount left unread.
+      const Token& word = p.current();
+      if (word.kind.is<TokenKind::Identifier>() || word.kind.is<TokenKind::Unit>()) p.consume();
     } else if (is_keyword(token, KeywordCode::Each) || token.kind.is<TokenKind::Note>()) {
       p.consume();
     } else {

@@ -45,8 +45,8 @@ bool unit_in_prose(const Parser& p) {
 LineRest line_rest(const Parser& p, std::string_view raw) {
   LineRest rest;
   if (p.unknown_unit_word) {
-    const auto& word = p.at(*p.unknown_unit_word).kind.as<TokenKind::Identifier>();
-    rest.error = EvalError::UnknownUnit{word.name};
+    if (const auto* word = p.at(*p.unknown_unit_word).kind.get_if<TokenKind::Identifier>())
+      rest.error = EvalError::UnknownUnit{word->name};
   }
   size_t from = std::min(p.pos, p.size());
   size_t to = from;

@@ -96,6 +96,7 @@ TEST(UnreadPart, ProseAfterAndBetweenTermsStaysANote) {
       {{"5 apples + 3 apples"}, {"8"}},
       {{"$12 per person"}, {"$12"}},
       {{"$12 per kg"}, {"$12"}},
+      {{"Lunch: 12 per day * 20 days"}, {"240 days"}},
       {{"3 each"}, {"3"}},
       {{"3 apples last week"}, {"3"}},
       {{"5 is enough"}, {"5"}},
@@ -115,6 +116,17 @@ TEST(UnreadPart, ProseAfterAndBetweenTermsStaysANote) {
       {{"5% on 200"}, {"210"}},
       {{"20% of 150"}, {"30"}},
       {{"5 km in m"}, {"5,000 m"}},
+  });
+}
+
+TEST(UnreadPart, KeywordWordsAndPhrasesAreReadWhole) {
+  expect_sheets({
+      {{"5 plus 3", "10 mod 3", "7 xor 2", "2 times 3", "3 divided by 4"}, {"8", "1", "5", "6", "3/4"}},
+      {{"100 sar", "100 sar 2"}, {"100 sar", "25"}},
+      {{"5 in", "5 min", "5 in in cm", "100 prozent"}, {"5 in", "5 min", "12.7 cm", "100%"}},
+      {{"20 is 5% of what", "what % of 80 is 20", "from 50 to 75 in %", "0.25 as %"},
+       {"400", "25%", "50%", "25%"}},
+      {{"5 km in miles", "10 fois 2"}, {"3.1069 mi", "20"}},
   });
 }
 
