@@ -14,6 +14,7 @@
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/line_rest.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -123,6 +124,9 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
       default_plot_bound_evaluator());
   Result<Expr> statement = parse_line(parser);
   if (!statement.ok()) return error_record(raw, line_index, std::move(spans), statement.error());
+  LineRest rest = line_rest(parser, raw);
+  if (rest.note_from < rest.note_to) spans = spans.with_notes(rest.note_from, rest.note_to);
+  if (rest.error) return error_record(raw, line_index, std::move(spans), *rest.error);
   return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity), std::move(spans),
                          shared, ev);
 }

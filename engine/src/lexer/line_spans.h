@@ -44,6 +44,21 @@ class LineSpans {
     return *this;
   }
 
+  // The same spans with the tokens [from, to) shown as note text: the part of a line that its parse
+  // did not read.
+  LineSpans with_notes(size_t from, size_t to) const {
+    LineSpans marked;
+    if (size_ == 0) return marked;
+    auto spans = std::make_shared_for_overwrite<TokenSpan[]>(size_);
+    for (size_t i = 0; i < size_; ++i) {
+      spans[i] = list_[i];
+      if (i >= from && i < to) spans[i].tag = TokenKind::Tag::Note;
+    }
+    marked.list_ = std::move(spans);
+    marked.size_ = size_;
+    return marked;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const TokenSpan* begin() const { return list_.get(); }

@@ -20,11 +20,12 @@ struct OperatorSign {
   char32_t sign;
   char32_t op;
 };
-constexpr std::array<OperatorSign, 9> kOperatorSigns = {{
+constexpr std::array<OperatorSign, 10> kOperatorSigns = {{
     {0x2019, U'\''},  // right single quotation mark
     {0x2032, U'\''},  // prime
     {0x00D7, U'*'},   // multiplication sign
     {0x00B7, U'*'},   // middle dot
+    {0x22C5, U'*'},   // dot operator
     {0x00F7, U'/'},   // division sign
     {0x2212, U'-'},   // minus sign
     {kSquareRoot, kSquareRoot},

@@ -4,6 +4,7 @@
 #include "kiv/engine/lexer/keyword_code.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/statement_parser.h"
 #include "kiv/engine/parser/token_ops.h"
@@ -96,6 +97,7 @@ std::optional<ParseResult> try_function_definition(Parser& p) {
   }
   p.consume();  // the '=' or ':'
   // The body is read below the conditional level: "f(x) = x when x > 0" defines x.
+  ParametersKnown known(p, params);
   KIV_TRY(Parsed body, parse_conversion(p));
   uint32_t depth = depth_over({body.depth});
   return Parsed{Expr::FunctionDef{std::move(*name), std::move(params), boxed(body)}, depth};

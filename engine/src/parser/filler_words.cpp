@@ -21,6 +21,17 @@ bool is_operator_word(std::string_view name) {
   return lower == "on" || lower == "off" || lower == "mod";
 }
 
+// A word written against maths: with a "/" inside ("km/m"), right before a "^" ("meters^2"), or
+// right after a number ("30Mb"). Such a word is meant as a unit, not as prose.
+bool glued_to_maths(const Parser& p, const Token& word, std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return true;
+  const Token& next = p.peek(1);
+  if (is_operator(next, U'^') && next.start == word.end) return true;
+  const Token* before = p.previous();
+  return before && before->end == word.start &&
+         (before->kind.is<TokenKind::Number>() || before->kind.is<TokenKind::BigNumber>());
+}
+
 }  // namespace
 
 bool is_constant_word(std::string_view name) {
@@ -51,6 +62,22 @@ SolvingForX::~SolvingForX() {
   parser_.known_name = std::move(sheet_names_);
 }
 
+ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
+    : parser_(p), sheet_names_(std::move(p.known_name)) {
+  for (const std::string& param : params) params_.push_back(unicode_lower(param));
+  parser_.known_name = [this](std::string_view name) {
+    const std::string lower = unicode_lower(name);
+    for (const std::string& param : params_) {
+      if (param == lower) return true;
+    }
+    return sheet_names_ && sheet_names_(name);
+  };
+}
+
+ParametersKnown::~ParametersKnown() {
+  parser_.known_name = std::move(sheet_names_);
+}
+
 void skip_filler_words(Parser& p) {
   while (!p.at_end()) {
     const Token& token = p.current();
@@ -58,15 +85,19 @@ void skip_filler_words(Parser& p) {
       const Token& next = p.peek(1);
       if (is_punct(next, U'=') || is_punct(next, U':')) return;  // a binding follows
       if (is_operator_word(word->name) || implicit_product_follows(p, word->name)) return;
+      if (!p.unknown_unit_word && glued_to_maths(p, token, word->name)) p.unknown_unit_word = p.pos;
       p.consume();
     } else if (is_keyword(token, KeywordCode::Per)) {
       p.consume();
-      if (p.current().kind.is<TokenKind::Identifier>()) p.consume();
+      // "per person", and a unit word too: "per day" is prose, not an amount left unread.
+      const Token& word = p.current();
+      if (word.kind.is<TokenKind::Identifier>() || word.kind.is<TokenKind::Unit>()) p.consume();
     } else if (is_keyword(token, KeywordCode::Each) || token.kind.is<TokenKind::Note>()) {
       p.consume();
     } else {
       return;
     }
+    p.prose_end = p.pos;
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kiv/engine/parser/parser.h"
 
@@ -26,6 +28,21 @@ class SolvingForX {
  private:
   Parser& parser_;
   KnownNameTest sheet_names_;
+};
+
+// While it lives, the parser also counts the parameters of a function being defined as known
+// names (without regard to case): in its body "3x" multiplies and "x km" scales x.
+class ParametersKnown {
+ public:
+  ParametersKnown(Parser& p, const std::vector<std::string>& params);
+  ~ParametersKnown();
+  ParametersKnown(const ParametersKnown&) = delete;
+  ParametersKnown& operator=(const ParametersKnown&) = delete;
+
+ private:
+  Parser& parser_;
+  KnownNameTest sheet_names_;
+  std::vector<std::string> params_;  // lower-cased
 };
 
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").

@@ -64,6 +64,40 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   return ParseResult(Parsed{Expr::Field{boxed(operand), std::move(name)}, depth});
 }
 
+// Tokens that may start a percent sign or a unit written after a value.
+bool may_start_value_suffix(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Operator: return is_operator(token, U'%');
+    case TokenKind::Tag::Unit: return true;
+    case TokenKind::Tag::Keyword:
+      return is_keyword(token, KeywordCode::Percent) || is_keyword(token, KeywordCode::In) ||
+             is_keyword(token, KeywordCode::Min);
+    default: return false;
+  }
+}
+
+// The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)") or is a bound name.
+bool takes_value_suffix(const Parser& p, const Parsed& operand) {
+  const Token* last = p.previous();
+  if (!last) return false;
+  if (is_punct(*last, U')')) return true;
+  const auto* name = last->kind.get_if<TokenKind::Identifier>();
+  return name && operand.expr().is<Expr::Identifier>() && p.known_name && p.known_name(name->name);
+}
+
+// A percent sign or a unit after a closing bracket or a bound name applies to that value, as after
+// a number: "(10 + 2)%" is 12%, "(10 + 20) km" is 30 km, and "x km" scales x.
+std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
+  if (!may_start_value_suffix(p.current()) || !takes_value_suffix(p, operand)) return std::nullopt;
+  uint32_t depth = operand.depth + 1;
+  if (take_percent_sign(p)) return Parsed{Expr::Unary{UnaryOp::Percent, boxed(operand)}, depth};
+  std::optional<std::string> unit = parse_unit_after_number(p);
+  if (!unit) return std::nullopt;
+  Parsed one = literal_leaf(Value::Quantity{std::move(*unit), 1.0});
+  depth = depth_over({operand.depth, one.depth});
+  return Parsed{Expr::Binary{BinaryOp::Mul, boxed(operand), boxed(one)}, depth};
+}
+
 }  // namespace
 
 bool ends_postfix_forms(const Token& token) {
@@ -84,6 +118,7 @@ Parsed call_of(const char* name, Parsed operand) {
 
 ParseResult parse_postfix(Parser& p) {
   KIV_TRY(Parsed operand, parse_primary(p));
+  if (std::optional<Parsed> suffixed = take_value_suffix(p, operand)) operand = std::move(*suffixed);
   if (operand.depth <= kMaxTreeDepth && ends_postfix_forms(p.current())) return operand;
   skip_filler_words(p);
   while (true) {

@@ -23,7 +23,8 @@ struct NumberLiteral {
   const mpz_class* big = nullptr;  // the integer of a BigNumber token
 };
 
-// "15%", "15 percent"; a '%' before a number or '(' is the remainder and stays.
+}  // namespace
+
 bool take_percent_sign(Parser& p) {
   if (is_operator(p.current(), U'%')) {
     const Token& after = p.peek(1);
@@ -35,6 +36,8 @@ bool take_percent_sign(Parser& p) {
   }
   return match_keyword(p, KeywordCode::Percent);
 }
+
+namespace {
 
 SymExpr imaginary_coefficient(const NumberLiteral& number) {
   if (number.big) return SymExpr::rational(mpq_class(*number.big));

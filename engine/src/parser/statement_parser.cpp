@@ -141,6 +141,8 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNa
 
 Result<Expr> parse_line(Parser& p) {
   const size_t start = p.pos;
+  p.unknown_unit_word.reset();
+  p.prose_end = 0;
   KIV_TRY(Parsed statement, parse_statement(p));
   if (!statement.expr().is<Expr::Equation>() || (p.known_name && p.known_name("x"))) {
     return std::move(statement.expr());
@@ -148,6 +150,8 @@ Result<Expr> parse_line(Parser& p) {
   // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
   SolvingForX solving(p);
   p.pos = start;
+  p.unknown_unit_word.reset();
+  p.prose_end = 0;
   KIV_TRY(Parsed equation, parse_statement(p));
   return std::move(equation.expr());
 }

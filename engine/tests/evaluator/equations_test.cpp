@@ -46,10 +46,11 @@ TEST(Equations, AnUnboundXAfterANumberMultipliesInAnEquationLine) {
       {{"x^2 - 5x + 6 = 0"}, {"x = 2, x = 3"}},
       {{"4 = 2x"}, {"x = 2"}},
       {{"solve(x^2 - 5x + 6 = 0)"}, {"x = 2, x = 3"}},
-      // Apart from the number, x stays a word that carries no value.
+      // Apart from the number, x stays a word that carries no value; glued to the number outside an
+      // equation it is no unit.
       {{"2 x + 1 = 5"}, {"false"}},
-      {{"2x + 1"}, {"3"}},
-      {{"y = 2x + 1"}, {"3"}},
+      {{"2x + 1"}, {"error: Unknown unit: 'x'"}},
+      {{"y = 2x + 1"}, {"error: Unknown unit: 'x'"}},
   });
 }
 

@@ -231,11 +231,11 @@ TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {
 }
 
 TEST(LineCache, ABindingThatChangesTheParseGivesAFreshOne) {
-  // "2x" reads as a product only when x is a variable.
+  // "pi r" reads as a product only when r is a variable.
   test::expect_sheets({
-      {{"2x"}, {"2"}},
-      {{"x = 3", "2x"}, {"3", "6"}},
-      {{"2x"}, {"2"}},
+      {{"2pi r"}, {"2π"}},
+      {{"r = 3", "2pi r"}, {"3", "6π"}},
+      {{"2pi r"}, {"2π"}},
   });
 }
 

@@ -34,7 +34,7 @@ TEST(TokenPositions, LinesWithCharactersBeyondAsciiKeepTheirTextsAndSpans) {
        "Text(né\"e) '\"né\"e\"' 0-6 | Operator(+) '+' 8-9 | Time(12:30:00) '12:30 pm' 10-18"},
       {"x² ÷ 0x1F ⋅ d20",
        "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2 | Operator(/) '÷' 3-4 | Number(31) '0x1F' 5-9 | "
-       "Note(⋅) '⋅' 10-11 | Dice(d20) 'd20' 12-15"},
+       "Operator(*) '⋅' 10-11 | Dice(d20) 'd20' 12-15"},
       {"à ? b : 3d6",
        "Keyword(To) 'à' 0-1 | Punctuation(?) '?' 2-3 | Unit(b) 'b' 4-5 | Punctuation(:) ':' 6-7 | "
        "Dice(3d6) '3d6' 8-11"},

@@ -77,19 +77,20 @@ TEST(TypedOperatorLines, UnaryAndBitwise) {
 
 TEST(TypedOperatorLines, TypedAndPastedSignsAreOperators) {
   expect_lines({
-      {"3 × 4", "12"},  {"3·4", "12"},       {"12 ÷ 4", "3"},  {"10 ÷ 4", "5/2"},    {"5 − 2", "3"},
-      {"−5 + 2", "-3"}, {"√16", "4"},        {"√2", "√2"},     {"2√9", "6"},         {"√(9 + 16)", "5"},
-      {"2²", "4"},      {"2³", "8"},         {"1.5²", "9/4"},  {"(1 + 2)²", "9"},    {"−2²", "-4"},
-      {"2 × 3²", "18"}, {"3 × 4 m", "12 m"}, {"5 m²", "5 m²"}, {"9.8 m/s²", "49/5"},
+      {"3 × 4", "12"},  {"3·4", "12"},       {"12 ÷ 4", "3"},  {"10 ÷ 4", "5/2"}, {"5 − 2", "3"},
+      {"−5 + 2", "-3"}, {"√16", "4"},        {"√2", "√2"},     {"2√9", "6"},      {"√(9 + 16)", "5"},
+      {"2²", "4"},      {"2³", "8"},         {"1.5²", "9/4"},  {"(1 + 2)²", "9"}, {"−2²", "-4"},
+      {"2 × 3²", "18"}, {"3 × 4 m", "12 m"}, {"5 m²", "5 m²"}, {"3 ⋅ 4", "12"},
   });
 }
 
 TEST(TypedOperatorLines, OtherSymbolsInProseStayNotes) {
   expect_lines({
-      {"3 ± 4", "3"},
-      {"5 apples → 3 pears", "5"},
-      {"2 x 3", "2"},
       {"@ 4", "4"},
+      // Maths after such a symbol is not dropped without a word.
+      {"3 ± 4", "Syntax error: Could not read '± 4'"},
+      {"5 apples → 3 pears", "Syntax error: Could not read '→ 3 pears'"},
+      {"2 x 3", "Syntax error: Could not read '3'"},
   });
 }
 

@@ -93,6 +93,7 @@ const char* unary_name(UnaryOp op) {
     case UnaryOp::Neg: return "Neg";
     case UnaryOp::Plus: return "Plus";
     case UnaryOp::BitNot: return "BitNot";
+    case UnaryOp::Percent: return "Percent";
   }
   return "?";
 }

@@ -76,12 +76,23 @@ EvalResult bitwise_not(const Value& operand, uint8_t width) {
   return Value::number(static_cast<double>(read_at_width(complement, width)));
 }
 
+// "(10 + 2)%", "x%": the number as a percentage, as "12%" is. A quantity, a percentage or any
+// other value has no percentage.
+EvalResult number_as_percentage(const Value& operand) {
+  if (operand.is<Value::Quantity>() || operand.is<Value::Percentage>())
+    return EvalError::message("Expected a number before '%'");
+  const auto x = value_as_f64(operand);
+  if (!x) return EvalError::message("Expected a number before '%'");
+  return Value(Value::Percentage{*x});
+}
+
 }  // namespace
 
 EvalResult apply_unary_op(UnaryOp op, Value operand, const EngineConfig& settings) {
   switch (op) {
     case UnaryOp::Plus: return operand;
     case UnaryOp::BitNot: return bitwise_not(operand, settings.bitwise_width);
+    case UnaryOp::Percent: return number_as_percentage(operand);
     default: return negated(std::move(operand));
   }
 }

@@ -44,7 +44,8 @@ enum class BinaryOp : uint8_t {
 };
 inline constexpr int kBinaryOpCount = 24;
 
-enum class UnaryOp : uint8_t { Neg, Plus, BitNot };
+// Percent is written after its operand: "(10 + 2)%", "x%".
+enum class UnaryOp : uint8_t { Neg, Plus, BitNot, Percent };
 
 enum class AggregateKind : uint8_t { Sum, GrandTotal, Average, Min, Max, Median, Count };
 

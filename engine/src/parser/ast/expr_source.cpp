@@ -75,6 +75,10 @@ class SourceWriter {
 
   void emit(const Expr::Unary& n) {
     if (n.op == UnaryOp::Plus) return write(*n.operand);
+    if (n.op == UnaryOp::Percent) {
+      grouped(*n.operand, binding_of(*n.operand).strength < kAtom);
+      return text("%");
+    }
     text(n.op == UnaryOp::Neg ? "-" : "~");
     size_t start = out_.size();
     bool parentheses = binding_of(*n.operand).strength < kPrefixed;

@@ -61,7 +61,10 @@ Binding binding_of(const Expr& expr) {
   const Expr& node = printed_node(expr);
   switch (node.kind()) {
     case Expr::Kind::Binary: return operator_binding(node.as<Expr::Binary>().op);
-    case Expr::Kind::Unary: return Binding{kPrefixed, std::nullopt};
+    case Expr::Kind::Unary:
+      // "x%" holds together as a number with its percent sign does.
+      if (node.as<Expr::Unary>().op == UnaryOp::Percent) return Binding{};
+      return Binding{kPrefixed, std::nullopt};
     case Expr::Kind::Literal: return literal_binding(node.as<Expr::Literal>().value);
     case Expr::Kind::PercentOf:
     case Expr::Kind::AsPercentOf:

@@ -71,6 +71,10 @@ class PlainWriter {
   }
 
   void unary(const Expr::Unary& n) {
+    if (n.op == UnaryOp::Percent) {
+      write(*n.operand);
+      return text("%");
+    }
     text(n.op == UnaryOp::Neg ? "-" : n.op == UnaryOp::Plus ? "+" : "~");
     write(*n.operand);
   }

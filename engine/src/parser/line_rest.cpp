@@ -1,0 +1,66 @@
+#include "kiv/engine/parser/line_rest.h"
+
+#include <string>
+
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/model/unicode.h"
+
+namespace kiv {
+
+namespace {
+
+// Tokens that are maths, not prose: where the parse stops at one of them, maths was dropped.
+bool is_maths_token(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Number:
+    case TokenKind::Tag::BigNumber:
+    case TokenKind::Tag::Currency:
+    case TokenKind::Tag::Unit:
+    case TokenKind::Tag::Operator:
+    case TokenKind::Tag::OperatorText: return true;
+    case TokenKind::Tag::Punctuation: {
+      const char32_t mark = token.kind.as<TokenKind::Punctuation>().mark;
+      return mark == U'(' || mark == U')' || mark == U'[' || mark == U']' || mark == U'{' || mark == U'}';
+    }
+    default: return false;
+  }
+}
+
+// The line's text from code point `from` up to code point `to`, without trailing white space.
+std::string source_between(std::string_view raw, size_t from, size_t to) {
+  const std::u32string chars = decode_utf8(raw);
+  to = std::min(to, chars.size());
+  from = std::min(from, to);
+  const std::string text = encode_utf8(std::u32string_view(chars).substr(from, to - from));
+  return std::string(unicode_trim(text));
+}
+
+// A unit word that goes on from descriptive words ("3 apples last week", "$12 per kg") is prose too.
+bool unit_in_prose(const Parser& p) {
+  return p.current().kind.is<TokenKind::Unit>() && p.pos > 0 && p.prose_end == p.pos;
+}
+
+}  // namespace
+
+LineRest line_rest(const Parser& p, std::string_view raw) {
+  LineRest rest;
+  if (p.unknown_unit_word) {
+    if (const auto* word = p.at(*p.unknown_unit_word).kind.get_if<TokenKind::Identifier>())
+      rest.error = EvalError::UnknownUnit{word->name};
+  }
+  size_t from = std::min(p.pos, p.size());
+  size_t to = from;
+  while (to < p.size() && !is_eof(p.at(to)) && !p.at(to).kind.is<TokenKind::Comment>()) ++to;
+  if (from == to) return rest;
+  // Stray characters passed over right before the stop belong to what was not read ("5\2").
+  while (from > 0 && p.at(from - 1).kind.is<TokenKind::Note>()) --from;
+  rest.note_from = from;
+  rest.note_to = to;
+  if (!rest.error && is_maths_token(p.at(p.pos)) && !unit_in_prose(p)) {
+    const uint64_t end = to < p.size() ? p.at(to).start : p.at(to - 1).end;
+    rest.error = EvalError::syntax("Could not read '" + source_between(raw, p.at(from).start, end) + "'");
+  }
+  return rest;
+}
+
+}  // namespace kiv
