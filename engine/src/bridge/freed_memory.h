@@ -28,6 +28,6 @@ class FreedMemoryGauge {
 
 // Reads the free bytes of the arenas and gives their unused pages back to the system when the
 // process-wide gauge says so. Cheap enough to run after every call (some microseconds).
-void return_freed_memory();
+void return_freed_memory() noexcept;
 
 }  // namespace kiv
