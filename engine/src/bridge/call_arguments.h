@@ -27,14 +27,23 @@ class CallArguments {
 
   template <class T>
   T read() {
-    return wire::wire_read<T>(reader_);
+    try {
+      return wire::wire_read<T>(reader_);
+    } catch (...) {
+      note_decode_panic();
+      throw;
+    }
   }
 
   // The end check; frees the buffer when it passes.
   void finish();
 
  private:
+  // A failed decode ends the call as a panic: after start-up the panic hook records the stack
+  // trace here, where the decode failed, for the report.
+  static void note_decode_panic() noexcept;
   void release();
+  void check_end();
 
   ArgumentMessage message_;
   wire::WireReader reader_;

@@ -10,6 +10,7 @@
 #include "kiv/codec/result_message.h"
 #include "kiv/engine/bridge/bridge_handler.h"
 #include "kiv/engine/bridge/engine_buffers.h"
+#include "kiv/engine/bridge/freed_memory.h"
 #include "kiv/engine/bridge/panic_guard.h"
 #include "kiv/engine/bridge/wire_routines.h"
 #include "kiv/engine/state/calls/call_bodies.h"
@@ -87,14 +88,17 @@ void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
   std::string scope = args.scope_id;
   std::shared_ptr<CancelMark> mark = BridgeHandler::instance().latest_requests().supersede(scope);
   queue_on_worker([reply_port, args = std::move(args), scope = std::move(scope), mark]() mutable {
-    std::vector<uint8_t> answer;
-    if (!mark->raised()) {
-      answer = guarded_message(
-          [&] { return api_evaluate_document_superseded_by(std::move(args), *mark).message; });
+    {
+      std::vector<uint8_t> answer;
+      if (!mark->raised()) {
+        answer = guarded_message(
+            [&] { return api_evaluate_document_superseded_by(std::move(args), *mark).message; });
+      }
+      if (mark->raised()) answer = guarded_message([] { return superseded_message(); });
+      BridgeHandler::instance().latest_requests().finished(scope, mark);
+      BridgeHandler::instance().post(reply_port, answer);
     }
-    if (mark->raised()) answer = guarded_message([] { return superseded_message(); });
-    BridgeHandler::instance().latest_requests().finished(scope, mark);
-    BridgeHandler::instance().post(reply_port, answer);
+    return_freed_memory();  // the evaluation's values and its answer are gone by now
   });
 }
 
@@ -123,11 +127,16 @@ std::vector<uint8_t> sync_call_message(int32_t call_id, ArgumentMessage argument
 }
 
 KivSyncResult dispatch_sync_call(int32_t call_id, ArgumentMessage arguments) {
-  std::vector<uint8_t> message = sync_call_message(call_id, arguments);
-  if (message.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    message = guarded_message([] { return wire::panic_message("the result does not fit in one message"); });
+  KivSyncResult result{};
+  {
+    std::vector<uint8_t> message = sync_call_message(call_id, arguments);
+    if (message.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+      message = guarded_message([] { return wire::panic_message("the result does not fit in one message"); });
+    }
+    result = result_buffer(message);
   }
-  return result_buffer(message);
+  return_freed_memory();  // an evaluation made by the call has freed its values
+  return result;
 }
 
 void dispatch_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage arguments) {

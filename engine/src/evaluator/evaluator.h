@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/model/eval_error.h"
@@ -70,6 +71,9 @@ struct Evaluator {
   uint64_t call_depth = 0;
   std::optional<bool> coin_state;  // true = heads
   uint32_t steps_left = kStepBudget;
+  // The most bits of exact numbers that the results of one element-wise operation may hold
+  // together; tests lower it.
+  size_t element_wise_exact_bits = kMaxExactBits;
   bool piecewise_matched = false;
   // Where the line being evaluated notes what it reads and writes; none when nobody asks.
   LineReads* reads = nullptr;

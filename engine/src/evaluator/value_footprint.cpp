@@ -1,5 +1,8 @@
 #include "kiv/engine/evaluator/value_footprint.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -35,7 +38,45 @@ size_t plain_payload_bytes(const Value& value) {
   return 0;
 }
 
+size_t magnitude_bits(int64_t n) {
+  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  return static_cast<size_t>(std::bit_width(magnitude));
+}
+
+size_t magnitude_bits(const mpz_class& n) {
+  return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2);
+}
+
+size_t exact_bits(const Value::BigInteger& n) {
+  if (const auto small = n.small()) return magnitude_bits(*small);
+  return magnitude_bits(*n.big());
+}
+
+size_t exact_bits(const Value::BigRational& q) {
+  if (const auto small = q.small())
+    return magnitude_bits(small->numerator) + magnitude_bits(small->denominator);
+  return magnitude_bits(q.big()->get_num()) + magnitude_bits(q.big()->get_den());
+}
+
 }  // namespace
+
+size_t exact_bits_of(const Value& value) {
+  if (const auto* n = value.get_if<Value::BigInteger>()) return exact_bits(*n);
+  if (const auto* q = value.get_if<Value::BigRational>()) return exact_bits(*q);
+  if (const auto* b = value.get_if<Value::BasedInteger>()) return magnitude_bits(b->value);
+  size_t bits = 0;
+  if (const auto* record = value.get_if<Value::Record>()) {
+    for (const RecordField& field : record->fields) bits += exact_bits_of(field.value);
+  } else if (const auto* stream = value.get_if<Value::Stream>()) {
+    // Numeric and record streams hold doubles only.
+    if (stream->box) {
+      if (const auto* values = stream->box->get_if<Stream::Values>()) {
+        for (const Value& item : values->items) bits += exact_bits_of(item);
+      }
+    }
+  }
+  return bits;
+}
 
 void FootprintTally::add(const Value& value) {
   bytes_ += sizeof(Value) + payload_bytes(value);

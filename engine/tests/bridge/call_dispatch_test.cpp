@@ -314,9 +314,13 @@ TEST(AsyncCalls, InitAppAnswersUnitOnItsReplyPortAndOtherIdsAnswerPanic) {
             "internal error: entered unreachable code: only init_app and evaluate_document_scoped are "
             "asynchronous, not the call id 4");
 
+  // init_app has run, so the panic of an argument message that does not decode carries its trace.
   dispatch_async_call(15, 1003, engine_arguments({0}));
-  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1003)),
-            "assertion `data length == read position` failed: data length 1, read position 0");
+  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1003))
+                .rfind("assertion `data length == read position` failed: data length 1, read position 0\n"
+                       "stack backtrace:",
+                       0),
+            0u);
   EXPECT_EQ(live_engine_buffers(), before);
 }
 
@@ -351,7 +355,8 @@ TEST(AsyncCalls, ASheetEvaluationAnswersItsRecordsOnItsReplyPort) {
   EXPECT_EQ(result.lines[1].result, "6");
 
   dispatch_async_call(static_cast<int32_t>(CallId::EvaluateDocumentScoped), 1102, engine_arguments(args(1)));
-  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1102)), kEndOfData);
+  // A stack trace follows the text when init_app has run before in this process.
+  EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1102)).rfind(kEndOfData, 0), 0u);
   EXPECT_EQ(live_engine_buffers(), before);
 }
 

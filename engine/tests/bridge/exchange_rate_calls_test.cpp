@@ -41,8 +41,9 @@ TEST(ExchangeRateCalls, StatusAndRefreshSayWhatHappened) {
   const std::string reason = refresh.read<std::string>();
   EXPECT_NE(reason.find("Exchange rates not refreshed: HTTP request failed: "), std::string::npos) << reason;
   Answer after(call(CallId::GetExchangeRateStatus));
-  EXPECT_NE(after.read<wire::FxStatusDto>().source.find("(refresh failed: HTTP request failed: "),
-            std::string::npos);
+  const wire::FxStatusDto after_dto = after.read<wire::FxStatusDto>();
+  EXPECT_EQ(after_dto.source, dto.source) << "the reason travels with the refresh's answer only";
+  EXPECT_FALSE(after_dto.is_live);
 }
 
 TEST(PinnedRates, PairsFromTheSettingsMessageDecideSheetLines) {

@@ -91,7 +91,7 @@ TEST(RateCache, AValidFileReplacesAndAddsRates) {
   EXPECT_TRUE(load_rate_cache(store, path));
   ExchangeRateCache cache = cache_of(store);
   EXPECT_EQ(cache.status, "Disk Cached");
-  EXPECT_TRUE(cache.is_live);
+  EXPECT_FALSE(cache.is_live);
   EXPECT_EQ(cache.last_updated, 1700000000u);
   EXPECT_EQ(cache.rates.at("eur"), 0.9);
   EXPECT_EQ(cache.rates.at("new"), 2.0);
@@ -204,8 +204,7 @@ TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
     RefreshOutcome outcome = service->refresh();
     EXPECT_EQ(outcome.kind, Kind::kFailed);
     EXPECT_EQ(outcome.reason, reason);
-    EXPECT_EQ(service->status(),
-              (wire::FxStatusDto{true, 5, "Disk Cached (refresh failed: " + reason + ")", 16}));
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
     EXPECT_EQ(file_text(cache_path), R"({"timestamp":5,"usd":{"eur":0.75}})");
   }
 }
@@ -223,7 +222,7 @@ TEST_F(RateServiceTest, ARefreshThatOutlastsItsWaitIsReportedRunning) {
     std::lock_guard locked(net->mutex);
     return net->waiting;
   }));
-  EXPECT_EQ(service.status().source, "Offline Built-in (refreshing)");
+  EXPECT_EQ(service.status().source, "Offline Built-in");
   {
     std::lock_guard locked(net->mutex);
     net->hold = false;

@@ -22,7 +22,7 @@ struct ExchangeRateCache {
   std::string status{kRatesBuiltIn};
   std::unordered_map<std::string, double> rates;
   uint64_t last_updated = 0;  // Unix seconds; 0 when none is recorded
-  bool is_live = false;       // true once a cache file or a fetch has loaded
+  bool is_live = false;       // true once a fetch of this run has loaded; never for the cache file
 };
 
 // The sixteen rates every store starts from, with the status "Offline Built-in".

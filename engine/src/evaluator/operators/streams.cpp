@@ -9,6 +9,7 @@
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/evaluator/value_footprint.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 
@@ -16,8 +17,9 @@ namespace kiv {
 namespace {
 
 constexpr uint64_t kMaxRangeElements = 100000;
-// Elements paired between two checks of the cancel mark (a stream has up to 100,000).
-constexpr uint64_t kStreamElementsPerCancelCheck = 1024;
+// The memory the results of one element-wise operation may take together (matrices, texts, exact
+// numbers): each element may be large, and a stream has up to 100,000 of them.
+constexpr size_t kElementResultsBytesCap = size_t{256} << 20;
 
 // An element the stream cannot produce counts as empty.
 Value element_at(const Stream& stream, uint64_t index) {
@@ -31,17 +33,39 @@ EvalError length_mismatch(BinaryOp op, uint64_t left, uint64_t right) {
                             std::to_string(right));
 }
 
+// The results gathered so far stay within the size limit of exact results (the stream is one
+// result) and within kElementResultsBytesCap, so a runaway operation stops at the element that
+// passes a limit, long before memory runs out.
+class ElementResultsBound {
+ public:
+  explicit ElementResultsBound(size_t exact_bits_cap) : exact_bits_cap_(exact_bits_cap) {}
+
+  Result<std::monostate> add(const Value& element) {
+    exact_bits_ += exact_bits_of(element);
+    if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
+    tally_.add(element);
+    if (tally_.bytes() > kElementResultsBytesCap) return EvalError::message("Stream results exceed 256 MiB");
+    return std::monostate{};
+  }
+
+ private:
+  size_t exact_bits_cap_;
+  size_t exact_bits_ = 0;
+  FootprintTally tally_;
+};
+
 // Pairs element i of each side (or the one scalar with every element) through the whole chain.
+// One element may take long (a huge exact power), so the cancel mark is read before each.
 template <class PairAt>
 EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
   std::vector<Value> results;
   results.reserve(n);
+  ElementResultsBound bound(ev.element_wise_exact_bits);
   for (uint64_t i = 0; i < n; ++i) {
-    if (i % kStreamElementsPerCancelCheck == 0) {
-      if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
-    }
+    if (evaluation_cancelled()) return cancelled_error();
     auto [left, right] = pair_at(i);
     KIV_TRY(Value element, apply_binary_op(std::move(left), op, std::move(right), ev));
+    if (auto within = bound.add(element); !within.ok()) return within.error();
     results.push_back(std::move(element));
   }
   return values_to_stream(std::move(results));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -61,13 +62,26 @@ struct Descriptor {
   }
 };
 
-// The whole file, or the system's description of why not (a file past the bound included).
+// Why a file of this kind is not read, or nothing for a regular file. A named pipe or a device
+// would block the read, or never end it.
+std::optional<std::string> not_a_document(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  std::string kind = "a special file";
+  if (S_ISDIR(mode)) kind = "a folder";
+  if (S_ISFIFO(mode)) kind = "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) kind = "a device";
+  if (S_ISSOCK(mode)) kind = "a socket";
+  return "it is " + kind + ", not a regular file";
+}
+
+// The whole file, or the system's description of why not (a file past the bound included). The
+// file is opened without waiting, so that a named pipe put in its place cannot hold the call.
 Result<std::string> read_bounded(const std::string& path) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) return failure(std::strerror(errno));
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return failure(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return failure(std::strerror(EISDIR));
+  if (std::optional<std::string> refusal = not_a_document(info.st_mode)) return failure(std::move(*refusal));
   std::string text;
   char buffer[64 * 1024];
   for (;;) {
@@ -149,6 +163,9 @@ Result<LoadedDocument> load_document_file(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return failure("File does not exist: '" + path + "'");
   const fs::path file(path);
+  if (std::optional<std::string> refusal = not_a_document(info.st_mode)) {
+    return failure("Failed to read file '" + path + "': " + *refusal);
+  }
   Result<std::string> content = read_bounded(path);
   if (!content.ok()) {
     return failure("Failed to read file '" + path + "': " + eval_error_message(content.error()));

@@ -38,7 +38,8 @@ struct LoadedDocument {
 // The largest document the engine reads.
 inline constexpr std::size_t kMaxDocumentBytes = 16 * 1024 * 1024;
 
-// Reads a UTF-8 text file of at most kMaxDocumentBytes.
+// Reads a regular UTF-8 text file of at most kMaxDocumentBytes; a folder, a named pipe, a device or
+// a socket is refused at once, without reading from it.
 Result<LoadedDocument> load_document_file(const std::string& path);
 
 // The compact JSON object: "title", "content", "file_path", "format"; empty when a text is not UTF-8.

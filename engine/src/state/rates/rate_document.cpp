@@ -40,6 +40,7 @@ std::map<std::string, double> sound_rates(const Json& usd) {
   return rates;
 }
 
+// `status` says where the rates come from; only a fetch of this run makes them live.
 void write_rates(ExchangeRateStore& store, const std::map<std::string, double>& rates,
                  std::string_view status, uint64_t updated_at) {
   std::unique_lock writing(store.lock);
@@ -51,7 +52,7 @@ void write_rates(ExchangeRateStore& store, const std::map<std::string, double>& 
     cache.rates["usd"] = 1;
     cache.status = std::string(status);
     cache.last_updated = updated_at;
-    cache.is_live = true;
+    cache.is_live = status == kRatesLive;
   } catch (...) {
     store.poisoned = true;
     throw;

@@ -43,11 +43,11 @@ RateDocumentRead read_rate_document(std::string_view text);
 std::string rate_cache_text(const std::map<std::string, double>& rates, uint64_t timestamp);
 
 // Loads the cache file into the store: its rates over the built-in ones, "usd" 1, status "Disk
-// Cached" and the file's time. A missing, oversized, unreadable or malformed file changes nothing.
-// True when the file was taken.
+// Cached" and the file's time; the rates are not live. A missing, oversized, unreadable or malformed file
+// changes nothing. True when the file was taken.
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path);
 
-// Merges fetched rates into the store: status "Live", the given time, "usd" 1. Codes the document
+// Merges fetched rates into the store: status "Live" and live, the given time, "usd" 1. Codes the document
 // does not name keep their rates. A poisoned store is left alone.
 void merge_live_rates(ExchangeRateStore& store, const RateDocument& document, uint64_t now);
 

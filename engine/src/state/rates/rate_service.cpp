@@ -25,13 +25,6 @@ uint64_t system_seconds() {
   return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
 }
 
-std::string source_text(const std::string& status, bool fetching, const std::optional<RefreshOutcome>& last) {
-  if (fetching) return status + " (refreshing)";
-  if (last && last->kind == RefreshOutcome::Kind::kFailed)
-    return status + " (refresh failed: " + last->reason + ")";
-  return status;
-}
-
 }  // namespace
 
 RateService::RateService(std::shared_ptr<ExchangeRateStore> store, const RateSyncValues& sync,
@@ -138,18 +131,10 @@ RefreshOutcome RateService::refresh() {
 }
 
 wire::FxStatusDto RateService::status() const {
-  wire::FxStatusDto dto;
-  {
-    std::shared_lock reading(store_->lock);
-    if (store_->poisoned) return {false, 0, "Cache lock error", 0};
-    dto.is_live = store_->cache.is_live;
-    dto.updated_at = store_->cache.last_updated;
-    dto.source = store_->cache.status;
-    dto.currency_count = store_->cache.rates.size();
-  }
-  std::lock_guard locked(mutex_);
-  dto.source = source_text(dto.source, fetching_, last_outcome_);
-  return dto;
+  std::shared_lock reading(store_->lock);
+  if (store_->poisoned) return {false, 0, "Cache lock error", 0};
+  const ExchangeRateCache& cache = store_->cache;
+  return {cache.is_live, cache.last_updated, cache.status, cache.rates.size()};
 }
 
 uint64_t RateService::fetches_done() const {

@@ -56,7 +56,8 @@ class RateService {
   // with the reason, or still running when the wait ends first.
   RefreshOutcome refresh();
 
-  // The store's state; its source also tells of a fetch under way or the last one that failed.
+  // The store's state. Its source is the word of where the rates come from ("Offline Built-in",
+  // "Disk Cached", "Live"); why a refresh failed is the answer of refresh().
   wire::FxStatusDto status() const;
 
   // How many fetches and one-minute steps the thread has done; for tests.

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "kiv/codec/records.h"
+#include "kiv/engine/state/rates/rate_service.h"
+#include "rates_support.h"
+
+namespace kiv::rates::status_source_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A service over its own store, with an optional cache file and a fake network whose one address
+// answers `answer`.
+struct ServiceSetup {
+  std::optional<std::string> cache_file;
+  FetchAnswer answer;
+};
+
+class StatusSourceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<RateService> service_for(const ServiceSetup& setup) {
+    if (setup.cache_file) std::ofstream(cache_path) << *setup.cache_file;
+    net->answers["https://rates"] = setup.answer;
+    sync.enabled = false;  // fetch only when asked
+    RateServiceOptions options;
+    options.addresses = {"https://rates"};
+    options.cache_path = cache_path;
+    options.answer_wait = std::chrono::seconds(5);
+    options.clock = [] { return uint64_t{1800000000}; };
+    auto service = std::make_unique<RateService>(store, sync, std::make_unique<test::FakeTransport>(net),
+                                                 std::move(options));
+    service->start();
+    return service;
+  }
+
+  test::ScratchFolder folder;
+  fs::path cache_path = folder.path() / "currency_rates.json";
+  std::shared_ptr<ExchangeRateStore> store = std::make_shared<ExchangeRateStore>();
+  RateSyncValues sync;
+  std::shared_ptr<test::FakeTransport::Shared> net = std::make_shared<test::FakeTransport::Shared>();
+};
+
+const FetchAnswer kGoodAnswer{R"({"usd":{"eur":0.5,"abc":3}})", ""};
+const FetchAnswer kNoAnswer{std::nullopt, "HTTP request failed: down"};
+const char* const kCacheFile = R"({"timestamp":5,"usd":{"eur":0.75}})";
+
+// Only a fetch of this run makes the rates live; the source is always the word of where the rates
+// come from, and a failed refresh says why in its own answer.
+TEST_F(StatusSourceTest, OnlyAFetchOfThisRunIsLiveAndTheSourceIsOneWord) {
+  auto service = service_for({std::nullopt, kNoAnswer});
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
+  const RefreshOutcome failed = service->refresh();
+  EXPECT_EQ(failed.kind, RefreshOutcome::Kind::kFailed);
+  EXPECT_EQ(failed.reason, "HTTP request failed: down");
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
+}
+
+TEST_F(StatusSourceTest, RatesFromTheCacheFileAreNotLiveNorAfterAFailedRefresh) {
+  auto service = service_for({kCacheFile, kNoAnswer});
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  EXPECT_EQ(service->refresh().kind, RefreshOutcome::Kind::kFailed);
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+}
+
+TEST_F(StatusSourceTest, AFetchMakesCachedRatesLive) {
+  auto service = service_for({kCacheFile, kGoodAnswer});
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  EXPECT_EQ(service->refresh().kind, RefreshOutcome::Kind::kRefreshed);
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 17}));
+}
+
+TEST_F(StatusSourceTest, AFetchUnderWayLeavesTheSourceAsItWas) {
+  net->hold = true;
+  auto service = service_for({kCacheFile, kGoodAnswer});
+  std::thread asking([&] { service->refresh(); });
+  ASSERT_TRUE(test::eventually([&] {
+    std::lock_guard locked(net->mutex);
+    return net->waiting;
+  }));
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  {
+    std::lock_guard locked(net->mutex);
+    net->hold = false;
+  }
+  net->released.notify_all();
+  asking.join();
+  EXPECT_EQ(service->status().source, "Live");
+}
+
+}  // namespace
+}  // namespace kiv::rates::status_source_test
