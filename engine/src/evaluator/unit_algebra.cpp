@@ -17,6 +17,10 @@ namespace {
 // Two sizes closer than this, relative to the size, are one unit.
 constexpr double kSameSize = 1e-9;
 
+bool same_size(double a, double b) {
+  return std::fabs(a - b) <= kSameSize * std::fabs(b);
+}
+
 // One word of a compound unit as the sheet knows it.
 struct UnitTerm {
   std::string word;
@@ -142,19 +146,26 @@ const UnitDef* table_unit_of_size(const Evaluator& ev, const TermsMeasure& measu
     if (row.category == UnitCategory::Currency || category_dimension(row.category) != measure.dimension)
       continue;
     if (css_unit_factor(ev, row.symbol).is_css) continue;
-    if (std::fabs(dimension_factor(row) - measure.size) <= kSameSize * std::fabs(measure.size)) return &row;
+    if (same_size(dimension_factor(row), measure.size)) return &row;
   }
   return nullptr;
 }
 
+// A quotient that measures one of these is that measure, however it is written.
+bool reads_as_one_measure(const TermsMeasure& measure) {
+  std::optional<UnitCategory> category = category_of_dimension(measure.dimension);
+  return category && category != UnitCategory::Area && category != UnitCategory::Volume;
+}
+
 // A product of several units reads as one unit of the table when it is one: "m*m" is m², "mph*h"
-// is mi, "km/hours" is km/h. A quotient is left as written unless it is a speed: "L/km" stays.
+// is mi. A quotient does when it is a length, a time, a speed, …: "km/hours" is km/h, "mi/mph" is
+// hr; "L/km" stays as written.
 const UnitDef* table_unit_for(const Evaluator& ev, const std::vector<UnitTerm>& terms,
                               const std::optional<TermsMeasure>& measure) {
   if (!measure) return nullptr;
   const bool product =
       std::all_of(terms.begin(), terms.end(), [](const UnitTerm& t) { return t.exponent > 0; });
-  if (!product && category_dimension(UnitCategory::Speed) != measure->dimension) return nullptr;
+  if (!product && !reads_as_one_measure(*measure)) return nullptr;
   return table_unit_of_size(ev, *measure);
 }
 
@@ -212,10 +223,14 @@ EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view l
   if (terms.size() == 1 && terms.front().exponent == 1) {
     return Value(Value::Quantity{std::move(terms.front().word), amount});
   }
-  // The row is the same size (to rounding), so the amount stands as it is.
-  if (const UnitDef* row = table_unit_for(ev, terms, measure))
-    return Value(Value::Quantity{row->symbol, amount});
-  return Value(Value::Quantity{unit_powers_text(powers_of(terms)), amount});
+  std::string text = unit_powers_text(powers_of(terms));
+  // A unit of the table of the same size (to rounding) names it; the amount stands as it is. The
+  // text itself comes first: cm³ rather than mL.
+  if (const UnitDef* row = table_unit_for(ev, terms, measure)) {
+    const UnitDef* written = find_unit(ev.unit_registry(), text);
+    if (!written || !same_size(dimension_factor(*written), dimension_factor(*row))) text = row->symbol;
+  }
+  return Value(Value::Quantity{std::move(text), amount});
 }
 
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,
