@@ -19,14 +19,14 @@ constexpr std::string_view kMiddleDot = "\u00B7";
 // Powers beyond this are no unit anyone writes; refusing them keeps the arithmetic on them small.
 constexpr int kLargestPower = 99;
 
-std::string superscript(int n) {
+std::string superscript_text(int n) {
   std::string out;
   if (n < 0) out += kSuperscriptMinus;
   for (char digit : std::to_string(std::abs(n))) out += kSuperscriptDigits[static_cast<size_t>(digit - '0')];
   return out;
 }
 
-bool take_suffix(std::string_view& text, std::string_view suffix) {
+bool take_text_suffix(std::string_view& text, std::string_view suffix) {
   if (!text.ends_with(suffix)) return false;
   text.remove_suffix(suffix.size());
   return true;
@@ -35,7 +35,7 @@ bool take_suffix(std::string_view& text, std::string_view suffix) {
 // A power written after the word: superscript digits with an optional superscript minus ("s²",
 // "km⁻¹"), or "^" with digits and an optional "-" ("s^2"). The word loses it; 1 when there is none,
 // nothing when the power cannot be read.
-std::optional<int> take_power(std::string_view& word) {
+std::optional<int> take_unit_power(std::string_view& word) {
   std::string_view rest = word;
   int value = 0;
   int scale = 1;
@@ -43,7 +43,7 @@ std::optional<int> take_power(std::string_view& word) {
   for (bool found = true; found;) {
     found = false;
     for (size_t d = 0; d < kSuperscriptDigits.size() && !found; ++d) {
-      if (take_suffix(rest, kSuperscriptDigits[d])) {
+      if (take_text_suffix(rest, kSuperscriptDigits[d])) {
         value += static_cast<int>(d) * scale;
         found = true;
       }
@@ -55,7 +55,7 @@ std::optional<int> take_power(std::string_view& word) {
     }
   }
   if (digits) {
-    if (take_suffix(rest, kSuperscriptMinus)) value = -value;
+    if (take_text_suffix(rest, kSuperscriptMinus)) value = -value;
     word = rest;
     return value;
   }
@@ -75,7 +75,7 @@ std::optional<int> take_power(std::string_view& word) {
 
 // Where the word from `pos` ends: the longest stretch up to a "/" (or the next "*") that is a unit of
 // the table ("km/h"), else the next sign.
-size_t word_end(const UnitRegistry& registry, std::string_view text, size_t pos) {
+size_t unit_word_end(const UnitRegistry& registry, std::string_view text, size_t pos) {
   const size_t limit = std::min({text.find('*', pos), text.find(kMiddleDot, pos), text.size()});
   for (size_t end = limit; end > pos;) {
     if (find_unit(registry, text.substr(pos, end - pos))) return end;
@@ -94,9 +94,9 @@ std::optional<std::vector<UnitPower>> read_unit_powers(const UnitRegistry& regis
   std::vector<UnitPower> powers;
   int side = 1;
   for (size_t pos = 0;;) {
-    const size_t end = word_end(registry, text, pos);
+    const size_t end = unit_word_end(registry, text, pos);
     std::string_view word = unicode_trim(text.substr(pos, end - pos));
-    std::optional<int> power = find_unit(registry, word) ? std::optional<int>(1) : take_power(word);
+    std::optional<int> power = find_unit(registry, word) ? std::optional<int>(1) : take_unit_power(word);
     if (!power || word.empty()) return std::nullopt;
     // "1/s": a one above the line holds no word.
     const bool placeholder = pos == 0 && word == "1" && *power == 1 && end < text.size();
@@ -120,11 +120,11 @@ std::string unit_powers_text(const std::vector<UnitPower>& powers) {
     if (p.exponent > 0) {
       if (!above.empty()) above += '*';
       above += p.word;
-      if (p.exponent != 1) above += superscript(p.exponent);
+      if (p.exponent != 1) above += superscript_text(p.exponent);
     } else if (p.exponent < 0) {
       below += '/';
       below += p.word;
-      if (p.exponent != -1) below += superscript(-p.exponent);
+      if (p.exponent != -1) below += superscript_text(-p.exponent);
     }
   }
   if (!above.empty()) return above + below;
@@ -132,7 +132,7 @@ std::string unit_powers_text(const std::vector<UnitPower>& powers) {
   for (const UnitPower& p : powers) {
     if (p.exponent == 0) continue;
     if (!inverse.empty()) inverse += '*';
-    inverse += p.word + superscript(p.exponent);
+    inverse += p.word + superscript_text(p.exponent);
   }
   return inverse;
 }
@@ -144,7 +144,7 @@ std::optional<std::vector<UnitPower>> table_unit_parts(const UnitRegistry& regis
   if (slash != std::string_view::npos) {
     parts = {{std::string(symbol.substr(0, slash)), 1}, {std::string(symbol.substr(slash + 1)), -1}};
   } else {
-    const std::optional<int> power = take_power(symbol);
+    const std::optional<int> power = take_unit_power(symbol);
     if (!power || *power < 2 || symbol.empty()) return std::nullopt;
     parts = {{std::string(symbol), *power}};
   }
