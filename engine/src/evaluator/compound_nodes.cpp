@@ -111,6 +111,8 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
     numbers.reserve(row.size());
     for (const Expr& element : row) {
       KIV_TRY(Value value, eval_expr(element, ev));
+      // A matrix holds bare numbers: an amount would lose its unit there.
+      if (value.is<Value::Quantity>()) return EvalError::message("Matrix elements cannot have units");
       std::optional<double> x = value_as_f64(value);
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);

@@ -11,6 +11,7 @@
 #include "kiv/engine/evaluator/ascii_case.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/pinned_rates.h"
+#include "kiv/engine/evaluator/unit_algebra.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -149,8 +150,9 @@ static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const U
   return {true, 1 / found->second};
 }
 
-Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
-                             std::string_view target) {
+// A conversion between two unit words, as the unit table, the screen sizes and the rates allow.
+static Result<double> convert_unit_words(const Evaluator& ev, double amount, std::string_view source,
+                                         std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
   CssUnitFactor css_from = css_unit_factor(ev, source);
@@ -181,6 +183,18 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
     if (applicable) return converted;
   }
   return convert_units(ev.unit_registry(), amount, source, target);
+}
+
+// Words first: most units are one. Only when a text is no unit it may be a product or quotient of
+// units ("m*m", "h/km"), converted by its dimension.
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
+                             std::string_view target) {
+  Result<double> converted = convert_unit_words(ev, amount, source, target);
+  if (converted.ok()) return converted;
+  const EvalError& error = converted.error();
+  if (!error.is<EvalError::UnknownUnit>() && !error.is<EvalError::Conversion>()) return converted;
+  if (auto compound = convert_compound_units(ev, amount, source, target)) return std::move(*compound);
+  return converted;
 }
 
 }  // namespace kiv

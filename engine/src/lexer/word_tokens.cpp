@@ -89,12 +89,24 @@ bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {
                      [&](const std::string& extra) { return equals_ignoring_ascii_case(extra, word); });
 }
 
+// A price per unit, "EUR/L" or "usd/kg": a currency over a unit of the table that is no currency.
+bool is_currency_rate_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
+  const size_t slash = lowered.find('/');
+  if (slash == std::string::npos || lowered.find('/', slash + 1) != std::string::npos) return false;
+  const UnitDef* per = find_unit_lowered(t.units, lowered.substr(slash + 1));
+  if (per == nullptr || per->category == UnitCategory::Currency) return false;
+  const UnitDef* money = find_unit_lowered(t.units, lowered.substr(0, slash));
+  if (money != nullptr) return money->category == UnitCategory::Currency;
+  return is_extra_unit_word(t, std::string_view(word).substr(0, word.find('/')));
+}
+
 // Keywords of every language first, so they never become names or units; then units, then names.
 // Keywords and units are matched by the word lower-cased, which the caller has at hand.
 TokenKind classify_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
   const KeywordCode code = keyword_of_lowered(lowered);
   if (code != KeywordCode::None) return TokenKind::Keyword{code};
   if (find_unit_lowered(t.units, lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
+  if (is_currency_rate_word(t, word, lowered)) return TokenKind::Unit{word};
   return TokenKind::Identifier{word};
 }
 

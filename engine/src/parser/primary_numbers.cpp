@@ -74,8 +74,36 @@ bool stands_alone_before(const Token& token) {
   return token.kind.is<TokenKind::Punctuation>() || token.kind.is<TokenKind::Eof>();
 }
 
+bool is_whole_literal(const Token& token) {
+  if (!token.kind.is<TokenKind::Number>() || token.text.empty()) return false;
+  return std::all_of(token.text.begin(), token.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "3/4 cup", as recipes write it: two whole numbers joined by a "/" without blanks, right before a
+// unit, are that fraction of the unit. `numerator` was just consumed; on any other text nothing is.
+std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
+  const Token& slash = p.current();
+  const Token& denominator = p.peek(1);
+  if (!is_operator(slash, U'/') || !is_whole_literal(numerator) || !is_whole_literal(denominator) ||
+      slash.start != numerator.end || denominator.start != slash.end) {
+    return std::nullopt;
+  }
+  const double below = denominator.kind.as<TokenKind::Number>().value;
+  if (below == 0) return std::nullopt;
+  const size_t before = p.pos;
+  p.consume();
+  p.consume();
+  if (std::optional<std::string> unit = parse_unit_after_number(p)) {
+    return literal_leaf(
+        Value::Quantity{std::move(*unit), numerator.kind.as<TokenKind::Number>().value / below});
+  }
+  p.pos = before;
+  return std::nullopt;
+}
+
 // Everything after a consumed number token.
-Parsed number_forms(Parser& p, const NumberLiteral& number) {
+Parsed number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
+  if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
@@ -136,6 +164,7 @@ std::optional<Parsed> take_lone_number(Parser& p) {
   if (!stands_alone_before(after) || !ends_postfix_forms(after)) return std::nullopt;
   NumberLiteral literal{number->value, token.text};
   p.consume();
+  if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   return exact_leaf(literal);
 }
 
@@ -143,14 +172,15 @@ ParseResult parse_number_primary(Parser& p) {
   const Token& token = p.current();
   NumberLiteral number{token.kind.as<TokenKind::Number>().value, token.text};
   p.consume();
-  return number_forms(p, number);
+  return number_forms(p, number, token);
 }
 
 ParseResult parse_big_number_primary(Parser& p) {
   const mpz_class& integer = p.current().kind.as<TokenKind::BigNumber>().value;
   NumberLiteral number{bigint_to_double(integer), {}, &integer};
+  const Token& token = p.current();
   p.consume();
-  return number_forms(p, number);
+  return number_forms(p, number, token);
 }
 
 namespace {

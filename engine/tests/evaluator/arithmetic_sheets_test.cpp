@@ -104,7 +104,7 @@ std::vector<SheetFixture> fixtures() {
            {"trip * 2", "10 km", "km", 10},
            {"trip / 250 m", "20", kNoUnit, 20},
            {"trip / 2 h", "2.5 km/h", "km/h", 2.5},
-           {"trip * 3 km", "15 km*km", "km*km", 15},
+           {"trip * 3 km", "15 km²", "km²", 15},
            {"2 kg + 500 g", "2.5 kg", "kg", 2.5},
            {"5 m + 3 kg", "error: Cannot convert 'kg' (Mass) to 'm' (Length)", kNoUnit, kNoNumber},
            {"5 m + 2", "error: Evaluation error: Cannot perform 'Add' between quantity and BigInt", kNoUnit,

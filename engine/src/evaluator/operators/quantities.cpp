@@ -1,12 +1,13 @@
 // Quantities keep their unit when scaled, convert the right operand into the left unit for sums,
-// differences, comparisons and ranges, and build compound units for products and for quotients of
-// units that do not convert into each other.
+// differences, comparisons and ranges, and multiply or divide their units for products, for quotients
+// of units that do not convert into each other and for a number over a quantity.
 
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/evaluator/unit_algebra.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -41,24 +42,36 @@ StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const P
   return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
 }
 
-// A number over a quantity drops the unit.
-StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q) {
+// A number over a quantity is in the inverse of its unit: 1 / (2 km/h) is 0.5 h/km.
+StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q,
+                                  const Evaluator& ev) {
   if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(n.value, q.amount), q.unit);
-  if (op == BinaryOp::Div) return number_or_error(checked_div(n.value, q.amount));
+  if (op == BinaryOp::Div) {
+    KIV_TRY(const double amount, checked_div(n.value, q.amount));
+    return multiply_units(ev, amount, "", q.unit, -1);
+  }
   if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, n.value, q.amount));
   return operator_message(std::string("Cannot perform '{}' between ") + n.word + " and quantity", op);
 }
 
-// A quotient of units that convert is a plain number; otherwise the units are kept as "u/v".
+// A quotient of units that convert is a plain number; otherwise the units divide, and those above and
+// below the line cancel: 500 km / 80 km/h is 6.25 h.
 StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
   auto converted = scope_resolve(ev, b.amount, b.unit, a.unit);
   if (converted.ok()) return number_or_error(checked_div(a.amount, *converted));
-  return quantity_or_error(checked_div(a.amount, b.amount), a.unit + "/" + b.unit);
+  KIV_TRY(const double amount, checked_div(a.amount, b.amount));
+  return multiply_units(ev, amount, a.unit, b.unit, -1);
+}
+
+// A product keeps every unit; like units cancel or gather: 4 m * 3 m is 12 m², 90 L * 2 EUR/L is 180 EUR.
+StageOutcome quantity_product(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
+  KIV_TRY(const double amount, checked_mul(a.amount, b.amount));
+  return multiply_units(ev, amount, a.unit, b.unit, 1);
 }
 
 StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::Quantity& b,
                             const Evaluator& ev) {
-  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(a.amount, b.amount), a.unit + "*" + b.unit);
+  if (op == BinaryOp::Mul) return quantity_product(a, b, ev);
   if (op == BinaryOp::Div) return quantity_quotient(a, b, ev);
   if (op == BinaryOp::Mod || op == BinaryOp::Pow) {
     return operator_message("Unsupported operator '{}' between quantities", op);
@@ -79,7 +92,7 @@ StageOutcome quantity_pairs(BinaryOperands& ops, const Evaluator& ev) {
   if (a) {
     if (auto n = plain_number(ops.right)) return quantity_with_number(ops.op, *a, *n);
   } else if (b) {
-    if (auto n = plain_number(ops.left)) return number_with_quantity(ops.op, *n, *b);
+    if (auto n = plain_number(ops.left)) return number_with_quantity(ops.op, *n, *b, ev);
   }
   return StageOutcome::declined();
 }

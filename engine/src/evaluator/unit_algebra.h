@@ -1,0 +1,27 @@
+#pragma once
+
+// Products and quotients of units, and conversions between compound units, in the context of a
+// sheet (its CSS sizes and exchange rates).
+
+#include <optional>
+#include <string_view>
+
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// An amount in the unit `left` times `right` raised to `right_power` (1 for a product, -1 for a
+// quotient; an empty `left` is a plain number). The same unit above and below the line cancels;
+// units of one kind meet in the unit written first, the amount scaled to it ("km*m" is km²). The
+// result is a plain number when no unit is left, the one unit that is left, the table's unit of the
+// dimension when it is the same size ("mph*h" is mi), or the product as text ("L/km", "h/km").
+EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view left, std::string_view right,
+                          int right_power);
+
+// The amount converted between two unit texts of which at least one is a product or quotient
+// ("m*m" to "ft²"): the two must have the same dimension. None when neither text is compound.
+std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,
+                                                     std::string_view source, std::string_view target);
+
+}  // namespace kiv
