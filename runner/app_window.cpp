@@ -48,7 +48,11 @@ void AppWindow::attachView(QWidget* view) {
 }
 
 void AppWindow::showAtFirstFrame() {
-  if (!isVisible()) show();
+  if (isVisible()) return;
+  show();
+  // Without a window manager nothing activates a new window: ask for it, so typed keys reach the
+  // sheet at once.
+  activateWindow();
 }
 
 void AppWindow::activate() {

@@ -61,6 +61,7 @@ class KivApp : public QWidget {
     new ThemeBinding(*content, ThemeController::instance());
     new LocaleBinding(*content, LocaleController::instance());
     auto* screen = new EditorScreen(nullptr, content);
+    setFocusProxy(screen);
     contentLayout->addWidget(screen);
     auto* scaled = new GlobalScaleWrapper(content, this);
     layout->addWidget(scaled);

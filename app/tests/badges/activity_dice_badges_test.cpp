@@ -232,6 +232,22 @@ class ActivityDiceBadgesTest : public QObject {
     QCOMPARE(dice.totalText(), QStringLiteral("20"));
   }
 
+  // "damage = 2d8 + 3" is worth 14 while the dice show 11: the badge shows what later lines use.
+  void aLineWorthMoreThanItsRollShowsItsValueAndTheRollInTheTooltip() {
+    LineResultDto line = diceLine(rollOf(8, {5, 6}, 11, {5, 6}));
+    line.numeric_value = 14;
+    line.result = "14";
+    BadgeProbe probe(ResultView::diceRoll, line);
+    auto& dice = probe.as<DiceRollBadge>();
+    QCOMPARE(dice.totalText(), QStringLiteral("14"));
+    QVERIFY(dice.toolTip().startsWith(QStringLiteral("Roll 11 · ")));
+    line.numeric_value = 11;  // the bare roll shows its total as before
+    line.result = "11";
+    dice.setRecord(line);
+    QCOMPARE(dice.totalText(), QStringLiteral("11"));
+    QVERIFY(!dice.toolTip().startsWith(QStringLiteral("Roll")));
+  }
+
   void critWinsOverFumbleAndOtherDiceSayCrit() {
     DiceRollDataDto both = rollOf(12, {12}, 12);
     both.is_crit = both.is_fumble = true;

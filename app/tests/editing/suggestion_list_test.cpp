@@ -77,7 +77,19 @@ class SuggestionListTest : public QObject {
     QVERIFY(!overlay().isVisible());
   }
 
-  void enterOnAnUntouchedUnitStartsANewLine() {
+  // Enter ends the line unless the user moved into the list: "11h 45min" stays as typed although
+  // "min(" is on offer.
+  void enterOnAnUntouchedListStartsANewLine() {
+    typeInto(editor(), "flight = 11h 45min");
+    QVERIFY(overlay().isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("flight = 11h 45min\n"));
+    QVERIFY(!overlay().isVisible());
+    editor().clear();
+    typeInto(editor(), "1 + sq");
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QCOMPARE(editor().toPlainText(), QStringLiteral("1 + sq\n"));
+    editor().clear();
     typeInto(editor(), "5 mete");
     QCOMPARE(labels(), QStringList{"meter"});
     QTest::keyClick(&editor(), Qt::Key_Return);

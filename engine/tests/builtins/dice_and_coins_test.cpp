@@ -63,6 +63,11 @@ TEST(DiceBuiltins, CallsRollTheDiceTheyName) {
       {"roll(3, 6)", "3d6", 3, 6, 3},
       {"dice(2, 10)", "2d10", 2, 10, 2},
       {"roll(\"x\")", "d6", 1, 6, 1},
+      {"roll(\"2d6\")", "2d6", 2, 6, 2},  // dice written as text roll as written
+      {"roll(\" d20 \")", "d20", 1, 20, 1},
+      {"roll(\"3D8\")", "3d8", 3, 8, 3},
+      {"roll(\"2d\")", "d6", 1, 6, 1},  // not dice: a six-sided die, as any other text
+      {"roll(\"2d6 + 1\")", "d6", 1, 6, 1},
       {"roll(\"x\", 8)", "d8", 1, 8, 1},
       {"roll(0, 6)", "d6", 1, 6, 1},
       {"roll(-4, 6)", "d6", 1, 6, 1},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,26 @@ ActivitySpec spinner_of(std::vector<std::string> items) {
 
 wire::RollRecordDto roll_of(double total) {
   return {"d20", total, {static_cast<uint32_t>(total)}};
+}
+
+// A clock that the tests move by hand; installed for the life of the object.
+std::chrono::nanoseconds g_history_now{0};
+std::chrono::nanoseconds history_clock() {
+  return g_history_now;
+}
+struct HandClock {
+  HandClock() {
+    g_history_now = std::chrono::hours(1);
+    set_activity_clock(&history_clock);
+  }
+  ~HandClock() { set_activity_clock(nullptr); }
+  void advance(std::chrono::nanoseconds by) { g_history_now += by; }
+};
+
+// Stores each roll after the line's text rested.
+void store_rested(HandClock& clock, const std::string& scope, uint64_t line, wire::RollRecordDto roll) {
+  clock.advance(kRollRestTime);
+  store_activity_entry(scope, line, std::move(roll));
 }
 
 TEST(ActivityRegistry, The1025thActivityIsRefusedWhileExistingLinesKeepWorking) {
@@ -54,7 +75,8 @@ TEST(ActivityRegistry, The1025thActivityIsRefusedWhileExistingLinesKeepWorking) 
 
 TEST(RollHistory, KeepsTheLast200RollsWithTheirTotalsAndMean) {
   const std::string scope = "history-cap";
-  for (int i = 1; i <= 205; ++i) store_activity_entry(scope, 3, roll_of(i % 2 == 0 ? 10 : 9));
+  HandClock clock;
+  for (int i = 1; i <= 205; ++i) store_rested(clock, scope, 3, roll_of(i % 2 == 0 ? 10 : 9));
   wire::RollHistoryDto history = roll_history(scope, 3);
   ASSERT_EQ(history.records.size(), kRollHistoryLength);
   EXPECT_EQ(history.records.front().total, 10);  // rolls 1 to 5 were dropped
@@ -67,14 +89,54 @@ TEST(RollHistory, KeepsTheLast200RollsWithTheirTotalsAndMean) {
 
 TEST(RollHistory, TotalsAreOrderedByValueAndTheMeanHasTwoDecimals) {
   const std::string scope = "history-totals";
-  for (double total : {1234.0, 7.0, 12.0, 7.0}) store_activity_entry(scope, 0, roll_of(total));
+  HandClock clock;
+  for (double total : {1234.0, 7.0, 12.0, 7.0}) store_rested(clock, scope, 0, roll_of(total));
   const wire::RollHistoryDto history = roll_history(scope, 0);
   EXPECT_EQ(history.totals,
             (std::vector<wire::ActivityCountDto>{{"7", 2, 1.0}, {"12", 1, 0.5}, {"1,234", 1, 0.5}}));
   EXPECT_EQ(history.label, "315");
 
-  for (double total : {7.0, 8.0, 11.0}) store_activity_entry(scope, 1, roll_of(total));
+  for (double total : {7.0, 8.0, 11.0}) store_rested(clock, scope, 1, roll_of(total));
   EXPECT_EQ(roll_history(scope, 1).label, "8.67");
+  forget_document_activities(scope);
+}
+
+// Typing "4d6 drop lowest" rolls at "4d6", "4d6 d", …: only the roll of the text that rested stays,
+// while every reroll the user asks for is kept however quickly it follows.
+TEST(RollHistory, RollsOfATextBeingTypedReplaceEachOtherAndRerollsAreKept) {
+  const std::string scope = "history-typing";
+  HandClock clock;
+  const auto totals = [&](uint64_t line) {
+    std::vector<double> seen;
+    for (const wire::RollRecordDto& record : roll_history(scope, line).records) seen.push_back(record.total);
+    return seen;
+  };
+  store_rested(clock, scope, 0, roll_of(19));  // "4d6"
+  for (double typed : {20.0, 22.0, 13.0}) {    // each keystroke within the rest time
+    clock.advance(std::chrono::milliseconds(200));
+    store_activity_entry(scope, 0, roll_of(typed));
+  }
+  EXPECT_EQ(totals(0), (std::vector<double>{13}));
+
+  for (double rerolled : {4.0, 9.0}) {  // quick clicks on the die
+    note_reroll_asked(scope, 0);
+    clock.advance(std::chrono::milliseconds(100));
+    store_activity_entry(scope, 0, roll_of(rerolled));
+  }
+  EXPECT_EQ(totals(0), (std::vector<double>{13, 4, 9}));
+
+  store_rested(clock, scope, 0, roll_of(11));  // an edit after the text rested
+  EXPECT_EQ(totals(0), (std::vector<double>{13, 4, 9, 11}));
+
+  // A reroll asked for without a sheet reaches that line of every sheet, and no other line.
+  store_rested(clock, scope, 1, roll_of(2));
+  store_activity_entry(scope, 0, roll_of(6));
+  note_reroll_asked(std::nullopt, 1);
+  clock.advance(std::chrono::milliseconds(100));
+  store_activity_entry(scope, 1, roll_of(3));
+  store_activity_entry(scope, 0, roll_of(5));
+  EXPECT_EQ(totals(1), (std::vector<double>{2, 3}));
+  EXPECT_EQ(totals(0), (std::vector<double>{13, 4, 9, 11, 5}));
   forget_document_activities(scope);
 }
 

@@ -1,5 +1,6 @@
 #include "kiv/app/core/widgets/modal_barrier.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,8 @@ QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, Moda
 }
 
 bool ModalBarrier::open(QWidget* context) {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && !isAncestorOf(focused)) m_returnFocus = focused;
   return raiseOverWindow(context, *this, [this] { relayout(); });
 }
 
@@ -70,6 +73,9 @@ void ModalBarrier::close() {
   if (m_closing) return;
   m_closing = true;
   hide();
+  if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled()) {
+    m_returnFocus->setFocus(Qt::OtherFocusReason);
+  }
   emit closed();
   deleteLater();
 }

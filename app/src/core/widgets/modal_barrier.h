@@ -68,6 +68,8 @@ class ModalBarrier : public QWidget {
   ModalBarrier(QWidget* panel, ModalBarrierOptions options);
 
   QWidget* m_panel;
+  // Where the keyboard focus was when the dialog opened: it goes back there when the dialog closes.
+  QPointer<QWidget> m_returnFocus;
   ModalBarrierOptions m_options;
   bool m_closing = false;
 };

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "kiv/engine/core/values/numeric_views.h"
@@ -63,11 +64,40 @@ std::optional<bool> called_side(const BuiltinCall& call) {
   return std::nullopt;
 }
 
+// Dice written as text, "2d6" or "d20" (white space around it allowed): the count and sides.
+std::optional<std::pair<double, double>> dice_of_text(std::string_view text) {
+  auto digits = [&](size_t& at) {
+    double n = 0;
+    const size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 9)
+      n = n * 10 + (text[at++] - '0');
+    return at > start ? std::optional<double>(n) : std::nullopt;
+  };
+  size_t at = text.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::optional<double> count = digits(at);
+  if (at >= text.size() || (text[at] != 'd' && text[at] != 'D')) return std::nullopt;
+  ++at;
+  const std::optional<double> sides = digits(at);
+  if (!sides || text.find_first_not_of(" \t", at) != std::string_view::npos) return std::nullopt;
+  return std::pair{count.value_or(1), *sides};
+}
+
+std::optional<std::pair<double, double>> written_dice(const BuiltinCall& call) {
+  const Expr& first = call.args[0];
+  if (const auto* text = first.get_if<Expr::TextLiteral>()) return dice_of_text(text->text);
+  if (const auto* literal = first.get_if<Expr::Literal>()) {
+    if (const auto* text = literal->value.get_if<Value::Text>()) return dice_of_text(text->text);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 EvalResult builtin_roll(const BuiltinCall& call) {
   if (call.count() == 0) return roll_node(1, 6, call.ev);
   if (call.count() == 1) {
+    if (const auto dice = written_dice(call)) return roll_node(dice->first, dice->second, call.ev);
     KIV_TRY(double sides, number_or(call, 0, 6));
     return roll_node(1, sides, call.ev);
   }

@@ -19,11 +19,18 @@ namespace {
 using std::chrono::nanoseconds;
 using LineKey = std::pair<std::string, uint64_t>;
 
+// A line's rolls, when the newest was recorded, and whether a reroll was asked for since.
+struct RollHistory {
+  std::deque<wire::RollRecordDto> records;
+  nanoseconds last_recorded{0};
+  bool reroll_asked = false;
+};
+
 struct ActivityRegistry {
   PoisonableMutex lock;
   std::unordered_map<std::string, ActivityState> activities;
   std::map<LineKey, std::string> line_keys;
-  std::map<LineKey, std::deque<wire::RollRecordDto>> roll_histories;
+  std::map<LineKey, RollHistory> roll_histories;
   uint64_t id_counter = 0;
 };
 
@@ -276,9 +283,30 @@ void store_activity_entry(std::string_view document_id, uint64_t line_index, wir
   ActivityRegistry& reg = registry();
   PoisonGuard guard(reg.lock);
   if (guard.poisoned()) return;
-  std::deque<wire::RollRecordDto>& queue = reg.roll_histories[LineKey{std::string(document_id), line_index}];
-  if (queue.size() >= kRollHistoryLength) queue.pop_front();
-  queue.push_back(std::move(record));
+  RollHistory& history = reg.roll_histories[LineKey{std::string(document_id), line_index}];
+  const nanoseconds now = clock_now();
+  // A fresh roll that nobody asked for, within the rest time of the last one, comes from a line still
+  // being typed ("4d6", "4d6 d", … on the way to "4d6 drop lowest"): it replaces that roll, so the
+  // history holds the rolls of texts that rested and every reroll the user asked for.
+  const bool superseded =
+      !history.records.empty() && !history.reroll_asked && now - history.last_recorded < kRollRestTime;
+  if (superseded) {
+    history.records.back() = std::move(record);
+  } else {
+    if (history.records.size() >= kRollHistoryLength) history.records.pop_front();
+    history.records.push_back(std::move(record));
+  }
+  history.last_recorded = now;
+  history.reroll_asked = false;
+}
+
+void note_reroll_asked(std::optional<std::string_view> document_id, uint64_t line_index) {
+  ActivityRegistry& reg = registry();
+  PoisonGuard guard(reg.lock);
+  if (guard.poisoned()) return;
+  for (auto& [key, history] : reg.roll_histories) {
+    if (key.second == line_index && (!document_id || key.first == *document_id)) history.reroll_asked = true;
+  }
 }
 
 wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_index) {
@@ -289,7 +317,7 @@ wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_in
     if (!guard.poisoned()) {
       auto found = reg.roll_histories.find(LineKey{std::string(document_id), line_index});
       if (found != reg.roll_histories.end()) {
-        history.records.assign(found->second.begin(), found->second.end());
+        history.records.assign(found->second.records.begin(), found->second.records.end());
       }
     }
   }

@@ -21,6 +21,9 @@ namespace kiv {
 
 inline constexpr size_t kMaxActivities = 1024;
 inline constexpr size_t kRollHistoryLength = 200;
+// A fresh roll of a line within this time of its last one, with no reroll asked for in between,
+// replaces that roll in the history: the line's text changed while it was being typed.
+inline constexpr std::chrono::nanoseconds kRollRestTime = std::chrono::milliseconds(1500);
 
 // Readings of a monotonic clock as time since an arbitrary fixed start; never goes back.
 using MonotonicClock = std::chrono::nanoseconds (*)();
@@ -57,8 +60,12 @@ std::vector<wire::ActivityCountDto> activity_counts(const std::vector<std::strin
 std::vector<wire::ActivityCountDto> activity_counts_from_map(std::map<std::string, uint32_t> counts,
                                                              const double& divisor);
 
-// Appends a roll to the line's history, dropping the oldest beyond the last 200.
+// Appends a roll to the line's history, dropping the oldest beyond the last 200; a roll that
+// supersedes the last one (see kRollRestTime) replaces it.
 void store_activity_entry(std::string_view document_id, uint64_t line_index, wire::RollRecordDto record);
+// The user asked to roll the line again: its next roll is added to the history whenever it comes.
+// Without a document id, the line of every document.
+void note_reroll_asked(std::optional<std::string_view> document_id, uint64_t line_index);
 // The line's rolls, oldest first, with the distribution of their totals and their mean.
 wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_index);
 

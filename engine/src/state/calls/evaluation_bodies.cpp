@@ -109,10 +109,12 @@ void api_clear_roll_cache() {
 }
 
 void api_reroll_line(const calls::RerollLine::Args& args) {
+  note_reroll_asked(std::nullopt, args.line_index);
   forget_line_rolls(args.line_index);
 }
 
 void api_reroll_scoped_line(const calls::RerollScopedLine::Args& args) {
+  note_reroll_asked(args.scope_id, args.line_index);
   roll_cache_remove(args.scope_id, args.line_index);
 }
 

@@ -121,8 +121,9 @@ bool SuggestionController::handleKey(QKeyEvent& event) {
   const std::optional<PrefixInfo> prefix = m_state.prefix;
   const int key = event.key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    const bool chosen = selected.type != AutocompleteType::unit || m_navigated;
-    if (prefix && chosen && prefix->text.toLower() != selected.insertText.toLower()) {
+    // Enter takes a suggestion only once the user moved into the list; otherwise it ends the line,
+    // so a word that happens to start a suggestion ("min" of "45min") is not turned into a call.
+    if (prefix && m_navigated && prefix->text.toLower() != selected.insertText.toLower()) {
       apply(selected, *prefix);
       return true;
     }

@@ -222,6 +222,8 @@ void FindReplaceBar::replaceCurrent() {
 
 void FindReplaceBar::replaceAll() {
   m_controller.replaceAll(m_query->text(), m_replacement->text(), m_matchCase);
+  // The rewrite moves the caret in the sheet; the keys stay with the bar.
+  m_replacement->setFocus(Qt::OtherFocusReason);
 }
 
 void FindReplaceBar::close() {

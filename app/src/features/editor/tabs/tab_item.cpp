@@ -98,10 +98,12 @@ void TabRenameField::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
     emit commitRequested();
+    emit endedByKey();
     return;
   }
   if (key == Qt::Key_Escape) {
     emit cancelRequested();
+    emit endedByKey();
     return;
   }
   if (ownsKey(*event)) {
@@ -177,6 +179,8 @@ void ScratchpadTabItem::startRenameField(const QString& title) {
                                 .arg(cssColor(AppTokens::current().textPrimary())));
     connect(m_rename, &TabRenameField::commitRequested, &m_strip, &ScratchpadTabStrip::commitRename);
     connect(m_rename, &TabRenameField::cancelRequested, &m_strip, &ScratchpadTabStrip::cancelRename);
+    connect(m_rename, &TabRenameField::endedByKey, &m_strip,
+            [strip = &m_strip] { strip->controller().requestEditorFocus(); });
   }
   m_rename->setText(title);
   m_rename->selectAll();

@@ -280,6 +280,8 @@ void ScratchpadTabStrip::tapTab(int index) {
 void ScratchpadTabStrip::selectTab(int index) {
   if (renamingIndex() && renamingIndex() != index) commitRename();
   m_controller.switchPage(index);
+  // A tab is a place to go, not to type: the keys go on to its sheet.
+  m_controller.requestEditorFocus();
 }
 
 void ScratchpadTabStrip::dropTab(int from, int globalX) {

@@ -31,6 +31,8 @@ class TabRenameField : public QLineEdit, public OwnKeyHandler {
 
  signals:
   void commitRequested();
+  // Enter or Escape ended the rename: the typing goes back to the sheet.
+  void endedByKey();
   void cancelRequested();
 
  protected:

@@ -1,6 +1,8 @@
 #include "kiv/app/features/editor/views/editor_screen.h"
+
 #include "kiv/app/features/settings/settings_center_dialog.h"
 
+#include <QFocusEvent>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
@@ -151,6 +154,11 @@ EditorScreen::~EditorScreen() {
   delete m_statusBar;
   delete m_editorView;
   delete m_titleBar;
+}
+
+void EditorScreen::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  m_editorView->mainPane().editor().setFocus(event->reason());
 }
 
 void EditorScreen::paintEvent(QPaintEvent* /*event*/) {

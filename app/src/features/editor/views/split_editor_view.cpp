@@ -115,6 +115,11 @@ SplitEditorView::~SplitEditorView() = default;
 // editors' handlers see keys first and take the ones they run themselves.
 void SplitEditorView::installShortcuts() {
   m_keyRouter->addLayer(this, [this](QKeyEvent& event) {
+    // Escape closes the find bar wherever the focus is in the view, the sheet included.
+    if (m_findBar && event.key() == Qt::Key_Escape && !(event.modifiers() & ~Qt::KeypadModifier)) {
+      m_findBar->close();
+      return true;
+    }
     const std::optional<EditorCommand> command = viewShortcutFor(event.key(), event.modifiers());
     if (!command) return false;
     run(EditorPaneKind::main, *command);

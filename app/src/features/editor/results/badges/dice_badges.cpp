@@ -105,7 +105,13 @@ void DiceRollBadge::setRecord(const LineResultDto& line) {
     }
   }
   m_hasRecord = true;
-  setToolTip(diceTooltip(displayedRoll()));
+  // "2d8 + 3": the badge shows what the line is worth, the roll itself goes to the tooltip.
+  const bool bareRoll = !line.numeric_value || *line.numeric_value == roll.total;
+  m_valueText = bareRoll ? QString() : qtText(line.result);
+  QString tip = diceTooltip(displayedRoll());
+  if (!m_valueText.isEmpty())
+    tip = QStringLiteral("Roll ") + diceTotalText(roll.total) + QStringLiteral(" · ") + tip;
+  setToolTip(tip);
   update();
 }
 
@@ -138,7 +144,8 @@ QString DiceRollBadge::tagText() const {
 }
 
 QString DiceRollBadge::totalText() const {
-  return revealed() ? diceTotalText(displayedRoll().total) : QStringLiteral("…");
+  if (!revealed()) return QStringLiteral("…");
+  return m_valueText.isEmpty() ? diceTotalText(displayedRoll().total) : m_valueText;
 }
 
 double DiceRollBadge::dieSize() const {
@@ -149,8 +156,9 @@ double DiceRollBadge::preferredWidth() const {
   double width = kDicePadding + dieSize() + kDiceGap;
   const QString tag = tagText();
   if (!tag.isEmpty()) width += textAdvance(tagFont(), tag) + 8 + 4;
-  width += std::max(textAdvance(totalFont(fontSize()), diceTotalText(m_roll.total)),
-                    textAdvance(totalFont(fontSize()), diceTotalText(m_previous.total)));
+  width += std::max({textAdvance(totalFont(fontSize()), diceTotalText(m_roll.total)),
+                     textAdvance(totalFont(fontSize()), diceTotalText(m_previous.total)),
+                     textAdvance(totalFont(fontSize()), m_valueText)});
   return width + 4 + 13.5 + kDicePadding + 4;
 }
 

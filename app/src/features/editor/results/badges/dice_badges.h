@@ -14,7 +14,8 @@ QString diceTotalText(double total);
 // The badge's tooltip for a roll, dropped rolls marked.
 QString diceTooltip(const DiceRollDataDto& roll);
 
-// A dice line's badge: the die, a critical or fumble tag, and the total. A click rolls again
+// A dice line's badge: the die, a critical or fumble tag, and the total (the line's value when the
+// line adds to the roll, "2d8 + 3", with the roll in the tooltip). A click rolls again
 // (1200 ms animation: the old face until 0.2, the new one from 0.2, the values from 0.82); a right
 // click opens the line's roll history.
 class DiceRollBadge : public ResultBadge {
@@ -53,6 +54,7 @@ class DiceRollBadge : public ResultBadge {
 
   DiceRollDataDto m_roll;
   DiceRollDataDto m_previous;
+  QString m_valueText;  // the line's value where it is more than the bare roll
   bool m_hasRecord = false;
   BadgeAnimation m_animation{animationMs, 0.0};
   bool m_animatedOnce = false;
