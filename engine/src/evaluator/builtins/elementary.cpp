@@ -1,5 +1,7 @@
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
@@ -31,6 +33,15 @@ struct Logarithm {
   double ln_base;  // 0 for the natural logarithm: no division
 };
 
+// The name of the call as its messages show it: "log10(0)" is refused as log10, not as ln.
+std::string shown_name(std::string_view typed) {
+  std::string name(typed);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
 Result<Complex> complex_log(const Logarithm& log, Complex z) {
   KIV_TRY(Complex ln_z, complex_ln(z));
   if (log.ln_base == 0) return ln_z;
@@ -39,11 +50,13 @@ Result<Complex> complex_log(const Logarithm& log, Complex z) {
 
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_log(log, *z));
-  const auto view = value_as_f64(x);
-  if (!view) return message(log.message);
-  if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
-  return complex_value(complex_log(log, Complex{*view, 0}));
+  const auto* z = x.get_if<Value::Complex>();
+  const auto view = z ? std::nullopt : value_as_f64(x);
+  if (!z && !view) return message(log.message);
+  if (view && (*view > 0 || std::isnan(*view))) return Value::number(log.real(*view));
+  const Complex argument = z ? *z : Complex{*view, 0};
+  if (argument.re == 0 && argument.im == 0) return message("Cannot take " + shown_name(call.name) + " of zero");
+  return complex_value(complex_log(log, argument));
 }
 
 double natural_log(double x) {
