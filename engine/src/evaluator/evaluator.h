@@ -64,7 +64,10 @@ struct Evaluator {
   std::optional<RollState> roll_state;
   std::optional<Value> prior;  // the previous value inside a recurrence step
   std::optional<std::string> piecewise_name;
-  Clock clock;     // read by the date words; tests hand in a fixed one
+  Clock clock;  // read by the date words; tests hand in a fixed one
+  // The clock as the current line first read it: every date word of one line sees one instant, so
+  // that "now - (now - 90 min)" is exactly 90 minutes. Emptied when a line starts.
+  std::optional<ClockReading> line_reading;
   LocalZone zone;  // the offsets of moved instants; empty: the machine's zone
   uint64_t line_number = 1;
   uint64_t call_depth = 0;

@@ -12,12 +12,24 @@ using test_support::settings_with_angle_unit;
 
 TEST(ExactInverseAngles, ExactArgumentsOnTheGridGiveWholeDegrees) {
   const LineCase cases[] = {
-      {"ceil(acos(0.5))", "60"},   {"floor(acos(0.5))", "60"},  {"acos(0.5)", "60"},
-      {"asin(1/2)", "30"},         {"asin(-1/2)", "-30"},       {"acos(-1/2)", "120"},
-      {"asin(1)", "90"},           {"acos(-1)", "180"},         {"acos(1)", "0"},
-      {"atan(1)", "45"},           {"atan(-1)", "-45"},         {"floor(atan(1))", "45"},
-      {"asin(sqrt(3)/2)", "60"},   {"acos(sqrt(2)/2)", "45"},   {"acos(-sqrt(2)/2)", "135"},
-      {"atan(sqrt(3))", "60"},     {"atan(sqrt(3)/3)", "30"},   {"ceil(asin(sqrt(3)/2))", "60"},
+      {"ceil(acos(0.5))", "60"},
+      {"floor(acos(0.5))", "60"},
+      {"acos(0.5)", "60"},
+      {"asin(1/2)", "30"},
+      {"asin(-1/2)", "-30"},
+      {"acos(-1/2)", "120"},
+      {"asin(1)", "90"},
+      {"acos(-1)", "180"},
+      {"acos(1)", "0"},
+      {"atan(1)", "45"},
+      {"atan(-1)", "-45"},
+      {"floor(atan(1))", "45"},
+      {"asin(sqrt(3)/2)", "60"},
+      {"acos(sqrt(2)/2)", "45"},
+      {"acos(-sqrt(2)/2)", "135"},
+      {"atan(sqrt(3))", "60"},
+      {"atan(sqrt(3)/3)", "30"},
+      {"ceil(asin(sqrt(3)/2))", "60"},
       {"round(acos(1/2)) - 60", "0"},
   };
   expect_lines(cases);
@@ -41,7 +53,10 @@ TEST(ExactInverseAngles, OtherArgumentsAndRadiansStayNumbers) {
   EXPECT_EQ(last_line_kind("acos(0.3)"), "Number");
 
   const LineCase radians[] = {
-      {"acos(0.5)", "1.0472"}, {"asin(1)", "1.5708"}, {"atan(1)", "0.7854"}, {"asin(sqrt(3)/2)", "1.0472"},
+      {"acos(0.5)", "1.0472"},
+      {"asin(1)", "1.5708"},
+      {"atan(1)", "0.7854"},
+      {"asin(sqrt(3)/2)", "1.0472"},
   };
   expect_lines(radians, settings_with_angle_unit("rad"));
   EXPECT_EQ(last_line_kind("acos(1/2)", settings_with_angle_unit("rad")), "Number");
@@ -49,9 +64,16 @@ TEST(ExactInverseAngles, OtherArgumentsAndRadiansStayNumbers) {
 
 TEST(ExactCubeRoots, PerfectCubesStayExact) {
   const LineCase cases[] = {
-      {"cbrt(27)", "3"},      {"cbrt(8/27)", "2/3"}, {"cbrt(-8/27)", "-2/3"}, {"cbrt(-8)", "-2"},
-      {"cbrt(0)", "0"},       {"cbrt(0x40)", "4"},   {"cbrt(2)", "1.2599"},   {"cbrt(9/8)", "1.04"},
-      {"cbrt(2.7e1)", "3"},   {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
+      {"cbrt(27)", "3"},
+      {"cbrt(8/27)", "2/3"},
+      {"cbrt(-8/27)", "-2/3"},
+      {"cbrt(-8)", "-2"},
+      {"cbrt(0)", "0"},
+      {"cbrt(0x40)", "4"},
+      {"cbrt(2)", "1.2599"},
+      {"cbrt(9/8)", "1.04"},
+      {"cbrt(2.7e1)", "3"},
+      {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
       {"cbrt(10^60)", "100,000,000,000,000,000,000"},
       {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
   };
