@@ -1,6 +1,6 @@
-// Dice and coin nodes. A line holds one roll and one coin side: the first node that rolls or flips
-// fixes them in the context, every later node of the same statement shows them again, and the roll
-// cache hands them back when the line is evaluated again with the same text.
+// Dice and coin nodes. Each dice term of a line rolls its own dice, kept in the context in the
+// order the terms ran; a line holds one coin side, fixed by the first node that flips. The roll
+// cache hands both back when the line is evaluated again with the same text.
 
 #include <optional>
 #include <vector>
@@ -23,7 +23,7 @@ Result<std::optional<double>> numeric_view_of(const Box<Expr>& box, Evaluator& e
 }  // namespace
 
 EvalResult eval_dice(const Expr::Dice& node, Evaluator& ev) {
-  if (ev.roll_state) return Value(*ev.roll_state);
+  if (const RollState* replayed = next_line_roll(ev)) return Value(*replayed);
 
   KIV_TRY(std::optional<double> count_view, numeric_view_of(node.count, ev));
   KIV_TRY(std::optional<double> sides_view, numeric_view_of(node.sides, ev));
@@ -43,7 +43,7 @@ EvalResult eval_dice(const Expr::Dice& node, Evaluator& ev) {
   faces.reserve(count);
   for (uint32_t i = 0; i < count; ++i) faces.push_back(random_u32_inclusive(1, sides));
   RollState roll = settle_roll(std::move(faces), sides, selection);
-  set_roll_state(ev, roll);
+  add_line_roll(ev, roll);
   record_line_roll(ev.document_id, ev.line_index(), roll);
   return Value(std::move(roll));
 }

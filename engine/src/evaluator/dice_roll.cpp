@@ -82,6 +82,29 @@ RollState settle_roll(std::vector<uint32_t> faces, uint32_t sides, const DiceSel
   return roll;
 }
 
+std::optional<RollState> line_roll_record(const std::vector<RollState>& terms) {
+  if (terms.empty()) return std::nullopt;
+  if (terms.size() == 1) return terms.front();
+  RollState line;
+  line.critical = true;
+  line.fumble = true;
+  for (const RollState& term : terms) {
+    if (!line.expression.empty()) line.expression += " + ";
+    line.expression += term.expression;
+    line.count += term.count;
+    line.sides = std::max(line.sides, term.sides);
+    line.rolls.insert(line.rolls.end(), term.rolls.begin(), term.rolls.end());
+    line.kept.insert(line.kept.end(), term.kept.begin(), term.kept.end());
+    line.dropped.insert(line.dropped.end(), term.dropped.begin(), term.dropped.end());
+    line.total += term.total;
+    for (uint32_t face : term.rolls) {
+      line.critical = line.critical && face == term.sides;
+      line.fumble = line.fumble && face == 1;
+    }
+  }
+  return line;
+}
+
 uint32_t dice_count_from(double count) {
   return rounded_and_clamped(count, kMaxDice);
 }

@@ -17,7 +17,7 @@ EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev);
 EvalResult eval_call(const std::string& name, const std::vector<Expr>& args, Evaluator& ev);
 
 // One reading of the context's clock (the system clock when it has none).
-ClockReading read_clock(const Evaluator& ev);
+ClockReading read_clock(Evaluator& ev);
 
 // Date words, read from the context's clock in the machine's local zone.
 EvalResult eval_today(Evaluator& ev);

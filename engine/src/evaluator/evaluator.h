@@ -62,10 +62,17 @@ struct Evaluator {
   NameMap<UserFunction> functions;  // keyed by lower-cased name
   std::vector<LineEntry> lines;
   std::string document_id;
-  std::optional<RollState> roll_state;
+  // The dice rolls of the line being evaluated, one per dice term in the order the terms ran. A
+  // replayed line starts with the rolls it showed last time and each term takes the next one, so
+  // that every term keeps its own roll.
+  std::vector<RollState> line_rolls;
+  size_t rolls_taken = 0;
   std::optional<Value> prior;  // the previous value inside a recurrence step
   std::optional<std::string> piecewise_name;
-  Clock clock;     // read by the date words; tests hand in a fixed one
+  Clock clock;  // read by the date words; tests hand in a fixed one
+  // The clock as the current line first read it: every date word of one line sees one instant, so
+  // that "now - (now - 90 min)" is exactly 90 minutes. Emptied when a line starts.
+  std::optional<ClockReading> line_reading;
   LocalZone zone;  // the offsets of moved instants; empty: the machine's zone
   uint64_t line_number = 1;
   uint64_t call_depth = 0;
@@ -104,7 +111,10 @@ void scope_set(Evaluator& ev, std::string_view name, Value value);
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
 // Parameter names are lower-cased too; an earlier definition of the name is replaced.
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body);
-void set_roll_state(Evaluator& ev, RollState roll);
+// The roll of the next dice term of the line: the replayed one when the line has it, else none.
+const RollState* next_line_roll(Evaluator& ev);
+// Keeps a new roll as the next dice term's.
+void add_line_roll(Evaluator& ev, RollState roll);
 
 // Saves each name's binding (or its absence) before a call binds it...
 SavedBinding save_binding(const Evaluator& ev, std::string_view name);

@@ -55,9 +55,10 @@ EvalResult as_value(Result<T> result) {
 
 }  // namespace
 
-ClockReading read_clock(const Evaluator& ev) {
+ClockReading read_clock(Evaluator& ev) {
   note_outside_read();
-  return ev.clock ? ev.clock() : read_system_clock();
+  if (!ev.line_reading) ev.line_reading = ev.clock ? ev.clock() : read_system_clock();
+  return *ev.line_reading;
 }
 
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {

@@ -138,6 +138,7 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   if (trimmed.empty()) return blank_record(raw, line_index);
 
   roll_cache_replay(ev.document_id, line_index, raw, ev);
+  ev.line_reading.reset();
 
   // White space is never part of a name: the trimmed line has the line's signature.
   std::string signature = line_signature(trimmed, ev);

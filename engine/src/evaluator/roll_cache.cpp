@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "kiv/engine/evaluator/line_reads.h"
 #include "kiv/engine/evaluator/poisonable_lock.h"
@@ -42,7 +43,7 @@ struct RollKeyEqual {
 
 struct RollCacheEntry {
   std::string line_text;
-  std::optional<RollState> roll;
+  std::vector<RollState> rolls;  // one per dice term
   std::optional<bool> coin;
 };
 
@@ -73,7 +74,8 @@ void note_roll_removal() {
 
 void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw,
                        Evaluator& ev) {
-  ev.roll_state.reset();
+  ev.line_rolls.clear();
+  ev.rolls_taken = 0;
   ev.coin_state.reset();
   RollCache& cache = roll_cache();
   if (!cache.holds_any.load(std::memory_order_acquire)) return;
@@ -82,17 +84,17 @@ void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::s
   auto found = cache.entries.find(RollKeyView(document_id, line_index));
   if (found == cache.entries.end() || found->second.line_text != raw) return;
   note_position(ev);  // the rolls are remembered by the line's place
-  ev.roll_state = found->second.roll;
+  ev.line_rolls = found->second.rolls;
   ev.coin_state = found->second.coin;
 }
 
 void roll_cache_store(std::string_view document_id, uint64_t line_index, std::string_view raw,
-                      std::optional<RollState> roll, std::optional<bool> coin) {
+                      std::vector<RollState> rolls, std::optional<bool> coin) {
   RollCache& cache = roll_cache();
   PoisonGuard guard(cache.lock);
   if (guard.poisoned()) return;
   cache.entries.insert_or_assign(RollKey{std::string(document_id), line_index},
-                                 RollCacheEntry{std::string(raw), std::move(roll), coin});
+                                 RollCacheEntry{std::string(raw), std::move(rolls), coin});
   cache.note_size();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/model/roll_state.h"
@@ -18,9 +19,10 @@ namespace kiv {
 void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::string_view raw,
                        Evaluator& ev);
 
-// Remembers the line's results with its text, replacing an earlier entry.
+// Remembers the line's results (the roll of each dice term, in order) with its text, replacing an
+// earlier entry.
 void roll_cache_store(std::string_view document_id, uint64_t line_index, std::string_view raw,
-                      std::optional<RollState> roll, std::optional<bool> coin);
+                      std::vector<RollState> rolls, std::optional<bool> coin);
 
 // One line of one sheet rolls anew...
 void roll_cache_remove(std::string_view document_id, uint64_t line_index);

@@ -44,8 +44,16 @@ void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std
   ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
 }
 
-void set_roll_state(Evaluator& ev, RollState roll) {
-  ev.roll_state = std::move(roll);
+const RollState* next_line_roll(Evaluator& ev) {
+  if (ev.rolls_taken >= ev.line_rolls.size()) return nullptr;
+  return &ev.line_rolls[ev.rolls_taken++];
+}
+
+void add_line_roll(Evaluator& ev, RollState roll) {
+  // A term that took no replayed roll stands after every one that did.
+  ev.line_rolls.resize(ev.rolls_taken);
+  ev.line_rolls.push_back(std::move(roll));
+  ++ev.rolls_taken;
 }
 
 SavedBinding save_binding(const Evaluator& ev, std::string_view name) {

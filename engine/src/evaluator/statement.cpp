@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/dice_roll.h"
 #include "kiv/engine/evaluator/roll_cache.h"
 #include "kiv/engine/model/cancel_mark.h"
 
@@ -102,9 +103,13 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
 
   EvalResult outcome = eval_expr(statement, ev);
 
-  std::optional<RollState> roll = std::exchange(ev.roll_state, std::nullopt);
+  // Only the rolls of the terms that ran this time are shown and kept.
+  std::vector<RollState> rolls = std::exchange(ev.line_rolls, {});
+  rolls.resize(std::min(rolls.size(), ev.rolls_taken));
+  ev.rolls_taken = 0;
   std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
-  if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, roll, coin);
+  std::optional<RollState> roll = line_roll_record(rolls);
+  if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, std::move(rolls), coin);
 
   if (!outcome.ok()) {
     record.is_error = true;

@@ -96,9 +96,9 @@ std::optional<ParseResult> try_function_definition(Parser& p) {
     return ParseResult(EvalError::syntax("Missing closing ')' in definition of function '" + *name + "'"));
   }
   p.consume();  // the '=' or ':'
-  // The body is read below the conditional level: "f(x) = x when x > 0" defines x.
+  // A condition after the value belongs to the body: "f(x) = x when x > 0 otherwise 0" is piecewise.
   ParametersKnown known(p, params);
-  KIV_TRY(Parsed body, parse_conversion(p));
+  KIV_TRY(Parsed body, parse_guarded_value(p));
   uint32_t depth = depth_over({body.depth});
   return Parsed{Expr::FunctionDef{std::move(*name), std::move(params), boxed(body)}, depth};
 }

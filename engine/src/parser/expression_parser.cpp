@@ -152,6 +152,16 @@ ParseResult parse_conditional(Parser& p) {
   return Parsed{Expr::Equation{boxed(left), boxed(right)}, depth};
 }
 
+ParseResult parse_guarded_value(Parser& p) {
+  DepthGuard guard = enter_chain(p);
+  if (!guard.ok()) return nested_too_deeply();
+  KIV_TRY(Parsed value, parse_conversion(p));
+  if (p.at_end()) return value;
+  if (is_keyword(p.current(), KeywordCode::When)) return parse_when(p, std::move(value));
+  if (is_punct(p.current(), U'?')) return parse_ternary(p, std::move(value));
+  return value;
+}
+
 ParseResult parse_conversion(Parser& p) {
   KIV_TRY(Parsed left, parse_percent_phrase(p));
   while (!p.at_end()) {

@@ -121,7 +121,7 @@ bool remembers_flip(const std::string& scope, uint64_t line) {
 
 TEST(CallAnswers, RollCacheCallsForgetRememberedRollsAndAnswerUnit) {
   for (const char* scope : {"calls-a", "calls-b"}) {
-    for (uint64_t line : {3, 4}) roll_cache_store(scope, line, "flip", std::nullopt, true);
+    for (uint64_t line : {3, 4}) roll_cache_store(scope, line, "flip", {}, true);
   }
   EXPECT_EQ(call(CallId::RerollScopedLine, args(std::string("calls-a"), uint64_t{3})), (Bytes{0}));
   EXPECT_FALSE(remembers_flip("calls-a", 3));

@@ -121,18 +121,6 @@ TEST(DiceLines, AChangedLineOrARerollRollsAnew) {
   EXPECT_TRUE(roll_state_eq(rerolled, roll_of_line("dice-anew-other", "3d6 ")));
 }
 
-TEST(DiceLines, ALineHoldsOneRollWhateverItsDiceNodes) {
-  LineRecord record = line_of("dice-one", "roll(3, 6) + roll(1, 4)");
-  ASSERT_TRUE(record.roll);
-  EXPECT_EQ(record.roll->count, 3u);
-  EXPECT_EQ(record.numeric_value, 2 * record.roll->total);
-
-  LineRecord written = line_of("dice-one", "2d6 + d4", 1);
-  ASSERT_TRUE(written.roll);
-  EXPECT_EQ(written.roll->expression, "2d6");
-  EXPECT_EQ(written.numeric_value, 2 * written.roll->total);
-}
-
 TEST(DiceLines, DiceCountAsTheirTotal) {
   LineRecord record = line_of("dice-total", "d20 + 5");
   ASSERT_TRUE(record.roll);
@@ -163,7 +151,7 @@ TEST(DiceLines, AFailingCountRollsNothing) {
   EvalResult result = eval_expr(node, ev);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(eval_error_display(result.error()), "Undefined variable: 'nosuchname'");
-  EXPECT_FALSE(ev.roll_state);
+  EXPECT_TRUE(ev.line_rolls.empty());
 }
 
 TEST(CoinLines, AFlipKeepsItsSideWhileTheLineIsUnchanged) {

@@ -44,16 +44,17 @@ TEST(StatementRolls, AreStoredEvenWhenTheLineFailsButNotShown) {
   roll.expression = "1d6";
   roll.rolls = {4};
   roll.total = 4;
-  ev.roll_state = roll;
+  ev.line_rolls = {roll};
+  ev.rolls_taken = 1;  // the line's dice term rolled it
   LineRecord record = evaluate(Expr::identifier("missing"), ev, "d6 + missing");
   EXPECT_TRUE(record.is_error);
   EXPECT_FALSE(record.roll);
-  EXPECT_FALSE(ev.roll_state);
+  EXPECT_TRUE(ev.line_rolls.empty());
 
   Evaluator next = fresh("rolls-then-fails");
   roll_cache_replay("rolls-then-fails", 0, "d6 + missing", next);
-  ASSERT_TRUE(next.roll_state);
-  EXPECT_TRUE(roll_state_eq(*next.roll_state, roll));
+  ASSERT_EQ(next.line_rolls.size(), 1u);
+  EXPECT_TRUE(roll_state_eq(next.line_rolls.front(), roll));
 }
 
 TEST(StatementRolls, AreShownOnTheLineThatMadeThem) {

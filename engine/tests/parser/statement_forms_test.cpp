@@ -49,9 +49,9 @@ TEST(StatementForms, FunctionDefinitions) {
   });
 }
 
-TEST(StatementForms, FunctionBodyStopsBeforeConditionalWords) {
+TEST(StatementForms, FunctionBodyTakesItsCondition) {
   expect_parses({
-      {"f(x) = x when x > 0 otherwise 0", "Def(f, [x], x)"},
+      {"f(x) = x when x > 0 otherwise 0", "Def(f, [x], If(x, Gt(x, 0), 0))"},
       {"f(x) = (x when x > 0 otherwise 0)", "Def(f, [x], If(x, Gt(x, 0), 0))"},
   });
 }

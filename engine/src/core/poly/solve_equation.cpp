@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <optional>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -10,6 +11,8 @@
 #include "kiv/engine/core/poly/numeric_roots.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
 #include "kiv/engine/core/poly/sampled_quadratic.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/model/big_convert.h"
@@ -53,6 +56,48 @@ std::string real_text(double x) {
 
 std::string complex_text(Complex z) {
   return format_complex(Complex{z.re + 0.0, z.im + 0.0}, engine_config_default());
+}
+
+// An exact root as the numeric roots are shown: a whole one with its digits, any other by the number
+// nearest to it (1/3 is 0.3333), and one beyond 2^53 in scientific form, as a root that large
+// always was.
+std::string exact_text(const mpq_class& x) {
+  const double nearest = bigrat_to_double(x);
+  if (std::fabs(nearest) >= 9007199254740992.0) return format_scientific(nearest, engine_config_default());
+  return real_text(nearest);
+}
+
+// s with s² = q for a rational q ≥ 0 whose numerator and denominator are perfect squares.
+std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q) {
+  if (sgn(q) < 0) return std::nullopt;
+  auto top = exact_integer_sqrt(q.get_num());
+  auto bottom = exact_integer_sqrt(q.get_den());
+  if (!top || !bottom) return std::nullopt;
+  mpq_class root(*top, *bottom);
+  root.canonicalize();
+  return root;
+}
+
+// A polynomial of degree 1, or of degree 2 with rational roots, solved in exact arithmetic, so that
+// x/1000000 = 1 gives 1,000,000 and not a neighbour of it. Nothing for any other polynomial.
+std::optional<Roots> solve_exactly(const PolyQ& p, const std::string& variable) {
+  auto text = [](const mpq_class& x) { return exact_text(x); };
+  const uint64_t degree = poly_degree(p);
+  if (degree == 0 || degree > 2 || p.coefficients.size() != degree + 1) return std::nullopt;
+  const mpq_class& c = p.coefficients[0];
+  const mpq_class& b = p.coefficients[1];
+  if (degree == 1) return Roots{entry(variable, text(mpq_class(-c / b)))};
+  const mpq_class& a = p.coefficients[2];
+  // The square of b is refused before it is computed when it would be too large to hold.
+  if (!exact_product_fits(b, b) || !exact_product_fits(a, c)) return std::nullopt;
+  const mpq_class discriminant = b * b - 4 * a * c;
+  const std::optional<mpq_class> root = exact_rational_sqrt(discriminant);
+  if (!root) return std::nullopt;
+  mpq_class r1 = (-b - *root) / (2 * a);
+  mpq_class r2 = (-b + *root) / (2 * a);
+  if (r1 == r2) return Roots{entry(variable, text(r1))};
+  if (r2 < r1) std::swap(r1, r2);
+  return Roots{entry(variable, text(r1)), entry(variable, text(r2))};
 }
 
 // The names other than the variable and the constants; the samples fail on them by name.
@@ -110,20 +155,28 @@ Result<Roots> solve_by_samples(const SymExpr& tree, const std::string& variable,
   return solve_complex_quadratic(q, variable);
 }
 
+// A candidate root, with its exact value when a rational factor gave it.
+struct Candidate {
+  Complex z;
+  std::optional<mpq_class> exact;
+  Candidate(Complex value) : z(value) {}  // NOLINT: most candidates are plain numbers
+  explicit Candidate(mpq_class value) : z{bigrat_to_double(value), 0}, exact(std::move(value)) {}
+};
+
 // The candidate roots of one factor of a factorisation over the complex numbers.
-bool append_factor_roots(const PolyFactor& factor, std::vector<Complex>& roots) {
+bool append_factor_roots(const PolyFactor& factor, std::vector<Candidate>& roots) {
   switch (factor.kind()) {
-    case 0: roots.push_back({0, 0}); return true;
+    case 0: roots.emplace_back(mpq_class(0)); return true;
     case 1: {
       const auto& f = std::get<PolyFactor::Linear>(factor.data);
       mpq_class root(f.b, f.a);
       root.canonicalize();
-      roots.push_back({bigrat_to_double(root), 0});
+      roots.emplace_back(std::move(root));
       return true;
     }
     case 2: {
       const auto& f = std::get<PolyFactor::AlgebraicLinear>(factor.data);
-      roots.push_back({algebraic_to_f64(f.re), algebraic_to_f64(f.im)});
+      roots.push_back(Complex{algebraic_to_f64(f.re), algebraic_to_f64(f.im)});
       return true;
     }
     case 3: {
@@ -131,11 +184,11 @@ bool append_factor_roots(const PolyFactor& factor, std::vector<Complex>& roots) 
       const double p = algebraic_to_f64(f.p), q = algebraic_to_f64(f.q);
       const double discriminant = p * p - 4 * q;
       if (discriminant >= 0) {
-        roots.push_back({(-p - std::sqrt(discriminant)) / 2, 0});
-        roots.push_back({(-p + std::sqrt(discriminant)) / 2, 0});
+        roots.push_back(Complex{(-p - std::sqrt(discriminant)) / 2, 0});
+        roots.push_back(Complex{(-p + std::sqrt(discriminant)) / 2, 0});
       } else {
-        roots.push_back({-p / 2, std::sqrt(-discriminant) / 2});
-        roots.push_back({-p / 2, -std::sqrt(-discriminant) / 2});
+        roots.push_back(Complex{-p / 2, std::sqrt(-discriminant) / 2});
+        roots.push_back(Complex{-p / 2, -std::sqrt(-discriminant) / 2});
       }
       return true;
     }
@@ -152,7 +205,7 @@ bool append_factor_roots(const PolyFactor& factor, std::vector<Complex>& roots) 
     }
     default: {
       const auto& f = std::get<PolyFactor::ComplexLinear>(factor.data);
-      roots.push_back({bigrat_to_double(f.re), bigrat_to_double(f.im)});
+      roots.push_back(Complex{bigrat_to_double(f.re), bigrat_to_double(f.im)});
       return true;
     }
   }
@@ -175,25 +228,29 @@ bool is_root(const PolyQ& p, Complex z) {
 // numerically, and each root must satisfy the equation.
 Result<Roots> solve_by_factoring(const PolyQ& p, const std::string& variable) {
   KIV_TRY(Factorization factorisation, factorize_polyq(p, FactorDomain::Complex));
-  std::vector<Complex> candidates;
+  std::vector<Candidate> candidates;
   for (const auto& [factor, multiplicity] : factorisation.factors) {
     if (!append_factor_roots(factor, candidates)) return EvalError::message(kNotSupportedPolynomial);
   }
-  std::vector<double> real;
+  std::vector<Candidate> real;
   std::vector<Complex> complex;
-  for (const Complex& z : candidates) {
-    if (!is_root(p, z)) continue;
-    if (z.im == 0) {
-      real.push_back(z.re);
+  for (Candidate& candidate : candidates) {
+    // A rational root of a factor is a root: only the numeric ones are put back to be checked.
+    if (!candidate.exact && !is_root(p, candidate.z)) continue;
+    if (candidate.z.im == 0) {
+      real.push_back(std::move(candidate));
     } else {
-      complex.push_back(z);
+      complex.push_back(candidate.z);
     }
   }
   if (real.empty() && complex.empty()) return EvalError::message(kNotSupportedPolynomial);
   Roots texts;
   if (!real.empty()) {
-    std::sort(real.begin(), real.end());
-    for (double x : real) texts.push_back(entry(variable, real_text(x)));
+    std::stable_sort(real.begin(), real.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.z.re < b.z.re; });
+    for (const Candidate& x : real) {
+      texts.push_back(entry(variable, x.exact ? exact_text(*x.exact) : real_text(x.z.re)));
+    }
     return texts;
   }
   std::sort(complex.begin(), complex.end(), [](Complex a, Complex b) {
@@ -211,6 +268,9 @@ Result<std::vector<std::string>> solve_equation(const std::string& equation, con
   const SymExpr tree = simplify_expr(parsed);
   Result<PolyQ> polynomial = expr_to_polyq(tree, variable);
   if (polynomial.ok() && poly_degree(*polynomial) >= 3) return solve_by_factoring(*polynomial, variable);
+  if (polynomial.ok()) {
+    if (std::optional<Roots> exact = solve_exactly(*polynomial, variable)) return std::move(*exact);
+  }
   if (polynomial.ok() || has_other_names(tree, variable))
     return solve_by_samples(tree, variable, !polynomial.ok());
   // Not a polynomial over the rationals: the samples decide whether it is one of degree 2 or less.

@@ -47,6 +47,30 @@ uint32_t random_u32_inclusive(uint32_t low, uint32_t high) {
   return std::uniform_int_distribution<uint32_t>(low, high)(thread_random_engine());
 }
 
+mpz_class random_bigint_inclusive(const mpz_class& low, const mpz_class& high) {
+  if (low > high) throw EnginePanic("random_bigint_inclusive: empty range");
+  const mpz_class span = high - low + 1;
+  const size_t bits = mpz_sizeinbase(span.get_mpz_t(), 2);
+  std::mt19937_64& engine = thread_random_engine();
+  // Drawn bit by bit to the width of the span and tried again above it: fewer than two tries on
+  // average, and every value of the range equally likely.
+  mpz_class draw;
+  do {
+    draw = 0;
+    size_t left = bits;
+    while (left > 0) {
+      const size_t take = std::min<size_t>(left, 64);
+      const uint64_t word = engine() >> (64 - take);
+      draw <<= static_cast<mp_bitcnt_t>(take);
+      mpz_class part;
+      mpz_import(part.get_mpz_t(), 1, 1, sizeof(word), 0, 0, &word);
+      draw += part;
+      left -= take;
+    }
+  } while (draw >= span);
+  return low + draw;
+}
+
 uint64_t random_index(uint64_t n) {
   if (n == 0) throw EnginePanic("random_index: no index below 0");
   return std::uniform_int_distribution<uint64_t>(0, n - 1)(thread_random_engine());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <cstdint>
 #include <random>
 
@@ -19,6 +21,8 @@ double random_unit();
 // Uniform in [low, high]; low must not exceed high.
 int64_t random_int_inclusive(int64_t low, int64_t high);
 uint32_t random_u32_inclusive(uint32_t low, uint32_t high);
+// Uniform in [low, high] over integers of any size; low must not exceed high.
+mpz_class random_bigint_inclusive(const mpz_class& low, const mpz_class& high);
 // Uniform in [0, n); n must be above 0.
 uint64_t random_index(uint64_t n);
 bool random_bool();

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
@@ -31,6 +33,15 @@ struct Logarithm {
   double ln_base;  // 0 for the natural logarithm: no division
 };
 
+// The name of the call as its messages show it: "log10(0)" is refused as log10, not as ln.
+std::string shown_name(std::string_view typed) {
+  std::string name(typed);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
 Result<Complex> complex_log(const Logarithm& log, Complex z) {
   KIV_TRY(Complex ln_z, complex_ln(z));
   if (log.ln_base == 0) return ln_z;
@@ -39,11 +50,14 @@ Result<Complex> complex_log(const Logarithm& log, Complex z) {
 
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_log(log, *z));
-  const auto view = value_as_f64(x);
-  if (!view) return message(log.message);
-  if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
-  return complex_value(complex_log(log, Complex{*view, 0}));
+  const auto* z = x.get_if<Value::Complex>();
+  const auto view = z ? std::nullopt : value_as_f64(x);
+  if (!z && !view) return message(log.message);
+  if (view && (*view > 0 || std::isnan(*view))) return Value::number(log.real(*view));
+  const Complex argument = z ? *z : Complex{*view, 0};
+  if (argument.re == 0 && argument.im == 0)
+    return message("Cannot take " + shown_name(call.name) + " of zero");
+  return complex_value(complex_log(log, argument));
 }
 
 double natural_log(double x) {
@@ -82,6 +96,27 @@ EvalResult abs_of_symbolic(const SymExpr& expr) {
   auto z = sym_eval_complex(expr, "", Complex{});
   if (!z) return message("Cannot compute abs of symbolic expression");
   return Value::number(std::hypot(z->re, z->im));
+}
+
+// The cube root of an exact number that is a perfect cube, numerator and denominator alike:
+// cbrt(27) is 3 and cbrt(-8/27) is -2/3; nothing for any other value.
+std::optional<Value> exact_cube_root(const Value& x) {
+  mpq_class q;
+  if (const auto* n = x.get_if<Value::BigInteger>()) {
+    q = n->value();
+  } else if (const auto* based = x.get_if<Value::BasedInteger>()) {
+    q = based->value;
+  } else if (const auto* rational = x.get_if<Value::BigRational>()) {
+    q = rational->value();
+  } else {
+    return std::nullopt;
+  }
+  mpz_class top, bottom;
+  if (mpz_root(top.get_mpz_t(), q.get_num_mpz_t(), 3) == 0) return std::nullopt;
+  if (mpz_root(bottom.get_mpz_t(), q.get_den_mpz_t(), 3) == 0) return std::nullopt;
+  mpq_class root(top, bottom);
+  root.canonicalize();
+  return normalize_exact(SymExpr::rational(std::move(root)));
 }
 
 }  // namespace
@@ -127,6 +162,7 @@ EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* z = x.get_if<Value::Complex>())
     return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");
   return Value::number(std::cbrt(*view));

@@ -2,6 +2,7 @@
 // dice and coins, nothing is remembered for the line.
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -139,6 +140,42 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
   return EvalError::message("Arguments to random must be compatible numbers or quantities");
 }
 
+// A whole bound as an exact integer: an exact integer, or a whole finite Number; none otherwise. An
+// integer beyond the range of a double keeps the ordinary refusal of an infinite bound.
+std::optional<mpz_class> whole_bound(const Value& v) {
+  if (const auto* integer = v.get_if<Value::BigInteger>()) {
+    if (!std::isfinite(bigint_to_double(*integer))) return std::nullopt;
+    return integer->value();
+  }
+  if (const auto* number = v.get_if<Value::Number>(); number && integral(number->value))
+    return bigint_from_double(number->value);
+  return std::nullopt;
+}
+
+bool past_64_bits(const mpz_class& n) {
+  return !n.fits_slong_p() || n > mpz_class(INT64_MAX) || n < mpz_class(INT64_MIN);
+}
+
+// A whole draw whose bound lies past the 64-bit range is drawn from the exact range, which the
+// 64-bit draw would have cut at its limit: random(1e20, 2e20) stays between its bounds. Nothing
+// when the values take the ordinary draw.
+std::optional<Value> wide_whole_draw(const std::vector<Value>& values, bool integer_mode) {
+  if (values.size() == 1) {
+    auto bound = whole_bound(values[0]);
+    if (!bound || !past_64_bits(*bound)) return std::nullopt;
+    if (sgn(*bound) > 0) return Value::integer(random_bigint_inclusive(1, *bound));
+    // Below one a bound draws a whole number only in whole mode, as the ordinary draw does.
+    if (!integer_mode) return std::nullopt;
+    return Value::integer(random_bigint_inclusive(*bound, 0));
+  }
+  if (values.size() != 2) return std::nullopt;
+  auto first = whole_bound(values[0]);
+  auto second = whole_bound(values[1]);
+  if (!first || !second || (!past_64_bits(*first) && !past_64_bits(*second))) return std::nullopt;
+  if (*first > *second) std::swap(first, second);
+  return Value::integer(random_bigint_inclusive(*first, *second));
+}
+
 // One of the values, each with equal chance, whatever its kind.
 Value one_of(std::vector<Value> values) {
   return std::move(values[random_index(values.size())]);
@@ -155,6 +192,7 @@ Result<std::vector<Value>> evaluated_args(const BuiltinCall& call) {
 }
 
 EvalResult builtin_random_values(std::vector<Value> values, bool integer_mode, const Evaluator& ev) {
+  if (auto wide = wide_whole_draw(values, integer_mode)) return std::move(*wide);
   switch (values.size()) {
     case 0:
       if (integer_mode) return Value::number(whole_draw(1, kDefaultWholeHigh));

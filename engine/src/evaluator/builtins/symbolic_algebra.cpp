@@ -2,6 +2,7 @@
 // reads its expression argument as written, never evaluated: with x bound to 3, diff(x^2) still
 // differentiates x^2.
 
+#include <cmath>
 #include <string>
 
 #include "kiv/engine/core/matrix/matrix_elimination.h"
@@ -140,6 +141,26 @@ EvalResult builtin_factor_complex(const BuiltinCall& call) {
   return fixed_domain_factor(call, FactorDomain::Complex);
 }
 
+// Whether an equation holds a number too large for a double (1e400): printed back it would read as a
+// name, so the equation is refused as an overflow instead of failing on an unknown "inf".
+bool has_non_finite_literal(const Expr& expr) {
+  if (const auto* literal = expr.get_if<Expr::Literal>()) {
+    const auto* number = literal->value.get_if<Value::Number>();
+    return number && !std::isfinite(number->value);
+  }
+  if (const auto* binary = expr.get_if<Expr::Binary>())
+    return has_non_finite_literal(*binary->left) || has_non_finite_literal(*binary->right);
+  if (const auto* unary = expr.get_if<Expr::Unary>()) return has_non_finite_literal(*unary->operand);
+  if (const auto* equation = expr.get_if<Expr::Equation>())
+    return has_non_finite_literal(*equation->left) || has_non_finite_literal(*equation->right);
+  if (const auto* call = expr.get_if<Expr::Call>()) {
+    for (const Expr& arg : call->args) {
+      if (has_non_finite_literal(arg)) return true;
+    }
+  }
+  return false;
+}
+
 EvalResult builtin_solve(const BuiltinCall& call) {
   if (call.count() < 1 || call.count() > 2) {
     return EvalError::message("solve expects: solve(equation, [var]) or solve(matrixA, matrixB)");
@@ -153,6 +174,7 @@ EvalResult builtin_solve(const BuiltinCall& call) {
       return matrix_value(matrix_solve(a->as<Value::Matrix>(), b->as<Value::Matrix>()));
     }
   }
+  if (has_non_finite_literal(call.args[0])) return EvalError::Overflow{};
   const std::string variable = call.count() == 2 ? source_of(call.args[1]) : "x";
   KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable));
   return Value::text(joined(roots));

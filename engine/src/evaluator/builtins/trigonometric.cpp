@@ -4,6 +4,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
@@ -127,7 +128,38 @@ struct InverseTrig {
   const char* range_message;  // null: every real argument is in the domain
   ComplexFunction on_complex;
   RealFunction on_real;
+  SymKind forward;  // the function it inverts
 };
+
+// The argument as an exact value, when it is one: an exact integer (in any base) or rational, a
+// symbolic value (√3/2), or a whole Number. A Number with a fraction is already inexact.
+std::optional<SymExpr> exact_argument(const Value& x) {
+  if (const auto* based = x.get_if<Value::BasedInteger>()) return SymExpr::rational(mpq_class(based->value));
+  if (x.is<Value::BigInteger>() || x.is<Value::BigRational>() || x.is<Value::Symbolic>() ||
+      is_integral_number(x))
+    return value_to_symbolic(x);
+  return std::nullopt;
+}
+
+bool exactly_equal(const SymExpr& a, const SymExpr& b) {
+  const SymExpr difference = simplify_expr(SymExpr::binary(SymKind::Sub, a, b));
+  return difference.kind() == SymKind::Rational && sgn(difference.rational_value()) == 0;
+}
+
+// The whole number of degrees whose sine, cosine or tangent is exactly the argument, when the angle
+// the real function finds lies on the 15° grid of exact values: acos(1/2) is 60, not 60.000…01.
+std::optional<Value> exact_inverse_in_degrees(const Value& x, double view, const InverseTrig& f) {
+  auto exact = exact_argument(x);
+  if (!exact) return std::nullopt;
+  const double degrees = f.on_real(view) * kDegreesPerRadian;
+  const double on_grid = std::round(degrees / 15) * 15;
+  if (!(std::fabs(degrees - on_grid) < 1e-6)) return std::nullopt;
+  mpq_class k(static_cast<long>(on_grid), 180);
+  k.canonicalize();
+  std::optional<SymExpr> value = exact_value_at(f.forward, k);
+  if (!value || !exactly_equal(*value, *exact)) return std::nullopt;
+  return Value::integer(mpz_class(static_cast<long>(on_grid)));
+}
 
 EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
   KIV_TRY(Value x, call.arg(0));
@@ -136,6 +168,9 @@ EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) 
   if (!view) return EvalError::message(f.message);
   // NaN passes the range test and gives a NaN number.
   if (f.range_message && std::fabs(*view) > 1) return EvalError::message(f.range_message);
+  if (!angle_unit_is_radians(call.settings())) {
+    if (auto exact = exact_inverse_in_degrees(x, *view, f)) return std::move(*exact);
+  }
   return Value::number(radians_to_angle_unit(f.on_real(*view), call.settings()));
 }
 
@@ -190,20 +225,20 @@ EvalResult builtin_tan(const BuiltinCall& call) {
 }
 
 EvalResult builtin_asin(const BuiltinCall& call) {
-  return inverse_trigonometric(
-      call, {"asin expects numeric or complex argument",
-             "asin argument must be between -1 and 1 (or use complex argument)", complex_asin, real_asin});
+  return inverse_trigonometric(call, {"asin expects numeric or complex argument",
+                                      "asin argument must be between -1 and 1 (or use complex argument)",
+                                      complex_asin, real_asin, SymKind::Sin});
 }
 
 EvalResult builtin_acos(const BuiltinCall& call) {
-  return inverse_trigonometric(
-      call, {"acos expects numeric or complex argument",
-             "acos argument must be between -1 and 1 (or use complex argument)", complex_acos, real_acos});
+  return inverse_trigonometric(call, {"acos expects numeric or complex argument",
+                                      "acos argument must be between -1 and 1 (or use complex argument)",
+                                      complex_acos, real_acos, SymKind::Cos});
 }
 
 EvalResult builtin_atan(const BuiltinCall& call) {
   return inverse_trigonometric(
-      call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan});
+      call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan, SymKind::Tan});
 }
 
 EvalResult builtin_atan2(const BuiltinCall& call) {

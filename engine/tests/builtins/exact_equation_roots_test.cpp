@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "line_table.h"
+
+namespace kiv {
+namespace {
+
+using test_support::expect_lines;
+using test_support::LineCase;
+
+TEST(ExactEquationRoots, LinearEquationsWithExactCoefficientsSolveExactly) {
+  const LineCase cases[] = {
+      {"x/1000000 = 1", "x = 1,000,000"},
+      {"1e-7*x = 1", "x = 10,000,000"},
+      {"solve(x/1000000 = 1)", "x = 1,000,000"},
+      {"x/10^30 = 1", "x = 1.0000e30"},
+      {"x/3 = 10^20", "x = 3.0000e20"},
+      {"x/3 = 10^15", "x = 3,000,000,000,000,000"},
+      {"x/3 = 10^14", "x = 300,000,000,000,000"},
+      {"7*x = -2", "x = -0.2857"},
+      {"3*x = 1", "x = 0.3333"},
+      {"solve(x = 1/3)", "x = 0.3333"},
+      {"solve(x = 0.1 + 0.2)", "x = 0.3"},
+      {"1.5*x = 3", "x = 2"},
+      {"solve(t/1000 == 7, t)", "t = 7,000"},
+  };
+  expect_lines(cases);
+}
+
+TEST(ExactEquationRoots, RationalRootsOfHigherDegreesAreExact) {
+  const LineCase cases[] = {
+      {"x^2 = 1/4", "x = -0.5, x = 0.5"},
+      {"x^2 = 9/4", "x = -1.5, x = 1.5"},
+      {"x^2 = 10^40", "x = -1.0000e20, x = 1.0000e20"},
+      {"x^2 = 10^28", "x = -100,000,000,000,000, x = 100,000,000,000,000"},
+      {"x^2 - 2*x + 1 = 0", "x = 1"},
+      {"x^3 - x = 0", "x = -1, x = 0, x = 1"},
+      {"x^3 = 10^30", "x = 10,000,000,000"},
+      {"2*x^3 = 1/4", "x = 0.5"},
+  };
+  expect_lines(cases);
+}
+
+TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
+  const LineCase cases[] = {
+      {"solve(x^2 = 4)", "x = -2, x = 2"},
+      {"solve(x^2 - 4)", "x = -2, x = 2"},
+      {"solve(4 = x^2)", "x = -2, x = 2"},
+      {"2*x + 4 = 0", "x = -2"},
+      {"x^2 = 2", "x = -1.4142, x = 1.4142"},
+      {"x^3 = 2", "x = 1.2599"},
+      {"x^2 + 1 = 0", "x = i, x = -i"},
+      {"x^2 + 2*x + 5 = 0", "x = -1 + 2i, x = -1 - 2i"},
+      {"x + 1 = x", "no solution"},
+      {"solve(x = x)", "all real numbers"},
+      {"solve(x = 12345)", "x = 12,345"},
+      {"solve(t^2 == 9, t)", "t = -3, t = 3"},
+      {"solve(x == 2)", "x = 2"},
+  };
+  expect_lines(cases);
+}
+
+TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
+  const LineCase cases[] = {
+      {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
+      {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
+      {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
+      {"solve(x^2 = 1e300)", "x = -1.0000e150, x = 1.0000e150"},
+      {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
+      {"x^3 = 1e300 * x", "x = -1.0000e150, x = 0, x = 1.0000e150"},
+  };
+  expect_lines(cases);
+}
+
+}  // namespace
+}  // namespace kiv
