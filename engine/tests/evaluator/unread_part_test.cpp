@@ -111,7 +111,7 @@ TEST(UnreadPart, ProseAfterAndBetweenTermsStaysANote) {
       {{"5 más 3 manzanas"}, {"8"}},
       {{"5 яблок"}, {"5"}},
       // Examples of the grammar that leave words unread on purpose.
-      {{"f(x) = x when x > 0 otherwise 0", "f(-2)"}, {"fn f(x)", "-2"}},
+      {{"f(x) = x when x > 0 otherwise 0", "f(-2)"}, {"fn f(x)", "0"}},
       {{"15% off 80"}, {"68"}},
       {{"5% on 200"}, {"210"}},
       {{"20% of 150"}, {"30"}},
