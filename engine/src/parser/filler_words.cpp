@@ -32,6 +32,7 @@ bool is_constant_word(std::string_view name) {
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (is_constant_name(name)) return true;
+  if (p.names_are_variables) return !is_operator_word(name);
   const Token* before = p.previous();
   if (!before) return false;
   bool adjacent = before->end == p.current().start;
@@ -49,6 +50,14 @@ SolvingForX::SolvingForX(Parser& p) : parser_(p), sheet_names_(std::move(p.known
 
 SolvingForX::~SolvingForX() {
   parser_.known_name = std::move(sheet_names_);
+}
+
+NamesAreVariables::NamesAreVariables(Parser& p) : parser_(p), before_(p.names_are_variables) {
+  parser_.names_are_variables = true;
+}
+
+NamesAreVariables::~NamesAreVariables() {
+  parser_.names_are_variables = before_;
 }
 
 void skip_filler_words(Parser& p) {

@@ -7,7 +7,8 @@
 namespace kiv {
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants always ("2pi"), a known name when written right after it ("3x") or after a constant.
+// constants always ("2pi"), a known name when written right after it ("3x") or after a constant,
+// and any name but an operator word while names are variables.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
@@ -26,6 +27,20 @@ class SolvingForX {
  private:
   Parser& parser_;
   KnownNameTest sheet_names_;
+};
+
+// While it lives, every name the parser meets is a variable that a number or operand written
+// before it multiplies. Used for the arguments of the built-ins that read their argument as algebra.
+class NamesAreVariables {
+ public:
+  explicit NamesAreVariables(Parser& p);
+  ~NamesAreVariables();
+  NamesAreVariables(const NamesAreVariables&) = delete;
+  NamesAreVariables& operator=(const NamesAreVariables&) = delete;
+
+ private:
+  Parser& parser_;
+  bool before_;
 };
 
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").
