@@ -35,11 +35,13 @@ TEST(Identifiers, AreCollectedInTheOrderFirstMet) {
 TEST(Identifiers, CalledNamesThatAFunctionAnswersAreNoVariables) {
   Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
   scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
-  EXPECT_EQ(collected("hypot(x, y)", ev), (Names{"x", "y"}));
+  EXPECT_EQ(collected("atan2(y, x)", ev), (Names{"y", "x"}));
   EXPECT_EQ(collected("max(x, 1)", ev), (Names{"x"}));
   EXPECT_EQ(collected("F(t) + MAX(t, 2)", ev), (Names{"t"}));
-  // A called name that nothing answers is still collected, and so is a bare function name.
+  // A called name that nothing answers is still collected, and so is a bare function name; the
+  // constants are no variables.
   EXPECT_EQ(collected("g(x) + sin", ev), (Names{"g", "x", "sin"}));
+  EXPECT_EQ(collected("2 * pi * r + e^t", ev), (Names{"r", "t"}));
 }
 
 TEST(Identifiers, FiltersDropFunctionNames) {
