@@ -32,14 +32,13 @@ bool is_constant_word(std::string_view name) {
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (is_constant_name(name)) return true;
-  if (p.names_are_variables) return !is_operator_word(name);
   const Token* before = p.previous();
   if (!before) return false;
   bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
   bool after_constant = word_before && is_constant_name(word_before->name);
   if (!adjacent && !after_constant) return false;
-  return p.known_name && p.known_name(name);
+  return p.names_are_variables || (p.known_name && p.known_name(name));
 }
 
 SolvingForX::SolvingForX(Parser& p) : parser_(p), sheet_names_(std::move(p.known_name)) {

@@ -7,8 +7,8 @@
 namespace kiv {
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants always ("2pi"), a known name when written right after it ("3x") or after a constant,
-// and any name but an operator word while names are variables.
+// constants always ("2pi"), and a known name (any name while names are variables) when written
+// right after it ("3x") or after a constant.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
@@ -29,8 +29,8 @@ class SolvingForX {
   KnownNameTest sheet_names_;
 };
 
-// While it lives, every name the parser meets is a variable that a number or operand written
-// before it multiplies. Used for the arguments of the built-ins that read their argument as algebra.
+// While it lives, every name the parser meets counts as known, so that a number written right
+// before it multiplies it ("3x"). Used for the arguments of the built-ins that read them as algebra.
 class NamesAreVariables {
  public:
   explicit NamesAreVariables(Parser& p);

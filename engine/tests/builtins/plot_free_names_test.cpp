@@ -48,6 +48,9 @@ TEST(PlotFreeNames, ACalledFunctionOrAConstantIsNoVariable) {
   std::optional<Value> capped = last_line_value("plot max(x, 1) from 0 to 3");
   EXPECT_EQ(curve_of(capped).ys.front(), 1);
   EXPECT_EQ(curve_of(capped).ys.back(), 3);
+  // The plotted variable after a number multiplies it.
+  std::optional<Value> tripled = last_line_value("plot 3x from 0 to 1");
+  EXPECT_EQ(curve_of(tripled).ys.back(), 3);
 }
 
 TEST(PlotLabels, KeepTheBracketsOfWhatIsPlotted) {

@@ -13,7 +13,8 @@ using test::expect_sheets;
 TEST(AlgebraArguments, ANumberBeforeAFreeNameMultipliesIt) {
   expect_sheets({
       {{"diff(x^2 + 3x)"}, {"2 * x + 3"}},
-      {{"diff(x^2 + 3 x)"}, {"2 * x + 3"}},
+      {{"integral(x^2 dx, 0, 1)"}, {"0.3333"}},
+      {{"integral(3x dx, 0, 1)"}, {"1.5"}},
       {{"diff(3sin(x))"}, {"3 * cos(x)"}},
       {{"diff(4t^2, t)"}, {"8 * t"}},
       {{"integral(3x, 0, 1)"}, {"1.5"}},

@@ -13,12 +13,13 @@ using test::expect_parses;
 TEST(AlgebraArgumentsParse, ANameAfterANumberMultipliesIt) {
   expect_parses({
       {"diff(x^2 + 3x)", "call(diff, Add(Pow(x, 2), Mul(3, x)))"},
-      {"diff(3 x)", "call(diff, Mul(3, x))"},
+      // Written apart, a word stays a word: "dx" names the variable of the integral.
+      {"integral(x^2 dx, 0, 1)", "call(integral, Pow(x, 2), 0, 1)"},
       {"DIFF(2x, x)", "call(DIFF, Mul(2, x), x)"},
       {"integral(3x, 0, 1)", "call(integral, Mul(3, x), 0, 1)"},
       {"factor(x^2 + 5x + 6)", "call(factor, Add(Add(Pow(x, 2), Mul(5, x)), 6))"},
       {"solve(2u = 4, u)", "call(solve, Equation(Mul(2, u), 4), u)"},
-      {"simplify(2p q)", "call(simplify, Mul(Mul(2, p), q))"},
+      {"simplify(2p + q)", "call(simplify, Add(Mul(2, p), q))"},
       // A call inside keeps the reading of the argument it stands in.
       {"expand(max(3x, 1))", "call(expand, call(max, Mul(3, x), 1))"},
   });
