@@ -34,11 +34,11 @@ void expect_plots(std::initializer_list<PlotCase> cases) {
 
 TEST(PlotFreeNames, ACalledFunctionOrAConstantIsNoVariable) {
   expect_plots({
-      {"plot max(x, 1) from 0 to 3", false, "max(x)"},
-      {"plot min(x, 2)", false, "min(x)"},
+      {"plot max(x, 1) from 0 to 3", false, "max(x, 1)"},
+      {"plot min(x, 2)", false, "min(x, 2)"},
       {"plot e^x", false, "f(x)"},
       {"plot pi x", false, "f(x)"},
-      {"g(t, u) = t + u\nplot g(x, 1)", false, "g(x)"},
+      {"g(t, u) = t + u\nplot g(x, 1)", false, "g(x, 1)"},
       // Two variables still make a surface, whoever the calls go to.
       {"plot max(x, y)", true, "max(x, y)"},
       {"g(t, u) = t * u\nplot g(x, y)", true, "g(x, y)"},
@@ -61,6 +61,9 @@ TEST(PlotLabels, KeepTheBracketsOfWhatIsPlotted) {
       {"plot3d (x*y)^2, x / (y + 1)", true, "(x * y)^2, x / (y + 1)"},
       {"plot3d x + y * 2", true, "x + y * 2"},
       {"plot cos(t) * (1 + t), sin(t)", false, "cos(t) * (1 + t), sin(t)"},
+      {"plot sin(2 * (x + 1)), cos(x)", false, "sin(2 * (x + 1)), cos(x)"},
+      {"plot sin", false, "sin(x)"},
+      {"plot x^2", false, "f(x)"},
   });
   EXPECT_EQ(test_support::last_line_text("plot3d (x + y) * 2"), "plot3d (x + y) * 2");
 }
