@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/filler_words.h"
 
 namespace kiv {
 namespace {
@@ -62,20 +64,29 @@ struct WalkedChildren {
   void operator()(const Other&) const {}
 };
 
+// "max(x, 1)": a name called with brackets that a built-in or a user function answers is no variable.
+bool calls_a_function(const std::string& name, const Evaluator& ev) {
+  return find_builtin(unicode_lower(name)) != nullptr || scope_get_function(ev, name) != nullptr;
+}
+
 }  // namespace
 
 bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
   return scope_get(ev, name) != nullptr;
 }
 
-void collect_expr_identifiers(const Expr& expr, std::vector<std::string>& names) {
+void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names) {
   std::vector<const Expr*> pending{&expr};
   std::vector<const Expr*> children;
   while (!pending.empty()) {
     const Expr* node = pending.back();
     pending.pop_back();
-    if (const auto* id = node->get_if<Expr::Identifier>()) add_name(id->name, names);
-    if (const auto* call = node->get_if<Expr::Call>()) add_name(call->name, names);
+    if (const auto* id = node->get_if<Expr::Identifier>(); id && !is_constant_word(id->name)) {
+      add_name(id->name, names);
+    }
+    if (const auto* call = node->get_if<Expr::Call>(); call && !calls_a_function(call->name, ev)) {
+      add_name(call->name, names);
+    }
     children.clear();
     node->visit(WalkedChildren{children});
     pending.insert(pending.end(), children.rbegin(), children.rend());

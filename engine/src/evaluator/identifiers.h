@@ -12,10 +12,12 @@ namespace kiv {
 // count. The parser asks it to tell variables from units and keywords.
 bool is_defined_in_scope(const Evaluator& ev, std::string_view name);
 
-// Appends, in the order first met, the identifiers and called function names of an expression that
-// are not in `names` yet. Matrix literals, indexes, equations, conditionals, recurrences, fields,
-// records and aggregates are not looked into.
-void collect_expr_identifiers(const Expr& expr, std::vector<std::string>& names);
+// Appends, in the order first met, the identifiers and called names of an expression that are not
+// in `names` yet. The constants ("pi", "e", "tau") and a called name that a built-in or a user
+// function of `ev` answers are no variables and are left out.
+// Matrix literals, indexes, equations, conditionals, recurrences, fields, records and aggregates
+// are not looked into.
+void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names);
 
 // The names that are neither user functions nor the one-argument mathematical functions.
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);

@@ -97,8 +97,8 @@ Value heart_plot() {
 
 std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator& ev) {
   std::vector<std::string> names;
-  collect_expr_identifiers(node_of(node.expression), names);
-  for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, names);
+  collect_expr_identifiers(node_of(node.expression), ev, names);
+  for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
   return free_identifiers(std::move(names), ev);
 }
 

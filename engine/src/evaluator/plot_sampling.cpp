@@ -79,7 +79,8 @@ Expr plot_series_call(const Expr& expr, std::string_view variable, const Evaluat
 
 std::string plot_series_label(const Expr& expr) {
   if (const auto* identifier = expr.get_if<Expr::Identifier>()) return identifier->name + "(x)";
-  if (const auto* call = expr.get_if<Expr::Call>()) return call->name + "(x)";
+  // A call is named as written, arguments and all: "max(x, 1)", not "max(x)".
+  if (expr.is<Expr::Call>()) return expr_to_plain_text(expr);
   return "f(x)";
 }
 

@@ -79,7 +79,7 @@ double grid_point(double lo, double hi, size_t i, size_t n);
 
 // A bare user-function name or maths name plots as a call of it on the variable ("plot sin").
 Expr plot_series_call(const Expr& expr, std::string_view variable, const Evaluator& ev);
-// "name(x)" for a name or a call, else "f(x)".
+// "name(x)" for a bare name, a call as written ("max(x, 1)"), else "f(x)".
 std::string plot_series_label(const Expr& expr);
 // A bare name of a user function of two or more parameters samples as a call on both variables.
 Expr surface_call(const Expr& expr, std::string_view first, std::string_view second, const Evaluator& ev);

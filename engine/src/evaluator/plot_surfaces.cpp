@@ -50,7 +50,7 @@ const Expr& plotted_part(const Expr& expr, Evaluator& ev) {
 std::pair<std::string, std::string> free_pair(std::initializer_list<const Expr*> exprs, const Evaluator& ev,
                                               const char* first, const char* second) {
   std::vector<std::string> names;
-  for (const Expr* expr : exprs) collect_expr_identifiers(*expr, names);
+  for (const Expr* expr : exprs) collect_expr_identifiers(*expr, ev, names);
   names = unbound_identifiers(std::move(names), ev);
   if (names.empty()) return {first, second};
   if (names.size() == 1) {

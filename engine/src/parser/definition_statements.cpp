@@ -17,7 +17,7 @@ namespace {
 
 std::optional<std::string> function_name_candidate(const Token& token) {
   if (const std::string* word = word_text(token)) return *word;
-  if (is_keyword(token, KeywordCode::A)) return std::string("A");
+  if (is_keyword(token, KeywordCode::A)) return token.text;
   return std::nullopt;
 }
 
@@ -69,7 +69,7 @@ std::optional<BindingName> binding_name(const Token& token) {
   const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
   if (!keyword) return std::nullopt;
   switch (keyword->code) {
-    case KeywordCode::A: return BindingName{"A"};
+    case KeywordCode::A: return BindingName{token.text};
     case KeywordCode::Heads: return BindingName{"heads"};
     case KeywordCode::Tails: return BindingName{"tails"};
     case KeywordCode::Total:

@@ -53,15 +53,14 @@ ParseResult parse_ternary(Parser& p, Parsed condition) {
   return conditional(std::move(then), std::move(condition), std::move(otherwise));
 }
 
-// "==" as one token, "= =" as two, or a single "=".
+// "==" as one token, or a single "=". A second "=" written apart starts no operand, so "2x = = 4"
+// is a syntax error rather than an equation.
 bool match_equals_sign(Parser& p) {
   if (is_operator_text(p.current(), "==")) {
     p.consume();
     return true;
   }
-  if (!match_punct(p, U'=')) return false;
-  match_punct(p, U'=');
-  return true;
+  return match_punct(p, U'=');
 }
 
 Parsed as_percent_of(Parsed part, Parsed whole) {

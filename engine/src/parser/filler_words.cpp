@@ -49,7 +49,7 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
   bool after_constant = word_before && is_constant_name(word_before->name);
   if (!adjacent && !after_constant) return false;
-  return p.known_name && p.known_name(name);
+  return p.names_are_variables || (p.known_name && p.known_name(name));
 }
 
 SolvingForX::SolvingForX(Parser& p) : parser_(p), sheet_names_(std::move(p.known_name)) {
@@ -76,6 +76,14 @@ ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& para
 
 ParametersKnown::~ParametersKnown() {
   parser_.known_name = std::move(sheet_names_);
+}
+
+NamesAreVariables::NamesAreVariables(Parser& p) : parser_(p), before_(p.names_are_variables) {
+  parser_.names_are_variables = true;
+}
+
+NamesAreVariables::~NamesAreVariables() {
+  parser_.names_are_variables = before_;
 }
 
 void skip_filler_words(Parser& p) {

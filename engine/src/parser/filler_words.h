@@ -9,7 +9,8 @@
 namespace kiv {
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants always ("2pi"), a known name when written right after it ("3x") or after a constant.
+// constants always ("2pi"), and a known name (any name while names are variables) when written
+// right after it ("3x") or after a constant.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
@@ -43,6 +44,20 @@ class ParametersKnown {
   Parser& parser_;
   KnownNameTest sheet_names_;
   std::vector<std::string> params_;  // lower-cased
+};
+
+// While it lives, every name the parser meets counts as known, so that a number written right
+// before it multiplies it ("3x"). Used for the arguments of the built-ins that read them as algebra.
+class NamesAreVariables {
+ public:
+  explicit NamesAreVariables(Parser& p);
+  ~NamesAreVariables();
+  NamesAreVariables(const NamesAreVariables&) = delete;
+  NamesAreVariables& operator=(const NamesAreVariables&) = delete;
+
+ private:
+  Parser& parser_;
+  bool before_;
 };
 
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").

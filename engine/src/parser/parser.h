@@ -68,6 +68,9 @@ class Parser {
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
+  // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
+  // algebra and counts as known: a number written right before it multiplies it ("3x").
+  bool names_are_variables = false;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right

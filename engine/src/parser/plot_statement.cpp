@@ -44,10 +44,10 @@ std::vector<Range> split_plot_groups(const Parser& p, size_t from, size_t to) {
   return groups;
 }
 
-// A definition plots its body (or assigned value) and is kept beside it.
+// A definition plots its body (or assigned value) and is kept beside it. Whether a call of two
+// arguments is a surface ("plot f(x, y)") or a curve ("plot max(x, 1)") depends on what answers the
+// call, which the plot decides when it is evaluated.
 PlotItem plot_item_of(Parsed statement, bool& three_d) {
-  if (const auto* call = statement.expr().get_if<Expr::Call>(); call && call->args.size() == 2)
-    three_d = true;
   if (const auto* def = statement.expr().get_if<Expr::FunctionDef>()) {
     if (def->params.size() == 2) three_d = true;
     Parsed body{*def->body, statement.depth - 1};

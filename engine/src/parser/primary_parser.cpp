@@ -1,5 +1,7 @@
 #include "kiv/engine/parser/primary_parser.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -72,6 +74,18 @@ Parsed parse_time_primary(Parser& p) {
   return literal_leaf(Value(std::move(zoned)));
 }
 
+// The built-ins whose arguments are algebra in free names: "diff(x^2 + 3x)" differentiates 3·x.
+constexpr std::array<std::string_view, 15> kAlgebraCallNames = {
+    "diff",           "derivative",      "expand",   "simplify",    "factor",
+    "qfactor",        "factor_rational", "rfactor",  "factor_real", "cfactor",
+    "factor_complex", "solve",           "integral", "root",        "fzero",
+};
+
+bool reads_algebra(std::string_view name) {
+  const std::string lower = ascii_lower(name);
+  return std::find(kAlgebraCallNames.begin(), kAlgebraCallNames.end(), lower) != kAlgebraCallNames.end();
+}
+
 // "2d6 drop lowest", "d20 with advantage".
 Parsed parse_dice_primary(Parser& p) {
   TokenKind::Dice dice = p.current().kind.as<TokenKind::Dice>();
@@ -123,9 +137,8 @@ ParseResult parse_call_args(Parser& p, std::string name) {
   DepthGuard guard = enter_nesting(p);
   if (!guard.ok()) return nested_too_deeply();
   p.consume();
-  // The equation of solve is solved for x as an equation line is.
-  std::optional<SolvingForX> solving;
-  if (ascii_lower(name) == "solve" && !(p.known_name && p.known_name("x"))) solving.emplace(p);
+  std::optional<NamesAreVariables> algebra;
+  if (reads_algebra(name)) algebra.emplace(p);
   std::vector<Expr> args;
   uint32_t depth = 0;
   if (!is_punct(p.current(), U')')) {

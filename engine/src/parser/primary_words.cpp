@@ -125,15 +125,16 @@ ParseResult parse_line_keyword(Parser& p) {
   return leaf(Expr::LineRef{*line});
 }
 
-// "a": a random phrase, a coin phrase or dice after it, or else the name A.
+// "a": a random phrase, a coin phrase or dice after it, or else the name as it was typed ("a", "A").
 ParseResult parse_article(Parser& p) {
   const Token& next = p.peek(1);
+  std::string name = p.current().text;
   p.consume();
   if (is_keyword(next, KeywordCode::Random)) return parse_random_expr(p, false);
   if (is_keyword(next, KeywordCode::Randint)) return parse_random_expr(p, true);
   if (is_keyword(next, KeywordCode::Coin)) return parse_coin(p);
   if (next.kind.is<TokenKind::Dice>()) return parse_primary(p);
-  return leaf(Expr::identifier("A"));
+  return leaf(Expr::identifier(std::move(name)));
 }
 
 // "heads", "tails coin".

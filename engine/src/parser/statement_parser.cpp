@@ -139,14 +139,22 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNa
   return parse_statement(sub);
 }
 
+namespace {
+
+// The parse stopped at a name with '=' right after it: "2x = 4" read as far as x.
+bool stopped_before_equals(const Parser& p) {
+  return p.current().kind.is<TokenKind::Identifier>() && is_punct(p.peek(1), U'=');
+}
+
+}  // namespace
+
 Result<Expr> parse_line(Parser& p) {
   const size_t start = p.pos;
   p.unknown_unit_word.reset();
   p.prose_end = 0;
   KIV_TRY(Parsed statement, parse_statement(p));
-  if (!statement.expr().is<Expr::Equation>() || (p.known_name && p.known_name("x"))) {
-    return std::move(statement.expr());
-  }
+  const bool is_equation = statement.expr().is<Expr::Equation>() || stopped_before_equals(p);
+  if (!is_equation || (p.known_name && p.known_name("x"))) return std::move(statement.expr());
   // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
   SolvingForX solving(p);
   p.pos = start;

@@ -130,7 +130,7 @@ TEST(Factor, SymbolicCoefficients) {
   const LineCase cases[] = {
       {"factor(x^2 + 2*x*y + y^2)", "(x + y)^2"},
       {"factor(2*x^2 + 4*x*y + 2*y^2)", "2 * (x + y)^2"},
-      {"factor(4*y + 6*z)", "2 * 2 * y + 3 * z"},
+      {"factor(4*y + 6*z)", "2 * (2 * y + 3 * z)"},
       {"factor(x*y + x*z)", "x * y + x * z"},
       {"factor(x^4 + 2*x^3*y + x^2*y^2)", "x^2 * (x + y)^2"},
       {"factor(x^3 + 3*x^2*y + 3*x*y^2 + y^3)", "(x + y)^3"},
@@ -256,7 +256,7 @@ TEST(SymbolicAlgebra, DiffExpandAndSimplify) {
       {"diff()", "Evaluation error: diff expects: diff(expr, [var], [at_val])"},
       {"derivative(1, 2, 3, 4)", "Evaluation error: diff expects: diff(expr, [var], [at_val])"},
       // A sheet reads the word "a" as the name A.
-      {"expand((a + b)^3)", "A^3 + b^3 + 3 * A^2 * b + 3 * A * b^2"},
+      {"expand((a + b)^3)", "a^3 + b^3 + 3 * a^2 * b + 3 * a * b^2"},
       {"expand((x + 1)*(x - 1))", "x^2 - 1"},
       {"simplify(x + x)", "2 * x"},
       {"simplify(2*x/2 + 0)", "x"},

@@ -10,13 +10,15 @@
 namespace kiv::display_test {
 namespace {
 
-TEST(PlainText, NamesWithoutParentheses) {
+TEST(PlainText, NamesWithTheParenthesesBindingNeeds) {
   Expr matrix = Expr::MatrixLiteral{{{num(1), num(2)}, {num(3), num(4)}}};
   Expr index = Expr::Index{box(id("v")), {}};
   index.as<Expr::Index>().indices.push_back(num(1));
   std::vector<TreeRow> rows = {
       {add(pow(id("x"), num(2)), num(1)), "x^2 + 1"},
-      {mul(add(id("a"), id("b")), id("c")), "a + b * c"},
+      {mul(add(id("a"), id("b")), id("c")), "(a + b) * c"},
+      {add(id("a"), mul(id("b"), id("c"))), "a + b * c"},
+      {neg(add(id("x"), num(1))), "-(x + 1)"},
       {bin(BinaryOp::BitXor, id("a"), id("b")), "a xor b"},
       {bin(BinaryOp::Range, num(1), num(5)), "1 .. 5"},
       {neg(id("x")), "-x"},

@@ -17,19 +17,31 @@ Expr parsed(std::string_view line) {
   return std::move(statement).value();
 }
 
-std::vector<std::string> collected(std::string_view line) {
+std::vector<std::string> collected(std::string_view line, const Evaluator& ev) {
   std::vector<std::string> names;
-  collect_expr_identifiers(parsed(line), names);
+  collect_expr_identifiers(parsed(line), ev, names);
   return names;
 }
 
 using Names = std::vector<std::string>;
 
 TEST(Identifiers, AreCollectedInTheOrderFirstMet) {
-  EXPECT_EQ(collected("w * sin(b) + w"), (Names{"w", "sin", "b"}));
-  EXPECT_EQ(collected("hypot(x, y)"), (Names{"hypot", "x", "y"}));
-  EXPECT_EQ(collected("X + x"), (Names{"X", "x"}));
-  EXPECT_EQ(collected("[a, b]"), Names{});
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  EXPECT_EQ(collected("w * sin(b) + w", ev), (Names{"w", "b"}));
+  EXPECT_EQ(collected("X + x", ev), (Names{"X", "x"}));
+  EXPECT_EQ(collected("[a, b]", ev), Names{});
+}
+
+TEST(Identifiers, CalledNamesThatAFunctionAnswersAreNoVariables) {
+  Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
+  scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
+  EXPECT_EQ(collected("atan2(y, x)", ev), (Names{"y", "x"}));
+  EXPECT_EQ(collected("max(x, 1)", ev), (Names{"x"}));
+  EXPECT_EQ(collected("F(t) + MAX(t, 2)", ev), (Names{"t"}));
+  // A called name that nothing answers is still collected, and so is a bare function name; the
+  // constants are no variables.
+  EXPECT_EQ(collected("g(x) + sin", ev), (Names{"g", "x", "sin"}));
+  EXPECT_EQ(collected("2 * pi * r + e^t", ev), (Names{"r", "t"}));
 }
 
 TEST(Identifiers, FiltersDropFunctionNames) {

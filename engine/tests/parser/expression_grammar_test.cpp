@@ -133,7 +133,7 @@ TEST(ExpressionGrammar, KnownNamesMultiplyOnlyWhenWrittenClose) {
           {"pi r", "Mul(pi, r)"},
           {"2 ^ 3x", "Mul(Pow(2, 3), x)"},
           {"2x = 4", "Equation(Mul(2, x), 4)"},
-          {"2x = = 4", "Equation(Mul(2, x), 4)"},
+          {"2x = = 4", "syntax: Unexpected token in expression: '='"},
       },
       {"x", "r"});
 }
@@ -143,7 +143,7 @@ TEST(ExpressionGrammar, DescriptiveWordsAreSkipped) {
       {"5 apples + 3 apples", "Add(5, 3)"},
       {"$12 per person", "qty(12, $)"},
       {"3 each", "3"},
-      {"2x = 4", "2"},
+      {"2 x = 4", "2"},
   });
 }
 

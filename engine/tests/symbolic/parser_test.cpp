@@ -48,15 +48,18 @@ TEST(SymbolicParser, ReadsImplicitProducts) {
       {"2(x+1)", times(R(2), plus(V("x"), R(1)))},
       {"(x+1)(x-1)", times(plus(V("x"), R(1)), minus(V("x"), R(1)))},
       {"1/2x", times(over(R(1), R(2)), V("x"))},
-      {"pi r^2", times(F(3.141592653589793), power(V("r"), R(2)))},
-      {"2e", times(R(2), F(2.718281828459045))},
+      {"pi r^2", times(V("pi"), power(V("r"), R(2)))},
+      {"2e", times(R(2), V("e"))},
+      {"2\u03c0x", times(times(R(2), V("pi")), V("x"))},
       {"2ex", times(R(2), V("ex"))},
   });
 }
 
 TEST(SymbolicParser, ReadsNamesConstantsAndCalls) {
   expect_parses({
-      {"e^x", power(F(2.718281828459045), V("x"))},
+      // The constants stay exact: the names that the evaluator and the printers know as pi and e.
+      {"e^x", power(V("e"), V("x"))},
+      {"\u03c0 + pi", plus(V("pi"), V("pi"))},
       {"E + PI + i + j", plus(plus(plus(V("E"), V("PI")), V("i")), V("j"))},
       {"sin (x)", sine(V("x"))},
       {"sqrt(x) + ln(x) + exp(x)", plus(plus(root(V("x")), logn(V("x"))), expo(V("x")))},
@@ -129,7 +132,7 @@ TEST(SymbolicParser, ReportsErrorsWithTheirTexts) {
       {"Sin(x)", "Unknown symbolic function: Sin"},
       {"sin(*)", "Unexpected character in symbolic expression: '*'"},
       {"2 + * 3", "Unexpected character in symbolic expression: '*'"},
-      {"x + \u03c0", "Unexpected character in symbolic expression: '\u03c0'"},
+      {"x + \u00d7", "Unexpected character in symbolic expression: '\u00d7'"},
       {".", "Invalid number in symbolic expression at position 0"},
       {" .", "Invalid number in symbolic expression at position 1"},
       {"1e-", "Invalid number in symbolic expression: '1e-'"},

@@ -92,16 +92,20 @@ std::string ordered_pair(std::string a, std::string b) {
 
 class SymbolicFactoring {
  public:
-  SymbolicFactoring(const SymExpr& expr, const std::string& variable, const EngineConfig& settings)
-      : expr_(expr), x_(variable), settings_(settings) {}
+  // `level` is the printing level of the place the text goes (as for sym_display): an expression
+  // left unfactored is bracketed there as its binding needs.
+  SymbolicFactoring(const SymExpr& expr, const std::string& variable, const EngineConfig& settings,
+                    unsigned level = 0)
+      : expr_(expr), x_(variable), settings_(settings), level_(level) {}
 
   Result<std::string> run() {
     if (sym_has_function(expr_)) return EvalError::message("Expression contains non-polynomial terms");
     const std::vector<SymTerm> terms = terms_of(expand_products(expr_));
     if (std::optional<mpz_class> g = common_integer_factor(terms)) {
       // Each term divided by g, so that the quotient of 4·y + 6·z reads 2·y + 3·z.
+      // The rest stands as a factor: a sum left as it is keeps its brackets, 2 * (x^2 * y + y).
       SymExpr quotient = scaled_terms(expr_, mpq_class(mpz_class(1), *g));
-      KIV_TRY(std::string rest, build_polynomial(quotient, x_, settings_));
+      KIV_TRY(std::string rest, SymbolicFactoring(quotient, x_, settings_, 2).run());
       return g->get_str() + " * " + rest;
     }
     PowerTable table = group_by_power(terms, x_);
@@ -118,7 +122,7 @@ class SymbolicFactoring {
   }
 
  private:
-  std::string unchanged() const { return sym_display(expr_, 0, settings_); }
+  std::string unchanged() const { return sym_display(expr_, level_, settings_); }
   SymExpr x() const { return SymExpr::var(x_); }
 
   // g ≥ 2 dividing every coefficient, when all of them are whole.
@@ -219,6 +223,7 @@ class SymbolicFactoring {
   const SymExpr& expr_;
   const std::string& x_;
   const EngineConfig& settings_;
+  unsigned level_ = 0;
   uint64_t lowest_ = 0;
   std::string prefix_;
 };

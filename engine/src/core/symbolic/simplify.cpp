@@ -104,6 +104,8 @@ SymExpr simplify_function(SymKind kind, SymExpr x) {
     return SymExpr::unary(kind, std::move(x));
   }
   if (kind == SymKind::Exp && x.kind() == SymKind::Float) return SymExpr::number(std::exp(x.float_value()));
+  // ln(e) = 1: the constant e is a name, exact, not a float.
+  if (kind == SymKind::Ln && x.kind() == SymKind::Var && x.var_name() == "e") return SymExpr::integer(1);
   if (kind == SymKind::Ln && x.kind() == SymKind::Float && x.float_value() > 0) {
     return SymExpr::number(std::log(x.float_value()));
   }

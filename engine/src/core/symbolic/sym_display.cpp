@@ -17,7 +17,7 @@ class DisplayWriter {
     switch (e.kind()) {
       case SymKind::Float: write_float(e.float_value()); return;
       case SymKind::Rational: write_rational(e.rational_value(), level); return;
-      case SymKind::Var: out += e.var_name(); return;
+      case SymKind::Var: out += e.var_name() == "pi" ? "\u03c0" : e.var_name(); return;
       case SymKind::Add: write_sum(e, level); return;
       case SymKind::Sub: write_binary(e, " - ", 1, 2, level >= 2); return;
       case SymKind::Mul: write_binary(e, " * ", 2, 2, level >= 3); return;

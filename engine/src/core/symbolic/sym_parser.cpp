@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <numbers>
 #include <string>
 #include <utility>
 
@@ -182,9 +181,21 @@ Result<SymExpr> parse_name(SymParser& p) {
   skip_space(p);
   if (!at_end(p) && peek(p) == '(') return parse_call(p, name);
   p.depth = 1;
-  if (name == "e") return SymExpr::number(std::numbers::e);
-  if (name == "pi") return SymExpr::number(std::numbers::pi);
+  // "pi" and "e" stay the exact constants, the variables the evaluator and printers know as such.
   return SymExpr::var(std::move(name));
+}
+
+// "π", as the printers write the constant pi.
+constexpr std::string_view kPiSign = "\u03c0";
+
+bool at_pi_sign(const SymParser& p) {
+  return p.text.substr(p.pos).starts_with(kPiSign);
+}
+
+Result<SymExpr> parse_pi_sign(SymParser& p) {
+  p.pos += kPiSign.size();
+  p.depth = 1;
+  return SymExpr::var("pi");
 }
 
 Result<SymExpr> parse_parenthesised(SymParser& p) {
@@ -234,8 +245,8 @@ Result<SymExpr> parse_symbolic_product(SymParser& p) {
     if (c == '*' || c == '/') {
       kind = c == '*' ? SymKind::Mul : SymKind::Div;
       ++p.pos;
-    } else if (!is_letter(c) && c != '(') {
-      return tree;  // an implicit product starts only with a letter or "("
+    } else if (!is_letter(c) && c != '(' && !at_pi_sign(p)) {
+      return tree;  // an implicit product starts only with a letter, "π" or "("
     }
     const size_t left_depth = p.depth;
     KIV_TRY(SymExpr right, parse_symbolic_power(p));
@@ -277,6 +288,7 @@ Result<SymExpr> parse_symbolic_primary(SymParser& p) {
   if (c == '(') return parse_parenthesised(p);
   if (is_digit(c) || c == '.') return parse_number(p);
   if (is_letter(c) || c == '_') return parse_name(p);
+  if (at_pi_sign(p)) return parse_pi_sign(p);
   return fail("Unexpected character in symbolic expression: '" + std::string(character_at(p.text, p.pos)) +
               "'");
 }

@@ -7,7 +7,7 @@
 #include "kiv/engine/parser/ast/expr_source.h"
 #include "kiv/engine/parser/ast/expr_source_parts.h"
 
-// The plain-text printer: short names for plot labels, with no parentheses at all.
+// The plain-text printer: short names for plot labels, with only the parentheses that binding needs.
 
 namespace kiv {
 namespace {
@@ -64,10 +64,28 @@ class PlainWriter {
     text(literal_source_text(n.value));
   }
 
+  // An operand keeps the brackets its binding needs, so that "(x + y) * 2" is not read as
+  // x + y * 2; kinds written as a placeholder name stand alone.
+  void operand(const Expr& expr, bool grouped) {
+    if (grouped) text("(");
+    write(expr);
+    if (grouped) text(")");
+  }
+
+  static Binding plain_binding(const Expr& expr) {
+    switch (expr.kind()) {
+      case Expr::Kind::Literal:
+      case Expr::Kind::Binary:
+      case Expr::Kind::Unary:
+      case Expr::Kind::Equation: return binding_of(expr);
+      default: return Binding{};
+    }
+  }
+
   void binary(const Expr::Binary& n) {
-    write(*n.left);
+    operand(*n.left, left_operand_needs_parentheses(n.op, plain_binding(*n.left)));
     text(plain_operator_text(n.op));
-    write(*n.right);
+    operand(*n.right, right_operand_needs_parentheses(n.op, plain_binding(*n.right)));
   }
 
   void unary(const Expr::Unary& n) {
@@ -76,7 +94,7 @@ class PlainWriter {
       return text("%");
     }
     text(n.op == UnaryOp::Neg ? "-" : n.op == UnaryOp::Plus ? "+" : "~");
-    write(*n.operand);
+    operand(*n.operand, plain_binding(*n.operand).strength < kPrefixed);
   }
 
   void call(const Expr::Call& n) {

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "sheet_support.h"
+
+// Lines whose arguments are algebra in free names: the symbolic and calculus built-ins and the
+// equation lines, beside the prose lines that read the same words another way.
+
+namespace kiv {
+namespace {
+
+using test::expect_sheets;
+
+TEST(AlgebraArguments, ANumberBeforeAFreeNameMultipliesIt) {
+  expect_sheets({
+      {{"diff(x^2 + 3x)"}, {"2 * x + 3"}},
+      {{"integral(x^2 dx, 0, 1)"}, {"0.3333"}},
+      {{"integral(3x dx, 0, 1)"}, {"1.5"}},
+      {{"diff(3sin(x))"}, {"3 * cos(x)"}},
+      {{"diff(4t^2, t)"}, {"8 * t"}},
+      {{"integral(3x, 0, 1)"}, {"1.5"}},
+      {{"root(2x - 1, 0, 1)"}, {"0.5"}},
+      {{"factor(x^2 + 5x + 6)"}, {"(x + 2) * (x + 3)"}},
+      {{"expand(2y(y + 1))"}, {"2 * y^2 + 2 * y"}},
+      {{"simplify(3x + 2x)"}, {"5 * x"}},
+      {{"solve(x^2 - 5x + 6 = 0)"}, {"x = 2, x = 3"}},
+      {{"solve(2y = 4, y)"}, {"y = 2"}},
+  });
+}
+
+TEST(AlgebraArguments, AnEquationLineReadsANumberBeforeXAsAProduct) {
+  expect_sheets({
+      {{"2x = 4"}, {"x = 2"}},
+      {{"3x = 2x + 5"}, {"x = 5"}},
+      {{"2x + 1 = 5"}, {"x = 2"}},
+      // A second '=' written apart starts no operand.
+      {{"2x = = 4"}, {"error: Syntax error: Unexpected token in expression: '='"}},
+      {{"2 = = 2"}, {"error: Syntax error: Unexpected token in expression: '='"}},
+      {{"2 == 2"}, {"true"}},
+      // A bound x makes the line a check; an assignment stays one.
+      {{"x = 2", "2x = 4"}, {"2", "true"}},
+      {{"y = 2x + 1"}, {"3"}},
+  });
+}
+
+TEST(AlgebraArguments, ProseAndUnitsOutsideThemKeepTheirReading) {
+  expect_sheets({
+      {{"5 apples"}, {"5"}},
+      {{"5 apples + 3 apples"}, {"8"}},
+      {{"$12 per person"}, {"$12"}},
+      {{"3 km"}, {"3 km"}},
+      {{"2x + 1"}, {"3"}},
+      {{"2.5 + 1"}, {"7/2"}},
+      {{"2pi"}, {"2π"}},
+      {{"sin(pi/6)"}, {"1/2"}},
+  });
+}
+
+TEST(AlgebraArguments, NamesKeepTheCaseTheyWereTypedIn) {
+  expect_sheets({
+      {{"expand((a + b)^2)"}, {"a^2 + b^2 + 2 * a * b"}},
+      {{"expand((A + b)^2)"}, {"A^2 + b^2 + 2 * A * b"}},
+      {{"diff(a*x^2, x)"}, {"2 * a * x"}},
+      // The article still reads a random phrase, and a bound name still answers in any case.
+      {{"a = 5", "A + 1", "a * 2"}, {"5", "6", "10"}},
+  });
+}
+
+TEST(AlgebraArguments, PiAndEStayExactConstants) {
+  expect_sheets({
+      {{"factor(2*pi*x)"}, {"2 * π * x"}},
+      {{"simplify(sin(pi/6))"}, {"1/2"}},
+      {{"simplify(cos(2pi/3))"}, {"-1/2"}},
+      {{"simplify(tan(pi/4))"}, {"1"}},
+      {{"simplify(pi/2 + pi/2)"}, {"π"}},
+      {{"simplify(2*e*x)"}, {"2 * e * x"}},
+      {{"simplify(2*π*x)"}, {"2 * π * x"}},
+      {{"diff(e^x)"}, {"e^x"}},
+      {{"diff(pi*x^2)"}, {"2 * π * x"}},
+      {{"expand((x + e)^2)"}, {"e^2 + x^2 + 2 * e * x"}},
+      {{"factor(x^2 - pi^2)"}, {"(x + π) * (x - π)"}},
+      // Numbers come out of the numerical routines as before.
+      {{"integral(pi*x, 0, 1)"}, {"1.5708"}},
+  });
+}
+
+TEST(AlgebraArguments, ACommonFactorBeforeASumKeepsItsBrackets) {
+  expect_sheets({
+      {{"factor(2*x^2*y + 2*y, x)"}, {"2 * (x^2 * y + y)"}},
+      {{"factor(6*y + 4*z, x)"}, {"2 * (3 * y + 2 * z)"}},
+      {{"factor(2*x^2 + 4*x*y + 2*y^2, x)"}, {"2 * (x + y)^2"}},
+      {{"diff(1/(2x))"}, {"-2 / (2 * x)^2"}},
+      {{"diff(sqrt(x))"}, {"1 / (2 * sqrt(x))"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv
