@@ -38,7 +38,8 @@ TEST(AlgebraArguments, AnEquationLineReadsANumberBeforeXAsAProduct) {
       {{"2 == 2"}, {"true"}},
       // A bound x makes the line a check; an assignment stays one.
       {{"x = 2", "2x = 4"}, {"2", "true"}},
-      {{"y = 2x + 1"}, {"3"}},
+      // Outside an equation an unbound x glued to a number is named, never dropped.
+      {{"y = 2x + 1"}, {"error: Unknown unit: 'x'"}},
   });
 }
 
@@ -48,7 +49,7 @@ TEST(AlgebraArguments, ProseAndUnitsOutsideThemKeepTheirReading) {
       {{"5 apples + 3 apples"}, {"8"}},
       {{"$12 per person"}, {"$12"}},
       {{"3 km"}, {"3 km"}},
-      {{"2x + 1"}, {"3"}},
+      {{"2x + 1"}, {"error: Unknown unit: 'x'"}},
       {{"2.5 + 1"}, {"7/2"}},
       {{"2pi"}, {"2π"}},
       {{"sin(pi/6)"}, {"1/2"}},
