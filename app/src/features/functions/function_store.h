@@ -84,6 +84,11 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   // Mirrors the library into the engine; false when an engine call failed.
   bool syncToEngine();
 
+  // A message about functions.json for the window to show once: it could not be read.
+  std::optional<QString> takePendingNotice();
+  // Why changes to the library are not written: functions.json cannot be read and stays as it is.
+  std::optional<QString> writeProblem() const { return m_fileUnusable; }
+
   // FunctionLibraryAccess
   bool insertSnippet(EditorTextController& editor, const QString& snippet) override;
   bool readsDefinitions() const override { return true; }
@@ -95,6 +100,9 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
  private:
   void libraryChanged();
   WriteOutcome persist();
+  void loadLibraryFile(const QString& path);
+  void takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable);
+  void recoverFromEngine(const Json& listed, const QSet<QString>& current);
   QList<SavedFunction> upgradeBuiltIns(QList<SavedFunction> loaded);
   std::optional<QString> dataFile(const QString& name) const;
 
@@ -103,6 +111,11 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   QList<SavedFunction> m_functions;
   bool m_initialized = false;
   QSet<QString> m_syncedEngineNames;
+  // functions.json could not be read whole: the first mirroring takes back what only the engine
+  // still has, instead of deleting it there.
+  bool m_recoverFromEngine = false;
+  std::optional<QString> m_fileUnusable;
+  std::optional<QString> m_pendingNotice;
   QString m_searchQuery;
   QString m_selectedCategory = QStringLiteral("All");
 };
