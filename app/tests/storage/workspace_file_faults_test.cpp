@@ -88,17 +88,20 @@ class WorkspaceFileFaultsTest : public QObject {
         return WorkspaceStorageOptions::readWholeFile(path);
       };
     }
-    const QString aside = m_file + QStringLiteral(".unreadable-") + QString::number(m_clock.now().toMSecsSinceEpoch());
+    const QString aside =
+        m_file + QStringLiteral(".unreadable-") + QString::number(m_clock.now().toMSecsSinceEpoch());
     ScratchpadStorage storage(options);
     storage.preload();
     QVERIFY(!storage.takePreloaded());
     QVERIFY(!storage.isFirstRun());
-    QCOMPARE(storage.takePendingNotice().value_or(QString()),
-             QStringLiteral("Your sheets file could not be read. It was moved to ") + QFileInfo(aside).fileName());
+    QCOMPARE(
+        storage.takePendingNotice().value_or(QString()),
+        QStringLiteral("Your sheets file could not be read. It was moved to ") + QFileInfo(aside).fileName());
     // The window's own load still has the notice to show.
     QVERIFY(!storage.loadPages());
     QVERIFY(storage.pendingNotice());
-    QVERIFY(saveSettles(storage.savePages({ScratchpadPage(QStringLiteral("n"), QStringLiteral("New"), QStringLiteral("1 + 1"))}, 0, {})));
+    QVERIFY(saveSettles(storage.savePages(
+        {ScratchpadPage(QStringLiteral("n"), QStringLiteral("New"), QStringLiteral("1 + 1"))}, 0, {})));
     QCOMPARE(contentOfFirstSheet(readBytes(m_file)), QStringLiteral("1 + 1"));
     QVERIFY(!storage.saveProblem());
     if (folderInPlace) {
@@ -118,7 +121,9 @@ class WorkspaceFileFaultsTest : public QObject {
       if (path == file) return std::nullopt;
       return WorkspaceStorageOptions::readWholeFile(path);
     };
-    options.setAside = [](const QString&, const QDateTime&) -> std::optional<QString> { return std::nullopt; };
+    options.setAside = [](const QString&, const QDateTime&) -> std::optional<QString> {
+      return std::nullopt;
+    };
     int writes = 0;
     options.write = [&writes](const QString&, const QByteArray&) {
       ++writes;
@@ -130,7 +135,8 @@ class WorkspaceFileFaultsTest : public QObject {
     QCOMPARE(storage.takePendingNotice().value_or(QString()),
              QStringLiteral("Your sheets file cannot be read. Changes are kept in memory only"));
     QVERIFY(storage.saveProblem());
-    const QList<ScratchpadPage> edited{ScratchpadPage(QStringLiteral("p"), QStringLiteral("Mine"), QStringLiteral("edited"))};
+    const QList<ScratchpadPage> edited{
+        ScratchpadPage(QStringLiteral("p"), QStringLiteral("Mine"), QStringLiteral("edited"))};
     QVERIFY(saveSettles(storage.savePages(edited, 0, {})));
     QCOMPARE(writes, 0);
     QCOMPARE(readBytes(m_file), userSheets("the user's work"));
@@ -163,7 +169,8 @@ class WorkspaceFileFaultsTest : public QObject {
       options.locateFile = [file] { return std::optional<QString>(file); };
       ScratchpadStorage storage(options);
       storage.preload();
-      const bool told = storage.pendingNotice().value_or(QString()).startsWith(QStringLiteral("Your sheets file could not be read"));
+      const bool told = storage.pendingNotice().value_or(QString()).startsWith(
+          QStringLiteral("Your sheets file could not be read"));
       ::_exit(told && !QFileInfo::exists(file) && !storage.takePreloaded() ? 0 : 1);
     }
     int status = 0;
@@ -171,7 +178,8 @@ class WorkspaceFileFaultsTest : public QObject {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) QSKIP("cannot become user nobody");
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    const QString aside = file + QStringLiteral(".unreadable-") + QString::number(m_clock.now().toMSecsSinceEpoch());
+    const QString aside =
+        file + QStringLiteral(".unreadable-") + QString::number(m_clock.now().toMSecsSinceEpoch());
     ::chmod(QFile::encodeName(aside).constData(), 0600);
     QCOMPARE(readBytes(aside), userSheets("the user's work"));
   }
@@ -184,7 +192,8 @@ class WorkspaceFileFaultsTest : public QObject {
     options.write = disk.writer();
     ScratchpadStorage storage(options);
     QSignalSpy changes(&storage, &ScratchpadStorage::saveProblemChanged);
-    QVERIFY(saveSettles(storage.savePages({ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("1"))}, 0, {})));
+    QVERIFY(saveSettles(storage.savePages(
+        {ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("1"))}, 0, {})));
     QCOMPARE(storage.saveProblem().value_or(QString()), QStringLiteral("No space left on device"));
     QVERIFY(storage.hasUnsavedChanges());
     QCOMPARE(changes.count(), 1);
@@ -192,7 +201,8 @@ class WorkspaceFileFaultsTest : public QObject {
     QCOMPARE(m_timer->deadline(), std::chrono::milliseconds(ScratchpadStorage::retryDelay));
 
     // Later edits fail too; the retry writes the latest of them.
-    QVERIFY(saveSettles(storage.savePages({ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("2"))}, 0, {})));
+    QVERIFY(saveSettles(storage.savePages(
+        {ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("2"))}, 0, {})));
     QVERIFY(storage.saveProblem());
     QVERIFY(!QFileInfo::exists(m_file));
     m_timer->advance(ScratchpadStorage::retryDelay);
@@ -208,9 +218,11 @@ class WorkspaceFileFaultsTest : public QObject {
   void aFolderInPlaceOfTheFileFailsTheSaveWithItsReason() {
     ScratchpadStorage storage(baseOptions());
     QVERIFY(QDir().mkpath(m_file));
-    QVERIFY(saveSettles(storage.savePages({ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("1"))}, 0, {})));
+    QVERIFY(saveSettles(storage.savePages(
+        {ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("1"))}, 0, {})));
     QVERIFY(storage.saveProblem());
-    QVERIFY2(storage.saveProblem()->contains(QStringLiteral("scratchpads.json")), qPrintable(*storage.saveProblem()));
+    QVERIFY2(storage.saveProblem()->contains(QStringLiteral("scratchpads.json")),
+             qPrintable(*storage.saveProblem()));
     QVERIFY(storage.hasUnsavedChanges());
     QVERIFY(QFileInfo(m_file).isDir());
   }
@@ -221,10 +233,12 @@ class WorkspaceFileFaultsTest : public QObject {
     QTest::addColumn<QByteArray>("damaged");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("contents");
-    QTest::newRow("not JSON") << QByteArray("{\"pages\":[{\"title\":\"Budget\",\"content\":\"rent = 900") << QStringList{"Recovered sheets"}
+    QTest::newRow("not JSON") << QByteArray("{\"pages\":[{\"title\":\"Budget\",\"content\":\"rent = 900")
+                              << QStringList{"Recovered sheets"}
                               << QStringList{"{\"pages\":[{\"title\":\"Budget\",\"content\":\"rent = 900"};
     QTest::newRow("a wrongly typed index, readable sheets")
-        << QByteArray(R"({"activeIndex":"two","pages":[{"id":"a","title":"Budget","content":"rent = 900"},{"id":"b","title":"Trip","content":"km = 40"}]})")
+        << QByteArray(
+               R"({"activeIndex":"two","pages":[{"id":"a","title":"Budget","content":"rent = 900"},{"id":"b","title":"Trip","content":"km = 40"}]})")
         << QStringList{"Budget", "Trip"} << QStringList{"rent = 900", "km = 40"};
   }
   void aDamagedFileWithoutABackupOffersItsCopy() {
@@ -235,7 +249,8 @@ class WorkspaceFileFaultsTest : public QObject {
     ScratchpadStorage storage(baseOptions());
     storage.preload();
     QVERIFY(!storage.takePreloaded());
-    const QString notice = QStringLiteral("Your sheets file was damaged and no backup could be read. A copy was kept");
+    const QString notice =
+        QStringLiteral("Your sheets file was damaged and no backup could be read. A copy was kept");
     QCOMPARE(storage.pendingNotice().value_or(QString()), notice);
     // The window's own load leaves the same notice and offer.
     QVERIFY(!storage.loadPages());

@@ -20,7 +20,8 @@ QColor warningColor(const AppTokens& tokens) {
 
 }  // namespace
 
-SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWidget* parent) : QFrame(parent) {
+SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWidget* parent)
+    : QFrame(parent) {
   setObjectName(QStringLiteral("save_problem_banner"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 6, 10, 6);
@@ -45,8 +46,8 @@ void SaveProblemBanner::setProblem(const std::optional<QString>& problem) {
     setVisible(false);
     return;
   }
-  m_label->setText(translatedEditorText("Your sheets are not saved:") + QLatin1Char(' ') + *problem + QLatin1Char(' ') +
-                   translatedEditorText("Kiv keeps trying; closing will ask first."));
+  m_label->setText(translatedEditorText("Your sheets are not saved:") + QLatin1Char(' ') + *problem +
+                   QLatin1Char(' ') + translatedEditorText("Kiv keeps trying; closing will ask first."));
   QPalette palette = m_label->palette();
   palette.setColor(QPalette::WindowText, AppTokens::current().textPrimary());
   m_label->setPalette(palette);

@@ -49,7 +49,8 @@ UnsavedClosePrompt::UnsavedClosePrompt(const QString& reason, Choices choices)
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);
-  column->addWidget(promptLabel(translatedEditorText("Your sheets are not saved"), tokens.textPrimary(), 15, 700));
+  column->addWidget(
+      promptLabel(translatedEditorText("Your sheets are not saved"), tokens.textPrimary(), 15, 700));
   column->addWidget(promptLabel(reason, tokens.textSecondary(), 12.5, 400), 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -15,17 +15,20 @@ namespace kiv {
 
 UnsavedWorkGuard::UnsavedWorkGuard(ScratchpadStorage& storage, QWidget& screen, SaveProblemBanner& banner,
                                    FilePicker pickFile)
-    : QObject(&screen), m_storage(storage), m_screen(&screen), m_banner(banner), m_pickFile(std::move(pickFile)) {
+    : QObject(&screen),
+      m_storage(storage),
+      m_screen(&screen),
+      m_banner(banner),
+      m_pickFile(std::move(pickFile)) {
   connect(&m_storage, &ScratchpadStorage::saveProblemChanged, this, &UnsavedWorkGuard::showProblem);
   showProblem();
 }
 
 UnsavedWorkGuard::FilePicker UnsavedWorkGuard::defaultFilePicker() {
   return [] {
-    return FileService::pickSaveFile(QStringLiteral("json"),
-                                     {FileFilterItem{QStringLiteral("Kiv Sheets"), {QStringLiteral("json")}}},
-                                     QDir::homePath(), QStringLiteral("kiv-sheets.json"),
-                                     translatedEditorText("Save Sheets Elsewhere"));
+    return FileService::pickSaveFile(
+        QStringLiteral("json"), {FileFilterItem{QStringLiteral("Kiv Sheets"), {QStringLiteral("json")}}},
+        QDir::homePath(), QStringLiteral("kiv-sheets.json"), translatedEditorText("Save Sheets Elsewhere"));
   };
 }
 
@@ -35,7 +38,8 @@ void UnsavedWorkGuard::showProblem() {
 
 bool UnsavedWorkGuard::mayClose(std::function<void()> closeAgain) {
   if (m_closeConfirmed || !m_storage.hasUnsavedChanges()) return true;
-  const QString reason = m_storage.saveProblem().value_or(translatedEditorText("The last save has not finished."));
+  const QString reason =
+      m_storage.saveProblem().value_or(translatedEditorText("The last save has not finished."));
   QPointer<UnsavedWorkGuard> self(this);
   UnsavedClosePrompt::Choices choices;
   choices.saveElsewhere = [self, closeAgain] {
@@ -60,11 +64,13 @@ bool UnsavedWorkGuard::saveElsewhere() {
   if (!outcome.ok) {
     options.isError = true;
     options.duration = std::chrono::seconds(8);
-    AppToast::show(m_screen, translatedEditorText("Could not save the sheets:") + QLatin1Char(' ') + outcome.error,
+    AppToast::show(m_screen,
+                   translatedEditorText("Could not save the sheets:") + QLatin1Char(' ') + outcome.error,
                    options);
     return false;
   }
-  AppToast::show(m_screen, translatedEditorText("Sheets saved to") + QLatin1Char(' ') + QFileInfo(*path).fileName());
+  AppToast::show(m_screen,
+                 translatedEditorText("Sheets saved to") + QLatin1Char(' ') + QFileInfo(*path).fileName());
   return true;
 }
 
