@@ -3,6 +3,7 @@
 
 #include "kiv/app/features/functions/default_functions.h"
 #include "kiv/app/features/functions/function_store.h"
+#include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 
@@ -131,6 +132,35 @@ class LibraryFileFaultsTest : public QObject {
              QStringLiteral("Your functions file could not be read. It was moved to ") + aside.first());
     QVERIFY(!store.takePendingNotice());
     QVERIFY(!store.writeProblem());
+  }
+
+  // A failed write of the library is kept as a problem and tried again until it succeeds.
+  void aFailedLibraryWriteIsKeptAndRetried() {
+    QTemporaryDir dir;
+    EngineWithMyFn engine;
+    FunctionStore store(engine.engine(), dir.path());
+    ManualTimer* timer = nullptr;
+    store.makeRetryTimer = [&timer] {
+      auto made = std::make_unique<ManualTimer>();
+      timer = made.get();
+      return made;
+    };
+    const QString path = dir.filePath(QStringLiteral("functions.json"));
+    QVERIFY(QDir().mkpath(path));  // a folder where the file is written
+    QSignalSpy changes(&store, &FunctionStore::writeProblemChanged);
+    SavedFunction added = *DefaultFunctions::all().begin();
+    added.id = QStringLiteral("fn_new");
+    added.name = QStringLiteral("doubled");
+    QVERIFY(!store.addFunction(added).ok);
+    QVERIFY(store.writeProblem());
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(timer && timer->isActive());
+
+    QVERIFY(QDir(path).removeRecursively());
+    timer->advance(FunctionStore::retryDelay);
+    QVERIFY(!store.writeProblem());
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(readBytes(path).contains("\"doubled\""));
   }
 
   // A healthy file is read as it is: nothing moves, nobody is told, the engine follows the library.

@@ -209,7 +209,24 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
   return loaded;
 }
 
+// A failed write is kept as the write problem and tried again later; the next write that
+// succeeds clears it.
 WriteOutcome FunctionStore::persist() {
+  const WriteOutcome outcome = writeLibrary();
+  if (!m_retryTimer) m_retryTimer = makeRetryTimer();
+  const std::optional<QString> before = writeProblem();
+  if (outcome.ok) {
+    m_retryTimer->stop();
+    m_persistProblem.reset();
+  } else if (!m_fileUnusable) {
+    m_persistProblem = outcome.error;
+    m_retryTimer->start(retryDelay, [this] { persist(); });
+  }
+  if (writeProblem() != before) emit writeProblemChanged();
+  return outcome;
+}
+
+WriteOutcome FunctionStore::writeLibrary() {
   const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
   if (!path) return WriteOutcome::failure(QStringLiteral("No data folder for functions.json"));
   if (m_fileUnusable) return WriteOutcome::failure(*m_fileUnusable);

@@ -108,6 +108,18 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   column->addWidget(m_statusBar);
 
   m_unsavedGuard = new UnsavedWorkGuard(ScratchpadStorage::instance(), *this, *m_saveBanner);
+  m_unsavedGuard->setOtherProblems([] {
+    QStringList lines;
+    if (const std::optional<QString> problem = SettingsController::instance().writeProblem())
+      lines << translatedEditorText("Settings are not saved:") + QLatin1Char(' ') + *problem;
+    if (const std::optional<QString> problem = FunctionStore::instance().writeProblem())
+      lines << translatedEditorText("Functions are not saved:") + QLatin1Char(' ') + *problem;
+    return lines;
+  });
+  connect(&SettingsController::instance(), &SettingsController::writeProblemChanged, m_unsavedGuard,
+          &UnsavedWorkGuard::refresh);
+  connect(&FunctionStore::instance(), &FunctionStore::writeProblemChanged, m_unsavedGuard,
+          &UnsavedWorkGuard::refresh);
   // Edits that could not be saved keep the window open until the user decides what becomes of them.
   WindowService::instance().setBeforeCloseHandler(
       [controller = QPointer<DocumentController>(m_controller.get()),

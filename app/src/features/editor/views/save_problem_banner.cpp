@@ -41,16 +41,21 @@ SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWid
   setVisible(false);
 }
 
-void SaveProblemBanner::setProblem(const std::optional<QString>& problem) {
-  if (!problem) {
+void SaveProblemBanner::setProblems(const std::optional<QString>& sheets, const QStringList& others) {
+  if (!sheets && others.isEmpty()) {
     setVisible(false);
     return;
   }
-  m_label->setText(translatedEditorText("Your sheets are not saved:") + QLatin1Char(' ') + *problem +
-                   QLatin1Char(' ') + translatedEditorText("Kiv keeps trying; closing will ask first."));
+  QStringList lines;
+  if (sheets) lines << translatedEditorText("Your sheets are not saved:") + QLatin1Char(' ') + *sheets;
+  lines << others;
+  lines << (sheets ? translatedEditorText("Kiv keeps trying; closing will ask first.")
+                   : translatedEditorText("Kiv keeps trying."));
+  m_label->setText(lines.join(QLatin1Char('\n')));
   QPalette palette = m_label->palette();
   palette.setColor(QPalette::WindowText, AppTokens::current().textPrimary());
   m_label->setPalette(palette);
+  m_button->setVisible(sheets.has_value());
   setVisible(true);
   update();
 }

@@ -10,16 +10,18 @@ namespace kiv {
 
 class AppButton;
 
-// A strip under the title bar while the sheets cannot be saved: why, and a button that saves
-// them to a file the user picks. Hidden while there is no problem.
+// A strip under the title bar while the sheets (or the settings or the function library) cannot
+// be saved: why, and a button that saves the sheets to a file the user picks. Hidden while there
+// is no problem.
 class SaveProblemBanner : public QFrame {
   Q_OBJECT
 
  public:
   SaveProblemBanner(std::function<void()> onSaveElsewhere, QWidget* parent = nullptr);
 
-  // Shows the problem, or hides the strip when there is none.
-  void setProblem(const std::optional<QString>& problem);
+  // Shows why the sheets and other files (one line each) are not saved, or hides the strip when
+  // everything is; the button shows only for the sheets.
+  void setProblems(const std::optional<QString>& sheets, const QStringList& others = {});
   QString text() const;
   AppButton* saveElsewhereButton() const { return m_button; }
 

@@ -20,8 +20,8 @@ UnsavedWorkGuard::UnsavedWorkGuard(ScratchpadStorage& storage, QWidget& screen, 
       m_screen(&screen),
       m_banner(banner),
       m_pickFile(std::move(pickFile)) {
-  connect(&m_storage, &ScratchpadStorage::saveProblemChanged, this, &UnsavedWorkGuard::showProblem);
-  showProblem();
+  connect(&m_storage, &ScratchpadStorage::saveProblemChanged, this, &UnsavedWorkGuard::refresh);
+  refresh();
 }
 
 UnsavedWorkGuard::FilePicker UnsavedWorkGuard::defaultFilePicker() {
@@ -32,8 +32,13 @@ UnsavedWorkGuard::FilePicker UnsavedWorkGuard::defaultFilePicker() {
   };
 }
 
-void UnsavedWorkGuard::showProblem() {
-  m_banner.setProblem(m_storage.saveProblem());
+void UnsavedWorkGuard::setOtherProblems(std::function<QStringList()> otherProblems) {
+  m_otherProblems = std::move(otherProblems);
+  refresh();
+}
+
+void UnsavedWorkGuard::refresh() {
+  m_banner.setProblems(m_storage.saveProblem(), m_otherProblems ? m_otherProblems() : QStringList());
 }
 
 bool UnsavedWorkGuard::mayClose(std::function<void()> closeAgain) {

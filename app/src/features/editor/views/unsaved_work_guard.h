@@ -26,6 +26,11 @@ class UnsavedWorkGuard : public QObject {
                    FilePicker pickFile = defaultFilePicker());
   static FilePicker defaultFilePicker();
 
+  // Why other files (settings, function library) are not saved, one line each, shown with the
+  // sheets' problem; refresh() when they change.
+  void setOtherProblems(std::function<QStringList()> otherProblems);
+  void refresh();
+
   // Whether the window may close now. When not, the user is asked; closeAgain runs once they
   // saved the sheets elsewhere or chose to discard them.
   bool mayClose(std::function<void()> closeAgain);
@@ -33,12 +38,11 @@ class UnsavedWorkGuard : public QObject {
   bool saveElsewhere();
 
  private:
-  void showProblem();
-
   ScratchpadStorage& m_storage;
   QPointer<QWidget> m_screen;
   SaveProblemBanner& m_banner;
   FilePicker m_pickFile;
+  std::function<QStringList()> m_otherProblems;
   bool m_closeConfirmed = false;
 };
 
