@@ -67,7 +67,8 @@ class UnsavedCloseTest : public QObject {
     QVERIFY(!rig.banner->isVisible());
     rig.edit(QStringLiteral("1 + 1"));
     QVERIFY(rig.banner->isVisible());
-    QVERIFY2(rig.banner->text().contains(QStringLiteral("No space left on device")), qPrintable(rig.banner->text()));
+    QVERIFY2(rig.banner->text().contains(QStringLiteral("No space left on device")),
+             qPrintable(rig.banner->text()));
   }
 
   void closingWithUnsavedEditsAsksFirst_data() {

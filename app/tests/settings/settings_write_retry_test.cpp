@@ -22,7 +22,8 @@ class SettingsWriteRetryTest : public QObject {
     };
     bool failing = true;
     rig.files.writer = [&failing](const QString& path, const QByteArray& bytes) {
-      if (failing) return QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("Read-only file system")));
+      if (failing)
+        return QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("Read-only file system")));
       return AtomicFileWriter::write(path, bytes);
     };
     QSignalSpy changes(&rig.settings(), &SettingsController::writeProblemChanged);

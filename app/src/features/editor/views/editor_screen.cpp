@@ -185,9 +185,9 @@ void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = storage.takePendingNotice()) {
     ToastOptions options;
     options.duration = std::chrono::seconds(10);
+    options.isError = true;
     // A damaged file that no backup could replace: its set-aside copy can be opened again.
     if (const std::optional<QString> copy = storage.setAsideCopy()) {
-      options.isError = true;
       options.actionLabel = translatedEditorText("Open copy");
       options.onAction = [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {
         if (controller)

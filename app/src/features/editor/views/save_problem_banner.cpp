@@ -33,7 +33,7 @@ SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWid
   row->addWidget(m_label, 1);
   AppButtonOptions button;
   button.label = translatedEditorText("Save elsewhere…");
-  button.variant = AppButtonVariant::secondary;
+  button.variant = AppButtonVariant::ghost;
   button.compact = true;
   button.onPressed = std::move(onSaveElsewhere);
   m_button = new AppButton(button, this);
