@@ -197,7 +197,7 @@ class ScratchpadStorageTest : public QObject {
         << "from backup 2" << kDamagedNotice << true;
     QTest::newRow("wrongly typed pages, no readable backup")
         << QByteArray(R"({"pages":"x"})") << QByteArrayList{"[]", "", "", "", ""} << ""
-        << "" << true;
+        << "Your sheets file was damaged and no backup could be read. A copy was kept" << true;
   }
   void restoresFromTheNewestReadableBackup() {
     QFETCH(QByteArray, main);

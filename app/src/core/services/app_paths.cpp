@@ -62,4 +62,15 @@ std::optional<QString> AppPaths::dataFile(const QString& name) {
   return QDir(*folder).filePath(name);
 }
 
+bool AppPaths::isInDataFolder(const QString& path) {
+  for (const char* name : kBaseVariables) {
+    if (qEnvironmentVariableIsEmpty(name)) continue;
+    const QString folder =
+        QDir::cleanPath(QDir(qEnvironmentVariable(name)).absoluteFilePath(kDataFolderName));
+    return QDir::cleanPath(QFileInfo(path).absolutePath()) == folder;
+  }
+  const QString temporary = QDir::tempPath() + QStringLiteral("/kiv-") + QString::number(::getuid());
+  return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir(temporary).absoluteFilePath(kDataFolderName);
+}
+
 }  // namespace kiv

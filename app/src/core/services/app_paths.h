@@ -21,6 +21,9 @@ class AppPaths {
   // The path of a file in the data folder; nothing when there is no data folder, and every
   // caller then reads and writes nothing.
   static std::optional<QString> dataFile(const QString& name);
+
+  // Whether the file lies directly in the data folder; creates nothing.
+  static bool isInDataFolder(const QString& path);
 };
 
 }  // namespace kiv

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "kiv/app/core/services/app_paths.h"
+
 namespace kiv {
 namespace {
 
@@ -56,10 +58,11 @@ mode_t targetMode(const QByteArray& target) {
   return newFileMode();
 }
 
-// Writing through a link replaces the file it points at, not the link.
+// Writing through a link replaces the file it points at, not the link; but a data file is never
+// written out of the data folder: there the link itself is replaced by a regular file.
 QString resolvedTarget(const QString& path) {
   const QFileInfo info(path);
-  if (!info.isSymLink()) return info.absoluteFilePath();
+  if (!info.isSymLink() || AppPaths::isInDataFolder(path)) return info.absoluteFilePath();
   return info.symLinkTarget();
 }
 

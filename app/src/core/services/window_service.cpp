@@ -127,6 +127,12 @@ void WindowService::close() {
   }
 }
 
+void WindowService::cancelClose() {
+  if (m_closingForReal) return;
+  m_closeTimer->stop();
+  m_closeInProgress = false;
+}
+
 void WindowService::startDragging() {
   if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemMove();
 }

@@ -63,6 +63,9 @@ class WindowService : public QObject {
   void minimize();
   void toggleMaximize();
   void close();
+  // Called by the before-close handler instead of its done: the window stays open and a later
+  // close asks again.
+  void cancelClose();
   void startDragging();
   void toggleAlwaysOnTop();
 

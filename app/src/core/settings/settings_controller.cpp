@@ -75,7 +75,30 @@ void SettingsController::updatePreferences(const EditorPreferences& next) {
   syncWithEngine();
   syncWithThemeController();
   emit changed();
+  saveAndWatch();
+}
+
+// Only the latest write tells whether the settings on disk are current; a failed one is kept
+// as the write problem and the settings are written again later.
+void SettingsController::saveAndWatch() {
   m_lastWrite = m_files.savePreferences(m_preferences);
+  const int generation = ++m_writeGeneration;
+  whenFinished<WriteOutcome>(m_lastWrite, this, [this, generation](std::optional<WriteOutcome> outcome) {
+    if (generation != m_writeGeneration) return;
+    if (!m_retryTimer) m_retryTimer = makeRetryTimer();
+    if (outcome && outcome->ok) {
+      m_retryTimer->stop();
+      return setWriteProblem(std::nullopt);
+    }
+    setWriteProblem(outcome ? outcome->error : QStringLiteral("the write was stopped"));
+    m_retryTimer->start(retryDelay, [this] { saveAndWatch(); });
+  });
+}
+
+void SettingsController::setWriteProblem(std::optional<QString> problem) {
+  if (problem == m_writeProblem) return;
+  m_writeProblem = std::move(problem);
+  emit writeProblemChanged();
 }
 
 void SettingsController::syncWithEngine() {
@@ -113,7 +136,7 @@ void SettingsController::onThemeControllerChanged() {
   const QString themeId = m_theme.userPreferences().themeId;
   if (themeId == m_preferences.themeId) return;
   m_preferences.themeId = themeId;
-  m_lastWrite = m_files.savePreferences(m_preferences);
+  saveAndWatch();
   emit changed();
 }
 

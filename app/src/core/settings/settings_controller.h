@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/core/settings/editor_preferences.h"
 #include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/features/editor/services/editor_settings.h"
@@ -100,12 +101,24 @@ class SettingsController final : public EditorSettingsSource {
   // Applied to the window's opacity (clamped to 0.7..1.0); tests watch it.
   std::function<void(double)> applyWindowOpacity;
 
+  // A settings write that failed is tried again after this long, until one succeeds.
+  static constexpr std::chrono::seconds retryDelay{15};
+  // Why the latest settings are not on disk; nothing once a write has succeeded.
+  const std::optional<QString>& writeProblem() const { return m_writeProblem; }
+  // Runs the retry of a failed write; tests drive their own.
+  std::function<std::unique_ptr<SingleShotTimer>()> makeRetryTimer = makeQtSingleShotTimer;
+
+ signals:
+  void writeProblemChanged();
+
  private:
   void updatePreferences(const EditorPreferences& next);
   void syncWithEngine();
   void syncWithThemeController();
   void onThemeControllerChanged();
   void finishRefresh(const RateRefreshOutcome& outcome);
+  void saveAndWatch();
+  void setWriteProblem(std::optional<QString> problem);
 
   SettingsService& m_files;
   ThemeController& m_theme;
@@ -116,6 +129,9 @@ class SettingsController final : public EditorSettingsSource {
   bool m_syncingTheme = false;
   QMetaObject::Connection m_themeConnection;
   QFuture<WriteOutcome> m_lastWrite;
+  int m_writeGeneration = 0;
+  std::optional<QString> m_writeProblem;
+  std::unique_ptr<SingleShotTimer> m_retryTimer;
 };
 
 }  // namespace kiv

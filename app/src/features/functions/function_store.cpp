@@ -3,11 +3,14 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/features/editor/controllers/editor_text_controller.h"
 #include "kiv/app/features/functions/default_functions.h"
 
@@ -15,6 +18,50 @@ namespace kiv {
 namespace {
 
 constexpr int builtInVersion = 2;
+// Far above any library a person keeps; a larger file is not read.
+constexpr qint64 maxLibraryFileBytes = 16 * 1024 * 1024;
+
+struct LibraryFileRead {
+  std::optional<QString> problem;  // why the file cannot be used whole
+  QList<SavedFunction> accepted;
+};
+
+// Reads the library file: a list (or an object whose "functions" is one) of entries. The file is
+// read only when it is a regular file of this folder, not a link; anything less than every entry
+// read is a problem.
+LibraryFileRead readLibraryFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
+  if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
+  if (info.size() > maxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {file.errorString(), {}};
+  const QByteArray bytes = file.read(maxLibraryFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
+  Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}};
+  if (json.is_object() && json.contains("functions") && json["functions"].is_array())
+    json = json["functions"];
+  if (!json.is_array()) return {QStringLiteral("it holds no list of functions"), {}};
+  LibraryFileRead read;
+  int dropped = 0;
+  for (const Json& entry : json) {
+    if (entry.is_object()) {
+      try {
+        SavedFunction function = SavedFunction::fromJson(entry);
+        if (!rejectionOf(function, 0)) {
+          read.accepted.append(function);
+          continue;
+        }
+      } catch (const std::exception&) {
+        // counted as dropped below
+      }
+    }
+    ++dropped;
+  }
+  if (dropped > 0) read.problem = QStringLiteral("%1 entries cannot be read").arg(dropped);
+  return read;
+}
 
 QString nameKey(const QString& name) {
   QString key = name.trimmed().toLower();
@@ -86,33 +133,53 @@ void FunctionStore::initialize() {
     m_functions = DefaultFunctions::all();
     persist();
   } else {
-    try {
-      QFile file(*path);
-      if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-      const QByteArray bytes = file.readAll();
-      Json json = Json::parse(bytes.begin(), bytes.end());
-      if (json.is_object() && json.contains("functions") && json["functions"].is_array())
-        json = json["functions"];
-      QList<SavedFunction> accepted;
-      if (json.is_array()) {
-        for (const Json& entry : json) {
-          if (!entry.is_object()) continue;
-          try {
-            SavedFunction function = SavedFunction::fromJson(entry);
-            if (!rejectionOf(function, 0)) accepted.append(function);
-          } catch (const std::exception&) {
-            // An entry that cannot be read is left out; the next write drops it.
-          }
-        }
-      }
-      if (!accepted.isEmpty()) m_functions = upgradeBuiltIns(accepted);
-    } catch (const std::exception& error) {
-      qDebug().noquote() << "FunctionStore: Failed reading functions.json:" << error.what();
-      m_functions = DefaultFunctions::all();
-    }
+    loadLibraryFile(*path);
   }
   m_initialized = true;
+  const bool setAside = m_recoverFromEngine && !m_fileUnusable;
   libraryChanged();
+  // What was read and taken back from the engine goes into a new file in place of the one set aside.
+  if (setAside) persist();
+}
+
+void FunctionStore::loadLibraryFile(const QString& path) {
+  const LibraryFileRead read = readLibraryFile(path);
+  if (read.problem) return takeInUnusableFile(path, read.accepted);
+  if (!read.accepted.isEmpty()) m_functions = upgradeBuiltIns(read.accepted);
+}
+
+// A library file that cannot be read whole is never written over: it is moved aside (or, when
+// that fails, left alone and not written), the readable entries are kept, and the user is told.
+void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable) {
+  qDebug().noquote() << "FunctionStore: functions.json cannot be used:" << path;
+  m_functions = readable.isEmpty() ? DefaultFunctions::all() : upgradeBuiltIns(readable);
+  m_recoverFromEngine = true;
+  if (const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime())) {
+    m_pendingNotice = translatedKitText("Your functions file could not be read. It was moved to %1")
+                          .arg(QFileInfo(*aside).fileName());
+    return;
+  }
+  m_fileUnusable = translatedKitText("The functions file cannot be read, so it is not written over");
+  m_pendingNotice = translatedKitText("Your functions file cannot be read. Changes are kept in memory only");
+}
+
+std::optional<QString> FunctionStore::takePendingNotice() {
+  return std::exchange(m_pendingNotice, std::nullopt);
+}
+
+// The engine's copy of the user's functions, as its list gives them: whatever the library lacks
+// comes back into it.
+void FunctionStore::recoverFromEngine(const Json& listed, const QSet<QString>& current) {
+  for (const Json& entry : listed) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+    if (entry.value("is_starter", Json()) == Json(true)) continue;
+    if (current.contains(toQString(entry["name"]).toLower())) continue;
+    try {
+      const SavedFunction function = SavedFunction::fromJson(entry);
+      if (!rejectionOf(function, 0)) m_functions.append(function);
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded) {
@@ -142,9 +209,27 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
   return loaded;
 }
 
+// A failed write is kept as the write problem and tried again later; the next write that
+// succeeds clears it.
 WriteOutcome FunctionStore::persist() {
+  const WriteOutcome outcome = writeLibrary();
+  if (!m_retryTimer) m_retryTimer = makeRetryTimer();
+  const std::optional<QString> before = writeProblem();
+  if (outcome.ok) {
+    m_retryTimer->stop();
+    m_persistProblem.reset();
+  } else if (!m_fileUnusable) {
+    m_persistProblem = outcome.error;
+    m_retryTimer->start(retryDelay, [this] { persist(); });
+  }
+  if (writeProblem() != before) emit writeProblemChanged();
+  return outcome;
+}
+
+WriteOutcome FunctionStore::writeLibrary() {
   const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
   if (!path) return WriteOutcome::failure(QStringLiteral("No data folder for functions.json"));
+  if (m_fileUnusable) return WriteOutcome::failure(*m_fileUnusable);
   Json list = Json::array();
   for (const SavedFunction& function : m_functions) list.push_back(function.toJson());
   return AtomicFileWriter::writeSync(*path, QByteArray::fromStdString(dumpIndented(list)));
@@ -163,6 +248,10 @@ bool FunctionStore::syncToEngine() {
     if (synced.isEmpty()) {
       Json listed = Json::parse(m_engine.listFunctions());
       if (listed.is_object()) listed = listed.value("functions", Json());
+      if (listed.is_array() && m_recoverFromEngine) {
+        recoverFromEngine(listed, current);
+        for (const SavedFunction& function : m_functions) current.insert(function.name.toLower());
+      }
       if (listed.is_array()) {
         for (const Json& entry : listed) {
           if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
@@ -177,6 +266,7 @@ bool FunctionStore::syncToEngine() {
     for (const SavedFunction& function : m_functions) all.push_back(function.toJson());
     const bool imported = m_engine.importFunctions(dumpCompact(all));
     m_syncedEngineNames = current;
+    m_recoverFromEngine = false;
     return imported;
   } catch (const std::exception& error) {
     qDebug().noquote() << "FunctionStore: Mirroring into the engine failed:" << error.what();

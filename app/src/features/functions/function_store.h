@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/features/editor/services/function_library_access.h"
 #include "kiv/app/features/functions/saved_function.h"
 
@@ -84,6 +85,16 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   // Mirrors the library into the engine; false when an engine call failed.
   bool syncToEngine();
 
+  // A message about functions.json for the window to show once: it could not be read.
+  std::optional<QString> takePendingNotice();
+  // Why changes to the library are not written: functions.json cannot be read and stays as it is.
+  // Also why the last write of it failed; nothing once a write has succeeded.
+  std::optional<QString> writeProblem() const { return m_fileUnusable ? m_fileUnusable : m_persistProblem; }
+  // A failed write of the library is tried again after this long, until one succeeds.
+  static constexpr std::chrono::seconds retryDelay{15};
+  // Runs the retry of a failed write; tests drive their own.
+  std::function<std::unique_ptr<SingleShotTimer>()> makeRetryTimer = makeQtSingleShotTimer;
+
   // FunctionLibraryAccess
   bool insertSnippet(EditorTextController& editor, const QString& snippet) override;
   bool readsDefinitions() const override { return true; }
@@ -91,10 +102,15 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
 
  signals:
   void changed();
+  void writeProblemChanged();
 
  private:
   void libraryChanged();
   WriteOutcome persist();
+  WriteOutcome writeLibrary();
+  void loadLibraryFile(const QString& path);
+  void takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable);
+  void recoverFromEngine(const Json& listed, const QSet<QString>& current);
   QList<SavedFunction> upgradeBuiltIns(QList<SavedFunction> loaded);
   std::optional<QString> dataFile(const QString& name) const;
 
@@ -103,6 +119,13 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   QList<SavedFunction> m_functions;
   bool m_initialized = false;
   QSet<QString> m_syncedEngineNames;
+  // functions.json could not be read whole: the first mirroring takes back what only the engine
+  // still has, instead of deleting it there.
+  bool m_recoverFromEngine = false;
+  std::optional<QString> m_fileUnusable;
+  std::optional<QString> m_pendingNotice;
+  std::optional<QString> m_persistProblem;
+  std::unique_ptr<SingleShotTimer> m_retryTimer;
   QString m_searchQuery;
   QString m_selectedCategory = QStringLiteral("All");
 };

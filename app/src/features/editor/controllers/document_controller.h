@@ -163,6 +163,9 @@ class DocumentController : public QObject {
   void attachTab(std::optional<int> index = std::nullopt);
   void toggleSplitScreen();
   void openFileIntoNewTab(const QString& title, const QString& content, const QString& path);
+  // Opens sheets recovered from a set-aside copy as new tabs, each with an id of its own; the
+  // first becomes active.
+  void openRecoveredSheets(const QList<ScratchpadPage>& sheets);
   // Writes a pane's text to targetPath, or to its sheet's file; false when nothing was saved.
   QFuture<bool> savePane(EditorPane pane, const std::optional<QString>& targetPath = std::nullopt);
   void toggleTabStrip();

@@ -282,6 +282,18 @@ void DocumentController::openFileIntoNewTab(const QString& title, const QString&
       ScratchpadPage(makePageId(now()), title, content, nowStamp()).copyWith({.filePath = path})));
 }
 
+void DocumentController::openRecoveredSheets(const QList<ScratchpadPage>& sheets) {
+  if (sheets.isEmpty()) return;
+  m_userHasInteracted = true;
+  std::optional<int> first;
+  for (const ScratchpadPage& sheet : sheets) {
+    const int index =
+        m_tabs.append(ScratchpadPage(makePageId(now()), sheet.title, sheet.content, nowStamp()));
+    if (!first) first = index;
+  }
+  switchPage(*first);
+}
+
 QFuture<bool> DocumentController::savePane(EditorPane pane, const std::optional<QString>& targetPath) {
   const std::optional<int> index = paneIndex(pane);
   if (!index) return QtFuture::makeReadyFuture(false);

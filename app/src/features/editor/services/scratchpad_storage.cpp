@@ -5,8 +5,10 @@
 #include <QtConcurrent>
 
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/file_set_aside.h"
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/features/editor/models/starter_sheets.h"
+#include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/services/workspace_backups.h"
 
 namespace kiv {
@@ -20,12 +22,24 @@ QString skippedSheetsNotice(int skipped) {
   return QString::number(skipped) + QStringLiteral(" damaged sheets could not be restored");
 }
 
-std::optional<QByteArray> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+QString unreadableMovedNotice(const QString& aside, bool restored) {
+  const QString text =
+      restored ? translatedEditorText(
+                     "Your sheets file could not be read and was moved to %1; restored the latest backup")
+               : translatedEditorText("Your sheets file could not be read. It was moved to %1");
+  return text.arg(QFileInfo(aside).fileName());
+}
+
+QString unreadableKeptNotice() {
+  return translatedEditorText("Your sheets file cannot be read. Changes are kept in memory only");
+}
+
+QString unreadableFileProblem() {
+  return translatedEditorText("The sheets file cannot be read, so it is not written over");
+}
+
+QString damagedWithoutBackupNotice() {
+  return translatedEditorText("Your sheets file was damaged and no backup could be read. A copy was kept");
 }
 
 std::optional<ParsedWorkspace> parsedOrNothing(const QByteArray& bytes, const QDateTime& now) {
@@ -40,8 +54,16 @@ WorkspaceStorageOptions::FileLocator WorkspaceStorageOptions::defaultLocator() {
   return [] { return AppPaths::dataFile(QStringLiteral("scratchpads.json")); };
 }
 
+std::optional<QByteArray> WorkspaceStorageOptions::readWholeFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
 ScratchpadStorage::ScratchpadStorage(WorkspaceStorageOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)) {}
+    : QObject(parent), m_options(std::move(options)), m_retryTimer(m_options.makeRetryTimer()) {}
 
 ScratchpadStorage::~ScratchpadStorage() {
   for (const auto& waiting : m_waitingSaves) waiting->finish();
@@ -61,7 +83,8 @@ void ScratchpadStorage::preload() {
     m_preloaded.reset();
   }
   const std::optional<QString> file = m_options.locateFile();
-  m_isFirstRun = !m_preloaded && file && !QFileInfo::exists(*file) && !WorkspaceBackups::anyExists(*file);
+  m_isFirstRun = !m_preloaded && file && !QFileInfo::exists(*file) && !WorkspaceBackups::anyExists(*file) &&
+                 !m_pendingNotice && !m_fileUnreadable;
 }
 
 std::optional<Workspace> ScratchpadStorage::takePreloaded() {
@@ -72,15 +95,41 @@ std::optional<Workspace> ScratchpadStorage::takePreloaded() {
 
 std::optional<Workspace> ScratchpadStorage::loadPages() {
   m_pendingNotice.reset();
+  m_offeredCopy.reset();
   const std::optional<QString> file = m_options.locateFile();
   if (!file) return std::nullopt;
-  if (QFileInfo::exists(*file)) {
+  const QFileInfo info(*file);
+  if (info.exists() || info.isSymLink()) {
     std::optional<Workspace> loaded;
     const MainFile state = readMainFile(*file, loaded);
     if (state == MainFile::Loaded) return loaded;
     if (state == MainFile::Empty) return std::nullopt;
+    if (state == MainFile::Unreadable) return loadInsteadOfUnreadable(*file);
   }
-  return restoreFromBackups(*file);
+  std::optional<Workspace> restored = restoreFromBackups(*file);
+  // Asked again (the window's own load), the notice of what was set aside still stands.
+  if (!restored && m_setAsideNotice) {
+    m_pendingNotice = m_setAsideNotice;
+    m_offeredCopy = m_setAsideCopy;
+  }
+  return restored;
+}
+
+// A file that exists but cannot be read is never written over: it is moved aside when the
+// folder allows, else the store keeps the sheets in memory and saves nothing there.
+std::optional<Workspace> ScratchpadStorage::loadInsteadOfUnreadable(const QString& file) {
+  const std::optional<QString> aside = m_options.setAside(file, m_options.clock());
+  if (!aside) {
+    m_fileUnreadable = true;
+    setSaveProblem(unreadableFileProblem());
+    std::optional<Workspace> restored = restoreFromBackups(file);
+    m_pendingNotice = unreadableKeptNotice();
+    return restored;
+  }
+  std::optional<Workspace> restored = restoreFromBackups(file);
+  m_pendingNotice = unreadableMovedNotice(*aside, restored.has_value());
+  if (!restored) m_setAsideNotice = m_pendingNotice;
+  return restored;
 }
 
 // A file that cannot be read as a workspace is kept as a damaged copy (unless it is blank) and
@@ -88,8 +137,8 @@ std::optional<Workspace> ScratchpadStorage::loadPages() {
 ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
                                                             std::optional<Workspace>& loaded) {
   const QDateTime now = m_options.clock();
-  const std::optional<QByteArray> bytes = readFile(file);
-  if (!bytes) return MainFile::Damaged;
+  const std::optional<QByteArray> bytes = m_options.read(file);
+  if (!bytes) return MainFile::Unreadable;
   const auto parsed = parseWorkspace(*bytes, now);
   if (parsed && parsed.value()) {
     noteSkippedSheets(parsed.value()->skippedPages);
@@ -102,6 +151,11 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
   if (m_setAside != *bytes) {
     WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
     m_setAside = *bytes;
+    const QString copy = WorkspaceBackups::damagedCopyPath(file, now);
+    if (QFileInfo::exists(copy)) {
+      m_setAsideCopy = copy;
+      m_setAsideNotice = damagedWithoutBackupNotice();
+    }
   }
   return MainFile::Damaged;
 }
@@ -111,7 +165,7 @@ std::optional<Workspace> ScratchpadStorage::restoreFromBackups(const QString& fi
   for (int number = 1; number <= WorkspaceBackups::count; ++number) {
     const QString backup = WorkspaceBackups::backupPath(file, number);
     if (!QFileInfo::exists(backup)) continue;
-    const std::optional<QByteArray> bytes = readFile(backup);
+    const std::optional<QByteArray> bytes = m_options.read(backup);
     std::optional<ParsedWorkspace> parsed = bytes ? parsedOrNothing(*bytes, now) : std::nullopt;
     if (!parsed) continue;
     m_pendingNotice = QFileInfo::exists(file) ? kDamagedFileNotice : kMissingFileNotice;
@@ -137,6 +191,7 @@ std::optional<QString> ScratchpadStorage::takePendingNotice() {
 QFuture<void> ScratchpadStorage::savePages(const QList<ScratchpadPage>& pages, int activeIndex,
                                            const QList<ScratchpadPage>& closedTabs) {
   m_pendingSave = Workspace{activeIndex, closedTabs, pages};
+  m_lastRequest = m_pendingSave;
   // One promise per caller: each gets a future of its own to attach continuations to.
   auto drained = std::make_shared<QPromise<void>>();
   drained->start();
@@ -166,6 +221,7 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   using EncodedText = std::optional<std::string>;
   const std::optional<QString> file = m_options.locateFile();
   if (!file) return done();
+  if (m_fileUnreadable) return done();
   auto json = std::make_shared<const Json>(
       workspaceToJson(workspace.pages, workspace.activeIndex, workspace.closedTabs));
   QFuture<EncodedText> encoding = QtConcurrent::run([json] { return encodeWorkspaceJson(*json); });
@@ -193,12 +249,60 @@ void ScratchpadStorage::rotateThenWrite(const QString& file, const QByteArray& t
 }
 
 void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {
-  whenFinished<WriteOutcome>(m_options.write(file, text), this, [done](std::optional<WriteOutcome> outcome) {
-    if (!outcome || !outcome->ok) {
-      qDebug("ScratchpadStorage: save dropped: %s", outcome ? qUtf8Printable(outcome->error) : "cancelled");
-    }
-    done();
-  });
+  whenFinished<WriteOutcome>(
+      m_options.write(file, text), this, [this, done](std::optional<WriteOutcome> outcome) {
+        writeEnded(outcome.value_or(WriteOutcome::failure(QStringLiteral("cancelled"))), done);
+      });
+}
+
+// A failed write is kept as the save problem and tried again later with the latest request;
+// the next write that succeeds clears it.
+void ScratchpadStorage::writeEnded(const WriteOutcome& outcome, std::function<void()> done) {
+  if (outcome.ok) {
+    m_retryTimer->stop();
+    setSaveProblem(std::nullopt);
+  } else {
+    qDebug("ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
+    setSaveProblem(outcome.error);
+    m_retryTimer->start(retryDelay, [this] { retryFailedSave(); });
+  }
+  done();
+}
+
+void ScratchpadStorage::retryFailedSave() {
+  if (!m_saveProblem || !m_lastRequest || m_fileUnreadable) return;
+  const Workspace latest = *m_lastRequest;
+  savePages(latest.pages, latest.activeIndex, latest.closedTabs);
+}
+
+void ScratchpadStorage::setSaveProblem(std::optional<QString> problem) {
+  if (problem == m_saveProblem) return;
+  m_saveProblem = std::move(problem);
+  emit saveProblemChanged();
+}
+
+QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& path, const QDateTime& now) {
+  const std::optional<QByteArray> bytes = WorkspaceStorageOptions::readWholeFile(path);
+  if (!bytes || isBlankText(*bytes)) return {};
+  const Json json = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  if (json.is_object() && json.contains("pages") && json["pages"].is_array()) {
+    Json pagesOnly = Json::object();
+    pagesOnly["pages"] = json["pages"];
+    const auto parsed = parseWorkspace(QByteArray::fromStdString(pagesOnly.dump()), now);
+    if (parsed && parsed.value()) return parsed.value()->workspace.pages;
+  }
+  return {ScratchpadPage(QStringLiteral("recovered_") + QString::number(now.toMSecsSinceEpoch()),
+                         translatedEditorText("Recovered sheets"), QString::fromUtf8(*bytes),
+                         LocalTimestamp::fromDateTime(now))};
+}
+
+WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
+  if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
+  const Json json =
+      workspaceToJson(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
+  const std::optional<std::string> text = encodeWorkspaceJson(json);
+  if (!text) return WriteOutcome::failure(QStringLiteral("The sheets could not be encoded"));
+  return AtomicFileWriter::writeSync(path, QByteArray::fromStdString(*text));
 }
 
 // A clock set back by more than the interval also makes the backups due, so that they do not

@@ -21,13 +21,17 @@
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/features/about/about_dialog.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/services/smart_editing_service.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/key_router.h"
+#include "kiv/app/features/editor/views/save_problem_banner.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/unsaved_work_guard.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/files/editor_file_actions.h"
+#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/samples/samples_gallery.h"
@@ -101,17 +105,35 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(m_titleBar);
+  m_saveBanner = new SaveProblemBanner([this] { m_unsavedGuard->saveElsewhere(); }, this);
+  column->addWidget(m_saveBanner);
   column->addWidget(m_editorView, 1);
   column->addWidget(m_statusBar);
 
+  m_unsavedGuard = new UnsavedWorkGuard(ScratchpadStorage::instance(), *this, *m_saveBanner);
+  m_unsavedGuard->setOtherProblems([] {
+    QStringList lines;
+    if (const std::optional<QString> problem = SettingsController::instance().writeProblem())
+      lines << translatedEditorText("Settings are not saved:") + QLatin1Char(' ') + *problem;
+    if (const std::optional<QString> problem = FunctionStore::instance().writeProblem())
+      lines << translatedEditorText("Functions are not saved:") + QLatin1Char(' ') + *problem;
+    return lines;
+  });
+  connect(&SettingsController::instance(), &SettingsController::writeProblemChanged, m_unsavedGuard,
+          &UnsavedWorkGuard::refresh);
+  connect(&FunctionStore::instance(), &FunctionStore::writeProblemChanged, m_unsavedGuard,
+          &UnsavedWorkGuard::refresh);
+  // Edits that could not be saved keep the window open until the user decides what becomes of them.
   WindowService::instance().setBeforeCloseHandler(
-      [controller = QPointer<DocumentController>(m_controller.get())](std::function<void()> done) {
+      [controller = QPointer<DocumentController>(m_controller.get()),
+       guard = QPointer<UnsavedWorkGuard>(m_unsavedGuard)](std::function<void()> done) {
         UiPrefs::instance().flush();
         if (!controller) return done();
         auto* watcher = new QFutureWatcher<void>();
-        QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done] {
+        QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done, guard] {
           watcher->deleteLater();
-          done();
+          if (!guard || guard->mayClose([] { WindowService::instance().close(); })) return done();
+          WindowService::instance().cancelClose();
         });
         watcher->setFuture(controller->flushAutoSave());
       });
@@ -167,8 +189,27 @@ void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void EditorScreen::showPendingNotice() {
-  if (std::optional<QString> notice = ScratchpadStorage::instance().takePendingNotice()) {
-    AppToast::show(this, *notice);
+  ScratchpadStorage& storage = ScratchpadStorage::instance();
+  if (std::optional<QString> notice = storage.takePendingNotice()) {
+    ToastOptions options;
+    options.duration = std::chrono::seconds(10);
+    options.isError = true;
+    // A damaged file that no backup could replace: its set-aside copy can be opened again.
+    if (const std::optional<QString> copy = storage.setAsideCopy()) {
+      options.actionLabel = translatedEditorText("Open copy");
+      options.onAction = [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {
+        if (controller)
+          controller->openRecoveredSheets(
+              ScratchpadStorage::sheetsOfSetAsideCopy(path, QDateTime::currentDateTime()));
+      };
+    }
+    AppToast::show(this, *notice, std::move(options));
+  }
+  if (std::optional<QString> notice = FunctionStore::instance().takePendingNotice()) {
+    ToastOptions options;
+    options.duration = std::chrono::seconds(10);
+    options.isError = true;
+    AppToast::show(this, *notice, std::move(options));
   }
 }
 

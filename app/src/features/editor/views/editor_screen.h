@@ -18,6 +18,8 @@ class FunctionPalette;
 class FunctionStudioWindow;
 class FramelessTitleBar;
 class SplitEditorView;
+class SaveProblemBanner;
+class UnsavedWorkGuard;
 class UpdatePrompt;
 
 // Turns a recent file's name into a sheet title: the last extension (a "." and one or more
@@ -40,6 +42,8 @@ class EditorScreen : public QWidget {
   SplitEditorView& editorView() const { return *m_editorView; }
   FramelessTitleBar& titleBar() const { return *m_titleBar; }
   EditorStatusBar& statusBar() const { return *m_statusBar; }
+  SaveProblemBanner& saveProblemBanner() const { return *m_saveBanner; }
+  UnsavedWorkGuard& unsavedWorkGuard() const { return *m_unsavedGuard; }
 
   // Opens a file of the recent list in a tab; a file that cannot be read leaves the list with the
   // toast "File not found: " and its path.
@@ -105,6 +109,8 @@ class EditorScreen : public QWidget {
   FramelessTitleBar* m_titleBar = nullptr;
   SplitEditorView* m_editorView = nullptr;
   EditorStatusBar* m_statusBar = nullptr;
+  SaveProblemBanner* m_saveBanner = nullptr;
+  UnsavedWorkGuard* m_unsavedGuard = nullptr;
   QPointer<FunctionStudioWindow> m_functionStudio;
   QPointer<FunctionPalette> m_functionPalette;
   UpdatePrompt* m_updates = nullptr;

@@ -1,0 +1,112 @@
+#include <QtTest>
+
+#include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/features/editor/views/save_problem_banner.h"
+#include "kiv/app/features/editor/views/unsaved_close_prompt.h"
+#include "kiv/app/features/editor/views/unsaved_work_guard.h"
+#include "support/manual_timer.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+// A window whose sheets cannot be saved: every write fails for want of space.
+struct UnsavableWindow {
+  TestDataFolder folder;
+  QWidget window;
+  std::unique_ptr<ScratchpadStorage> storage;
+  SaveProblemBanner* banner = nullptr;
+  UnsavedWorkGuard* guard = nullptr;
+  std::optional<QString> picked;
+  int closeAgain = 0;
+
+  explicit UnsavableWindow(bool failing = true) {
+    WorkspaceStorageOptions options;
+    if (failing) {
+      options.write = [](const QString&, const QByteArray&) {
+        return QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("No space left on device")));
+      };
+    }
+    options.makeRetryTimer = [] { return std::make_unique<ManualTimer>(); };
+    storage = std::make_unique<ScratchpadStorage>(options);
+    window.resize(900, 600);
+    banner = new SaveProblemBanner([this] { guard->saveElsewhere(); }, &window);
+    guard = new UnsavedWorkGuard(*storage, window, *banner, [this] { return picked; });
+    window.show();
+  }
+
+  void edit(const QString& text) {
+    const QFuture<void> saved =
+        storage->savePages({ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), text)}, 0, {});
+    QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, 5000));
+  }
+  bool mayClose() {
+    return guard->mayClose([this] { ++closeAgain; });
+  }
+  UnsavedClosePrompt* prompt() const { return window.findChild<UnsavedClosePrompt*>(); }
+};
+
+void pressButton(QAbstractButton* button) {
+  QVERIFY(button);
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+}  // namespace
+
+// Sheets that cannot be saved are shown as such, and the window closes over them only when the
+// user has saved them elsewhere or chosen to discard them.
+class UnsavedCloseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aFailedSaveShowsALastingBannerWithTheReason() {
+    UnsavableWindow rig;
+    QVERIFY(!rig.banner->isVisible());
+    rig.edit(QStringLiteral("1 + 1"));
+    QVERIFY(rig.banner->isVisible());
+    QVERIFY2(rig.banner->text().contains(QStringLiteral("No space left on device")),
+             qPrintable(rig.banner->text()));
+  }
+
+  void closingWithUnsavedEditsAsksFirst_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("cancel keeps the window") << "cancel" << 0;
+    QTest::newRow("discard closes") << "discard" << 1;
+    QTest::newRow("save elsewhere writes and closes") << "save" << 1;
+    QTest::newRow("save elsewhere, picker cancelled") << "save-cancelled" << 0;
+  }
+  void closingWithUnsavedEditsAsksFirst() {
+    QFETCH(QString, choice);
+    QFETCH(int, closes);
+    UnsavableWindow rig;
+    rig.edit(QStringLiteral("rent = 900"));
+    const QString chosen = rig.folder.folder(QStringLiteral("chosen")) + QStringLiteral("/sheets.json");
+    if (choice == "save") rig.picked = chosen;
+    QVERIFY(!rig.mayClose());
+    UnsavedClosePrompt* prompt = rig.prompt();
+    QVERIFY(prompt);
+    if (choice == "cancel") pressButton(prompt->cancelButton());
+    if (choice == "discard") pressButton(prompt->discardButton());
+    if (choice.startsWith("save")) pressButton(prompt->saveElsewhereButton());
+    QCOMPARE(rig.closeAgain, closes);
+    QCOMPARE(readBytes(chosen).contains("rent = 900"), choice == "save");
+    // Once the user decided, the window closes; otherwise it asks again.
+    QCOMPARE(rig.mayClose(), closes == 1);
+  }
+
+  void closingWithEverythingSavedAsksNothing() {
+    UnsavableWindow rig(false);
+    rig.edit(QStringLiteral("1 + 1"));
+    QVERIFY(!rig.storage->hasUnsavedChanges());
+    QVERIFY(rig.mayClose());
+    QVERIFY(!rig.prompt());
+    QVERIFY(!rig.banner->isVisible());
+  }
+};
+
+KIV_TEST_MAIN(UnsavedCloseTest)
+#include "unsaved_close_test.moc"
