@@ -262,8 +262,16 @@ void AboutKivDialog::build() {
 }
 
 QSize AboutKivDialog::sizeHint() const {
-  const int content = m_content ? m_content->sizeHint().height() + 2 : 600;
-  return {540, std::min(600, content)};
+  constexpr int width = 540;
+  int content = 600;
+  if (m_content) {
+    // Wrapped values and pills make the content's height depend on its width.
+    const QLayout* layout = m_content->layout();
+    content = (layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width - 2)
+                                                     : m_content->sizeHint().height()) +
+              2;
+  }
+  return {width, std::min(600, content)};
 }
 
 void AboutKivDialog::copyDomain() {
