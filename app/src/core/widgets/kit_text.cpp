@@ -53,4 +53,8 @@ QString translatedKitText(const char* english) {
   return UiStrings::table().text(key, language);
 }
 
+QString literalLabel(QString text) {
+  return text.replace(u'&', QStringLiteral("&&"));
+}
+
 }  // namespace kiv

@@ -11,6 +11,10 @@ namespace kiv {
 // when neither has it.
 QString translatedKitText(const char* english);
 
+// A text shown as it stands on a QAction or QAbstractButton, whose labels read "&" as the mark of
+// a keyboard mnemonic: each "&" is doubled.
+QString literalLabel(QString text);
+
 // The kit's own table.
 const TranslationTable& kitTranslations();
 

@@ -287,4 +287,81 @@ QIcon currencyExchangeIcon() {
   });
 }
 
+QIcon saveIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
+    p.drawRect(QRectF(16, 8, 16, 10));
+    p.drawRect(QRectF(14, 26, 20, 14));
+  });
+}
+
+QIcon saveAsIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(6, 6, 28, 28), 3, 3);
+    p.drawRect(QRectF(13, 6, 14, 9));
+    p.drawLine(QPointF(38, 30), QPointF(38, 44));
+    p.drawLine(QPointF(31, 37), QPointF(45, 37));
+  });
+}
+
+QIcon fileIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(
+        QPolygonF({QPointF(10, 4), QPointF(28, 4), QPointF(38, 14), QPointF(38, 44), QPointF(10, 44)}));
+    p.drawPolyline(QPolygonF({QPointF(28, 4), QPointF(28, 14), QPointF(38, 14)}));
+  });
+}
+
+QIcon fileOpenIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolyline(QPolygonF({QPointF(24, 44), QPointF(10, 44), QPointF(10, 4), QPointF(28, 4),
+                              QPointF(38, 14), QPointF(38, 26)}));
+    p.drawPolyline(QPolygonF({QPointF(28, 4), QPointF(28, 14), QPointF(38, 14)}));
+    p.drawLine(QPointF(30, 42), QPointF(44, 28));
+    p.drawPolyline(QPolygonF({QPointF(35, 28), QPointF(44, 28), QPointF(44, 37)}));
+  });
+}
+
+QIcon folderIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(18, 10), QPointF(22, 15), QPointF(44, 15),
+                             QPointF(44, 40), QPointF(4, 40)}));
+  });
+}
+
+QIcon folderOpenIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolyline(QPolygonF({QPointF(4, 40), QPointF(4, 10), QPointF(18, 10), QPointF(22, 15),
+                              QPointF(38, 15), QPointF(38, 21)}));
+    p.drawPolygon(QPolygonF({QPointF(4, 40), QPointF(11, 21), QPointF(46, 21), QPointF(39, 40)}));
+  });
+}
+
+QIcon graduationCapIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(QPolygonF({QPointF(24, 8), QPointF(46, 18), QPointF(24, 28), QPointF(2, 18)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(12, 23), QPointF(12, 34), QPointF(24, 40), QPointF(36, 34), QPointF(36, 23)}));
+    p.drawLine(QPointF(42, 20), QPointF(42, 34));
+  });
+}
+
+QIcon openBookIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawPolygon(QPolygonF(
+        {QPointF(24, 12), QPointF(14, 8), QPointF(4, 10), QPointF(4, 38), QPointF(14, 36), QPointF(24, 40)}));
+    p.drawPolygon(QPolygonF({QPointF(24, 12), QPointF(34, 8), QPointF(44, 10), QPointF(44, 38),
+                             QPointF(34, 36), QPointF(24, 40)}));
+  });
+}
+
+QIcon menuBookIcon() {
+  return drawnIcon([](QPainter& p) {
+    p.drawRoundedRect(QRectF(10, 4, 30, 40), 3, 3);
+    p.drawLine(QPointF(16, 4), QPointF(16, 44));
+    p.drawLine(QPointF(22, 14), QPointF(34, 14));
+    p.drawLine(QPointF(22, 21), QPointF(34, 21));
+  });
+}
+
 }  // namespace kiv

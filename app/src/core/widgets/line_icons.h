@@ -35,6 +35,15 @@ QIcon globeIcon();
 QIcon keyboardIcon();
 QIcon paletteIcon();
 QIcon numberedListIcon();
-QIcon currencyExchangeIcon();  // two arrows going opposite ways
+QIcon currencyExchangeIcon();
+QIcon saveIcon();      // a floppy disk
+QIcon saveAsIcon();    // a floppy disk with a plus
+QIcon fileIcon();      // a page with a folded corner
+QIcon fileOpenIcon();  // a page with an arrow coming out
+QIcon folderIcon();
+QIcon folderOpenIcon();
+QIcon graduationCapIcon();
+QIcon openBookIcon();  // two pages spread open
+QIcon menuBookIcon();  // a closed book with lines on its cover  // two arrows going opposite ways
 
 }  // namespace kiv

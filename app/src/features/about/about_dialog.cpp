@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -24,57 +25,6 @@
 
 namespace kiv {
 namespace {
-
-// Lays its items out in rows, wrapping to the next row when the width is used up.
-class WrapLayout final : public QLayout {
- public:
-  WrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
-    setContentsMargins(0, 0, 0, 0);
-  }
-  ~WrapLayout() override {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-  }
-  void addItem(QLayoutItem* item) override { m_items << item; }
-  int count() const override { return static_cast<int>(m_items.size()); }
-  QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-  QLayoutItem* takeAt(int index) override {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-  }
-  QSize sizeHint() const override { return minimumSize(); }
-  QSize minimumSize() const override {
-    QSize size;
-    for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
-    return size;
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-  void setGeometry(const QRect& rect) override {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-  }
-
- private:
-  int arrange(const QRect& rect, bool place) const {
-    int x = rect.x();
-    int y = rect.y();
-    int rowHeight = 0;
-    for (QLayoutItem* item : m_items) {
-      const QSize hint = item->sizeHint();
-      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-        x = rect.x();
-        y += rowHeight + m_gap;
-        rowHeight = 0;
-      }
-      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
-      x += hint.width() + m_gap;
-      rowHeight = std::max(rowHeight, hint.height());
-    }
-    return y + rowHeight - rect.y();
-  }
-
-  QList<QLayoutItem*> m_items;
-  int m_gap;
-};
 
 // A feature: an icon and a short text in a rounded pill.
 class FeaturePill final : public QWidget {
@@ -266,13 +216,15 @@ void AboutKivDialog::build() {
   grid->setVerticalSpacing(8);
   int row = 0;
   for (const auto& [label, value] : specRows()) {
-    grid->addWidget(dialog_parts::label(label, 12, 400, tokens.textMuted(), parts), row, 0);
+    grid->addWidget(dialog_parts::label(label, 12, 400, tokens.textMuted(), parts), row, 0, Qt::AlignTop);
     auto* valueLabel = new QLabel(value, parts);
+    // A long value wraps inside the box instead of widening the dialog past the window.
+    valueLabel->setWordWrap(true);
     valueLabel->setFont(tokens.editorCode(11.5).font());
     QPalette palette = valueLabel->palette();
     palette.setColor(QPalette::WindowText, tokens.textPrimary());
     valueLabel->setPalette(palette);
-    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     valueLabel->setObjectName(QStringLiteral("about_spec_value"));
     grid->addWidget(valueLabel, row, 1);
     ++row;
@@ -282,7 +234,7 @@ void AboutKivDialog::build() {
 
   // The features.
   auto* features = new QWidget(content);
-  auto* wrap = new WrapLayout(features, 4);
+  auto* wrap = new FlowLayout(features, 4, 4);
   const QList<QIcon> icons{footer_icons::bolt(), footer_icons::lock(),  footer_icons::scale(),
                            functionsIcon(),      footer_icons::table(), paletteIcon()};
   const QStringList labels = featureTexts();
@@ -310,8 +262,16 @@ void AboutKivDialog::build() {
 }
 
 QSize AboutKivDialog::sizeHint() const {
-  const int content = m_content ? m_content->sizeHint().height() + 2 : 600;
-  return {540, std::min(600, content)};
+  constexpr int width = 540;
+  int content = 600;
+  if (m_content) {
+    // Wrapped values and pills make the content's height depend on its width.
+    const QLayout* layout = m_content->layout();
+    content = (layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width - 2)
+                                                     : m_content->sizeHint().height()) +
+              2;
+  }
+  return {width, std::min(600, content)};
 }
 
 void AboutKivDialog::copyDomain() {

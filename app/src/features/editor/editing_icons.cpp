@@ -54,23 +54,6 @@ QIcon documentIcon(bool filled) {
   });
 }
 
-QIcon saveIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
-    p.drawRect(QRectF(16, 8, 16, 10));
-    p.drawRect(QRectF(14, 26, 20, 14));
-  });
-}
-
-QIcon saveAsIcon() {
-  return drawnIcon([](QPainter& p) {
-    p.drawRoundedRect(QRectF(6, 6, 28, 28), 3, 3);
-    p.drawRect(QRectF(13, 6, 14, 9));
-    p.drawLine(QPointF(38, 30), QPointF(38, 44));
-    p.drawLine(QPointF(31, 37), QPointF(45, 37));
-  });
-}
-
 QIcon restoreTabIcon() {
   return drawnIcon([](QPainter& p) {
     p.drawArc(QRectF(8, 8, 32, 32), 90 * 16, 270 * 16);

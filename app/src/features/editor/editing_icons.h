@@ -11,8 +11,6 @@ QIcon chevronIcon(int degrees);  // 0 points up, 90 right, 180 down, 270 left
 QIcon splitIcon(bool filled);
 QIcon mergeIcon();
 QIcon documentIcon(bool filled);
-QIcon saveIcon();
-QIcon saveAsIcon();
 QIcon restoreTabIcon();
 QIcon tabsIcon();
 QIcon clearAllIcon();

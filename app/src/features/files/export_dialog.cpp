@@ -153,8 +153,8 @@ void EditorExportDialog::build() {
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(12);
   column->addLayout(dialog_parts::header(
-      style()->standardIcon(QStyle::SP_DialogSaveButton), translatedKitText("Save As & Export Document"),
-      QStringLiteral("export_close"), translatedKitText("Close"), [this] { close(); }, this));
+      saveAsIcon(), translatedKitText("Save As & Export Document"), QStringLiteral("export_close"),
+      translatedKitText("Close"), [this] { close(); }, this));
 
   auto* chips = new QHBoxLayout();
   chips->setSpacing(8);
@@ -202,7 +202,7 @@ void EditorExportDialog::build() {
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
+      translatedKitText("Browse…"), folderIcon(), AppButtonVariant::secondary,
       [this] { browseForDestination(); }, QStringLiteral("export_browse"), this));
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
@@ -211,12 +211,12 @@ void EditorExportDialog::build() {
   buttons->addWidget(dialog_parts::button(
       translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
       QStringLiteral("export_cancel"), this));
-  const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
+  const QIcon fileSaveIcon = saveIcon();
   m_saveButton = dialog_parts::button(
-      translatedKitText("Save File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
+      translatedKitText("Save File"), fileSaveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
       QStringLiteral("export_save"), this);
   m_exportButton = dialog_parts::button(
-      translatedKitText("Export File"), saveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
+      translatedKitText("Export File"), fileSaveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
       QStringLiteral("export_export"), this);
   buttons->addWidget(m_saveButton);
   buttons->addWidget(m_exportButton);

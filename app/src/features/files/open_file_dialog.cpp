@@ -16,7 +16,9 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/files/dialog_parts.h"
 #include "kiv/app/features/files/document_export.h"
@@ -43,8 +45,8 @@ class RecentFileRow final : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (underMouse()) painter.fillRect(rect(), tokens.surfaceHover());
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    icon.paint(&painter, QRect(8, (height() - 16) / 2, 16, 16));
+    painter.drawPixmap(QRect(8, (height() - 16) / 2, 16, 16),
+                       tintedPixmap(fileIcon(), 16, tokens.syntaxResult(), devicePixelRatioF()));
     QFont nameFont = AppTypography::current().label().font();
     nameFont.setPixelSize(13);
     painter.setFont(nameFont);
@@ -108,8 +110,8 @@ void EditorOpenFileDialog::build() {
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
   column->addLayout(dialog_parts::header(
-      style()->standardIcon(QStyle::SP_DialogOpenButton), translatedKitText("Open Document from Disk"),
-      QStringLiteral("open_close"), translatedKitText("Close"), [this] { close(); }, this));
+      fileOpenIcon(), translatedKitText("Open Document from Disk"), QStringLiteral("open_close"),
+      translatedKitText("Close"), [this] { close(); }, this));
 
   column->addWidget(dialog_parts::label(translatedKitText("File Path (.kiv, .txt, .md)"), 12, 500,
                                         tokens.textSecondary(), this));
@@ -149,16 +151,15 @@ void EditorOpenFileDialog::build() {
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Browse…"), style()->standardIcon(QStyle::SP_DirIcon), AppButtonVariant::secondary,
-      [this] { browse(); }, QStringLiteral("open_browse"), this));
+      translatedKitText("Browse…"), folderIcon(), AppButtonVariant::secondary, [this] { browse(); },
+      QStringLiteral("open_browse"), this));
   buttons->addStretch(1);
   buttons->addWidget(dialog_parts::button(
       translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
       QStringLiteral("open_cancel"), this));
   buttons->addWidget(dialog_parts::button(
-      translatedKitText("Open Document"), style()->standardIcon(QStyle::SP_DialogOpenButton),
-      AppButtonVariant::primary, [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"),
-      this));
+      translatedKitText("Open Document"), fileOpenIcon(), AppButtonVariant::primary,
+      [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"), this));
   column->addLayout(buttons);
 }
 
@@ -185,7 +186,7 @@ void EditorOpenFileDialog::loadPath(const QString& typed) {
   const QPointer<QWidget> context = m_context;
   close();
   ToastOptions opened;
-  opened.icon = style()->standardIcon(QStyle::SP_DialogOpenButton);
+  opened.icon = fileOpenIcon();
   if (context)
     AppToast::show(context, translatedKitText("Opened") + QStringLiteral(" \"%1\"").arg(name), opened);
 }

@@ -18,6 +18,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -223,7 +224,7 @@ void SettingsCenterDialog::refreshTabButtons() {
     QString text = QFontMetrics(font).elidedText(label, Qt::ElideRight, std::max(0, room));
     // A button too narrow for any letter shows its icon alone.
     if (text == QStringLiteral("…")) text.clear();
-    button->setText(text.replace(u'&', QStringLiteral("&&")));  // a lone "&" would mark a mnemonic
+    button->setText(literalLabel(text));
     button->setToolTip(label);
   }
 }

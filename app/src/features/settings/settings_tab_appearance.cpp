@@ -19,6 +19,7 @@
 #include "kiv/app/features/settings/settings_scale_menu.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
+#include "kiv/app/features/settings/settings_token_tile.h"
 
 namespace kiv {
 namespace {
@@ -196,12 +197,9 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* grid = new QGridLayout();
     int index = 0;
     for (const AppearanceToken& token : kAppearanceTokens) {
-      auto* tile = new QPushButton(body);
       const QString key = QString::fromLatin1(token.key);
       const QString label = QString::fromLatin1(token.label);
-      tile->setObjectName(QStringLiteral("token_") + key);
-      tile->setCursor(Qt::PointingHandCursor);
-      tile->setMinimumHeight(44);
+      auto* tile = new SyntaxTokenTile(key, label, QString::fromUtf8(token.sample), body);
       connect(tile, &QPushButton::clicked, this, [this, key, label] { openTokenColorPicker(key, label); });
       grid->addWidget(tile, index / 3, index % 3);
       m_tokenTiles.push_back(tile);
@@ -355,16 +353,7 @@ void SettingsTabAppearance::refresh() {
     const QString key = QString::fromLatin1(token.key);
     const QColor color = appearanceTokenColor(current, key);
     const bool custom = p.customSyntaxColors.contains(key);
-    m_tokenTiles[i]->setText(QStringLiteral("● ") + QString::fromLatin1(token.label) +
-                             (custom ? QStringLiteral(" •") : QString()) + u'\n' +
-                             QString::fromUtf8(token.sample));
-    m_tokenTiles[i]->setProperty("customised", custom);
-    m_tokenTiles[i]->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 6px;"
-                       " padding: 6px; text-align: left; }")
-            .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary()),
-                 custom ? QStringLiteral("1.5") : QStringLiteral("1"),
-                 custom ? cssColor(color) : cssColor(tokens.hairlineBorder())));
+    m_tokenTiles[i]->setToken(color, custom, tokens);
   }
   const auto span = [](const QColor& color, const QString& text, bool bold = false) {
     return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")

@@ -17,6 +17,7 @@ namespace kiv {
 
 class ProgressSpinner;
 class SettingsOptionButton;
+class SyntaxTokenTile;
 class SettingsController;
 class SettingsSectionCard;
 
@@ -125,7 +126,7 @@ class SettingsTabAppearance final : public SettingsTabPage {
   QSlider* m_scaleSlider;
   QLabel* m_scaleDefaultCaption;
   QPushButton* m_resetTokens;
-  std::vector<QPushButton*> m_tokenTiles;
+  std::vector<SyntaxTokenTile*> m_tokenTiles;
   QLabel* m_syntaxPreview;
   std::vector<QPushButton*> m_fontChips;
   QLabel* m_fontSizeReadout;

@@ -295,7 +295,7 @@ QMenu* EditorStatusBar::makeSamplesMenu(QWidget* parent) {
   const QIcon icon = footer_icons::document();
   const QPointer<DocumentController> controller(&m_controller);
   for (const SampleDocument& sample : SampleDocuments::catalog()) {
-    QAction* item = menu->addAction(icon, sample.title);
+    QAction* item = menu->addAction(icon, literalLabel(sample.title));
     connect(item, &QAction::triggered, menu, [controller, title = sample.title] {
       if (controller) controller->createSamplePage(title);
     });

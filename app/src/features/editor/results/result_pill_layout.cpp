@@ -19,6 +19,8 @@ constexpr double kSmallIconSize = 13;
 constexpr double kCommentInset = 8;
 constexpr double kErrorScale = 0.88;
 constexpr double kBranchScale = 0.9;
+constexpr double kFunctionScale = 0.82;
+constexpr double kFunctionGap = 2;
 const QString kPrefix = QStringLiteral("= ");
 
 QFont scaledFont(TextStyle style, double size, std::optional<int> weight = {}) {
@@ -142,6 +144,35 @@ void layoutPiecewise(ResultPillLayout& layout, const SplitRow& row, const QRectF
                           active ? style.textPrimary : style.textMuted, strike});
 }
 
+void layoutFunctionBadge(ResultPillLayout& layout, const SplitRow& row, const QRectF& rowRect, double hover,
+                         const ResultPillStyle& style) {
+  const std::optional<FunctionDefinition> definition = functionDefinitionOf(row.source);
+  if (!definition) return;
+  const QString label = QStringLiteral("fx Saved");
+  const double fixedWidth = 2 * kPadding + kSmallIconSize + kFunctionGap;
+  const double labelWidth =
+      std::min(textWidth(style.functionFont, label), std::max(0.0, rowRect.width() - fixedWidth));
+  const double height = std::min(row.rowHeight, QFontMetricsF(style.functionFont).height() + 6);
+  const double boxWidth = fixedWidth + labelWidth;
+
+  layout.box =
+      QRectF(rowRect.right() - boxWidth, rowRect.top() + (row.rowHeight - height) / 2, boxWidth, height);
+  layout.radius = 4;
+  layout.fill = blendColors(style.surfaceActive, style.surfaceHover, hover);
+  layout.border = blendColors(style.hairline, withAlpha(style.functionColor, 160), hover);
+  layout.tooltip = QStringLiteral("Function \"") + definition->signature +
+                   QStringLiteral("\" defined • Click to save to Global Function Library");
+  layout.boxHit = PillHit::saveFunction;
+  layout.clickCursor = true;
+
+  const double x = layout.box.left() + kPadding;
+  layout.icons.push_back(
+      {iconRect(x, layout.box, kSmallIconSize), functionsIcon(), style.functionColor, 1, PillHit::none, {}});
+  layout.texts.push_back({QRectF(x + kSmallIconSize + kFunctionGap, layout.box.top(), labelWidth, height),
+                          elided(style.functionFont, label, labelWidth), style.functionFont,
+                          blendColors(style.functionColor, style.textPrimary, hover), std::nullopt});
+}
+
 }  // namespace
 
 ResultPillStyle resultPillStyle(const AppTokens& tokens, const AppTypography& typography, double fontSize) {
@@ -154,10 +185,13 @@ ResultPillStyle resultPillStyle(const AppTokens& tokens, const AppTypography& ty
   style.emptyFont = scaledFont(typography.lineResultEmpty(), fontSize);
   style.branchFont = scaledFont(typography.codeSnippet(), fontSize * kBranchScale, 400);
   style.activeBranchFont = scaledFont(typography.codeSnippet(), fontSize * kBranchScale, 600);
+  style.functionFont = scaledFont(result, fontSize * kFunctionScale, 600);
   style.accent = tokens.syntaxResult();
+  style.functionColor = tokens.syntaxFunction();
   style.textPrimary = tokens.textPrimary();
   style.textMuted = tokens.textMuted();
   style.surfaceHover = tokens.surfaceHover();
+  style.surfaceActive = tokens.surfaceActive();
   style.hairline = tokens.hairlineBorder();
   style.bgSecondary = tokens.bgSecondary();
   return style;
@@ -173,6 +207,7 @@ ResultPillLayout layoutResultPill(const SplitRow& row, bool showError, const QRe
     case ResultView::errorMarker: layoutErrorMarker(layout, row, rowRect, style); break;
     case ResultView::commentDash: layoutCommentDash(layout, row, rowRect, style); break;
     case ResultView::piecewise: layoutPiecewise(layout, row, rowRect, style); break;
+    case ResultView::functionBadge: layoutFunctionBadge(layout, row, rowRect, hover, style); break;
     default: break;  // nothing, or a view drawn by a badge of its own
   }
   return layout;

@@ -17,7 +17,7 @@ class AppTokens;
 class AppTypography;
 
 // What a click on a part of a pill does.
-enum class PillHit { none, copyResult, inspectMatrix, copyBranch, errorMarker };
+enum class PillHit { none, copyResult, inspectMatrix, copyBranch, errorMarker, saveFunction };
 
 struct PillText {
   QRectF rect;
@@ -61,10 +61,13 @@ struct ResultPillStyle {
   QFont emptyFont;
   QFont branchFont;
   QFont activeBranchFont;
+  QFont functionFont;
   QColor accent;  // the result colour
+  QColor functionColor;
   QColor textPrimary;
   QColor textMuted;
   QColor surfaceHover;
+  QColor surfaceActive;
   QColor hairline;
   QColor bgSecondary;
 };

@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/result_copy.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
+#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 
 namespace kiv {
@@ -69,10 +72,35 @@ QString resultPillTooltipAt(const ResultPillLayout& layout, const QPointF& point
   return layout.tooltip;
 }
 
+void saveFunctionToLibrary(const QString& head, const QString& body) {
+  try {
+    if (const std::optional<SavedFunction> function =
+            SavedFunction::tryParseDefinition(head + QStringLiteral(" = ") + body)) {
+      FunctionStore::instance().addFunction(*function);
+    }
+  } catch (...) {
+    // The badge confirms the click either way; the library reports its own write failures.
+  }
+}
+
 bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row,
-                     const QPointF& point, PillPress press, const QPoint& globalPos) {
+                     const QPointF& point, PillPress press, const QPoint& globalPos,
+                     const FunctionSaver& saveFunction) {
   const PillHit hit = hitTestResultPill(layout, point);
   if (hit == PillHit::none || hit == PillHit::errorMarker) return false;
+  if (hit == PillHit::saveFunction) {
+    if (press != PillPress::primary) return false;
+    const std::optional<FunctionDefinition> definition = functionDefinitionOf(row.source);
+    if (!definition) return false;
+    if (saveFunction) saveFunction(definition->signature, definition->body);
+    ToastOptions options;
+    options.icon = functionsIcon();
+    AppToast::show(
+        context,
+        QStringLiteral("Saved \"") + definition->name + QStringLiteral("\" to Global Function Library"),
+        options);
+    return true;
+  }
   if (hit == PillHit::copyBranch) {
     if (press != PillPress::primary || !row.piecewise) return false;
     const QString label =

@@ -298,7 +298,7 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
   }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
     pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), *press,
-                    event->globalPosition().toPoint());
+                    event->globalPosition().toPoint(), m_saveFunction);
   }
 }
 

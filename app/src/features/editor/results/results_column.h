@@ -10,6 +10,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 #include "kiv/app/features/editor/results/result_pill_layout.h"
+#include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/plots/plot3d_badge.h"
 #include "kiv/app/features/plots/plot_badge.h"
@@ -57,6 +58,8 @@ class ResultsColumn : public QWidget {
   ResultBadge* badge(int line) const;
   // The engine calls of the badges; tests hand in their own.
   void setBadgeServices(BadgeServices services);
+  // What a click on a function badge saves through; tests hand in their own.
+  void setFunctionSaver(FunctionSaver saver) { m_saveFunction = std::move(saver); }
   // The text of the sheet the results came from.
   QString sheetText() const;
 
@@ -109,6 +112,7 @@ class ResultsColumn : public QWidget {
   std::optional<QPointF> m_pointer;  // over the column
   std::unique_ptr<ErrorRevealTracker> m_errors;
   std::unique_ptr<BadgeHost> m_badges;
+  FunctionSaver m_saveFunction = saveFunctionToLibrary;
   Plot3dBadgeOrbit m_orbit;  // turns the 3-D previews while the setting is on
 };
 

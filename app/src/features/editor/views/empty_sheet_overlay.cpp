@@ -15,6 +15,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
@@ -143,19 +144,19 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   struct Chip {
     const char* key;
     const char* label;
-    QStyle::StandardPixmap icon;
+    QIcon icon;
     std::function<void()> action;
   };
   const Chip chipList[] = {
-      {"start_quick", "Quick Start", QStyle::SP_DialogHelpButton, actions.onQuickStart},
-      {"start_samples", "Samples", QStyle::SP_FileDialogContentsView, actions.onSamples},
-      {"start_open", "Open file…", QStyle::SP_DirOpenIcon, actions.onOpenFile},
-      {"start_guide", "Guide", QStyle::SP_FileDialogDetailedView, actions.onGuide},
+      {"start_quick", "Quick Start", graduationCapIcon(), actions.onQuickStart},
+      {"start_samples", "Samples", openBookIcon(), actions.onSamples},
+      {"start_open", "Open file…", folderOpenIcon(), actions.onOpenFile},
+      {"start_guide", "Guide", menuBookIcon(), actions.onGuide},
   };
   for (const Chip& chip : chipList) {
     AppButtonOptions options;
     options.label = translatedEditorText(chip.label);
-    options.icon = style()->standardIcon(chip.icon);
+    options.icon = chip.icon;
     options.onPressed = chip.action;
     options.variant = AppButtonVariant::secondary;
     auto* button = new AppButton(options, this);
@@ -172,7 +173,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
     for (const QString& path : recentFiles.mid(0, recentFilesShown)) {
       AppButtonOptions options;
       options.label = path;
-      options.icon = style()->standardIcon(QStyle::SP_FileIcon);
+      options.icon = fileIcon();
       if (actions.onOpenRecent) options.onPressed = [open = actions.onOpenRecent, path] { open(path); };
       options.variant = AppButtonVariant::ghost;
       options.compact = true;

@@ -187,7 +187,7 @@ QWidget* FunctionPackDialog::buildImportTab() {
   auto* rules = new QHBoxLayout;
   rules->addWidget(studioLabel(studioText("ON NAME CONFLICT:"), tokens.textMuted(), 10.5, 600));
   for (int i = 0; i < 3; ++i) {
-    auto* option = new QRadioButton(studioText(kRules[i].label));
+    auto* option = new QRadioButton(literalLabel(studioText(kRules[i].label)));
     option->setChecked(kRules[i].rule == m_rule);
     connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
       if (!on) return;

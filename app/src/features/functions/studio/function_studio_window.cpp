@@ -244,7 +244,7 @@ void FunctionStudioWindow::rebuildChips() {
   const AppTokens tokens = AppTokens::current();
   const QString current = m_services.store->selectedCategory();
   for (const QString& category : m_services.store->categories()) {
-    auto* chip = new QPushButton(category, m_chipsHost);
+    auto* chip = new QPushButton(literalLabel(category), m_chipsHost);
     const bool selected = category == current;
     chip->setObjectName(QStringLiteral("chip_") + category);
     chip->setCursor(Qt::PointingHandCursor);

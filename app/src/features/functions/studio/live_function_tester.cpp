@@ -1,6 +1,6 @@
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 
-#include <QGridLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +11,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
 #include "kiv/app/features/functions/function_store.h"
@@ -58,13 +59,13 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   m_definition = studioLabel(QString(), tokens.textSecondary(), 12, 400, true);
   m_definition->setObjectName(QStringLiteral("tester_definition"));
   m_definition->setTextFormat(Qt::RichText);
+  // One line cut with an ellipsis: a long definition never widens the pane.
+  m_definition->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_definition->installEventFilter(this);
   column->addWidget(m_definition);
 
   m_paramBox = new QWidget;
-  m_paramGrid = new QGridLayout(m_paramBox);
-  m_paramGrid->setContentsMargins(0, 0, 0, 0);
-  m_paramGrid->setHorizontalSpacing(8);
-  m_paramGrid->setVerticalSpacing(6);
+  m_paramFlow = new FlowLayout(m_paramBox, 8, 6);
   column->addWidget(m_paramBox);
 
   auto* callRow = new QHBoxLayout;
@@ -122,7 +123,11 @@ void LiveFunctionTester::setInputs(const std::optional<SavedFunction>& target, I
   const bool resync = !sameSignature(m_target, target);
   m_target = target;
   m_onInsert = std::move(onInsert);
-  if (resync) syncWithTarget();
+  if (resync) {
+    syncWithTarget();
+  } else {
+    refreshDefinition();  // the body may have changed alone
+  }
   evaluateLive();
 }
 
@@ -134,7 +139,7 @@ QList<QLineEdit*> LiveFunctionTester::paramFields() const {
 
 void LiveFunctionTester::clearParamFields() {
   for (const auto& [name, field] : m_params) field->deleteLater();
-  for (QLayoutItem* item; (item = m_paramGrid->takeAt(0));) {
+  for (QLayoutItem* item; (item = m_paramFlow->takeAt(0));) {
     if (item->widget()) item->widget()->deleteLater();
     delete item;
   }
@@ -162,7 +167,6 @@ void LiveFunctionTester::syncWithTarget() {
       }
     }
     const AppTokens tokens = AppTokens::current();
-    int index = 0;
     for (const auto& [name, field] : m_params) {
       auto* cell = new QWidget;
       auto* cellColumn = new QVBoxLayout(cell);
@@ -170,8 +174,7 @@ void LiveFunctionTester::syncWithTarget() {
       cellColumn->setSpacing(2);
       cellColumn->addWidget(studioLabel(name, tokens.textMuted(), 11, 500, true));
       cellColumn->addWidget(field);
-      m_paramGrid->addWidget(cell, index / 3, index % 3, Qt::AlignLeft);
-      ++index;
+      m_paramFlow->addWidget(cell);
     }
     m_useParamFields = true;
     reconstructCallFromParams();
@@ -251,17 +254,29 @@ QString LiveFunctionTester::shownText() const {
 
 void LiveFunctionTester::refreshView() {
   refreshHeader();
-  const AppTokens tokens = AppTokens::current();
-  m_definition->setVisible(m_target.has_value());
-  if (m_target) {
-    m_definition->setText(
-        QStringLiteral("<span style=\"color:%1\">fn: </span>%2")
-            .arg(cssColor(tokens.syntaxKeyword()), m_target->fullDefinition().toHtmlEscaped()));
-    m_definition->setToolTip(m_target->fullDefinition());
-  }
+  refreshDefinition();
   m_paramBox->setVisible(m_useParamFields && m_target && !m_target->parameters.isEmpty());
   m_call->setPlaceholderText(m_target ? m_target->signature() : studioText("e.g. roi(150, 100)"));
   refreshResult();
+}
+
+void LiveFunctionTester::refreshDefinition() {
+  m_definition->setVisible(m_target.has_value());
+  if (!m_target) return;
+  const AppTokens tokens = AppTokens::current();
+  const QString prefix = QStringLiteral("fn: ");
+  const QString definition = m_target->fullDefinition();
+  const QFontMetrics metrics(m_definition->font());
+  const int room = std::max(0, m_definition->width() - metrics.horizontalAdvance(prefix));
+  const QString shown = metrics.elidedText(definition, Qt::ElideRight, room);
+  m_definition->setText(QStringLiteral("<span style=\"color:%1\">%2</span>%3")
+                            .arg(cssColor(tokens.syntaxKeyword()), prefix, shown.toHtmlEscaped()));
+  m_definition->setToolTip(definition);
+}
+
+bool LiveFunctionTester::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_definition && event->type() == QEvent::Resize) refreshDefinition();
+  return QFrame::eventFilter(watched, event);
 }
 
 void LiveFunctionTester::refreshHeader() {

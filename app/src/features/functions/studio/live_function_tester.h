@@ -11,12 +11,13 @@
 #include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/tester_logic.h"
 
-class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
 namespace kiv {
+
+class FlowLayout;
 
 // Evaluates a test call of one saved function against the whole library while the user types,
 // and shows the result or the error with the engine's evaluation time. With parameters it offers
@@ -58,7 +59,12 @@ class LiveFunctionTester : public QFrame {
   void refreshView();
   void refreshHeader();
   void refreshResult();
+  void refreshDefinition();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   struct CallState {
     QString text;
     int caret = 0;
@@ -79,7 +85,7 @@ class LiveFunctionTester : public QFrame {
   QPointer<AppButton> m_modeButton;
   QLabel* m_definition = nullptr;
   QWidget* m_paramBox = nullptr;
-  QGridLayout* m_paramGrid = nullptr;
+  FlowLayout* m_paramFlow = nullptr;
   QLineEdit* m_call = nullptr;
   AppButton* m_rerunButton = nullptr;
   QFrame* m_resultFrame = nullptr;

@@ -12,6 +12,7 @@
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
@@ -51,7 +52,7 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
         menu.addAction(tintedPixmap(current ? checkCircleOutlineIcon()
                                             : drawnIcon([](QPainter& p) { p.drawEllipse(8, 8, 32, 32); }),
                                     13, current ? badge_colors::indigo() : tokens.textMuted()),
-                       option);
+                       literalLabel(option));
     QFont font = monospaceFont(12.5, current ? 600 : 400);
     action->setFont(font);
     action->setData(option);
