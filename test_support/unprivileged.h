@@ -66,7 +66,8 @@ inline std::string run_unprivileged(const std::vector<std::filesystem::path>& fo
     std::string answer;
     if (::geteuid() == 0) {
       for (const auto& folder : folders) unprivileged_detail::give_tree(folder);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivilegedUser) != 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+          ::setuid(kUnprivilegedUser) != 0) {
         answer = "cannot give up the superuser's rights";
       } else if (::setuid(0) == 0) {
         answer = "the superuser's rights came back";
@@ -99,7 +100,8 @@ inline std::string run_unprivileged(const std::vector<std::filesystem::path>& fo
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the unprivileged check ended abnormally; " + answer;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the unprivileged check ended abnormally; " + answer;
   return answer;
 }
 

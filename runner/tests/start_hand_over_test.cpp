@@ -24,12 +24,16 @@ class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* name, std::optional<QByteArray> value)
       : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
   ~ScopedEnvironment() {
-    if (m_old) qputenv(m_name, *m_old);
-    else qunsetenv(m_name);
+    if (m_old)
+      qputenv(m_name, *m_old);
+    else
+      qunsetenv(m_name);
   }
 
  private:
@@ -187,8 +191,10 @@ class StartHandOverTest : public QObject {
   QProcess& start(const std::optional<QString>& runtime) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (runtime) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *runtime);
-    else environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (runtime)
+      environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *runtime);
+    else
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.insert(QStringLiteral("TMPDIR"), m_temp->path());
     environment.remove(QStringLiteral("LOCALAPPDATA"));
     environment.remove(QStringLiteral("APPDATA"));

@@ -42,17 +42,13 @@ class BackupSpacingTest : public QObject {
         << QList<int>{0, 1440, 1440, 1440, 1440, 1440, 1, 1, 1, 1, 1}
         << QStringList{"v4", "v3", "v2", "v1", "v0"};
     QTest::newRow("saves every ten minutes make one copy an hour")
-        << QList<int>{0, 10, 10, 10, 10, 10, 10, 10}
-        << QStringList{"v6", "v0", "-", "-", "-"};
+        << QList<int>{0, 10, 10, 10, 10, 10, 10, 10} << QStringList{"v6", "v0", "-", "-", "-"};
     QTest::newRow("a busy day keeps its first copy and the latest hours")
-        << QList<int>{0, 60, 60, 60, 60, 60, 60, 60, 60}
-        << QStringList{"v7", "v6", "v5", "v4", "v0"};
+        << QList<int>{0, 60, 60, 60, 60, 60, 60, 60, 60} << QStringList{"v7", "v6", "v5", "v4", "v0"};
     QTest::newRow("the first copy of each of two days stays")
-        << QList<int>{0, 60, 60, 60, 60, 1440, 60, 60, 60, 60}
-        << QStringList{"v8", "v7", "v6", "v4", "v0"};
+        << QList<int>{0, 60, 60, 60, 60, 1440, 60, 60, 60, 60} << QStringList{"v8", "v7", "v6", "v4", "v0"};
     QTest::newRow("a clock set back by days makes a copy at once")
-        << QList<int>{0, 60, -2880}
-        << QStringList{"v1", "v0", "-", "-", "-"};
+        << QList<int>{0, 60, -2880} << QStringList{"v1", "v0", "-", "-", "-"};
   }
   void copiesSpreadOverTime() {
     QFETCH(QList<int>, minutesBefore);
@@ -61,10 +57,9 @@ class BackupSpacingTest : public QObject {
       m_clock.advanceSeconds(qint64(minutesBefore[version]) * 60);
       // A new start each time: nothing the process remembers holds the backups back.
       ScratchpadStorage start(options());
-      const QFuture<void> saved =
-          start.savePages({ScratchpadPage(QStringLiteral("p"), QStringLiteral("Sheet"),
-                                          QStringLiteral("v%1").arg(version))},
-                          0, {});
+      const QFuture<void> saved = start.savePages(
+          {ScratchpadPage(QStringLiteral("p"), QStringLiteral("Sheet"), QStringLiteral("v%1").arg(version))},
+          0, {});
       QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, 5000));
     }
     QStringList found;

@@ -52,7 +52,8 @@ class OversizedSmallFilesTest : public QObject {
   }
 
   void aMissingFileAndAFolderAreNoText() {
-    QCOMPARE(readSmallFile(m_folder->dataFile(QStringLiteral("none.json"))).status, SmallFileRead::Status::Missing);
+    QCOMPARE(readSmallFile(m_folder->dataFile(QStringLiteral("none.json"))).status,
+             SmallFileRead::Status::Missing);
     QVERIFY(!readSmallFile(m_folder->folder(QStringLiteral("a folder"))).read());
   }
 

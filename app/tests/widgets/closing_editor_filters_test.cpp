@@ -80,8 +80,7 @@ class ClosingEditorFiltersTest : public QObject {
       if (scrubbing) {
         field.setPlainText(QStringLiteral("x = 12"));
         QTest::mousePress(field.viewport(), Qt::LeftButton, Qt::AltModifier,
-                          field.cursorRect(field.document()->find(QStringLiteral("12")))
-                              .center());
+                          field.cursorRect(field.document()->find(QStringLiteral("12"))).center());
       }
     }
     editor.reset();

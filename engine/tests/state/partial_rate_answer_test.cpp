@@ -34,7 +34,8 @@ TEST(PartialRateAnswer, OnlyACompleteAnswerReplacesTheCacheFile) {
       {R"({"usd":{"eur":0.5,"gbp":-1}})", nullptr, 0.5, 0.8},
       {R"({"usd":{"eur":0.5,"g-p":0.9}})", nullptr, 0.5, 0.8},
       {R"({"usd":{"eur":0.5,"gbp":null,"jpy":{}}})", nullptr, 0.5, 0.8},
-      {R"({"usd":{"eur":0.5,"gbp":0.9}})", R"({"timestamp":1800000000,"usd":{"eur":0.5,"gbp":0.9}})", 0.5, 0.9},
+      {R"({"usd":{"eur":0.5,"gbp":0.9}})", R"({"timestamp":1800000000,"usd":{"eur":0.5,"gbp":0.9}})", 0.5,
+       0.9},
       {R"({"usd":{"EUR":0.5,"eur":0.6}})", R"({"timestamp":1800000000,"usd":{"eur":0.6}})", 0.6, 0.8},
       {R"({"usd":{}})", R"({"timestamp":1800000000,"usd":{}})", 0.75, 0.8},
   };
