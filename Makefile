@@ -44,9 +44,11 @@ ASAN_APP_BUILD_DIR ?= build-asan-app
 SANITIZER_APP_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan_qt.supp:print_suppressions=0
 
+# Unoptimised, with line tables only: full debug information makes the instrumented batches of the
+# application take many times longer to compile.
 test-asan-app: setup
-	cmake -S . -B $(ASAN_APP_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
-	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
+	cmake -S . -B $(ASAN_APP_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
+	  "-DCMAKE_CXX_FLAGS=-O0 -g1 $(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
 	cmake --build $(ASAN_APP_BUILD_DIR) -j $(JOBS) --target kiv $$(ninja -C $(ASAN_APP_BUILD_DIR) -t targets all \
 	  | sed -n 's/^\(kiv_\(app_[a-z0-9]*\|runner\)_tests\): .*/\1/p' | sort -u)
 	cd $(ASAN_APP_BUILD_DIR) && $(SANITIZER_APP_ENV) ctest --output-on-failure --timeout 1200 -j $(JOBS) -R '^kiv_(app|runner)_'
