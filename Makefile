@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test test-asan format-check format bench clean
+.PHONY: setup configure build run test test-asan test-asan-app format-check format bench clean
 
 setup:
 	scripts/setup.sh
@@ -35,6 +35,23 @@ test-asan: setup
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_bridge_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_evaluator_tests
 	$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/engine/tests/kiv_state_tests
+
+# The application's and the runner's tests under the same sanitizers (a separate Debug build of the
+# engine, the application and the runner; every test program of the application is run by ctest).
+# Qt's own libraries are not instrumented, and some of their one-time allocations live until the
+# process ends: those are listed in scripts/lsan_qt.supp, never the application's own.
+ASAN_APP_BUILD_DIR ?= build-asan-app
+SANITIZER_APP_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan_qt.supp:print_suppressions=0
+
+# Unoptimised, with line tables only: full debug information makes the instrumented batches of the
+# application take many times longer to compile.
+test-asan-app: setup
+	cmake -S . -B $(ASAN_APP_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
+	  "-DCMAKE_CXX_FLAGS=-O0 -g1 $(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
+	cmake --build $(ASAN_APP_BUILD_DIR) -j $(JOBS) --target kiv $$(ninja -C $(ASAN_APP_BUILD_DIR) -t targets all \
+	  | sed -n 's/^\(kiv_\(app_[a-z0-9]*\|runner\)_tests\): .*/\1/p' | sort -u)
+	cd $(ASAN_APP_BUILD_DIR) && $(SANITIZER_APP_ENV) ctest --output-on-failure --timeout 1200 -j $(JOBS) -R '^kiv_(app|runner)_'
 
 # Formatting of the C++ sources (clang-format 14, as pinned in the set-up).
 format-check: setup

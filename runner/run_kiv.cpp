@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <cstdio>
 
 #include "app_window.h"
 #include "single_instance.h"
@@ -10,7 +11,15 @@ namespace kiv {
 
 int runKiv(const QStringList& arguments) {
   SingleInstance instance(SingleInstance::defaultNames());
-  if (instance.start() == SingleInstance::Role::Second) return exitNormal;
+  switch (instance.start()) {
+    case SingleInstance::Role::First: break;
+    case SingleInstance::Role::Second:
+      std::fputs("Kiv is already running: its window was brought to the front.\n", stderr);
+      return exitNormal;
+    case SingleInstance::Role::Unprotected:
+      std::fputs("Kiv: no running instance answered; starting without the single-instance lock.\n", stderr);
+      break;
+  }
 
   // The window's own destruction ends the loop, after the application has saved and closed it.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -7,6 +7,7 @@ packages=(
   libgmp-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libhowardhinnant-date-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev xvfb xauth
+  python3 openssl
   chromium
 )
 

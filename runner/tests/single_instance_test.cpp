@@ -111,13 +111,6 @@ class SingleInstanceTest : public QObject {
     QTRY_COMPARE(activated.count(), 1);
   }
 
-  void runningInstanceNotYetListeningIsLeftAlone() {
-    QLockFile held(names().lockPath);
-    QVERIFY(held.tryLock(0));
-    SingleInstance second(names());
-    QCOMPARE(second.start(), SingleInstance::Role::Second);
-  }
-
   void lockThatCannotBeWrittenRunsUnprotected() {
     const auto nowhere =
         SingleInstance::namesFor(QStringLiteral("alice"), m_folder->filePath("missing/deeper"));

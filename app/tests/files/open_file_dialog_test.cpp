@@ -10,6 +10,7 @@
 #include "support/document_harness.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "test_support/unprivileged.h"
 
 using namespace kiv;
 
@@ -92,14 +93,21 @@ class OpenFileDialogTest : public QObject {
     QVERIFY(!dialogGone());
   }
 
+  // The superuser reads every file: the file is opened by a user that cannot read it.
   void anUnreadableFileTellsTheFileSystemsReason() {
-    if (::geteuid() == 0) QSKIP("the superuser reads every file");
     const QString path = m_data->root() + QStringLiteral("/locked.kiv");
     writeBytes(path, "1");
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     EditorOpenFileDialog* dialog = show();
-    dialog->loadPath(path);
-    QVERIFY(dialog->errorText() && dialog->errorText()->startsWith(QStringLiteral("Error reading file: ")));
+    const std::string failed =
+        kiv::test::run_unprivileged({QFile::encodeName(m_data->root()).toStdString()}, [&]() -> std::string {
+          dialog->loadPath(path);
+          const std::optional<QString> error = dialog->errorText();
+          if (!error) return "no error shown";
+          if (!error->startsWith(QStringLiteral("Error reading file: "))) return error->toStdString();
+          return m_opened.isEmpty() ? "" : "the file was opened";
+        });
+    QCOMPARE(QString::fromStdString(failed), QString());
   }
 
   void titlesComeFromTheFileName_data() {

@@ -240,7 +240,7 @@ class ScratchpadStorageTest : public QObject {
   void keepsFiveRotatingBackups() {
     ScratchpadStorage storage(options());
     for (int version = 0; version <= 6; ++version) {
-      m_clock.advanceSeconds(301);
+      m_clock.advanceSeconds(24 * 3600);
       QVERIFY(finishes(storage.savePages({sheet("p", QStringLiteral("v%1").arg(version))}, 0, {})));
     }
     QCOMPARE(firstContent(m_file), QStringLiteral("v6"));
@@ -251,9 +251,10 @@ class ScratchpadStorageTest : public QObject {
     QVERIFY(!QFileInfo::exists(WorkspaceBackups::backupPath(m_file, 6)));
   }
 
-  void refreshesBackupsAtMostEveryFiveMinutes() {
+  void refreshesBackupsAtMostOnceAnHour() {
     ScratchpadStorage storage(options());
-    const int secondsBeforeSave[] = {0, 60, 60, 60, 180};  // the last lands 300 s after the first rotation
+    const int secondsBeforeSave[] = {0, 1200, 1200, 1200,
+                                     1200};  // the last lands an hour after the first rotation
     for (int version = 0; version < 5; ++version) {
       m_clock.advanceSeconds(secondsBeforeSave[version]);
       QVERIFY(finishes(storage.savePages({sheet("p", QStringLiteral("v%1").arg(version))}, 0, {})));

@@ -10,6 +10,7 @@
 
 #include "../state/state_support.h"
 #include "call_helpers.h"
+#include "test_support/unprivileged.h"
 
 namespace kiv::bridge_test {
 namespace {
@@ -135,13 +136,18 @@ TEST(SaveDocumentCall, AFailedSaveAnswersFalseAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(folder.path() / "taken.kiv"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  // The superuser writes into read-only folders: the save is tried by a user that cannot.
   const fs::path path = folder.path() / "kept.kiv";
   ASSERT_TRUE(save(path, "old", {}, "raw"));
-  ::chmod(folder.path().c_str(), 0500);
-  EXPECT_FALSE(save(path, "new", {}, "raw"));
-  ::chmod(folder.path().c_str(), 0700);
-  EXPECT_EQ(read_file(path), "old");
+  const std::string failed = test::run_unprivileged({folder.path()}, [&]() -> std::string {
+    ::chmod(folder.path().c_str(), 0500);
+    const bool saved = save(path, "new", {}, "raw");
+    ::chmod(folder.path().c_str(), 0700);
+    if (saved) return "a save into a read-only folder answered true";
+    if (read_file(path) != "old") return "the old file changed to " + read_file(path);
+    return "";
+  });
+  EXPECT_EQ(failed, "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
 #include "kiv/engine/state/functions/function_registry.h"
+#include "test_support/unprivileged.h"
 
 namespace kiv::bridge_test {
 namespace {
@@ -300,27 +301,37 @@ TEST_F(SavedFunctionCalls, AWriteThatFailsAnswersFalseKeepsTheOldFileAndTheChang
   EXPECT_NE(std::find(names.begin(), names.end(), "late"), names.end());
 }
 
+// The superuser writes into read-only folders: these checks run as a user that cannot.
 TEST_F(SavedFunctionCalls, AReadOnlyFolderKeepsTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const std::string before = export_text();
-  ::chmod(data_folder().c_str(), 0500);
-  EXPECT_FALSE(save_function("late", {}, "42", std::nullopt, true));
-  EXPECT_FALSE(import_functions("[]"));
-  EXPECT_FALSE(delete_function("tip"));
-  ::chmod(data_folder().c_str(), 0700);
-  EXPECT_EQ(file_text(file()), before);
-  EXPECT_EQ(evaluated("late")[0], "42");
+  const std::string failed = test::run_unprivileged({folder_.path()}, [&]() -> std::string {
+    ::chmod(data_folder().c_str(), 0500);
+    const bool saved = save_function("late", {}, "42", std::nullopt, true);
+    const bool imported = import_functions("[]");
+    const bool deleted = delete_function("tip");
+    ::chmod(data_folder().c_str(), 0700);
+    if (saved || imported || deleted) return "a change into a read-only folder answered true";
+    if (file_text(file()) != before) return "the file changed to " + file_text(file());
+    if (evaluated("late")[0] != "42") return "the saved function is not in use: " + evaluated("late")[0];
+    return "";
+  });
+  EXPECT_EQ(failed, "");
 }
 
 TEST_F(SavedFunctionCalls, AnUnreadableFileThatCannotBeMovedLeavesAStoreWhoseChangesAnswerFalse) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   put_file(file(), "{ broken");
-  ::chmod(data_folder().c_str(), 0500);
-  EXPECT_EQ(names_of(export_text()), kStarterNames);
-  EXPECT_FALSE(save_function("mine", {}, "1", std::nullopt, true));
-  ::chmod(data_folder().c_str(), 0700);
-  EXPECT_EQ(file_text(file()), "{ broken");
-  EXPECT_EQ(evaluated("mine")[0], "1");
+  const std::string failed = test::run_unprivileged({folder_.path()}, [&]() -> std::string {
+    ::chmod(data_folder().c_str(), 0500);
+    const bool starters = names_of(export_text()) == kStarterNames;
+    const bool saved = save_function("mine", {}, "1", std::nullopt, true);
+    ::chmod(data_folder().c_str(), 0700);
+    if (!starters) return "the store does not hold the starters";
+    if (saved) return "a change into a read-only folder answered true";
+    if (file_text(file()) != "{ broken") return "the unreadable file changed to " + file_text(file());
+    if (evaluated("mine")[0] != "1") return "the saved function is not in use: " + evaluated("mine")[0];
+    return "";
+  });
+  EXPECT_EQ(failed, "");
 }
 
 TEST_F(SavedFunctionCalls, WithoutADataFolderTheStoreHasTheStartersAndChangesAnswerFalse) {

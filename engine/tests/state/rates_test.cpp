@@ -169,7 +169,7 @@ class RateServiceTest : public ::testing::Test {
 };
 
 TEST_F(RateServiceTest, AGoodDocumentMakesTheRatesLiveAndIsCached) {
-  net->answers["https://primary"] = {R"({"date":"x","usd":{"EUR":0.5,"abc":3,"bad":-1}})", ""};
+  net->answers["https://primary"] = {R"({"date":"x","usd":{"EUR":0.5,"abc":3}})", ""};
   auto service = make_service();
   EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
   RefreshOutcome outcome = service->refresh();

@@ -5,6 +5,7 @@
 #include "kiv/engine/state/storage/data_folder.h"
 #include "kiv/engine/state/storage/text_file.h"
 #include "state_support.h"
+#include "test_support/unprivileged.h"
 
 namespace kiv::storage {
 namespace {
@@ -86,15 +87,20 @@ TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ScratchFolder folder;
   const fs::path file = folder.path() / "saved_functions.json";
   ASSERT_EQ(write_text_file(file, "[1, 2, 3]"), std::nullopt);
-  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::optional<std::string> error = write_text_file(file, "[]");
-  ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("saved_functions.json"), std::string::npos);
-  EXPECT_EQ(contents(file), "[1, 2, 3]");
+  // Permissions do not bind the superuser: the write is tried by a user they bind.
+  const std::string failed = test::run_unprivileged({folder.path()}, [&]() -> std::string {
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::optional<std::string> error = write_text_file(file, "[]");
+    if (!error) return "a write into a read-only folder succeeded";
+    if (error->find("saved_functions.json") == std::string::npos)
+      return "the reason names no file: " + *error;
+    if (contents(file) != "[1, 2, 3]") return "the old file changed to " + contents(file);
+    return "";
+  });
+  EXPECT_EQ(failed, "");
 }
 
 TEST(TextFile, FailedRenameLeavesNoTemporaryFile) {

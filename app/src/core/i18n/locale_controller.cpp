@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/util/json.h"
 
 namespace kiv {
@@ -20,11 +21,10 @@ struct StoredChoice {
 
 StoredChoice readStoredChoice(const std::optional<QString>& path) {
   if (!path || !QFile::exists(*path)) return {};
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) return {true, {}};
-  const QByteArray bytes = file.readAll();
+  const SmallFileRead file = readSmallFile(*path);
+  if (!file.read()) return {true, {}};
   // The parser refuses text that is not UTF-8 as it refuses broken JSON.
-  const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  const Json json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
   if (json.is_discarded() || !json.is_object()) return {true, {}};
   const auto member = json.find("language_code");
   if (member == json.end()) return {};

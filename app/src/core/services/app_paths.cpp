@@ -30,10 +30,19 @@ std::optional<QString> privateTempFolder() {
   return path;
 }
 
-// The data folder holds the user's sheets: readable by the user alone.
+// The data folder holds the user's sheets: readable by the user alone, also when an earlier run or
+// another program made it open to others. A link in its place is left as it is.
 bool makeDataFolder(const QString& base, const QString& path) {
-  if (!QDir().mkpath(base)) return false;
-  if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return false;
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    if (errno != ENOENT || !QDir().mkpath(base)) return false;
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info {};
+  if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 077) != 0) {
+    ::chmod(native.constData(), 0700);
+  }
   return QFileInfo(path).isDir();
 }
 
@@ -51,7 +60,6 @@ std::optional<QString> AppPaths::dataDirectory() {
   const std::optional<QString> base = baseDirectory();
   if (!base) return std::nullopt;
   const QString path = QDir(*base).filePath(kDataFolderName);
-  if (QFileInfo(path).isDir()) return path;
   if (!makeDataFolder(*base, path)) return std::nullopt;
   return path;
 }

@@ -36,26 +36,11 @@ bool renameFile(const QByteArray& from, const QByteArray& to) {
   return ::rename(from.constData(), to.constData()) == 0;
 }
 
-// The mode a new file gets from the process's file-creation mask; read without changing it.
-mode_t newFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-      for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("Umask:")) mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
-      }
-    }
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
-// A replaced file keeps its permissions; a new one gets the usual ones.
+// A replaced file keeps its permissions; a new one is the user's alone, as sheets and settings are.
 mode_t targetMode(const QByteArray& target) {
   struct stat info {};
   if (::stat(target.constData(), &info) == 0) return info.st_mode & 07777;
-  return newFileMode();
+  return 0600;
 }
 
 // Writing through a link replaces the file it points at, not the link; but a data file is never

@@ -4,6 +4,7 @@
 
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/util/local_timestamp.h"
 
 namespace kiv {
@@ -193,9 +194,9 @@ void UiPrefs::ensureLoaded() const {
   m_loaded = true;
   const std::optional<QString> file = m_locateFile();
   if (!file) return;
-  QFile input(*file);
-  if (!input.exists() || !input.open(QIODevice::ReadOnly)) return;
-  const Json parsed = Json::parse(input.readAll().toStdString(), nullptr, false);
+  const SmallFileRead input = readSmallFile(*file);
+  if (!input.read()) return;
+  const Json parsed = Json::parse(input.bytes.begin(), input.bytes.end(), nullptr, false);
   if (!parsed.is_object()) return;
   for (const auto& [key, value] : parsed.items()) m_data[key] = value;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/small_file.h"
 
 namespace kiv {
 namespace {
@@ -16,10 +17,9 @@ std::optional<QString> fileIn(const std::optional<QString>& folder, const QStrin
 
 // The file's JSON; throws when it cannot be read or parsed.
 Json readJsonFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-  const QByteArray bytes = file.readAll();
-  return Json::parse(bytes.begin(), bytes.end());
+  const SmallFileRead file = readSmallFile(path);
+  if (!file.read()) throw std::runtime_error(file.error.toStdString());
+  return Json::parse(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace

@@ -49,7 +49,11 @@ int microValueForThumbTop(const QSizeF& strip, const ScrollRange& range, double 
 }
 
 MicroScrollbar::MicroScrollbar(QAbstractScrollArea& area, std::unique_ptr<SingleShotTimer> fadeTimer)
-    : QWidget(&area), m_area(&area), m_bar(area.verticalScrollBar()), m_fadeTimer(std::move(fadeTimer)) {
+    : QWidget(&area),
+      m_area(&area),
+      m_viewport(area.viewport()),
+      m_bar(area.verticalScrollBar()),
+      m_fadeTimer(std::move(fadeTimer)) {
   // Paints only: the pointer is followed through the viewport, so the content keeps its events.
   setAttribute(Qt::WA_TransparentForMouseEvents);
   area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,9 +72,15 @@ ScrollRange MicroScrollbar::range() const {
   return {m_bar->minimum(), m_bar->maximum(), m_bar->pageStep(), m_bar->value()};
 }
 
+QAbstractScrollArea* MicroScrollbar::liveArea() const {
+  // The meta-object of an object being destroyed is that of the class whose destructor runs.
+  return qobject_cast<QAbstractScrollArea*>(m_area.data());
+}
+
 void MicroScrollbar::relayout() {
-  if (!m_area) return;
-  const QRect viewport = m_area->viewport()->geometry();
+  QAbstractScrollArea* area = liveArea();
+  if (!area) return;
+  const QRect viewport = area->viewport()->geometry();
   setGeometry(viewport.right() + 1 - stripWidth, viewport.top(), stripWidth, viewport.height());
   raise();
 }
@@ -92,8 +102,13 @@ void MicroScrollbar::setHovered(bool hovered) {
 }
 
 bool MicroScrollbar::eventFilter(QObject* watched, QEvent* event) {
-  if (m_area && watched == m_area && event->type() == QEvent::Resize) relayout();
-  if (m_area && watched == m_area->viewport()) {
+  if (!liveArea()) {
+    // The area is going (its children, the viewport among them, go after it): nothing is watched.
+    watched->removeEventFilter(this);
+    return false;
+  }
+  if (watched == m_area && event->type() == QEvent::Resize) relayout();
+  if (watched == m_viewport) {
     if (event->type() == QEvent::Resize) relayout();
     if (handleMouse(event)) return true;
   }
@@ -110,8 +125,10 @@ bool MicroScrollbar::handleMouse(QEvent* event) {
     return false;
   }
   const auto* mouse = static_cast<QMouseEvent*>(event);
+  QAbstractScrollArea* area = liveArea();
+  if (!area) return false;
   // The strip is a child of the area, not of its viewport: map through the area.
-  const QPointF local = mapFrom(m_area, m_area->viewport()->mapTo(m_area, mouse->position()));
+  const QPointF local = mapFrom(area, area->viewport()->mapTo(area, mouse->position()));
   setHovered(m_dragOffset || rect().contains(local.toPoint()));
   const auto thumb = microThumbRect(size(), range(), microThumbStyle(true, AppTokens::current()).thickness);
   if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && thumb && m_shown &&

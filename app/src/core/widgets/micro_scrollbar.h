@@ -63,8 +63,13 @@ class MicroScrollbar : public QWidget {
   void onScrolled();
   void setHovered(bool hovered);
   bool handleMouse(QEvent* event);
+  // The area while it is one: none once its destruction has begun, when it is only a widget whose
+  // scroll-area part is gone and must not be called.
+  QAbstractScrollArea* liveArea() const;
 
-  QPointer<QAbstractScrollArea> m_area;
+  // Held as plain objects, so that holding them never takes a dying area for a scroll area.
+  QPointer<QObject> m_area;
+  QPointer<QObject> m_viewport;
   QPointer<QScrollBar> m_bar;
   std::unique_ptr<SingleShotTimer> m_fadeTimer;
   bool m_shown = false;

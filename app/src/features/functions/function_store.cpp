@@ -10,6 +10,7 @@
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/features/editor/controllers/editor_text_controller.h"
 #include "kiv/app/features/functions/default_functions.h"
@@ -195,9 +196,9 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
   int version = 0;
   const std::optional<QString> marker = dataFile(QStringLiteral("functions_defaults.json"));
   if (marker) {
-    QFile file(*marker);
-    if (file.open(QIODevice::ReadOnly)) {
-      const Json json = Json::parse(file.readAll().toStdString(), nullptr, false);
+    const SmallFileRead file = readSmallFile(*marker);
+    if (file.read()) {
+      const Json json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
       if (json.is_object() && json.contains("version") && json["version"].is_number_integer())
         version = json["version"].get<int>();
     }

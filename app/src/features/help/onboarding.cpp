@@ -18,6 +18,7 @@
 
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -139,11 +140,10 @@ void fadeOutOldBody(QScrollArea* scroll) {
 bool OnboardingService::shouldShowTour() {
   const std::optional<QString> path = AppPaths::dataFile(markerName());
   if (!path) return false;
-  QFile file(*path);
-  if (!file.exists()) return true;
-  if (!file.open(QIODevice::ReadOnly)) return true;
+  const SmallFileRead file = readSmallFile(*path);
+  if (!file.read()) return true;
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return true;
   const QJsonValue version = document.object().value(QLatin1String("tourVersion"));
   if (version.isUndefined() || version.isNull()) return true;

@@ -321,7 +321,8 @@ void MatrixBuilderDialog::applyPreset(MatrixPreset preset) {
 }
 
 void MatrixBuilderDialog::buildGridWidgets() {
-  while (m_grid->count() > 0) m_grid->takeAt(0);
+  // The layout items are ours once taken; the fields stay and are laid out again.
+  while (m_grid->count() > 0) delete m_grid->takeAt(0);
   for (int r = 0; r < m_rows; ++r) {
     for (int c = 0; c < m_cols; ++c) {
       QLineEdit& field = cell(r, c);

@@ -16,6 +16,7 @@ NumberScrubber::NumberScrubber(EditorTextField& editor, DocumentController& cont
                                QObject* parent)
     : QObject(parent),
       m_editor(&editor),
+      m_viewport(editor.viewport()),
       m_controller(controller),
       m_pane(pane),
       m_badge(new ScrubBadge(editor.viewport())) {
@@ -23,11 +24,21 @@ NumberScrubber::NumberScrubber(EditorTextField& editor, DocumentController& cont
 }
 
 NumberScrubber::~NumberScrubber() {
-  if (m_editor) m_editor->viewport()->removeEventFilter(this);
+  if (m_viewport) m_viewport->removeEventFilter(this);
+}
+
+EditorTextField* NumberScrubber::liveEditor() const {
+  // The meta-object of an object being destroyed is that of the class whose destructor runs.
+  return qobject_cast<EditorTextField*>(m_editor.data());
 }
 
 bool NumberScrubber::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_editor || watched != m_editor->viewport()) return false;
+  if (!m_viewport || watched != m_viewport) return false;
+  if (!liveEditor()) {
+    // The editor is going (its viewport goes after it): nothing is watched any more.
+    watched->removeEventFilter(this);
+    return false;
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -55,13 +66,15 @@ bool NumberScrubber::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<std::pair<int, int>> NumberScrubber::lineAndColumnAt(QPointF point) const {
-  const QTextCursor cursor = m_editor->cursorForPosition(point.toPoint());
+  const EditorTextField* editor = liveEditor();
+  if (!editor) return std::nullopt;
+  const QTextCursor cursor = editor->cursorForPosition(point.toPoint());
   const QTextBlock block = cursor.block();
   if (!block.isValid()) return std::nullopt;
   // The field's layout knows where each line is, wrapped or scrolled; a point above the first
   // line or below the last is on no line.
-  const QRectF box = m_editor->document()->documentLayout()->blockBoundingRect(block);
-  const double y = point.y() + m_editor->verticalScrollBar()->value();
+  const QRectF box = editor->document()->documentLayout()->blockBoundingRect(block);
+  const double y = point.y() + editor->verticalScrollBar()->value();
   if (y < box.top() || y >= box.bottom()) return std::nullopt;
   return std::pair{block.blockNumber(), cursor.positionInBlock()};
 }
@@ -108,9 +121,10 @@ void NumberScrubber::finish() {
 }
 
 void NumberScrubber::showBadge() {
-  if (!m_state || !m_editor) return;
+  const EditorTextField* editor = liveEditor();
+  if (!m_state || !editor) return;
   const QString text = NumberScrub::textFor(m_state->target, m_state->currentValue);
-  m_badge->showValue(text, m_state->pointer, m_editor->viewport()->width(), m_editor->fontSize());
+  m_badge->showValue(text, m_state->pointer, editor->viewport()->width(), editor->fontSize());
 }
 
 }  // namespace kiv

@@ -43,8 +43,13 @@ class NumberScrubber : public QObject {
   // the first.
   std::optional<std::pair<int, int>> lineAndColumnAt(QPointF point) const;
   void showBadge();
+  // The editor while it is one: none once its destruction has begun, when only its widget part is
+  // left and nothing of the editor may be called.
+  EditorTextField* liveEditor() const;
 
-  QPointer<EditorTextField> m_editor;
+  // Held as plain objects, so that holding them never takes a dying editor for an editor.
+  QPointer<QObject> m_editor;
+  QPointer<QObject> m_viewport;
   DocumentController& m_controller;
   EditorPane m_pane;
   ScrubBadge* m_badge;

@@ -25,19 +25,24 @@ std::optional<uint64_t> timestamp_of(const Json& document) {
 }
 
 // Lower-cased keys in ascending byte order of the keys as they came (nlohmann keeps object members
-// sorted), so the later of two keys that lower-case alike wins.
-std::map<std::string, double> sound_rates(const Json& usd) {
-  std::map<std::string, double> rates;
-  for (const auto& [key, value] : usd.items()) {
-    if (!value.is_number()) continue;
+// sorted), so the later of two keys that lower-case alike wins. Complete when nothing was skipped.
+RateDocument sound_rates(const Json& usd) {
+  RateDocument document;
+  std::map<std::string, double>& rates = document.rates;
+  const auto taken = [&rates](const std::string& key, const Json& value) {
+    if (!value.is_number()) return false;
     const double rate = value.get<double>();
-    if (!std::isfinite(rate) || !(rate > 0)) continue;
+    if (!std::isfinite(rate) || !(rate > 0)) return false;
     std::string code = unicode_lower(key);
-    if (!is_rate_code(code)) continue;
-    if (rates.size() >= kMaxRates && !rates.contains(code)) continue;
+    if (!is_rate_code(code)) return false;
+    if (rates.size() >= kMaxRates && !rates.contains(code)) return false;
     rates[std::move(code)] = rate;
+    return true;
+  };
+  for (const auto& [key, value] : usd.items()) {
+    if (!taken(key, value)) document.complete = false;
   }
-  return rates;
+  return document;
 }
 
 // `status` says where the rates come from; only a fetch of this run makes them live.
@@ -75,7 +80,9 @@ RateDocumentRead read_rate_document(std::string_view text) {
   if (!document.is_object()) return {std::nullopt, std::string(kNoUsdRates)};
   auto usd = document.find("usd");
   if (usd == document.end() || !usd->is_object()) return {std::nullopt, std::string(kNoUsdRates)};
-  return {RateDocument{sound_rates(*usd), timestamp_of(document)}, ""};
+  RateDocument rates = sound_rates(*usd);
+  rates.timestamp = timestamp_of(document);
+  return {std::move(rates), ""};
 }
 
 std::string rate_cache_text(const std::map<std::string, double>& rates, uint64_t timestamp) {

@@ -21,10 +21,13 @@ inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxRates = 500;
 
 // The sound part of a document: codes (lower case) in ascending order with their rates, and the
-// document's "timestamp" when it is a non-negative integer.
+// document's "timestamp" when it is a non-negative integer. Complete when every member of its "usd"
+// object was taken; a partly broken answer updates the table but does not replace the cache file,
+// which would lose the currencies it skipped.
 struct RateDocument {
   std::map<std::string, double> rates;
   std::optional<uint64_t> timestamp;
+  bool complete = true;
 };
 
 // A code is 2 to 10 lower-case ASCII letters or digits (after lower-casing the key as it came).

@@ -108,8 +108,9 @@ RefreshOutcome RateService::fetch_once() {
     const uint64_t time = now();
     merge_live_rates(*store_, *read.document, time);
     // Only this thread writes the file, so two fetches never interleave their writes; a file that
-    // cannot be written leaves the table updated all the same.
-    if (options_.cache_path) {
+    // cannot be written leaves the table updated all the same. A partly broken answer leaves the file
+    // as it was: it would replace the cached rates of the currencies it skipped.
+    if (options_.cache_path && read.document->complete) {
       (void)storage::write_text_file(*options_.cache_path, rate_cache_text(read.document->rates, time));
     }
     return {RefreshOutcome::Kind::kRefreshed, ""};

@@ -50,6 +50,13 @@ std::optional<fs::path> data_folder() {
   fs::create_directories(*base, error);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
   if (!fs::is_directory(folder, error)) return std::nullopt;
+  // The folder holds the user's files: it is made the user's alone also when it was made open to
+  // others before. A link in its place is left as it is.
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 077) != 0) {
+    ::chmod(folder.c_str(), 0700);
+  }
   return folder;
 }
 

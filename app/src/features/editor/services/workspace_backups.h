@@ -3,21 +3,30 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <chrono>
 
 namespace kiv {
 
-// The numbered copies kept beside the workspace file; number 1 is the newest.
+// The numbered copies kept beside the workspace file; number 1 is the newest. They are spread over
+// time, so that quick restarts or a morning of saves cannot push out every older copy: a new copy is
+// made at most once per spacing, and the oldest copy of each day is kept as long as a newer copy of
+// that day can go instead.
 class WorkspaceBackups {
  public:
   static constexpr int count = 5;
+  static constexpr std::chrono::hours spacing{1};
 
   WorkspaceBackups() = delete;
 
   static QString backupPath(const QString& workspaceFile, int number);
   static bool anyExists(const QString& workspaceFile);
 
-  // Shifts the backups down one place and copies the current file to number 1. A file that does
-  // not read as a workspace never becomes a backup. False when nothing was rotated.
+  // Whether a new copy is due at now: no backup yet, or the newest one made a spacing or more away.
+  static bool backupDue(const QString& workspaceFile, const QDateTime& now);
+
+  // When a copy is due, frees place 1 (see above), shifting the newer backups down one place, and
+  // copies the current file there, dated now. A file that does not read as a workspace never becomes
+  // a backup. False when nothing was rotated.
   static bool rotate(const QString& workspaceFile, const QDateTime& now);
 
   // Keeps the bytes of a file that failed to load beside it, named by the time of the find.

@@ -189,6 +189,7 @@ EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<Edit
                                      std::function<QStringList()> recentFiles)
     : QObject(&editor),
       m_editor(&editor),
+      m_viewport(editor.viewport()),
       m_actions(std::move(startActions)),
       m_recentFiles(std::move(recentFiles)) {
   m_hints = new GhostHints(editor, ghostHintTextsFor(LocaleController::instance().currentLanguage()));
@@ -209,37 +210,50 @@ bool EmptySheetOverlay::isShown() const {
   return m_hints && !m_hints->isHidden();
 }
 
+EditorTextField* EmptySheetOverlay::liveEditor() const {
+  // The meta-object of an object being destroyed is that of the class whose destructor runs.
+  return qobject_cast<EditorTextField*>(m_editor.data());
+}
+
 void EmptySheetOverlay::refresh() {
   delete m_panel;
-  if (m_actions && m_editor) {
-    m_panel =
-        new StartPanel(*m_actions, m_recentFiles ? m_recentFiles() : QStringList(), m_editor->viewport());
+  EditorTextField* editor = liveEditor();
+  if (m_actions && editor) {
+    m_panel = new StartPanel(*m_actions, m_recentFiles ? m_recentFiles() : QStringList(), editor->viewport());
   }
   place();
   update();
 }
 
 void EmptySheetOverlay::place() {
-  if (!m_editor) return;
-  const QSize area = m_editor->viewport()->size();
+  const EditorTextField* editor = liveEditor();
+  if (!editor) return;
+  const QSize area = editor->viewport()->size();
   m_hints->setGeometry(0, 0, area.width(), area.height());
   if (m_panel) {
-    const int top = qRound(m_editor->lineHeight() * 7 + RowGrid::topInset + 16);
+    const int top = qRound(editor->lineHeight() * 7 + RowGrid::topInset + 16);
     const int side = qRound(kSideInset);
     m_panel->setGeometry(side, top, std::max(0, area.width() - 2 * side), std::max(0, area.height() - top));
   }
 }
 
 void EmptySheetOverlay::update() {
-  if (!m_editor) return;
-  const bool empty = m_editor->document()->isEmpty();
+  const EditorTextField* editor = liveEditor();
+  if (!editor) return;
+  const bool empty = editor->document()->isEmpty();
   m_hints->setVisible(empty);
   if (m_panel) m_panel->setVisible(empty);
   if (empty) m_hints->update();
 }
 
 bool EmptySheetOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (m_editor && watched == m_editor->viewport() && event->type() == QEvent::Resize) place();
+  if (!m_viewport || watched != m_viewport) return QObject::eventFilter(watched, event);
+  if (!liveEditor()) {
+    // The editor is going (its viewport goes after it): nothing is watched any more.
+    watched->removeEventFilter(this);
+    return false;
+  }
+  if (event->type() == QEvent::Resize) place();
   return QObject::eventFilter(watched, event);
 }
 

@@ -81,8 +81,13 @@ class EmptySheetOverlay : public QObject {
   void place();
   void update();
   void languageChanged();
+  // The editor while it is one: none once its destruction has begun, when only its widget part is
+  // left and nothing of the editor may be called.
+  EditorTextField* liveEditor() const;
 
-  QPointer<EditorTextField> m_editor;
+  // Held as plain objects, so that holding them never takes a dying editor for an editor.
+  QPointer<QObject> m_editor;
+  QPointer<QObject> m_viewport;
   std::optional<EditorStartActions> m_actions;
   std::function<QStringList()> m_recentFiles;
   QPointer<GhostHints> m_hints;

@@ -1,0 +1,216 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "single_instance.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+// Sets or removes an environment variable for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, std::optional<QByteArray> value)
+      : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (m_old)
+      qputenv(m_name, *m_old);
+    else
+      qunsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<QByteArray> m_old;
+};
+
+QString fallbackFolderIn(const QString& temp) {
+  return temp + QStringLiteral("/runtime-") + SingleInstance::currentUser();
+}
+
+}  // namespace
+
+// Who may stop a start of kiv: only a running kiv of the same user that answers. A lock or a folder
+// that another user planted in the shared temporary folder is never taken for one.
+class StartHandOverTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { m_temp = std::make_unique<QTemporaryDir>(); }
+  void cleanup() {
+    for (auto& process : m_processes) {
+      process->kill();
+      process->waitForFinished(5000);
+    }
+    m_processes.clear();
+    m_temp.reset();
+  }
+
+  void theRuntimeFolderIsUsedOnlyWhenItIsPrivate_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("missing: made private") << "missing" << true;
+    QTest::newRow("private") << "0700" << true;
+    QTest::newRow("open to the group and others") << "0755" << false;
+    QTest::newRow("writable by all") << "0777" << false;
+    QTest::newRow("a link to a private folder") << "link" << false;
+    QTest::newRow("a file") << "file" << false;
+    if (::geteuid() == 0) QTest::newRow("owned by another user") << "nobody" << false;
+  }
+  void theRuntimeFolderIsUsedOnlyWhenItIsPrivate() {
+    QFETCH(QString, planted);
+    QFETCH(bool, used);
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment temp("TMPDIR", QFile::encodeName(m_temp->path()));
+    const QString folder = fallbackFolderIn(m_temp->path());
+    plant(planted, folder);
+
+    const SingleInstance::Names names = SingleInstance::defaultNames();
+    QCOMPARE(QFileInfo(names.lockPath).absolutePath() == folder, used);
+    QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(names.lockPath).absolutePath()));
+    QVERIFY(QFileInfo(names.serverName).absolutePath() == QFileInfo(names.lockPath).absolutePath());
+    SingleInstance instance(names);
+    QCOMPARE(instance.start(), SingleInstance::Role::First);
+  }
+
+  void aLooseRuntimeFolderNamedByTheEnvironmentIsNotUsed() {
+    QDir(m_temp->path()).mkdir(QStringLiteral("xdg"));
+    const QString xdg = m_temp->filePath(QStringLiteral("xdg"));
+    ::chmod(QFile::encodeName(xdg).constData(), 0755);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+    ScopedEnvironment temp("TMPDIR", QFile::encodeName(m_temp->path()));
+    const SingleInstance::Names names = SingleInstance::defaultNames();
+    QVERIFY(QFileInfo(names.lockPath).absolutePath() != xdg);
+    QCOMPARE(QFileInfo(names.lockPath).absolutePath(), fallbackFolderIn(m_temp->path()));
+  }
+
+  void aHeldLockWhoseHolderNeverAnswersDoesNotStopTheStart_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nobody listens") << false;
+    QTest::newRow("a listener that says nothing") << true;
+  }
+  void aHeldLockWhoseHolderNeverAnswersDoesNotStopTheStart() {
+    QFETCH(bool, listening);
+    const auto names = SingleInstance::namesFor(QStringLiteral("tester"), m_temp->path());
+    QLockFile held(names.lockPath);
+    QVERIFY(held.tryLock(0));
+    QLocalServer silent;
+    if (listening) QVERIFY(silent.listen(names.serverName));
+    SingleInstance later(names);
+    later.setAnswerWait(std::chrono::milliseconds(300));
+    QCOMPARE(later.start(), SingleInstance::Role::Unprotected);
+  }
+
+  // The whole program, with no runtime folder named and the shared temporary folder holding a lock
+  // that a live process keeps, both where the runtime folder would be and beside it.
+  void aPlantedLockDoesNotStopTheProgram() {
+    const QString folder = fallbackFolderIn(m_temp->path());
+    QVERIFY(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const QString user = SingleInstance::currentUser();
+    QLockFile insideFolder(SingleInstance::namesFor(user, folder).lockPath);
+    QVERIFY(insideFolder.tryLock(0));
+    QLockFile inTemp(SingleInstance::namesFor(user, m_temp->path()).lockPath);
+    QVERIFY(inTemp.tryLock(0));
+
+    QProcess& kiv = start(std::nullopt);
+    // It runs, listening in a private folder of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!ownSocket().isEmpty(), 15000);
+    QCOMPARE(kiv.state(), QProcess::Running);
+    QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(ownSocket()).absolutePath()));
+  }
+
+  void aSecondStartSaysThatItHandedOver() {
+    QDir(m_temp->path()).mkdir(QStringLiteral("runtime"));
+    const QString runtime = m_temp->filePath(QStringLiteral("runtime"));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QProcess& first = start(runtime);
+    const auto names = SingleInstance::namesFor(SingleInstance::currentUser(), runtime);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names.serverName), 15000);
+
+    QProcess& second = start(runtime);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
+    QCOMPARE(first.state(), QProcess::Running);
+  }
+
+ private:
+  void plant(const QString& kind, const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (kind == QLatin1String("missing")) return;
+    if (kind == QLatin1String("file")) {
+      QFile file(folder);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      return;
+    }
+    if (kind == QLatin1String("link")) {
+      const QString target = m_temp->filePath(QStringLiteral("elsewhere"));
+      QVERIFY(QDir().mkpath(target));
+      ::chmod(QFile::encodeName(target).constData(), 0700);
+      QVERIFY(QFile::link(target, folder));
+      return;
+    }
+    QVERIFY(QDir().mkpath(folder));
+    if (kind == QLatin1String("nobody")) {
+      QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+      ::chmod(native.constData(), 0700);
+      return;
+    }
+    ::chmod(native.constData(), kind.toUInt(nullptr, 8));
+  }
+
+  // The socket of a program that runs in a private folder of its own in the temporary folder.
+  QString ownSocket() const {
+    QDirIterator found(m_temp->path(), {QStringLiteral("*.socket")}, QDir::System | QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+      const QString path = found.next();
+      if (QFileInfo(path).absolutePath().startsWith(m_temp->filePath(QStringLiteral("kiv-")))) return path;
+    }
+    return {};
+  }
+
+  QProcess& start(const std::optional<QString>& runtime) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (runtime)
+      environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *runtime);
+    else
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), m_temp->path());
+    environment.remove(QStringLiteral("LOCALAPPDATA"));
+    environment.remove(QStringLiteral("APPDATA"));
+    environment.remove(QStringLiteral("ENGINE_LIB_DIR"));
+    environment.insert(QStringLiteral("HOME"), m_temp->path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
+    if (!process->waitForStarted(10000)) qFatal("kiv did not start");
+    m_processes.push_back(std::move(process));
+    return *m_processes.back();
+  }
+
+  std::unique_ptr<QTemporaryDir> m_temp;
+  std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+KIV_TEST_GUILESS_MAIN(StartHandOverTest)
+#include "start_hand_over_test.moc"
