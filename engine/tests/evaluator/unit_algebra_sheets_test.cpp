@@ -22,8 +22,8 @@ TEST(UnitAlgebra, UnitsThatCancelLeaveWhatIsLeft) {
 
 TEST(UnitAlgebra, ProductsOfLikeUnitsGatherIntoPowers) {
   expect_sheets({
-      {{"4.2 m * 3.5 m", "30 cm * 20 cm * 10 cm", "5 km * 300 m", "2 m² * 3 m", "3 ft * 4 in",
-        "2 s * 3 s", "2 kg * 3 m", "2 °C * 3 s"},
+      {{"4.2 m * 3.5 m", "30 cm * 20 cm * 10 cm", "5 km * 300 m", "2 m² * 3 m", "3 ft * 4 in", "2 s * 3 s",
+        "2 kg * 3 m", "2 °C * 3 s"},
        {"14.7 m²", "6,000 cm³", "1.5 km²", "6 m³", "1 ft²", "6 s²", "6 kg*m", "6 °C*s"}},
       // A product that is one unit of the table reads as that unit; a quotient only when a speed.
       {{"60 mph * 2 h", "100 km / 2 hours", "6 m / 2 s", "10 km / 1 min", "10 mi / (2 mph)", "12 L / 3 km"},
@@ -37,7 +37,8 @@ TEST(UnitAlgebra, ConversionsAcceptAProductOfTheTargetsDimension) {
         "1 / (2 km/h) * 10 km in min", "area = 4 m * 2.5 m", "area in sq ft", "area + 1 m²"},
        {"158.2295 ft²", "158.2295 ft²", "6 L", "6,000,000 L", "300 min", "10 m²", "107.6391 ft²", "11 m²"}},
       {{"2 kg * 3 m in m²", "4 m * 3 m in kg", "2 kg * 3 m + 1 m²"},
-       {"error: Cannot convert 'kg*m' (Compound) to 'm²' (Area)", "error: Cannot convert 'm²' (Area) to 'kg' (Mass)",
+       {"error: Cannot convert 'kg*m' (Compound) to 'm²' (Area)",
+        "error: Cannot convert 'm²' (Area) to 'kg' (Mass)",
         "error: Cannot convert 'm²' (Area) to 'kg*m' (Compound)"}},
   });
 }

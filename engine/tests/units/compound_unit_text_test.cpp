@@ -28,26 +28,26 @@ struct TextCase {
 
 TEST(CompoundUnitText, ReadsWordsAndPowers) {
   const TextCase cases[] = {
-      {"km/h", "km/h^1"},              // a unit of the table stays whole
-      {"m²", "m²^1"},                  //
-      {"sq ft", "sq ft^1"},            //
-      {"m*m", "m^1 m^1"},              //
-      {"L/km", "L^1 km^-1"},           //
-      {"kg*m/s²", "kg^1 m^1 s^-2"},    //
-      {"m/s/s", "m/s^1 s^-1"},         // the longest unit of the table first
-      {"a/b/c", "a^1 b^-1 c^-1"},      // below the line, one after another
-      {"h/km", "h^1 km^-1"},           //
-      {"s⁻¹*km⁻¹", "s^-1 km^-1"},      //
-      {"1/s", "s^-1"},                 //
-      {"m^3", "m^3"},                  //
-      {"m^-2", "m^-2"},                //
-      {"km/h*h", "km/h^1 h^1"},        //
-      {"EUR/L", "EUR^1 L^-1"},         //
-      {"(m)", "none"},                 //
-      {"m*", "none"},                  //
-      {"m^", "none"},                  //
-      {"m^123", "none"},               //
-      {"", "none"},                    //
+      {"km/h", "km/h^1"},            // a unit of the table stays whole
+      {"m²", "m²^1"},                //
+      {"sq ft", "sq ft^1"},          //
+      {"m*m", "m^1 m^1"},            //
+      {"L/km", "L^1 km^-1"},         //
+      {"kg*m/s²", "kg^1 m^1 s^-2"},  //
+      {"m/s/s", "m/s^1 s^-1"},       // the longest unit of the table first
+      {"a/b/c", "a^1 b^-1 c^-1"},    // below the line, one after another
+      {"h/km", "h^1 km^-1"},         //
+      {"s⁻¹*km⁻¹", "s^-1 km^-1"},    //
+      {"1/s", "s^-1"},               //
+      {"m^3", "m^3"},                //
+      {"m^-2", "m^-2"},              //
+      {"km/h*h", "km/h^1 h^1"},      //
+      {"EUR/L", "EUR^1 L^-1"},       //
+      {"(m)", "none"},               //
+      {"m*", "none"},                //
+      {"m^", "none"},                //
+      {"m^123", "none"},             //
+      {"", "none"},                  //
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(powers_written(read_unit_powers(engine_unit_registry(), c.text)), c.powers) << c.text;
@@ -56,8 +56,13 @@ TEST(CompoundUnitText, ReadsWordsAndPowers) {
 
 TEST(CompoundUnitText, WritesPowersBackAsTheyAreRead) {
   const std::vector<std::vector<UnitPower>> products = {
-      {{"m", 2}}, {{"h", 1}, {"km", -1}}, {{"kg", 1}, {"m", 1}, {"s", -2}}, {{"km", -1}},
-      {{"s", -1}, {"km", -1}}, {{"m", 12}}, {{"L", 1}, {"km", -1}},
+      {{"m", 2}},
+      {{"h", 1}, {"km", -1}},
+      {{"kg", 1}, {"m", 1}, {"s", -2}},
+      {{"km", -1}},
+      {{"s", -1}, {"km", -1}},
+      {{"m", 12}},
+      {{"L", 1}, {"km", -1}},
   };
   const std::string_view texts[] = {"m²", "h/km", "kg*m/s²", "km⁻¹", "s⁻¹*km⁻¹", "m¹²", "L/km"};
   for (size_t i = 0; i < products.size(); ++i) {
@@ -72,9 +77,8 @@ TEST(CompoundUnitText, WritesPowersBackAsTheyAreRead) {
 
 TEST(CompoundUnitText, TableUnitsThatAreProductsComeApart) {
   const TextCase cases[] = {
-      {"km/h", "km^1 h^-1"}, {"m/s", "m^1 s^-1"}, {"ft/s", "ft^1 s^-1"}, {"sq ft", "ft^2"},
-      {"m³", "m^3"},         {"cc", "cm^3"},      {"mph", "none"},      {"L", "none"},
-      {"ha", "none"},        {"kg", "none"},
+      {"km/h", "km^1 h^-1"}, {"m/s", "m^1 s^-1"}, {"ft/s", "ft^1 s^-1"}, {"sq ft", "ft^2"}, {"m³", "m^3"},
+      {"cc", "cm^3"},        {"mph", "none"},     {"L", "none"},         {"ha", "none"},    {"kg", "none"},
   };
   for (const TextCase& c : cases) {
     const UnitDef* unit = find_unit(engine_unit_registry(), c.text);
