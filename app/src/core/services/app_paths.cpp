@@ -24,10 +24,18 @@ bool ensurePrivateFolder(const QString& path) {
   return true;
 }
 
-std::optional<QString> privateTempFolder() {
-  const QString path = QDir::tempPath() + QStringLiteral("/kiv-") + QString::number(::getuid());
-  if (!ensurePrivateFolder(path)) return std::nullopt;
-  return path;
+QString tempFolderPath() {
+  return QDir::tempPath() + QStringLiteral("/kiv-") + QString::number(::getuid());
+}
+
+// The folder the data folder goes in, named by the first set variable, else the private temporary
+// folder; nothing is created.
+QString basePath() {
+  // An empty value counts as unset: it would put the data folder in whatever the working folder is.
+  for (const char* name : kBaseVariables) {
+    if (!qEnvironmentVariableIsEmpty(name)) return qEnvironmentVariable(name);
+  }
+  return tempFolderPath();
 }
 
 // The data folder holds the user's sheets: readable by the user alone, also when an earlier run or
@@ -49,11 +57,9 @@ bool makeDataFolder(const QString& base, const QString& path) {
 }  // namespace
 
 std::optional<QString> AppPaths::baseDirectory() {
-  // An empty value counts as unset: it would put the data folder in whatever the working folder is.
-  for (const char* name : kBaseVariables) {
-    if (!qEnvironmentVariableIsEmpty(name)) return qEnvironmentVariable(name);
-  }
-  return privateTempFolder();
+  const QString base = basePath();
+  if (base == tempFolderPath() && !ensurePrivateFolder(base)) return std::nullopt;
+  return base;
 }
 
 std::optional<QString> AppPaths::dataDirectory() {
@@ -71,14 +77,8 @@ std::optional<QString> AppPaths::dataFile(const QString& name) {
 }
 
 bool AppPaths::isInDataFolder(const QString& path) {
-  for (const char* name : kBaseVariables) {
-    if (qEnvironmentVariableIsEmpty(name)) continue;
-    const QString folder =
-        QDir::cleanPath(QDir(qEnvironmentVariable(name)).absoluteFilePath(kDataFolderName));
-    return QDir::cleanPath(QFileInfo(path).absolutePath()) == folder;
-  }
-  const QString temporary = QDir::tempPath() + QStringLiteral("/kiv-") + QString::number(::getuid());
-  return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir(temporary).absoluteFilePath(kDataFolderName);
+  const QString folder = QDir::cleanPath(QDir(basePath()).absoluteFilePath(kDataFolderName));
+  return QDir::cleanPath(QFileInfo(path).absolutePath()) == folder;
 }
 
 }  // namespace kiv
