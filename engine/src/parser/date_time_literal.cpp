@@ -1,6 +1,8 @@
 // A date with the clock time and zone written after it: "2026-03-14 10:30", "2020-07-10 07:50 CET",
-// "2026-03-14 tokyo". Such a line names one instant, so the time and the zone are never dropped.
+// "2026-03-14 tokyo". Such a line names one instant, so the time and the zone are never dropped. A
+// zone word right after a date alone is read as a zone only when no prose word follows it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +35,13 @@ ParseResult parse_date_primary(Parser& p) {
     clock_seconds = int64_t{time->hour} * 3600 + int64_t{time->minute} * 60 + time->second;
     p.consume();
   }
+  const size_t before_zone = p.pos;
   std::optional<std::string> zone = parse_zone_words(p);
+  // After a date alone, a zone word with more prose after it is prose too ("2024-01-01 la fiesta").
+  if (time == nullptr && zone && p.current().kind.is<TokenKind::Identifier>()) {
+    p.pos = before_zone;
+    zone.reset();
+  }
   if (time == nullptr && !zone) return literal_leaf(Value(date));
   // Without a zone the clock is UTC's, as for a clock time alone.
   const std::string zone_name = zone.value_or("UTC");
