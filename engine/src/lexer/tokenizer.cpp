@@ -1,6 +1,8 @@
 #include "kiv/engine/lexer/tokenizer.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -41,11 +43,43 @@ bool may_start_date_time_or_dice(const Tokenizer& t) {
   return after == U'-' || after == U':' || after == U'd' || after == U'D';
 }
 
-// A digit of any script starts a date, a clock time, dice or a number, tried in that order.
+// The English suffix of an ordinal written with the ASCII digits [from, to): "st", "nd", "rd" after
+// a last digit 1, 2, 3 (but "th" after 11, 12, 13), else "th".
+std::string_view ordinal_suffix(const Tokenizer& t, size_t from, size_t to) {
+  const char32_t last = t.at(to - 1);
+  const bool teen = to - from >= 2 && t.at(to - 2) == U'1';
+  if (teen) return "th";
+  if (last == U'1') return "st";
+  if (last == U'2') return "nd";
+  if (last == U'3') return "rd";
+  return "th";
+}
+
+// "1st", "22nd", "3rd", "11th": an ordinal is one word of prose, not a number with a unit after it.
+// Only the suffix that belongs to the number makes one ("1th" stays a number and a word).
+bool scan_ordinal_word(Tokenizer& t) {
+  const size_t start = t.pos;
+  size_t i = start;
+  while (is_ascii_digit(t.at(i))) ++i;
+  if (i == start || (t.at(i + 2) != kPastEnd && classify_word_char(t.at(i + 2)))) return false;
+  const std::string_view suffix = ordinal_suffix(t, start, i);
+  for (size_t k = 0; k < 2; ++k) {
+    const char32_t c = t.at(i + k);
+    if (!is_ascii_letter(c) || static_cast<char>(c | 0x20) != suffix[k]) return false;
+  }
+  t.pos = i + 2;
+  std::string word = t.text_between(start, t.pos);
+  t.add_token(word, TokenKind::Identifier{word}, start, t.pos);
+  return true;
+}
+
+// A digit of any script starts a date, a clock time, dice, an ordinal or a number, tried in that
+// order.
 std::optional<EvalError> scan_digit_start(Tokenizer& t) {
   if (may_start_date_time_or_dice(t) && (scan_date(t) || scan_clock_time(t) || scan_dice(t))) {
     return std::nullopt;
   }
+  if (scan_ordinal_word(t)) return std::nullopt;
   return scan_number(t);
 }
 

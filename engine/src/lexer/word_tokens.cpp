@@ -107,6 +107,8 @@ TokenKind classify_word(const Tokenizer& t, const std::string& word, const std::
   if (code != KeywordCode::None) return TokenKind::Keyword{code};
   if (find_unit_lowered(t.units, lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
   if (is_currency_rate_word(t, word, lowered)) return TokenKind::Unit{word};
+  // "US$" is the dollar of the table's "$" written with its country's letters.
+  if (lowered == "us$" && find_unit_lowered(t.units, "usd")) return TokenKind::Unit{"USD"};
   return TokenKind::Identifier{word};
 }
 

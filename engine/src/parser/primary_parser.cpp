@@ -64,7 +64,8 @@ ParseResult parse_punctuation_primary(Parser& p) {
   return unexpected_token(p);
 }
 
-// "9:30", "3pm tokyo": a clock time in the zone named after it, else in UTC.
+}  // namespace
+
 Parsed parse_time_primary(Parser& p) {
   TokenKind::Time time = p.current().kind.as<TokenKind::Time>();
   p.consume();
@@ -73,6 +74,8 @@ Parsed parse_time_primary(Parser& p) {
   Value::ZonedTime zoned{std::move(zone), time.hour % 24, time.minute % 60, time.second % 60, offset};
   return literal_leaf(Value(std::move(zoned)));
 }
+
+namespace {
 
 // The built-ins whose arguments are algebra in free names: "diff(x^2 + 3x)" differentiates 3·x.
 constexpr std::array<std::string_view, 15> kAlgebraCallNames = {

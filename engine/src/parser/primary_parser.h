@@ -42,6 +42,8 @@ ParseResult parse_identifier_primary(Parser& p);
 ParseResult parse_keyword_primary(Parser& p);
 // A date, with the clock time and the zone that may follow it.
 ParseResult parse_date_primary(Parser& p);
+// "9:30", "3pm tokyo": a clock time in the zone named after it, else in UTC.
+Parsed parse_time_primary(Parser& p);
 
 // "Unexpected token in expression: '…'" for the current token.
 EvalError unexpected_token(const Parser& p);

@@ -162,6 +162,15 @@ Parsed parse_value_word(Parser& p, Expr value) {
   return leaf(std::move(value));
 }
 
+// "today", and "tomorrow 9:30": a clock time (and its zone) right after a date word is that time
+// on that day.
+Parsed parse_day_word(Parser& p, Expr day) {
+  Parsed date = parse_value_word(p, std::move(day));
+  if (!p.current().kind.is<TokenKind::Time>()) return date;
+  Parsed time = parse_time_primary(p);
+  return Parsed{Expr::Binary{BinaryOp::Add, boxed(date), boxed(time)}, 2};
+}
+
 ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
   switch (code) {
     case KeywordCode::A: return parse_article(p);
@@ -175,10 +184,10 @@ ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
     case KeywordCode::Count: return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
     case KeywordCode::Prev: return parse_value_word(p, Expr::Prev{});
     case KeywordCode::Line: return parse_line_keyword(p);
-    case KeywordCode::Today: return parse_value_word(p, Expr::Today{});
+    case KeywordCode::Today: return parse_day_word(p, Expr::Today{});
     case KeywordCode::Now: return parse_value_word(p, Expr::Now{});
-    case KeywordCode::Tomorrow: return parse_value_word(p, Expr::Tomorrow{});
-    case KeywordCode::Yesterday: return parse_value_word(p, Expr::Yesterday{});
+    case KeywordCode::Tomorrow: return parse_day_word(p, Expr::Tomorrow{});
+    case KeywordCode::Yesterday: return parse_day_word(p, Expr::Yesterday{});
     case KeywordCode::Random:
     case KeywordCode::Randint: return parse_random_expr(p, code == KeywordCode::Randint);
     case KeywordCode::Roll: return parse_roll(p);

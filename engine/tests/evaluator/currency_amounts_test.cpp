@@ -54,9 +54,6 @@ TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {
   expect_sheets({
       {{"$10"}, {"$10"}},
       {{"5 apples"}, {"5"}},
-      // US$ is no sign of the table: said so, not read as a bare number.
-      {{"1 US$ in EUR"}, {"error: Unknown unit: 'US$'"}},
-      {{"US$5"}, {"error: Syntax error: Could not read '5'"}},
       // A code in lower case before a number is a name.
       {{"try 5"}, {"error: Syntax error: Could not read '5'"}},
       {{"eur 10"}, {"error: Syntax error: Could not read '10'"}},

@@ -46,7 +46,7 @@ TEST(CurrencyWords, LettersGluedToADollarSignAreOneWord) {
       {"C$10", "Unit(C$) 'C$' 0-2 | Number(10) '10' 2-4"},
       {"10 A$", "Number(10) '10' 0-2 | Unit(A$) 'A$' 3-5"},
       {"r$5", "Unit(r$) 'r$' 0-2 | Number(5) '5' 2-3"},
-      {"US$5", "Identifier(US$) 'US$' 0-3 | Number(5) '5' 3-4"},
+      {"US$5", "Unit(USD) 'US$' 0-3 | Number(5) '5' 3-4"},
       {"x $5", "Identifier(x) 'x' 0-1 | Currency($) '$' 2-3 | Number(5) '5' 3-4"},
       {"cost$5", "Identifier(cost) 'cost' 0-4 | Currency($) '$' 4-5 | Number(5) '5' 5-6"},
       {"₿2", "Currency(₿) '₿' 0-1 | Number(2) '2' 1-2"},

@@ -96,6 +96,20 @@ std::optional<int32_t> parse_time_zone(std::string_view text) {
   return zone->offset_minutes;
 }
 
+Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seconds, std::string_view zone) {
+  const int64_t wall_clock = days * kSecondsPerDay + clock_seconds;
+  const int64_t first_guess = wall_clock - time_zone_offset_at(zone, wall_clock).value_or(0);
+  const int64_t instant = wall_clock - time_zone_offset_at(zone, first_guess).value_or(0);
+  const int64_t offset = time_zone_offset_at(zone, instant).value_or(0);
+  const int64_t day = floor_div(instant, kSecondsPerDay);
+  if (!day_in_calendar(day)) return date_out_of_range();
+  Value::DateTime date_time;
+  date_time.utc_days = static_cast<int32_t>(day);
+  date_time.utc_seconds = static_cast<uint32_t>(instant - day * kSecondsPerDay);
+  date_time.offset_seconds = static_cast<int32_t>(offset);
+  return date_time;
+}
+
 int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds) {
   const int32_t fixed = zone.offset_minutes * 60;
   if (zone.database_zone.empty() || unix_seconds < kFirstAskedInstant ||

@@ -29,6 +29,12 @@ std::optional<int32_t> time_zone_offset_at(std::string_view text, int64_t unix_s
 // The same for one entry of the zone table.
 int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds);
 
+// The instant at which the clock of `zone` (named as parse_time_zone reads it; UTC when it names
+// nothing) shows `clock_seconds` into the calendar day `days`, with that zone's offset then. A city's
+// offset is the one in force then, daylight saving included. Fails with the date's "out of range"
+// error when the instant lies outside the calendar.
+Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seconds, std::string_view zone);
+
 // "Unknown target timezone or city: '…'" with the target as given.
 EvalError unknown_zone(std::string_view target);
 

@@ -7,6 +7,7 @@
 #include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/dates.h"
+#include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 
 namespace kiv {
@@ -98,6 +99,13 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
     const double days = static_cast<double>(int64_t{date.days} - other->days);
     return Value(Value::Quantity{"days", days});
+  }
+  // "today 10:00": a clock time added to a date is that time on that day, on the time's zone.
+  if (const auto* time = ops.right.get_if<Value::ZonedTime>()) {
+    if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding a time to a date");
+    const int64_t clock_seconds = int64_t{time->hour} * 3600 + int64_t{time->minute} * 60 + time->second;
+    KIV_TRY(Value::DateTime date_time, date_time_on_wall_clock(date.days, clock_seconds, time->label));
+    return Value(date_time);
   }
   return StageOutcome::declined();
 }
