@@ -47,9 +47,9 @@ class PlotPageLabelRoomBrowserTest : public QObject {
     file.write(generateStandalonePlotHtml(plot).toUtf8());
     file.close();
 
-    const QString dom = test::runHeadlessChromium(m_chromium, page, m_folder.filePath("profile"),
-                                                  {"--dump-dom", "--window-size=1000,760",
-                                                   "--virtual-time-budget=3000"});
+    const QString dom =
+        test::runHeadlessChromium(m_chromium, page, m_folder.filePath("profile"),
+                                  {"--dump-dom", "--window-size=1000,760", "--virtual-time-budget=3000"});
     const auto attribute = [&](const QString& name) {
       return QRegularExpression(name + "=\"([^\"]*)\"").match(dom).captured(1);
     };
