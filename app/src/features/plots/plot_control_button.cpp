@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "kiv/app/core/theme/app_tokens.h"
@@ -60,6 +61,11 @@ void PlotControlButton::setSquare(int side) {
   updateGeometry();
 }
 
+void PlotControlButton::setReservedText(const QString& text) {
+  m_reserved = text;
+  updateGeometry();
+}
+
 QFont PlotControlButton::textFont() const {
   QFont font = this->font();
   font.setPixelSize(12);
@@ -67,9 +73,8 @@ QFont PlotControlButton::textFont() const {
   return font;
 }
 
-QSize PlotControlButton::sizeHint() const {
-  if (m_square > 0) return {m_square, m_square};
-  double width = 2 * kPadX;
+double PlotControlButton::contentWidth(const QString& text, bool trailing) const {
+  double width = 0;
   int parts = 0;
   if (m_dot) {
     width += kDotSize;
@@ -79,19 +84,25 @@ QSize PlotControlButton::sizeHint() const {
     width += kButtonIconSize;
     ++parts;
   }
-  if (!text().isEmpty()) {
+  if (!text.isEmpty()) {
     // Measured bold, so selecting a segment does not move its neighbours.
     QFont bold = textFont();
     bold.setWeight(QFont::Bold);
-    width += QFontMetricsF(bold).horizontalAdvance(text());
+    width += QFontMetricsF(bold).horizontalAdvance(text);
     ++parts;
   }
-  if (!m_trailing.isNull()) {
+  if (trailing) {
     width += kButtonIconSize;
     ++parts;
   }
-  width += std::max(0, parts - 1) * kButtonGap;
-  return {static_cast<int>(std::ceil(width)), kHeight};
+  return width + std::max(0, parts - 1) * kButtonGap;
+}
+
+QSize PlotControlButton::sizeHint() const {
+  if (m_square > 0) return {m_square, m_square};
+  double width = contentWidth(text(), !m_trailing.isNull());
+  if (!m_reserved.isEmpty()) width = std::max(width, contentWidth(m_reserved, true));
+  return {static_cast<int>(std::ceil(width + 2 * kPadX)), kHeight};
 }
 
 void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
@@ -111,6 +122,7 @@ void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
   const QColor content = m_selected ? m_tint : tokens.textMuted();
   const double middle = height() / 2.0;
   double x = m_square > 0 ? (width() - kButtonIconSize) / 2.0 : kPadX;
+  if (!m_reserved.isEmpty()) x = std::max(0.0, (width() - contentWidth(text(), !m_trailing.isNull())) / 2.0);
   if (m_dot) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(*m_dot);

@@ -26,6 +26,9 @@ class PlotControlButton : public QAbstractButton {
   bool isStruck() const { return m_struck; }
   // A fixed square box for an icon-only button.
   void setSquare(int side);
+  // The button is at least as wide as this text with a trailing icon, its content centred, so that a
+  // text changing within that width does not move the buttons beside it.
+  void setReservedText(const QString& text);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -37,6 +40,7 @@ class PlotControlButton : public QAbstractButton {
 
  private:
   QFont textFont() const;
+  double contentWidth(const QString& text, bool trailing) const;
 
   bool m_selected = false;
   bool m_hovered = false;
@@ -45,6 +49,7 @@ class PlotControlButton : public QAbstractButton {
   std::optional<QColor> m_dot;
   QIcon m_trailing;
   int m_square = 0;
+  QString m_reserved;
 };
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #include "kiv/app/features/plots/plot_labels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kiv/app/core/util/number_text.h"
@@ -15,6 +16,36 @@ QString formatAxisNumber(double value) {
   if (magnitude >= 1e-4) return fixedDecimals(value, 1);
   if (std::isnan(value)) return fixedDecimals(value, 1);
   return QStringLiteral("0.0");
+}
+
+namespace {
+
+// The step to which formatAxisNumber rounds a value.
+double axisNumberStep(double value) {
+  const double magnitude = std::abs(value);
+  if (magnitude >= 1e6) return 1e5;
+  if (magnitude >= 1e4) return 1e3;
+  if (magnitude >= 1e3) return 100;
+  if (magnitude >= 10) return 1;
+  return 0.1;
+}
+
+}  // namespace
+
+QString formatRangeEnds(double low, double high) {
+  const double width = std::abs(high - low);
+  QString lowText;
+  QString highText;
+  if (!std::isfinite(width) || width == 0 ||
+      std::max(axisNumberStep(low), axisNumberStep(high)) * 10 <= width) {
+    lowText = formatAxisNumber(low);
+    highText = formatAxisNumber(high);
+  } else {
+    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(width))), 0, 17);
+    lowText = fixedDecimals(low, decimals);
+    highText = fixedDecimals(high, decimals);
+  }
+  return QLatin1Char('[') + lowText + QStringLiteral(", ") + highText + QLatin1Char(']');
 }
 
 QString formatRangeNumber(double value, double range) {

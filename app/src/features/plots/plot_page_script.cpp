@@ -40,7 +40,10 @@ footer { display: flex; justify-content: space-between; margin-top: 12px;
 const char* const kPlotPageScript = R"js(
 (function () {
   const palette = ['#6366F1', '#F59E0B', '#38BDF8', '#F472B6', '#34D399', '#A78BFA', '#FB923C', '#2DD4BF'];
+  // The left margin grows past 60 pixels when the widest y label needs more room (draw sets it).
   const margin = { top: 20, right: 30, bottom: 40, left: 60 };
+  const labelGap = 8;
+  const labelFont = '11px ui-monospace, "Cascadia Code", Menlo, monospace';
   let scaleMode = 'linear';
   const disabled = new Set();
   let hovered = null;
@@ -107,7 +110,6 @@ const char* const kPlotPageScript = R"js(
     const ctx = canvas.getContext('2d');
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.clearRect(0, 0, width, height);
-    const plotWidth = Math.max(10, width - 90);
     const plotHeight = Math.max(10, height - 60);
 
     let low = Infinity;
@@ -129,6 +131,11 @@ const char* const kPlotPageScript = R"js(
     low -= pad;
     high += pad;
     const ySpan = high - low || 1;
+    const yLabels = [0, 1, 2, 3, 4, 5].map((i) => (high - (ySpan * i) / 5).toFixed(1));
+    ctx.font = labelFont;
+    const widestLabel = Math.max(...yLabels.map((text) => ctx.measureText(text).width));
+    margin.left = Math.max(60, Math.ceil(widestLabel) + labelGap + 4);
+    const plotWidth = Math.max(10, width - margin.left - margin.right);
     const xSpan = data.xMax - data.xMin || 1;
     const xPixel = (x) => margin.left + ((x - data.xMin) / xSpan) * plotWidth;
     const yPixel = (t) => margin.top + plotHeight - ((t - low) / ySpan) * plotHeight;
@@ -136,7 +143,6 @@ const char* const kPlotPageScript = R"js(
     ctx.lineWidth = 1;
     ctx.strokeStyle = '#232734';
     ctx.fillStyle = '#64748b';
-    ctx.font = '11px ui-monospace, "Cascadia Code", Menlo, monospace';
     ctx.textAlign = 'right';
     ctx.textBaseline = 'middle';
     for (let i = 0; i <= 5; i++) {
@@ -145,7 +151,7 @@ const char* const kPlotPageScript = R"js(
       ctx.moveTo(margin.left, y);
       ctx.lineTo(margin.left + plotWidth, y);
       ctx.stroke();
-      ctx.fillText((high - (ySpan * i) / 5).toFixed(1), margin.left - 8, y);
+      ctx.fillText(yLabels[i], margin.left - labelGap, y);
     }
     ctx.textAlign = 'center';
     ctx.textBaseline = 'top';
@@ -212,11 +218,14 @@ const char* const kPlotPageScript = R"js(
       tooltip.style.display = 'none';
     }
     document.body.setAttribute('data-plot-ready', String(drawnPoints));
+    document.body.setAttribute('data-plot-left', String(margin.left));
+    document.body.setAttribute('data-y-labels', yLabels.join(' '));
+    document.body.setAttribute('data-y-label-left', String(Math.floor(margin.left - labelGap - widestLabel)));
   }
 
   box.addEventListener('pointermove', (event) => {
     const rect = box.getBoundingClientRect();
-    const fraction = (event.clientX - rect.left - margin.left) / (rect.width - 90);
+    const fraction = (event.clientX - rect.left - margin.left) / (rect.width - margin.left - margin.right);
     hovered = fraction >= 0 && fraction <= 1 && data.xPoints.length > 0
       ? Math.round(fraction * (data.xPoints.length - 1)) : null;
     draw();

@@ -282,6 +282,9 @@ QWidget* PlotViewer::buildToolStrip() {
                          translatedKitText("Current zoom • Click to fit 100%"), [this] {
                            if (m_state.isZoomed()) m_state.resetZoom();
                          });
+  // Room for labels up to four digits and a sign ("135%", "2500x") with the reset icon, so the zoom
+  // buttons stay where they are while the label changes.
+  m_zoomPill->setReservedText(QStringLiteral("0000%"));
   addButton(*row, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"), [this] {
     m_state.zoomIn();
   })->setSquare(22);

@@ -193,8 +193,7 @@ QString PlotViewerState::domainBadgeText() const {
 
 QString PlotViewerState::footerRangeText() const {
   const auto range = [](std::pair<double, double> bounds) {
-    return QLatin1Char('[') + formatAxisNumber(bounds.first) + QStringLiteral(", ") +
-           formatAxisNumber(bounds.second) + QLatin1Char(']');
+    return formatRangeEnds(bounds.first, bounds.second);
   };
   if (isDualAxisActive()) {
     std::vector<int> visible;

@@ -88,6 +88,11 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->addLayout(hexRow);
   m_error = settingsLabel({}, "error", 11, 400, this);
   m_error->setObjectName(QStringLiteral("picker_error"));
+  // The message's line is kept while it is hidden: the dialog's height never changes, so the
+  // message never squeezes the swatch rows together.
+  QSizePolicy errorPolicy = m_error->sizePolicy();
+  errorPolicy.setRetainSizeWhenHidden(true);
+  m_error->setSizePolicy(errorPolicy);
   column->addWidget(m_error);
 
   auto* footer = new QHBoxLayout();

@@ -45,8 +45,16 @@ void SuggestionController::publish(const AutocompleteViewState& state) {
   }
   const double editorWidth = m_editor ? m_editor->width() : 0;
   const double left = std::clamp(state.left, 12.0, std::max(12.0, editorWidth - 360));
-  m_overlay->move(qRound(left), qRound(state.top));
   m_overlay->show(state.items, state.selectedIndex, state.prefix->text);
+  // Under the line when the list fits above the field's bottom edge (the status bar lies beyond
+  // it); otherwise above the line, when there is more room there.
+  double top = state.top;
+  const double fieldHeight = m_editor ? m_editor->height() : 0;
+  const double roomBelow = fieldHeight - state.top;
+  const double roomAbove = m_lineTop - 4;
+  if (m_overlay->height() > roomBelow && roomAbove > roomBelow)
+    top = std::max(0.0, roomAbove - m_overlay->height());
+  m_overlay->move(qRound(left), qRound(top));
 }
 
 void SuggestionController::hide() {
@@ -105,6 +113,7 @@ void SuggestionController::onEditorTextChanged() {
   state.prefix = prefix;
   state.left = origin.x() + caret.left();
   state.top = origin.y() + caret.bottom() + 1 + 4;
+  m_lineTop = origin.y() + caret.top();
   publish(state);
 }
 

@@ -46,6 +46,9 @@ class SuggestionController : public QObject {
   std::unique_ptr<AutocompleteService> m_service;
   AutocompleteOverlayWidget* m_overlay;
   AutocompleteViewState m_state;
+  // The top of the word's line in the field's coordinates: the list opens above it when there is
+  // no room for it below.
+  double m_lineTop = 0;
   QString m_lastText;
   QString m_lastPrefix;
   int m_selectedIndex = 0;

@@ -15,6 +15,7 @@
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
+#include "kiv/app/features/editor/results/result_view_choice.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_badge.h"
@@ -28,6 +29,17 @@ ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget
   connect(&editor, &EditorTextField::scrolled, this, qOverload<>(&QWidget::update));
   connect(&editor, &EditorTextField::metricsChanged, this, qOverload<>(&QWidget::update));
   setErrorTimers(makeQtSingleShotTimer);
+  m_matrixCopyDelay.setSingleShot(true);
+  connect(&m_matrixCopyDelay, &QTimer::timeout, this, [this] {
+    // The row is looked up again: the results may have changed meanwhile.
+    for (const RowInView& row : rowsInView()) {
+      if (row.line != m_matrixCopyLine) continue;
+      if (const std::optional<SplitRow> split = splitRow(row.line)) {
+        pressResultPill(this, layoutOf(row, *split, currentStyle()), *split, m_matrixCopyPoint,
+                        PillPress::primary, {}, m_saveFunction);
+      }
+    }
+  });
   m_badges = std::make_unique<BadgeHost>(
       *this, BadgeHost::Sinks{
                  [this](int line, const QVariant& value) {
@@ -297,14 +309,23 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
-    pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(), *press,
-                    event->globalPosition().toPoint(), m_saveFunction);
+    const ResultPillLayout layout = layoutOf(*row, *split, currentStyle());
+    if (*press == PillPress::primary && isMatrixResult(split->result) &&
+        hitTestResultPill(layout, event->position()) == PillHit::copyResult) {
+      m_matrixCopyLine = row->line;
+      m_matrixCopyPoint = event->position();
+      m_matrixCopyDelay.start(QApplication::doubleClickInterval());
+      return;
+    }
+    pressResultPill(this, layout, *split, event->position(), *press, event->globalPosition().toPoint(),
+                    m_saveFunction);
   }
 }
 
 void ResultsColumn::mouseDoubleClickEvent(QMouseEvent* event) {
   const std::optional<RowInView> row = rowAt(event->position());
   if (event->button() != Qt::LeftButton || !row) return;
+  m_matrixCopyDelay.stop();
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
     pressResultPill(this, layoutOf(*row, *split, currentStyle()), *split, event->position(),
                     PillPress::doubleClick, event->globalPosition().toPoint());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -113,6 +114,11 @@ class ResultsColumn : public QWidget {
   std::unique_ptr<ErrorRevealTracker> m_errors;
   std::unique_ptr<BadgeHost> m_badges;
   FunctionSaver m_saveFunction = saveFunctionToLibrary;
+  // A click that copies a matrix result waits out the double-click time: a double click opens the
+  // inspector instead and drops the copy.
+  QTimer m_matrixCopyDelay;
+  int m_matrixCopyLine = -1;
+  QPointF m_matrixCopyPoint;
   Plot3dBadgeOrbit m_orbit;  // turns the 3-D previews while the setting is on
 };
 

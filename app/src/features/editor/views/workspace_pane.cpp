@@ -38,6 +38,9 @@ void WorkspacePane::setDocument(QTextDocument* document) {
   m_editor->showDocument(document);
   connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::refreshRows,
           Qt::UniqueConnection);
+  // A whole new text (a new or cleared sheet) moves the caret without telling the field.
+  connect(document, &QTextDocument::contentsChanged, this, &WorkspacePane::onCaretMoved,
+          Qt::UniqueConnection);
   refreshRows();
   onCaretMoved();
 }

@@ -14,6 +14,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 
@@ -58,7 +59,13 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
     action->setData(option);
   }
   QPointer<QWidget> guard(owner);
-  QAction* chosen = menu.exec(globalPos);
+  // Inside the window, however near its edge the badge sits.
+  QPoint at = globalPos;
+  if (QWidget* window = owner ? owner->window() : nullptr) {
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    at = popupPositionInside(area, menu.sizeHint(), globalPos);
+  }
+  QAction* chosen = menu.exec(at);
   if (!guard || !chosen) return std::nullopt;
   return chosen->data().toString();
 }
