@@ -79,6 +79,10 @@ QColor AppTokens::warning() const {
   return kWarning;
 }
 
+bool AppTokens::isDark() const {
+  return m_controller.currentTheme().isDark;
+}
+
 QColor AppTokens::textInverse() const {
   return m_controller.currentTheme().isDark ? kInverseOnDark : kInverseOnLight;
 }

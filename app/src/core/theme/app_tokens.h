@@ -40,6 +40,8 @@ class AppTokens {
   QColor danger() const;
   // Cautions (a near-singular value, a critical roll), amber in every theme.
   QColor warning() const;
+  // Whether the current theme is a dark one.
+  bool isDark() const;
   // Text drawn on an accent fill.
   QColor textInverse() const;
   QString fontFamilyMono() const;
