@@ -53,12 +53,22 @@ class AppButtonTest : public QObject {
     QCOMPARE(colors.content.rgba(), content);
   }
 
-  void fixedColoursStayInTheLightTheme() {
+  void theSecondaryButtonStaysReadableInTheLightTheme() {
     m_controller->setThemePreset("clean_daylight");
     const AppButtonColors colors =
         appButtonColors(AppButtonVariant::secondary, true, AppTokens(*m_controller));
-    QCOMPARE(colors.fill.rgba(), 0xFF1E1E24u);
+    QCOMPARE(colors.fill.rgba(), 0xFFF4F4F5u);     // surfaceHover
+    QCOMPARE(colors.border->rgba(), 0xFFE4E4E7u);  // hairlineBorder
     QCOMPARE(colors.content.rgba(), 0xFF18181Bu);
+    const AppButtonColors disabled =
+        appButtonColors(AppButtonVariant::primary, false, AppTokens(*m_controller));
+    QCOMPARE(disabled.fill.rgba(), 0x80F4F4F5u);
+    QCOMPARE(disabled.content.rgba(), 0xFF727279u);
+    // The danger and primary fills are the same in every theme.
+    QCOMPARE(appButtonColors(AppButtonVariant::danger, true, AppTokens(*m_controller)).fill.rgba(),
+             0x33EF4444u);
+    QCOMPARE(appButtonColors(AppButtonVariant::primary, true, AppTokens(*m_controller)).fill.rgba(),
+             0xFF6366F1u);
   }
 
   void aButtonWithoutActionIsDisabledInEveryVariant() {

@@ -1,5 +1,6 @@
 #include "kiv/app/core/theme/app_tokens.h"
 
+#include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/line_height_cache.h"
 #include "kiv/app/core/theme/theme_controller.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 const QColor kInverseOnDark = colorFromArgb(0xFF121215);
 const QColor kInverseOnLight = colorFromArgb(0xFFFFFFFF);
+const QColor kWarning = colorFromArgb(0xFFF59E0B);
 
 }  // namespace
 
@@ -65,6 +67,20 @@ QColor AppTokens::syntaxNote() const {
 }
 QColor AppTokens::syntaxResult() const {
   return m_controller.currentTheme().accent;
+}
+
+QColor AppTokens::accent() const {
+  return m_controller.currentTheme().accent;
+}
+QColor AppTokens::danger() const {
+  return errorRed();
+}
+QColor AppTokens::warning() const {
+  return kWarning;
+}
+
+bool AppTokens::isDark() const {
+  return m_controller.currentTheme().isDark;
 }
 
 QColor AppTokens::textInverse() const {

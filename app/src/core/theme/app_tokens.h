@@ -34,6 +34,14 @@ class AppTokens {
   QColor syntaxCurrency() const;
   QColor syntaxNote() const;
   QColor syntaxResult() const;
+  // The theme's accent (the same colour as syntaxResult), for highlights outside the sheet.
+  QColor accent() const;
+  // Errors and destructive states, red in every theme.
+  QColor danger() const;
+  // Cautions (a near-singular value, a critical roll), amber in every theme.
+  QColor warning() const;
+  // Whether the current theme is a dark one.
+  bool isDark() const;
   // Text drawn on an accent fill.
   QColor textInverse() const;
   QString fontFamilyMono() const;

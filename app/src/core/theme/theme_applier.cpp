@@ -1,6 +1,9 @@
 #include "kiv/app/core/theme/theme_applier.h"
 
+#include <QMenu>
 #include <QToolTip>
+
+#include "kiv/app/core/theme/css_color.h"
 
 #include "kiv/app/core/theme/theme_controller.h"
 
@@ -9,6 +12,19 @@ namespace {
 
 void setAllGroups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
   palette.setColor(QPalette::All, role, color);
+}
+
+// A menu paints its panel and its rows through the style, which does not take the window colour
+// for them: the sheet puts both on the secondary surface.
+QString menuStyleSheet(const AppThemeData& data) {
+  return QStringLiteral(
+             "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px 0px; }"
+             "QMenu::item { background: transparent; color: %2; padding: 8px 16px 8px 12px; }"
+             "QMenu::item:selected { background: %4; }"
+             "QMenu::item:disabled { color: %5; }"
+             "QMenu::separator { height: 1px; background: %3; margin: 4px 0px; }")
+      .arg(cssColor(data.bgSecondary), cssColor(data.textPrimary), cssColor(data.hairlineBorder),
+           cssColor(data.surfaceHover), cssColor(data.textMuted));
 }
 
 }  // namespace
@@ -53,6 +69,52 @@ void applyToolkitTheme(QWidget& root, const ToolkitTheme& theme) {
   // Widgets that paint themselves read the tokens when they paint; ask them to paint again.
   root.update();
   for (QWidget* child : root.findChildren<QWidget*>()) child->update();
+}
+
+QPalette windowPaletteFor(const ToolkitTheme& theme, const AppThemeData& data, WindowSurface surface) {
+  QPalette palette = paletteFor(theme);
+  const QColor background = surface == WindowSurface::primary ? data.bgPrimary : data.bgSecondary;
+  setAllGroups(palette, QPalette::Window, background);
+  setAllGroups(palette, QPalette::WindowText, data.textPrimary);
+  setAllGroups(palette, QPalette::Text, data.textPrimary);
+  setAllGroups(palette, QPalette::ButtonText, data.textPrimary);
+  setAllGroups(palette, QPalette::Button, data.surfaceHover);
+  setAllGroups(palette, QPalette::Base, data.bgPrimary);
+  setAllGroups(palette, QPalette::AlternateBase, data.surfaceHover);
+  palette.setColor(QPalette::Disabled, QPalette::Text, data.textMuted);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, data.textMuted);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, data.textMuted);
+  return palette;
+}
+
+WindowThemeBinding::WindowThemeBinding(QWidget& window, ThemeController& controller, WindowSurface surface,
+                                       std::function<void()> restyle)
+    : QObject(&window),
+      m_window(&window),
+      m_controller(controller),
+      m_surface(surface),
+      m_restyle(std::move(restyle)) {
+  connect(&controller, &ThemeController::changed, this, &WindowThemeBinding::apply);
+  apply();
+}
+
+void WindowThemeBinding::apply() {
+  if (!m_window) return;
+  const ToolkitTheme theme = m_controller.toolkitTheme();
+  m_window->setPalette(windowPaletteFor(theme, m_controller.currentTheme(), m_surface));
+  m_window->setAutoFillBackground(true);
+  QFont font = m_window->font();
+  font.setFamilies({theme.fontFamily});
+  m_window->setFont(font);
+  if (auto* menu = qobject_cast<QMenu*>(m_window.data()))
+    menu->setStyleSheet(menuStyleSheet(m_controller.currentTheme()));
+  if (m_restyle) m_restyle();
+  m_window->update();
+  for (QWidget* child : m_window->findChildren<QWidget*>()) child->update();
+}
+
+WindowThemeBinding* bindWindowTheme(QWidget& window, WindowSurface surface, std::function<void()> restyle) {
+  return new WindowThemeBinding(window, ThemeController::instance(), surface, std::move(restyle));
 }
 
 ThemeBinding::ThemeBinding(QWidget& root, ThemeController& controller)

@@ -25,8 +25,7 @@ const VariantRow kVariantNames[] = {
 const QColor kIndigo = QColor::fromRgba(0xFF6366F1);
 const QColor kSecondaryFill = QColor::fromRgba(0xFF1E1E24);
 const QColor kSecondaryBorder = QColor::fromRgba(0xFF323238);
-const QColor kDangerFill = QColor::fromRgba(0x33EF4444);
-const QColor kDangerRed = QColor::fromRgba(0xFFEF4444);
+constexpr int kDangerFillAlpha = 0x33;
 constexpr int kDisabledAlpha = 128;
 
 }  // namespace
@@ -39,16 +38,24 @@ QString appButtonVariantText(AppButtonVariant variant) {
 }
 
 AppButtonColors appButtonColors(AppButtonVariant variant, bool enabled, const AppTokens& tokens) {
+  // The secondary fill is dark: in a light theme, where the text is dark, the button sits on the
+  // theme's hover surface instead, so that its label stays readable.
+  const QColor secondaryFill = tokens.isDark() ? kSecondaryFill : tokens.surfaceHover();
+  const QColor secondaryBorder = tokens.isDark() ? kSecondaryBorder : tokens.hairlineBorder();
   if (!enabled) {
-    QColor fill = kSecondaryFill;
+    QColor fill = secondaryFill;
     fill.setAlpha(kDisabledAlpha);
     return {fill, tokens.hairlineBorder(), tokens.textMuted()};
   }
   switch (variant) {
     case AppButtonVariant::primary: return {kIndigo, std::nullopt, tokens.textPrimary()};
-    case AppButtonVariant::secondary: return {kSecondaryFill, kSecondaryBorder, tokens.textPrimary()};
+    case AppButtonVariant::secondary: return {secondaryFill, secondaryBorder, tokens.textPrimary()};
     case AppButtonVariant::ghost: return {Qt::transparent, std::nullopt, tokens.textSecondary()};
-    case AppButtonVariant::danger: return {kDangerFill, kDangerRed, kDangerRed};
+    case AppButtonVariant::danger: {
+      QColor fill = tokens.danger();
+      fill.setAlpha(kDangerFillAlpha);
+      return {fill, tokens.danger(), tokens.danger()};
+    }
     case AppButtonVariant::iconOnly: return {Qt::transparent, std::nullopt, tokens.textSecondary()};
   }
   return {Qt::transparent, std::nullopt, tokens.textSecondary()};

@@ -8,6 +8,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/language_menu_button.h"
@@ -113,7 +114,8 @@ void FramelessTitleBar::setAdvancedStatusBar(bool shown) {
 QMenu* FramelessTitleBar::buildMoreMenu() {
   delete m_menu;
   m_menu = new QMenu(this);
-  m_menu->setLayoutDirection(layoutDirection());  // a menu is a window of its own
+  m_menu->setLayoutDirection(layoutDirection());       // a menu is a window of its own
+  bindWindowTheme(*m_menu, WindowSurface::secondary);  // nor does it take the bar's palette
   const AppTokens tokens = AppTokens::current();
   const bool onTop = m_windows.isAlwaysOnTop();
   m_menu->addAction(menuIcon(pinIcon(), onTop, tokens), entryText("Keep window on top", "Ctrl+Shift+P"), this,

@@ -13,6 +13,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/widgets/flag_badge.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -233,7 +234,8 @@ QMenu* LanguageMenuButton::buildMenu() {
   delete m_menu;
   m_menu = new QMenu(this);
   m_menu->setObjectName(QStringLiteral("language_menu"));
-  m_menu->setLayoutDirection(layoutDirection());  // a menu is a window of its own
+  m_menu->setLayoutDirection(layoutDirection());       // a menu is a window of its own
+  bindWindowTheme(*m_menu, WindowSurface::secondary);  // nor does it take the bar's palette
   const AppLanguage current = controller().currentLanguage();
   for (const AppLanguageInfo& info : appLanguages()) {
     auto* action = new QWidgetAction(m_menu);

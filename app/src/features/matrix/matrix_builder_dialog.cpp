@@ -19,6 +19,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
@@ -34,7 +35,7 @@ constexpr std::pair<int, int> kSizeChips[] = {{2, 2}, {3, 3}, {4, 4}, {3, 1}, {1
 
 QString chipStyle(bool selected) {
   const AppTokens tokens = AppTokens::current();
-  const QString accent = cssColor(tokens.syntaxResult());
+  const QString accent = cssColor(tokens.accent());
   return selected
              ? QStringLiteral(
                    "QPushButton { border: 1px solid %1; color: %1; border-radius: 10px; padding: 2px 8px; }")
@@ -77,7 +78,6 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   title->setFont(AppTypography::current().title().font());
   auto* subtitle =
       new QLabel(QStringLiteral("Design, populate, and insert real 2D mathematical matrices"), this);
-  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
   titles->addWidget(title);
   titles->addWidget(subtitle);
   auto* close = new QToolButton(this);
@@ -159,7 +159,6 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   m_code = new QLabel(this);
   m_code->setFont(mono);
   m_code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_code->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.syntaxResult())));
   m_code->setMinimumWidth(40);
   info->addWidget(m_badge);
   info->addWidget(m_det);
@@ -189,7 +188,11 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
       m_cells[static_cast<size_t>(r)].push_back(makeCell(r == c ? QStringLiteral("1") : QStringLiteral("0")));
   }
   buildGridWidgets();
-  refresh();
+  // The dialog is a window of its own: it follows the theme itself, also while it is open.
+  bindWindowTheme(*this, WindowSurface::secondary, [this, subtitle] {
+    subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().textMuted())));
+    refresh();
+  });
 }
 
 MatrixBuilderDialog* MatrixBuilderDialog::show(QWidget* context, NewPage onNewPage, Insert onInsert) {
@@ -353,10 +356,11 @@ void MatrixBuilderDialog::refresh() {
   m_det->setVisible(determinant().has_value());
   m_det->setStyleSheet(
       QStringLiteral("color: %1")
-          .arg(cssColor(determinantIsSingular() ? QColor(0xEF, 0x44, 0x44) : tokens.textSecondary())));
+          .arg(cssColor(determinantIsSingular() ? tokens.danger() : tokens.textSecondary())));
   m_trace->setText(traceText());
   m_trace->setVisible(trace().has_value());
   m_trace->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textSecondary())));
+  m_code->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.accent())));
   const QString code = sheetText();
   m_code->setToolTip(code);
   m_code->setText(

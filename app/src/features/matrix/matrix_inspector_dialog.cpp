@@ -13,6 +13,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
@@ -36,7 +37,6 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   title->setFont(AppTypography::current().title().font());
   auto* caption = new QLabel(this);
   caption->setObjectName(QStringLiteral("matrixCaption"));
-  caption->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.syntaxResult())));
   caption->setText(QFontMetrics(caption->font()).elidedText(this->caption(), Qt::ElideRight, 520));
   if (!m_source.trimmed().isEmpty()) caption->setToolTip(m_source.trimmed());
   titles->addWidget(title);
@@ -86,6 +86,10 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   actions->addWidget(matrixDialogButton(
       QStringLiteral("Done"), AppButtonVariant::primary, [this] { accept(); }, this));
   layout->addLayout(actions);
+  // The dialog is a window of its own: it follows the theme itself, also while it is open.
+  bindWindowTheme(*this, WindowSurface::secondary, [caption] {
+    caption->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().accent())));
+  });
 }
 
 ExpandedMatrixDialog* ExpandedMatrixDialog::show(QWidget* context, const QString& source,

@@ -10,11 +10,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/features/editor/results/badges/die_renderer.h"
 
@@ -172,12 +175,14 @@ void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
   QColor fill = withOpacity(tokens.bgSecondary(), 0.75);
   QPen border(tokens.hairlineBorder(), 1);
   if (crit) {
-    fill = QColor::fromRgba(0x24F59E0B);
+    fill = tokens.warning();
+    fill.setAlpha(0x24);
     border = QPen(badge_colors::deepAmber(), 1.3);
     painter.setPen(QPen(withOpacity(badge_colors::deepAmber(), 0.25), 3));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
   } else if (fumble) {
-    fill = QColor::fromRgba(0x24EF4444);
+    fill = tokens.danger();
+    fill.setAlpha(0x24);
     border = QPen(badge_colors::red(), 1.3);
   } else if (isHovered()) {
     fill = tokens.surfaceHover();
@@ -350,7 +355,13 @@ QString rollHistoryEntry(const RollRecordDto& record) {
 }
 
 QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) {
-  const AppTokens tokens = AppTokens::current();
+  // The parts that set their own colours, coloured again after every change of theme.
+  std::vector<std::function<void()>> styles;
+  auto tint = [&styles](QWidget* widget, QColor (AppTokens::*role)() const) {
+    styles.push_back([widget, role] {
+      widget->setStyleSheet(QStringLiteral("color: %1").arg(cssColor((AppTokens::current().*role)())));
+    });
+  };
   auto* dialog = new QDialog(context ? context->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Dice roll history"));
@@ -373,6 +384,7 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
     auto* header = new QLabel(rollHistoryHeader(history), content);
     header->setObjectName(QStringLiteral("historyHeader"));
     header->setFont(AppTypography::current().lineResult().font());
+    tint(header, &AppTokens::accent);
     body->addWidget(header);
     body->addSpacing(12);
     auto* columns = new QHBoxLayout();
@@ -405,13 +417,16 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
       bar->setValue(qRound(std::clamp(total.share, 0.0, 1.0) * 1000));
       bar->setTextVisible(false);
       bar->setFixedHeight(6);
-      bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                        "QProgressBar::chunk { background: #6366F1; border-radius: 3px; }")
-                             .arg(cssColor(tokens.hairlineBorder())));
+      styles.push_back([bar] {
+        bar->setStyleSheet(
+            QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                           "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                .arg(cssColor(AppTokens::current().hairlineBorder()), cssColor(badge_colors::indigo())));
+      });
       auto* count = new QLabel(QString::number(total.count), row);
       for (QLabel* label : {name, count}) {
         label->setFont(small);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
+        tint(label, &AppTokens::textMuted);
       }
       line->addWidget(name);
       line->addWidget(bar, 1);
@@ -423,7 +438,7 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
       auto* entry = new QLabel(rollHistoryEntry(*it), records);
       entry->setObjectName(QStringLiteral("historyEntry"));
       entry->setFont(monospaceFont(12, 400));
-      entry->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textPrimary())));
+      tint(entry, &AppTokens::textPrimary);
       records->layout()->addWidget(entry);
     }
     static_cast<QVBoxLayout*>(records->layout())->addStretch(1);
@@ -436,6 +451,10 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
   actions->addStretch(1);
   actions->addWidget(close);
   layout->addLayout(actions);
+  // The dialog is a window of its own: it follows the theme itself, also while it is open.
+  bindWindowTheme(*dialog, WindowSurface::secondary, [styles = std::move(styles)] {
+    for (const std::function<void()>& style : styles) style();
+  });
   dialog->setModal(true);
   dialog->open();
   return dialog;

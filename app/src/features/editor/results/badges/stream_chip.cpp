@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "kiv/app/core/services/clipboard_service.h"
@@ -19,6 +20,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -270,12 +272,18 @@ void StreamInspectorDialog::copyItem(int index) {
 }
 
 void StreamInspectorDialog::build() {
-  const AppTokens tokens = AppTokens::current();
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(titleText(), this);
   title->setFont(AppTypography::current().title().font());
   auto* subtitle = new QLabel(subtitleText(), this);
-  subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
+  // The parts that set their own colours, coloured again after every change of theme.
+  std::vector<std::function<void()>> styles;
+  auto tint = [&styles](QWidget* widget, QColor (AppTokens::*role)() const) {
+    styles.push_back([widget, role] {
+      widget->setStyleSheet(QStringLiteral("color: %1").arg(cssColor((AppTokens::current().*role)())));
+    });
+  };
+  tint(subtitle, &AppTokens::textMuted);
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("✕"));
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
@@ -288,22 +296,31 @@ void StreamInspectorDialog::build() {
   layout->addLayout(header);
 
   auto* cards = new QHBoxLayout();
-  const QColor colors[] = {tokens.syntaxKeyword(), tokens.syntaxNumber(), tokens.syntaxNumber(),
-                           tokens.syntaxResult(), badge_colors::lightIndigo()};
+  using Role = QColor (AppTokens::*)() const;
+  const Role roles[] = {&AppTokens::syntaxKeyword, &AppTokens::syntaxNumber, &AppTokens::syntaxNumber,
+                        &AppTokens::accent};
   int index = 0;
   for (const QString& card : cardTexts()) {
     const qsizetype split = card.indexOf(u'=');
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("metricCard"));
-    box->setStyleSheet(QStringLiteral("#metricCard { border: 1px solid %1; border-radius: 6px; }")
-                           .arg(cssColor(tokens.hairlineBorder())));
+    styles.push_back([box] {
+      box->setStyleSheet(QStringLiteral("#metricCard { border: 1px solid %1; border-radius: 6px; }")
+                             .arg(cssColor(AppTokens::current().hairlineBorder())));
+    });
     auto* inner = new QVBoxLayout(box);
     auto* label = new QLabel(card.left(split), box);
     label->setFont(interfaceFont(10, 600));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textMuted())));
+    tint(label, &AppTokens::textMuted);
     auto* value = new QLabel(card.mid(split + 1), box);
     value->setFont(monospaceFont(13, 600));
-    value->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(colors[index++])));
+    // The unit card's value is indigo in every theme.
+    if (index < std::ssize(roles)) {
+      tint(value, roles[index]);
+    } else {
+      value->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(badge_colors::lightIndigo())));
+    }
+    ++index;
     inner->addWidget(label);
     inner->addWidget(value);
     cards->addWidget(box, 1);
@@ -352,6 +369,11 @@ void StreamInspectorDialog::build() {
   pager->addWidget(m_next);
   footer->addWidget(m_pager);
   layout->addLayout(footer);
+  // The inspector is a window of its own: it follows the theme itself, also while it is open.
+  bindWindowTheme(*this, WindowSurface::secondary, [this, styles = std::move(styles)] {
+    for (const std::function<void()>& style : styles) style();
+    refresh();
+  });
 }
 
 void StreamInspectorDialog::refresh() {

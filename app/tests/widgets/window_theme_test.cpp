@@ -1,0 +1,178 @@
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/language_menu_button.h"
+#include "kiv/app/features/editor/results/badges/dice_badges.h"
+#include "kiv/app/features/editor/results/badges/stream_chip.h"
+#include "kiv/app/features/matrix/matrix_builder_dialog.h"
+#include "kiv/app/features/matrix/matrix_inspector_dialog.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+class ThemedWindowPreferences final : public UserPreferencesStore {
+ public:
+  UserPreferences load() override { return stored; }
+  void save(const UserPreferences& preferences) override { stored = preferences; }
+  UserPreferences stored;
+};
+
+// WCAG relative luminance of an sRGB colour.
+double wcagLuminance(const QColor& color) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double wcagContrast(const QColor& a, const QColor& b) {
+  const double la = wcagLuminance(a);
+  const double lb = wcagLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QWidget* openRollHistoryForTheme(QWidget& owner) {
+  RollHistoryDto history;
+  history.records = {{"2d6", 7, {3, 4}}, {"2d6", 5, {1, 4}}};
+  history.totals = {{"7", 1, 0.5}, {"5", 1, 0.5}};
+  history.label = "6";
+  return showRollHistoryDialog(&owner, history);
+}
+
+QWidget* openStreamInspectorForTheme(QWidget& owner) {
+  StreamSummaryDto summary;
+  summary.length = 3;
+  summary.min = 1;
+  summary.max = 3;
+  summary.first_text = "1";
+  summary.last_text = "3";
+  auto slice = [](const QString&, int, uint64_t, uint64_t) -> EngineResult<std::vector<std::string>> {
+    return std::vector<std::string>{"1", "2", "3"};
+  };
+  return new StreamInspectorDialog(summary, 0, QStringLiteral("s"), slice, &owner);
+}
+
+QWidget* openMatrixBuilderForTheme(QWidget& owner) {
+  return new MatrixBuilderDialog({}, {}, &owner);
+}
+
+QWidget* openMatrixInspectorForTheme(QWidget& owner) {
+  return new ExpandedMatrixDialog(QStringLiteral("m = [1, 2; 3, 4]"), QStringLiteral("[1, 2; 3, 4]"), &owner);
+}
+
+QWidget* openLanguageMenuForTheme(QWidget& owner) {
+  auto* button = new LanguageMenuButton(nullptr, &owner);
+  return button->buildMenu();
+}
+
+// A window of its own of each kind the editor opens, made afresh.
+QWidget* makeThemedWindow(const QString& kind, QWidget& owner) {
+  if (kind == QLatin1String("roll history")) return openRollHistoryForTheme(owner);
+  if (kind == QLatin1String("stream inspector")) return openStreamInspectorForTheme(owner);
+  if (kind == QLatin1String("matrix builder")) return openMatrixBuilderForTheme(owner);
+  if (kind == QLatin1String("matrix inspector")) return openMatrixInspectorForTheme(owner);
+  if (kind == QLatin1String("language menu")) return openLanguageMenuForTheme(owner);
+  return nullptr;
+}
+
+const QStringList kThemedWindowKinds = {QStringLiteral("roll history"), QStringLiteral("stream inspector"),
+                                        QStringLiteral("matrix builder"), QStringLiteral("matrix inspector"),
+                                        QStringLiteral("language menu")};
+
+// The window's text roles stand out from its background, and every label's text does too.
+void expectThemedAndReadable(QWidget& window, const QColor& background) {
+  window.ensurePolished();
+  const QPalette palette = window.palette();
+  QCOMPARE(palette.color(QPalette::Window).rgba(), background.rgba());
+  QVERIFY2(wcagContrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 3,
+           qPrintable(window.objectName()));
+  QVERIFY(wcagContrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 3);
+  QVERIFY(wcagContrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 3);
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    label->ensurePolished();
+    const QColor text = label->palette().color(label->foregroundRole());
+    QVERIFY2(wcagContrast(text, background) >= 3,
+             qPrintable(label->text() + QStringLiteral(" in ") + text.name() + QStringLiteral(" on ") +
+                        background.name()));
+  }
+  // What is painted is the theme's background, not the toolkit's default.
+  window.resize(window.sizeHint().expandedTo(QSize(200, 120)));
+  const QImage image = window.grab().toImage();
+  QCOMPARE(QColor(image.pixel(3, image.height() / 2)).rgb(), background.rgb());
+}
+
+}  // namespace
+
+class WindowThemeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyWindowOfItsOwnTakesTheTheme_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("theme");
+    for (const char* theme : {"obsidian", "clean_daylight", "nord"}) {
+      const QString id = QString::fromLatin1(theme);
+      for (const QString& kind : kThemedWindowKinds)
+        QTest::newRow(qPrintable(id + u' ' + kind)) << kind << id;
+    }
+  }
+
+  void everyWindowOfItsOwnTakesTheTheme() {
+    QFETCH(QString, kind);
+    QFETCH(QString, theme);
+    ThemedWindowPreferences store;
+    ThemeController controller(store);
+    ThemeController::ScopedInstance scope(controller);
+    controller.setThemePreset(theme);
+    QWidget owner;
+    QWidget* window = makeThemedWindow(kind, owner);
+    QVERIFY(window);
+    QVERIFY(window->isWindow());
+    expectThemedAndReadable(*window, AppTokens::current().bgSecondary());
+  }
+
+  void anOpenWindowFollowsAThemeChange_data() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : kThemedWindowKinds) QTest::newRow(qPrintable(kind)) << kind;
+  }
+
+  void anOpenWindowFollowsAThemeChange() {
+    QFETCH(QString, kind);
+    ThemedWindowPreferences store;
+    ThemeController controller(store);
+    ThemeController::ScopedInstance scope(controller);
+    QWidget owner;
+    QWidget* window = makeThemedWindow(kind, owner);
+    window->show();
+    expectThemedAndReadable(*window, QColor::fromRgba(0xFF18181C));
+    controller.setThemePreset("clean_daylight");
+    expectThemedAndReadable(*window, QColor::fromRgba(0xFFFFFFFF));
+    controller.setThemePreset("obsidian");
+    expectThemedAndReadable(*window, QColor::fromRgba(0xFF18181C));
+    window->close();
+  }
+
+  void theAccentDangerAndWarningRoles() {
+    ThemedWindowPreferences store;
+    ThemeController controller(store);
+    const AppTokens tokens(controller);
+    QCOMPARE(tokens.accent(), tokens.syntaxResult());
+    controller.setThemePreset("clean_daylight");
+    QCOMPARE(tokens.accent().rgba(), 0xFF059669u);
+    QCOMPARE(tokens.danger().rgba(), 0xFFEF4444u);
+    QCOMPARE(tokens.warning().rgba(), 0xFFF59E0Bu);
+  }
+};
+
+KIV_TEST_MAIN(WindowThemeTest)
+#include "window_theme_test.moc"
