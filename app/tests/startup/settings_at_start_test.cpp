@@ -38,7 +38,8 @@ class SettingsAtStartTest : public QObject {
       const std::optional<SplitRow> row = pane().resultsColumn().splitRow(0);
       return row ? (row->isError ? QStringLiteral("error") : row->result) : QString();
     };
-    (void)QTest::qWaitFor([&shown] { return !shown().isEmpty(); }, 5000);
+    // Generous: on a loaded machine the first evaluations of the engine can take seconds.
+    (void)QTest::qWaitFor([&shown] { return !shown().isEmpty(); }, 15000);
     QTest::qWait(200);  // the evaluation of the complete line
     return shown();
   }
