@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <vector>
@@ -68,6 +70,24 @@ TEST(BigStackWorker, RefusesWorkWhileBusy) {
   EXPECT_TRUE(worker.try_run([&] { inner_accepted = worker.try_run([&] { inner_ran = true; }); }));
   EXPECT_FALSE(inner_accepted);
   EXPECT_FALSE(inner_ran);
+}
+
+// A process forked from one whose worker runs has no such thread: the child's worker refuses the
+// work at once (its caller then runs it on a thread of its own) instead of waiting for ever.
+TEST(BigStackWorker, AForkedChildIsRefusedInsteadOfWaitingForTheParentsThread) {
+  BigStackWorker worker(1u << 20, "kiv-test");
+  ASSERT_TRUE(worker.try_run([] {}));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);  // a hang ends the child with a signal
+    _exit(worker.try_run([] {}) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child hung or died";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(worker.try_run([] {}));  // the parent's thread serves as before
 }
 
 }  // namespace

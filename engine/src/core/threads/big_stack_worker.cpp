@@ -34,7 +34,7 @@ BigStackWorker::BigStackWorker(size_t stack_bytes, std::string name)
 BigStackWorker::~BigStackWorker() {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!started_) return;
+    if (!started_ || started_in_ != getpid()) return;
     stopping_ = true;
   }
   work_posted_.notify_one();
@@ -47,12 +47,14 @@ bool BigStackWorker::start_locked() {
   started_ = pthread_attr_setstacksize(&attr, stack_bytes_) == 0 &&
              pthread_create(&thread_, &attr, &BigStackWorker::thread_main, this) == 0;
   pthread_attr_destroy(&attr);
+  if (started_) started_in_ = getpid();
   return started_;
 }
 
 bool BigStackWorker::try_run(const std::function<void()>& work) {
   std::unique_lock<std::mutex> held(lock_);
-  if (work_ != nullptr || stopping_) return false;  // serving someone else (or being asked from inside)
+  if (work_ != nullptr || stopping_) return false;        // serving someone else (or being asked from inside)
+  if (started_ && started_in_ != getpid()) return false;  // a forked child: the thread stayed behind
   if (!started_ && !start_locked()) return false;
   work_ = &work;
   pending_ = true;

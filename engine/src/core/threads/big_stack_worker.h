@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -27,7 +28,8 @@ class BigStackWorker {
   // Runs `work` on the worker's thread and waits for it; an exception thrown by `work` is thrown
   // again here, and the worker serves the next caller as before. Returns false, without running
   // `work`, when the worker is busy with another caller's work (or `work` itself asks from the
-  // worker's thread) or its thread cannot be started: the caller then runs it some other way.
+  // worker's thread) or its thread cannot be started, or in a process forked from the one whose
+  // thread it is (the thread was not copied): the caller then runs it some other way.
   bool try_run(const std::function<void()>& work);
 
  private:
@@ -46,6 +48,7 @@ class BigStackWorker {
   std::exception_ptr failure_;
   bool stopping_ = false;
   bool started_ = false;
+  pid_t started_in_ = 0;  // the process whose thread it is: a forked child has no such thread
   pthread_t thread_{};
 };
 
