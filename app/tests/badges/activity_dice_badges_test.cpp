@@ -305,7 +305,7 @@ class ActivityDiceBadgesTest : public QObject {
     history.totals = {{"7", 1, 1.0}};
     history.label = "5.25";
     QCOMPARE(rollHistoryHeader(history), QStringLiteral("2 rolls · Average 5.25"));
-    QCOMPARE(rollHistoryEntry(history.records[0]), QStringLiteral("2d6: 7.0\n[3, 4]"));
+    QCOMPARE(rollHistoryEntry(history.records[0]), QStringLiteral("2d6: 7\n[3, 4]"));
     QWidget window;
     QDialog* dialog = showRollHistoryDialog(&window, history);
     const auto entries = dialog->findChildren<QLabel*>(QStringLiteral("historyEntry"));

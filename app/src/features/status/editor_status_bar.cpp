@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <utility>
 
 #include "kiv/app/api/engine_client.h"
@@ -211,6 +212,8 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
   in.avg = aggregates.avg;
   in.numericCount = aggregates.numericCount;
   in.activeLine = c.activeLine() + 1;
+  // An empty sheet still has the one line the caret stands on.
+  in.totalLines = std::max(in.totalLines, 1);
   in.fontSize = c.documentState().fontSize;
   in.onZoomIn = [&c] { c.zoomIn(); };
   in.onZoomOut = [&c] { c.zoomOut(); };

@@ -1,10 +1,14 @@
 // The editor screen's help windows: the guide and the welcome tour, and what they open in the
 // window (a page's live example as a new sheet, the Quick Start sheet).
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
 #include "kiv/app/features/help/onboarding.h"
 
@@ -20,6 +24,11 @@ void EditorScreen::openGuide(const std::optional<QString>& slug) {
   options.onOpenExample = [self](const QString& title, const QString& text) {
     if (self) self->controller().newPage(title, text);
   };
+  // The guide gives the keyboard back to where it found it when it closes: that is a sheet's editor,
+  // not the button or the closed list that opened it.
+  if (!qobject_cast<EditorTextField*>(QApplication::focusWidget())) {
+    m_editorView->mainPane().editor().setFocus(Qt::OtherFocusReason);
+  }
   GuideDialog::show(this, std::move(options));
 }
 

@@ -343,15 +343,19 @@ void CoinFlipBadge::mousePressEvent(QMouseEvent* event) {
 // ---- Roll history -------------------------------------------------------------------------------
 
 QString rollHistoryHeader(const RollHistoryDto& history) {
-  return QString::number(history.records.size()) + QStringLiteral(" rolls · Average ") +
-         qtText(history.label);
+  const size_t count = history.records.size();
+  return QString::number(count) + (count == 1 ? QStringLiteral(" roll") : QStringLiteral(" rolls")) +
+         QStringLiteral(" · Average ") + qtText(history.label);
 }
 
 QString rollHistoryEntry(const RollRecordDto& record) {
   QStringList rolls;
   for (uint32_t roll : record.rolls) rolls << QString::number(roll);
-  return qtText(record.label) + QStringLiteral(": ") + shortestDoubleText(record.total) +
-         QStringLiteral("\n[") + rolls.join(QStringLiteral(", ")) + u']';
+  // A whole total reads as the badge shows it; a fractional one keeps every digit it has.
+  const bool whole = std::isfinite(record.total) && record.total == std::round(record.total);
+  const QString total = whole ? diceTotalText(record.total) : shortestDoubleText(record.total);
+  return qtText(record.label) + QStringLiteral(": ") + total + QStringLiteral("\n[") +
+         rolls.join(QStringLiteral(", ")) + u']';
 }
 
 QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) {
