@@ -1,4 +1,3 @@
-#include <QDialog>
 #include <QLabel>
 #include <QtTest>
 #include <cmath>
@@ -307,13 +306,13 @@ class ActivityDiceBadgesTest : public QObject {
     QCOMPARE(rollHistoryHeader(history), QStringLiteral("2 rolls · Average 5.25"));
     QCOMPARE(rollHistoryEntry(history.records[0]), QStringLiteral("2d6: 7\n[3, 4]"));
     QWidget window;
-    QDialog* dialog = showRollHistoryDialog(&window, history);
+    QPointer<ModalBarrier> dialog = showRollHistoryDialog(&window, history);
     const auto entries = dialog->findChildren<QLabel*>(QStringLiteral("historyEntry"));
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0]->text(), QStringLiteral("2d6: 3.5\n[1, 2]"));
     dialog->close();
     RollHistoryDto empty;
-    QDialog* none = showRollHistoryDialog(&window, empty);
+    QPointer<ModalBarrier> none = showRollHistoryDialog(&window, empty);
     QCOMPARE(none->findChild<QLabel*>(QStringLiteral("emptyHistory"))->text(),
              QStringLiteral("Roll this die to start its history."));
     none->close();

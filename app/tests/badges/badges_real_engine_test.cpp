@@ -157,10 +157,10 @@ class BadgesRealEngineTest : public QObject {
     QCOMPARE(rerolls[1][0].toInt(), 9);
     // The line's roll history opens from the engine.
     QTest::mouseClick(column.badge(9), Qt::RightButton);
-    QDialog* history = m_pane->window()->findChild<QDialog*>(QStringLiteral("rollHistoryDialog"));
+    auto* history = m_pane->window()->findChild<QWidget*>(QStringLiteral("rollHistoryDialog"));
     QVERIFY(history);
     QVERIFY(history->findChild<QLabel*>(QStringLiteral("historyHeader")));
-    history->close();
+    qobject_cast<ModalBarrier*>(history->parentWidget())->close();
   }
 
   void theStreamInspectorReadsAStreamBelowTheFirstLine() {

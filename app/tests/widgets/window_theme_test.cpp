@@ -11,6 +11,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/language_menu_button.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
@@ -45,7 +46,8 @@ QWidget* openRollHistoryForTheme(QWidget& owner) {
   history.records = {{"2d6", 7, {3, 4}}, {"2d6", 5, {1, 4}}};
   history.totals = {{"7", 1, 0.5}, {"5", 1, 0.5}};
   history.label = "6";
-  return showRollHistoryDialog(&owner, history);
+  QPointer<ModalBarrier> barrier = showRollHistoryDialog(&owner, history);
+  return barrier ? barrier->panel() : nullptr;
 }
 
 QWidget* openStreamInspectorForTheme(QWidget& owner) {
@@ -58,15 +60,16 @@ QWidget* openStreamInspectorForTheme(QWidget& owner) {
   auto slice = [](const QString&, int, uint64_t, uint64_t) -> EngineResult<std::vector<std::string>> {
     return std::vector<std::string>{"1", "2", "3"};
   };
-  return new StreamInspectorDialog(summary, 0, QStringLiteral("s"), slice, &owner);
+  return StreamInspectorDialog::show(&owner, 0, QStringLiteral("s"), summary, slice);
 }
 
 QWidget* openMatrixBuilderForTheme(QWidget& owner) {
-  return new MatrixBuilderDialog({}, {}, &owner);
+  return MatrixBuilderDialog::show(&owner, {}, {});
 }
 
 QWidget* openMatrixInspectorForTheme(QWidget& owner) {
-  return new ExpandedMatrixDialog(QStringLiteral("m = [1, 2; 3, 4]"), QStringLiteral("[1, 2; 3, 4]"), &owner);
+  return ExpandedMatrixDialog::show(&owner, QStringLiteral("m = [1, 2; 3, 4]"),
+                                    QStringLiteral("[1, 2; 3, 4]"));
 }
 
 QWidget* openLanguageMenuForTheme(QWidget& owner) {
@@ -74,7 +77,8 @@ QWidget* openLanguageMenuForTheme(QWidget& owner) {
   return button->buildMenu();
 }
 
-// A window of its own of each kind the editor opens, made afresh.
+// A window of its own, or the panel of a dialog of the window, of each kind the editor opens, made
+// afresh.
 QWidget* makeThemedWindow(const QString& kind, QWidget& owner) {
   if (kind == QLatin1String("roll history")) return openRollHistoryForTheme(owner);
   if (kind == QLatin1String("stream inspector")) return openStreamInspectorForTheme(owner);
@@ -137,7 +141,7 @@ class WindowThemeTest : public QObject {
     QWidget owner;
     QWidget* window = makeThemedWindow(kind, owner);
     QVERIFY(window);
-    QVERIFY(window->isWindow());
+    QVERIFY(window->isWindow() || qobject_cast<ModalBarrier*>(window->parentWidget()));
     expectThemedAndReadable(*window, AppTokens::current().bgSecondary());
   }
 

@@ -26,6 +26,11 @@ QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, Moda
 
 bool ModalBarrier::open(QWidget* context) {
   QWidget* focused = QApplication::focusWidget();
+  // In a window drawn at the interface scale the application's focus is on the scaling view; the
+  // widget that has the keyboard is the focus widget of the content the view shows.
+  if (QWidget* host = overlayHostFor(context); host && host->window()->graphicsProxyWidget()) {
+    if (QWidget* inner = host->window()->focusWidget()) focused = inner;
+  }
   if (focused && !isAncestorOf(focused)) m_returnFocus = focused;
   return raiseOverWindow(context, *this, [this] { relayout(); });
 }

@@ -62,10 +62,9 @@ QString matrixPresetLabel(MatrixPreset preset) {
 }
 
 MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWidget* parent)
-    : QDialog(parent), m_onNewPage(std::move(onNewPage)), m_onInsert(std::move(onInsert)) {
+    : DialogSurface(parent), m_onNewPage(std::move(onNewPage)), m_onInsert(std::move(onInsert)) {
   setObjectName(QStringLiteral("matrixBuilder"));
   setWindowTitle(QStringLiteral("Matrix Studio & Builder"));
-  setModal(true);
   setMaximumSize(660, 680);
   const AppTokens tokens = AppTokens::current();
   const QFont mono(tokens.fontFamilyMono(), 12);
@@ -82,7 +81,7 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   titles->addWidget(subtitle);
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("✕"));
-  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  connect(close, &QToolButton::clicked, this, [this] { this->close(); });
   header->addLayout(titles, 1);
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
@@ -174,7 +173,7 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
       QStringLiteral("Copy Code"), AppButtonVariant::ghost, [this] { copyCode(); }, this));
   actions->addStretch(1);
   actions->addWidget(matrixDialogButton(
-      QStringLiteral("Cancel"), AppButtonVariant::secondary, [this] { reject(); }, this));
+      QStringLiteral("Cancel"), AppButtonVariant::secondary, [this] { this->close(); }, this));
   actions->addWidget(matrixDialogButton(
       QStringLiteral("New Matrix Page"), AppButtonVariant::secondary, [this] { newMatrixPage(); }, this));
   actions->addWidget(matrixDialogButton(
@@ -188,19 +187,32 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
       m_cells[static_cast<size_t>(r)].push_back(makeCell(r == c ? QStringLiteral("1") : QStringLiteral("0")));
   }
   buildGridWidgets();
-  // The dialog is a window of its own: it follows the theme itself, also while it is open.
+  // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
+  // rounded surface paints the background itself.
   bindWindowTheme(*this, WindowSurface::secondary, [this, subtitle] {
+    setAutoFillBackground(false);
     subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().textMuted())));
     refresh();
   });
 }
 
-MatrixBuilderDialog* MatrixBuilderDialog::show(QWidget* context, NewPage onNewPage, Insert onInsert) {
-  auto* dialog = new MatrixBuilderDialog(std::move(onNewPage), std::move(onInsert),
-                                         context ? context->window() : nullptr);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+QPointer<MatrixBuilderDialog> MatrixBuilderDialog::show(QWidget* context, NewPage onNewPage,
+                                                        Insert onInsert) {
+  auto* dialog = new MatrixBuilderDialog(std::move(onNewPage), std::move(onInsert));
+  ModalBarrierOptions options;
+  options.maxPanelSize = QSize(660, 680);
+  // Esc closes the builder also while one of its fields has the focus.
+  options.escapeBeforeFields = true;
+  if (!ModalBarrier::show(context, dialog, options)) return nullptr;
   return dialog;
+}
+
+void MatrixBuilderDialog::close() {
+  if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
+    barrier->close();
+    return;
+  }
+  QWidget::close();
 }
 
 QLineEdit* MatrixBuilderDialog::makeCell(const QString& text) {
@@ -371,7 +383,7 @@ void MatrixBuilderDialog::insertMatrix() {
   const QString text = sheetText();
   m_result = text;
   Insert insert = m_onInsert;
-  accept();
+  close();
   if (insert) insert(text);
 }
 
@@ -380,7 +392,7 @@ void MatrixBuilderDialog::newMatrixPage() {
   const QString title = pageTitle();
   m_result = text;
   NewPage open = m_onNewPage;
-  accept();
+  close();
   if (open) open(title, text + u'\n');
 }
 
@@ -396,7 +408,7 @@ void MatrixBuilderDialog::copyLatex() {
 
 // Arrow keys move between cells at the text's ends; the field still sees every key.
 bool MatrixBuilderDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress) return DialogSurface::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->isAutoRepeat()) return false;
   for (int r = 0; r < m_rows; ++r) {
@@ -424,7 +436,7 @@ bool MatrixBuilderDialog::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return DialogSurface::eventFilter(watched, event);
 }
 
 }  // namespace kiv

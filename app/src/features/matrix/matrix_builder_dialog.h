@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
 
 class QGridLayout;
@@ -24,7 +25,7 @@ QString matrixPresetLabel(MatrixPreset preset);
 // sheet text live, and actions that insert the text at the caret, open it as a new sheet, or copy
 // it (as sheet text or LaTeX). It never calls the engine and never touches the document itself:
 // the caller's callbacks do.
-class MatrixBuilderDialog : public QDialog {
+class MatrixBuilderDialog : public DialogSurface {
   Q_OBJECT
 
  public:
@@ -34,8 +35,9 @@ class MatrixBuilderDialog : public QDialog {
 
   MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWidget* parent = nullptr);
 
-  // Opens the builder with the name "A" and a 2 × 2 identity over the window of context.
-  static MatrixBuilderDialog* show(QWidget* context, NewPage onNewPage, Insert onInsert);
+  // Opens the builder with the name "A" and a 2 × 2 identity as a dialog of the window of context;
+  // none without a window.
+  static QPointer<MatrixBuilderDialog> show(QWidget* context, NewPage onNewPage, Insert onInsert);
 
   int rows() const { return m_rows; }
   int columns() const { return m_cols; }
@@ -61,6 +63,8 @@ class MatrixBuilderDialog : public QDialog {
   void newMatrixPage();
   void copyCode();
   void copyLatex();
+  // Closes the dialog: its barrier when it is shown in one.
+  void close();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,10 +22,9 @@
 namespace kiv {
 
 ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent)
-    : QDialog(parent), m_source(std::move(source)), m_matrix(std::move(matrix)) {
+    : DialogSurface(parent), m_source(std::move(source)), m_matrix(std::move(matrix)) {
   setObjectName(QStringLiteral("matrixInspector"));
   setWindowTitle(QStringLiteral("2D Matrix Inspector"));
-  setModal(true);
   setMaximumSize(620, 560);
   const AppTokens tokens = AppTokens::current();
   const MatrixGrid grid = parseMatrixGrid(m_matrix);
@@ -43,7 +42,7 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   titles->addWidget(caption);
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("✕"));
-  connect(close, &QToolButton::clicked, this, &QDialog::accept);
+  connect(close, &QToolButton::clicked, this, [this] { this->close(); });
   header->addLayout(titles, 1);
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
@@ -84,20 +83,31 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   }
   actions->addStretch(1);
   actions->addWidget(matrixDialogButton(
-      QStringLiteral("Done"), AppButtonVariant::primary, [this] { accept(); }, this));
+      QStringLiteral("Done"), AppButtonVariant::primary, [this] { this->close(); }, this));
   layout->addLayout(actions);
-  // The dialog is a window of its own: it follows the theme itself, also while it is open.
-  bindWindowTheme(*this, WindowSurface::secondary, [caption] {
+  // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
+  // rounded surface paints the background itself.
+  bindWindowTheme(*this, WindowSurface::secondary, [this, caption] {
+    setAutoFillBackground(false);
     caption->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().accent())));
   });
 }
 
-ExpandedMatrixDialog* ExpandedMatrixDialog::show(QWidget* context, const QString& source,
-                                                 const QString& matrix) {
-  auto* dialog = new ExpandedMatrixDialog(source, matrix, context ? context->window() : nullptr);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+QPointer<ExpandedMatrixDialog> ExpandedMatrixDialog::show(QWidget* context, const QString& source,
+                                                          const QString& matrix) {
+  auto* dialog = new ExpandedMatrixDialog(source, matrix);
+  ModalBarrierOptions options;
+  options.maxPanelSize = QSize(620, 560);
+  if (!ModalBarrier::show(context, dialog, options)) return nullptr;
   return dialog;
+}
+
+void ExpandedMatrixDialog::close() {
+  if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
+    barrier->close();
+    return;
+  }
+  QWidget::close();
 }
 
 QString ExpandedMatrixDialog::caption() const {

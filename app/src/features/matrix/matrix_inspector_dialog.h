@@ -1,25 +1,29 @@
 #pragma once
 
-#include <QDialog>
+#include <QPointer>
+
+#include "kiv/app/core/widgets/modal_barrier.h"
 
 namespace kiv {
 
 // The read-only view of a matrix result: its cells between brackets, its shape, and copies in the
 // sheet's notation, LaTeX, NumPy and CSV. It reads the formatted result text only.
-class ExpandedMatrixDialog : public QDialog {
+class ExpandedMatrixDialog : public DialogSurface {
   Q_OBJECT
 
  public:
   ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent = nullptr);
 
-  // Opens the inspector over the window of context.
-  static ExpandedMatrixDialog* show(QWidget* context, const QString& source, const QString& matrix);
+  // Opens the inspector as a dialog of the window of context; none without a window.
+  static QPointer<ExpandedMatrixDialog> show(QWidget* context, const QString& source, const QString& matrix);
 
   QString caption() const;
   void copyKiv();
   void copyLatex();
   void copyNumpy();
   void copyCsv();
+  // Closes the dialog: its barrier when it is shown in one.
+  void close();
 
  private:
   void copy(const QString& text, const QString& toast);

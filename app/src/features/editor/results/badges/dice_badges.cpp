@@ -1,6 +1,5 @@
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -358,7 +357,7 @@ QString rollHistoryEntry(const RollRecordDto& record) {
          rolls.join(QStringLiteral(", ")) + u']';
 }
 
-QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) {
+QPointer<ModalBarrier> showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) {
   // The parts that set their own colours, coloured again after every change of theme.
   std::vector<std::function<void()>> styles;
   auto tint = [&styles](QWidget* widget, QColor (AppTokens::*role)() const) {
@@ -366,11 +365,10 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
       widget->setStyleSheet(QStringLiteral("color: %1").arg(cssColor((AppTokens::current().*role)())));
     });
   };
-  auto* dialog = new QDialog(context ? context->window() : nullptr);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Dice roll history"));
+  auto* dialog = new DialogSurface;
   dialog->setObjectName(QStringLiteral("rollHistoryDialog"));
   auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(20, 18, 20, 16);
   auto* title = new QLabel(QStringLiteral("Dice roll history"), dialog);
   title->setFont(AppTypography::current().title().font());
   layout->addWidget(title);
@@ -450,18 +448,23 @@ QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history) 
   }
   layout->addWidget(content);
   auto* close = new QPushButton(QStringLiteral("Close"), dialog);
-  QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
   auto* actions = new QHBoxLayout();
   actions->addStretch(1);
   actions->addWidget(close);
   layout->addLayout(actions);
-  // The dialog is a window of its own: it follows the theme itself, also while it is open.
-  bindWindowTheme(*dialog, WindowSurface::secondary, [styles = std::move(styles)] {
+  // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
+  // rounded surface paints the background itself.
+  bindWindowTheme(*dialog, WindowSurface::secondary, [dialog, styles = std::move(styles)] {
+    dialog->setAutoFillBackground(false);
     for (const std::function<void()>& style : styles) style();
   });
-  dialog->setModal(true);
-  dialog->open();
-  return dialog;
+  ModalBarrierOptions options;
+  options.maxPanelSize = QSize(640, 560);
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, options);
+  if (barrier) {
+    QObject::connect(close, &QPushButton::clicked, barrier.data(), &ModalBarrier::close);
+  }
+  return barrier;
 }
 
 }  // namespace kiv

@@ -3,7 +3,9 @@
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 #include "kiv/app/features/editor/results/badges/result_badge.h"
 
-class QDialog;
+#include <QPointer>
+
+#include "kiv/app/core/widgets/modal_barrier.h"
 
 namespace kiv {
 
@@ -96,8 +98,8 @@ QString rollHistoryHeader(const RollHistoryDto& history);
 // One record as the history lists it: "label: total" over "[rolls]".
 QString rollHistoryEntry(const RollRecordDto& record);
 
-// Opens the line's roll history over the window of context; answers the dialog (it deletes
-// itself when closed).
-QDialog* showRollHistoryDialog(QWidget* context, const RollHistoryDto& history);
+// Opens the line's roll history as a dialog of the window of context; answers its barrier, none
+// without a window. The panel is named "rollHistoryDialog".
+QPointer<ModalBarrier> showRollHistoryDialog(QWidget* context, const RollHistoryDto& history);
 
 }  // namespace kiv

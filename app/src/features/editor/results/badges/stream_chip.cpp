@@ -157,27 +157,35 @@ void StreamChip::mousePressEvent(QMouseEvent* event) {
 
 StreamInspectorDialog::StreamInspectorDialog(StreamSummaryDto summary, int lineIndex, QString sheetText,
                                              Slice slice, QWidget* parent)
-    : QDialog(parent),
+    : DialogSurface(parent),
       m_summary(std::move(summary)),
       m_lineIndex(lineIndex),
       m_sheetText(std::move(sheetText)),
       m_slice(std::move(slice)) {
   setObjectName(QStringLiteral("streamInspector"));
   setWindowTitle(titleText());
-  setModal(true);
   setMaximumSize(620, 580);
   resize(620, 580);
   build();
   loadPage(0);
 }
 
-StreamInspectorDialog* StreamInspectorDialog::show(QWidget* context, int lineIndex, const QString& sheetText,
-                                                   const StreamSummaryDto& summary, Slice slice) {
-  auto* dialog = new StreamInspectorDialog(summary, lineIndex, sheetText, std::move(slice),
-                                           context ? context->window() : nullptr);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+QPointer<StreamInspectorDialog> StreamInspectorDialog::show(QWidget* context, int lineIndex,
+                                                            const QString& sheetText,
+                                                            const StreamSummaryDto& summary, Slice slice) {
+  auto* dialog = new StreamInspectorDialog(summary, lineIndex, sheetText, std::move(slice));
+  ModalBarrierOptions options;
+  options.panelSize = QSize(620, 580);
+  if (!ModalBarrier::show(context, dialog, options)) return nullptr;
   return dialog;
+}
+
+void StreamInspectorDialog::close() {
+  if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget())) {
+    barrier->close();
+    return;
+  }
+  QWidget::close();
 }
 
 int64_t StreamInspectorDialog::length() const {
@@ -286,7 +294,7 @@ void StreamInspectorDialog::build() {
   tint(subtitle, &AppTokens::textMuted);
   auto* close = new QToolButton(this);
   close->setText(QStringLiteral("✕"));
-  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  connect(close, &QToolButton::clicked, this, [this] { this->close(); });
   auto* header = new QHBoxLayout();
   auto* titles = new QVBoxLayout();
   titles->addWidget(title);
@@ -369,8 +377,10 @@ void StreamInspectorDialog::build() {
   pager->addWidget(m_next);
   footer->addWidget(m_pager);
   layout->addLayout(footer);
-  // The inspector is a window of its own: it follows the theme itself, also while it is open.
+  // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
+  // rounded surface paints the background itself.
   bindWindowTheme(*this, WindowSurface::secondary, [this, styles = std::move(styles)] {
+    setAutoFillBackground(false);
     for (const std::function<void()>& style : styles) style();
     refresh();
   });

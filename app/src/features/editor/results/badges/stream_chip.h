@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QPointF>
+#include <QPointer>
 #include <vector>
 
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/editor/results/badges/result_badge.h"
 
 class QLabel;
@@ -41,7 +42,7 @@ class StreamChip : public ResultBadge {
 // The dialog that pages through a stream's elements, 50 at a time, with its summary as metric
 // cards and copies of the elements. It asks the engine for the whole sheet's text with the line's
 // index in it, so names defined on other lines count.
-class StreamInspectorDialog : public QDialog {
+class StreamInspectorDialog : public DialogSurface {
   Q_OBJECT
 
  public:
@@ -52,9 +53,9 @@ class StreamInspectorDialog : public QDialog {
   StreamInspectorDialog(StreamSummaryDto summary, int lineIndex, QString sheetText, Slice slice,
                         QWidget* parent = nullptr);
 
-  // Opens the inspector over the window of context.
-  static StreamInspectorDialog* show(QWidget* context, int lineIndex, const QString& sheetText,
-                                     const StreamSummaryDto& summary, Slice slice);
+  // Opens the inspector as a dialog of the window of context; none without a window.
+  static QPointer<StreamInspectorDialog> show(QWidget* context, int lineIndex, const QString& sheetText,
+                                              const StreamSummaryDto& summary, Slice slice);
 
   int64_t length() const;
   int64_t totalPages() const;
@@ -75,6 +76,8 @@ class StreamInspectorDialog : public QDialog {
   void copyAll();
   void copyCsv();
   void copyItem(int index);
+  // Closes the dialog: its barrier when it is shown in one.
+  void close();
 
  private:
   std::optional<QStringList> fetch(uint64_t offset, uint64_t count) const;
