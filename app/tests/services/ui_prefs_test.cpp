@@ -206,6 +206,26 @@ class UiPrefsTest : public QObject {
     QVERIFY(!m_prefs->showLineNumbers());
   }
 
+  // A failed write is said (the window shows it) and tried again until it succeeds.
+  void aFailedWriteIsKeptAndRetried() {
+    UiPrefs& prefs = open();
+    QDir().mkpath(m_file);  // a folder where the file goes: every write fails
+    QSignalSpy told(&prefs, &UiPrefs::writeProblemChanged);
+    prefs.setShowLineNumbers(false);
+    prefs.flush();
+    QVERIFY(prefs.writeProblem());
+    QCOMPARE(told.count(), 1);
+    QVERIFY(m_timer->isActive());
+    m_timer->advance(UiPrefs::retryDelay);  // still failing: still said, once
+    QVERIFY(prefs.writeProblem());
+    QCOMPARE(told.count(), 1);
+    QVERIFY(QDir(m_file).removeRecursively());
+    m_timer->advance(UiPrefs::retryDelay);
+    QVERIFY(!prefs.writeProblem());
+    QCOMPARE(told.count(), 2);
+    QVERIFY(readBytes(m_file).contains("\"showLineNumbers\":false"));
+  }
+
  private:
   // A fresh store on the test's file, as at a new start.
   UiPrefs& open() {

@@ -159,7 +159,14 @@ void UiPrefs::flush() {
   if (!file) return;
   const WriteOutcome outcome =
       AtomicFileWriter::writeSync(*file, QByteArray::fromStdString(dumpCompact(m_data)));
-  if (!outcome.ok) qDebug("UiPrefs: write failed: %s", qUtf8Printable(outcome.error));
+  std::optional<QString> problem;
+  if (!outcome.ok) {
+    problem = outcome.error;
+    m_saveTimer->start(retryDelay, [this] { flush(); });
+  }
+  if (problem == m_writeProblem) return;
+  m_writeProblem = std::move(problem);
+  emit writeProblemChanged();
 }
 
 const Json* UiPrefs::find(const char* key) const {

@@ -63,11 +63,16 @@ class UiPrefs : public QObject {
   // Drops the first entry exactly equal to the path.
   void removeRecentFile(const QString& path);
 
-  // Writes the file now; failures are ignored and the next change or flush tries again.
+  // Writes the file now. A failed write is kept in writeProblem() and tried again retryDelay later
+  // (and at the next change or flush).
   void flush();
+  static constexpr std::chrono::seconds retryDelay{15};
+  // Why the last write failed; nothing once a write succeeded.
+  const std::optional<QString>& writeProblem() const { return m_writeProblem; }
 
  signals:
   void changed();
+  void writeProblemChanged();
 
  private:
   const Json* find(const char* key) const;
@@ -80,6 +85,7 @@ class UiPrefs : public QObject {
   std::unique_ptr<SingleShotTimer> m_saveTimer;
   mutable bool m_loaded = false;
   mutable Json m_data = Json::object();
+  std::optional<QString> m_writeProblem;
 };
 
 }  // namespace kiv

@@ -117,8 +117,11 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       lines << translatedEditorText("Settings are not saved:") + QLatin1Char(' ') + *problem;
     if (const std::optional<QString> problem = FunctionStore::instance().writeProblem())
       lines << translatedEditorText("Functions are not saved:") + QLatin1Char(' ') + *problem;
+    if (const std::optional<QString> problem = UiPrefs::instance().writeProblem())
+      lines << translatedEditorText("Window preferences are not saved:") + QLatin1Char(' ') + *problem;
     return lines;
   });
+  connect(&UiPrefs::instance(), &UiPrefs::writeProblemChanged, m_unsavedGuard, &UnsavedWorkGuard::refresh);
   connect(&SettingsController::instance(), &SettingsController::writeProblemChanged, m_unsavedGuard,
           &UnsavedWorkGuard::refresh);
   connect(&FunctionStore::instance(), &FunctionStore::writeProblemChanged, m_unsavedGuard,
