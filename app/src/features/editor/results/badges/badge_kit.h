@@ -36,6 +36,14 @@ inline QColor coinHeads() {
 inline QColor coinTails() {
   return QColor(0x94, 0xA3, 0xB8);
 }
+// Light marks on coloured fills: a switch knob, a swatch's rim, the fumble tag's text.
+inline QColor onFillWhite() {
+  return QColor(0xFF, 0xFF, 0xFF);
+}
+// The critical tag's text on its amber fill.
+inline QColor onAmberBlack() {
+  return QColor(0x00, 0x00, 0x00);
+}
 // The dice: a white die with dark pips, a deep indigo gem with white numbers.
 inline QColor dieWhite() {
   return QColor(0xFF, 0xFF, 0xFF);

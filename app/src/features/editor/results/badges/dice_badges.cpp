@@ -212,7 +212,7 @@ void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(crit ? badge_colors::deepAmber() : badge_colors::red());
     painter.drawRoundedRect(tagBox, 4, 4);
     painter.setFont(font);
-    painter.setPen(crit ? QColor(Qt::black) : QColor(Qt::white));
+    painter.setPen(crit ? badge_colors::onAmberBlack() : badge_colors::onFillWhite());
     painter.drawText(tagBox, Qt::AlignCenter, tag);
     x = tagBox.right() + 4;
   }
