@@ -1,4 +1,5 @@
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/theme/color_blend.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -16,6 +17,9 @@
 
 namespace kiv {
 namespace {
+
+// The toast's shadow is black in every theme.
+const QColor kToastShadowBlack = QColor::fromRgb(0, 0, 0);
 
 constexpr int kIconSize = 16;
 constexpr int kToastIconGap = 8;
@@ -164,7 +168,7 @@ void ToastWidget::paintEvent(QPaintEvent*) {
   constexpr int kLayers = 6;
   for (int layer = kLayers; layer >= 1; --layer) {
     const double spread = layer * 1.5;
-    painter.setBrush(QColor(0, 0, 0, qRound(0.4 * 255 / kLayers)));
+    painter.setBrush(withAlpha(kToastShadowBlack, qRound(0.4 * 255 / kLayers)));
     painter.drawRoundedRect(box.translated(0, kShadowOffset).adjusted(-spread, -spread, spread, spread),
                             kToastRadius + spread, kToastRadius + spread);
   }

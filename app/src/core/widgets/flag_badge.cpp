@@ -9,6 +9,11 @@
 namespace kiv {
 namespace {
 
+// The badge's drop shadow (black at alpha 15 and 30) and its light rim, the same in every theme.
+const QColor kFlagShadowSoft = QColor::fromRgba(0x0F000000);
+const QColor kFlagShadow = QColor::fromRgba(0x1E000000);
+const QColor kFlagRim = QColor::fromRgba(0x28FFFFFF);
+
 constexpr std::array<const char*, 20> kFlagCodes = {"MA", "SA", "US", "FR", "DE", "ES", "RU",
                                                     "CN", "JP", "VN", "TH", "NL", "SE", "DK",
                                                     "FI", "NO", "SK", "PL", "CZ", "UA"};
@@ -209,9 +214,9 @@ void paintBadge(QPainter& painter, const QRectF& box, const QString& countryCode
   painter.setRenderHint(QPainter::Antialiasing);
   // The drop shadow: black at alpha 30, one pixel down, softened by a second wider pass.
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 15));
+  painter.setBrush(kFlagShadowSoft);
   painter.drawRoundedRect(box.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5, radius + 0.5);
-  painter.setBrush(QColor(0, 0, 0, 30));
+  painter.setBrush(kFlagShadow);
   painter.drawRoundedRect(box.translated(0, 1), radius, radius);
 
   QPainterPath rounded;
@@ -220,7 +225,7 @@ void paintBadge(QPainter& painter, const QRectF& box, const QString& countryCode
   painter.setClipPath(rounded);
   paintNationalFlag(painter, box, countryCode);
   painter.restore();
-  painter.setPen(QPen(QColor(255, 255, 255, 40), 0.8));
+  painter.setPen(QPen(kFlagRim, 0.8));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(rounded);
 }

@@ -1,4 +1,5 @@
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/theme/color_blend.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +13,11 @@
 #include "kiv/app/core/widgets/overlay_layer.h"
 
 namespace kiv {
+
+namespace {
+// The barrier dims with black in every theme; its alpha comes from the options.
+const QColor kBarrierBlack = QColor::fromRgb(0, 0, 0);
+}  // namespace
 
 QPointer<ModalBarrier> ModalBarrier::show(QWidget* context, QWidget* panel, ModalBarrierOptions options) {
   if (!overlayHostFor(context)) {
@@ -87,7 +93,7 @@ void ModalBarrier::close() {
 
 void ModalBarrier::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, m_options.dimAlpha));
+  painter.fillRect(rect(), withAlpha(kBarrierBlack, m_options.dimAlpha));
 }
 
 void ModalBarrier::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,8 @@ namespace kiv {
 namespace {
 
 const QColor kCloseRed = QColor::fromRgba(0xFFE81123);
+// The close button's glyph on its red hover fill.
+const QColor kCloseGlyph = QColor::fromRgba(0xFFFFFFFF);
 
 }  // namespace
 
@@ -28,7 +30,7 @@ TitleButtonColors headerButtonColors(bool hovered, const AppTokens& tokens, std:
 
 TitleButtonColors windowButtonColors(bool hovered, bool isClose, const AppTokens& tokens) {
   if (!hovered) return {std::nullopt, tokens.textSecondary()};
-  if (isClose) return {kCloseRed, QColor(Qt::white)};
+  if (isClose) return {kCloseRed, kCloseGlyph};
   return {tokens.surfaceHover(), tokens.textPrimary()};
 }
 

@@ -21,6 +21,11 @@
 
 namespace kiv {
 
+namespace {
+// The backdrop behind the palette: black at 35 % in every theme.
+const QColor kPaletteBackdrop = QColor::fromRgba(0x59000000);
+}  // namespace
+
 // The result rows, painted from the palette's list; a click runs the row's command.
 class PaletteRows : public QWidget {
  public:
@@ -290,7 +295,7 @@ void CommandPalette::resizeEvent(QResizeEvent* event) {
 
 void CommandPalette::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, qRound(0.35 * 255)));
+  p.fillRect(rect(), kPaletteBackdrop);
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent* event) {

@@ -120,7 +120,7 @@ void EditorOpenFileDialog::build() {
   m_pathField->setObjectName(QStringLiteral("open_path"));
   connect(m_pathField, &QLineEdit::returnPressed, this, [this] { loadPath(m_pathField->text()); });
   column->addWidget(m_pathField);
-  m_errorLabel = dialog_parts::label(QString(), 12, 500, QColor(0xEF, 0x44, 0x44), this);
+  m_errorLabel = dialog_parts::label(QString(), 12, 500, tokens.danger(), this);
   m_errorLabel->setObjectName(QStringLiteral("open_error"));
   m_errorLabel->setWordWrap(true);
   m_errorLabel->hide();

@@ -15,6 +15,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/features/help/guide_markdown.h"
+#include "kiv/app/features/help/help_colors.h"
 
 namespace kiv {
 namespace {
@@ -131,9 +132,9 @@ void GuideDialog::build() {
   m_search->setPlaceholderText(QStringLiteral("Search the guide…"));
   m_search->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
-                     " background: %2; color: %3; } QLineEdit:focus { border-color: #6366F1; }")
+                     " background: %2; color: %3; } QLineEdit:focus { border-color: %4; }")
           .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.bgSecondary()),
-               cssColor(tokens.textPrimary())));
+               cssColor(tokens.textPrimary()), cssColor(kHelpIndigo)));
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setQuery(text); });
   side->addWidget(m_search);
   auto* listScroll = new QScrollArea(m_sidebar);

@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 namespace kiv {
@@ -183,8 +184,9 @@ QString guideInlineHtml(const QString& text, const QString& baseColor) {
       html += QStringLiteral("<span style=\"font-weight:700; color:%1\">%2</span>")
                   .arg(primary, guideInlineHtml(match.captured(2), primary));
     } else if (match.capturedStart(3) >= 0) {
-      html += QStringLiteral("<a href=\"%1\" style=\"color:#818CF8; text-decoration:underline\">%2</a>")
-                  .arg(match.captured(4).toHtmlEscaped(), match.captured(3).toHtmlEscaped());
+      html += QStringLiteral("<a href=\"%1\" style=\"color:%3; text-decoration:underline\">%2</a>")
+                  .arg(match.captured(4).toHtmlEscaped(), match.captured(3).toHtmlEscaped(),
+                       kHelpLightIndigo.name());
     } else {
       html += QStringLiteral("<i>%1</i>").arg(match.captured(5).toHtmlEscaped());
     }
@@ -253,8 +255,9 @@ void GuideMarkdown::build() {
       auto* box = new QFrame(this);
       box->setObjectName(QStringLiteral("guide_quote"));
       box->setStyleSheet(
-          QStringLiteral("#guide_quote { background: rgba(99,102,241,0.08); border-left: 3px solid #6366F1;"
-                         " border-radius: 6px; }"));
+          QStringLiteral("#guide_quote { background: rgba(99,102,241,0.08); border-left: 3px solid %1;"
+                         " border-radius: 6px; }")
+              .arg(cssColor(kHelpIndigo)));
       auto* inner = new QVBoxLayout(box);
       inner->setContentsMargins(12, 8, 12, 8);
       inner->addWidget(

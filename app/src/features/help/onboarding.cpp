@@ -24,6 +24,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 namespace kiv {
@@ -428,15 +429,16 @@ void WelcomeTourDialog::rebuildStep() {
       card->setCursor(Qt::PointingHandCursor);
       card->setStyleSheet(
           choice.primary
-              ? QStringLiteral("QPushButton { background: rgba(99,102,241,0.14); border: 1px solid #6366F1;"
+              ? QStringLiteral("QPushButton { background: rgba(99,102,241,0.14); border: 1px solid %1;"
                                " border-radius: 12px; }")
+                    .arg(cssColor(kHelpIndigo))
               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
                     .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
       auto* inner = new QVBoxLayout(card);
       inner->setContentsMargins(14, 12, 14, 12);
       inner->setSpacing(4);
       QLabel* cardIcon =
-          tourLabel(choice.icon, 20, 400, choice.primary ? QColor(0xFF818CF8) : tokens.textSecondary(), card);
+          tourLabel(choice.icon, 20, 400, choice.primary ? kHelpLightIndigo : tokens.textSecondary(), card);
       QLabel* cardTitle = tourLabel(choice.title, 13, 600, tokens.textPrimary(), card);
       QLabel* cardSubtitle = tourLabel(choice.subtitle, 11.5, 400, tokens.textMuted(), card);
       for (QLabel* label : {cardIcon, cardTitle, cardSubtitle}) {
@@ -493,8 +495,9 @@ void WelcomeTourDialog::rebuildStep() {
     m_next->setFocusPolicy(Qt::NoFocus);
     m_next->setCursor(Qt::PointingHandCursor);
     m_next->setStyleSheet(
-        QStringLiteral("QPushButton { background: #6366F1; color: white; border: none; border-radius: 8px;"
-                       " padding: 7px 16px; font-weight: 600; }"));
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 7px 16px; font-weight: 600; }")
+            .arg(cssColor(kHelpIndigo)));
     connect(m_next, &QPushButton::clicked, this, [this] { go(+1); });
     row->addWidget(m_next);
   }

@@ -14,6 +14,9 @@
 namespace kiv {
 namespace {
 
+// The readout's x line: white at 70 %.
+const QColor kReadoutXInk = QColor::fromRgba(0xB3FFFFFF);
+
 constexpr double kLeft = 55;
 constexpr double kTop = 20;
 constexpr double kBottomMargin = 35;
@@ -309,7 +312,7 @@ class Chart {
     const QFont xFont = labelFont(10, 500);
     const QFont valueFont = labelFont(11, 600);
     std::vector<std::pair<QString, std::pair<QFont, QColor>>> lines;
-    lines.push_back({QStringLiteral("x: ") + fixedDecimals(xv, 3), {xFont, withAlpha(Qt::white, 179)}});
+    lines.push_back({QStringLiteral("x: ") + fixedDecimals(xv, 3), {xFont, kReadoutXInk}});
     const auto readSeries = [&](int i, const QString& name, const QColor& color) {
       const std::vector<double>& values = valuesOf(m_plot, i);
       if (u >= values.size() || !std::isfinite(values[t]) || !std::isfinite(values[u])) return;

@@ -8,6 +8,9 @@
 namespace kiv {
 namespace {
 
+// The light rim around a scatter point, the same in every theme.
+const QColor kScatterRim = QColor::fromRgba(0xC8FFFFFF);
+
 void drawText(QPainter& painter, const ChartText& text) {
   painter.setFont(text.font);
   painter.setPen(text.color);
@@ -59,7 +62,7 @@ void drawStyledSeries(QPainter& painter, const ChartSeries& series, const QRectF
       break;
     case Plot2dStyle::scatter:
       for (const QPointF& point : series.points) {
-        painter.setPen(QPen(withAlpha(Qt::white, 200), 1.2));
+        painter.setPen(QPen(kScatterRim, 1.2));
         painter.setBrush(series.color);
         painter.drawEllipse(point, 3.5, 3.5);
       }

@@ -17,6 +17,9 @@
 namespace kiv {
 namespace {
 
+// The preview cells' light outline when the badge is not hovered, the same in every theme.
+const QColor kPreviewCellEdge = QColor::fromRgba(0x4BFFFFFF);
+
 constexpr double kBadge3dSideInset = 4;
 constexpr double kBadge3dIconSize = 14;
 constexpr double kBadge3dGap = 4;
@@ -175,8 +178,7 @@ void paintPlot3dBadge(QPainter& painter, const Plot3dBadgeLayout& layout, qreal 
     painter.setPen(QPen(withAlpha(hairline, layout.hovered ? 90 : 60), 0.7));
     painter.drawPolygon(*layout.preview.floor);
   }
-  const QPen cellPen(layout.hovered ? withAlpha(tokens.syntaxResult(), 120) : QColor(255, 255, 255, 75),
-                     0.65);
+  const QPen cellPen(layout.hovered ? withAlpha(tokens.syntaxResult(), 120) : kPreviewCellEdge, 0.65);
   for (const Plot3dPreviewCell& cell : layout.preview.cells) {
     painter.setBrush(cell.fill);
     painter.setPen(cellPen);

@@ -84,6 +84,7 @@ std::optional<QString> generatePlot3dHtml(const Plot3dDataDto& plot, const Surfa
   line(QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
   line(QStringLiteral("<title>") + label + QStringLiteral(" — Kiv 3D Interactive Studio</title>"));
   line(scriptTag);
+  // The exported page keeps its own fixed dark palette whatever the app's theme: it is viewed on its own.
   line(QStringLiteral(
       "<style>body{margin:0;background:#0f111a;color:#f8fafc;font-family:system-ui,-apple-system,'Segoe UI',"
       "sans-serif;overflow:hidden}header{height:50px;background:#161a26;border-bottom:1px solid #283046;"

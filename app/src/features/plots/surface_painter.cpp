@@ -15,6 +15,13 @@
 namespace kiv {
 namespace {
 
+// The axes' colours of the surface view, red, green and blue for x, y and z in every theme.
+const QColor kSurfaceAxisColors[3] = {QColor::fromRgba(0xFFEF4444), QColor::fromRgba(0xFF10B981),
+                                      QColor::fromRgba(0xFF3B82F6)};
+// The hover marker's ring and its tooltip, white on a dark pill in every theme.
+const QColor kSurfaceHoverInk = QColor::fromRgba(0xFFFFFFFF);
+const QColor kSurfaceTipFill = QColor::fromRgba(0xD2000000);
+
 constexpr double kSurfaceHoverRadius = 48;
 
 double surfaceRange(double span) {
@@ -80,7 +87,6 @@ void drawSurfaceBox(QPainter& painter, const Plot3dDataDto& plot, const SurfaceC
   if (!view.showAxes) return;
 
   const QPointF origin = at(-1, -1, -1);
-  const QColor axisColors[3] = {QColor(0xFFEF4444), QColor(0xFF10B981), QColor(0xFF3B82F6)};
   const QPointF ends[3] = {at(1, -1, -1), at(-1, 1, -1), at(-1, -1, 1)};
   const QPointF letterOffsets[3] = {{8, -4}, {8, -4}, {-14, -8}};
   const QString letters[3] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
@@ -89,9 +95,10 @@ void drawSurfaceBox(QPainter& painter, const Plot3dDataDto& plot, const SurfaceC
   letterStyle.weight = 700;
   const QFont letterFont = letterStyle.font();
   for (int axis = 0; axis < 3; ++axis) {
-    painter.setPen(QPen(withAlpha(axisColors[axis], 160), 1.5));
+    painter.setPen(QPen(withAlpha(kSurfaceAxisColors[axis], 160), 1.5));
     painter.drawLine(origin, ends[axis]);
-    drawSurfaceText(painter, letters[axis], ends[axis] + letterOffsets[axis], letterFont, axisColors[axis]);
+    drawSurfaceText(painter, letters[axis], ends[axis] + letterOffsets[axis], letterFont,
+                    kSurfaceAxisColors[axis]);
   }
 
   const QFont tickFont = surfaceTickFont(false);
@@ -138,7 +145,7 @@ void drawSurfaceHover(QPainter& painter, const Plot3dDataDto& plot, const Surfac
   painter.setBrush(AppTokens::current().syntaxResult());
   painter.drawEllipse(hover->point, 4.5, 4.5);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::white, 1.5));
+  painter.setPen(QPen(kSurfaceHoverInk, 1.5));
   painter.drawEllipse(hover->point, 4.5, 4.5);
 
   TextStyle style = AppTypography::current().codeSnippet();
@@ -151,13 +158,13 @@ void drawSurfaceHover(QPainter& painter, const Plot3dDataDto& plot, const Surfac
   for (const QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
   const double textHeight = metrics.height() * static_cast<double>(lines.size());
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 210));
+  painter.setBrush(kSurfaceTipFill);
   painter.drawRoundedRect(
       QRectF(hover->point.x() + 10, hover->point.y() - 36, textWidth + 16, textHeight + 10), 6, 6);
   for (int i = 0; i < lines.size(); ++i)
     drawSurfaceText(painter, lines[i],
                     QPointF(hover->point.x() + 18, hover->point.y() - 31 + i * metrics.height()), font,
-                    Qt::white);
+                    kSurfaceHoverInk);
 }
 
 void drawSurfaceColorbar(QPainter& painter, QSizeF size, const Plot3dDataDto& plot,

@@ -87,7 +87,11 @@ double relativeLuminance(QColor color) {
 }
 
 QColor contrastingInk(QColor color) {
-  return relativeLuminance(color) > 0.5 ? QColor::fromRgba(0xDE000000u) : QColor(Qt::white);
+  // Black at 87 % on light colours, white on dark ones, whatever the theme: the ink follows the colour it
+  // sits on.
+  static const QColor kInkOnLight = QColor::fromRgba(0xDE000000u);
+  static const QColor kInkOnDark = QColor::fromRgba(0xFFFFFFFFu);
+  return relativeLuminance(color) > 0.5 ? kInkOnLight : kInkOnDark;
 }
 
 }  // namespace kiv::settings_samples

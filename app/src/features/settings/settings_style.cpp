@@ -27,13 +27,14 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   const QString active = cssColor(tokens.surfaceActive());
   const QString hover = cssColor(tokens.surfaceHover());
   const QString inverse = cssColor(tokens.textInverse());
+  const QString danger = cssColor(tokens.danger());
   QString sheet;
   sheet += QStringLiteral("QLabel { color: %1; background: transparent; }").arg(primary);
   sheet += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(secondary);
   sheet += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }").arg(muted);
   sheet += QStringLiteral("QLabel[role=\"accent\"] { color: %1; }").arg(accent);
-  sheet += QStringLiteral("QLabel[role=\"error\"] { color: #EF4444; }");
-  sheet += QStringLiteral("QLabel[role=\"indigo\"] { color: #818CF8; }");
+  sheet += QStringLiteral("QLabel[role=\"error\"] { color: %1; }").arg(danger);
+  sheet += QStringLiteral("QLabel[role=\"indigo\"] { color: %1; }").arg(cssColor(kSettingsIndigo));
   sheet +=
       QStringLiteral("QFrame[kind=\"card\"] { background: %1; border: 1px solid %2; border-radius: 8px; }")
           .arg(bg1, hairline);
@@ -47,8 +48,9 @@ QString settingsStyleSheet(const AppTokens& tokens) {
       "QFrame[kind=\"indigo\"] { background: rgba(99,102,241,38); border: 1px solid rgba(99,102,241,128);"
       " border-radius: 6px; }");
   sheet += QStringLiteral(
-      "QFrame[kind=\"conflict\"] { background: rgba(239,68,68,38); border: 1px solid #EF4444;"
-      " border-radius: 8px; }");
+               "QFrame[kind=\"conflict\"] { background: rgba(239,68,68,38); border: 1px solid %1;"
+               " border-radius: 8px; }")
+               .arg(danger);
   sheet += QStringLiteral("QFrame[kind=\"card\"] QLabel, QFrame[kind=\"box\"] QLabel { border: none; }");
   sheet +=
       QStringLiteral(
@@ -93,8 +95,9 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   sheet += QStringLiteral("QPushButton[kind=\"text\"][role=\"muted\"] { color: %1; }").arg(muted);
   sheet += QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(muted);
   sheet += QStringLiteral(
-      "QPushButton[kind=\"danger\"] { background: transparent; color: #EF4444; border: none; padding: 4px"
-      " 8px; }");
+               "QPushButton[kind=\"danger\"] { background: transparent; color: %1; border: none; padding: 4px"
+               " 8px; }")
+               .arg(danger);
   sheet += QStringLiteral(
                "QPushButton[kind=\"outline\"] { background: %1; color: %2; border: 1px solid %3; "
                "border-radius: 6px;"
@@ -180,7 +183,7 @@ constexpr char kSettingsCardIconProperty[] = "settingsCardIcon";
 QColor settingsButtonInk(const QString& kind, const QString& role, const AppTokens& tokens) {
   if (role == QLatin1String("muted")) return tokens.textMuted();
   if (kind == QLatin1String("accent")) return tokens.textInverse();
-  if (kind == QLatin1String("danger")) return QColor(0xFFEF4444);
+  if (kind == QLatin1String("danger")) return tokens.danger();
   if (kind == QLatin1String("outline")) return tokens.textPrimary();
   return tokens.textSecondary();
 }

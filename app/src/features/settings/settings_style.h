@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
@@ -10,6 +11,9 @@
 class QHBoxLayout;
 
 namespace kiv {
+
+// The light indigo of the highlighted labels and the selected rows, the same in every theme.
+inline const QColor kSettingsIndigo = QColor::fromRgba(0xFF818CF8);
 
 class AppTokens;
 struct ToastOptions;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 namespace kiv {
+
+// The scrub pill's fill, indigo in every theme.
+inline const QColor kScrubIndigo = QColor::fromRgba(0xFF6366F1);
 
 // The pill that follows the pointer while a number is scrubbed: a swap arrow and the value being
 // written, in a fixed indigo that does not follow the theme. It lets every mouse event through.
@@ -10,7 +14,7 @@ class ScrubBadge : public QWidget {
   Q_OBJECT
 
  public:
-  static QColor badgeColor() { return QColor(99, 102, 241); }
+  static QColor badgeColor() { return kScrubIndigo; }
 
   explicit ScrubBadge(QWidget* parent);
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -18,6 +19,7 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/editing_icons.h"
+#include "kiv/app/features/editor/results/badges/badge_kit.h"
 
 namespace kiv {
 namespace {
@@ -160,7 +162,7 @@ void FindReplaceBar::refresh() {
   const AppTokens tokens = AppTokens::current();
   const bool none = !m_query->text().isEmpty() && m_matches.isEmpty();
   m_counter->setStyleSheet(
-      QStringLiteral("color: %1;").arg(none ? QStringLiteral("#EF4444") : cssColor(tokens.textMuted())));
+      QStringLiteral("color: %1;").arg(cssColor(none ? tokens.danger() : tokens.textMuted())));
   m_counter->setText(counterText());
 }
 
@@ -168,9 +170,10 @@ void FindReplaceBar::setMatchCase(bool on) {
   m_matchCase = on;
   const AppTokens tokens = AppTokens::current();
   m_matchCaseButton->setStyleSheet(
-      on ? QStringLiteral("QToolButton { color: %1; border: 1px solid #6366F1; border-radius: 4px; "
-                          "background: rgba(99, 102, 241, 51); }")
-               .arg(cssColor(tokens.textPrimary()))
+      on ? QStringLiteral(
+               "QToolButton { color: %1; border: 1px solid %2; border-radius: 4px; background: %3; }")
+               .arg(cssColor(tokens.textPrimary()), cssColor(badge_colors::indigo()),
+                    cssColor(withAlpha(badge_colors::indigo(), 51)))
          : QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 4px; background: "
                           "transparent; }")
                .arg(cssColor(tokens.textMuted()), cssColor(tokens.hairlineBorder())));

@@ -11,6 +11,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -87,7 +88,7 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   auto* mark = studioLabel(QStringLiteral("fx"), kStudioAccentText, 12, 700, true);
   mark->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
-          .arg(cssColor(kStudioAccentText), cssColor(QColor(0x63, 0x66, 0xF1, 0x33))));
+          .arg(cssColor(kStudioAccentText), cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(mark);
   header->addWidget(
       studioLabel(isEditing() ? studioText("EDIT SAVED FUNCTION") : studioText("SAVE FUNCTION TO LIBRARY"),

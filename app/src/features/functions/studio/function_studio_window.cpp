@@ -10,6 +10,7 @@
 
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -89,7 +90,7 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   auto* badge = studioLabel(QStringLiteral("fx"), kStudioAccentText, 13, 700, true);
   badge->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 4px 8px; }")
-          .arg(cssColor(kStudioAccentText), cssColor(QColor(0x63, 0x66, 0xF1, 0x33))));
+          .arg(cssColor(kStudioAccentText), cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(badge);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);

@@ -29,6 +29,31 @@ inline QColor deepAmber() {
 inline QColor red() {
   return QColor(0xEF, 0x44, 0x44);
 }
+// The coin's faces: gold for heads, slate for tails.
+inline QColor coinHeads() {
+  return QColor(0xEA, 0xB3, 0x08);
+}
+inline QColor coinTails() {
+  return QColor(0x94, 0xA3, 0xB8);
+}
+// Light marks on coloured fills: a switch knob, a swatch's rim, the fumble tag's text.
+inline QColor onFillWhite() {
+  return QColor(0xFF, 0xFF, 0xFF);
+}
+// The critical tag's text on its amber fill.
+inline QColor onAmberBlack() {
+  return QColor(0x00, 0x00, 0x00);
+}
+// The dice: a white die with dark pips, a deep indigo gem with white numbers.
+inline QColor dieWhite() {
+  return QColor(0xFF, 0xFF, 0xFF);
+}
+inline QColor dieInk() {
+  return QColor(0x0F, 0x17, 0x2A);
+}
+inline QColor gemIndigo() {
+  return QColor(0x4F, 0x46, 0xE5);
+}
 }  // namespace badge_colors
 
 // The label chip's and the value text's fonts of the control badges at the column's font size.

@@ -144,7 +144,7 @@ void ToggleBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.setBrush(blendColors(tokens.hairlineBorder(), badge_colors::indigo(), on));
   painter.drawRoundedRect(track, kSwitchHeight / 2, kSwitchHeight / 2);
   const double knobLeft = track.left() + 1.5 + on * (kSwitchWidth - 3 - kKnob);
-  painter.setBrush(Qt::white);
+  painter.setBrush(badge_colors::onFillWhite());
   painter.drawEllipse(QRectF(knobLeft, track.top() + 1.5, kKnob, kKnob));
   x = track.right() + 5;
   painter.setFont(valueFont(fontSize()));
@@ -372,7 +372,7 @@ void ColorBadge::paintEvent(QPaintEvent* /*event*/) {
   painter.setBrush(withAlpha(swatch, qRound(swatch.alpha() * 0.4)));
   painter.drawEllipse(circle.adjusted(-1.5, -1.5, 1.5, 1.5));
   painter.setBrush(swatch);
-  painter.setPen(QPen(withAlpha(Qt::white, 64), 1));
+  painter.setPen(QPen(withAlpha(badge_colors::onFillWhite(), 64), 1));
   painter.drawEllipse(circle);
   x = circle.right() + 4;
   painter.setFont(valueFont(fontSize()));

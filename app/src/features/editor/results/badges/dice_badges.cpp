@@ -212,7 +212,7 @@ void DiceRollBadge::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(crit ? badge_colors::deepAmber() : badge_colors::red());
     painter.drawRoundedRect(tagBox, 4, 4);
     painter.setFont(font);
-    painter.setPen(crit ? QColor(Qt::black) : QColor(Qt::white));
+    painter.setPen(crit ? badge_colors::onAmberBlack() : badge_colors::onFillWhite());
     painter.drawText(tagBox, Qt::AlignCenter, tag);
     x = tagBox.right() + 4;
   }
@@ -278,7 +278,7 @@ void CoinFlipBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool heads = showsHeads();
-  const QColor c = heads ? QColor(0xEA, 0xB3, 0x08) : QColor(0x94, 0xA3, 0xB8);
+  const QColor c = heads ? badge_colors::coinHeads() : badge_colors::coinTails();
   const bool hovered = isHovered();
   const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
   if (hovered) {

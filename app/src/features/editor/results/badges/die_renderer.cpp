@@ -280,10 +280,10 @@ void paintDie(QPainter& painter, const QPointF& origin, const DieLook& look) {
 
   const QColor body = look.isCrit     ? badge_colors::amber()
                       : look.isFumble ? badge_colors::red()
-                      : isGem         ? QColor(0x4F, 0x46, 0xE5)
-                                      : QColor(Qt::white);
+                      : isGem         ? badge_colors::gemIndigo()
+                                      : badge_colors::dieWhite();
   const QColor ink =
-      (!isGem && !look.isCrit && !look.isFumble) ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
+      (!isGem && !look.isCrit && !look.isFumble) ? badge_colors::dieInk() : badge_colors::dieWhite();
   const std::vector<int> values = dieFaceValues(look);
   const std::vector<DieFace>& faces = isGem ? gem() : cube();
 
