@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench_fixture.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 
 namespace {
 

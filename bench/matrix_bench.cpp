@@ -9,8 +9,8 @@
 
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_fixture.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/document_memo.h"
-#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/sheet_message.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "kiv/engine/bridge/bridge_handler.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/line.h"
-#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv::bridge_test {

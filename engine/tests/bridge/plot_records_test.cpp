@@ -10,7 +10,7 @@
 
 #include "call_helpers.h"
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 
 namespace kiv {
 namespace {

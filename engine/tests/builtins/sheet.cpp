@@ -1,8 +1,8 @@
 #include "sheet.h"
 
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 
 namespace kiv::test_support {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/line_record.h"
+#include "kiv/engine/evaluator/sheet/line_record.h"
 #include "kiv/engine/model/value.h"
 
 namespace kiv::test_support {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "kiv/engine/core/random/random.h"
-#include "kiv/engine/evaluator/dice_roll.h"
-#include "kiv/engine/evaluator/line.h"
-#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/runtime/dice_roll.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
 
 namespace kiv {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/eval_thread.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "sheet_support.h"
 

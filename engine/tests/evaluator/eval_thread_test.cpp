@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kiv/engine/core/threads/big_stack_thread.h"
-#include "kiv/engine/evaluator/eval_thread.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "sheet_support.h"
 
 namespace kiv {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/identifiers.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/parser/statement_parser.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/line.h"
-#include "kiv/engine/evaluator/line_cache.h"
-#include "kiv/engine/evaluator/poisonable_lock.h"
-#include "kiv/engine/evaluator/siphash.h"
+#include "kiv/engine/evaluator/runtime/poisonable_lock.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/evaluator/sheet/line_cache.h"
+#include "kiv/engine/evaluator/sheet/siphash.h"
 #include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/unicode.h"
 #include "sheet_support.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 #include "sheet_support.h"
 
 namespace kiv {

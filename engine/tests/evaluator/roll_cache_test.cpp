@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
 
 namespace kiv {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kiv/engine/core/display/value_display.h"
-#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/roll_cache.h"
-#include "kiv/engine/evaluator/statement.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/evaluator/sheet/statement.h"
 
 namespace kiv {
 namespace {

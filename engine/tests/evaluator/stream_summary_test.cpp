@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kiv/engine/evaluator/statement.h"
+#include "kiv/engine/evaluator/sheet/statement.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {

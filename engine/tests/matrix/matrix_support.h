@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "kiv/engine/core/units/units.h"
-#include "kiv/engine/evaluator/document.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/line.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 
 namespace kiv::matrix_tests {
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "operator_cases.h"
 
 namespace kiv::operator_tests {

@@ -7,10 +7,10 @@
 
 #include "kiv/codec/result_message.h"
 #include "kiv/codec/wire_codec.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/document_memo.h"
-#include "kiv/engine/evaluator/eval_thread.h"
-#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
 

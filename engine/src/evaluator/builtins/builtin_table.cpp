@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
-#include "kiv/engine/evaluator/user_functions.h"
+#include "kiv/engine/evaluator/nodes/user_functions.h"
 
 namespace kiv {
 namespace {

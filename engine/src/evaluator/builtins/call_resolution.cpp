@@ -8,7 +8,7 @@
 #include "kiv/engine/evaluator/activities/activity_spec.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/user_functions.h"
+#include "kiv/engine/evaluator/nodes/user_functions.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 

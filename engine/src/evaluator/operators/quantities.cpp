@@ -7,7 +7,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
-#include "kiv/engine/evaluator/unit_algebra.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {

@@ -9,7 +9,7 @@
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
-#include "kiv/engine/evaluator/value_footprint.h"
+#include "kiv/engine/evaluator/runtime/value_footprint.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 

@@ -11,7 +11,7 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
-#include "kiv/engine/evaluator/poisonable_lock.h"
+#include "kiv/engine/evaluator/runtime/poisonable_lock.h"
 
 namespace kiv {
 namespace {

@@ -7,7 +7,7 @@
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"
 #include "kiv/codec/wire_writer.h"
-#include "kiv/engine/evaluator/line_record.h"
+#include "kiv/engine/evaluator/sheet/line_record.h"
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kiv/codec/wire_writer.h"
-#include "kiv/engine/evaluator/document_memo.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
 
 namespace kiv {
 

@@ -1,7 +1,7 @@
 // The bodies that read and drive the activity registry: the roll history of a dice line, the
 // commands of an activity line and the forgetting of a whole sheet's state.
 
-#include "kiv/engine/evaluator/roll_cache.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"

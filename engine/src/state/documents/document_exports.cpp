@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "kiv/engine/core/text/number_text.h"
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 
 // The engine's saved-function file, saved_functions.json in the data folder.
 namespace kiv {

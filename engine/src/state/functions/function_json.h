@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/model/eval_error.h"
 
 // The JSON form of saved functions: the file saved_functions.json, the export text and the import

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/state/functions/function_file.h"
 
 namespace kiv {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/evaluator/document.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 
 namespace kiv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kiv/engine/evaluator/document_memo.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
 
 namespace kiv {
 

@@ -1,0 +1,155 @@
+#include "kiv/engine/evaluator/nodes/compound_nodes.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/stream.h"
+
+namespace kiv {
+namespace {
+
+bool is_positive_whole(double x) {
+  return x > 0 && std::trunc(x) == x;
+}
+
+// A checked index as an unsigned count; values past the 64-bit range saturate.
+uint64_t to_index(double x) {
+  if (x >= 18446744073709551615.0) return UINT64_MAX;
+  return static_cast<uint64_t>(x);
+}
+
+// The index, its numeric view, or the message for a value without one.
+Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_number) {
+  KIV_TRY(Value value, eval_expr(index, ev));
+  std::optional<double> x = value_as_f64(value);
+  if (!x) return EvalError::message(not_a_number);
+  return *x;
+}
+
+EvalResult index_matrix(const Matrix& m, const std::vector<Expr>& indices, Evaluator& ev) {
+  if (indices.size() == 1) {
+    KIV_TRY(double i, index_view(indices[0], ev, "Matrix index must be a number"));
+    if (!is_positive_whole(i)) return EvalError::message("Matrix index must be a positive 1-based integer");
+    return number_or_error(matrix_element(m, to_index(i)));
+  }
+  if (indices.size() == 2) {
+    KIV_TRY(double row, index_view(indices[0], ev, "Matrix row index must be a number"));
+    KIV_TRY(double col, index_view(indices[1], ev, "Matrix column index must be a number"));
+    if (!is_positive_whole(row) || !is_positive_whole(col)) {
+      return EvalError::message("Matrix row and column indices must be positive 1-based integers");
+    }
+    return number_or_error(matrix_get(m, to_index(row), to_index(col)));
+  }
+  return EvalError::message("Matrix index expects 1 or 2 indices, got " + std::to_string(indices.size()));
+}
+
+EvalResult index_stream(const Stream& stream, const std::vector<Expr>& indices, Evaluator& ev) {
+  if (indices.size() != 1) {
+    return EvalError::message("Stream index expects 1 index, got " + std::to_string(indices.size()));
+  }
+  KIV_TRY(double i, index_view(indices[0], ev, "Stream index must be a number"));
+  if (!is_positive_whole(i)) return EvalError::message("Stream index must be a positive 1-based integer");
+  const uint64_t index = to_index(i);
+  const uint64_t length = stream_len(stream);
+  if (index - 1 < length) {
+    if (std::optional<Value> element = stream_element(stream, index - 1)) return std::move(*element);
+  }
+  return EvalError::message("Stream index out of bounds: " + std::to_string(index) +
+                            " for stream of length " + std::to_string(length));
+}
+
+// The position of `name` among `names` from the cursor on, moving the cursor past a match.
+struct TextIndex {
+  bool found = false;
+  size_t position = 0;
+};
+TextIndex find_text_index(const std::vector<std::string>& names, size_t& cursor, const std::string& name) {
+  const size_t start = cursor;
+  for (size_t i = start; i < names.size(); ++i) {
+    if (names[i] == name) {
+      cursor = i + 1;
+      return {true, i - start};
+    }
+  }
+  return {false, names.size() - start};
+}
+
+EvalResult stream_field(const Stream& stream, const std::string& name) {
+  if (stream.is<Stream::Numeric>()) {
+    return EvalError::message("Cannot access property '" + name + "' on non-record stream");
+  }
+  if (const auto* values = stream.get_if<Stream::Values>()) {
+    std::vector<Value> column;
+    column.reserve(values->items.size());
+    for (const Value& item : values->items) {
+      const auto* record = item.get_if<Value::Record>();
+      const Value* field = record ? record->find(name) : nullptr;
+      column.push_back(field ? *field : Value(Value::Empty{}));
+    }
+    return values_to_stream(std::move(column));
+  }
+  const auto& records = stream.as<Stream::Records>();
+  size_t cursor = 0;
+  const TextIndex found = find_text_index(records.names, cursor, name);
+  if (!found.found) return EvalError::message("Field '" + name + "' not found in record stream");
+  return make_stream_value(Stream::Numeric{records.columns[found.position], records.units[found.position]});
+}
+
+}  // namespace
+
+EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
+  std::vector<std::vector<double>> rows;
+  rows.reserve(node.rows.size());
+  for (const auto& row : node.rows) {
+    std::vector<double> numbers;
+    numbers.reserve(row.size());
+    for (const Expr& element : row) {
+      KIV_TRY(Value value, eval_expr(element, ev));
+      // A matrix holds bare numbers: an amount would lose its unit there.
+      if (value.is<Value::Quantity>()) return EvalError::message("Matrix elements cannot have units");
+      std::optional<double> x = value_as_f64(value);
+      if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
+      numbers.push_back(*x);
+    }
+    rows.push_back(std::move(numbers));
+  }
+  KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
+  return Value(std::move(m));
+}
+
+EvalResult eval_index(const Expr::Index& node, Evaluator& ev) {
+  KIV_TRY(Value target, eval_expr(child_of(node.target), ev));
+  if (const auto* m = target.get_if<Value::Matrix>()) return index_matrix(*m, node.indices, ev);
+  if (const auto* stream = target.get_if<Value::Stream>()) {
+    return index_stream(stream_of(*stream), node.indices, ev);
+  }
+  return EvalError::message("Indexing is only supported on matrices, vectors, and streams");
+}
+
+EvalResult eval_field(const Expr::Field& node, Evaluator& ev) {
+  KIV_TRY(Value target, eval_expr(child_of(node.target), ev));
+  if (const auto* record = target.get_if<Value::Record>()) {
+    if (const Value* field = record->find(node.name)) return *field;
+    return EvalError::message("Field '" + node.name + "' not found in record");
+  }
+  if (const auto* stream = target.get_if<Value::Stream>()) return stream_field(stream_of(*stream), node.name);
+  return EvalError::message("Cannot access property '" + node.name + "' on value");
+}
+
+EvalResult eval_record_literal(const Expr::RecordLiteral& node, Evaluator& ev) {
+  Value::Record record;
+  record.fields.reserve(node.fields.size());
+  for (const RecordLiteralField& entry : node.fields) {
+    KIV_TRY(Value value, eval_expr(entry.value, ev));
+    record.set(entry.key, std::move(value));
+  }
+  return Value(std::move(record));
+}
+
+}  // namespace kiv

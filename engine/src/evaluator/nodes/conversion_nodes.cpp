@@ -1,0 +1,185 @@
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+#include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/values/base_integer.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/ascii_case.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/unicode.h"
+
+// "x in <target>": a number format (hex, frac, polar, …) or a unit, currency or angle.
+
+namespace kiv {
+namespace {
+
+enum class Format : uint8_t { Base, Scientific, Fraction, Polar, Cartesian };
+
+struct FormatWord {
+  std::string_view word;  // lower case
+  Format format;
+  IntegerForm base = IntegerForm::Decimal;  // read for Format::Base only
+};
+
+constexpr FormatWord kFormatWords[] = {
+    {"hex", Format::Base, IntegerForm::Hex},
+    {"hexadecimal", Format::Base, IntegerForm::Hex},
+    {"hexadezimal", Format::Base, IntegerForm::Hex},
+    {"bin", Format::Base, IntegerForm::Binary},
+    {"binary", Format::Base, IntegerForm::Binary},
+    {"binär", Format::Base, IntegerForm::Binary},
+    {"binaire", Format::Base, IntegerForm::Binary},
+    {"binario", Format::Base, IntegerForm::Binary},
+    {"oct", Format::Base, IntegerForm::Octal},
+    {"octe", Format::Base, IntegerForm::Octal},
+    {"octal", Format::Base, IntegerForm::Octal},
+    {"oktal", Format::Base, IntegerForm::Octal},
+    {"dec", Format::Base, IntegerForm::Decimal},
+    {"decimal", Format::Base, IntegerForm::Decimal},
+    {"dezimal", Format::Base, IntegerForm::Decimal},
+    {"décimal", Format::Base, IntegerForm::Decimal},
+    {"uint", Format::Base, IntegerForm::UnsignedDecimal},
+    {"udec", Format::Base, IntegerForm::UnsignedDecimal},
+    {"unsigned", Format::Base, IntegerForm::UnsignedDecimal},
+    {"sci", Format::Scientific},
+    {"scientific", Format::Scientific},
+    {"frac", Format::Fraction},
+    {"fraction", Format::Fraction},
+    {"polar", Format::Polar},
+    {"cartesian", Format::Cartesian},
+};
+
+// The largest magnitude a fraction's 64-bit numerator holds (2^63, exclusive).
+constexpr double kFractionLimit = 9223372036854775808.0;
+
+const FormatWord* find_format_word(std::string_view target) {
+  std::string scratch;
+  const std::string_view lower = unicode_lower_view(target, scratch);
+  for (const FormatWord& row : kFormatWords) {
+    if (row.word == lower) return &row;
+  }
+  return nullptr;
+}
+
+// The kinds that are plain numbers, whatever form they are written in.
+bool is_plain_numeric(const Value& x) {
+  return x.is<Value::Number>() || x.is<Value::BigInteger>() || x.is<Value::BigRational>() ||
+         x.is<Value::Fraction>() || x.is<Value::BasedInteger>() || x.is<Value::Scientific>();
+}
+
+// An exact value too large for a double has no amount to show: an overflow, not "Infinity".
+Result<double> finite(double x) {
+  if (std::isnan(x)) return EvalError::message("Result is undefined (NaN)");
+  if (std::isinf(x)) return EvalError(EvalError::Overflow{});
+  return x;
+}
+
+EvalResult to_base(const Value& x, IntegerForm form) {
+  KIV_TRY(mpz_class n, value_to_base_integer(x));
+  return Value(Value::BasedInteger{std::move(n), form});
+}
+
+// An exact integer keeps every digit; anything else with a numeric view becomes a float.
+EvalResult to_scientific(const Value& x) {
+  if (const auto* big = x.get_if<Value::BigInteger>()) {
+    return Value(Value::BasedInteger{big->value(), IntegerForm::Scientific});
+  }
+  std::optional<double> view = value_as_f64(x);
+  if (!view) return EvalError::message("Scientific conversion requires numeric value");
+  KIV_TRY(double amount, finite(*view));
+  return Value(Value::Scientific{amount});
+}
+
+EvalResult to_fraction(const Value& x) {
+  std::optional<double> view = value_as_f64(x);
+  if (!view) return EvalError::message("Fraction conversion requires numeric value");
+  // Beyond the 64-bit range a fraction could only show a saturated, wrong numerator.
+  if (std::isfinite(*view) && std::fabs(*view) >= kFractionLimit) return EvalError(EvalError::Overflow{});
+  KIV_TRY(Fraction f, float_to_fraction(*view, 100000));
+  return Value(f);
+}
+
+// The complex number a value stands for, or nothing for kinds that have none.
+std::optional<Result<Complex>> complex_of(const Value& x) {
+  if (const auto* z = x.get_if<Value::Complex>()) return Result<Complex>(*z);
+  if (const auto* expr = x.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
+  if (!is_plain_numeric(x)) return std::nullopt;
+  // The numeric view of a plain number always exists; an exact value beyond a double overflows here.
+  return complex_new_checked(value_as_f64(x).value_or(NAN), 0);
+}
+
+EvalResult to_polar(const Value& x, const Evaluator& ev) {
+  std::optional<Result<Complex>> c = complex_of(x);
+  if (!c) return EvalError::message("Polar conversion requires numeric or complex value");
+  KIV_TRY(Complex z, std::move(*c));
+  const bool degrees = equal_ignoring_ascii_case(ev.settings.angle_unit, "deg");
+  return Value(Value::FormattedText{format_complex_polar(z, ev.settings, degrees)});
+}
+
+EvalResult to_cartesian(const Value& x) {
+  if (x.is<Value::Complex>() || is_plain_numeric(x)) return x;
+  if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    KIV_TRY(Complex z, sym_eval_complex(*expr, "", Complex{}));
+    return Value(z);
+  }
+  return EvalError::message("Cartesian conversion requires numeric or complex value");
+}
+
+// A plain number takes the target unit as its label; only angles convert, from the angle setting.
+EvalResult label_number(double x, const std::string& target, const Evaluator& ev) {
+  const UnitDef* unit = find_unit(ev.unit_registry(), target);
+  if (!unit) return EvalError(EvalError::UnknownUnit{target});
+  KIV_TRY(double amount, finite(x));
+  if (unit->category == UnitCategory::Angle) {
+    const std::string_view from = equal_ignoring_ascii_case(ev.settings.angle_unit, "rad") ? "rad" : "deg";
+    KIV_TRY(double converted, scope_resolve(ev, amount, from, target));
+    KIV_TRY(amount, finite(converted));
+  }
+  return Value(Value::Quantity{unit->symbol, amount});
+}
+
+// A quantity converts into the target; the result carries the unit's symbol, or the target as
+// written when only the custom rates know it.
+EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
+  KIV_TRY(double converted, scope_resolve(ev, q.amount, q.unit, target));
+  KIV_TRY(double amount, finite(converted));
+  const UnitDef* unit = find_unit(ev.unit_registry(), target);
+  return Value(Value::Quantity{unit ? unit->symbol : target, amount});
+}
+
+bool is_calendar_or_clock(const Value& x) {
+  return x.is<Value::Date>() || x.is<Value::DateTime>() || x.is<Value::ZonedTime>();
+}
+
+EvalResult to_unit(const Value& x, const std::string& target, const Evaluator& ev) {
+  if (const auto* q = x.get_if<Value::Quantity>()) return convert_quantity(*q, target, ev);
+  if (is_plain_numeric(x)) return label_number(value_as_f64(x).value_or(NAN), target, ev);
+  // A known zone reaches the zone conversion instead, so a date or time sent to a word that is no
+  // unit was sent to a zone the table does not know: "10:00 in Atlantis".
+  if (is_calendar_or_clock(x) && find_unit(ev.unit_registry(), target) == nullptr) {
+    return unknown_zone(target);
+  }
+  return EvalError::message("Cannot convert non-numeric value to unit");
+}
+
+}  // namespace
+
+EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev) {
+  KIV_TRY(Value x, eval_expr(child_of(node.operand), ev));
+  const FormatWord* format = find_format_word(node.target);
+  if (!format) return to_unit(x, node.target, ev);
+  switch (format->format) {
+    case Format::Base: return to_base(x, format->base);
+    case Format::Scientific: return to_scientific(x);
+    case Format::Fraction: return to_fraction(x);
+    case Format::Polar: return to_polar(x, ev);
+    case Format::Cartesian: return to_cartesian(x);
+  }
+  return to_unit(x, node.target, ev);
+}
+
+}  // namespace kiv

@@ -1,0 +1,59 @@
+#include <cmath>
+
+#include "kiv/engine/core/poly/solve_equation.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/ascii_case.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+
+namespace kiv {
+namespace {
+
+// Two numeric views this close are the same number: floating-point noise is not a difference.
+constexpr double kEqualityTolerance = 1e-9;
+
+// A coin matches the word of the side it shows, spaces around it and ASCII case ignored.
+std::optional<bool> coin_names_text(const Value& a, const Value& b) {
+  const auto* coin = a.get_if<Value::CoinFlip>();
+  const auto* text = b.get_if<Value::Text>();
+  if (!coin || !text) return std::nullopt;
+  return equal_ignoring_ascii_case(unicode_trim(text->text), coin->heads ? "heads" : "tails");
+}
+
+// Whether the two sides settle the equation as true or false; none when they need solving.
+std::optional<bool> settled(const Value& left, const Value& right) {
+  if (auto named = coin_names_text(left, right)) return named;
+  if (auto named = coin_names_text(right, left)) return named;
+  // Exact numbers compare exactly: a tolerance would call 10^20 and 10^20 + 1 equal.
+  if (is_exact_number(left) && is_exact_number(right)) return value_eq(left, right);
+  std::optional<double> a = value_as_f64(left);
+  std::optional<double> b = value_as_f64(right);
+  if (a && b) return std::fabs(*a - *b) < kEqualityTolerance;
+  if (value_eq(left, right)) return true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+// "left = right" on a line that assigns nothing: a check of equality, or an equation in x.
+EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
+  EvalResult left = eval_expr(child_of(node.left), ev);
+  EvalResult right = eval_expr(child_of(node.right), ev);
+  if (left.ok() && right.ok()) {
+    if (std::optional<bool> equal = settled(*left, *right)) return Value::boolean(*equal);
+  }
+  // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x;
+  // one that cannot be solved shows itself.
+  std::string equation = format_expr(child_of(node.left)) + " = " + format_expr(child_of(node.right));
+  Result<std::vector<std::string>> roots = solve_equation(equation, "x");
+  if (!roots.ok() || roots->empty()) return Value::text(std::move(equation));
+  std::string joined;
+  for (const std::string& root : *roots) {
+    if (!joined.empty()) joined += ", ";
+    joined += root;
+  }
+  return Value::text(std::move(joined));
+}
+
+}  // namespace kiv

@@ -1,0 +1,118 @@
+#include "kiv/engine/evaluator/nodes/identifiers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "kiv/engine/evaluator/builtins/builtin_table.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/filler_words.h"
+
+namespace kiv {
+namespace {
+
+constexpr std::array<std::string_view, 20> kMathFunctionNames{
+    "ln",   "sin",  "cos",  "tan",  "abs",  "exp",  "log",  "asin",  "acos",  "atan",
+    "sinh", "cosh", "tanh", "sqrt", "cbrt", "log2", "ceil", "floor", "round", "trunc",
+};
+
+constexpr std::array<std::string_view, 24> kBuiltinFunctionNames{
+    "ln",   "sin",  "cos",  "tan",  "abs",  "exp",  "log",  "min",   "max",   "asin",  "acos",  "atan",
+    "sinh", "cosh", "tanh", "sqrt", "cbrt", "log2", "ceil", "atan2", "floor", "round", "trunc", "hypot",
+};
+
+template <size_t N>
+bool contains(const std::array<std::string_view, N>& table, std::string_view name) {
+  return std::find(table.begin(), table.end(), name) != table.end();
+}
+
+void add_name(const std::string& name, std::vector<std::string>& names) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+// The children the identifier walk looks into, in order; the other kinds hide theirs.
+struct WalkedChildren {
+  std::vector<const Expr*>& out;
+
+  void add(const Box<Expr>& box) const {
+    if (box) out.push_back(box.get());
+  }
+  void operator()(const Expr::Binary& n) const { add(n.left), add(n.right); }
+  void operator()(const Expr::PercentOf& n) const { add(n.percent), add(n.base); }
+  void operator()(const Expr::AsPercentOf& n) const { add(n.part), add(n.whole); }
+  void operator()(const Expr::PercentChange& n) const { add(n.from), add(n.to); }
+  void operator()(const Expr::Unary& n) const { add(n.operand); }
+  void operator()(const Expr::Timestamp& n) const { add(n.operand); }
+  void operator()(const Expr::DateOf& n) const { add(n.operand); }
+  void operator()(const Expr::Between& n) const { add(n.from), add(n.to); }
+  void operator()(const Expr::ConvertUnit& n) const { add(n.operand); }
+  void operator()(const Expr::ConvertFormat& n) const { add(n.operand); }
+  void operator()(const Expr::Call& n) const {
+    for (const Expr& arg : n.args) out.push_back(&arg);
+  }
+  void operator()(const Expr::FunctionDef& n) const { add(n.body); }
+  void operator()(const Expr::Assign& n) const { add(n.value); }
+  void operator()(const Expr::Plot& n) const {
+    add(n.expression);
+    for (const auto& extra : n.further) add(extra);
+  }
+  void operator()(const Expr::Plot3d& n) const {
+    for (const auto& extra : n.further) add(extra);
+    add(n.expression);
+  }
+  void operator()(const Expr::Dice& n) const { add(n.count), add(n.sides); }
+  template <class Other>
+  void operator()(const Other&) const {}
+};
+
+// "max(x, 1)": a name called with brackets that a built-in or a user function answers is no variable.
+bool calls_a_function(const std::string& name, const Evaluator& ev) {
+  return find_builtin(unicode_lower(name)) != nullptr || scope_get_function(ev, name) != nullptr;
+}
+
+}  // namespace
+
+bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
+  return scope_get(ev, name) != nullptr;
+}
+
+void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names) {
+  std::vector<const Expr*> pending{&expr};
+  std::vector<const Expr*> children;
+  while (!pending.empty()) {
+    const Expr* node = pending.back();
+    pending.pop_back();
+    if (const auto* id = node->get_if<Expr::Identifier>(); id && !is_constant_word(id->name)) {
+      add_name(id->name, names);
+    }
+    if (const auto* call = node->get_if<Expr::Call>(); call && !calls_a_function(call->name, ev)) {
+      add_name(call->name, names);
+    }
+    children.clear();
+    node->visit(WalkedChildren{children});
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+}
+
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev) {
+  std::erase_if(names, [&](const std::string& name) {
+    return scope_get_function(ev, name) != nullptr || contains(kMathFunctionNames, unicode_lower(name));
+  });
+  return names;
+}
+
+std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev) {
+  std::erase_if(names, [&](const std::string& name) {
+    return is_builtin_function_name(name) || scope_get_function(ev, name) != nullptr;
+  });
+  return names;
+}
+
+bool is_builtin_function_name(std::string_view name) {
+  return contains(kBuiltinFunctionNames, unicode_lower(name));
+}
+
+bool is_math_function_name(std::string_view name) {
+  return contains(kMathFunctionNames, unicode_lower(name));
+}
+
+}  // namespace kiv

@@ -1,0 +1,74 @@
+#include "kiv/engine/evaluator/nodes/user_functions.h"
+
+namespace kiv {
+namespace {
+
+// Holds one level of user-function nesting for as long as it lives.
+class CallDepthGuard {
+ public:
+  explicit CallDepthGuard(Evaluator& ev) : ev_(ev) { ++ev_.call_depth; }
+  ~CallDepthGuard() {
+    if (ev_.call_depth > 0) --ev_.call_depth;
+  }
+  CallDepthGuard(const CallDepthGuard&) = delete;
+  CallDepthGuard& operator=(const CallDepthGuard&) = delete;
+
+ private:
+  Evaluator& ev_;
+};
+
+Result<std::vector<Value>> eval_arguments(const std::vector<Expr>& args, Evaluator& ev) {
+  std::vector<Value> values;
+  values.reserve(args.size());
+  for (const Expr& arg : args) {
+    KIV_TRY(Value value, eval_expr(arg, ev));
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+// Binds the parameters and puts the earlier bindings back when it goes, also when the body fails
+// or an internal fault unwinds the call.
+class ParameterScope {
+ public:
+  ParameterScope(Evaluator& ev, const std::vector<std::string>& params, std::vector<Value> args) : ev_(ev) {
+    saved_.reserve(params.size());
+    for (const std::string& param : params) saved_.push_back(save_binding(ev_, param));
+    for (size_t i = 0; i < params.size(); ++i) scope_set(ev_, params[i], std::move(args[i]));
+  }
+  ~ParameterScope() {
+    // Last to first, so that a name saved twice ends with the binding it had before the call.
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved)
+      restore_binding(ev_, std::move(*saved));
+  }
+  ParameterScope(const ParameterScope&) = delete;
+  ParameterScope& operator=(const ParameterScope&) = delete;
+
+ private:
+  Evaluator& ev_;
+  std::vector<SavedBinding> saved_;
+};
+
+}  // namespace
+
+std::optional<EvalError> arity_error(const std::string& name, size_t given, size_t expected) {
+  if (given == expected) return std::nullopt;
+  return EvalError::message("Function '" + name + "' expects " + std::to_string(expected) +
+                            " argument(s), got " + std::to_string(given));
+}
+
+EvalResult call_user_function(const UserFunction& function, const std::string& name,
+                              const std::vector<Expr>& args, Evaluator& ev) {
+  if (auto error = arity_error(name, args.size(), function.params.size())) return std::move(*error);
+  if (ev.call_depth >= kMaxCallDepth) {
+    return EvalError::message("Maximum function recursion depth exceeded (cycle detected)");
+  }
+  CallDepthGuard depth(ev);
+  // The running call keeps its own copy: a redefinition during the call does not change it.
+  UserFunction running = function;
+  KIV_TRY(std::vector<Value> values, eval_arguments(args, ev));
+  ParameterScope parameters(ev, running.params, std::move(values));
+  return eval_expr(running.body, ev);
+}
+
+}  // namespace kiv

@@ -1,0 +1,247 @@
+// The two-dimensional plot line: streams, the heart curve, function plots with one or more series,
+// polar and parametric curves; a plot of two free names turns into a surface.
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/evaluator/plots/plot_nodes.h"
+#include "kiv/engine/evaluator/plots/plot_sampling.h"
+#include "kiv/engine/model/stream.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+
+namespace kiv {
+namespace {
+
+constexpr size_t kFunctionSamples = 100;
+constexpr size_t kCurveSamples = 150;
+
+const Expr& node_of(const Box<Expr>& box) {
+  return *box;
+}
+
+// Runs the definition written with the plot and answers the name it gives the first series.
+std::optional<std::string> run_definition(const Box<Expr>& definition, Evaluator& ev) {
+  if (!definition) return std::nullopt;
+  (void)eval_expr(*definition, ev);
+  if (const auto* assign = definition->get_if<Expr::Assign>()) return assign->name;
+  if (const auto* def = definition->get_if<Expr::FunctionDef>()) return def->name + "(x)";
+  return std::nullopt;
+}
+
+std::optional<Value> stream_plot(const Expr& main, Evaluator& ev) {
+  EvalResult value = eval_expr(main, ev);
+  if (!value.ok()) return std::nullopt;
+  const auto* stream_value = value->get_if<Value::Stream>();
+  if (!stream_value) return std::nullopt;
+  const Stream& stream = stream_of(*stream_value);
+  const uint64_t n = stream_len(stream);
+  if (n == 0) return std::nullopt;
+  Value::Plot plot;
+  plot.label = expr_to_plain_text(main);
+  plot.xs.reserve(n);
+  plot.ys.reserve(n);
+  FiniteRange range;
+  for (uint64_t i = 0; i < n; ++i) {
+    std::optional<Value> element = stream_element(stream, i);
+    const double y = element ? value_as_f64(*element).value_or(0) : 0;
+    plot.xs.push_back(static_cast<double>(i + 1));
+    plot.ys.push_back(y);
+    range.add(y);
+  }
+  plot.series.push_back({plot.label, plot.ys});
+  plot.x_min = 1;
+  plot.x_max = static_cast<double>(n);
+  std::tie(plot.y_min, plot.y_max) = range.widened({0, 1});
+  // An infinite element leaves no usable scale.
+  for (double y : plot.ys) {
+    if (!std::isfinite(y)) std::tie(plot.y_min, plot.y_max) = std::pair{0.0, 1.0};
+  }
+  return Value(std::move(plot));
+}
+
+bool names_heart(const Expr& main) {
+  std::string_view name;
+  if (const auto* identifier = main.get_if<Expr::Identifier>()) name = identifier->name;
+  if (const auto* call = main.get_if<Expr::Call>()) name = call->name;
+  return unicode_lower(name) == "heart";
+}
+
+Value heart_plot() {
+  Value::Plot plot;
+  plot.label = "heart(t)";
+  plot.xs.reserve(kCurveSamples);
+  plot.ys.reserve(kCurveSamples);
+  FiniteRange xr, yr;
+  for (size_t i = 0; i < kCurveSamples; ++i) {
+    const double t = kTwoPi * static_cast<double>(i) / static_cast<double>(kCurveSamples - 1);
+    const double s = std::sin(t);
+    const double x = 16 * s * s * s;
+    const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+    plot.xs.push_back(x);
+    plot.ys.push_back(y);
+    xr.add(x);
+    yr.add(y);
+  }
+  plot.series.push_back({plot.label, plot.ys});
+  std::tie(plot.x_min, plot.x_max) = xr.or_else({0, 0});
+  std::tie(plot.y_min, plot.y_max) = yr.or_else({0, 0});
+  return Value(std::move(plot));
+}
+
+std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator& ev) {
+  std::vector<std::string> names;
+  collect_expr_identifiers(node_of(node.expression), ev, names);
+  for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
+  return free_identifiers(std::move(names), ev);
+}
+
+// A plot of two free names (or of a function of two parameters) is the surface over them.
+Value surface_of(const Expr::Plot& node, std::string first, std::string second, Evaluator& ev) {
+  Expr::Plot3d surface{node.expression, {},        std::move(first), std::move(second), node.from,
+                       node.to,         node.from, node.to,          node.definition};
+  return *eval_plot3d(surface, ev);
+}
+
+// The expression of one extra series and its name; definitions among them are run first.
+std::pair<Expr, std::string> extra_series(const Expr& extra, size_t position, Evaluator& ev) {
+  if (const auto* def = extra.get_if<Expr::FunctionDef>()) {
+    scope_define_function(ev, def->name, def->params, *def->body);
+    return {*def->body, def->name + "(x)"};
+  }
+  if (const auto* assign = extra.get_if<Expr::Assign>()) {
+    (void)eval_expr(extra, ev);
+    return {*assign->value, assign->name};
+  }
+  if (extra.is<Expr::Identifier>() || extra.is<Expr::Call>()) return {extra, plot_series_label(extra)};
+  return {extra, "s" + std::to_string(position)};
+}
+
+Value function_plot(const Expr::Plot& node, const std::string& variable, std::optional<std::string> name,
+                    Evaluator& ev) {
+  const auto [lo, hi] = ordered(node.from.value_or(-10), node.to.value_or(10));
+  const Expr& main = node_of(node.expression);
+  Value::Plot plot;
+  plot.xs.reserve(kFunctionSamples);
+  for (size_t i = 0; i < kFunctionSamples; ++i) plot.xs.push_back(grid_point(lo, hi, i, kFunctionSamples));
+  FiniteRange range;
+  auto sample_series = [&](const Expr& expr, std::string series_name) {
+    const Expr call = plot_series_call(expr, variable, ev);
+    wire::PlotSeriesDto series{std::move(series_name), {}};
+    series.values.reserve(kFunctionSamples);
+    PlotVariable bound(ev, variable);
+    for (double x : plot.xs) {
+      bound.bind(x);
+      series.values.push_back(sample_value(call, ev));
+    }
+    range.add_all(series.values);
+    plot.series.push_back(std::move(series));
+  };
+  sample_series(main, name ? *name : plot_series_label(main));
+  for (size_t i = 0; i < node.further.size(); ++i) {
+    auto [expr, series_name] = extra_series(*node.further[i], i + 2, ev);
+    sample_series(expr, std::move(series_name));
+  }
+  for (const wire::PlotSeriesDto& series : plot.series) {
+    if (!plot.label.empty()) plot.label += ", ";
+    plot.label += series.name;
+  }
+  plot.ys = plot.series.front().values;
+  plot.x_min = lo;
+  plot.x_max = hi;
+  std::tie(plot.y_min, plot.y_max) = range.widened({0, 1});
+  return Value(std::move(plot));
+}
+
+// Polar and parametric curves: 150 points over the parameter, x and y from the two samplers.
+template <class PointAt>
+Value curve_plot(const Expr::Plot& node, const std::string& variable, std::string label, Evaluator& ev,
+                 PointAt point_at) {
+  const auto [lo, hi] = ordered(node.from.value_or(0), node.to.value_or(kTwoPi));
+  RadiansWhileSampling radians(ev, hi <= kRadianLimit && lo >= -kRadianLimit);
+  Value::Plot plot;
+  plot.label = std::move(label);
+  plot.xs.reserve(kCurveSamples);
+  plot.ys.reserve(kCurveSamples);
+  FiniteRange xr, yr;
+  {
+    PlotVariable bound(ev, variable);
+    for (size_t i = 0; i < kCurveSamples; ++i) {
+      const double t = grid_point(lo, hi, i, kCurveSamples);
+      bound.bind(t);
+      const auto [x, y] = point_at(t);
+      plot.xs.push_back(x);
+      plot.ys.push_back(y);
+      xr.add(x);
+      yr.add(y);
+    }
+  }
+  plot.series.push_back({plot.label, plot.ys});
+  std::tie(plot.x_min, plot.x_max) = xr.or_else({-1, 1});
+  std::tie(plot.y_min, plot.y_max) = yr.or_else({-1, 1});
+  return Value(std::move(plot));
+}
+
+Value polar_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
+  const Expr& main = node_of(node.expression);
+  const Expr radius = plot_series_call(main, variable, ev);
+  return curve_plot(node, variable, "r = " + expr_to_plain_text(main), ev, [&](double t) {
+    const double r = sample_value(radius, ev);
+    if (!std::isfinite(r)) return std::pair{std::nan(""), std::nan("")};
+    return std::pair{r * std::cos(t), r * std::sin(t)};
+  });
+}
+
+Value parametric_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
+  const Expr& main = node_of(node.expression);
+  const Expr& extra = *node.further.front();
+  const Expr x_expr = plot_series_call(main, variable, ev);
+  const Expr y_expr = plot_series_call(extra, variable, ev);
+  std::string label = expr_to_plain_text(main) + ", " + expr_to_plain_text(extra);
+  return curve_plot(node, variable, std::move(label), ev, [&](double) {
+    return std::pair{sample_value(x_expr, ev), sample_value(y_expr, ev)};
+  });
+}
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view candidate : names) {
+    if (name == candidate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+EvalResult eval_plot(const Expr::Plot& node, Evaluator& ev) {
+  std::optional<std::string> name = run_definition(node.definition, ev);
+  const Expr& main = node_of(node.expression);
+  if (std::optional<Value> stream = stream_plot(main, ev)) return std::move(*stream);
+  if (names_heart(main)) return heart_plot();
+  std::string variable;
+  if (node.variable) {
+    variable = *node.variable;
+  } else {
+    std::vector<std::string> free = plot_free_names(node, ev);
+    if (node.further.empty()) {
+      if (free.size() == 2) return surface_of(node, free[0], free[1], ev);
+      if (const auto* identifier = main.get_if<Expr::Identifier>()) {
+        const UserFunction* fn = scope_get_function(ev, identifier->name);
+        if (fn && fn->params.size() == 2) return surface_of(node, fn->params[0], fn->params[1], ev);
+      }
+    }
+    variable = free.empty() ? "x" : free.front();
+  }
+  if (node.further.empty() && is_one_of(variable, {"θ", "theta"})) return polar_plot(node, variable, ev);
+  if (node.further.size() == 1 && is_one_of(variable, {"t", "u", "θ", "phi", "theta"})) {
+    return parametric_plot(node, variable, ev);
+  }
+  return function_plot(node, variable, std::move(name), ev);
+}
+
+}  // namespace kiv

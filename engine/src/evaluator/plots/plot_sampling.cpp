@@ -1,0 +1,113 @@
+#include "kiv/engine/evaluator/plots/plot_sampling.h"
+
+#include <cmath>
+#include <utility>
+
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
+
+namespace kiv {
+
+PlotVariable::PlotVariable(Evaluator& ev, std::string_view name) : ev_(ev), key_(unicode_lower(name)) {
+  saved_ = save_binding(ev_, key_);
+}
+
+PlotVariable::~PlotVariable() {
+  restore_binding(ev_, std::move(*saved_));
+}
+
+void PlotVariable::bind(double x) {
+  auto found = ev_.variables.find(key_);
+  if (found != ev_.variables.end()) {
+    found->second = Value::number(x);
+  } else {
+    ev_.variables.emplace(key_, Value::number(x));
+  }
+}
+
+RadiansWhileSampling::RadiansWhileSampling(Evaluator& ev, bool active) : ev_(ev) {
+  if (!active) return;
+  saved_ = std::exchange(ev_.settings.angle_unit, "rad");
+}
+
+RadiansWhileSampling::~RadiansWhileSampling() {
+  if (saved_) ev_.settings.angle_unit = std::move(*saved_);
+}
+
+double sample_value(const Expr& expr, Evaluator& ev) {
+  EvalResult value = eval_expr(expr, ev);
+  if (!value.ok()) return std::numeric_limits<double>::quiet_NaN();
+  return value_as_f64(*value).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+void FiniteRange::add(double x) {
+  if (!std::isfinite(x)) return;
+  if (x < min) min = x;
+  if (x > max) max = x;
+}
+
+void FiniteRange::add_all(const std::vector<double>& xs) {
+  for (double x : xs) add(x);
+}
+
+std::pair<double, double> FiniteRange::widened(std::pair<double, double> fallback) const {
+  if (empty()) return fallback;
+  if (max - min < 1e-9) return {min - 1, max + 1};
+  return {min, max};
+}
+
+std::pair<double, double> FiniteRange::or_else(std::pair<double, double> fallback) const {
+  if (empty()) return fallback;
+  return {min, max};
+}
+
+double grid_point(double lo, double hi, size_t i, size_t n) {
+  return lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1);
+}
+
+Expr plot_series_call(const Expr& expr, std::string_view variable, const Evaluator& ev) {
+  const auto* identifier = expr.get_if<Expr::Identifier>();
+  if (identifier && (scope_get_function(ev, identifier->name) || is_math_function_name(identifier->name))) {
+    std::vector<Expr> args;
+    args.push_back(Expr::identifier(std::string(variable)));
+    return Expr::Call{identifier->name, std::move(args)};
+  }
+  return expr;
+}
+
+std::string plot_series_label(const Expr& expr) {
+  if (const auto* identifier = expr.get_if<Expr::Identifier>()) return identifier->name + "(x)";
+  // A call is named as written, arguments and all: "max(x, 1)", not "max(x)".
+  if (expr.is<Expr::Call>()) return expr_to_plain_text(expr);
+  return "f(x)";
+}
+
+Expr surface_call(const Expr& expr, std::string_view first, std::string_view second, const Evaluator& ev) {
+  const auto* identifier = expr.get_if<Expr::Identifier>();
+  if (!identifier) return expr;
+  const UserFunction* fn = scope_get_function(ev, identifier->name);
+  if (!fn || fn->params.size() < 2) return expr;
+  std::vector<Expr> args;
+  args.push_back(Expr::identifier(std::string(first)));
+  args.push_back(Expr::identifier(std::string(second)));
+  return Expr::Call{identifier->name, std::move(args)};
+}
+
+std::string surface_label(const Expr& expr, const Evaluator& ev) {
+  if (const auto* identifier = expr.get_if<Expr::Identifier>()) {
+    if (const UserFunction* fn = scope_get_function(ev, identifier->name)) {
+      if (fn->params.size() < 2) return identifier->name + "(x, y)";
+      return identifier->name + "(" + fn->params[0] + ", " + fn->params[1] + ")";
+    }
+  }
+  if (const auto* call = expr.get_if<Expr::Call>(); call && call->args.size() == 2) {
+    const auto* a = call->args[0].get_if<Expr::Identifier>();
+    const auto* b = call->args[1].get_if<Expr::Identifier>();
+    if (a && b && a->name == "x" && b->name == "y") return call->name + "(x, y)";
+  }
+  return expr_to_plain_text(expr);
+}
+
+}  // namespace kiv

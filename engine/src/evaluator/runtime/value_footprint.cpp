@@ -1,0 +1,119 @@
+#include "kiv/engine/evaluator/runtime/value_footprint.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "kiv/engine/model/stream.h"
+
+namespace kiv {
+namespace {
+
+size_t limb_bytes(const mpz_class& n) {
+  return mpz_size(n.get_mpz_t()) * sizeof(mp_limb_t);
+}
+
+// A number held in a machine word counts as GMP would hold it: one limb, none for zero.
+size_t limb_bytes(int64_t n) {
+  return n == 0 ? 0 : sizeof(mp_limb_t);
+}
+
+size_t limb_bytes(const Value::BigInteger& n) {
+  if (const auto small = n.small()) return limb_bytes(*small);
+  return limb_bytes(*n.big());
+}
+
+size_t limb_bytes(const Value::BigRational& q) {
+  if (const auto small = q.small()) return limb_bytes(small->numerator) + limb_bytes(small->denominator);
+  return limb_bytes(q.big()->get_num()) + limb_bytes(q.big()->get_den());
+}
+
+// The heap payload of a value that owns no stream.
+size_t plain_payload_bytes(const Value& value) {
+  if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(*n);
+  if (const auto* q = value.get_if<Value::BigRational>()) return limb_bytes(*q);
+  if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
+  if (const auto* t = value.get_if<Value::Text>()) return t->text.size();
+  if (const auto* t = value.get_if<Value::FormattedText>()) return t->text.size();
+  if (const auto* m = value.get_if<Value::Matrix>()) return m->entries.size() * sizeof(double);
+  return 0;
+}
+
+size_t magnitude_bits(int64_t n) {
+  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  return static_cast<size_t>(std::bit_width(magnitude));
+}
+
+size_t magnitude_bits(const mpz_class& n) {
+  return sgn(n) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2);
+}
+
+size_t exact_bits(const Value::BigInteger& n) {
+  if (const auto small = n.small()) return magnitude_bits(*small);
+  return magnitude_bits(*n.big());
+}
+
+size_t exact_bits(const Value::BigRational& q) {
+  if (const auto small = q.small())
+    return magnitude_bits(small->numerator) + magnitude_bits(small->denominator);
+  return magnitude_bits(q.big()->get_num()) + magnitude_bits(q.big()->get_den());
+}
+
+}  // namespace
+
+size_t exact_bits_of(const Value& value) {
+  if (const auto* n = value.get_if<Value::BigInteger>()) return exact_bits(*n);
+  if (const auto* q = value.get_if<Value::BigRational>()) return exact_bits(*q);
+  if (const auto* b = value.get_if<Value::BasedInteger>()) return magnitude_bits(b->value);
+  size_t bits = 0;
+  if (const auto* record = value.get_if<Value::Record>()) {
+    for (const RecordField& field : record->fields) bits += exact_bits_of(field.value);
+  } else if (const auto* stream = value.get_if<Value::Stream>()) {
+    // Numeric and record streams hold doubles only.
+    if (stream->box) {
+      if (const auto* values = stream->box->get_if<Stream::Values>()) {
+        for (const Value& item : values->items) bits += exact_bits_of(item);
+      }
+    }
+  }
+  return bits;
+}
+
+void FootprintTally::add(const Value& value) {
+  bytes_ += sizeof(Value) + payload_bytes(value);
+}
+
+size_t FootprintTally::payload_bytes(const Value& value) {
+  if (const auto* stream = value.get_if<Value::Stream>()) return stream_bytes(*stream);
+  if (const auto* record = value.get_if<Value::Record>()) {
+    size_t bytes = 0;
+    for (const RecordField& field : record->fields) {
+      bytes += field.name.size() + sizeof(Value) + plain_payload_bytes(field.value);
+    }
+    return bytes;
+  }
+  return plain_payload_bytes(value);
+}
+
+size_t FootprintTally::stream_bytes(const Value::Stream& stream) {
+  if (!stream.box || !counted_streams_.insert(stream.box.get()).second) return 0;
+  const Stream& data = *stream.box;
+  if (const auto* numeric = data.get_if<Stream::Numeric>()) return numeric->values.size() * sizeof(double);
+  if (const auto* records = data.get_if<Stream::Records>()) {
+    size_t bytes = 0;
+    for (const auto& column : records->columns) bytes += column.size() * sizeof(double);
+    return bytes;
+  }
+  // Elements that are streams themselves count only by their own length: the walk stays one level deep.
+  size_t bytes = 0;
+  for (const Value& item : data.as<Stream::Values>().items) {
+    bytes += sizeof(Value);
+    if (const auto* inner = item.get_if<Value::Stream>()) {
+      if (inner->box) bytes += stream_len(*inner->box) * sizeof(double);
+    } else {
+      bytes += plain_payload_bytes(item);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace kiv

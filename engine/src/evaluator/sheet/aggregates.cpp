@@ -1,0 +1,155 @@
+#include "kiv/engine/evaluator/sheet/aggregates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/sheet/line_reads.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/model/value_copy.h"
+
+namespace kiv {
+namespace {
+
+// The numbers an aggregate gathers, with the unit fixed by the first quantity met.
+struct Collected {
+  std::vector<double> numbers;
+  std::optional<std::string> unit;
+};
+
+// Adds the number a line's value contributes, if any; a quantity is taken in the aggregate's unit.
+Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Collected& into) {
+  if (const auto* q = value.get_if<Value::Quantity>()) {
+    if (!into.unit) {
+      into.unit = q->unit;
+      into.numbers.push_back(q->amount);
+      return std::monostate{};
+    }
+    KIV_TRY(double amount, scope_resolve(ev, q->amount, q->unit, *into.unit));
+    into.numbers.push_back(amount);
+    return std::monostate{};
+  }
+  if (auto x = value_as_f64(value)) into.numbers.push_back(*x);
+  return std::monostate{};
+}
+
+// A blank line or a heading ends a block of lines above a total.
+bool ends_block(const LineEntry& entry) {
+  if (entry.is_subtotal) return true;
+  // Only the first character after leading white space matters; plain ASCII text is answered
+  // without trimming the whole line.
+  const std::string_view text = entry.text;
+  for (unsigned char c : text) {
+    if (c >= 0x80) break;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+    return c == '#';
+  }
+  const std::string_view trimmed = unicode_trim(text);
+  return trimmed.empty() || trimmed.front() == '#';
+}
+
+Result<Collected> collect_block(const Evaluator& ev, std::optional<uint64_t> count) {
+  Collected collected;
+  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+    if (count && collected.numbers.size() >= *count) return collected;
+    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
+    if (!count && ends_block(*it)) return collected;
+    if (!it->value) continue;
+    KIV_TRY(auto ok, collect_value(ev, *it->value, collected));
+    (void)ok;
+  }
+  note_lines_to_start(ev);
+  return collected;
+}
+
+template <class Keep>
+Result<Collected> collect_in_order(const Evaluator& ev, Keep keep) {
+  Collected collected;
+  note_lines_to_start(ev);
+  for (const LineEntry& entry : ev.lines) {
+    if (!entry.value || !keep(entry)) continue;
+    KIV_TRY(auto ok, collect_value(ev, *entry.value, collected));
+    (void)ok;
+  }
+  return collected;
+}
+
+Result<double> checked_sum(const std::vector<double>& numbers) {
+  double sum = 0;
+  for (double x : numbers) {
+    KIV_TRY(sum, checked_add(sum, x));
+  }
+  return sum;
+}
+
+Result<double> median_of(std::vector<double> numbers) {
+  std::sort(numbers.begin(), numbers.end(), [](double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return a < b;
+  });
+  size_t n = numbers.size();
+  if (n % 2 == 1) return numbers[n / 2];
+  KIV_TRY(double pair, checked_add(numbers[n / 2 - 1], numbers[n / 2]));
+  return checked_div(pair, 2);
+}
+
+// min and max never choose a NaN.
+double extreme_of(const std::vector<double>& numbers, bool largest) {
+  double best = NAN;
+  for (double x : numbers) best = largest ? std::fmax(best, x) : std::fmin(best, x);
+  return best;
+}
+
+Result<double> combine(AggregateKind kind, const std::vector<double>& numbers) {
+  switch (kind) {
+    case AggregateKind::Sum:
+    case AggregateKind::GrandTotal: return checked_sum(numbers);
+    case AggregateKind::Average: {
+      KIV_TRY(double sum, checked_sum(numbers));
+      return checked_div(sum, static_cast<double>(numbers.size()));
+    }
+    case AggregateKind::Min: return extreme_of(numbers, false);
+    case AggregateKind::Max: return extreme_of(numbers, true);
+    case AggregateKind::Median: return median_of(numbers);
+    case AggregateKind::Count: return static_cast<double>(numbers.size());
+  }
+  return checked_sum(numbers);
+}
+
+Value aggregate_value(AggregateKind kind, const Collected& collected, double result) {
+  if (collected.unit && kind != AggregateKind::Count) return Value::Quantity{*collected.unit, result};
+  return Value::number(result);
+}
+
+Result<Collected> collect_grand_total(const Evaluator& ev) {
+  KIV_TRY(Collected subtotals, collect_in_order(ev, [](const LineEntry& e) { return e.is_subtotal; }));
+  if (!subtotals.numbers.empty()) return subtotals;
+  return collect_in_order(ev, [](const LineEntry& e) { return !e.is_subtotal && !e.is_grand_total; });
+}
+
+}  // namespace
+
+EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::optional<uint64_t> count) {
+  const bool grand = kind == AggregateKind::GrandTotal;
+  KIV_TRY(Collected collected, grand ? collect_grand_total(ev) : collect_block(ev, count));
+  if (collected.numbers.empty()) {
+    return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"
+                                    : "No numeric values to aggregate");
+  }
+  KIV_TRY(double result, combine(kind, collected.numbers));
+  return aggregate_value(kind, collected, result);
+}
+
+EvalResult previous_line_value(const Evaluator& ev) {
+  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
+    if (it->value) return copy_value_checked(*it->value);
+  }
+  note_lines_to_start(ev);
+  return EvalError::message("No previous evaluated line available");
+}
+
+}  // namespace kiv

@@ -1,0 +1,169 @@
+#include "kiv/engine/evaluator/sheet/document.h"
+
+#include "kiv/engine/evaluator/sheet/document_steps.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "kiv/engine/core/bignum/gmp_block_pool.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/plots/plot_bounds.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/value_copy.h"
+#include "kiv/engine/parser/statement_parser.h"
+
+namespace kiv {
+
+namespace {
+
+// A saved function whose body does not tokenize, parse or (for a constant) evaluate is left out.
+void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
+  auto tokens = tokenize_line(saved.body, ev.unit_registry());
+  if (!tokens.ok()) return;
+  Parser parser(std::move(*tokens), {}, default_plot_bound_evaluator());
+  Result<Expr> body = parse_line(parser);
+  if (!body.ok()) return;
+  if (!saved.is_constant) {
+    scope_define_function(ev, saved.name, saved.params, std::move(*body));
+    return;
+  }
+  EvalResult value = eval_expr(*body, ev);
+  if (value.ok()) scope_set(ev, saved.name, std::move(*value));
+}
+
+}  // namespace
+
+Evaluator document_context(const EngineConfig& settings, const UnitRegistry& units, std::string_view scope_id,
+                           Clock clock, LocalZone zone) {
+  install_gmp_block_pool();
+  Evaluator ev = evaluator_new(settings, units);
+  ev.document_id = std::string(scope_id);
+  if (clock) ev.clock = std::move(clock);
+  ev.zone = std::move(zone);
+  return ev;
+}
+
+void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev) {
+  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+}
+
+LineCount line_count_of(const LineRecord& record) {
+  if (record.is_comment) return LineCount::Comment;
+  if (record.is_blank) return LineCount::Blank;
+  if (record.is_error) return LineCount::Error;
+  return LineCount::Calculated;
+}
+
+void count_line(LineCount count, DocumentMetrics& metrics) {
+  switch (count) {
+    case LineCount::Comment: ++metrics.comment_lines; break;
+    case LineCount::Blank: ++metrics.blank_lines; break;
+    case LineCount::Error: ++metrics.error_lines; break;
+    case LineCount::Calculated: ++metrics.calculated_lines; break;
+  }
+}
+
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
+  // The value later lines read, a copy of the record's, made before anything is added; it moves
+  // once, into the entry in place.
+  std::optional<Result<Value>> copy;
+  if (record.value) {
+    copy.emplace(copy_value_checked(*record.value));
+    if (!copy->ok()) return false;
+  }
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, record.error_message, line_number,
+                                           record.is_subtotal, record.is_grand_total);
+  if (copy) entry.value.emplace(std::move(copy->value()));
+  return true;
+}
+
+void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), record.error_message, line_number,
+                        record.is_subtotal, record.is_grand_total);
+  record.raw.clear();
+  record.value.reset();
+}
+
+void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
+                     DocumentEvaluation& result) {
+  // A rough measure of what the engine holds for a sheet: its text and this much a line.
+  constexpr uint64_t kBytesPerLineEstimate = 128;
+  if (text.ends_with('\n')) {
+    LineRecord trailing;
+    trailing.line_index = lines;
+    trailing.is_blank = true;
+    result.lines.push_back(std::move(trailing));
+    ++result.metrics.blank_lines;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  result.metrics.eval_micros =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+  result.metrics.total_lines = lines + (text.ends_with('\n') ? 1 : 0);
+  result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
+}
+
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
+  // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
+  std::vector<const NameMap<Value>::value_type*> bindings;
+  bindings.reserve(ev.variables.size());
+  for (const auto& binding : ev.variables) bindings.push_back(&binding);
+  std::sort(bindings.begin(), bindings.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::vector<DocumentVariable> variables;
+  variables.reserve(bindings.size());
+  try {
+    for (const auto* binding : bindings)
+      variables.push_back({binding->first, format_value(binding->second, ev.settings)});
+  } catch (const EvaluationCancelled&) {
+    return {};  // superseded while writing a huge value
+  }
+  return variables;
+}
+
+std::vector<std::string_view> split_document_lines(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t feed = text.find('\n', start);
+    if (feed == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    size_t end = feed > start && text[feed - 1] == '\r' ? feed - 1 : feed;
+    pieces.push_back(text.substr(start, end - start));
+    start = feed + 1;
+  }
+  return pieces;
+}
+
+DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
+                                          std::string_view text,
+                                          const std::vector<CustomFunction>& saved_functions,
+                                          std::string_view scope_id, Clock clock, LocalZone zone) {
+  const auto start = std::chrono::steady_clock::now();
+  Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
+  bind_saved_functions(saved_functions, ev);
+
+  DocumentEvaluation result;
+  const std::vector<std::string_view> pieces = split_document_lines(text);
+  result.lines.reserve(pieces.size() + 1);
+  ev.lines.reserve(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (evaluation_cancelled()) break;  // superseded: the records will be dropped
+    ev.line_number = i + 1;
+    LineRecord record = evaluate_line(pieces[i], i, ev);
+    if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
+    count_line(line_count_of(record), result.metrics);
+    result.lines.push_back(std::move(record));
+  }
+  finish_document(text, result.lines.size(), start, result);
+  // A superseded evaluation's records are dropped: its variables are not formatted (a large
+  // matrix takes long to show).
+  if (!evaluation_cancelled()) result.variables = sorted_variables(ev);
+  return result;
+}
+
+}  // namespace kiv

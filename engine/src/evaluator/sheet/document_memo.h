@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kiv/codec/wire_writer.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/document_steps.h"
+
+namespace kiv {
+
+// The context between two lines of a sheet: what an evaluation needs to go on from that line as
+// if it had evaluated every line above it.
+struct ContextCheckpoint {
+  size_t line = 0;  // the lines evaluated before it
+  NameMap<Value> variables;
+  NameMap<UserFunction> functions;
+  std::optional<std::string> piecewise_name;
+  std::optional<Value> prior;
+  uint64_t call_depth = 0;
+  uint32_t steps_left = kStepBudget;
+  bool piecewise_matched = false;
+  size_t bytes = 0;  // a rough measure of what it holds
+};
+
+// What a line left in the context: the binding of every name it wrote (absent: unbound after it)
+// and the open multi-line definition after it.
+struct LineWrites {
+  std::vector<std::pair<std::string, std::optional<Value>>> variables;  // lower-cased names
+  std::vector<std::pair<std::string, std::optional<UserFunction>>> functions;
+  std::optional<std::string> piecewise_name;
+  bool piecewise_matched = false;
+};
+
+// One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
+// what it read and what it wrote. The line gives the same record again, and leaves the same
+// context, when its text is the same and nothing it read differs.
+struct MemoLine {
+  LineCount count = LineCount::Blank;
+  // The line read the clock, drew a random value or read a running activity: evaluated again
+  // with the same text it may give another record.
+  bool outside = false;
+  bool position = false;      // it read its own line number or the number of lines above it
+  bool budget_spent = false;  // a step was refused: it ran out of the sheet's budget
+  // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
+  // 0); the call layer fills it.
+  size_t encoded_at = 0;
+  size_t encoded_size = 0;
+  size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
+  uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
+  uint32_t reads_count = 0;
+  uint64_t lines_back = 0;    // it read the entries of this many lines above it (0: none)
+  uint32_t steps_used = 0;    // taken from the budget
+  uint32_t steps_needed = 0;  // the fewest steps it needs left before it to run as it did
+  // None: it wrote nothing and no definition is open after it. Never changed once made.
+  std::shared_ptr<const LineWrites> writes;
+};
+
+// What one evaluation of a sheet leaves for the next evaluation of the same sheet: its inputs,
+// its lines (as the lines below saw them, and as they were sent) and contexts at checkpoints. A
+// line whose text is the same gives the same record again when nothing it read differs and
+// everything else it could read is the same: the settings, the saved functions, the exchange
+// rates and the remembered rolls.
+struct DocumentMemo {
+  bool valid = false;
+  bool encoded = false;      // every line's encoding is filled
+  wire::WireBytes encoding;  // the last result message sent, holding the lines' encodings
+  EngineConfig settings;
+  std::vector<CustomFunction> saved_functions;
+  uint64_t rates_generation = 0;
+  uint64_t rolls_generation = 0;
+  std::vector<LineEntry> entries;              // one per line, texts included
+  std::vector<MemoLine> lines;                 // one per line
+  std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
+  std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
+  size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
+  size_t value_bytes = 0;                      // the same of the lines' values
+  std::vector<DocumentVariable> variables;
+};
+
+// Takes each line of a sheet in order as the evaluation settles it, so that the records are encoded
+// line by line, while what a fresh record refers to (its spans, its texts) is still in the
+// processor's cache, instead of after the whole sheet.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
+  virtual void fresh(const LineRecord& record, const LineEntry& entry) = 0;
+  // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
+  // the line index it had then.
+  virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
+};
+
+// An evaluation that kept the records of the lines that would give the same records again.
+struct ResumedEvaluation {
+  // The trailing blank record, if the text ends with one (the sink took every other line); the
+  // variables and the counters of the whole sheet.
+  DocumentEvaluation evaluation;
+  size_t kept = 0;  // the leading lines whose records are the memo's
+};
+
+// Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
+// memo before the first line that may give another record, and from there on evaluating only the
+// lines whose text changed or that read something that did; the others keep their records and
+// only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
+// this one was superseded, or when its values are too large to keep between evaluations). The
+// memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
+// taken over from the memo the evaluation went on from, with the line index they were made with.
+// Every line goes to the sink, in order. The records, variables and counters (but the time) are
+// those of a full evaluation of the same text, except that a line evaluated anew has its text and
+// value in its entry in the memo instead of in its record.
+ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
+                                             std::string_view text,
+                                             const std::vector<CustomFunction>& saved_functions,
+                                             std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
+                                             Clock clock = {}, LocalZone zone = {});
+
+}  // namespace kiv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+
+// The steps of a sheet's evaluation that the full evaluation and the one resumed from a kept
+// context share.
+
+namespace kiv {
+
+// Which of the four counters a line adds to, in the order of precedence.
+enum class LineCount : uint8_t { Calculated, Comment, Blank, Error };
+
+// A fresh context for the sheet of `scope_id`.
+Evaluator document_context(const EngineConfig& settings, const UnitRegistry& units, std::string_view scope_id,
+                           Clock clock, LocalZone zone);
+// Binds the saved functions in order; one that does not work is left out.
+void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev);
+
+LineCount line_count_of(const LineRecord& record);
+void count_line(LineCount count, DocumentMetrics& metrics);
+// Adds what later lines read of a line (its text, a copy of its value, its error) to the context;
+// false, and nothing added, when the evaluation is superseded while a large value is copied.
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number);
+// The same, taking the record's text and value into the entry rather than copying them: the record
+// keeps neither.
+void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number);
+// Ends an evaluation of `lines` text lines: the empty line the editor shows after a final line feed
+// (counted, never evaluated), the time taken, the line count and the memory estimate.
+void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
+                     DocumentEvaluation& result);
+// Every variable bound in the context with its display text, sorted by name byte-wise.
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev);
+
+}  // namespace kiv

@@ -1,0 +1,162 @@
+#include "kiv/engine/evaluator/sheet/line.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/evaluator/plots/plot_bounds.h"
+#include "kiv/engine/evaluator/sheet/line_cache.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/evaluator/sheet/statement.h"
+#include "kiv/engine/evaluator/units/pinned_rates.h"
+#include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/line_rest.h"
+#include "kiv/engine/parser/statement_parser.h"
+
+namespace kiv {
+namespace {
+
+LineRecord blank_record(std::string_view raw, uint64_t line_index) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.is_blank = true;
+  return record;
+}
+
+LineRecord comment_record(std::string_view raw, uint64_t line_index, LineSpans spans) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.spans = std::move(spans);
+  record.is_comment = true;
+  return record;
+}
+
+LineRecord error_record(std::string_view raw, uint64_t line_index, LineSpans spans, const EvalError& error) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.line_index = line_index;
+  record.spans = std::move(spans);
+  record.is_error = true;
+  record.error_message = eval_error_display(error);
+  return record;
+}
+
+// "#" starts a heading, "//" a comment; neither is parsed or evaluated.
+bool is_comment_text(std::string_view trimmed) {
+  return trimmed.starts_with("#") || trimmed.starts_with("//");
+}
+
+std::vector<std::string> rate_words(const Evaluator& ev) {
+  std::vector<std::string> words;
+  words.reserve(ev.settings.custom_rates.size());
+  for (const auto& [word, rate] : ev.settings.custom_rates) {
+    if (!is_pinned_pair_key(word)) words.push_back(word);  // "EUR/USD" pins a rate, it is no word
+  }
+  return words;
+}
+
+// A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
+// it) and the record shares the cached token spans.
+struct CachedParse {
+  LineSpans spans;
+  std::shared_ptr<const Expr> statement;
+};
+
+LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::string_view trimmed,
+                           uint64_t line_index, Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.spans);
+  TotalFlags flags = total_flags(*parse.statement);
+  return evaluate_statement(*parse.statement, raw, line_index, parse.spans, flags.is_subtotal,
+                            flags.is_grand_total, ev);
+}
+
+// The identity, spans and statement are handed down by reference and moved once, into the entry:
+// each move of an identity copies its short signature.
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity&& identity, LineSpans&& spans,
+                    Expr&& statement) {
+  LineCacheEntry entry{std::move(identity), std::move(spans),
+                       std::make_shared<const Expr>(std::move(statement))};
+  const std::lock_guard guard(shared.lock);
+  line_cache_insert(shared.cache, key, std::move(entry));
+}
+
+// A line just parsed: evaluated, and remembered under its key when it works. (Its one return
+// lets the record be made where the caller wants it.)
+LineRecord evaluate_parsed(Expr&& statement, std::string_view raw, uint64_t line_index, uint64_t key,
+                           LineCacheIdentity&& identity, LineSpans&& spans, SharedLineCache& shared,
+                           Evaluator& ev) {
+  const TotalFlags flags = total_flags(statement);
+  LineRecord record =
+      evaluate_statement(statement, raw, line_index, spans, flags.is_subtotal, flags.is_grand_total, ev);
+  // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
+  // cut short, and its parse would be served to every later evaluation of the line.
+  if (!record.is_error && !evaluation_cancelled()) {
+    remember_parse(shared, key, std::move(identity), std::move(spans), std::move(statement));
+  }
+  return record;
+}
+
+// A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
+// line that works is remembered under its key.
+LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
+                             uint64_t key, LineCacheIdentity&& identity, SharedLineCache& shared,
+                             Evaluator& ev) {
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(raw, ev.unit_registry(), words);
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+
+  // The record and the cache keep only where each token stands and its kind; the tokens themselves
+  // are freed with this line's work, while they are still in the processor's cache.
+  LineSpans spans(*tokens);
+  if (is_comment_text(trimmed)) {
+    remember_parse(shared, key, std::move(identity), LineSpans(spans), Expr(Expr::Comment{std::string(raw)}));
+    return comment_record(raw, line_index, std::move(spans));
+  }
+
+  Parser parser(
+      BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+      default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  if (!statement.ok()) return error_record(raw, line_index, std::move(spans), statement.error());
+  LineRest rest = line_rest(parser, raw);
+  if (rest.note_from < rest.note_to) spans = spans.with_notes(rest.note_from, rest.note_to);
+  if (rest.error) return error_record(raw, line_index, std::move(spans), *rest.error);
+  return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity), std::move(spans),
+                         shared, ev);
+}
+
+}  // namespace
+
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
+  const std::string_view trimmed = unicode_trim(raw);
+  if (trimmed.empty()) return blank_record(raw, line_index);
+
+  roll_cache_replay(ev.document_id, line_index, raw, ev);
+  ev.line_reading.reset();
+
+  // White space is never part of a name: the trimmed line has the line's signature.
+  std::string signature = line_signature(trimmed, ev);
+  const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
+  SharedLineCache& shared = process_line_cache();
+  std::optional<CachedParse> cached;
+  {
+    const std::lock_guard guard(shared.lock);
+    const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
+    if (entry) cached = CachedParse{entry->spans, entry->statement};
+  }
+  // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
+  // and nothing that can throw runs while the lock is held.
+  if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
+  // The identity is kept only with a new entry.
+  return evaluate_uncached(raw, trimmed, line_index, key,
+                           LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
+                           shared, ev);
+}
+
+}  // namespace kiv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/sheet/line_record.h"
+
+namespace kiv {
+
+// Evaluates one line of a sheet on the sheet's context: blank and comment lines, replay of the
+// line's remembered dice, the parse from the line cache or a fresh one, then the statement.
+// Never fails: every failure is an error record.
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev);
+
+// What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
+// one digit per identifier of the line, 1 when a variable of that name is bound ("a b" with only
+// a bound gives "…|10").
+std::string line_signature(std::string_view raw, const Evaluator& ev);
+
+// The statement is a sum or a grand-total aggregate, looked through any assignments.
+struct TotalFlags {
+  bool is_subtotal = false;
+  bool is_grand_total = false;
+};
+TotalFlags total_flags(const Expr& statement);
+
+}  // namespace kiv

@@ -1,0 +1,174 @@
+#include "kiv/engine/evaluator/sheet/statement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/runtime/dice_roll.h"
+#include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
+
+namespace kiv {
+namespace {
+
+constexpr size_t kPreviewPoints = 16;
+
+// A line that assigns nothing ("name =") or an unfinished "then" opens a piecewise definition of
+// that name; every other statement except an arm closes it.
+void track_piecewise_header(const Expr& statement, Evaluator& ev) {
+  if (statement.is<Expr::PiecewiseArm>()) return;
+  ev.piecewise_matched = false;
+  ev.piecewise_name.reset();
+  const auto* assign = statement.get_if<Expr::Assign>();
+  if (!assign || !assign->value) return;
+  if (assign->value->is<Expr::EmptyStatement>() || assign->value->is<Expr::IncompleteRecurrence>()) {
+    ev.piecewise_name = assign->name;
+  }
+}
+
+// The text of an arm's value part; "" when it fails.
+std::string arm_branch_text(const Expr::PiecewiseArm& arm, Evaluator& ev) {
+  if (!arm.value) return "";
+  EvalResult value = eval_expr(*arm.value, ev);
+  return value.ok() ? format_value(*value, ev.settings) : "";
+}
+
+LineRecord base_record(std::string_view raw, uint64_t line_index, LineSpans spans, bool is_subtotal,
+                       bool is_grand_total) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.spans = std::move(spans);
+  record.line_index = line_index;
+  record.is_subtotal = is_subtotal;
+  record.is_grand_total = is_grand_total;
+  return record;
+}
+
+void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch,
+                const Evaluator& ev) {
+  record.numeric_value = value_as_f64(value);
+  record.detail = value_unit(value);
+  if (branch) {
+    record.result = "✓ " + *branch;
+    record.piecewise = wire::PiecewiseStatusDto{true, true, *branch};
+  } else {
+    record.result = format_value(value, ev.settings);
+    if (const auto* stream = value.get_if<Value::Stream>())
+      record.stream = stream_summary(stream_of(*stream), ev.settings);
+  }
+  record.value = std::move(value);
+}
+
+uint8_t preview_height(double x, double min, double max) {
+  double scaled = std::round((x - min) / (max - min) * 255.0);
+  return static_cast<uint8_t>(std::clamp(scaled, 0.0, 255.0));
+}
+
+std::vector<uint8_t> sketch(const std::vector<double>& samples, double min, double max) {
+  const size_t n = samples.size();
+  const size_t k = std::min(n, kPreviewPoints);
+  std::vector<uint8_t> preview;
+  preview.reserve(k);
+  const bool flat = std::fabs(max - min) < 1e-9;
+  for (size_t j = 0; j < k; ++j) {
+    size_t index = k == 1 ? 0 : j * (n - 1) / (k - 1);
+    preview.push_back(flat ? 128 : preview_height(samples[index], min, max));
+  }
+  return preview;
+}
+
+}  // namespace
+
+std::optional<std::string> value_unit(const Value& value) {
+  if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;
+  if (value.is<Value::Percentage>()) return std::string("%");
+  if (const auto* s = value.get_if<Value::Stream>()) {
+    if (const auto* numeric = stream_of(*s).get_if<Stream::Numeric>()) return numeric->unit;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Fills a record made with the line's own fields.
+void fill_statement_record(LineRecord& record, const Expr& statement, std::string_view raw,
+                           uint64_t line_index, Evaluator& ev) {
+  track_piecewise_header(statement, ev);
+  const auto* arm = statement.get_if<Expr::PiecewiseArm>();
+  std::optional<std::string> branch;
+  if (arm) branch = arm_branch_text(*arm, ev);
+
+  EvalResult outcome = eval_expr(statement, ev);
+
+  // Only the rolls of the terms that ran this time are shown and kept.
+  std::vector<RollState> rolls = std::exchange(ev.line_rolls, {});
+  rolls.resize(std::min(rolls.size(), ev.rolls_taken));
+  ev.rolls_taken = 0;
+  std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
+  std::optional<RollState> roll = line_roll_record(rolls);
+  if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, std::move(rolls), coin);
+
+  if (!outcome.ok()) {
+    record.is_error = true;
+    record.error_message = eval_error_display(outcome.error());
+    return;
+  }
+  record.roll = std::move(roll);
+  record.coin = coin;
+  // Moved once, straight into the record: moving an exact number allocates.
+  Value& value = *outcome;
+  if (!value.is<Value::Empty>()) {
+    fill_value(record, std::move(value), branch, ev);
+  } else if (branch) {
+    record.result = "✗ " + *branch;
+    record.piecewise = wire::PiecewiseStatusDto{true, false, *branch};
+  } else {
+    record.is_blank = true;
+  }
+}
+
+}  // namespace
+
+LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,
+                              LineSpans spans, bool is_subtotal, bool is_grand_total, Evaluator& ev) {
+  // The record holds the token spans from the start, so that the failure below keeps them too.
+  LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
+  try {
+    fill_statement_record(record, statement, raw, line_index, ev);
+  } catch (const EvaluationCancelled&) {
+    // Superseded inside a routine without an error path (a long expansion, a long text): whatever
+    // was filled in gives way to the error.
+    record = base_record(raw, line_index, std::move(record.spans), is_subtotal, is_grand_total);
+    record.is_error = true;
+    record.error_message = eval_error_display(cancelled_error());
+  }
+  return record;
+}
+
+wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {
+  wire::StreamSummaryDto summary;
+  summary.length = stream_len(stream);
+  if (summary.length == 0) return summary;
+  std::vector<double> samples;
+  samples.reserve(summary.length);
+  for (uint64_t i = 0; i < summary.length; ++i) {
+    std::optional<Value> element = stream_element(stream, i);
+    if (!element) continue;
+    if (auto x = value_as_f64(*element); x && std::isfinite(*x)) samples.push_back(*x);
+    if (!summary.unit) summary.unit = value_unit(*element);
+    if (i == 0) summary.first_text = format_value(*element, settings);
+    if (i + 1 == summary.length) summary.last_text = format_value(*element, settings);
+  }
+  double min = std::numeric_limits<double>::infinity();
+  double max = -std::numeric_limits<double>::infinity();
+  for (double x : samples) min = std::min(min, x), max = std::max(max, x);
+  summary.min = std::isfinite(min) ? min : 0;
+  summary.max = std::isfinite(max) ? max : 1;
+  summary.preview = sketch(samples, summary.min, summary.max);
+  return summary;
+}
+
+}  // namespace kiv

@@ -1,0 +1,200 @@
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/ascii_case.h"
+#include "kiv/engine/evaluator/units/pinned_rates.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
+#include "kiv/engine/model/unicode.h"
+
+namespace kiv {
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+const double* custom_rate(const Evaluator& ev, std::string_view key_ignoring_case) {
+  for (const auto& [key, rate] : ev.settings.custom_rates) {
+    if (equal_ignoring_ascii_case(key, key_ignoring_case)) return &rate;
+  }
+  return nullptr;
+}
+
+const double* custom_rate_exact(const Evaluator& ev, const std::string& key) {
+  auto found = ev.settings.custom_rates.find(key);
+  return found == ev.settings.custom_rates.end() ? nullptr : &found->second;
+}
+
+// A CSS context size: the first sheet variable of the two names that is bound decides (a bound one
+// without a number falls through to the settings), then the settings entries, then the default.
+double css_context_size(const Evaluator& ev, const std::string& name, const std::string& fallback_name,
+                        double default_size) {
+  const Value* bound = scope_get(ev, name);
+  if (!bound && !fallback_name.empty()) bound = scope_get(ev, fallback_name);
+  if (bound) {
+    if (auto x = value_as_f64(*bound)) return *x;
+  }
+  if (const double* rate = custom_rate_exact(ev, name)) return *rate;
+  if (!fallback_name.empty()) {
+    if (const double* rate = custom_rate_exact(ev, fallback_name)) return *rate;
+  }
+  return default_size;
+}
+
+// True when the settings give a custom rate for the name as written or for the unit it names.
+bool names_custom_rate(const Evaluator& ev, std::string_view name, const UnitDef* unit) {
+  if (custom_rate(ev, name)) return true;
+  return unit && (custom_rate(ev, unit->symbol) || custom_rate(ev, unit->name));
+}
+
+EvalError conversion_error(std::string_view source, std::string_view target, std::string_view source_category,
+                           std::string_view target_category) {
+  return EvalError::Conversion{std::string(source), std::string(target), std::string(source_category),
+                               std::string(target_category)};
+}
+
+Result<double> divide_checked_denominator(double numerator, double divisor) {
+  if (divisor == 0) return EvalError(EvalError::DivisionByZero{});
+  return numerator / divisor;
+}
+
+Result<double> convert_with_custom_rates(const Evaluator& ev, double amount, std::string_view source,
+                                         std::string_view target, bool& applicable) {
+  CurrencyUsdValue a = currency_usd_value(ev, source);
+  CurrencyUsdValue b = currency_usd_value(ev, target);
+  applicable = a.found && b.found;
+  if (!applicable) return 0.0;
+  if (b.usd == 0) return EvalError(EvalError::DivisionByZero{});
+  double y = amount * a.usd;
+  if (std::isnan(y)) return EvalError::message("Result is undefined (NaN)");
+  if (std::isinf(y)) return EvalError(EvalError::Overflow{});
+  return checked_div(y, b.usd);
+}
+
+// Pins decide how a currency compares with another: a pair pinned between the two converts by its
+// rate exactly; a currency pinned against a third is valued through that one.
+std::optional<Result<double>> convert_by_pins(const Evaluator& ev, double amount, const UnitDef* from,
+                                              const UnitDef* to) {
+  auto from_code = pinned_currency_code(from);
+  auto to_code = pinned_currency_code(to);
+  if (!from_code || !to_code) return std::nullopt;
+  std::optional<double> pinned = convert_by_pinned_pair(ev.settings, amount, *from_code, *to_code);
+  if (!pinned) return std::nullopt;
+  if (std::isnan(*pinned)) return Result<double>(EvalError::message("Result is undefined (NaN)"));
+  if (std::isinf(*pinned)) return Result<double>(EvalError(EvalError::Overflow{}));
+  return Result<double>(*pinned);
+}
+
+bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
+  auto code = pinned_currency_code(unit);
+  return code && pinned_value(ev.settings, *code).has_value();
+}
+
+}  // namespace
+
+// The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
+static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins);
+
+CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
+  std::string scratch;
+  const std::string_view name = unicode_lower_view(unit, scratch);
+  // Each context size is looked up only for the unit that reads it.
+  auto metres_per_px = [&ev] {
+    double ppi = css_context_size(ev, "base_ppi", "ppi", 96);
+    return ppi > 0 ? kMetresPerInch / ppi : kMetresPerInch / 96;
+  };
+  if (name == "px" || name == "pixel" || name == "pixels") return {true, metres_per_px()};
+  if (name == "pt" || name == "point" || name == "points") return {true, kMetresPerInch / 72};
+  if (name == "em" || name == "ems" || name == "rem" || name == "rems") {
+    double font = css_context_size(ev, "root_font_size", "font_size", 16);
+    return {true, metres_per_px() * (font > 0 ? font : 16)};
+  }
+  if (name == "vw") return {true, metres_per_px() * css_context_size(ev, "viewport_width", "", 1920) / 100};
+  if (name == "vh") return {true, metres_per_px() * css_context_size(ev, "viewport_height", "", 1080) / 100};
+  return {false, 0};
+}
+
+CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) {
+  std::string lower = unicode_lower(unit);
+  if (lower == "$" || lower == "usd") return {true, 1};
+  if (const double* rate = custom_rate(ev, unit)) return {true, *rate};
+  const UnitDef* def = find_unit(ev.unit_registry(), unit);
+  if (!def || def->category != UnitCategory::Currency) return {false, 0};
+  return registry_currency_usd_value(ev, *def, /*with_pins=*/true);
+}
+
+static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins) {
+  if (const double* rate = custom_rate(ev, def.symbol)) return {true, *rate};
+  if (const double* rate = custom_rate(ev, def.name)) return {true, *rate};
+  if (with_pins) {
+    if (auto pinned = pinned_value(ev.settings, *pinned_currency_code(&def))) {
+      if (pinned->other == "usd") return {true, pinned->rate};
+      const UnitDef* other = find_unit(ev.unit_registry(), pinned->other);
+      if (other && other->category == UnitCategory::Currency) {
+        // One step only: the other currency is valued without its own pins, so pins cannot loop.
+        return {true, pinned->rate * registry_currency_usd_value(ev, *other, /*with_pins=*/false).usd};
+      }
+    }
+  }
+  auto store = exchange_rate_store();
+  std::shared_lock lock(store->lock);
+  if (store->poisoned) return {true, def.factor};
+  auto found = store->cache.rates.find(normalize_currency_code(def.symbol));
+  if (found == store->cache.rates.end() || found->second == 0) return {true, def.factor};
+  return {true, 1 / found->second};
+}
+
+// A conversion between two unit words, as the unit table, the screen sizes and the rates allow.
+static Result<double> convert_unit_words(const Evaluator& ev, double amount, std::string_view source,
+                                         std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  CssUnitFactor css_from = css_unit_factor(ev, source);
+  CssUnitFactor css_to = css_unit_factor(ev, target);
+  if (css_from.is_css) {
+    double divisor = css_to.metres_per_unit;
+    if (!css_to.is_css) {
+      if (!to) return EvalError::UnknownUnit{std::string(target)};
+      if (to->category != UnitCategory::Length) {
+        return conversion_error(source, target, "Length", unit_category_word(to->category));
+      }
+      divisor = to->factor;
+    }
+    return divide_checked_denominator(amount * css_from.metres_per_unit, divisor);
+  }
+  if (css_to.is_css) {
+    if (!from) return EvalError::UnknownUnit{std::string(source)};
+    if (from->category != UnitCategory::Length) {
+      return conversion_error(source, target, unit_category_word(from->category), "Length");
+    }
+    return divide_checked_denominator(amount * from->factor, css_to.metres_per_unit);
+  }
+  if (auto pinned = convert_by_pins(ev, amount, from, to)) return std::move(*pinned);
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to)) {
+    bool applicable = false;
+    auto converted = convert_with_custom_rates(ev, amount, source, target, applicable);
+    if (applicable) return converted;
+  }
+  return convert_units(ev.unit_registry(), amount, source, target);
+}
+
+// Words first: most units are one. Only when a text is no unit it may be a product or quotient of
+// units ("m*m", "h/km"), converted by its dimension.
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
+                             std::string_view target) {
+  Result<double> converted = convert_unit_words(ev, amount, source, target);
+  if (converted.ok()) return converted;
+  const EvalError& error = converted.error();
+  if (!error.is<EvalError::UnknownUnit>() && !error.is<EvalError::Conversion>()) return converted;
+  if (auto compound = convert_compound_units(ev, amount, source, target)) return std::move(*compound);
+  return converted;
+}
+
+}  // namespace kiv
