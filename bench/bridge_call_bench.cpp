@@ -13,6 +13,7 @@
 #include "kiv/codec/wire_writer.h"
 #include "kiv/engine/bridge/call_dispatch.h"
 #include "kiv/engine/bridge/engine_buffers.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
 
 namespace {
 
@@ -56,6 +57,20 @@ void BM_TenThousandLinesUnchangedThroughBridge(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandLinesUnchangedThroughBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A sheet of a few lines, unchanged between calls: what a call costs beyond its lines' work.
+void BM_SmallSheetThroughBridge(benchmark::State& state) {
+  const auto arguments = scoped_arguments("x = 3\nx km\ny = x * 2 + 1\n", "page_bench_small");
+  evaluate_through_bridge(arguments);
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_through_bridge(arguments));
+}
+BENCHMARK(BM_SmallSheetThroughBridge)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A job that does nothing, handed to the large-stack evaluation thread and waited for.
+void BM_EmptyJobOnEvaluationThread(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(kiv::run_with_large_stack([] { return 1; }));
+}
+BENCHMARK(BM_EmptyJobOnEvaluationThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A character typed in the middle of the sheet and taken away again, one call each.
 void typing_midway_through_bridge(benchmark::State& state, const std::string& text,
