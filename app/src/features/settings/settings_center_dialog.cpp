@@ -20,6 +20,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 #include "kiv/app/features/settings/settings_translations.h"
@@ -78,9 +79,9 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   headerRow->addSpacing(8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(0);
-  m_title = settingsLabel({}, "primary", 14.5, 600, header);
+  m_title = textLabel({}, TextRole::primary, {.size = 15, .weight = 600}, header);
   m_title->setObjectName(QStringLiteral("settings_title"));
-  m_subtitle = settingsLabel({}, "muted", 10.5, 400, header);
+  m_subtitle = textLabel({}, TextRole::muted, {.size = 11}, header);
   titles->addWidget(m_title);
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);

@@ -28,9 +28,6 @@ QString settingsStyleSheet(const AppTokens& tokens);
 
 // Sets the "selected" look of a chip and restyles it.
 void setSettingsSelected(QWidget* widget, bool selected);
-// A label with a colour role, a pixel size and a weight.
-QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight = 400,
-                      QWidget* parent = nullptr);
 // A chip button: secondary fill and hairline border, or the selected look.
 QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent = nullptr);
 // A button of a kind ("accent", "text", "danger") with an optional icon.
