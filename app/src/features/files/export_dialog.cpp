@@ -96,7 +96,6 @@ QPointer<OverwriteQuestion> OverwriteQuestion::ask(QWidget* context, const QStri
 OverwriteQuestion::OverwriteQuestion(const QString& fileName, std::function<void(bool)> onAnswer)
     : m_answer(std::move(onAnswer)) {
   setObjectName(QStringLiteral("overwrite_question"));
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);

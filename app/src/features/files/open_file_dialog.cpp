@@ -107,7 +107,6 @@ EditorOpenFileDialog::EditorOpenFileDialog(QWidget* context, OpenFileDialogOptio
 }
 
 void EditorOpenFileDialog::build() {
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);

@@ -53,7 +53,8 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
 
   auto* head = new QHBoxLayout();
   head->addWidget(textLabel(title, TextRole::primary, {.size = 14, .weight = 600}, this), 1);
-  QPushButton* close = settingsButton({}, "text", QStringLiteral("picker_close"), closeIcon(), this);
+  QPushButton* close =
+      settingsButton({}, ButtonRole::text, QStringLiteral("picker_close"), closeIcon(), this);
   connect(close, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   head->addWidget(close);
   column->addLayout(head);
@@ -97,17 +98,17 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->addWidget(m_error);
 
   auto* footer = new QHBoxLayout();
-  QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), "text",
+  QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), ButtonRole::text,
                                       QStringLiteral("picker_default"), resetIcon(), this);
   connect(reset, &QPushButton::clicked, this, &ColorPickerDialog::resetToDefault);
   footer->addWidget(reset);
   footer->addStretch(1);
   QPushButton* cancelButton =
-      settingsButton(QStringLiteral("Cancel"), "text", QStringLiteral("picker_cancel"), {}, this);
+      settingsButton(QStringLiteral("Cancel"), ButtonRole::text, QStringLiteral("picker_cancel"), {}, this);
   connect(cancelButton, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   footer->addWidget(cancelButton);
   QPushButton* applyButton =
-      settingsButton(QStringLiteral("Apply"), "accent", QStringLiteral("picker_apply"), {}, this);
+      settingsButton(QStringLiteral("Apply"), ButtonRole::primary, QStringLiteral("picker_apply"), {}, this);
   connect(applyButton, &QPushButton::clicked, this, &ColorPickerDialog::apply);
   footer->addWidget(applyButton);
   column->addLayout(footer);

@@ -179,9 +179,20 @@ QColor settingsButtonInk(const QString& kind, const QString& role, const AppToke
 
 }  // namespace
 
-QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
+QString settingsButtonKind(ButtonRole role) {
+  switch (role) {
+    case ButtonRole::primary: return QStringLiteral("accent");
+    case ButtonRole::secondary: return QStringLiteral("outline");
+    case ButtonRole::danger: return QStringLiteral("danger");
+    case ButtonRole::text:
+    case ButtonRole::link: return QStringLiteral("text");
+  }
+  return QStringLiteral("text");
+}
+
+QPushButton* settingsButton(const QString& text, ButtonRole role, const QString& objectName, QIcon icon,
                             QWidget* parent) {
-  const QString kindName = QString::fromLatin1(kind);
+  const QString kindName = settingsButtonKind(role);
   auto* button = new QPushButton(
       settingsTintedIcon(icon, 16, settingsButtonInk(kindName, {}, AppTokens::current())), text, parent);
   // Kept to tint again when the theme changes.

@@ -81,12 +81,13 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     domain->setFont(settingsEditorFont(12));
     texts->addWidget(domain);
     row->addLayout(texts, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), copyIcon(), body);
+    QPushButton* copy =
+        settingsButton({}, ButtonRole::text, QStringLiteral("about_copy_address"), copyIcon(), body);
     copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
     connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
     row->addWidget(copy);
-    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(), "accent",
-                                        QStringLiteral("about_visit"), {}, body);
+    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(),
+                                        ButtonRole::primary, QStringLiteral("about_visit"), {}, body);
     connect(visit, &QPushButton::clicked, this, [this] {
       QPointer<SettingsTabAbout> self(this);
       const bool opened = WindowService::instance().openUrl(ProductInfo::siteAddress());

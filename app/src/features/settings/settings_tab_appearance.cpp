@@ -121,8 +121,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     m_scaleChip = textLabel({}, TextRole::primary, {.size = 12, .weight = 600}, trailing);
     m_scaleChip->setObjectName(QStringLiteral("scale_chip"));
     trailingRow->addWidget(m_scaleChip);
-    m_scaleReset =
-        settingsButton(QStringLiteral("Reset (100%)"), "text", QStringLiteral("scale_reset"), {}, trailing);
+    m_scaleReset = settingsButton(QStringLiteral("Reset (100%)"), ButtonRole::text,
+                                  QStringLiteral("scale_reset"), {}, trailing);
     connect(m_scaleReset, &QPushButton::clicked, this, [this] { m_controller->resetUiScale(); });
     trailingRow->addWidget(m_scaleReset);
     auto* body = new QWidget();
@@ -190,8 +190,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
         trailing, body));
   }
   {
-    m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), "text", QStringLiteral("reset_tokens"),
-                                   resetIcon(), this);
+    m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), ButtonRole::text,
+                                   QStringLiteral("reset_tokens"), resetIcon(), this);
     connect(m_resetTokens, &QPushButton::clicked, this, [this] { m_controller->resetSyntaxColors(); });
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);

@@ -59,7 +59,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     }
     col->addLayout(chips);
     auto* refreshRow = new QHBoxLayout();
-    m_refresh = settingsButton({}, "accent", QStringLiteral("force_refresh"), refreshIcon(), body);
+    m_refresh = settingsButton({}, ButtonRole::primary, QStringLiteral("force_refresh"), refreshIcon(), body);
     m_refresh->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_refresh->setIconSize(QSize(14, 14));
     // While rates refresh the button turns a spinner where its icon was.
@@ -108,8 +108,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     row->addWidget(textLabel(QStringLiteral("="), TextRole::primary, {.size = 12, .weight = 700}, editor));
     row->addWidget(m_rate, 1);
     row->addWidget(m_target, 1);
-    QPushButton* pin =
-        settingsButton(QStringLiteral("Pin"), "outline", QStringLiteral("pin_button"), plusIcon(), editor);
+    QPushButton* pin = settingsButton(QStringLiteral("Pin"), ButtonRole::secondary,
+                                      QStringLiteral("pin_button"), plusIcon(), editor);
     connect(pin, &QPushButton::clicked, this, &SettingsTabCurrency::addCustomRate);
     connect(m_target, &QLineEdit::returnPressed, this, &SettingsTabCurrency::addCustomRate);
     row->addWidget(pin);
@@ -133,8 +133,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(0);
     col->addWidget(m_list);
-    m_clearAll =
-        settingsButton(QStringLiteral("Clear All"), "danger", QStringLiteral("rates_clear"), {}, this);
+    m_clearAll = settingsButton(QStringLiteral("Clear All"), ButtonRole::danger,
+                                QStringLiteral("rates_clear"), {}, this);
     connect(m_clearAll, &QPushButton::clicked, this, [this] { m_controller->clearCustomRates(); });
     m_ratesCard = new SettingsSectionCard(
         QStringLiteral("OFFLINE EXCHANGE RATE OVERRIDES"), gridIcon(),
@@ -228,7 +228,8 @@ void SettingsTabCurrency::refresh() {
     right->setFont(settingsEditorFont(12.5, 600));
     line->addWidget(right);
     line->addSpacing(12);
-    QPushButton* remove = settingsButton({}, "text", QStringLiteral("rate_delete"), closeIcon(), row);
+    QPushButton* remove =
+        settingsButton({}, ButtonRole::text, QStringLiteral("rate_delete"), closeIcon(), row);
     connect(remove, &QPushButton::clicked, this,
             [this, key = it.key()] { m_controller->removeCustomRate(key); });
     line->addWidget(remove);

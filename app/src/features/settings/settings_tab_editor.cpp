@@ -137,7 +137,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
         body));
   }
   {
-    QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), "text",
+    QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), ButtonRole::text,
                                         QStringLiteral("keys_reset"), resetIcon(), this);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetKeybindings(); });
     auto* body = new QFrame();
@@ -154,7 +154,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       texts->addWidget(textLabel(shortcut.description, TextRole::muted, {.size = 11}, row));
       line->addLayout(texts, 1);
       QPushButton* chip =
-          settingsButton({}, "outline", QStringLiteral("keys_") + shortcut.id, editIcon(), row);
+          settingsButton({}, ButtonRole::secondary, QStringLiteral("keys_") + shortcut.id, editIcon(), row);
       chip->setFont(settingsEditorFont(12, 600));
       connect(chip, &QPushButton::clicked, this, [this, id = shortcut.id] { editKeybinding(id); });
       line->addWidget(chip);
@@ -224,10 +224,10 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
   col->addWidget(error);
   auto* actions = new QHBoxLayout();
   actions->addStretch(1);
-  QPushButton* cancel =
-      settingsButton(QStringLiteral("Cancel"), "text", QStringLiteral("keybinding_cancel"), {}, panel);
-  QPushButton* save =
-      settingsButton(QStringLiteral("Save"), "accent", QStringLiteral("keybinding_save"), {}, panel);
+  QPushButton* cancel = settingsButton(QStringLiteral("Cancel"), ButtonRole::text,
+                                       QStringLiteral("keybinding_cancel"), {}, panel);
+  QPushButton* save = settingsButton(QStringLiteral("Save"), ButtonRole::primary,
+                                     QStringLiteral("keybinding_save"), {}, panel);
   actions->addWidget(cancel);
   actions->addWidget(save);
   col->addLayout(actions);

@@ -97,7 +97,8 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     m_previewSample->setObjectName(QStringLiteral("language_sample"));
     m_previewSample->setFont(settingsEditorFont(12.5));
     m_previewRow->addWidget(m_previewSample, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("language_copy"), copyIcon(), frame);
+    QPushButton* copy =
+        settingsButton({}, ButtonRole::text, QStringLiteral("language_copy"), copyIcon(), frame);
     copy->setToolTip(QStringLiteral("Copy expression"));
     connect(copy, &QPushButton::clicked, this, [this] {
       ClipboardService::copy(this, sampleExpression(LocaleController::instance().currentLanguage()),

@@ -36,7 +36,6 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
                              AppButtonVariant confirmVariant, std::function<void()> onConfirm)
     : ModalBarrier(confirmGeometry()) {
   setObjectName(QStringLiteral("confirm_dialog"));
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);

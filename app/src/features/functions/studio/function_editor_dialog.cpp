@@ -78,7 +78,6 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
     : ModalBarrier(editorGeometry()), m_services(std::move(services)), m_initial(std::move(initialFunction)) {
   setObjectName(QStringLiteral("function_editor_dialog"));
   m_draftId = m_initial ? m_initial->id : SavedFunction::newId();
-  const AppTokens tokens = AppTokens::current();
 
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);

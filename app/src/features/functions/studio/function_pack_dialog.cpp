@@ -102,7 +102,6 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
 }
 
 QWidget* FunctionPackDialog::buildExportTab() {
-  const AppTokens tokens = AppTokens::current();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 12);
@@ -149,7 +148,6 @@ QWidget* FunctionPackDialog::buildExportTab() {
 }
 
 QWidget* FunctionPackDialog::buildImportTab() {
-  const AppTokens tokens = AppTokens::current();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 12);

@@ -67,7 +67,6 @@ FunctionPalette::FunctionPalette(StudioServices services, InsertCallback onInser
     : ModalBarrier(paletteGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
   setObjectName(QStringLiteral("function_palette"));
   if (!m_services.store->isInitialized()) m_services.store->initialize();
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -201,7 +200,6 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
   Q_UNUSED(palette);
   setObjectName(QStringLiteral("palette_row_") + QString::number(index));
   setFixedHeight(FunctionPalette::rowHeight);
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 4, 14, 4);
   column->setSpacing(1);

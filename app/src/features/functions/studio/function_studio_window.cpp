@@ -78,7 +78,6 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   setObjectName(QStringLiteral("function_studio"));
   FunctionStore& store = *m_services.store;
   if (!store.isInitialized()) store.initialize();
-  const AppTokens tokens = AppTokens::current();
 
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);

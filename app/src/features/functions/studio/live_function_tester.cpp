@@ -170,7 +170,6 @@ void LiveFunctionTester::syncWithTarget() {
         m_params.append({parameter, field});
       }
     }
-    const AppTokens tokens = AppTokens::current();
     for (const auto& [name, field] : m_params) {
       auto* cell = new QWidget;
       auto* cellColumn = new QVBoxLayout(cell);
