@@ -23,9 +23,9 @@ enum class ButtonRole {
 };
 
 struct TextButtonOptions {
-  QIcon icon;
-  QString objectName;
-  QString tooltip;
+  QIcon icon{};
+  QString objectName{};
+  QString tooltip{};
   bool compact = false;
 };
 
@@ -36,7 +36,7 @@ AppButton* textButton(const QString& text, ButtonRole role, std::function<void()
 
 // The box of a link: its padding, and a hover fill with rounded corners when set.
 struct LinkLook {
-  TextLook text;
+  TextLook text{};
   QMargins padding{8, 4, 8, 4};
   bool hoverFill = false;
   bool takesFocus = true;

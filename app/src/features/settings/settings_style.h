@@ -14,9 +14,6 @@ class QHBoxLayout;
 
 namespace kiv {
 
-// The light indigo of the highlighted labels and the selected rows, the same in every theme.
-inline const QColor kSettingsIndigo = QColor::fromRgba(0xFF818CF8);
-
 class AppTokens;
 struct ToastOptions;
 

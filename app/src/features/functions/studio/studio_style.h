@@ -14,9 +14,8 @@ class QWidget;
 
 namespace kiv {
 
-// The accent of selection and focus, and its light form for text.
+// The accent of selection and focus (its light form for text is kLightIndigoText).
 inline const QColor kStudioAccent = QColor::fromRgba(0xFF6366F1);
-inline const QColor kStudioAccentText = QColor::fromRgba(0xFF818CF8);
 
 // A field in the current theme; its border turns red while error is set.
 void styleField(QWidget* field, double size, bool mono, bool error = false);
