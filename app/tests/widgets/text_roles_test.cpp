@@ -52,7 +52,7 @@ class TextRolesTest : public QObject {
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(!label->buddy());
     QCOMPARE(label->font().weight(), QFont::DemiBold);
-    QCOMPARE(qRound(QFontInfo(label->font()).pixelSize()), 13);
+    QCOMPARE(QFontInfo(label->font()).pixelSize(), 13);
     QVERIFY(!label->wordWrap());
 
     QPushButton* link = linkButton(text, TextRole::secondary, {.text = {.size = 12}}, &host);
