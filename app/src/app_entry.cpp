@@ -28,6 +28,7 @@ namespace {
 std::optional<QString> startEngine() {
   QFuture<EngineStatus> started = EngineLib::instance().initialize();
   if (!started.isFinished()) {
+    // Before any window exists: nothing is shown yet that a dialog of the window could cover.
     QEventLoop loop;
     QFutureWatcher<EngineStatus> watcher;
     QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);

@@ -31,6 +31,7 @@ void reportToStandardErrorAndDialog(const StartupFailure& failure) {
   std::fflush(stderr);
   // Without a screen nobody could close the box, and the process would never end.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  // No main window exists to hold a dialog: the message is a top-level box of its own.
   QMessageBox::critical(nullptr, QStringLiteral("Kiv"), failure.message());
 }
 

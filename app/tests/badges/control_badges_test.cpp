@@ -226,9 +226,9 @@ class ControlBadgesTest : public QObject {
   void thePickerReportsTheLowerCaseHexOnce() {
     QString title;
     ColorBadge::setPickerForTests(
-        [&](QWidget*, const QString& t, const QColor& initial) -> std::optional<QColor> {
+        [&](QWidget*, const QString& t, const QColor& initial, ColorBadge::PickerDone done) {
           title = t;
-          return initial;
+          done(initial);
         });
     BadgeProbe probe(ResultView::color, lineWith([](LineResultDto& l) {
                        l.color = ColorDataDto{"accent", "#FF0000"};

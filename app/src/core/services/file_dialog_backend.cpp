@@ -20,6 +20,7 @@ void QtFileDialogBackend::configure(QFileDialog& dialog, const FileDialogRequest
 }
 
 std::optional<QString> QtFileDialogBackend::choose(const FileDialogRequest& request) {
+  // The system's file dialog is a top-level window of its own, modal over the application.
   QFileDialog dialog(QApplication::activeWindow());
   configure(dialog, request);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

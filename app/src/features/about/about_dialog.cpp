@@ -16,11 +16,13 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/files/dialog_parts.h"
+#include "kiv/app/core/widgets/text_button.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/status/footer_icons.h"
 
 namespace kiv {
@@ -159,15 +161,16 @@ void AboutKivDialog::build() {
   names->setSpacing(2);
   auto* nameRow = new QHBoxLayout();
   nameRow->setSpacing(8);
-  nameRow->addWidget(dialog_parts::label(QStringLiteral("Kiv"), 20, 700, tokens.textPrimary(), content));
-  QLabel* version = dialog_parts::label(QStringLiteral("v") + ProductInfo::version(), 11, 600,
-                                        tokens.syntaxResult(), content);
+  nameRow->addWidget(
+      textLabel(QStringLiteral("Kiv"), TextRole::primary, {.size = 20, .weight = 700}, content));
+  QLabel* version = textLabel(QStringLiteral("v") + ProductInfo::version(), TextRole::accent,
+                              {.size = 11, .weight = 600}, content);
   version->setObjectName(QStringLiteral("about_version"));
   nameRow->addWidget(version);
   nameRow->addStretch(1);
   names->addLayout(nameRow);
-  names->addWidget(dialog_parts::label(translatedKitText("Smart Document Calculator"), 13, 400,
-                                       tokens.textSecondary(), content));
+  names->addWidget(
+      textLabel(translatedKitText("Smart Document Calculator"), TextRole::secondary, {.size = 13}, content));
   header->addLayout(names, 1);
   AppButtonOptions close;
   close.icon = closeIcon();
@@ -188,9 +191,9 @@ void AboutKivDialog::build() {
   siteRow->addWidget(dialog_parts::iconLabel(globeIcon(), 20, tokens.syntaxResult(), site));
   auto* siteText = new QVBoxLayout();
   siteText->setSpacing(2);
-  siteText->addWidget(
-      dialog_parts::label(translatedKitText("OFFICIAL DOMAIN & HOME"), 10, 600, tokens.textMuted(), site));
-  QLabel* domain = dialog_parts::label(ProductInfo::siteDomain(), 14, 600, tokens.syntaxResult(), site);
+  siteText->addWidget(textLabel(translatedKitText("OFFICIAL DOMAIN & HOME"), TextRole::muted,
+                                {.size = 10, .weight = 600}, site));
+  QLabel* domain = textLabel(ProductInfo::siteDomain(), TextRole::accent, {.size = 14, .weight = 600}, site);
   domain->setObjectName(QStringLiteral("about_domain"));
   domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
   siteText->addWidget(domain);
@@ -204,9 +207,9 @@ void AboutKivDialog::build() {
   auto* copyButton = new AppButton(copy, site);
   copyButton->setObjectName(QStringLiteral("about_copy"));
   siteRow->addWidget(copyButton);
-  siteRow->addWidget(dialog_parts::button(
-      translatedKitText("Visit"), footer_icons::openExternal(), AppButtonVariant::primary,
-      [this] { visitSite(); }, QStringLiteral("about_visit"), site));
+  siteRow->addWidget(
+      textButton(translatedKitText("Visit"), ButtonRole::primary, [this] { visitSite(); }, site,
+                 {.icon = footer_icons::openExternal(), .objectName = QStringLiteral("about_visit")}));
   column->addWidget(site);
 
   // The parts.
@@ -216,7 +219,7 @@ void AboutKivDialog::build() {
   grid->setVerticalSpacing(8);
   int row = 0;
   for (const auto& [label, value] : specRows()) {
-    grid->addWidget(dialog_parts::label(label, 12, 400, tokens.textMuted(), parts), row, 0, Qt::AlignTop);
+    grid->addWidget(textLabel(label, TextRole::muted, {.size = 12}, parts), row, 0, Qt::AlignTop);
     auto* valueLabel = new QLabel(value, parts);
     // A long value wraps inside the box instead of widening the dialog past the window.
     valueLabel->setWordWrap(true);
@@ -244,17 +247,15 @@ void AboutKivDialog::build() {
 
   // Legal notice and buttons.
   auto* footer = new QHBoxLayout();
-  QLabel* legal =
-      dialog_parts::label(translatedKitText("© 2026 Kiv. Provided as is, without warranty of any kind."), 10,
-                          400, tokens.textMuted(), content);
+  QLabel* legal = textLabel(translatedKitText("© 2026 Kiv. Provided as is, without warranty of any kind."),
+                            TextRole::muted, {.size = 10}, content);
   legal->setWordWrap(true);
   footer->addWidget(legal, 1);
-  footer->addWidget(dialog_parts::button(
-      translatedKitText("Settings"), settingsIcon(), AppButtonVariant::ghost, [this] { openSettings(); },
-      QStringLiteral("about_settings"), content));
-  footer->addWidget(dialog_parts::button(
-      translatedKitText("Done"), QIcon(), AppButtonVariant::primary, [this] { this->close(); },
-      QStringLiteral("about_done"), content));
+  footer->addWidget(textButton(translatedKitText("Settings"), ButtonRole::text, [this] { openSettings(); },
+                               content,
+                               {.icon = settingsIcon(), .objectName = QStringLiteral("about_settings")}));
+  footer->addWidget(textButton(translatedKitText("Done"), ButtonRole::primary, [this] { this->close(); },
+                               content, {.objectName = QStringLiteral("about_done")}));
   column->addLayout(footer);
   column->addStretch(1);
   scroller->setWidget(content);

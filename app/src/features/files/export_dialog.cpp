@@ -19,10 +19,12 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/files/dialog_parts.h"
+#include "kiv/app/core/widgets/text_button.h"
+#include "kiv/app/core/widgets/text_label.h"
 
 namespace kiv {
 namespace {
@@ -94,28 +96,25 @@ QPointer<OverwriteQuestion> OverwriteQuestion::ask(QWidget* context, const QStri
 OverwriteQuestion::OverwriteQuestion(const QString& fileName, std::function<void(bool)> onAnswer)
     : m_answer(std::move(onAnswer)) {
   setObjectName(QStringLiteral("overwrite_question"));
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
-  QLabel* title = dialog_parts::label(translatedKitText("Replace") + QStringLiteral(" \"%1\"?").arg(fileName),
-                                      15, 700, tokens.textPrimary(), this);
+  QLabel* title = textLabel(translatedKitText("Replace") + QStringLiteral(" \"%1\"?").arg(fileName),
+                            TextRole::primary, {.size = 15, .weight = 700}, this);
   title->setObjectName(QStringLiteral("overwrite_title"));
   column->addWidget(title);
-  QLabel* body = dialog_parts::label(
+  QLabel* body = textLabel(
       translatedKitText(
           "A file with this name already exists in that folder. Replacing it will overwrite its contents."),
-      13, 400, tokens.textSecondary(), this);
+      TextRole::secondary, {.size = 13}, this);
   body->setWordWrap(true);
   column->addWidget(body, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { answer(false); },
-      QStringLiteral("overwrite_cancel"), this));
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Replace"), QIcon(), AppButtonVariant::danger, [this] { answer(true); },
-      QStringLiteral("overwrite_replace"), this));
+  buttons->addWidget(textButton(translatedKitText("Cancel"), ButtonRole::text, [this] { answer(false); },
+                                this, {.objectName = QStringLiteral("overwrite_cancel")}));
+  buttons->addWidget(textButton(translatedKitText("Replace"), ButtonRole::danger, [this] { answer(true); },
+                                this, {.objectName = QStringLiteral("overwrite_replace")}));
   column->addLayout(buttons);
 }
 
@@ -172,13 +171,13 @@ void EditorExportDialog::build() {
   fields->setSpacing(10);
   auto* directoryColumn = new QVBoxLayout();
   directoryColumn->addWidget(
-      dialog_parts::label(translatedKitText("Directory Path"), 12, 500, tokens.textSecondary(), this));
+      textLabel(translatedKitText("Directory Path"), TextRole::secondary, {.size = 12, .weight = 500}, this));
   m_directoryField = dialog_parts::monoField(QString(), this);
   m_directoryField->setObjectName(QStringLiteral("export_directory"));
   directoryColumn->addWidget(m_directoryField);
   auto* nameColumn = new QVBoxLayout();
   nameColumn->addWidget(
-      dialog_parts::label(translatedKitText("Filename"), 12, 500, tokens.textSecondary(), this));
+      textLabel(translatedKitText("Filename"), TextRole::secondary, {.size = 12, .weight = 500}, this));
   m_fileNameField = dialog_parts::monoField(QString(), this);
   m_fileNameField->setObjectName(QStringLiteral("export_filename"));
   nameColumn->addWidget(m_fileNameField);
@@ -186,8 +185,8 @@ void EditorExportDialog::build() {
   fields->addLayout(nameColumn, 2);
   column->addLayout(fields);
 
-  column->addWidget(
-      dialog_parts::label(translatedKitText("LIVE EXPORT PREVIEW"), 11, 600, tokens.textMuted(), this));
+  column->addWidget(textLabel(translatedKitText("LIVE EXPORT PREVIEW"), TextRole::muted,
+                              {.size = 11, .weight = 600}, this));
   m_preview = new QPlainTextEdit(this);
   m_preview->setObjectName(QStringLiteral("export_preview"));
   m_preview->setReadOnly(true);
@@ -201,23 +200,20 @@ void EditorExportDialog::build() {
   column->addWidget(m_preview, 1);
 
   auto* buttons = new QHBoxLayout();
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Browse…"), folderIcon(), AppButtonVariant::secondary,
-      [this] { browseForDestination(); }, QStringLiteral("export_browse"), this));
+  buttons->addWidget(textButton(translatedKitText("Browse…"), ButtonRole::secondary,
+                                [this] { browseForDestination(); }, this,
+                                {.icon = folderIcon(), .objectName = QStringLiteral("export_browse")}));
   buttons->addStretch(1);
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Copy Preview"), copyIcon(), AppButtonVariant::ghost, [this] { copyPreview(); },
-      QStringLiteral("export_copy"), this));
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
-      QStringLiteral("export_cancel"), this));
+  buttons->addWidget(textButton(translatedKitText("Copy Preview"), ButtonRole::text,
+                                [this] { copyPreview(); }, this,
+                                {.icon = copyIcon(), .objectName = QStringLiteral("export_copy")}));
+  buttons->addWidget(textButton(translatedKitText("Cancel"), ButtonRole::text, [this] { close(); }, this,
+                                {.objectName = QStringLiteral("export_cancel")}));
   const QIcon fileSaveIcon = saveIcon();
-  m_saveButton = dialog_parts::button(
-      translatedKitText("Save File"), fileSaveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
-      QStringLiteral("export_save"), this);
-  m_exportButton = dialog_parts::button(
-      translatedKitText("Export File"), fileSaveIcon, AppButtonVariant::primary, [this] { saveToFile(); },
-      QStringLiteral("export_export"), this);
+  m_saveButton = textButton(translatedKitText("Save File"), ButtonRole::primary, [this] { saveToFile(); },
+                            this, {.icon = fileSaveIcon, .objectName = QStringLiteral("export_save")});
+  m_exportButton = textButton(translatedKitText("Export File"), ButtonRole::primary, [this] { saveToFile(); },
+                              this, {.icon = fileSaveIcon, .objectName = QStringLiteral("export_export")});
   buttons->addWidget(m_saveButton);
   buttons->addWidget(m_exportButton);
   column->addLayout(buttons);

@@ -16,11 +16,13 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
-#include "kiv/app/features/files/dialog_parts.h"
 #include "kiv/app/features/files/document_export.h"
 
 namespace kiv {
@@ -105,7 +107,6 @@ EditorOpenFileDialog::EditorOpenFileDialog(QWidget* context, OpenFileDialogOptio
 }
 
 void EditorOpenFileDialog::build() {
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(10);
@@ -113,14 +114,14 @@ void EditorOpenFileDialog::build() {
       fileOpenIcon(), translatedKitText("Open Document from Disk"), QStringLiteral("open_close"),
       translatedKitText("Close"), [this] { close(); }, this));
 
-  column->addWidget(dialog_parts::label(translatedKitText("File Path (.kiv, .txt, .md)"), 12, 500,
-                                        tokens.textSecondary(), this));
+  column->addWidget(textLabel(translatedKitText("File Path (.kiv, .txt, .md)"), TextRole::secondary,
+                              {.size = 12, .weight = 500}, this));
   m_pathField = dialog_parts::monoField(
       QDir(DocumentExportHelper::getDefaultDirectory()).filePath(QStringLiteral("budget.kiv")), this);
   m_pathField->setObjectName(QStringLiteral("open_path"));
   connect(m_pathField, &QLineEdit::returnPressed, this, [this] { loadPath(m_pathField->text()); });
   column->addWidget(m_pathField);
-  m_errorLabel = dialog_parts::label(QString(), 12, 500, tokens.danger(), this);
+  m_errorLabel = textLabel(QString(), TextRole::error, {.size = 12, .weight = 500}, this);
   m_errorLabel->setObjectName(QStringLiteral("open_error"));
   m_errorLabel->setWordWrap(true);
   m_errorLabel->hide();
@@ -131,8 +132,8 @@ void EditorOpenFileDialog::build() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   if (!m_recentFiles.isEmpty()) {
-    column->addWidget(
-        dialog_parts::label(translatedKitText("RECENT WORKSPACE FILES"), 11, 600, tokens.textMuted(), this));
+    column->addWidget(textLabel(translatedKitText("RECENT WORKSPACE FILES"), TextRole::muted,
+                                {.size = 11, .weight = 600}, this));
     for (const QString& path : m_recentFiles) {
       auto* row = new RecentFileRow(path, list);
       connect(row, &QAbstractButton::clicked, this, [this, path] { loadPath(path); });
@@ -150,16 +151,14 @@ void EditorOpenFileDialog::build() {
   column->addWidget(scroller, 1);
 
   auto* buttons = new QHBoxLayout();
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Browse…"), folderIcon(), AppButtonVariant::secondary, [this] { browse(); },
-      QStringLiteral("open_browse"), this));
+  buttons->addWidget(textButton(translatedKitText("Browse…"), ButtonRole::secondary, [this] { browse(); },
+                                this, {.icon = folderIcon(), .objectName = QStringLiteral("open_browse")}));
   buttons->addStretch(1);
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Cancel"), QIcon(), AppButtonVariant::ghost, [this] { close(); },
-      QStringLiteral("open_cancel"), this));
-  buttons->addWidget(dialog_parts::button(
-      translatedKitText("Open Document"), fileOpenIcon(), AppButtonVariant::primary,
-      [this] { loadPath(m_pathField->text()); }, QStringLiteral("open_confirm"), this));
+  buttons->addWidget(textButton(translatedKitText("Cancel"), ButtonRole::text, [this] { close(); }, this,
+                                {.objectName = QStringLiteral("open_cancel")}));
+  buttons->addWidget(textButton(translatedKitText("Open Document"), ButtonRole::primary,
+                                [this] { loadPath(m_pathField->text()); }, this,
+                                {.icon = fileOpenIcon(), .objectName = QStringLiteral("open_confirm")}));
   column->addLayout(buttons);
 }
 

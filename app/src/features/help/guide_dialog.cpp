@@ -14,25 +14,12 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/help/guide_markdown.h"
 #include "kiv/app/features/help/help_colors.h"
 
 namespace kiv {
 namespace {
-
-QLabel* guideDialogLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent,
-                         double letterSpacing = 0) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
-  return label;
-}
 
 // A page of the sidebar: as tall as its title's lines at the width it gets, one line for most.
 class GuideSidebarItem : public QPushButton {
@@ -104,9 +91,9 @@ void GuideDialog::build() {
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
   if (m_loadError) {
-    auto* failure = guideDialogLabel(QStringLiteral("The guide could not be loaded.\nRead it online at %1.")
-                                         .arg(QLatin1String(onlineGuideAddress)),
-                                     13, 400, tokens.textSecondary(), this);
+    auto* failure = textLabel(QStringLiteral("The guide could not be loaded.\nRead it online at %1.")
+                                  .arg(QLatin1String(onlineGuideAddress)),
+                              TextRole::secondary, {.size = 13, .wrap = true}, this);
     failure->setObjectName(QStringLiteral("guide_load_error"));
     failure->setAlignment(Qt::AlignCenter);
     row->addWidget(failure);
@@ -123,8 +110,10 @@ void GuideDialog::build() {
   side->setContentsMargins(14, 16, 14, 14);
   side->setSpacing(10);
   auto* title = new QHBoxLayout();
-  title->addWidget(guideDialogLabel(QStringLiteral("?"), 15, 700, tokens.syntaxResult(), m_sidebar));
-  QLabel* titleText = guideDialogLabel(QStringLiteral("Kiv Guide"), 15, 700, tokens.textPrimary(), m_sidebar);
+  title->addWidget(
+      textLabel(QStringLiteral("?"), TextRole::accent, {.size = 15, .weight = 700, .wrap = true}, m_sidebar));
+  QLabel* titleText = textLabel(QStringLiteral("Kiv Guide"), TextRole::primary,
+                                {.size = 15, .weight = 700, .wrap = true}, m_sidebar);
   title->addWidget(titleText, 1);
   side->addLayout(title);
   m_search = new QLineEdit(m_sidebar);
@@ -229,8 +218,8 @@ void GuideDialog::rebuildSidebar() {
     item->setProperty("slug", page.slug);
     item->setProperty("current", current);
     item->setCursor(Qt::PointingHandCursor);
-    auto* text = guideDialogLabel(shortTitle(page.title), 12, current ? 600 : 400,
-                                  current ? tokens.textPrimary() : tokens.textSecondary(), item);
+    auto* text = textLabel(shortTitle(page.title), current ? TextRole::primary : TextRole::secondary,
+                           {.size = 12, .weight = current ? 600 : 400, .wrap = true}, item);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* inner = new QVBoxLayout(item);
     inner->setContentsMargins(10, 5, 10, 5);
@@ -248,7 +237,8 @@ void GuideDialog::rebuildSidebar() {
   const QString trimmed = m_query.trimmed();
   if (trimmed.isEmpty()) {
     for (const QString& section : m_content->sections) {
-      QLabel* heading = guideDialogLabel(section.toUpper(), 10, 700, tokens.textMuted(), m_list, 0.8);
+      QLabel* heading = textLabel(section.toUpper(), TextRole::muted,
+                                  {.size = 10, .weight = 700, .wrap = true, .letterSpacing = 0.8}, m_list);
       heading->setObjectName(QStringLiteral("guide_section_heading"));
       heading->setContentsMargins(4, 10, 4, 2);
       m_listColumn->addWidget(heading);
@@ -262,8 +252,8 @@ void GuideDialog::rebuildSidebar() {
       any = true;
     }
     if (!any) {
-      m_noMatch = guideDialogLabel(QStringLiteral("No page mentions \"%1\".").arg(trimmed), 12, 400,
-                                   tokens.textMuted(), m_list);
+      m_noMatch = textLabel(QStringLiteral("No page mentions \"%1\".").arg(trimmed), TextRole::muted,
+                            {.size = 12, .wrap = true}, m_list);
       m_noMatch->setObjectName(QStringLiteral("guide_no_match"));
       m_listColumn->addWidget(m_noMatch);
     }
@@ -326,16 +316,17 @@ void GuideDialog::rebuildPage() {
   auto* column = new QVBoxLayout(columnWidget);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  QLabel* section =
-      guideDialogLabel(page->section.toUpper(), 10, 700, tokens.syntaxResult(), columnWidget, 0.8);
+  QLabel* section = textLabel(page->section.toUpper(), TextRole::accent,
+                              {.size = 10, .weight = 700, .wrap = true, .letterSpacing = 0.8}, columnWidget);
   section->setObjectName(QStringLiteral("guide_page_section"));
   column->addWidget(section);
   column->addSpacing(6);
-  QLabel* title = guideDialogLabel(page->title, 22, 700, tokens.textPrimary(), columnWidget);
+  QLabel* title =
+      textLabel(page->title, TextRole::primary, {.size = 22, .weight = 700, .wrap = true}, columnWidget);
   title->setObjectName(QStringLiteral("guide_page_title"));
   column->addWidget(title);
   column->addSpacing(6);
-  QLabel* summary = guideDialogLabel(page->summary, 13, 400, tokens.textMuted(), columnWidget);
+  QLabel* summary = textLabel(page->summary, TextRole::muted, {.size = 13, .wrap = true}, columnWidget);
   summary->setObjectName(QStringLiteral("guide_page_summary"));
   column->addWidget(summary);
   column->addSpacing(14);
@@ -372,9 +363,10 @@ void GuideDialog::rebuildPage() {
     inner->setContentsMargins(12, 8, 12, 8);
     inner->setSpacing(2);
     const Qt::Alignment align = next ? Qt::AlignRight : Qt::AlignLeft;
-    QLabel* small = guideDialogLabel(next ? QStringLiteral("Next →") : QStringLiteral("← Previous"), 11, 400,
-                                     tokens.textMuted(), button);
-    QLabel* name = guideDialogLabel(shortTitle(neighbour.title), 13, 600, tokens.textPrimary(), button);
+    QLabel* small = textLabel(next ? QStringLiteral("Next →") : QStringLiteral("← Previous"), TextRole::muted,
+                              {.size = 11, .wrap = true}, button);
+    QLabel* name = textLabel(shortTitle(neighbour.title), TextRole::primary,
+                             {.size = 13, .weight = 600, .wrap = true}, button);
     for (QLabel* label : {small, name}) {
       label->setAlignment(align);
       label->setAttribute(Qt::WA_TransparentForMouseEvents);

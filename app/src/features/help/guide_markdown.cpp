@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
@@ -186,7 +187,7 @@ QString guideInlineHtml(const QString& text, const QString& baseColor) {
     } else if (match.capturedStart(3) >= 0) {
       html += QStringLiteral("<a href=\"%1\" style=\"color:%3; text-decoration:underline\">%2</a>")
                   .arg(match.captured(4).toHtmlEscaped(), match.captured(3).toHtmlEscaped(),
-                       kHelpLightIndigo.name());
+                       kLightIndigoText.name());
     } else {
       html += QStringLiteral("<i>%1</i>").arg(match.captured(5).toHtmlEscaped());
     }

@@ -12,24 +12,16 @@
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 namespace {
 
-// The compact text button of the card: highlighted in the result colour, else the secondary text.
-QPushButton* cardSmallButton(const QString& label, bool highlighted, QWidget* parent) {
-  const AppTokens tokens = AppTokens::current();
-  auto* button = new QPushButton(label, parent);
-  button->setFlat(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; padding: 2px 6px; font-size: 11px; font-weight: %1;"
-                     " color: %2; } QPushButton:hover { background: %3; border-radius: 4px; }")
-          .arg(highlighted ? 600 : 500)
-          .arg(cssColor(highlighted ? tokens.syntaxResult() : tokens.textSecondary()),
-               cssColor(tokens.surfaceHover())));
-  return button;
-}
+// The compact text buttons of the card: the highlighted one in the result colour.
+const LinkLook kCardLinkLook{
+    .text = {.size = 11, .weight = 500}, .padding = QMargins(6, 2, 6, 2), .hoverFill = true};
+const LinkLook kCardHighlightLook{
+    .text = {.size = 11, .weight = 600}, .padding = QMargins(6, 2, 6, 2), .hoverFill = true};
 
 // Cuts its text with an ellipsis at the right to the width it gets.
 class ElidedResultLabel final : public QLabel {
@@ -113,13 +105,14 @@ void LiveExampleCard::build() {
           .arg(cssColor(tokens.syntaxResult())));
   headerRow->addWidget(title);
   headerRow->addStretch(1);
-  m_copy = cardSmallButton(QStringLiteral("Copy"), false, header);
+  m_copy = linkButton(QStringLiteral("Copy"), TextRole::secondary, kCardLinkLook, header);
   m_copy->setObjectName(QStringLiteral("live_example_copy"));
   connect(m_copy, &QPushButton::clicked, this, [this] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_code);
   });
   headerRow->addWidget(m_copy);
-  m_open = cardSmallButton(QStringLiteral("↗ Try it in a new sheet"), true, header);
+  m_open =
+      linkButton(QStringLiteral("↗ Try it in a new sheet"), TextRole::accent, kCardHighlightLook, header);
   m_open->setObjectName(QStringLiteral("live_example_open"));
   connect(m_open, &QPushButton::clicked, this, [this] {
     if (m_onOpenExample) m_onOpenExample(m_code);

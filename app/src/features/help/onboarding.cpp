@@ -24,37 +24,13 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/core/widgets/text_button.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
 namespace kiv {
 namespace {
-
-QLabel* tourLabel(const QString& text, double pixelSize, int weight, const QColor& color, QWidget* parent,
-                  double letterSpacing = 0) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(qRound(pixelSize));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
-  return label;
-}
-
-QPushButton* tourTextButton(const QString& text, double pixelSize, const QColor& color, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px 8px;"
-                     " color: %1; font-size: %2px; }")
-          .arg(cssColor(color))
-          .arg(pixelSize));
-  return button;
-}
 
 constexpr int kTourSegmentFadeMs = 200;
 constexpr int kTourBodyFadeMs = 180;
@@ -309,7 +285,8 @@ void WelcomeTourDialog::build() {
     progress->addWidget(segment, 1);
   }
   progress->addSpacing(8);
-  QPushButton* skip = tourTextButton(QStringLiteral("Skip tour"), 12, tokens.textMuted(), this);
+  QPushButton* skip = linkButton(QStringLiteral("Skip tour"), TextRole::muted,
+                                 {.text = {.size = 12}, .takesFocus = false}, this);
   skip->setObjectName(QStringLiteral("tour_skip"));
   connect(skip, &QPushButton::clicked, this, [this] { closeThen(); });
   progress->addWidget(skip);
@@ -350,7 +327,7 @@ void WelcomeTourDialog::rebuildStep() {
   column->setSpacing(0);
   auto* head = new QHBoxLayout();
   head->setSpacing(12);
-  QLabel* icon = tourLabel(step.icon, 22, 400, tokens.syntaxResult(), body);
+  QLabel* icon = textLabel(step.icon, TextRole::accent, {.size = 22, .wrap = true}, body);
   icon->setObjectName(QStringLiteral("tour_icon"));
   icon->setFixedSize(40, 40);
   icon->setAlignment(Qt::AlignCenter);
@@ -358,16 +335,18 @@ void WelcomeTourDialog::rebuildStep() {
       QStringLiteral("color: %1; background: %2; border-radius: 12px;")
           .arg(cssColor(tokens.syntaxResult()), cssColor(withAlpha(tokens.syntaxResult(), 31))));
   head->addWidget(icon);
-  QLabel* title = tourLabel(step.title.toUpper(), 11, 700, tokens.syntaxResult(), body, 0.9);
+  QLabel* title = textLabel(step.title.toUpper(), TextRole::accent,
+                            {.size = 11, .weight = 700, .wrap = true, .letterSpacing = 0.9}, body);
   title->setObjectName(QStringLiteral("tour_title"));
   head->addWidget(title, 1);
   column->addLayout(head);
   column->addSpacing(14);
-  QLabel* headline = tourLabel(step.headline, 22, 700, tokens.textPrimary(), body);
+  QLabel* headline =
+      textLabel(step.headline, TextRole::primary, {.size = 22, .weight = 700, .wrap = true}, body);
   headline->setObjectName(QStringLiteral("tour_headline"));
   column->addWidget(headline);
   column->addSpacing(10);
-  QLabel* text = tourLabel(step.body, 14, 400, tokens.textSecondary(), body);
+  QLabel* text = textLabel(step.body, TextRole::secondary, {.size = 14, .wrap = true}, body);
   text->setObjectName(QStringLiteral("tour_body"));
   column->addWidget(text);
   column->addSpacing(16);
@@ -387,10 +366,11 @@ void WelcomeTourDialog::rebuildStep() {
   for (const QString& tip : step.tips) {
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
-    QLabel* check = tourLabel(QStringLiteral("✓"), 15, 700, tokens.syntaxResult(), body);
+    QLabel* check =
+        textLabel(QStringLiteral("✓"), TextRole::accent, {.size = 15, .weight = 700, .wrap = true}, body);
     check->setAlignment(Qt::AlignTop);
     row->addWidget(check, 0, Qt::AlignTop);
-    QLabel* tipLabel = tourLabel(tip, 13, 400, tokens.textSecondary(), body);
+    QLabel* tipLabel = textLabel(tip, TextRole::secondary, {.size = 13, .wrap = true}, body);
     tipLabel->setObjectName(QStringLiteral("tour_tip"));
     row->addWidget(tipLabel, 1);
     column->addLayout(row);
@@ -437,10 +417,11 @@ void WelcomeTourDialog::rebuildStep() {
       auto* inner = new QVBoxLayout(card);
       inner->setContentsMargins(14, 12, 14, 12);
       inner->setSpacing(4);
-      QLabel* cardIcon =
-          tourLabel(choice.icon, 20, 400, choice.primary ? kHelpLightIndigo : tokens.textSecondary(), card);
-      QLabel* cardTitle = tourLabel(choice.title, 13, 600, tokens.textPrimary(), card);
-      QLabel* cardSubtitle = tourLabel(choice.subtitle, 11.5, 400, tokens.textMuted(), card);
+      QLabel* cardIcon = textLabel(choice.icon, choice.primary ? TextRole::indigo : TextRole::secondary,
+                                   {.size = 20, .wrap = true}, card);
+      QLabel* cardTitle =
+          textLabel(choice.title, TextRole::primary, {.size = 13, .weight = 600, .wrap = true}, card);
+      QLabel* cardSubtitle = textLabel(choice.subtitle, TextRole::muted, {.size = 12, .wrap = true}, card);
       for (QLabel* label : {cardIcon, cardTitle, cardSubtitle}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(label);
@@ -465,8 +446,8 @@ void WelcomeTourDialog::rebuildStep() {
   row->setContentsMargins(16, 10, 16, 12);
   row->setSpacing(8);
   if (step.guideSlug) {
-    m_guide =
-        tourTextButton(QStringLiteral("Learn more in the guide"), 12.5, tokens.textSecondary(), m_footer);
+    m_guide = linkButton(QStringLiteral("Learn more in the guide"), TextRole::secondary,
+                         {.text = {.size = 12.5}, .takesFocus = false}, m_footer);
     m_guide->setObjectName(QStringLiteral("tour_learn_more"));
     const QString slug = *step.guideSlug;
     connect(m_guide, &QPushButton::clicked, this, [this, slug] {
@@ -478,13 +459,14 @@ void WelcomeTourDialog::rebuildStep() {
     row->addWidget(m_guide);
   }
   row->addStretch(1);
-  m_position = tourLabel(QStringLiteral("%1 / %2").arg(m_step + 1).arg(stepCount), 12, 400,
-                         tokens.textMuted(), m_footer);
+  m_position = textLabel(QStringLiteral("%1 / %2").arg(m_step + 1).arg(stepCount), TextRole::muted,
+                         {.size = 12, .wrap = true}, m_footer);
   m_position->setObjectName(QStringLiteral("tour_position"));
   m_position->setWordWrap(false);
   row->addWidget(m_position);
   if (m_step > 0) {
-    m_back = tourTextButton(QStringLiteral("Back"), 13, tokens.textSecondary(), m_footer);
+    m_back = linkButton(QStringLiteral("Back"), TextRole::secondary,
+                        {.text = {.size = 13}, .takesFocus = false}, m_footer);
     m_back->setObjectName(QStringLiteral("tour_back"));
     connect(m_back, &QPushButton::clicked, this, [this] { go(-1); });
     row->addWidget(m_back);

@@ -26,13 +26,4 @@ void MatrixBracket::paintEvent(QPaintEvent* /*event*/) {
       QPolygonF({QPointF(tip, 1), QPointF(spine, 1), QPointF(spine, h - 1), QPointF(tip, h - 1)}));
 }
 
-AppButton* matrixDialogButton(const QString& label, AppButtonVariant variant, std::function<void()> onPressed,
-                              QWidget* parent) {
-  AppButtonOptions options;
-  options.label = label;
-  options.variant = variant;
-  options.onPressed = std::move(onPressed);
-  return new AppButton(std::move(options), parent);
-}
-
 }  // namespace kiv

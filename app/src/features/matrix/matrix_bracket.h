@@ -20,8 +20,4 @@ class MatrixBracket : public QWidget {
   bool m_left;
 };
 
-// A button of the matrix dialogs' action rows.
-AppButton* matrixDialogButton(const QString& label, AppButtonVariant variant, std::function<void()> onPressed,
-                              QWidget* parent);
-
 }  // namespace kiv

@@ -23,6 +23,7 @@
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
 
 namespace kiv {
@@ -167,17 +168,17 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
 
   // Actions.
   auto* actions = new QHBoxLayout();
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("Copy LaTeX"), AppButtonVariant::ghost, [this] { copyLatex(); }, this));
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("Copy Code"), AppButtonVariant::ghost, [this] { copyCode(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("Copy LaTeX"), ButtonRole::text, [this] { copyLatex(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("Copy Code"), ButtonRole::text, [this] { copyCode(); }, this));
   actions->addStretch(1);
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("Cancel"), AppButtonVariant::secondary, [this] { this->close(); }, this));
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("New Matrix Page"), AppButtonVariant::secondary, [this] { newMatrixPage(); }, this));
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("Insert Matrix"), AppButtonVariant::primary, [this] { insertMatrix(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("Cancel"), ButtonRole::secondary, [this] { this->close(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("New Matrix Page"), ButtonRole::secondary, [this] { newMatrixPage(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("Insert Matrix"), ButtonRole::primary, [this] { insertMatrix(); }, this));
   layout->addLayout(actions);
 
   // The identity at open, while the selected preset is "Custom".

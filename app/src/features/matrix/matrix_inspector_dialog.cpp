@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
 
@@ -77,13 +78,12 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
       {"Copy NumPy", &ExpandedMatrixDialog::copyNumpy},
       {"Copy CSV", &ExpandedMatrixDialog::copyCsv}};
   for (const auto& [label, action] : copies) {
-    actions->addWidget(matrixDialogButton(
-        QString::fromUtf8(label), AppButtonVariant::ghost, [this, action = action] { (this->*action)(); },
-        this));
+    actions->addWidget(textButton(
+        QString::fromUtf8(label), ButtonRole::text, [this, action = action] { (this->*action)(); }, this));
   }
   actions->addStretch(1);
-  actions->addWidget(matrixDialogButton(
-      QStringLiteral("Done"), AppButtonVariant::primary, [this] { this->close(); }, this));
+  actions->addWidget(textButton(
+      QStringLiteral("Done"), ButtonRole::primary, [this] { this->close(); }, this));
   layout->addLayout(actions);
   // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
   // rounded surface paints the background itself.

@@ -23,6 +23,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/plots/plot3d_export.h"
 #include "kiv/app/features/plots/plot3d_icons.h"
 #include "kiv/app/features/plots/plot3d_library.h"
@@ -43,12 +44,6 @@ void setStudioTextStyle(QLabel& label, TextStyle style, double size, int weight,
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, color);
   label.setPalette(palette);
-}
-
-QLabel* studioCaption(const QString& text) {
-  auto* label = new QLabel(text);
-  setStudioTextStyle(*label, AppTypography::current().caption(), 11.5, 500, AppTokens::current().textMuted());
-  return label;
 }
 
 QWidget* studioSeparator() {
@@ -313,7 +308,7 @@ QWidget* Plot3dStudio::buildRibbon() {
   row->setContentsMargins(12, 6, 12, 6);
   row->setSpacing(4);
 
-  row->addWidget(studioCaption(QStringLiteral("Mode:")));
+  row->addWidget(textLabel(QStringLiteral("Mode:"), TextRole::muted, {.size = 11.5, .weight = 500}));
   const std::pair<const char*, Plot3dRenderMode> modes[] = {{"Surface", Plot3dRenderMode::surface},
                                                             {"Wireframe", Plot3dRenderMode::wireframe},
                                                             {"Both", Plot3dRenderMode::both}};
@@ -325,7 +320,7 @@ QWidget* Plot3dStudio::buildRibbon() {
         mode);
   }
   row->addWidget(studioSeparator());
-  row->addWidget(studioCaption(QStringLiteral("Palette:")));
+  row->addWidget(textLabel(QStringLiteral("Palette:"), TextRole::muted, {.size = 11.5, .weight = 500}));
   for (Plot3dColormap map : kAllColormaps) {
     PlotControlButton* chip =
         addStudioButton(*row, QStringLiteral("colormap_") + colormapName(map), colormapTitle(map), {}, {},
@@ -352,7 +347,7 @@ QWidget* Plot3dStudio::buildRibbon() {
   m_opacityChip = addStudioButton(*row, QStringLiteral("opacity_chip"), {}, opacityIcon(), {},
                                   [this] { m_state.stepOpacity(); });
   row->addWidget(studioSeparator());
-  row->addWidget(studioCaption(QStringLiteral("View:")));
+  row->addWidget(textLabel(QStringLiteral("View:"), TextRole::muted, {.size = 11.5, .weight = 500}));
   const std::pair<const char*, const char*> presets[] = {
       {"3D", "3d"}, {"Top", "top"}, {"Front", "front"}, {"Side", "side"}};
   for (const auto& [text, name] : presets) {

@@ -20,6 +20,7 @@
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/plots/chart_painter.h"
 #include "kiv/app/features/plots/manual_range_dialog.h"
 #include "kiv/app/features/plots/plot_control_button.h"
@@ -33,18 +34,6 @@ const QColor kZoomIndigo = QColor::fromRgba(0xFF6366F1);
 constexpr int kChartRadius = 8;
 constexpr int kDialogRadius = 12;
 const QMargins kScreenInsets(16, 24, 16, 24);
-
-QLabel* stripLabel(const QString& text, const AppTokens& tokens) {
-  auto* label = new QLabel(text);
-  QFont font = label->font();
-  font.setPixelSize(11);
-  font.setWeight(QFont::DemiBold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, tokens.textMuted());
-  label->setPalette(palette);
-  return label;
-}
 
 // A one-line label that cuts its text with an ellipsis to the width it gets.
 class ElidingLabel : public QLabel {
@@ -252,7 +241,7 @@ QWidget* PlotViewer::buildToolStrip() {
   row->setSpacing(4);
 
   if (!m_state.plot().series.empty()) {
-    row->addWidget(stripLabel(translatedKitText("Curves: "), tokens));
+    row->addWidget(textLabel(translatedKitText("Curves: "), TextRole::muted, {.size = 11, .weight = 600}));
     for (size_t i = 0; i < m_state.plot().series.size(); ++i) {
       const int index = static_cast<int>(i);
       PlotControlButton* chip = addButton(*row, QStringLiteral("curve_") + QString::number(index),
@@ -274,7 +263,7 @@ QWidget* PlotViewer::buildToolStrip() {
     }
     row->addSpacing(6);
   }
-  row->addWidget(stripLabel(translatedKitText("Zoom: "), tokens));
+  row->addWidget(textLabel(translatedKitText("Zoom: "), TextRole::muted, {.size = 11, .weight = 600}));
   addButton(*row, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"), [this] {
     m_state.zoomOut();
   })->setSquare(22);
@@ -305,7 +294,7 @@ QWidget* PlotViewer::buildToolStrip() {
     }
   }
   row->addSpacing(10);
-  row->addWidget(stripLabel(translatedKitText("Style: "), tokens));
+  row->addWidget(textLabel(translatedKitText("Style: "), TextRole::muted, {.size = 11, .weight = 600}));
   const std::vector<std::pair<const char*, Plot2dStyle>> styles = {{"Line", Plot2dStyle::line},
                                                                    {"Stem", Plot2dStyle::stem},
                                                                    {"Scatter", Plot2dStyle::scatter},

@@ -14,10 +14,11 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/files/dialog_parts.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/status/footer_icons.h"
 
 namespace kiv {
@@ -174,7 +175,7 @@ void SamplesGallery::build() {
   header->setSpacing(10);
   header->addWidget(dialog_parts::iconLabel(footer_icons::book(), 20, tokens.syntaxResult(), this));
   QLabel* title =
-      dialog_parts::label(translatedKitText("Sample sheets"), 16, 600, tokens.textPrimary(), this);
+      textLabel(translatedKitText("Sample sheets"), TextRole::primary, {.size = 16, .weight = 600}, this);
   title->setObjectName(QStringLiteral("dialog_title"));
   header->addWidget(title);
   header->addStretch(1);

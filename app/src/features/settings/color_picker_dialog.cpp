@@ -1,6 +1,5 @@
 #include "kiv/app/features/settings/color_picker_dialog.h"
 
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +9,9 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
 
@@ -51,8 +52,9 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->setSpacing(12);
 
   auto* head = new QHBoxLayout();
-  head->addWidget(settingsLabel(title, "primary", 14, 600, this), 1);
-  QPushButton* close = settingsButton({}, "text", QStringLiteral("picker_close"), closeIcon(), this);
+  head->addWidget(textLabel(title, TextRole::primary, {.size = 14, .weight = 600}, this), 1);
+  QPushButton* close =
+      settingsButton({}, ButtonRole::text, QStringLiteral("picker_close"), closeIcon(), this);
   connect(close, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   head->addWidget(close);
   column->addLayout(head);
@@ -79,14 +81,14 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->addLayout(grid);
 
   auto* hexRow = new QHBoxLayout();
-  hexRow->addWidget(settingsLabel(QStringLiteral("Hex: #"), "secondary", 13, 400, this));
+  hexRow->addWidget(textLabel(QStringLiteral("Hex: #"), TextRole::secondary, {.size = 13}, this));
   m_hex = new QLineEdit(settings_samples::colorToHex(current), this);
   m_hex->setObjectName(QStringLiteral("picker_hex"));
   m_hex->setFont(settingsEditorFont(13));
   connect(m_hex, &QLineEdit::textEdited, this, &ColorPickerDialog::onHexEdited);
   hexRow->addWidget(m_hex, 1);
   column->addLayout(hexRow);
-  m_error = settingsLabel({}, "error", 11, 400, this);
+  m_error = textLabel({}, TextRole::error, {.size = 11}, this);
   m_error->setObjectName(QStringLiteral("picker_error"));
   // The message's line is kept while it is hidden: the dialog's height never changes, so the
   // message never squeezes the swatch rows together.
@@ -96,21 +98,27 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->addWidget(m_error);
 
   auto* footer = new QHBoxLayout();
-  QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), "text",
+  QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), ButtonRole::text,
                                       QStringLiteral("picker_default"), resetIcon(), this);
   connect(reset, &QPushButton::clicked, this, &ColorPickerDialog::resetToDefault);
   footer->addWidget(reset);
   footer->addStretch(1);
   QPushButton* cancelButton =
-      settingsButton(QStringLiteral("Cancel"), "text", QStringLiteral("picker_cancel"), {}, this);
+      settingsButton(QStringLiteral("Cancel"), ButtonRole::text, QStringLiteral("picker_cancel"), {}, this);
   connect(cancelButton, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   footer->addWidget(cancelButton);
   QPushButton* applyButton =
-      settingsButton(QStringLiteral("Apply"), "accent", QStringLiteral("picker_apply"), {}, this);
+      settingsButton(QStringLiteral("Apply"), ButtonRole::primary, QStringLiteral("picker_apply"), {}, this);
   connect(applyButton, &QPushButton::clicked, this, &ColorPickerDialog::apply);
   footer->addWidget(applyButton);
   column->addLayout(footer);
   refresh();
+  // Open over the window while the theme changes: in the new theme's colours.
+  connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
+    setStyleSheet(settingsStyleSheet(AppTokens::current()));
+    retintSettingsIcons(*this);
+    refresh();
+  });
 }
 
 QString ColorPickerDialog::hexText() const {
@@ -197,20 +205,6 @@ QPointer<ColorPickerDialog> ColorPickerDialog::show(QWidget* context, QColor cur
     if (done) done(*result);
   });
   return handle;
-}
-
-std::optional<QColor> ColorPickerDialog::pick(QWidget* context, QColor current, QColor defaultColor,
-                                              const QString& title) {
-  QEventLoop loop;
-  std::optional<QColor> picked;
-  bool closed = false;
-  show(context, current, defaultColor, title, [&](std::optional<QColor> color) {
-    picked = color;
-    closed = true;
-    loop.quit();
-  });
-  if (!closed) loop.exec();
-  return picked;
 }
 
 }  // namespace kiv

@@ -27,12 +27,10 @@ class ColorPickerDialog : public DialogSurface {
   // The twenty swatches in display order.
   static const std::vector<QColor>& palette();
 
-  // Opens the dialog over the window of context; done runs once when it closes.
+  // Opens the dialog over the window of context and returns at once; done runs once when it
+  // closes, with the colour applied or none (at once when there is no window to open it in).
   static QPointer<ColorPickerDialog> show(QWidget* context, QColor current, QColor defaultColor,
                                           const QString& title, Done done);
-  // Opens it and waits (in a nested event loop) until it closes.
-  static std::optional<QColor> pick(QWidget* context, QColor current, QColor defaultColor,
-                                    const QString& title);
 
   ColorPickerDialog(QColor current, QColor defaultColor, const QString& title, QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 #include "kiv/app/features/settings/settings_translations.h"
@@ -78,13 +79,14 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   headerRow->addSpacing(8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(0);
-  m_title = settingsLabel({}, "primary", 14.5, 600, header);
+  m_title = textLabel({}, TextRole::primary, {.size = 15, .weight = 600}, header);
   m_title->setObjectName(QStringLiteral("settings_title"));
-  m_subtitle = settingsLabel({}, "muted", 10.5, 400, header);
+  m_subtitle = textLabel({}, TextRole::muted, {.size = 11}, header);
   titles->addWidget(m_title);
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
-  QPushButton* close = settingsButton({}, "text", QStringLiteral("settings_close"), closeIcon(), header);
+  QPushButton* close =
+      settingsButton({}, ButtonRole::text, QStringLiteral("settings_close"), closeIcon(), header);
   close->setMinimumSize(28, 28);
   connect(close, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   headerRow->addWidget(close);
@@ -133,13 +135,13 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   actionsPolicy.setHeightForWidth(true);
   actions->setSizePolicy(actionsPolicy);
   auto* flow = new FlowLayout(actions, 4, 2);
-  m_reset = settingsButton({}, "text", QStringLiteral("settings_reset"), resetIcon(), actions);
+  m_reset = settingsButton({}, ButtonRole::text, QStringLiteral("settings_reset"), resetIcon(), actions);
   m_reset->setProperty("role", QStringLiteral("muted"));
   retintSettingsButton(*m_reset);
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
-  m_export = settingsButton({}, "text", QStringLiteral("settings_export"), uploadIcon(), actions);
+  m_export = settingsButton({}, ButtonRole::text, QStringLiteral("settings_export"), uploadIcon(), actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
-  m_import = settingsButton({}, "text", QStringLiteral("settings_import"), downloadIcon(), actions);
+  m_import = settingsButton({}, ButtonRole::text, QStringLiteral("settings_import"), downloadIcon(), actions);
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
   for (QPushButton* action : {m_reset, m_export, m_import}) {
     action->setIconSize(QSize(14, 14));
@@ -147,7 +149,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
     flow->addWidget(action);
   }
   footerRow->addWidget(actions, 1);
-  m_done = settingsButton({}, "accent", QStringLiteral("settings_done"), {}, footer);
+  m_done = settingsButton({}, ButtonRole::primary, QStringLiteral("settings_done"), {}, footer);
   m_done->setFont(interfaceFont(13, 600));  // 12.5 px
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   footerRow->addWidget(m_done, 0, Qt::AlignBottom);

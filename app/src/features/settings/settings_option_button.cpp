@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 
 namespace kiv {
@@ -84,11 +85,11 @@ SettingsOptionButton::SettingsOptionButton(const QString& title, const QString& 
   }
   auto* texts = new QVBoxLayout();
   texts->setSpacing(look.gap);
-  m_title = settingsLabel(title, "secondary", look.titlePixels, 400, this);
+  m_title = textLabel(title, TextRole::secondary, {.size = std::round(look.titlePixels)}, this);
   m_title->setAlignment(look.alignment);
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(m_title);
-  m_description = settingsLabel(description, "muted", look.descriptionPixels, 400, this);
+  m_description = textLabel(description, TextRole::muted, {.size = std::round(look.descriptionPixels)}, this);
   if (look.descriptionFont != QFont()) {
     QFont font = look.descriptionFont;
     font.setPixelSize(qRound(look.descriptionPixels));
@@ -106,17 +107,12 @@ void SettingsOptionButton::setTitle(const QString& title) {
 }
 
 void SettingsOptionButton::setSelectedLook(bool selected, const QColor& markColor,
-                                           const char* unselectedTitleRole) {
+                                           TextRole unselectedTitleRole) {
   setSettingsSelected(this, selected);
-  const QString role = selected ? QStringLiteral("primary") : QString::fromLatin1(unselectedTitleRole);
   QFont font = m_title->font();
   font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
   m_title->setFont(font);
-  if (m_title->property("role").toString() != role) {
-    m_title->setProperty("role", role);
-    m_title->style()->unpolish(m_title);
-    m_title->style()->polish(m_title);
-  }
+  setTextRole(*m_title, selected ? TextRole::primary : unselectedTitleRole);
   if (m_mark) m_mark->setState(selected, markColor);
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
+#include "kiv/app/core/widgets/text_label.h"
 
 class QLabel;
 
@@ -51,7 +52,8 @@ class SettingsOptionButton : public QPushButton {
                        QWidget* parent = nullptr);
 
   // The selected look: the chip's fill and border, the title's weight and colour role, the mark.
-  void setSelectedLook(bool selected, const QColor& markColor, const char* unselectedTitleRole = "secondary");
+  void setSelectedLook(bool selected, const QColor& markColor,
+                       TextRole unselectedTitleRole = TextRole::secondary);
   void setTitle(const QString& title);
   QLabel* titleLabel() const { return m_title; }
   QLabel* descriptionLabel() const { return m_description; }

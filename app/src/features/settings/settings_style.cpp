@@ -14,6 +14,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 
 namespace kiv {
 QString settingsStyleSheet(const AppTokens& tokens) {
@@ -30,11 +31,6 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   const QString danger = cssColor(tokens.danger());
   QString sheet;
   sheet += QStringLiteral("QLabel { color: %1; background: transparent; }").arg(primary);
-  sheet += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(secondary);
-  sheet += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }").arg(muted);
-  sheet += QStringLiteral("QLabel[role=\"accent\"] { color: %1; }").arg(accent);
-  sheet += QStringLiteral("QLabel[role=\"error\"] { color: %1; }").arg(danger);
-  sheet += QStringLiteral("QLabel[role=\"indigo\"] { color: %1; }").arg(cssColor(kSettingsIndigo));
   sheet +=
       QStringLiteral("QFrame[kind=\"card\"] { background: %1; border: 1px solid %2; border-radius: 8px; }")
           .arg(bg1, hairline);
@@ -142,13 +138,6 @@ void setSettingsSelected(QWidget* widget, bool selected) {
   widget->style()->polish(widget);
 }
 
-QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setProperty("role", QString::fromLatin1(role));
-  label->setFont(interfaceFont(qRound(pixelSize), weight));  // whole pixels
-  return label;
-}
-
 QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent) {
   auto* chip = new QPushButton(text, parent);
   chip->setObjectName(objectName);
@@ -190,9 +179,20 @@ QColor settingsButtonInk(const QString& kind, const QString& role, const AppToke
 
 }  // namespace
 
-QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon,
+QString settingsButtonKind(ButtonRole role) {
+  switch (role) {
+    case ButtonRole::primary: return QStringLiteral("accent");
+    case ButtonRole::secondary: return QStringLiteral("outline");
+    case ButtonRole::danger: return QStringLiteral("danger");
+    case ButtonRole::text:
+    case ButtonRole::link: return QStringLiteral("text");
+  }
+  return QStringLiteral("text");
+}
+
+QPushButton* settingsButton(const QString& text, ButtonRole role, const QString& objectName, QIcon icon,
                             QWidget* parent) {
-  const QString kindName = QString::fromLatin1(kind);
+  const QString kindName = settingsButtonKind(role);
   auto* button = new QPushButton(
       settingsTintedIcon(icon, 16, settingsButtonInk(kindName, {}, AppTokens::current())), text, parent);
   // Kept to tint again when the theme changes.
@@ -269,12 +269,12 @@ SettingsSectionCard::SettingsSectionCard(const QString& title, const QIcon& icon
   m_row->addWidget(iconLabel, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
-  m_title = settingsLabel(title, "primary", 12.5, 600, this);
+  m_title = textLabel(title, TextRole::primary, {.size = 13, .weight = 600}, this);
   m_title->setObjectName(QStringLiteral("card_title"));
   m_title->setWordWrap(true);
   texts->addWidget(m_title);
   if (!subtitle.isEmpty()) {
-    QLabel* sub = settingsLabel(subtitle, "muted", 11, 400, this);
+    QLabel* sub = textLabel(subtitle, TextRole::muted, {.size = 11}, this);
     sub->setObjectName(QStringLiteral("card_subtitle"));
     sub->setWordWrap(true);
     texts->addWidget(sub);

@@ -8,12 +8,11 @@
 #include <QPushButton>
 #include <QString>
 
+#include "kiv/app/core/widgets/text_button.h"
+
 class QHBoxLayout;
 
 namespace kiv {
-
-// The light indigo of the highlighted labels and the selected rows, the same in every theme.
-inline const QColor kSettingsIndigo = QColor::fromRgba(0xFF818CF8);
 
 class AppTokens;
 struct ToastOptions;
@@ -28,13 +27,12 @@ QString settingsStyleSheet(const AppTokens& tokens);
 
 // Sets the "selected" look of a chip and restyles it.
 void setSettingsSelected(QWidget* widget, bool selected);
-// A label with a colour role, a pixel size and a weight.
-QLabel* settingsLabel(const QString& text, const char* role, double pixelSize, int weight = 400,
-                      QWidget* parent = nullptr);
 // A chip button: secondary fill and hairline border, or the selected look.
 QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent = nullptr);
-// A button of a kind ("accent", "text", "danger") with an optional icon.
-QPushButton* settingsButton(const QString& text, const char* kind, const QString& objectName, QIcon icon = {},
+// The settings window's button of a role, drawn by its style sheet (the "kind" property: "accent"
+// for primary, "outline" for secondary, "text", "danger"), with an optional icon.
+QString settingsButtonKind(ButtonRole role);
+QPushButton* settingsButton(const QString& text, ButtonRole role, const QString& objectName, QIcon icon = {},
                             QWidget* parent = nullptr);
 // Paints the icons of the settings buttons and cards below root again in the current theme.
 void retintSettingsIcons(QWidget& root);

@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
 
@@ -69,21 +70,24 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     row->addWidget(logo);
     auto* texts = new QVBoxLayout();
     auto* nameRow = new QHBoxLayout();
-    nameRow->addWidget(settingsLabel(QStringLiteral("Kiv"), "primary", 18, 700, body));
-    nameRow->addWidget(settingsLabel(u'v' + ProductInfo::version(), "accent", 11, 600, body));
+    nameRow->addWidget(
+        textLabel(QStringLiteral("Kiv"), TextRole::primary, {.size = 18, .weight = 700}, body));
+    nameRow->addWidget(
+        textLabel(u'v' + ProductInfo::version(), TextRole::accent, {.size = 11, .weight = 600}, body));
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
-    QLabel* domain = settingsLabel(ProductInfo::siteDomain(), "accent", 12, 400, body);
+    QLabel* domain = textLabel(ProductInfo::siteDomain(), TextRole::accent, {.size = 12}, body);
     domain->setTextInteractionFlags(Qt::TextSelectableByMouse);
     domain->setFont(settingsEditorFont(12));
     texts->addWidget(domain);
     row->addLayout(texts, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("about_copy_address"), copyIcon(), body);
+    QPushButton* copy =
+        settingsButton({}, ButtonRole::text, QStringLiteral("about_copy_address"), copyIcon(), body);
     copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
     connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
     row->addWidget(copy);
-    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(), "accent",
-                                        QStringLiteral("about_visit"), {}, body);
+    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(),
+                                        ButtonRole::primary, QStringLiteral("about_visit"), {}, body);
     connect(visit, &QPushButton::clicked, this, [this] {
       QPointer<SettingsTabAbout> self(this);
       const bool opened = WindowService::instance().openUrl(ProductInfo::siteAddress());
@@ -101,9 +105,10 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     col->setSpacing(4);
     for (const AboutFact& fact : kAboutFacts) {
       auto* row = new QHBoxLayout();
-      row->addWidget(settingsLabel(QString::fromUtf8(fact.label), "secondary", 11.5, 400, body));
+      row->addWidget(textLabel(QString::fromUtf8(fact.label), TextRole::secondary, {.size = 12}, body));
       row->addStretch(1);
-      QLabel* value = settingsLabel(QString::fromUtf8(fact.value), "primary", 11.5, 600, body);
+      QLabel* value =
+          textLabel(QString::fromUtf8(fact.value), TextRole::primary, {.size = 12, .weight = 600}, body);
       value->setFont(settingsEditorFont(11.5, 600));
       row->addWidget(value);
       col->addLayout(row);
@@ -123,8 +128,10 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
       badge->setProperty("kind", QStringLiteral("box"));
       badge->setFixedWidth(230);
       auto* col = new QVBoxLayout(badge);
-      col->addWidget(settingsLabel(QString::fromUtf8(capability.title), "primary", 11.5, 600, badge));
-      QLabel* text = settingsLabel(QString::fromUtf8(capability.description), "muted", 10, 400, badge);
+      col->addWidget(textLabel(QString::fromUtf8(capability.title), TextRole::primary,
+                               {.size = 12, .weight = 600}, badge));
+      QLabel* text =
+          textLabel(QString::fromUtf8(capability.description), TextRole::muted, {.size = 10}, badge);
       text->setWordWrap(true);
       col->addWidget(text);
       grid->addWidget(badge, index / 3, index % 3);
@@ -134,12 +141,12 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
                                     QStringLiteral("Core toolset available out of the box"), nullptr, body));
   }
   {
-    QLabel* legal = settingsLabel(
+    QLabel* legal = textLabel(
         QStringLiteral(
             "© 2026 the Kiv authors. Kiv ships with Qt 6 (LGPLv3), GMP (LGPLv3), ICU (Unicode licence), "
             "libcurl (curl licence), nlohmann/json and date (MIT).\nBuilt in C++20 with Qt 6 Widgets. "
             "Designed for private, local calculation workflows."),
-        "muted", 11, 400);
+        TextRole::muted, {.size = 11});
     legal->setWordWrap(true);
     addCard(new SettingsSectionCard(QStringLiteral("Legal & Licensing"), infoIcon(),
                                     QStringLiteral("Terms and attribution"), nullptr, legal));

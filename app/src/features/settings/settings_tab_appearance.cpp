@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_scale_menu.h"
@@ -117,11 +118,11 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* trailing = new QWidget(this);
     auto* trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
-    m_scaleChip = settingsLabel({}, "primary", 11.5, 600, trailing);
+    m_scaleChip = textLabel({}, TextRole::primary, {.size = 12, .weight = 600}, trailing);
     m_scaleChip->setObjectName(QStringLiteral("scale_chip"));
     trailingRow->addWidget(m_scaleChip);
-    m_scaleReset =
-        settingsButton(QStringLiteral("Reset (100%)"), "text", QStringLiteral("scale_reset"), {}, trailing);
+    m_scaleReset = settingsButton(QStringLiteral("Reset (100%)"), ButtonRole::text,
+                                  QStringLiteral("scale_reset"), {}, trailing);
     connect(m_scaleReset, &QPushButton::clicked, this, [this] { m_controller->resetUiScale(); });
     trailingRow->addWidget(m_scaleReset);
     auto* body = new QWidget();
@@ -137,9 +138,9 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
             [this](int index) { m_controller->setUiScale(m_scaleList->itemData(index).toDouble()); });
     col->addWidget(m_scaleList);
     auto* readoutRow = new QHBoxLayout();
-    readoutRow->addWidget(settingsLabel(QStringLiteral("Scale Slider"), "secondary", 11.5, 400, body));
+    readoutRow->addWidget(textLabel(QStringLiteral("Scale Slider"), TextRole::secondary, {.size = 12}, body));
     readoutRow->addStretch(1);
-    m_scaleReadout = settingsLabel({}, "accent", 11.5, 600, body);
+    m_scaleReadout = textLabel({}, TextRole::accent, {.size = 12, .weight = 600}, body);
     m_scaleReadout->setObjectName(QStringLiteral("scale_readout"));
     readoutRow->addWidget(m_scaleReadout);
     col->addLayout(readoutRow);
@@ -149,21 +150,22 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     });
     col->addWidget(m_scaleSlider);
     auto* captions = new QHBoxLayout();
-    captions->addWidget(settingsLabel(QStringLiteral("75% Compact"), "muted", 10, 400, body));
+    captions->addWidget(textLabel(QStringLiteral("75% Compact"), TextRole::muted, {.size = 10}, body));
     captions->addStretch(1);
-    m_scaleDefaultCaption = settingsLabel(QStringLiteral("100% Default"), "muted", 10, 400, body);
+    m_scaleDefaultCaption = textLabel(QStringLiteral("100% Default"), TextRole::muted, {.size = 10}, body);
     captions->addWidget(m_scaleDefaultCaption);
     captions->addStretch(1);
-    captions->addWidget(settingsLabel(QStringLiteral("200% Max"), "muted", 10, 400, body));
+    captions->addWidget(textLabel(QStringLiteral("200% Max"), TextRole::muted, {.size = 10}, body));
     col->addLayout(captions);
     auto* preview = new QFrame(body);
     preview->setProperty("kind", QStringLiteral("box"));
     auto* previewColumn = new QVBoxLayout(preview);
     auto* previewHead = new QHBoxLayout();
-    previewHead->addWidget(
-        settingsLabel(QStringLiteral("LIVE PREVIEW & INDEPENDENCE"), "muted", 10.5, 700, preview));
+    previewHead->addWidget(textLabel(QStringLiteral("LIVE PREVIEW & INDEPENDENCE"), TextRole::muted,
+                                     {.size = 11, .weight = 700}, preview));
     previewHead->addStretch(1);
-    previewHead->addWidget(settingsLabel(QStringLiteral("✓ Applied Live"), "accent", 10.5, 600, preview));
+    previewHead->addWidget(
+        textLabel(QStringLiteral("✓ Applied Live"), TextRole::accent, {.size = 11, .weight = 600}, preview));
     previewColumn->addLayout(previewHead);
     auto* samples = new QHBoxLayout();
     samples->addWidget(
@@ -172,11 +174,11 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
         settingsChip(QStringLiteral("⚙ Toolbar Button"), QStringLiteral("scale_sample_button"), preview));
     samples->addStretch(1);
     previewColumn->addLayout(samples);
-    QLabel* note = settingsLabel(
+    QLabel* note = textLabel(
         QStringLiteral(
             "• Scaling immediately applies to menus, toolbars, icons, dialogs, and navigation.\n"
             "• Editor text zoom (Ctrl + / Ctrl -) operates independently to resize document font size."),
-        "muted", 10.5, 400, preview);
+        TextRole::muted, {.size = 11}, preview);
     note->setWordWrap(true);
     previewColumn->addWidget(note);
     col->addWidget(preview);
@@ -188,8 +190,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
         trailing, body));
   }
   {
-    m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), "text", QStringLiteral("reset_tokens"),
-                                   resetIcon(), this);
+    m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), ButtonRole::text,
+                                   QStringLiteral("reset_tokens"), resetIcon(), this);
     connect(m_resetTokens, &QPushButton::clicked, this, [this] { m_controller->resetSyntaxColors(); });
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
@@ -209,8 +211,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* preview = new QFrame(body);
     preview->setProperty("kind", QStringLiteral("box"));
     auto* previewColumn = new QVBoxLayout(preview);
-    previewColumn->addWidget(
-        settingsLabel(QStringLiteral("LIVE SYNTAX HIGHLIGHTING PREVIEW"), "muted", 10.5, 700, preview));
+    previewColumn->addWidget(textLabel(QStringLiteral("LIVE SYNTAX HIGHLIGHTING PREVIEW"), TextRole::muted,
+                                       {.size = 11, .weight = 700}, preview));
     m_syntaxPreview = new QLabel(preview);
     m_syntaxPreview->setObjectName(QStringLiteral("syntax_preview"));
     m_syntaxPreview->setTextFormat(Qt::RichText);
@@ -226,7 +228,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(settingsLabel(QStringLiteral("FONT FAMILY"), "muted", 10.5, 700, body));
+    col->addWidget(
+        textLabel(QStringLiteral("FONT FAMILY"), TextRole::muted, {.size = 11, .weight = 700}, body));
     auto* chips = new QHBoxLayout();
     for (const QString& family : offeredFontFamilies()) {
       QPushButton* chip = settingsChip(family, QStringLiteral("font_") + family, body);
@@ -240,9 +243,9 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     chips->addStretch(1);
     col->addLayout(chips);
     auto* sizeRow = new QHBoxLayout();
-    sizeRow->addWidget(settingsLabel(QStringLiteral("Font Size"), "secondary", 11.5, 400, body));
+    sizeRow->addWidget(textLabel(QStringLiteral("Font Size"), TextRole::secondary, {.size = 12}, body));
     sizeRow->addStretch(1);
-    m_fontSizeReadout = settingsLabel({}, "accent", 11.5, 600, body);
+    m_fontSizeReadout = textLabel({}, TextRole::accent, {.size = 12, .weight = 600}, body);
     m_fontSizeReadout->setObjectName(QStringLiteral("font_size_readout"));
     sizeRow->addWidget(m_fontSizeReadout);
     col->addLayout(sizeRow);
@@ -252,9 +255,9 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     col->addWidget(m_fontSizeSlider);
     auto* heightRow = new QHBoxLayout();
     heightRow->addWidget(
-        settingsLabel(QStringLiteral("Line Height Multiplier"), "secondary", 11.5, 400, body));
+        textLabel(QStringLiteral("Line Height Multiplier"), TextRole::secondary, {.size = 12}, body));
     heightRow->addStretch(1);
-    m_lineHeightReadout = settingsLabel({}, "accent", 11.5, 600, body);
+    m_lineHeightReadout = textLabel({}, TextRole::accent, {.size = 12, .weight = 600}, body);
     m_lineHeightReadout->setObjectName(QStringLiteral("line_height_readout"));
     heightRow->addWidget(m_lineHeightReadout);
     col->addLayout(heightRow);
@@ -268,17 +271,17 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
         body));
   }
   {
-    m_opacityReadout = settingsLabel({}, "accent", 11.5, 600, this);
+    m_opacityReadout = textLabel({}, TextRole::accent, {.size = 12, .weight = 600}, this);
     m_opacityReadout->setObjectName(QStringLiteral("opacity_readout"));
     auto* body = new QWidget();
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(settingsLabel(QStringLiteral("70%"), "muted", 11, 400, body));
+    row->addWidget(textLabel(QStringLiteral("70%"), TextRole::muted, {.size = 11}, body));
     m_opacitySlider = appearanceSlider(QStringLiteral("opacity_slider"), 30, body);
     connect(m_opacitySlider, &QSlider::valueChanged, this,
             [this](int position) { m_controller->setWindowOpacity(0.7 + 0.01 * position); });
     row->addWidget(m_opacitySlider, 1);
-    row->addWidget(settingsLabel(QStringLiteral("100%"), "muted", 11, 400, body));
+    row->addWidget(textLabel(QStringLiteral("100%"), TextRole::muted, {.size = 11}, body));
     addCard(new SettingsSectionCard(
         QStringLiteral("WINDOW OPACITY"), pinIcon(),
         QStringLiteral("Adjust transparency level when window is pinned to float above other applications."),
@@ -330,11 +333,11 @@ void SettingsTabAppearance::refresh() {
   const UiScaleOption& option = UiScaleOption::fromScale(p.uiScale);
   const bool isDefault = std::fabs(p.uiScale - 1.0) < 0.001;
   m_scaleChip->setText(option.label);
-  m_scaleChip->setProperty("role", isDefault ? QStringLiteral("primary") : QStringLiteral("accent"));
+  setTextRole(*m_scaleChip, isDefault ? TextRole::primary : TextRole::accent);
   setSettingsSelected(m_scaleChip, !isDefault);
   m_scaleReset->setVisible(!isDefault);
   m_scaleReadout->setText(appearancePercent(p.uiScale));
-  m_scaleDefaultCaption->setProperty("role", isDefault ? QStringLiteral("accent") : QStringLiteral("muted"));
+  setTextRole(*m_scaleDefaultCaption, isDefault ? TextRole::accent : TextRole::muted);
   setSettingsSelected(m_scaleDefaultCaption, isDefault);
   const auto& options = UiScaleOption::all();
   const int position = static_cast<int>(&option - options.data());

@@ -10,6 +10,7 @@
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -27,8 +28,8 @@ QCheckBox* calcSwitchRow(QWidget* parent, QVBoxLayout* into, const QString& titl
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   auto* texts = new QVBoxLayout();
-  texts->addWidget(settingsLabel(title, "primary", 12, 500, row));
-  help = settingsLabel({}, "muted", 10.5, 400, row);
+  texts->addWidget(textLabel(title, TextRole::primary, {.size = 12, .weight = 500}, row));
+  help = textLabel({}, TextRole::muted, {.size = 11}, row);
   help->setWordWrap(true);
   texts->addWidget(help);
   line->addLayout(texts, 1);
@@ -40,12 +41,12 @@ QCheckBox* calcSwitchRow(QWidget* parent, QVBoxLayout* into, const QString& titl
   return toggle;
 }
 
-QWidget* calcBadge(QLabel*& label, const char* kind, const char* role, QWidget* parent) {
+QWidget* calcBadge(QLabel*& label, const char* kind, TextRole role, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setProperty("kind", QString::fromLatin1(kind));
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(8, 3, 8, 3);
-  label = settingsLabel({}, role, 11.5, 600, frame);
+  label = textLabel({}, role, {.size = 12, .weight = 600}, frame);
   label->setFont(settingsEditorFont(11.5, 600));
   layout->addWidget(label);
   return frame;
@@ -71,7 +72,7 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
         QStringLiteral(
             "Evaluates expressions with arbitrary-precision rational fractions, exact radicals and "
             "symbolic forms."),
-        calcBadge(m_exactBadge, "indigo", "indigo", this), body));
+        calcBadge(m_exactBadge, "indigo", TextRole::indigo, this), body));
     m_exactBadge->setObjectName(QStringLiteral("exact_badge"));
   }
   // Factorisation domain.
@@ -95,7 +96,7 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
     addCard(new SettingsSectionCard(
         QStringLiteral("ALGEBRAIC FACTORIZATION DOMAIN"), insightsIcon(),
         QStringLiteral("Controls allowed coefficient domains for polynomial factorization (factor())."),
-        calcBadge(m_domainBadge, "indigo", "indigo", this), body));
+        calcBadge(m_domainBadge, "indigo", TextRole::indigo, this), body));
     m_domainBadge->setObjectName(QStringLiteral("domain_badge"));
   }
   // Decimal precision.
@@ -104,7 +105,7 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     auto* presets = new QHBoxLayout();
-    presets->addWidget(settingsLabel(QStringLiteral("Precision Preset:"), "muted", 11, 400, body));
+    presets->addWidget(textLabel(QStringLiteral("Precision Preset:"), TextRole::muted, {.size = 11}, body));
     for (const int preset : kCalcPresets) {
       QPushButton* chip =
           settingsChip(QString::number(preset), QStringLiteral("precision_chip_%1").arg(preset), body);
@@ -125,18 +126,18 @@ SettingsTabCalculation::SettingsTabCalculation(SettingsController& controller, Q
     presets->addWidget(m_presetList);
     col->addLayout(presets);
     auto* sliderRow = new QHBoxLayout();
-    sliderRow->addWidget(settingsLabel(QStringLiteral("0"), "muted", 11, 400, body));
+    sliderRow->addWidget(textLabel(QStringLiteral("0"), TextRole::muted, {.size = 11}, body));
     m_precisionSlider = new QSlider(Qt::Horizontal, body);
     m_precisionSlider->setObjectName(QStringLiteral("precision_slider"));
     m_precisionSlider->setRange(0, 15);
     connect(m_precisionSlider, &QSlider::valueChanged, this,
             [this](int value) { m_controller->setDecimalPrecision(value); });
     sliderRow->addWidget(m_precisionSlider, 1);
-    sliderRow->addWidget(settingsLabel(QStringLiteral("15"), "muted", 11, 400, body));
+    sliderRow->addWidget(textLabel(QStringLiteral("15"), TextRole::muted, {.size = 11}, body));
     col->addLayout(sliderRow);
     addCard(new SettingsSectionCard(QStringLiteral("DECIMAL PRECISION"), gridIcon(),
                                     QStringLiteral("Maximum number of digits after the decimal point."),
-                                    calcBadge(m_precisionBadge, "badge", "accent", this), body));
+                                    calcBadge(m_precisionBadge, "badge", TextRole::accent, this), body));
     m_precisionBadge->setObjectName(QStringLiteral("precision_badge"));
   }
   // Rounding mode.
@@ -219,7 +220,7 @@ void SettingsTabCalculation::refresh() {
   m_exactSwitch->setChecked(p.exactMode);
   m_exactBadge->setText(p.exactMode ? QStringLiteral("⅓ Exact Active")
                                     : QStringLiteral("0.00 Decimal Active"));
-  m_exactBadge->setProperty("role", p.exactMode ? QStringLiteral("indigo") : QStringLiteral("secondary"));
+  setTextRole(*m_exactBadge, p.exactMode ? TextRole::indigo : TextRole::secondary);
   m_exactBadge->parentWidget()->setProperty("kind",
                                             p.exactMode ? QStringLiteral("indigo") : QStringLiteral("badge"));
   setSettingsSelected(m_exactBadge->parentWidget(), p.exactMode);
@@ -234,7 +235,7 @@ void SettingsTabCalculation::refresh() {
   QString domainLabel = domains.back().label;  // an unknown id reads as complex
   for (std::size_t i = 0; i < domains.size(); ++i) {
     if (domains[i].id == p.factorDomain) domainLabel = domains[i].label;
-    m_domainRows[i]->setSelectedLook(domains[i].id == p.factorDomain, kSettingsIndigo);
+    m_domainRows[i]->setSelectedLook(domains[i].id == p.factorDomain, kLightIndigoText);
   }
   m_domainBadge->setText(domainLabel);
   m_precisionBadge->setText(QStringLiteral("%1 places").arg(p.decimalPrecision));
@@ -250,7 +251,7 @@ void SettingsTabCalculation::refresh() {
   const auto& modes = SettingsOptions::roundingModes();
   for (std::size_t i = 0; i < modes.size(); ++i)
     m_roundingBoxes[i]->setSelectedLook(modes[i].id == p.roundingMode, AppTokens::current().syntaxResult(),
-                                        "primary");
+                                        TextRole::primary);
   const auto& units = SettingsOptions::angleUnits();
   for (std::size_t i = 0; i < units.size(); ++i)
     setSettingsSelected(m_angleChips[i], units[i].id == p.angleUnit);

@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/progress_spinner.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -44,7 +45,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    QLabel* caption = settingsLabel(QStringLiteral("SYNC FREQUENCY"), "muted", 10.5, 700, body);
+    QLabel* caption =
+        textLabel(QStringLiteral("SYNC FREQUENCY"), TextRole::muted, {.size = 11, .weight = 700}, body);
     col->addWidget(caption);
     auto* chips = new QHBoxLayout();
     for (const CurrencyFrequency& frequency : kCurrencyFrequencies) {
@@ -57,7 +59,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     }
     col->addLayout(chips);
     auto* refreshRow = new QHBoxLayout();
-    m_refresh = settingsButton({}, "accent", QStringLiteral("force_refresh"), refreshIcon(), body);
+    m_refresh = settingsButton({}, ButtonRole::primary, QStringLiteral("force_refresh"), refreshIcon(), body);
     m_refresh->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_refresh->setIconSize(QSize(14, 14));
     // While rates refresh the button turns a spinner where its icon was.
@@ -68,7 +70,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_controller->forceRefreshFxRates(); });
     refreshRow->addWidget(m_refresh);
     refreshRow->addSpacing(12);
-    m_status = settingsLabel({}, "accent", 11, 400, body);
+    m_status = textLabel({}, TextRole::accent, {.size = 11}, body);
     m_status->setObjectName(QStringLiteral("fx_status"));
     m_status->setWordWrap(true);
     refreshRow->addWidget(m_status, 1);
@@ -103,23 +105,23 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     m_target = currencyInput(QStringLiteral("MAD"), QStringLiteral("Target (MAD)"),
                              QStringLiteral("pin_target"), editor);
     row->addWidget(m_base, 1);
-    row->addWidget(settingsLabel(QStringLiteral("="), "primary", 12, 700, editor));
+    row->addWidget(textLabel(QStringLiteral("="), TextRole::primary, {.size = 12, .weight = 700}, editor));
     row->addWidget(m_rate, 1);
     row->addWidget(m_target, 1);
-    QPushButton* pin =
-        settingsButton(QStringLiteral("Pin"), "outline", QStringLiteral("pin_button"), plusIcon(), editor);
+    QPushButton* pin = settingsButton(QStringLiteral("Pin"), ButtonRole::secondary,
+                                      QStringLiteral("pin_button"), plusIcon(), editor);
     connect(pin, &QPushButton::clicked, this, &SettingsTabCurrency::addCustomRate);
     connect(m_target, &QLineEdit::returnPressed, this, &SettingsTabCurrency::addCustomRate);
     row->addWidget(pin);
     editorColumn->addLayout(row);
-    m_pinError = settingsLabel({}, "error", 11, 400, editor);
+    m_pinError = textLabel({}, TextRole::error, {.size = 11}, editor);
     m_pinError->setObjectName(QStringLiteral("pin_error"));
     m_pinError->hide();
     editorColumn->addWidget(m_pinError);
     col->addWidget(editor);
-    m_empty = settingsLabel(
-        QStringLiteral("No offline overrides pinned. Calculations will use default live rates."), "muted",
-        11.5, 400, body);
+    m_empty =
+        textLabel(QStringLiteral("No offline overrides pinned. Calculations will use default live rates."),
+                  TextRole::muted, {.size = 12}, body);
     m_empty->setObjectName(QStringLiteral("rates_empty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(16, 16, 16, 16);
@@ -131,8 +133,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(0);
     col->addWidget(m_list);
-    m_clearAll =
-        settingsButton(QStringLiteral("Clear All"), "danger", QStringLiteral("rates_clear"), {}, this);
+    m_clearAll = settingsButton(QStringLiteral("Clear All"), ButtonRole::danger,
+                                QStringLiteral("rates_clear"), {}, this);
     connect(m_clearAll, &QPushButton::clicked, this, [this] { m_controller->clearCustomRates(); });
     m_ratesCard = new SettingsSectionCard(
         QStringLiteral("OFFLINE EXCHANGE RATE OVERRIDES"), gridIcon(),
@@ -186,9 +188,7 @@ void SettingsTabCurrency::refresh() {
     m_status->setText(*status);
     const bool failed = status->contains(QLatin1String("Error")) || status->contains(QLatin1String("Failed"));
     setSettingsSelected(m_status, failed);
-    m_status->setProperty("role", failed ? QStringLiteral("error") : QStringLiteral("accent"));
-    m_status->style()->unpolish(m_status);
-    m_status->style()->polish(m_status);
+    setTextRole(*m_status, failed ? TextRole::error : TextRole::accent);
   }
   m_clearAll->setVisible(!p.customRates.isEmpty());
   m_empty->setVisible(p.customRates.isEmpty());
@@ -213,21 +213,23 @@ void SettingsTabCurrency::refresh() {
     row->setObjectName(QStringLiteral("rate_row"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 8, 12, 8);
-    QLabel* tag = settingsLabel(QStringLiteral("PINNED"), "accent", 9, 700, row);
+    QLabel* tag = textLabel(QStringLiteral("PINNED"), TextRole::accent, {.size = 9, .weight = 700}, row);
     line->addWidget(tag);
     line->addSpacing(8);
-    QLabel* left = settingsLabel(settings_samples::pinnedRateLeft(it.key()), "secondary", 12, 500, row);
+    QLabel* left = textLabel(settings_samples::pinnedRateLeft(it.key()), TextRole::secondary,
+                             {.size = 12, .weight = 500}, row);
     left->setObjectName(QStringLiteral("rate_left"));
     left->setFont(settingsEditorFont(12, 500));
     line->addWidget(left);
     line->addStretch(1);
-    QLabel* right =
-        settingsLabel(settings_samples::pinnedRateRight(it.key(), it.value()), "accent", 12.5, 600, row);
+    QLabel* right = textLabel(settings_samples::pinnedRateRight(it.key(), it.value()), TextRole::accent,
+                              {.size = 13, .weight = 600}, row);
     right->setObjectName(QStringLiteral("rate_right"));
     right->setFont(settingsEditorFont(12.5, 600));
     line->addWidget(right);
     line->addSpacing(12);
-    QPushButton* remove = settingsButton({}, "text", QStringLiteral("rate_delete"), closeIcon(), row);
+    QPushButton* remove =
+        settingsButton({}, ButtonRole::text, QStringLiteral("rate_delete"), closeIcon(), row);
     connect(remove, &QPushButton::clicked, this,
             [this, key = it.key()] { m_controller->removeCustomRate(key); });
     line->addWidget(remove);

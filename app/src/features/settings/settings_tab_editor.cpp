@@ -13,6 +13,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -56,7 +57,8 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     for (const EditorPair& pair : kEditorPairs) {
-      QLabel* chip = settingsLabel(QString::fromLatin1(pair.pair), "primary", 12, 600, body);
+      QLabel* chip =
+          textLabel(QString::fromLatin1(pair.pair), TextRole::primary, {.size = 12, .weight = 600}, body);
       chip->setFont(settingsEditorFont(12, 600));
       chip->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTokens::current().syntaxOperator())));
       chip->setAlignment(Qt::AlignCenter);
@@ -72,7 +74,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
         m_pairSwitch, body));
   }
   {
-    m_timingChip = settingsLabel({}, "accent", 11, 600, this);
+    m_timingChip = textLabel({}, TextRole::accent, {.size = 11, .weight = 600}, this);
     m_timingChip->setObjectName(QStringLiteral("timing_chip"));
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
@@ -81,8 +83,9 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout();
-    texts->addWidget(settingsLabel(QStringLiteral("Evaluate on Type"), "primary", 12, 500, row));
-    m_evaluateHelp = settingsLabel({}, "muted", 10.5, 400, row);
+    texts->addWidget(
+        textLabel(QStringLiteral("Evaluate on Type"), TextRole::primary, {.size = 12, .weight = 500}, row));
+    m_evaluateHelp = textLabel({}, TextRole::muted, {.size = 11}, row);
     texts->addWidget(m_evaluateHelp);
     line->addLayout(texts, 1);
     m_evaluateSwitch = new ToggleSwitch(row);
@@ -98,14 +101,14 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
     m_delayRow->setObjectName(QStringLiteral("delay_row"));
     auto* delay = new QHBoxLayout(m_delayRow);
     delay->setContentsMargins(0, 0, 0, 0);
-    delay->addWidget(settingsLabel(QStringLiteral("0ms (Instant)"), "muted", 11, 400, m_delayRow));
+    delay->addWidget(textLabel(QStringLiteral("0ms (Instant)"), TextRole::muted, {.size = 11}, m_delayRow));
     m_delaySlider = new QSlider(Qt::Horizontal, m_delayRow);
     m_delaySlider->setObjectName(QStringLiteral("delay_slider"));
     m_delaySlider->setRange(0, 20);
     connect(m_delaySlider, &QSlider::valueChanged, this,
             [this](int step) { m_controller->setDebounceDelayMs(step * 10); });
     delay->addWidget(m_delaySlider, 1);
-    delay->addWidget(settingsLabel(QStringLiteral("200ms"), "muted", 11, 400, m_delayRow));
+    delay->addWidget(textLabel(QStringLiteral("200ms"), TextRole::muted, {.size = 11}, m_delayRow));
     col->addWidget(m_delayRow);
     addCard(new SettingsSectionCard(
         QStringLiteral("EVALUATION TIMING & DEBOUNCE"), tuneIcon(),
@@ -134,7 +137,7 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
         body));
   }
   {
-    QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), "text",
+    QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), ButtonRole::text,
                                         QStringLiteral("keys_reset"), resetIcon(), this);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetKeybindings(); });
     auto* body = new QFrame();
@@ -147,11 +150,11 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       auto* line = new QHBoxLayout(row);
       line->setContentsMargins(12, 8, 12, 8);
       auto* texts = new QVBoxLayout();
-      texts->addWidget(settingsLabel(shortcut.title, "primary", 12, 500, row));
-      texts->addWidget(settingsLabel(shortcut.description, "muted", 10.5, 400, row));
+      texts->addWidget(textLabel(shortcut.title, TextRole::primary, {.size = 12, .weight = 500}, row));
+      texts->addWidget(textLabel(shortcut.description, TextRole::muted, {.size = 11}, row));
       line->addLayout(texts, 1);
       QPushButton* chip =
-          settingsButton({}, "outline", QStringLiteral("keys_") + shortcut.id, editIcon(), row);
+          settingsButton({}, ButtonRole::secondary, QStringLiteral("keys_") + shortcut.id, editIcon(), row);
       chip->setFont(settingsEditorFont(12, 600));
       connect(chip, &QPushButton::clicked, this, [this, id = shortcut.id] { editKeybinding(id); });
       line->addWidget(chip);
@@ -202,10 +205,11 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
   panel->setFixedWidth(420);
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(18, 16, 18, 16);
-  col->addWidget(settingsLabel(QStringLiteral("Shortcut for ") + shortcut->title, "primary", 14, 600, panel));
-  QLabel* hint = settingsLabel(
+  col->addWidget(textLabel(QStringLiteral("Shortcut for ") + shortcut->title, TextRole::primary,
+                           {.size = 14, .weight = 600}, panel));
+  QLabel* hint = textLabel(
       QStringLiteral("Enter key combination (e.g. Ctrl+Alt+K). Default: ") + shortcut->defaultCombination,
-      "secondary", 11.5, 400, panel);
+      TextRole::secondary, {.size = 12}, panel);
   hint->setWordWrap(true);
   col->addWidget(hint);
   auto* field = new QLineEdit(
@@ -213,17 +217,17 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
   field->setObjectName(QStringLiteral("keybinding_field"));
   field->setFont(settingsEditorFont(13));
   col->addWidget(field);
-  QLabel* error = settingsLabel({}, "error", 11, 400, panel);
+  QLabel* error = textLabel({}, TextRole::error, {.size = 11}, panel);
   error->setObjectName(QStringLiteral("keybinding_error"));
   error->setWordWrap(true);
   error->hide();
   col->addWidget(error);
   auto* actions = new QHBoxLayout();
   actions->addStretch(1);
-  QPushButton* cancel =
-      settingsButton(QStringLiteral("Cancel"), "text", QStringLiteral("keybinding_cancel"), {}, panel);
-  QPushButton* save =
-      settingsButton(QStringLiteral("Save"), "accent", QStringLiteral("keybinding_save"), {}, panel);
+  QPushButton* cancel = settingsButton(QStringLiteral("Cancel"), ButtonRole::text,
+                                       QStringLiteral("keybinding_cancel"), {}, panel);
+  QPushButton* save = settingsButton(QStringLiteral("Save"), ButtonRole::primary,
+                                     QStringLiteral("keybinding_save"), {}, panel);
   actions->addWidget(cancel);
   actions->addWidget(save);
   col->addLayout(actions);

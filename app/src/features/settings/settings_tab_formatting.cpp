@@ -4,6 +4,7 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_option_button.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -48,7 +49,7 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
   auto* warn = new QLabel(m_conflict);
   warn->setPixmap(errorOutlineIcon().pixmap(18, 18));
   conflictRow->addWidget(warn);
-  m_conflictText = settingsLabel({}, "error", 11.5, 600, m_conflict);
+  m_conflictText = textLabel({}, TextRole::error, {.size = 12, .weight = 600}, m_conflict);
   m_conflictText->setObjectName(QStringLiteral("separator_conflict_text"));
   m_conflictText->setWordWrap(true);
   conflictRow->addWidget(m_conflictText, 1);
@@ -63,9 +64,9 @@ SettingsTabFormatting::SettingsTabFormatting(SettingsController& controller, QWi
     int index = 0;
     for (const FormattingSampleRow& row : kFormattingRows) {
       auto* line = new QHBoxLayout();
-      line->addWidget(settingsLabel(QString::fromUtf8(row.label), "muted", 11.5, 400, box));
+      line->addWidget(textLabel(QString::fromUtf8(row.label), TextRole::muted, {.size = 12}, box));
       line->addStretch(1);
-      QLabel* sample = settingsLabel({}, "accent", 12.5, 600, box);
+      QLabel* sample = textLabel({}, TextRole::accent, {.size = 13, .weight = 600}, box);
       sample->setFont(settingsEditorFont(12.5, 600));
       sample->setObjectName(QStringLiteral("format_sample_%1").arg(index++));
       line->addWidget(sample);

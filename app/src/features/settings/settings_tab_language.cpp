@@ -8,6 +8,7 @@
 #include "kiv/app/core/widgets/flag_badge.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -31,17 +32,19 @@ QPushButton* languageTile(AppLanguage language, bool selected, QWidget* parent) 
   auto* texts = new QVBoxLayout();
   texts->setSpacing(0);
   auto* nameRow = new QHBoxLayout();
-  nameRow->addWidget(settingsLabel(QString::fromUtf8(info.nativeName), selected ? "primary" : "secondary",
-                                   13.5, selected ? 700 : 500, tile));
-  if (info.isRtl) nameRow->addWidget(settingsLabel(QStringLiteral("RTL"), "accent", 9, 700, tile));
+  nameRow->addWidget(textLabel(QString::fromUtf8(info.nativeName),
+                               selected ? TextRole::primary : TextRole::secondary,
+                               {.size = 14, .weight = selected ? 700 : 500}, tile));
+  if (info.isRtl)
+    nameRow->addWidget(textLabel(QStringLiteral("RTL"), TextRole::accent, {.size = 9, .weight = 700}, tile));
   nameRow->addStretch(1);
   texts->addLayout(nameRow);
-  texts->addWidget(settingsLabel(QString::fromUtf8(info.englishName) + QStringLiteral(" (") +
-                                     QString::fromLatin1(info.code).toUpper() + u')',
-                                 "muted", 11, 400, tile));
+  texts->addWidget(textLabel(QString::fromUtf8(info.englishName) + QStringLiteral(" (") +
+                                 QString::fromLatin1(info.code).toUpper() + u')',
+                             TextRole::muted, {.size = 11}, tile));
   row->addLayout(texts, 1);
-  row->addWidget(settingsLabel(selected ? QStringLiteral("✔") : QStringLiteral("○"),
-                               selected ? "indigo" : "muted", 16, 700, tile));
+  row->addWidget(textLabel(selected ? QStringLiteral("✔") : QStringLiteral("○"),
+                           selected ? TextRole::indigo : TextRole::muted, {.size = 16, .weight = 700}, tile));
   setSettingsSelected(tile, selected);
   for (QWidget* child : tile->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
   return tile;
@@ -54,7 +57,7 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    m_description = settingsLabel({}, "secondary", 11.5, 400, body);
+    m_description = textLabel({}, TextRole::secondary, {.size = 12}, body);
     m_description->setWordWrap(true);
     col->addWidget(m_description);
     m_search = new QLineEdit(body);
@@ -82,7 +85,7 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    m_previewLine = settingsLabel({}, "muted", 11.5, 400, body);
+    m_previewLine = textLabel({}, TextRole::muted, {.size = 12}, body);
     m_previewLine->setObjectName(QStringLiteral("language_preview_line"));
     m_previewLine->setWordWrap(true);
     col->addWidget(m_previewLine);
@@ -90,11 +93,12 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     frame->setProperty("kind", QStringLiteral("box"));
     m_previewRow = new QHBoxLayout(frame);
     m_previewFlag = nullptr;
-    m_previewSample = settingsLabel({}, "accent", 12.5, 400, frame);
+    m_previewSample = textLabel({}, TextRole::accent, {.size = 13}, frame);
     m_previewSample->setObjectName(QStringLiteral("language_sample"));
     m_previewSample->setFont(settingsEditorFont(12.5));
     m_previewRow->addWidget(m_previewSample, 1);
-    QPushButton* copy = settingsButton({}, "text", QStringLiteral("language_copy"), copyIcon(), frame);
+    QPushButton* copy =
+        settingsButton({}, ButtonRole::text, QStringLiteral("language_copy"), copyIcon(), frame);
     copy->setToolTip(QStringLiteral("Copy expression"));
     connect(copy, &QPushButton::clicked, this, [this] {
       ClipboardService::copy(this, sampleExpression(LocaleController::instance().currentLanguage()),
@@ -123,7 +127,8 @@ void SettingsTabLanguage::refresh() {
   auto* chipRow = new QHBoxLayout(m_chip);
   chipRow->setContentsMargins(8, 3, 8, 3);
   chipRow->addWidget(FlagBadge::compact(current, m_chip));
-  QLabel* chipName = settingsLabel(QString::fromUtf8(info.nativeName), "indigo", 11.5, 600, m_chip);
+  QLabel* chipName =
+      textLabel(QString::fromUtf8(info.nativeName), TextRole::indigo, {.size = 12, .weight = 600}, m_chip);
   chipName->setObjectName(QStringLiteral("language_chip_name"));
   chipRow->addWidget(chipName);
 

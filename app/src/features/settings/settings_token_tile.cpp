@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 
 namespace kiv {
@@ -47,7 +48,7 @@ SyntaxTokenTile::SyntaxTokenTile(const QString& key, const QString& label, const
   texts->setSpacing(1);
   auto* titleRow = new QHBoxLayout();
   titleRow->setSpacing(5);
-  m_label = settingsLabel(label, "primary", 12, 600, this);
+  m_label = textLabel(label, TextRole::primary, {.size = 12, .weight = 600}, this);
   m_label->setObjectName(QStringLiteral("token_label"));
   m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(m_label);
@@ -56,7 +57,7 @@ SyntaxTokenTile::SyntaxTokenTile(const QString& key, const QString& label, const
   titleRow->addWidget(m_dot, 0, Qt::AlignVCenter);
   titleRow->addStretch(1);
   texts->addLayout(titleRow);
-  m_sample = settingsLabel(sample, "muted", 11, 400, this);
+  m_sample = textLabel(sample, TextRole::muted, {.size = 11}, this);
   m_sample->setObjectName(QStringLiteral("token_sample"));
   m_sample->setFont(settingsEditorFont(11));
   m_sample->setAttribute(Qt::WA_TransparentForMouseEvents);

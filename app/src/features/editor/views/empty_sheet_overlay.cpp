@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
@@ -115,20 +116,7 @@ void GhostHints::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-namespace {
-
-QLabel* mutedLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setPixelSize(12);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, AppTokens::current().textMuted());
-  label->setPalette(palette);
-  return label;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent)
     : QWidget(parent) {
@@ -136,7 +124,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(mutedLabel(translatedEditorText("Or start from"), this));
+  column->addWidget(textLabel(translatedEditorText("Or start from"), TextRole::muted, {.size = 12}, this));
   column->addSpacing(8);
 
   auto* chips = new QHBoxLayout();
@@ -168,7 +156,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
 
   if (!recentFiles.isEmpty()) {
     column->addSpacing(16);
-    column->addWidget(mutedLabel(translatedEditorText("Recent files"), this));
+    column->addWidget(textLabel(translatedEditorText("Recent files"), TextRole::muted, {.size = 12}, this));
     column->addSpacing(4);
     for (const QString& path : recentFiles.mid(0, recentFilesShown)) {
       AppButtonOptions options;

@@ -5,22 +5,12 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/theme/css_color.h"
-#include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/editor/services/editor_texts.h"
 
 namespace kiv {
 namespace {
-
-QLabel* promptLabel(const QString& text, const QColor& color, double size, int weight) {
-  auto* label = new QLabel(text);
-  label->setFont(interfaceFont(size, weight));
-  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(color)));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
 
 ModalBarrierOptions promptGeometry() {
   ModalBarrierOptions options;
@@ -45,13 +35,12 @@ UnsavedClosePrompt* UnsavedClosePrompt::show(QWidget* context, const QString& re
 UnsavedClosePrompt::UnsavedClosePrompt(const QString& reason, Choices choices)
     : ModalBarrier(promptGeometry()) {
   setObjectName(QStringLiteral("unsaved_close_prompt"));
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);
-  column->addWidget(
-      promptLabel(translatedEditorText("Your sheets are not saved"), tokens.textPrimary(), 15, 700));
-  column->addWidget(promptLabel(reason, tokens.textSecondary(), 12.5, 400), 1);
+  column->addWidget(textLabel(translatedEditorText("Your sheets are not saved"), TextRole::primary,
+                              {.size = 15, .weight = 700, .wrap = true}));
+  column->addWidget(textLabel(reason, TextRole::secondary, {.size = 12.5, .wrap = true}), 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto button = [this](const char* label, AppButtonVariant variant, std::function<void()> then) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
@@ -35,14 +36,13 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
                              AppButtonVariant confirmVariant, std::function<void()> onConfirm)
     : ModalBarrier(confirmGeometry()) {
   setObjectName(QStringLiteral("confirm_dialog"));
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);
-  auto* heading = studioLabel(title, tokens.textPrimary(), 15, 700);
+  auto* heading = textLabel(title, TextRole::primary, {.size = 15, .weight = 700});
   heading->setWordWrap(true);
   column->addWidget(heading);
-  auto* body = studioLabel(text, tokens.textSecondary(), 12.5);
+  auto* body = textLabel(text, TextRole::secondary, {.size = 12.5});
   body->setWordWrap(true);
   column->addWidget(body, 1);
   auto* buttons = new QHBoxLayout;

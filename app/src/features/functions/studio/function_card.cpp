@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -15,8 +16,9 @@
 namespace kiv {
 namespace {
 
-QLabel* tag(const QString& text, const QColor& color) {
-  auto* label = studioLabel(text, color, 10, 600);
+QLabel* tag(const QString& text, TextRole role) {
+  auto* label = textLabel(text, role, {.size = 10, .weight = 600});
+  const QColor color = textRoleColor(role, AppTokens::current());
   QColor fill = color;
   fill.setAlpha(0x22);
   label->setStyleSheet(
@@ -85,20 +87,21 @@ FunctionCard::FunctionCard(const SavedFunction& function, bool selected, Functio
   column->setSpacing(6);
 
   auto* title = new WrapRow(6);
-  title->add(studioLabel(function.name, selected ? kStudioAccentText : tokens.textPrimary(), 14, 700, true));
-  title->add(studioLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                         tokens.textMuted(), 12.5, 400, true));
-  title->add(tag(function.category, tokens.syntaxKeyword()));
-  if (function.isBuiltIn) title->add(tag(studioText("CORE"), tokens.syntaxResult()));
+  title->add(textLabel(function.name, selected ? TextRole::indigo : TextRole::primary,
+                       {.size = 14, .weight = 700, .mono = true}));
+  title->add(textLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                       TextRole::muted, {.size = 12.5, .mono = true}));
+  title->add(tag(function.category, TextRole::keyword));
+  if (function.isBuiltIn) title->add(tag(studioText("CORE"), TextRole::accent));
   column->addWidget(title);
 
   if (!function.description.isEmpty()) {
-    auto* description = studioLabel(function.description, tokens.textSecondary(), 12);
+    auto* description = textLabel(function.description, TextRole::secondary, {.size = 12});
     description->setWordWrap(true);
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(description);
   }
-  auto* definition = studioLabel(function.fullDefinition(), tokens.textPrimary(), 12, 400, true);
+  auto* definition = textLabel(function.fullDefinition(), TextRole::primary, {.size = 12, .mono = true});
   definition->setObjectName(QStringLiteral("card_definition"));
   definition->setStyleSheet(
       QStringLiteral(

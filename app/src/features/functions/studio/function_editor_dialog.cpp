@@ -15,6 +15,7 @@
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/editor/services/smart_key_filter.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
@@ -35,10 +36,10 @@ QWidget* captioned(const QString& caption, QWidget* field, QLabel** message) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(studioLabel(caption, AppTokens::current().textMuted(), 10.5, 600));
+  column->addWidget(textLabel(caption, TextRole::muted, {.size = 10.5, .weight = 600}));
   column->addWidget(field);
   if (message) {
-    *message = studioLabel(QString(), errorRed(), 11);
+    *message = textLabel(QString(), TextRole::error, {.size = 11});
     (*message)->setWordWrap(true);
     (*message)->hide();
     column->addWidget(*message);
@@ -77,7 +78,6 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
     : ModalBarrier(editorGeometry()), m_services(std::move(services)), m_initial(std::move(initialFunction)) {
   setObjectName(QStringLiteral("function_editor_dialog"));
   m_draftId = m_initial ? m_initial->id : SavedFunction::newId();
-  const AppTokens tokens = AppTokens::current();
 
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);
@@ -85,14 +85,14 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 12, 12, 12);
-  auto* mark = studioLabel(QStringLiteral("fx"), kStudioAccentText, 12, 700, true);
+  auto* mark = textLabel(QStringLiteral("fx"), TextRole::indigo, {.size = 12, .weight = 700, .mono = true});
   mark->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
-          .arg(cssColor(kStudioAccentText), cssColor(withAlpha(kStudioAccent, 0x33))));
+          .arg(cssColor(kLightIndigoText), cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(mark);
   header->addWidget(
-      studioLabel(isEditing() ? studioText("EDIT SAVED FUNCTION") : studioText("SAVE FUNCTION TO LIBRARY"),
-                  tokens.textPrimary(), 13, 700));
+      textLabel(isEditing() ? studioText("EDIT SAVED FUNCTION") : studioText("SAVE FUNCTION TO LIBRARY"),
+                TextRole::primary, {.size = 13, .weight = 700}));
   header->addStretch(1);
   AppButtonOptions closeOptions;
   closeOptions.icon = closeIcon();
@@ -153,8 +153,8 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   previewColumn->setContentsMargins(0, 4, 0, 0);
   previewColumn->setSpacing(6);
   previewColumn->addWidget(
-      studioLabel(studioText("DEFINITION SIGNATURE PREVIEW"), tokens.textMuted(), 10.5, 600));
-  m_preview = studioLabel(QString(), tokens.syntaxResult(), 13, 500, true);
+      textLabel(studioText("DEFINITION SIGNATURE PREVIEW"), TextRole::muted, {.size = 10.5, .weight = 600}));
+  m_preview = textLabel(QString(), TextRole::accent, {.size = 13, .weight = 500, .mono = true});
   m_preview->setObjectName(QStringLiteral("editor_preview"));
   m_preview->setWordWrap(true);
   previewColumn->addWidget(m_preview);
@@ -170,7 +170,7 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 10, 16, 12);
   footer->addWidget(
-      studioLabel(studioText("Tip: Press Ctrl+Enter to save immediately"), tokens.textMuted(), 11));
+      textLabel(studioText("Tip: Press Ctrl+Enter to save immediately"), TextRole::muted, {.size = 11}));
   footer->addStretch(1);
   AppButtonOptions cancel;
   cancel.label = studioText("Cancel");

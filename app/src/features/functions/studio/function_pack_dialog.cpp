@@ -18,6 +18,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/pack_check.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -64,9 +65,10 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 12, 12, 12);
   auto* icon = new QLabel;
-  icon->setPixmap(tintedPixmap(swapIcon(), 16, kStudioAccentText, devicePixelRatioF()));
+  icon->setPixmap(tintedPixmap(swapIcon(), 16, kLightIndigoText, devicePixelRatioF()));
   header->addWidget(icon);
-  header->addWidget(studioLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), tokens.textPrimary(), 13, 700));
+  header->addWidget(
+      textLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), TextRole::primary, {.size = 13, .weight = 700}));
   header->addStretch(1);
   AppButtonOptions closeOptions;
   closeOptions.icon = closeIcon();
@@ -85,7 +87,7 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   m_tabs->setStyleSheet(
       QStringLiteral("QTabBar::tab { color: %1; padding: 8px 16px; background: transparent; border: none; }"
                      "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %3; }")
-          .arg(cssColor(tokens.textMuted()), cssColor(kStudioAccentText), cssColor(kStudioAccent)));
+          .arg(cssColor(tokens.textMuted()), cssColor(kLightIndigoText), cssColor(kStudioAccent)));
   column->addWidget(m_tabs);
   column->addWidget(hairline());
 
@@ -100,13 +102,13 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
 }
 
 QWidget* FunctionPackDialog::buildExportTab() {
-  const AppTokens tokens = AppTokens::current();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(10);
   auto* filterRow = new QHBoxLayout;
-  filterRow->addWidget(studioLabel(studioText("FILTER CATEGORY TO EXPORT"), tokens.textMuted(), 10.5, 600));
+  filterRow->addWidget(
+      textLabel(studioText("FILTER CATEGORY TO EXPORT"), TextRole::muted, {.size = 10.5, .weight = 600}));
   filterRow->addStretch(1);
   m_category = new QComboBox;
   m_category->setObjectName(QStringLiteral("export_category"));
@@ -128,7 +130,7 @@ QWidget* FunctionPackDialog::buildExportTab() {
   column->addWidget(m_exportView, 1);
 
   auto* footer = new QHBoxLayout;
-  m_sizeLine = studioLabel(QString(), tokens.textMuted(), 11);
+  m_sizeLine = textLabel(QString(), TextRole::muted, {.size = 11});
   m_sizeLine->setObjectName(QStringLiteral("export_size"));
   footer->addWidget(m_sizeLine);
   footer->addStretch(1);
@@ -146,14 +148,14 @@ QWidget* FunctionPackDialog::buildExportTab() {
 }
 
 QWidget* FunctionPackDialog::buildImportTab() {
-  const AppTokens tokens = AppTokens::current();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(10);
 
   auto* captionRow = new QHBoxLayout;
-  captionRow->addWidget(studioLabel(studioText("PASTE FUNCTION PACK JSON"), tokens.textMuted(), 10.5, 600));
+  captionRow->addWidget(
+      textLabel(studioText("PASTE FUNCTION PACK JSON"), TextRole::muted, {.size = 10.5, .weight = 600}));
   captionRow->addStretch(1);
   AppButtonOptions paste;
   paste.label = studioText("Paste Clipboard");
@@ -185,7 +187,8 @@ QWidget* FunctionPackDialog::buildImportTab() {
   column->addWidget(m_importField, 1);
 
   auto* rules = new QHBoxLayout;
-  rules->addWidget(studioLabel(studioText("ON NAME CONFLICT:"), tokens.textMuted(), 10.5, 600));
+  rules->addWidget(
+      textLabel(studioText("ON NAME CONFLICT:"), TextRole::muted, {.size = 10.5, .weight = 600}));
   for (int i = 0; i < 3; ++i) {
     auto* option = new QRadioButton(literalLabel(studioText(kRules[i].label)));
     option->setChecked(kRules[i].rule == m_rule);
@@ -201,7 +204,7 @@ QWidget* FunctionPackDialog::buildImportTab() {
   column->addLayout(rules);
 
   auto* footer = new QHBoxLayout;
-  m_status = studioLabel(QString(), tokens.textMuted(), 11.5);
+  m_status = textLabel(QString(), TextRole::muted, {.size = 11.5});
   m_status->setObjectName(QStringLiteral("import_status"));
   m_status->setWordWrap(true);
   footer->addWidget(m_status, 1);
@@ -239,7 +242,7 @@ void FunctionPackDialog::validateImport() {
 void FunctionPackDialog::refreshImportStatus() {
   const AppTokens tokens = AppTokens::current();
   m_status->setText(m_importStatus.value_or(studioText("Awaiting JSON input...")));
-  setLabelColor(m_status, m_importValid ? tokens.syntaxResult() : tokens.textMuted());
+  setTextRole(*m_status, m_importValid ? TextRole::accent : TextRole::muted);
   m_importButton->setOnPressed(m_importValid ? std::function<void()>([this] { executeImport(); }) : nullptr);
   m_clearButton->setVisible(!m_importField->toPlainText().isEmpty());
   for (int i = 0; i < 3; ++i) {

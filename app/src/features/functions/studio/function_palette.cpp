@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
@@ -27,7 +28,7 @@ ModalBarrierOptions paletteGeometry() {
 }
 
 QLabel* categoryTag(const QString& category) {
-  auto* tag = studioLabel(category, AppTokens::current().syntaxKeyword(), 10, 600);
+  auto* tag = textLabel(category, TextRole::keyword, {.size = 10, .weight = 600});
   QColor fill = AppTokens::current().syntaxKeyword();
   fill.setAlpha(0x22);
   tag->setStyleSheet(
@@ -66,7 +67,6 @@ FunctionPalette::FunctionPalette(StudioServices services, InsertCallback onInser
     : ModalBarrier(paletteGeometry()), m_services(std::move(services)), m_onInsert(std::move(onInsert)) {
   setObjectName(QStringLiteral("function_palette"));
   if (!m_services.store->isInitialized()) m_services.store->initialize();
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -93,18 +93,19 @@ FunctionPalette::FunctionPalette(StudioServices services, InsertCallback onInser
   m_scroll->setWidget(m_list);
   styleScrollArea(m_scroll);
   column->addWidget(m_scroll, 1);
-  m_empty = studioLabel(studioText("No matching functions found"), tokens.textMuted(), 12.5);
+  m_empty = textLabel(studioText("No matching functions found"), TextRole::muted, {.size = 12.5});
   m_empty->setAlignment(Qt::AlignCenter);
   column->addWidget(m_empty, 1);
   column->addWidget(hairline());
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(12, 6, 12, 8);
-  m_count = studioLabel(QString(), tokens.textMuted(), 11);
+  m_count = textLabel(QString(), TextRole::muted, {.size = 11});
   m_count->setObjectName(QStringLiteral("palette_count"));
   footer->addWidget(m_count);
   footer->addStretch(1);
-  footer->addWidget(studioLabel(studioText("↑↓ Navigate · ↵ Select · Esc Dismiss"), tokens.textMuted(), 11));
+  footer->addWidget(
+      textLabel(studioText("↑↓ Navigate · ↵ Select · Esc Dismiss"), TextRole::muted, {.size = 11}));
   column->addLayout(footer);
 
   connect(m_query, &QLineEdit::textChanged, this, [this] { updateResults(); });
@@ -199,26 +200,25 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
   Q_UNUSED(palette);
   setObjectName(QStringLiteral("palette_row_") + QString::number(index));
   setFixedHeight(FunctionPalette::rowHeight);
-  const AppTokens tokens = AppTokens::current();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 4, 14, 4);
   column->setSpacing(1);
   auto* line = new QHBoxLayout;
   line->setSpacing(4);
-  m_name = studioLabel(function.name, tokens.textPrimary(), 13, 600, true);
+  m_name = textLabel(function.name, TextRole::primary, {.size = 13, .weight = 600, .mono = true});
   line->addWidget(m_name);
   line->addWidget(
-      studioLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                  tokens.textMuted(), 12, 400, true));
+      textLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                TextRole::muted, {.size = 12, .mono = true}));
   line->addSpacing(6);
   line->addWidget(categoryTag(function.category));
   line->addStretch(1);
-  m_insertHint = studioLabel(studioText("↵ Insert"), kStudioAccentText, 11);
+  m_insertHint = textLabel(studioText("↵ Insert"), TextRole::indigo, {.size = 11});
   m_insertHint->hide();
   line->addWidget(m_insertHint);
   column->addLayout(line);
   if (!function.description.isEmpty()) {
-    auto* description = studioLabel(QString(), tokens.textMuted(), 11);
+    auto* description = textLabel(QString(), TextRole::muted, {.size = 11});
     description->setText(description->fontMetrics().elidedText(function.description, Qt::ElideRight, 480));
     column->addWidget(description);
   }
@@ -226,7 +226,7 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
 
 void PaletteRow::setHighlighted(bool highlighted) {
   m_highlighted = highlighted;
-  setLabelColor(m_name, highlighted ? kStudioAccentText : AppTokens::current().textPrimary());
+  setTextRole(*m_name, highlighted ? TextRole::indigo : TextRole::primary);
   m_insertHint->setVisible(highlighted);
   update();
 }

@@ -15,6 +15,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/confirm_dialog.h"
 #include "kiv/app/features/functions/studio/function_card.h"
@@ -77,7 +78,6 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   setObjectName(QStringLiteral("function_studio"));
   FunctionStore& store = *m_services.store;
   if (!store.isInitialized()) store.initialize();
-  const AppTokens tokens = AppTokens::current();
 
   auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);
@@ -87,16 +87,16 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 12, 12, 12);
   header->setSpacing(10);
-  auto* badge = studioLabel(QStringLiteral("fx"), kStudioAccentText, 13, 700, true);
+  auto* badge = textLabel(QStringLiteral("fx"), TextRole::indigo, {.size = 13, .weight = 700, .mono = true});
   badge->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 4px 8px; }")
-          .arg(cssColor(kStudioAccentText), cssColor(withAlpha(kStudioAccent, 0x33))));
+          .arg(cssColor(kLightIndigoText), cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(badge);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
-  auto* title = studioLabel(studioText("FUNCTION STUDIO"), tokens.textPrimary(), 14, 700);
-  auto* subtitle =
-      studioLabel(studioText("Global Function Library & Dynamic Snippet Manager"), tokens.textMuted(), 11);
+  auto* title = textLabel(studioText("FUNCTION STUDIO"), TextRole::primary, {.size = 14, .weight = 700});
+  auto* subtitle = textLabel(studioText("Global Function Library & Dynamic Snippet Manager"), TextRole::muted,
+                             {.size = 11});
   for (QLabel* label : {title, subtitle}) {
     label->setMinimumWidth(40);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -155,7 +155,7 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   // Footer.
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 8, 12, 10);
-  m_footer = studioLabel(QString(), tokens.textMuted(), 11.5);
+  m_footer = textLabel(QString(), TextRole::muted, {.size = 11.5});
   m_footer->setObjectName(QStringLiteral("studio_footer"));
   m_footer->setMinimumWidth(40);
   m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -331,11 +331,12 @@ QWidget* FunctionStudioWindow::buildTesterPane() {
   auto* referenceColumn = new QVBoxLayout(reference);
   referenceColumn->setContentsMargins(12, 10, 12, 10);
   referenceColumn->setSpacing(6);
-  referenceColumn->addWidget(
-      studioLabel(studioText("FUNCTION STUDIO QUICK REFERENCE"), tokens.textSecondary(), 10.5, 700));
+  referenceColumn->addWidget(textLabel(studioText("FUNCTION STUDIO QUICK REFERENCE"), TextRole::secondary,
+                                       {.size = 10.5, .weight = 700}));
   for (const auto& item : kHelpItems) {
-    referenceColumn->addWidget(studioLabel(studioText(item[0]), tokens.syntaxKeyword(), 11.5, 600));
-    auto* text = studioLabel(studioText(item[1]), tokens.textMuted(), 11.5);
+    referenceColumn->addWidget(
+        textLabel(studioText(item[0]), TextRole::keyword, {.size = 11.5, .weight = 600}));
+    auto* text = textLabel(studioText(item[1]), TextRole::muted, {.size = 11.5});
     text->setWordWrap(true);
     referenceColumn->addWidget(text);
   }
@@ -373,7 +374,7 @@ void FunctionStudioWindow::rebuild() {
             "QPushButton { background: transparent; border: none; border-bottom: 2px solid %1; color: %2; "
             "font-weight: %3; padding: 8px; }")
             .arg(cssColor(chosen ? kStudioAccent : QColor(Qt::transparent)),
-                 cssColor(chosen ? kStudioAccentText : tokens.textMuted()),
+                 cssColor(chosen ? kLightIndigoText : tokens.textMuted()),
                  chosen ? QStringLiteral("600") : QStringLiteral("400")));
   }
   m_footer->setText(studioText("Showing ") + QString::number(list.size()) + studioText(" of ") +
@@ -410,7 +411,7 @@ void FunctionStudioWindow::rebuildCards(const QList<SavedFunction>& list) {
     icon->setPixmap(tintedPixmap(searchIcon(), 28, tokens.textMuted(), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = studioLabel(studioText("No matching functions found"), tokens.textMuted(), 13);
+    auto* text = textLabel(studioText("No matching functions found"), TextRole::muted, {.size = 13});
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     AppButtonOptions clear;

@@ -14,6 +14,7 @@
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -52,11 +53,12 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   auto* play = new QLabel;
   play->setPixmap(tintedPixmap(playIcon(), 14, tokens.syntaxResult(), devicePixelRatioF()));
   m_header->addWidget(play);
-  m_header->addWidget(studioLabel(studioText("LIVE FUNCTION TESTER"), tokens.textSecondary(), 11, 600));
+  m_header->addWidget(
+      textLabel(studioText("LIVE FUNCTION TESTER"), TextRole::secondary, {.size = 11, .weight = 600}));
   m_header->addStretch(1);
   column->addLayout(m_header);
 
-  m_definition = studioLabel(QString(), tokens.textSecondary(), 12, 400, true);
+  m_definition = textLabel(QString(), TextRole::secondary, {.size = 12, .mono = true});
   m_definition->setObjectName(QStringLiteral("tester_definition"));
   m_definition->setTextFormat(Qt::RichText);
   // One line cut with an ellipsis: a long definition never widens the pane.
@@ -69,7 +71,8 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   column->addWidget(m_paramBox);
 
   auto* callRow = new QHBoxLayout;
-  callRow->addWidget(studioLabel(QStringLiteral("›"), tokens.syntaxOperator(), 16, 600, true));
+  callRow->addWidget(
+      textLabel(QStringLiteral("›"), TextRole::mathOperator, {.size = 16, .weight = 600, .mono = true}));
   m_call = new QLineEdit;
   m_call->setObjectName(QStringLiteral("tester_call"));
   styleField(m_call, 13, true);
@@ -87,15 +90,16 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   m_resultFrame->setObjectName(QStringLiteral("tester_result"));
   auto* resultRow = new QHBoxLayout(m_resultFrame);
   resultRow->setContentsMargins(10, 8, 10, 8);
-  m_equals = studioLabel(QStringLiteral("=  "), tokens.syntaxOperator(), 14, 600, true);
+  m_equals =
+      textLabel(QStringLiteral("=  "), TextRole::mathOperator, {.size = 14, .weight = 600, .mono = true});
   resultRow->addWidget(m_equals, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
-  m_resultText = studioLabel(QString(), tokens.syntaxResult(), 14, 500, true);
+  m_resultText = textLabel(QString(), TextRole::accent, {.size = 14, .weight = 500, .mono = true});
   m_resultText->setObjectName(QStringLiteral("tester_result_text"));
   m_resultText->setWordWrap(true);
   m_resultText->setMaximumHeight(m_resultText->fontMetrics().lineSpacing() * 2 + 2);
   texts->addWidget(m_resultText);
-  m_detail = studioLabel(QString(), tokens.syntaxUnit(), 12);
+  m_detail = textLabel(QString(), TextRole::unit, {.size = 12});
   m_detail->setObjectName(QStringLiteral("tester_detail"));
   texts->addWidget(m_detail);
   resultRow->addLayout(texts, 1);
@@ -166,13 +170,12 @@ void LiveFunctionTester::syncWithTarget() {
         m_params.append({parameter, field});
       }
     }
-    const AppTokens tokens = AppTokens::current();
     for (const auto& [name, field] : m_params) {
       auto* cell = new QWidget;
       auto* cellColumn = new QVBoxLayout(cell);
       cellColumn->setContentsMargins(0, 0, 0, 0);
       cellColumn->setSpacing(2);
-      cellColumn->addWidget(studioLabel(name, tokens.textMuted(), 11, 500, true));
+      cellColumn->addWidget(textLabel(name, TextRole::muted, {.size = 11, .weight = 500, .mono = true}));
       cellColumn->addWidget(field);
       m_paramFlow->addWidget(cell);
     }
@@ -299,8 +302,8 @@ void LiveFunctionTester::refreshResult() {
   const bool failed = m_outcome.error.has_value();
   m_resultText->setText(shownText());
   m_resultText->setToolTip(m_outcome.error.value_or(m_outcome.result.value_or(QString())));
-  setLabelColor(m_equals, failed ? errorRed() : tokens.syntaxOperator());
-  setLabelColor(m_resultText, failed ? errorRed() : tokens.syntaxResult());
+  setTextRole(*m_equals, failed ? TextRole::error : TextRole::mathOperator);
+  setTextRole(*m_resultText, failed ? TextRole::error : TextRole::accent);
   TextStyle textStyle = failed ? tokens.editorCode(12.5) : tokens.lineResult(14);
   m_resultText->setFont(textStyle.font());
   QColor border = failed ? errorRed() : tokens.hairlineBorder();

@@ -22,19 +22,6 @@ QFont studioFont(double size, int weight, bool mono) {
 
 }  // namespace
 
-QLabel* studioLabel(const QString& text, const QColor& color, double size, int weight, bool mono,
-                    QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(studioFont(size, weight, mono));
-  setLabelColor(label, color);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-void setLabelColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(color)));
-}
-
 void styleField(QWidget* field, double size, bool mono, bool error) {
   const AppTokens tokens = AppTokens::current();
   field->setFont(studioFont(size, 400, mono));

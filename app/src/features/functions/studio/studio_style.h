@@ -14,14 +14,9 @@ class QWidget;
 
 namespace kiv {
 
-// The accent of selection and focus, and its light form for text.
+// The accent of selection and focus (its light form for text is kLightIndigoText).
 inline const QColor kStudioAccent = QColor::fromRgba(0xFF6366F1);
-inline const QColor kStudioAccentText = QColor::fromRgba(0xFF818CF8);
 
-// A label in the interface font (or the user's editor font when mono) at size and weight.
-QLabel* studioLabel(const QString& text, const QColor& color, double size, int weight = 400,
-                    bool mono = false, QWidget* parent = nullptr);
-void setLabelColor(QLabel* label, const QColor& color);
 // A field in the current theme; its border turns red while error is set.
 void styleField(QWidget* field, double size, bool mono, bool error = false);
 // A scroll area without a frame or fill of its own, with thin scroll bars in the theme.

@@ -65,14 +65,16 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
     const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
     at = popupPositionInside(area, menu.sizeHint(), globalPos);
   }
+  // A popup menu is a top-level window of its own and runs until it is closed.
   QAction* chosen = menu.exec(at);
   if (!guard || !chosen) return std::nullopt;
   return chosen->data().toString();
 }
 
 // The colour picker with the line's colour as both the start and the "Theme Default" colour.
-std::optional<QColor> pickWithDialog(QWidget* owner, const QString& title, const QColor& initial) {
-  return ColorPickerDialog::pick(owner, initial, initial, title);
+void pickWithDialog(QWidget* owner, const QString& title, const QColor& initial,
+                    ColorBadge::PickerDone done) {
+  ColorPickerDialog::show(owner, initial, initial, title, std::move(done));
 }
 
 void paintStar(QPainter& painter, const QRectF& box, bool filled, const QColor& color) {
@@ -347,9 +349,13 @@ void ColorBadge::openPicker() {
                                              : QStringLiteral("Choose Color (") + qtText(m_data.label) + u')';
   const ColorPicker& picker = pickerOverride() ? pickerOverride() : ColorPicker(pickWithDialog);
   QPointer<ColorBadge> self(this);
-  const std::optional<QColor> picked = picker(this, title, swatchColor());
-  if (!self || !picked) return;
-  const QString text = badgeColorHex(*picked);
+  picker(this, title, swatchColor(), [self](std::optional<QColor> picked) {
+    if (self && picked) self->takePicked(*picked);
+  });
+}
+
+void ColorBadge::takePicked(const QColor& picked) {
+  const QString text = badgeColorHex(picked);
   if (text == m_hex) return;
   m_hex = text;
   update();

@@ -106,9 +106,12 @@ class ColorBadge : public ResultBadge {
   Q_OBJECT
 
  public:
-  // Asks for a colour with a title, starting at (and defaulting to) a colour; none when cancelled.
+  // Answers a colour request once: the colour, or none when cancelled.
+  using PickerDone = std::function<void(std::optional<QColor>)>;
+  // Asks for a colour with a title, starting at (and defaulting to) a colour, and returns at once;
+  // the answer comes through done.
   using ColorPicker =
-      std::function<std::optional<QColor>(QWidget* owner, const QString& title, const QColor& initial)>;
+      std::function<void(QWidget* owner, const QString& title, const QColor& initial, PickerDone done)>;
   static void setPickerForTests(ColorPicker picker);
 
   explicit ColorBadge(QWidget* parent = nullptr) : ResultBadge(parent) {}
@@ -124,6 +127,9 @@ class ColorBadge : public ResultBadge {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // Shows and reports a colour the picker answered with.
+  void takePicked(const QColor& picked);
+
   ColorDataDto m_data;
   bool m_hasRecord = false;
   QString m_hex;

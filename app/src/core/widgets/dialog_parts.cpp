@@ -1,4 +1,4 @@
-#include "kiv/app/features/files/dialog_parts.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,22 +10,9 @@
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_label.h"
 
 namespace kiv::dialog_parts {
-
-QLabel* label(const QString& text, double size, int weight, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setFamilies(interfaceFontFamilies());
-  font.setPixelSize(qRound(size));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::Text, color);
-  label->setPalette(palette);
-  return label;
-}
 
 QLineEdit* monoField(const QString& placeholder, QWidget* parent) {
   const AppTokens tokens = AppTokens::current();
@@ -54,7 +41,7 @@ QHBoxLayout* header(const QIcon& icon, const QString& title, const QString& clos
   auto* row = new QHBoxLayout();
   row->setSpacing(10);
   row->addWidget(iconLabel(icon, 20, tokens.syntaxResult(), parent));
-  QLabel* heading = label(title, 16, 600, tokens.textPrimary(), parent);
+  QLabel* heading = textLabel(title, TextRole::primary, {.size = 16, .weight = 600}, parent);
   heading->setObjectName(QStringLiteral("dialog_title"));
   row->addWidget(heading, 1);
   AppButtonOptions options;
@@ -67,18 +54,6 @@ QHBoxLayout* header(const QIcon& icon, const QString& title, const QString& clos
   close->setObjectName(closeName);
   row->addWidget(close);
   return row;
-}
-
-AppButton* button(const QString& text, const QIcon& icon, AppButtonVariant variant,
-                  std::function<void()> onPressed, const QString& objectName, QWidget* parent) {
-  AppButtonOptions options;
-  options.label = text;
-  options.icon = icon;
-  options.onPressed = std::move(onPressed);
-  options.variant = variant;
-  auto* made = new AppButton(options, parent);
-  made->setObjectName(objectName);
-  return made;
 }
 
 }  // namespace kiv::dialog_parts

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kiv {
+
+class AppTokens;
+
+// The colour roles of the interface's texts; each takes its colour from the current theme's
+// tokens, and its labels follow a change of theme.
+enum class TextRole {
+  primary,       // titles, names and values
+  secondary,     // body text
+  muted,         // captions, hints and section headings
+  accent,        // highlighted values and headings: the theme's result colour
+  indigo,        // the light indigo of highlights, the same in every theme
+  error,         // error messages, red in every theme
+  keyword,       // category names: the keyword colour of the sheet
+  mathOperator,  // operators and prompts: the operator colour of the sheet
+  unit,          // units: the unit colour of the sheet
+};
+
+// The light indigo of highlighted texts, the same in every theme.
+inline const QColor kLightIndigoText = QColor::fromRgba(0xFF818CF8);
+
+// The name of a role as the label's "role" property holds it ("primary", "muted", …).
+QString textRoleName(TextRole role);
+QColor textRoleColor(TextRole role, const AppTokens& tokens);
+
+// The font of a label: logical pixels, weight (400, 500, 600, 700), the interface font or the
+// user's editor font, and the finer settings.
+struct TextLook {
+  double size = 12;
+  int weight = 400;
+  bool mono = false;
+  bool wrap = false;
+  double letterSpacing = 0;
+};
+
+// A label with a role's colour, shown as it stands: plain text, and a "&" in it is never a
+// keyboard mnemonic.
+QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent = nullptr);
+// Gives a label of textLabel another role (and its colour).
+void setTextRole(QLabel& label, TextRole role);
+
+}  // namespace kiv
