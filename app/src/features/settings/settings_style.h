@@ -14,6 +14,8 @@ namespace kiv {
 
 // The light indigo of the highlighted labels and the selected rows, the same in every theme.
 inline const QColor kSettingsIndigo = QColor::fromRgba(0xFF818CF8);
+// The indigo of the washes behind interactive notes, the same in every theme.
+inline const QColor kSettingsIndigoFill = QColor::fromRgba(0xFF6366F1);
 
 class AppTokens;
 struct ToastOptions;
