@@ -89,6 +89,15 @@ class NarrowWindowLayoutTest : public QObject {
     }
     auto* lines = footerElement(&bar, QStringLiteral("footer_lines"));
     QCOMPARE(lines->value(), QStringLiteral("Ln 1 of 1"));
+    // The read-outs are not cut beside the controls: a long exchange-rate label gives way, and
+    // its tooltip still tells.
+    auto* readouts = footerElement<QScrollArea>(&bar, QStringLiteral("footer_left_scroller"));
+    QVERIFY(readouts->widget()->sizeHint().width() <= readouts->viewport()->width());
+    auto* fx = footerElement(&bar, QStringLiteral("footer_fx"));
+    QVERIFY(!fx->toolTip().isEmpty() || !fx->value().isEmpty());
+    // With room again the label comes back.
+    m_editor->screen->resize(1200, 560);
+    QTRY_VERIFY(!footerElement(&bar, QStringLiteral("footer_fx"))->value().isEmpty());
   }
 
  private:
