@@ -364,6 +364,8 @@ bool ScratchpadTabStrip::eventFilter(QObject* watched, QEvent* event) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const int delta = wheel->pixelDelta().isNull() ? wheel->angleDelta().y() : wheel->pixelDelta().y();
     QScrollBar* bar = m_scroll->horizontalScrollBar();
+    // The wheel takes over from a scroll still on its way to a tab.
+    if (m_scrollAnimation) m_scrollAnimation->stop();
     bar->setValue(std::clamp(bar->value() - delta, 0, bar->maximum()));
     return true;
   }
