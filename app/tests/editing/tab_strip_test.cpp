@@ -255,9 +255,9 @@ class TabStripTest : public QObject {
     QCOMPARE(bar->value(), std::min(120, bar->maximum()));
     for (int i = 0; i < 30; ++i) QApplication::sendEvent(viewport, &down);
     QCOMPARE(bar->value(), bar->maximum());
-    // A tab chosen with the keyboard scrolls into view, taken as 140 wide.
+    // A tab chosen with the keyboard scrolls into view: its left edge at the strip's left end.
     controller().switchPage(1);
-    QTRY_COMPARE(bar->value(), ScratchpadTabStrip::assumedTabWidth);
+    QTRY_COMPARE(bar->value(), strip().itemAt(1)->x());
     QWheelEvent up(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &up);

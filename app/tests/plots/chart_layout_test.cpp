@@ -14,7 +14,7 @@ using kiv::test::kNaN;
 namespace {
 
 const ChartColors kChartColors{QColor(0x12, 0x12, 0x15), QColor(0x33, 0x33, 0x40), QColor(0x80, 0x80, 0x90),
-                               QColor(0x22, 0xD3, 0xEE)};
+                               QColor(0x22, 0xD3, 0xEE), QColor(0xB0, 0xB0, 0xBC)};
 const QSizeF kChartSize(600, 400);
 
 ChartView viewOf(const PlotDataDto& plot, PlotScaleMode mode = PlotScaleMode::linear) {

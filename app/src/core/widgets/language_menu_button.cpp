@@ -100,7 +100,12 @@ void LanguageMenuRow::paintEvent(QPaintEvent* /*event*/) {
   const QString name = nativeName(m_language);
   painter.setFont(nameFont);
   painter.setPen(m_current ? tokens.syntaxResult() : tokens.textPrimary());
-  painter.drawText(place(QFontMetricsF(nameFont).horizontalAdvance(name) + 1), Qt::AlignVCenter, name);
+  // Measured as the painter shapes it (a script of its own may come from a fallback font), and
+  // drawn from its own leading edge, so the marks after it never run into it.
+  const Qt::Alignment nameAlign =
+      Qt::AlignVCenter | (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+  const double nameWidth = painter.boundingRect(QRectF(0, 0, 4096, height()), nameAlign, name).width();
+  painter.drawText(place(nameWidth + 1), nameAlign, name);
   x += 6;
 
   const QFont codeFont = sizedFont(base, 10, 400);

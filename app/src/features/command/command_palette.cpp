@@ -247,8 +247,12 @@ void CommandPalette::relayout() {
   const int left = area.left() + (area.width() - width) / 2;
   // A little above the middle: 55 % of the way from the centre to the top.
   const int top = area.top() + qRound((area.height() - height) / 2.0 * 0.45);
+  const QRect before = m_panel->geometry();
   m_panel->setGeometry(left, top, width, height);
   m_rows->setFixedSize(std::max(0, width - 2), listHeight);
+  // The place the panel and its shadow leave when it shrinks is painted again at once: the shadow
+  // reaches beyond the panel, where no repaint of the panel alone would clear the larger picture.
+  if (before != m_panel->geometry()) update(before.united(m_panel->geometry()).adjusted(-48, -48, 48, 48));
 }
 
 QRect CommandPalette::rowRect(int index) const {

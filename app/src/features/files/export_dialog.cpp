@@ -20,6 +20,7 @@
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/dialog_parts.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -50,6 +51,7 @@ class FormatChip final : public QAbstractButton {
     setFont(chipFont);
   }
   QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 28, 30}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
@@ -61,7 +63,9 @@ class FormatChip final : public QAbstractButton {
     QColor fill = isChecked() ? tokens.syntaxResult() : tokens.surfaceActive();
     if (isChecked()) fill.setAlpha(50);
     painter.fillPath(path, fill);
-    painter.setPen(QPen(isChecked() ? tokens.syntaxResult() : tokens.hairlineBorder(), 1));
+    // The keyboard's place: a ring in the accent colour.
+    const bool ring = hasFocus();
+    painter.setPen(QPen(isChecked() || ring ? tokens.syntaxResult() : tokens.hairlineBorder(), ring ? 2 : 1));
     painter.drawPath(path);
     painter.setPen(isChecked() ? tokens.textPrimary() : tokens.textSecondary());
     painter.drawText(rect(), Qt::AlignCenter, text());
@@ -155,17 +159,22 @@ void EditorExportDialog::build() {
       saveAsIcon(), translatedKitText("Save As & Export Document"), QStringLiteral("export_close"),
       translatedKitText("Close"), [this] { close(); }, this));
 
-  auto* chips = new QHBoxLayout();
-  chips->setSpacing(8);
+  // The format chips keep their whole labels: a narrow window puts them on a second row.
+  auto* chipRow = new QWidget(this);
+  chipRow->setObjectName(QStringLiteral("export_formats"));
+  QSizePolicy chipPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  chipPolicy.setHeightForWidth(true);
+  chipRow->setSizePolicy(chipPolicy);
+  auto* chips = new FlowLayout(chipRow, 8, 8);
+  chips->setContentsMargins(0, 0, 0, 0);
   for (const DocumentExportFormatInfo& info : documentExportFormats()) {
-    auto* chip = new FormatChip(labelOf(info.format), this);
+    auto* chip = new FormatChip(labelOf(info.format), chipRow);
     chip->setObjectName(QStringLiteral("export_format_") + QString::fromLatin1(info.extension));
     connect(chip, &QAbstractButton::clicked, this, [this, format = info.format] { selectFormat(format); });
     chips->addWidget(chip);
     m_chips << chip;
   }
-  chips->addStretch(1);
-  column->addLayout(chips);
+  column->addWidget(chipRow);
 
   auto* fields = new QHBoxLayout();
   fields->setSpacing(10);

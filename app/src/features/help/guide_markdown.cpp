@@ -4,11 +4,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/text_label.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
@@ -256,9 +259,8 @@ void GuideMarkdown::build() {
       auto* box = new QFrame(this);
       box->setObjectName(QStringLiteral("guide_quote"));
       box->setStyleSheet(
-          QStringLiteral("#guide_quote { background: rgba(99,102,241,0.08); border-left: 3px solid %1;"
-                         " border-radius: 6px; }")
-              .arg(cssColor(kHelpIndigo)));
+          QStringLiteral("#guide_quote { background: %1; border-left: 3px solid %2; border-radius: 6px; }")
+              .arg(cssColor(withAlpha(kHelpIndigo, 20)), cssColor(kHelpIndigo)));
       auto* inner = new QVBoxLayout(box);
       inner->setContentsMargins(12, 8, 12, 8);
       inner->addWidget(
@@ -316,7 +318,21 @@ void GuideMarkdown::build() {
         QFont font = tokens.editorCode(12.5).font();
         label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textPrimary())));
-        inner->addWidget(label);
+        // A line of code wider than the page scrolls inside its box: the page itself keeps the
+        // window's width, so that its prose wraps.
+        auto* scroller = new QScrollArea(box);
+        scroller->setObjectName(QStringLiteral("guide_plain_code_scroll"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: "
+                                               "transparent; }") +
+                                thinScrollBarStyleSheet(tokens));
+        scroller->setWidget(label);
+        scroller->setMinimumWidth(1);
+        scroller->setFixedHeight(label->sizeHint().height() + 10);  // and the thin bar under it
+        inner->addWidget(scroller);
         column->addWidget(box);
       }
       column->addSpacing(12);

@@ -409,9 +409,8 @@ void WelcomeTourDialog::rebuildStep() {
       card->setCursor(Qt::PointingHandCursor);
       card->setStyleSheet(
           choice.primary
-              ? QStringLiteral("QPushButton { background: rgba(99,102,241,0.14); border: 1px solid %1;"
-                               " border-radius: 12px; }")
-                    .arg(cssColor(kHelpIndigo))
+              ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                    .arg(cssColor(withAlpha(kHelpIndigo, 36)), cssColor(kHelpIndigo))
               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
                     .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.hairlineBorder())));
       auto* inner = new QVBoxLayout(card);

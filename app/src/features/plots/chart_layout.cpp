@@ -14,9 +14,6 @@
 namespace kiv {
 namespace {
 
-// The readout's x line: white at 70 %.
-const QColor kReadoutXInk = QColor::fromRgba(0xB3FFFFFF);
-
 constexpr double kLeft = 55;
 constexpr double kTop = 20;
 constexpr double kBottomMargin = 35;
@@ -312,7 +309,7 @@ class Chart {
     const QFont xFont = labelFont(10, 500);
     const QFont valueFont = labelFont(11, 600);
     std::vector<std::pair<QString, std::pair<QFont, QColor>>> lines;
-    lines.push_back({QStringLiteral("x: ") + fixedDecimals(xv, 3), {xFont, kReadoutXInk}});
+    lines.push_back({QStringLiteral("x: ") + fixedDecimals(xv, 3), {xFont, m_colors.textSecondary}});
     const auto readSeries = [&](int i, const QString& name, const QColor& color) {
       const std::vector<double>& values = valuesOf(m_plot, i);
       if (u >= values.size() || !std::isfinite(values[t]) || !std::isfinite(values[u])) return;
@@ -379,7 +376,8 @@ class Chart {
 
 ChartColors ChartColors::current() {
   const AppTokens tokens = AppTokens::current();
-  return {tokens.bgPrimary(), tokens.hairlineBorder(), tokens.textMuted(), tokens.syntaxResult()};
+  return {tokens.bgPrimary(), tokens.hairlineBorder(), tokens.textMuted(), tokens.syntaxResult(),
+          tokens.textSecondary()};
 }
 
 bool plotRunsBackwards(const std::vector<double>& xs) {

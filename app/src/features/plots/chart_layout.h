@@ -35,6 +35,8 @@ struct ChartColors {
   QColor hairline;
   QColor textMuted;
   QColor accent;
+  // Text that must read on the chart's background in every theme (the readout's x line).
+  QColor textSecondary;
 
   static ChartColors current();
 };

@@ -28,7 +28,8 @@ PlotControlButton::PlotControlButton(const QString& key, const QString& text, co
   setIcon(icon);
   if (!tooltip.isEmpty()) setToolTip(tooltip);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab (Space presses it), never taken by a click: the chart keeps the keys.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void PlotControlButton::setSelected(bool selected, const QColor& tint) {
@@ -117,6 +118,7 @@ void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(m_hovered ? QPen(tokens.hairlineBorder(), 1) : QPen(Qt::NoPen));
     painter.setBrush(m_hovered ? tokens.surfaceHover() : QColor(Qt::transparent));
   }
+  if (hasFocus()) painter.setPen(QPen(tokens.syntaxResult(), 2));
   painter.drawRoundedRect(box, 6, 6);
 
   const QColor content = m_selected ? m_tint : tokens.textMuted();

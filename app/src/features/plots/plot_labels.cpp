@@ -1,5 +1,6 @@
 #include "kiv/app/features/plots/plot_labels.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +70,39 @@ QString formatXAxisLabel(double u, double xRange) {
   if (xRange < 0.5) return fixedDecimals(u, 2);
   if (xRange < 5) return fixedDecimals(u, 1);
   return formatAxisNumber(u);
+}
+
+namespace {
+
+// "f(x)" and "s2", "s3", ...: the names the engine gives expressions that have none of their own.
+bool isPlaceholderSeriesName(const QString& name) {
+  static const QRegularExpression positional(QStringLiteral("^s[0-9]+$"));
+  return name == QLatin1String("f(x)") || positional.match(name).hasMatch();
+}
+
+}  // namespace
+
+QString plottedSubject(const QString& label, const QString& line) {
+  const QStringList names = label.split(QStringLiteral(", "));
+  if (std::none_of(names.begin(), names.end(), isPlaceholderSeriesName)) return label;
+  static const QRegularExpression plotWord(QStringLiteral("(?:^|[^\\w])plot\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = plotWord.match(line);
+  if (!match.hasMatch()) return label;
+  QString body = line.mid(match.capturedEnd());
+  // The range is no part of what is plotted: the last " from " outside brackets starts it.
+  int depth = 0;
+  qsizetype rangeStart = -1;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body.at(i);
+    if (c == u'(' || c == u'[' || c == u'{') ++depth;
+    if (c == u')' || c == u']' || c == u'}') depth = std::max(0, depth - 1);
+    if (depth == 0 && body.mid(i, 6).compare(QLatin1String(" from "), Qt::CaseInsensitive) == 0)
+      rangeStart = i;
+  }
+  if (rangeStart >= 0) body.truncate(rangeStart);
+  body = body.trimmed();
+  return body.isEmpty() ? label : body;
 }
 
 }  // namespace kiv

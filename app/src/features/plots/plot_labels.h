@@ -19,4 +19,9 @@ QString formatRangeNumber(double value, double range);
 // An x label at u on an axis xRange wide.
 QString formatXAxisLabel(double u, double xRange);
 
+// What a plot viewer's title names: the record's label, unless that label holds the names the
+// engine makes up for unnamed expressions ("f(x)", "s2"), in which case the plotted expressions as
+// the line writes them, without the range: "plot x^2 from -5 to 5" gives "x^2".
+QString plottedSubject(const QString& label, const QString& line);
+
 }  // namespace kiv

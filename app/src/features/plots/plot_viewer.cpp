@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -14,8 +13,8 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
-#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -25,6 +24,7 @@
 #include "kiv/app/features/plots/manual_range_dialog.h"
 #include "kiv/app/features/plots/plot_control_button.h"
 #include "kiv/app/features/plots/plot_icons.h"
+#include "kiv/app/features/plots/plot_labels.h"
 #include "kiv/app/features/plots/plot_page.h"
 
 namespace kiv {
@@ -182,8 +182,10 @@ PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
   refresh();
 }
 
-QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml) {
+QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml,
+                                        const QString& line) {
   auto* viewer = new PlotViewer(plot, std::move(openHtml));
+  viewer->setSourceLine(line);
   QPointer<ModalBarrier> barrier = ModalBarrier::show(
       context, viewer, ModalBarrierOptions{.panelSize = preferredSize, .insets = kScreenInsets});
   return barrier;
@@ -235,12 +237,27 @@ void PlotViewer::buildTitleRow(QHBoxLayout& row) {
 
 QWidget* PlotViewer::buildToolStrip() {
   const AppTokens tokens = AppTokens::current();
-  auto* strip = new QWidget();
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  // The strip's groups keep together and wrap as wholes, so that a narrow window shows every
+  // control on a second row rather than cutting the last ones off.
+  auto* strip = new QWidget(this);
+  strip->setObjectName(QStringLiteral("plot_tool_strip"));
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  strip->setSizePolicy(policy);
+  auto* flow = new FlowLayout(strip, 10, 6);
+  flow->setContentsMargins(0, 0, 0, 0);
+  auto group = [strip, flow](const QString& name) {
+    auto* box = new QWidget(strip);
+    box->setObjectName(name);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    flow->addWidget(box);
+    return row;
+  };
 
   if (!m_state.plot().series.empty()) {
+    QHBoxLayout* row = group(QStringLiteral("plot_curves_group"));
     row->addWidget(textLabel(translatedKitText("Curves: "), TextRole::muted, {.size = 11, .weight = 600}));
     for (size_t i = 0; i < m_state.plot().series.size(); ++i) {
       const int index = static_cast<int>(i);
@@ -249,10 +266,10 @@ QWidget* PlotViewer::buildToolStrip() {
                                           [this, index] { m_state.toggleSeries(index); });
       m_curveChips.push_back(chip);
     }
-    row->addSpacing(10);
   }
 
   if (m_state.isSymmetricDomain()) {
+    QHBoxLayout* row = group(QStringLiteral("plot_domain_group"));
     m_fullSegment = addButton(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
                               [this] { m_state.resetZoom(); });
     for (const double end : {5.0, 3.0}) {
@@ -261,68 +278,61 @@ QWidget* PlotViewer::buildToolStrip() {
                                              [this, end] { m_state.setCustomDomain(-end, end); });
       m_symmetricSegments.push_back({segment, {-end, end}});
     }
-    row->addSpacing(6);
   }
-  row->addWidget(textLabel(translatedKitText("Zoom: "), TextRole::muted, {.size = 11, .weight = 600}));
-  addButton(*row, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"), [this] {
-    m_state.zoomOut();
-  })->setSquare(22);
-  m_zoomPill = addButton(*row, QStringLiteral("zoom_level_pill"), {}, {},
+  QHBoxLayout* zoomRow = group(QStringLiteral("plot_zoom_group"));
+  zoomRow->addWidget(textLabel(translatedKitText("Zoom: "), TextRole::muted, {.size = 11, .weight = 600}));
+  addButton(*zoomRow, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
+            [this] { m_state.zoomOut(); })
+      ->setSquare(22);
+  m_zoomPill = addButton(*zoomRow, QStringLiteral("zoom_level_pill"), {}, {},
                          translatedKitText("Current zoom • Click to fit 100%"), [this] {
                            if (m_state.isZoomed()) m_state.resetZoom();
                          });
   // Room for labels up to four digits and a sign ("135%", "2500x") with the reset icon, so the zoom
   // buttons stay where they are while the label changes.
   m_zoomPill->setReservedText(QStringLiteral("0000%"));
-  addButton(*row, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"), [this] {
-    m_state.zoomIn();
-  })->setSquare(22);
-  addButton(*row, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
+  addButton(*zoomRow, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
+            [this] { m_state.zoomIn(); })
+      ->setSquare(22);
+  QHBoxLayout* rangeRow = group(QStringLiteral("plot_range_group"));
+  addButton(*rangeRow, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
             translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
-  addButton(*row, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
+  addButton(*rangeRow, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
             [this] { m_state.panByFraction(-0.25); })
       ->setSquare(22);
-  addButton(*row, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(), translatedKitText("Pan Right"),
-            [this] { m_state.panByFraction(0.25); })
+  addButton(*rangeRow, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(),
+            translatedKitText("Pan Right"), [this] { m_state.panByFraction(0.25); })
       ->setSquare(22);
   if (!m_state.isSymmetricDomain()) {
     for (const double m : {1.0, 2.0, 5.0}) {
       const QString text = QString::number(m) + QLatin1Char('x');
-      PlotControlButton* preset = addButton(*row, QStringLiteral("zoom_preset_") + text, text, {}, {},
+      PlotControlButton* preset = addButton(*rangeRow, QStringLiteral("zoom_preset_") + text, text, {}, {},
                                             [this, m] { m_state.setPresetMultiplier(m); });
       m_presets.emplace_back(preset, m);
     }
   }
-  row->addSpacing(10);
-  row->addWidget(textLabel(translatedKitText("Style: "), TextRole::muted, {.size = 11, .weight = 600}));
+  QHBoxLayout* styleRow = group(QStringLiteral("plot_style_group"));
+  styleRow->addWidget(textLabel(translatedKitText("Style: "), TextRole::muted, {.size = 11, .weight = 600}));
   const std::vector<std::pair<const char*, Plot2dStyle>> styles = {{"Line", Plot2dStyle::line},
                                                                    {"Stem", Plot2dStyle::stem},
                                                                    {"Scatter", Plot2dStyle::scatter},
                                                                    {"Area", Plot2dStyle::area}};
   for (const auto& [text, style] : styles) {
     PlotControlButton* segment =
-        addButton(*row, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
+        addButton(*styleRow, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
                   [this, style = style] { m_state.setStyle(style); });
     m_styleSegments.emplace_back(segment, style);
   }
-  row->addStretch(1);
+  return strip;
+}
 
-  auto* scroller = new QScrollArea(this);
-  scroller->setObjectName(QStringLiteral("plot_tool_strip"));
-  scroller->setWidget(strip);
-  scroller->setWidgetResizable(true);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller->setFixedHeight(strip->sizeHint().height() + 10);
-  scroller->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
-      thinScrollBarStyleSheet(tokens));
-  return scroller;
+void PlotViewer::setSourceLine(const QString& line) {
+  m_sourceLine = line;
+  m_title->setText(titleText());
 }
 
 QString PlotViewer::titleText() const {
-  return translatedKitText("Plot: ") + qtText(m_state.plot().label);
+  return translatedKitText("Plot: ") + plottedSubject(qtText(m_state.plot().label), m_sourceLine);
 }
 
 QString PlotViewer::footerRangeText() const {
@@ -398,7 +408,9 @@ void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultD
     if (!line.plot || line.plot3d) continue;
     opened = true;
     // After the window has settled, so the viewer covers it whole.
-    QTimer::singleShot(500, context, [context, plot = *line.plot] { PlotViewer::open(context, plot); });
+    QTimer::singleShot(500, context, [context, plot = *line.plot, text = qtText(line.raw)] {
+      PlotViewer::open(context, plot, {}, text);
+    });
     return;
   }
 }

@@ -52,8 +52,13 @@ class PlotViewer : public QFrame {
 
   explicit PlotViewer(PlotDataDto plot, HtmlOpener openHtml = {}, QWidget* parent = nullptr);
 
-  // Opens the viewer of a record as a modal window over the window of context.
-  static QPointer<ModalBarrier> open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml = {});
+  // Opens the viewer of a record as a modal window over the window of context; line is the text
+  // of the sheet line that made the record, which names what is plotted in the title.
+  static QPointer<ModalBarrier> open(QWidget* context, const PlotDataDto& plot, HtmlOpener openHtml = {},
+                                     const QString& line = {});
+
+  // The sheet line the plot comes from; the title names what it plots.
+  void setSourceLine(const QString& line);
 
   PlotViewerState& state() { return m_state; }
   PlotChartArea* chartArea() const { return m_chart; }
@@ -75,6 +80,7 @@ class PlotViewer : public QFrame {
 
   PlotViewerState m_state;
   HtmlOpener m_openHtml;
+  QString m_sourceLine;
   QLabel* m_title = nullptr;
   PlotChartArea* m_chart = nullptr;
   QLabel* m_footerRange = nullptr;

@@ -1,8 +1,11 @@
 #include "kiv/app/features/settings/settings_center_dialog.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -46,6 +49,29 @@ QIcon settingsTabIcon(int index) {
 constexpr int kSettingsTabIcon = 15;
 constexpr int kSettingsTabIconGap = 6;
 constexpr int kSettingsTabPadding = 6;
+constexpr int kSettingsTabBarMargin = 6;
+constexpr int kSettingsTabGap = 2;
+// A tab's frame beside its label: the padding, the border (the focus ring takes its width from the
+// padding), the gap the style keeps after an icon even when it is hidden, and a pixel of slack.
+constexpr int kSettingsTabFrame = 2 * kSettingsTabPadding + 2 * 1 + 4 + 1;
+
+// The buttons of the same group as button (its parent's buttons that take the keyboard focus), in
+// reading order.
+QList<QAbstractButton*> focusGroupOf(QAbstractButton* button) {
+  QList<QAbstractButton*> group;
+  if (!button->parentWidget()) return group;
+  for (QAbstractButton* sibling :
+       button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    if (sibling->isVisible() && sibling->isEnabled() && (sibling->focusPolicy() & Qt::TabFocus))
+      group << sibling;
+  }
+  std::stable_sort(group.begin(), group.end(), [](QAbstractButton* a, QAbstractButton* b) {
+    const QPoint pa = a->mapTo(a->window(), QPoint(0, 0));
+    const QPoint pb = b->mapTo(b->window(), QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return group;
+}
 
 QFrame* settingsDivider(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -96,13 +122,14 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("settings_tab_bar"));
   bar->setAttribute(Qt::WA_StyledBackground);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(6, 6, 6, 6);
-  barRow->setSpacing(2);
+  auto* barRow = m_tabBarRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(kSettingsTabBarMargin, kSettingsTabBarMargin, kSettingsTabBarMargin,
+                             kSettingsTabBarMargin);
+  barRow->setSpacing(kSettingsTabGap);
   for (int i = 0; i < tabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
     button->setProperty("kind", QStringLiteral("tab"));
-    button->setMinimumWidth(40);
+    button->setMinimumWidth(24);
     button->setIconSize(QSize(kSettingsTabIcon, kSettingsTabIcon));
     button->setFont(interfaceFont(11.5));
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -158,6 +185,39 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   connect(&controller, &SettingsController::changed, this, &SettingsCenterDialog::refresh);
   connect(&LocaleController::instance(), &LocaleController::changed, this, &SettingsCenterDialog::refresh);
   refresh();
+  // The arrow keys move between the tabs and between the options of a group.
+  qApp->installEventFilter(this);
+}
+
+bool SettingsCenterDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return DialogSurface::eventFilter(watched, event);
+  auto* button = qobject_cast<QAbstractButton*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (!button || !isAncestorOf(button) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return DialogSurface::eventFilter(watched, event);
+  const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+  int step = 0;
+  switch (key->key()) {
+    case Qt::Key_Left: step = rightToLeft ? 1 : -1; break;
+    case Qt::Key_Right: step = rightToLeft ? -1 : 1; break;
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_Down: step = 1; break;
+    default: return DialogSurface::eventFilter(watched, event);
+  }
+  const auto tab = std::find(m_tabButtons.begin(), m_tabButtons.end(), button);
+  if (tab != m_tabButtons.end()) {
+    // Across the tab names, as a tab bar does: left and right, round the ends, showing each tab.
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) return false;
+    const int index = (static_cast<int>(tab - m_tabButtons.begin()) + step + tabCount) % tabCount;
+    setActiveTab(index);
+    m_tabButtons[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  const QList<QAbstractButton*> group = focusGroupOf(button);
+  const qsizetype at = group.indexOf(button);
+  if (group.size() < 2 || at < 0) return DialogSurface::eventFilter(watched, event);
+  group.at((at + step + group.size()) % group.size())->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 SettingsTabPage* SettingsCenterDialog::tab(int index) const {
@@ -214,16 +274,41 @@ void SettingsCenterDialog::tintTabIcons() {
 }
 
 void SettingsCenterDialog::refreshTabButtons() {
+  // The bar spans the dialog: its room is known here even before the buttons have been laid out.
+  const int room = std::max(0, width() - 2 - 2 * kSettingsTabBarMargin - (tabCount - 1) * kSettingsTabGap);
+  // Each label measured in the weight it is drawn in: the active tab's is bolder.
+  std::vector<int> labelWidths;
+  int bare = 0;
   for (int i = 0; i < tabCount; ++i) {
+    QFont font = m_tabButtons[static_cast<std::size_t>(i)]->font();
+    font.setWeight(i == m_active ? QFont::DemiBold : QFont::Medium);
+    labelWidths.push_back(QFontMetrics(font).horizontalAdvance(tabLabel(i)));
+    bare += labelWidths.back() + kSettingsTabFrame;
+  }
+  // Whole labels come first: the icons go when they would cut a label, and the labels are cut
+  // (with the whole name as the tooltip) only when even that is not enough.
+  const bool icons = bare + tabCount * (kSettingsTabIcon + kSettingsTabIconGap) <= room;
+  if (icons != m_tabIconsShown) {
+    m_tabIconsShown = icons;
+    const QSize iconSize = icons ? QSize(kSettingsTabIcon, kSettingsTabIcon) : QSize(0, 0);
+    for (QPushButton* button : m_tabButtons) button->setIconSize(iconSize);
+  }
+  const int iconPart = icons ? kSettingsTabIcon + kSettingsTabIconGap : 0;
+  const int total = bare + tabCount * iconPart;
+  for (int i = 0; i < tabCount; ++i) {
+    const int natural = labelWidths[static_cast<std::size_t>(i)] + kSettingsTabFrame + iconPart;
+    // Each tab's share of the bar follows what its label needs.
+    m_tabBarRow->setStretch(i, natural);
+    const int share = total > 0 ? static_cast<int>(static_cast<qint64>(room) * natural / total) : 0;
     const QString label = tabLabel(i);
-    const bool active = i == m_active;
     QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
-    setSettingsSelected(button, active);
-    // Measured in the weight the label is drawn in, so the active tab's bolder label fits too.
+    setSettingsSelected(button, i == m_active);
     QFont font = button->font();
-    font.setWeight(active ? QFont::DemiBold : QFont::Medium);
-    const int room = button->width() - 2 * kSettingsTabPadding - 2 - kSettingsTabIcon - kSettingsTabIconGap;
-    QString text = QFontMetrics(font).elidedText(label, Qt::ElideRight, std::max(0, room));
+    font.setWeight(i == m_active ? QFont::DemiBold : QFont::Medium);
+    QString text = share >= natural
+                       ? label
+                       : QFontMetrics(font).elidedText(label, Qt::ElideRight,
+                                                       std::max(0, share - kSettingsTabFrame - iconPart));
     // A button too narrow for any letter shows its icon alone.
     if (text == QStringLiteral("…")) text.clear();
     button->setText(literalLabel(text));

@@ -6,6 +6,7 @@
 
 #include "kiv/app/core/widgets/modal_barrier.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -46,10 +47,12 @@ class SettingsCenterDialog : public DialogSurface {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refresh();
-  // Each tab's label cut to its button's width; again on every resize.
+  // Each tab's share of the bar and its label, whole where there is room (without the icons when
+  // only that leaves room), else cut; again on every resize.
   void refreshTabButtons();
   // Each tab's icon in the active or the muted colour; only when the theme or the active tab changes.
   void tintTabIcons();
@@ -60,6 +63,8 @@ class SettingsCenterDialog : public DialogSurface {
   QLabel* m_title;
   QLabel* m_subtitle;
   std::vector<QPushButton*> m_tabButtons;
+  QHBoxLayout* m_tabBarRow;
+  bool m_tabIconsShown = true;
   QStackedWidget* m_stack;
   QPushButton* m_reset;
   QPushButton* m_export;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -40,13 +41,12 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   sheet +=
       QStringLiteral("QFrame[kind=\"badge\"] { background: %1; border: 1px solid %2; border-radius: 6px; }")
           .arg(active, hairline);
+  sheet +=
+      QStringLiteral("QFrame[kind=\"indigo\"] { background: %1; border: 1px solid %2; border-radius: 6px; }")
+          .arg(cssColor(withAlpha(kSettingsIndigoFill, 38)), cssColor(withAlpha(kSettingsIndigoFill, 128)));
   sheet += QStringLiteral(
-      "QFrame[kind=\"indigo\"] { background: rgba(99,102,241,38); border: 1px solid rgba(99,102,241,128);"
-      " border-radius: 6px; }");
-  sheet += QStringLiteral(
-               "QFrame[kind=\"conflict\"] { background: rgba(239,68,68,38); border: 1px solid %1;"
-               " border-radius: 8px; }")
-               .arg(danger);
+               "QFrame[kind=\"conflict\"] { background: %1; border: 1px solid %2; border-radius: 8px; }")
+               .arg(cssColor(withAlpha(tokens.danger(), 38)), danger);
   sheet += QStringLiteral("QFrame[kind=\"card\"] QLabel, QFrame[kind=\"box\"] QLabel { border: none; }");
   sheet +=
       QStringLiteral(
@@ -118,6 +118,19 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "QSlider::handle:horizontal { background: %1; width: 12px; height: 12px; margin: -5px 0;"
                " border-radius: 6px; }")
                .arg(accent);
+  // Where the keyboard is: a ring in the accent colour on the focused control, drawn in place of
+  // the border so that nothing moves (a thicker border takes the room from the padding).
+  sheet += QStringLiteral(
+               "QPushButton[kind=\"tab\"]:focus { border: 2px solid %1; padding: 5px 5px; }"
+               "QPushButton[kind=\"chip\"]:focus { border: 2px solid %1; padding: 5px 7px; }"
+               "QPushButton[kind=\"option_row\"]:focus { border: 1px solid %1; }"
+               "QPushButton[kind=\"text\"]:focus, QPushButton[kind=\"danger\"]:focus"
+               " { border: 1px solid %1; border-radius: 6px; padding: 3px 7px; }"
+               "QPushButton[kind=\"outline\"]:focus { border: 2px solid %1; padding: 4px 9px; }"
+               "QPushButton[kind=\"accent\"]:focus { border: 2px solid %2; padding: 4px 12px; }"
+               "QComboBox:focus { border: 1px solid %1; }"
+               "QSlider:focus { border: 1px dotted %1; border-radius: 4px; }")
+               .arg(accent, primary);
   sheet += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
   sheet += thinScrollBarStyleSheet(tokens);

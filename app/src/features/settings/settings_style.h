@@ -14,6 +14,9 @@ class QHBoxLayout;
 
 namespace kiv {
 
+// The indigo of the washes behind interactive notes, the same in every theme.
+inline const QColor kSettingsIndigoFill = QColor::fromRgba(0xFF6366F1);
+
 class AppTokens;
 struct ToastOptions;
 

@@ -363,6 +363,31 @@ void TelemetryFooterBar::rebuild() {
   buildRight(rightRow, right);
   static_cast<QHBoxLayout*>(layout())->addWidget(right);
   m_right = right;
+  fitReadouts();
+}
+
+void TelemetryFooterBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitReadouts();
+}
+
+void TelemetryFooterBar::fitReadouts() {
+  if (!m_left || !m_right || m_inputs.compact || m_inputs.fxLabel.isEmpty()) return;
+  const QMargins margins = layout()->contentsMargins();
+  const int room = width() - margins.left() - margins.right() - m_right->sizeHint().width();
+  int needed = m_left->sizeHint().width();
+  if (m_fxLabelDropped) {
+    // What the read-outs would take with the label back.
+    if (auto* fx = m_left->findChild<TelemetryChip*>(QStringLiteral("footer_fx"))) {
+      const TelemetryChip withLabel(
+          {currencyExchangeIcon(), QString(), m_inputs.fxLabel, fx->color(), {}, nullptr}, nullptr);
+      needed += withLabel.sizeHint().width() - fx->sizeHint().width();
+    }
+  }
+  const bool drop = needed > room;
+  if (drop == m_fxLabelDropped) return;
+  m_fxLabelDropped = drop;
+  rebuild();
 }
 
 void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
@@ -432,7 +457,8 @@ void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
 
   // The exchange-rate group.
   const QColor fxColor = in.isFxFresh ? tokens.syntaxResult() : kAmber;
-  auto* fx = new TelemetryChip({currencyExchangeIcon(), QString(), in.compact ? QString() : in.fxLabel,
+  const bool fxLabelShown = !in.compact && !m_fxLabelDropped;
+  auto* fx = new TelemetryChip({currencyExchangeIcon(), QString(), fxLabelShown ? in.fxLabel : QString(),
                                 fxColor, in.fxTooltip, nullptr},
                                parent);
   fx->setObjectName(QStringLiteral("footer_fx"));

@@ -143,9 +143,13 @@ class TelemetryFooterBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   // The wheel scrolls the read-outs sideways when they do not fit.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild();
+  // Drops the exchange-rate label (its tooltip still tells) while the read-outs would be cut
+  // beside the controls, and shows it again once there is room.
+  void fitReadouts();
   void buildLeft(QHBoxLayout* row, QWidget* parent);
   void buildRight(QHBoxLayout* row, QWidget* parent);
 
@@ -153,6 +157,7 @@ class TelemetryFooterBar : public QWidget {
   QScrollArea* m_leftScroller = nullptr;
   QPointer<QWidget> m_left;
   QPointer<QWidget> m_right;
+  bool m_fxLabelDropped = false;
 };
 
 }  // namespace kiv

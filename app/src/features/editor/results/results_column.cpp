@@ -299,8 +299,10 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
   const std::optional<RowInView> row = rowAt(event->position());
   if (!press || !row) return;
   if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box)) {
-    if (*press == PillPress::primary && badge->box.contains(event->position()))
-      PlotViewer::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot);
+    if (*press == PillPress::primary && badge->box.contains(event->position())) {
+      const LineResultDto& line = (*m_lines)[static_cast<size_t>(row->line)];
+      PlotViewer::open(this, *line.plot, {}, qtText(line.raw));
+    }
     return;
   }
   if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box)) {

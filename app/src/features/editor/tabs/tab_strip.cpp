@@ -241,10 +241,26 @@ void ScratchpadTabStrip::rebuild() {
 
 void ScratchpadTabStrip::ensureActiveTabVisible() {
   if (m_controller.tabStripCollapsed()) return;
+  const ScratchpadTabItem* item = itemAt(m_controller.activeIndex());
+  if (!item) return;
   QScrollBar* bar = m_scroll->horizontalScrollBar();
-  const int target = std::clamp(m_controller.activeIndex() * assumedTabWidth, 0, bar->maximum());
+  // The tabs are as wide as their titles: the active one's own place decides, so that a narrow
+  // window scrolls until the whole tab (its close button too) is in view.
+  bar->setRange(0, std::max(0, m_tabRow->width() - m_scroll->viewport()->width()));
   const int viewport = m_scroll->viewport()->width();
-  if (target >= bar->value() && target + assumedTabWidth <= bar->value() + viewport) {
+  const int left = item->x();
+  const int right = item->x() + item->width();
+  const int heading = m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running
+                          ? m_scrollAnimation->endValue().toInt()
+                          : bar->value();
+  int target = heading;
+  if (left < heading) {
+    target = left;
+  } else if (right > heading + viewport) {
+    target = std::min(left, right - viewport);
+  }
+  target = std::clamp(target, 0, bar->maximum());
+  if (target == bar->value()) {
     // In view already: a scroll still heading for a tab chosen before would take it out of view.
     if (m_scrollAnimation) m_scrollAnimation->stop();
     return;
@@ -256,10 +272,17 @@ void ScratchpadTabStrip::ensureActiveTabVisible() {
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_scroll->horizontalScrollBar()->setValue(value.toInt()); });
   }
+  if (target == heading && m_scrollAnimation->state() == QAbstractAnimation::Running) return;
   m_scrollAnimation->stop();
   m_scrollAnimation->setStartValue(bar->value());
   m_scrollAnimation->setEndValue(target);
   m_scrollAnimation->start();
+}
+
+void ScratchpadTabStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A window made narrower must not push the active tab out of the strip.
+  QTimer::singleShot(0, this, &ScratchpadTabStrip::ensureActiveTabVisible);
 }
 
 void ScratchpadTabStrip::tapTab(int index) {
@@ -341,6 +364,8 @@ bool ScratchpadTabStrip::eventFilter(QObject* watched, QEvent* event) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const int delta = wheel->pixelDelta().isNull() ? wheel->angleDelta().y() : wheel->pixelDelta().y();
     QScrollBar* bar = m_scroll->horizontalScrollBar();
+    // The wheel takes over from a scroll still on its way to a tab.
+    if (m_scrollAnimation) m_scrollAnimation->stop();
     bar->setValue(std::clamp(bar->value() - delta, 0, bar->maximum()));
     return true;
   }
