@@ -200,18 +200,6 @@ QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plo
   return barrier;
 }
 
-PlotControlButton* PlotViewer::addButton(QHBoxLayout& row, const QString& key, const QString& text,
-                                         const QIcon& icon, const QString& tooltip,
-                                         std::function<void()> action) {
-  auto* button = new PlotControlButton(key, text, icon, tooltip, this);
-  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
-    action();
-    refresh();
-  });
-  row.addWidget(button);
-  return button;
-}
-
 void PlotViewer::buildTitleRow(QHBoxLayout& row) {
   const AppTokens tokens = AppTokens::current();
   auto* icon = new QLabel(this);
@@ -231,17 +219,19 @@ void PlotViewer::buildTitleRow(QHBoxLayout& row) {
   for (const auto& [text, mode] : scales) {
     if (mode == PlotScaleMode::dualAxis && !severalSeries) continue;
     PlotControlButton* segment =
-        addButton(row, QStringLiteral("scale_") + QLatin1String(text), translatedKitText(text), {}, {},
-                  [this, mode = mode] { m_state.setScaleMode(mode); });
+        m_buttons.add(row, QStringLiteral("scale_") + QLatin1String(text), translatedKitText(text), {}, {},
+                      [this, mode = mode] { m_state.setScaleMode(mode); });
     m_scaleSegments.emplace_back(segment, mode);
   }
-  m_domainBadge = addButton(row, QStringLiteral("domain_badge_btn"), {}, tuneIcon(),
-                            translatedKitText("Click to manually enter domain bounds [xMin, xMax]"),
-                            [this] { openManualRangeDialog(); });
-  addButton(row, QStringLiteral("open_in_browser_btn"), {}, openInBrowserIcon(),
-            translatedKitText("Open plot in web browser"), [this] { openInBrowser(); })
+  m_domainBadge = m_buttons.add(row, QStringLiteral("domain_badge_btn"), {}, tuneIcon(),
+                                translatedKitText("Click to manually enter domain bounds [xMin, xMax]"),
+                                [this] { openManualRangeDialog(); });
+  m_buttons
+      .add(row, QStringLiteral("open_in_browser_btn"), {}, openInBrowserIcon(),
+           translatedKitText("Open plot in web browser"), [this] { openInBrowser(); })
       ->setSquare(26);
-  addButton(row, QStringLiteral("close_btn"), {}, closeIcon(), {}, [this] { closeViewer(); })->setSquare(26);
+  m_buttons.add(row, QStringLiteral("close_btn"), {}, closeIcon(), {}, [this] { closeViewer(); })
+      ->setSquare(26);
 }
 
 QWidget* PlotViewer::buildToolStrip() {
@@ -255,52 +245,56 @@ QWidget* PlotViewer::buildToolStrip() {
     row->addWidget(stripLabel(translatedKitText("Curves: "), tokens));
     for (size_t i = 0; i < m_state.plot().series.size(); ++i) {
       const int index = static_cast<int>(i);
-      PlotControlButton* chip = addButton(*row, QStringLiteral("curve_") + QString::number(index),
-                                          qtText(m_state.plot().series[i].name), {}, {},
-                                          [this, index] { m_state.toggleSeries(index); });
+      PlotControlButton* chip = m_buttons.add(*row, QStringLiteral("curve_") + QString::number(index),
+                                              qtText(m_state.plot().series[i].name), {}, {},
+                                              [this, index] { m_state.toggleSeries(index); });
       m_curveChips.push_back(chip);
     }
     row->addSpacing(10);
   }
 
   if (m_state.isSymmetricDomain()) {
-    m_fullSegment = addButton(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
-                              [this] { m_state.resetZoom(); });
+    m_fullSegment = m_buttons.add(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
+                                  [this] { m_state.resetZoom(); });
     for (const double end : {5.0, 3.0}) {
       const QString text = QStringLiteral("[-%1, %1]").arg(end);
-      PlotControlButton* segment = addButton(*row, QStringLiteral("zoom_") + text, text, {}, {},
-                                             [this, end] { m_state.setCustomDomain(-end, end); });
+      PlotControlButton* segment = m_buttons.add(*row, QStringLiteral("zoom_") + text, text, {}, {},
+                                                 [this, end] { m_state.setCustomDomain(-end, end); });
       m_symmetricSegments.push_back({segment, {-end, end}});
     }
     row->addSpacing(6);
   }
   row->addWidget(stripLabel(translatedKitText("Zoom: "), tokens));
-  addButton(*row, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"), [this] {
-    m_state.zoomOut();
-  })->setSquare(22);
-  m_zoomPill = addButton(*row, QStringLiteral("zoom_level_pill"), {}, {},
-                         translatedKitText("Current zoom • Click to fit 100%"), [this] {
-                           if (m_state.isZoomed()) m_state.resetZoom();
-                         });
+  m_buttons
+      .add(*row, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
+           [this] { m_state.zoomOut(); })
+      ->setSquare(22);
+  m_zoomPill = m_buttons.add(*row, QStringLiteral("zoom_level_pill"), {}, {},
+                             translatedKitText("Current zoom • Click to fit 100%"), [this] {
+                               if (m_state.isZoomed()) m_state.resetZoom();
+                             });
   // Room for labels up to four digits and a sign ("135%", "2500x") with the reset icon, so the zoom
   // buttons stay where they are while the label changes.
   m_zoomPill->setReservedText(QStringLiteral("0000%"));
-  addButton(*row, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"), [this] {
-    m_state.zoomIn();
-  })->setSquare(22);
-  addButton(*row, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
-            translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
-  addButton(*row, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
-            [this] { m_state.panByFraction(-0.25); })
+  m_buttons
+      .add(*row, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
+           [this] { m_state.zoomIn(); })
       ->setSquare(22);
-  addButton(*row, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(), translatedKitText("Pan Right"),
-            [this] { m_state.panByFraction(0.25); })
+  m_buttons.add(*row, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
+                translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
+  m_buttons
+      .add(*row, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
+           [this] { m_state.panByFraction(-0.25); })
+      ->setSquare(22);
+  m_buttons
+      .add(*row, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(), translatedKitText("Pan Right"),
+           [this] { m_state.panByFraction(0.25); })
       ->setSquare(22);
   if (!m_state.isSymmetricDomain()) {
     for (const double m : {1.0, 2.0, 5.0}) {
       const QString text = QString::number(m) + QLatin1Char('x');
-      PlotControlButton* preset = addButton(*row, QStringLiteral("zoom_preset_") + text, text, {}, {},
-                                            [this, m] { m_state.setPresetMultiplier(m); });
+      PlotControlButton* preset = m_buttons.add(*row, QStringLiteral("zoom_preset_") + text, text, {}, {},
+                                                [this, m] { m_state.setPresetMultiplier(m); });
       m_presets.emplace_back(preset, m);
     }
   }
@@ -312,20 +306,13 @@ QWidget* PlotViewer::buildToolStrip() {
                                                                    {"Area", Plot2dStyle::area}};
   for (const auto& [text, style] : styles) {
     PlotControlButton* segment =
-        addButton(*row, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
-                  [this, style = style] { m_state.setStyle(style); });
+        m_buttons.add(*row, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
+                      [this, style = style] { m_state.setStyle(style); });
     m_styleSegments.emplace_back(segment, style);
   }
   row->addStretch(1);
 
-  auto* scroller = new QScrollArea(this);
-  scroller->setObjectName(QStringLiteral("plot_tool_strip"));
-  scroller->setWidget(strip);
-  scroller->setWidgetResizable(true);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller->setFixedHeight(strip->sizeHint().height() + 10);
+  QScrollArea* scroller = scrollingButtonStrip(*strip, QStringLiteral("plot_tool_strip"), 10, this);
   scroller->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
       thinScrollBarStyleSheet(tokens));
