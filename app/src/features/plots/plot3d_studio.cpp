@@ -522,16 +522,4 @@ void Plot3dStudio::closeStudio() {
   }
 }
 
-void openPlot3dStudioForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines) {
-  static bool opened = qEnvironmentVariable("KIV_OPEN_AT_START") != QLatin1String("plot3d_studio");
-  if (opened) return;
-  for (const LineResultDto& line : lines) {
-    if (!line.plot3d) continue;
-    opened = true;
-    // After the window has settled, so the studio covers it whole.
-    QTimer::singleShot(1500, context, [context, plot = *line.plot3d] { Plot3dStudio::open(context, plot); });
-    return;
-  }
-}
-
 }  // namespace kiv

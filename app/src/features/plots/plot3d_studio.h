@@ -158,8 +158,4 @@ class Plot3dStudio : public QFrame {
   std::vector<std::pair<PlotControlButton*, bool Surface3dView::*>> m_switches;
 };
 
-// For screenshots only: with KIV_OPEN_AT_START=plot3d_studio, the first 3-D plot of the sheet opens
-// in the studio once.
-void openPlot3dStudioForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines);
-
 }  // namespace kiv

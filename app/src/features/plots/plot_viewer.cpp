@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -387,18 +386,6 @@ void PlotViewer::openInBrowser() {
                  translatedKitText("Opened ") + QLatin1Char('"') + label + QLatin1Char('"') +
                      translatedKitText(" plot in web browser"),
                  std::move(options));
-}
-
-void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines) {
-  static bool opened = !qEnvironmentVariableIsSet("KIV_SCREENSHOT_PLOT_VIEWER");
-  if (opened) return;
-  for (const LineResultDto& line : lines) {
-    if (!line.plot || line.plot3d) continue;
-    opened = true;
-    // After the window has settled, so the viewer covers it whole.
-    QTimer::singleShot(500, context, [context, plot = *line.plot] { PlotViewer::open(context, plot); });
-    return;
-  }
 }
 
 }  // namespace kiv

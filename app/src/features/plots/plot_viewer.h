@@ -88,8 +88,4 @@ class PlotViewer : public QFrame {
   std::vector<std::pair<PlotControlButton*, double>> m_presets;
 };
 
-// Screenshots of the viewer only: when the environment sets KIV_SCREENSHOT_PLOT_VIEWER, the first
-// results of the process that hold a 2-D plot open its viewer over the window of context.
-void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines);
-
 }  // namespace kiv
