@@ -5,11 +5,23 @@
 #include <cstdio>
 
 #include "app_window.h"
+#include "kiv/app/app_entry.h"
 #include "single_instance.h"
+#include "start_options.h"
 
 namespace kiv {
 
+namespace {
+
+void reportStartProblem(const QString& message) {
+  std::fputs((QStringLiteral("Kiv: ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+}  // namespace
+
 int runKiv(const QStringList& arguments) {
+  const StartOptions options = startOptionsFrom(arguments);
+  for (const QString& problem : options.problems) reportStartProblem(problem);
   SingleInstance instance(SingleInstance::defaultNames());
   switch (instance.start()) {
     case SingleInstance::Role::First: break;
@@ -29,6 +41,9 @@ int runKiv(const QStringList& arguments) {
     return exitNoWindow;
   }
   window->setQuitWhenDestroyed(true);
+  if (options.runCommand && window->view()) {
+    runPaletteCommandAtStart(*window->view(), *options.runCommand, reportStartProblem);
+  }
   QObject::connect(&instance, &SingleInstance::activationRequested, window, &AppWindow::activate);
 
   const int code = QApplication::exec();

@@ -19,6 +19,7 @@
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/editor/views/start_command.h"
 #include "kiv/app/features/functions/function_store.h"
 
 namespace kiv {
@@ -119,6 +120,12 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
     return nullptr;
   }
   return new KivApp(parent);
+}
+
+void runPaletteCommandAtStart(QWidget& rootView, const QString& commandId,
+                              std::function<void(const QString&)> reportUnknown) {
+  if (auto* screen = rootView.findChild<EditorScreen*>())
+    runCommandAtStart(*screen, commandId, std::move(reportUnknown));
 }
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -12,5 +14,11 @@ namespace kiv {
 // a file or changes a setting. When a step fails, the failure is reported (standard error and a
 // message box, see startupFailureReporter) and there is no view: the program then ends.
 QWidget* createRootView(QWidget* parent, const QStringList& arguments);
+
+// Runs the command palette's command of this id (its title in lower case, words joined by "-", as
+// "settings" or "open-file") once the root view is shown with its first results; reportUnknown gets
+// a message when the palette has no such command.
+void runPaletteCommandAtStart(QWidget& rootView, const QString& commandId,
+                              std::function<void(const QString&)> reportUnknown);
 
 }  // namespace kiv

@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "kiv/app/features/plots/plot3d_badge.h"
+#include "kiv/app/features/plots/plot_badge.h"
 #include "support/plot3d_records.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
@@ -66,16 +66,16 @@ class Plot3dBadgeTest : public QObject {
   void layoutSizesThePreviewAndCarriesTheTooltip() {
     const Plot3dDataDto plot = test::gridSurface("z = x*y", 10, 10, badgeSaddle);
     const QRectF row(0, 0, 400, 10);
-    QCOMPARE(layoutPlot3dBadge(plot, row, 10, 14, false).previewRect.height(), 16.0);
-    QCOMPARE(layoutPlot3dBadge(plot, QRectF(0, 0, 400, 50), 50, 14, false).previewRect.height(), 32.0);
-    const Plot3dBadgeLayout layout = layoutPlot3dBadge(plot, QRectF(0, 0, 400, 24), 24, 14, true);
+    QCOMPARE(layoutPlotBadge(plot, row, 10, 14, false).previewRect.height(), 16.0);
+    QCOMPARE(layoutPlotBadge(plot, QRectF(0, 0, 400, 50), 50, 14, false).previewRect.height(), 32.0);
+    const PlotBadgeLayout layout = layoutPlotBadge(plot, QRectF(0, 0, 400, 24), 24, 14, true);
     QCOMPARE(layout.tooltip, QStringLiteral("Click to expand 3D surface plot: z = x*y"));
     QCOMPARE(layout.box.right(), 400.0);
     QCOMPARE(layout.label, QStringLiteral("z = x*y"));
     QImage image(400, 24, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintPlot3dBadge(painter, layout);
+    paintPlotBadge(painter, layout);
     painter.end();
     QVERIFY(image.pixel(qRound(layout.previewRect.center().x()), qRound(layout.previewRect.center().y())) !=
             0);

@@ -57,20 +57,20 @@ class Plot3dRealEngineTest : public QObject {
       const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
       QVERIFY2(record.plot3d, qPrintable(QString::number(line)));
       QVERIFY(checkedPlot3dGrid(*record.plot3d));
-      const std::optional<Plot3dBadgeLayout> badge = column.plot3dBadgeAt(line, *column.rowBox(line));
+      const std::optional<PlotBadgeLayout> badge = column.plotBadgeAt(line, *column.rowBox(line));
       QVERIFY(badge);
       QCOMPARE(badge->tooltip, "Click to expand 3D surface plot: " + qtText(record.plot3d->label));
-      QVERIFY(!badge->preview.cells.empty());
-      QVERIFY(!column.plotBadgeAt(line, *column.rowBox(line)));
+      QVERIFY(badge->surface() && !badge->surface()->cells.empty());
+      QVERIFY(!badge->strokes());
     }
-    QVERIFY(!column.plot3dBadgeAt(2, *column.rowBox(2)));
+    QVERIFY(!column.plotBadgeAt(2, *column.rowBox(2)));
   }
 
   void aClickOpensTheStudioWhichDrawsTheSurface() {
     ResultsColumn& column = m_pane->resultsColumn();
-    const Plot3dBadgeLayout badge = *column.plot3dBadgeAt(1, *column.rowBox(1));
+    const PlotBadgeLayout badge = *column.plotBadgeAt(1, *column.rowBox(1));
     QTest::mouseMove(&column, badge.box.center().toPoint());
-    QCOMPARE(column.plot3dBadgeAt(1, *column.rowBox(1))->labelColor, AppTokens::current().textPrimary());
+    QCOMPARE(column.plotBadgeAt(1, *column.rowBox(1))->labelColor, AppTokens::current().textPrimary());
     QTest::mouseClick(&column, Qt::LeftButton, Qt::NoModifier, badge.box.center().toPoint());
     Plot3dStudio* studio = m_pane->window()->findChild<Plot3dStudio*>();
     QVERIFY(studio);

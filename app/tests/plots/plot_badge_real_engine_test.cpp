@@ -60,13 +60,13 @@ class PlotBadgeRealEngineTest : public QObject {
       QVERIFY(badge);
       QCOMPARE(badge->tooltip,
                "Click to expand plot: " + qtText((*m_lines)[static_cast<size_t>(line)].plot->label));
-      QVERIFY(!badge->strokes.empty());
-      QVERIFY(badge->strokes[0].pieces >= 1);
+      QVERIFY(badge->strokes() && !badge->strokes()->empty());
+      QVERIFY((*badge->strokes())[0].pieces >= 1);
     }
     QVERIFY(!column.plotBadgeAt(3, *column.rowBox(3)));
     // 1/x has no value at 0 or breaks there; its sparkline still draws.
     const std::optional<PlotBadgeLayout> reciprocal = column.plotBadgeAt(2, *column.rowBox(2));
-    QVERIFY(reciprocal->strokes[0].pieces >= 1);
+    QVERIFY(reciprocal->strokes() && (*reciprocal->strokes())[0].pieces >= 1);
   }
 
   void hoveringABadgeTintsIt() {

@@ -117,7 +117,7 @@ class SparklineBadgeTest : public QObject {
     PlotBadgeLayout badge = layoutPlotBadge(plot, row, 23, 14.5, false);
     QCOMPARE(badge.box.right(), row.right());
     QCOMPARE(badge.box.height(), 23.0);
-    QCOMPARE(badge.sparklineRect.size(), QSizeF(72, 17));
+    QCOMPARE(badge.previewRect.size(), QSizeF(72, 17));
     QCOMPARE(badge.iconRect.width(), 14.0);
     QCOMPARE(badge.label, QString("sin(x)"));
     QCOMPARE(badge.tooltip, QString("Click to expand plot: sin(x)"));
@@ -138,7 +138,7 @@ class SparklineBadgeTest : public QObject {
     const QRectF row(12, 0, 200, 23);
     const PlotBadgeLayout badge = layoutPlotBadge(plot, row, 23, 14.5, false);
     QVERIFY(badge.label.endsWith(QChar(0x2026)));
-    QCOMPARE(badge.sparklineRect.width(), 72.0);
+    QCOMPARE(badge.previewRect.width(), 72.0);
     QVERIFY(badge.box.left() >= row.left() - 0.01);
   }
 
@@ -146,9 +146,10 @@ class SparklineBadgeTest : public QObject {
     test::ThemeScope theme;
     LineResultDto line;
     line.plot = test::sampledPlot("p", 0, 1, 3, [](double x) { return x; });
-    QVERIFY(plotBadgeForLine(line, QRectF(0, 0, 300, 23), 23, 14.5, false));
+    const auto badge = [&line] { return plotBadgeForLine(line, QRectF(0, 0, 300, 23), 23, 14.5, false); };
+    QVERIFY(badge() && badge()->strokes());
     line.plot3d = Plot3dDataDto{};
-    QVERIFY(!plotBadgeForLine(line, QRectF(0, 0, 300, 23), 23, 14.5, false));
+    QVERIFY(badge() && badge()->surface());
   }
 
  private:

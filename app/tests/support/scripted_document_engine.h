@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "support/scripted_calls.h"
@@ -22,7 +23,10 @@ class ScriptedDocumentEngine final : public ScriptedCalls {
       if (failure) return kiv::unexpected(*failure);
       kiv::DocumentEvaluationResultDto result;
       const QStringList lines = text.split(QLatin1Char('\n'));
-      for (qsizetype i = 0; i < lines.size(); ++i) result.lines.push_back(lineResult(lines.at(i), i));
+      for (qsizetype i = 0; i < lines.size(); ++i) {
+        result.lines.push_back(lineResult(lines.at(i), i));
+        if (adjustLine) adjustLine(result.lines.back(), lines.at(i));
+      }
       return result;
     });
     on<Reroll>([](const Reroll::Args&) -> Answer<Reroll> { return std::monostate{}; });
@@ -62,6 +66,8 @@ class ScriptedDocumentEngine final : public ScriptedCalls {
   QStringList scopes;
   // Set: every evaluation fails with this reason.
   std::optional<QString> failure;
+  // Set: changes each line's result after the rules above (to attach a plot, say).
+  std::function<void(kiv::LineResultDto& result, const QString& line)> adjustLine;
 
  private:
   static kiv::LineResultDto number(kiv::LineResultDto out, long long value) {

@@ -22,6 +22,31 @@ std::optional<int> PaletteCommand::score(const QString& query) const {
   return 2;
 }
 
+QString PaletteCommand::id() const {
+  return paletteCommandId(title);
+}
+
+QString paletteCommandId(const QString& title) {
+  QString id;
+  bool gap = false;
+  for (const QChar c : title) {
+    if (!c.isLetterOrNumber()) {
+      gap = !id.isEmpty();
+      continue;
+    }
+    if (gap) id += QLatin1Char('-');
+    gap = false;
+    id += c.toLower();
+  }
+  return id;
+}
+
+const PaletteCommand* paletteCommandById(const QList<PaletteCommand>& commands, const QString& id) {
+  const auto found = std::find_if(commands.begin(), commands.end(),
+                                  [&id](const PaletteCommand& command) { return command.id() == id; });
+  return found == commands.end() ? nullptr : &*found;
+}
+
 std::optional<qint64> paletteLineQuery(const QString& query) {
   static const QRegularExpression pattern(QStringLiteral("^:\\s*(\\d+)$"));
   const QRegularExpressionMatch match = pattern.match(query.trimmed());

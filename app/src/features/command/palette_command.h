@@ -18,10 +18,18 @@ struct PaletteCommand {
   QStringList keywords;
   std::function<void()> run;
 
+  // The name a command is run by from outside the palette: paletteCommandId of the title.
+  QString id() const;
   // 0 when the title starts with the query, 1 when it holds it elsewhere, 2 when only the words
   // match separately (also in the group or keywords); nothing when a word is missing. Lower is better.
   std::optional<int> score(const QString& query) const;
 };
+
+// The id of a command of this title: its letters and digits in lower case, each run of other
+// characters one "-", none at either end ("Open file…" is "open-file", "Theme: Nord" "theme-nord").
+QString paletteCommandId(const QString& title);
+// The command of the list with this id; none when no command has it.
+const PaletteCommand* paletteCommandById(const QList<PaletteCommand>& commands, const QString& id);
 
 // The line number of a query such as ": 12", or nothing for any other query.
 std::optional<qint64> paletteLineQuery(const QString& query);

@@ -1,5 +1,7 @@
 #include "kiv/app/features/plots/plot3d_grid.h"
 
+#include <cmath>
+
 namespace kiv {
 
 std::optional<Plot3dGrid> checkedPlot3dGrid(const Plot3dDataDto& plot) {
@@ -15,6 +17,11 @@ std::optional<Plot3dGrid> checkedPlot3dGrid(const Plot3dDataDto& plot) {
   grid.fullGrid = plot.xs.size() == grid.points && plot.ys.size() == grid.points;
   grid.stacked = grid.cols > kPlot3dStackLines && grid.cols % kPlot3dStackLines == 0;
   return grid;
+}
+
+double plot3dAxisSpan(double span) {
+  const double range = std::abs(span);
+  return range < 1e-9 ? 1.0 : range;
 }
 
 }  // namespace kiv

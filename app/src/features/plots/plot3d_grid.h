@@ -26,4 +26,7 @@ struct Plot3dGrid {
 // passes kPlot3dMaxPoints, or zs holds fewer values than that.
 std::optional<Plot3dGrid> checkedPlot3dGrid(const Plot3dDataDto& plot);
 
+// The length an axis is scaled by: the size of its range, or 1 for a range under 1e-9 (a flat axis).
+double plot3dAxisSpan(double span);
+
 }  // namespace kiv

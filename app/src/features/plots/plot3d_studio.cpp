@@ -274,31 +274,22 @@ QWidget* Plot3dStudio::buildHeader() {
                cssColor(withAlpha(tokens.syntaxResult(), 80))));
   row->addWidget(badge);
   row->addStretch(1);
-  addStudioButton(*row, QStringLiteral("export_html_btn"), {}, openInBrowserIcon(),
-                  QStringLiteral("Open interactive 3D WebGL in browser"), [this] { exportToHtml(); })
+  m_buttons
+      .add(*row, QStringLiteral("export_html_btn"), {}, openInBrowserIcon(),
+           QStringLiteral("Open interactive 3D WebGL in browser"), [this] { exportToHtml(); })
       ->setSquare(28);
-  addStudioButton(*row, QStringLiteral("copy_csv_btn"), {}, copyIcon(),
-                  QStringLiteral("Copy coordinates as CSV"), [this] { copyCoordinates(); })
+  m_buttons
+      .add(*row, QStringLiteral("copy_csv_btn"), {}, copyIcon(), QStringLiteral("Copy coordinates as CSV"),
+           [this] { copyCoordinates(); })
       ->setSquare(28);
-  m_fullscreenButton = addStudioButton(*row, QStringLiteral("fullscreen_btn"), {}, maximizeIcon(),
-                                       QStringLiteral("Fullscreen"), [this] { toggleFullscreen(); });
+  m_fullscreenButton = m_buttons.add(*row, QStringLiteral("fullscreen_btn"), {}, maximizeIcon(),
+                                     QStringLiteral("Fullscreen"), [this] { toggleFullscreen(); });
   m_fullscreenButton->setSquare(28);
-  addStudioButton(*row, QStringLiteral("close_btn"), {}, closeIcon(), QStringLiteral("Close (Esc)"), [this] {
-    closeStudio();
-  })->setSquare(28);
+  m_buttons
+      .add(*row, QStringLiteral("close_btn"), {}, closeIcon(), QStringLiteral("Close (Esc)"),
+           [this] { closeStudio(); })
+      ->setSquare(28);
   return header;
-}
-
-PlotControlButton* Plot3dStudio::addStudioButton(QHBoxLayout& row, const QString& key, const QString& text,
-                                                 const QIcon& icon, const QString& tooltip,
-                                                 std::function<void()> action) {
-  auto* button = new PlotControlButton(key, text, icon, tooltip, this);
-  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
-    action();
-    refresh();
-  });
-  row.addWidget(button);
-  return button;
 }
 
 QWidget* Plot3dStudio::buildRibbon() {
@@ -314,17 +305,16 @@ QWidget* Plot3dStudio::buildRibbon() {
                                                             {"Both", Plot3dRenderMode::both}};
   for (const auto& [text, mode] : modes) {
     const QString label = QLatin1String(text);
-    m_modeSegments.emplace_back(
-        addStudioButton(*row, QStringLiteral("mode_") + label.toLower(), label, {}, {},
-                        [this, mode = mode] { m_state.view().renderMode = mode; }),
-        mode);
+    m_modeSegments.emplace_back(m_buttons.add(*row, QStringLiteral("mode_") + label.toLower(), label, {}, {},
+                                              [this, mode = mode] { m_state.view().renderMode = mode; }),
+                                mode);
   }
   row->addWidget(studioSeparator());
   row->addWidget(textLabel(QStringLiteral("Palette:"), TextRole::muted, {.size = 11.5, .weight = 500}));
   for (Plot3dColormap map : kAllColormaps) {
     PlotControlButton* chip =
-        addStudioButton(*row, QStringLiteral("colormap_") + colormapName(map), colormapTitle(map), {}, {},
-                        [this, map] { m_state.view().colormap = map; });
+        m_buttons.add(*row, QStringLiteral("colormap_") + colormapName(map), colormapTitle(map), {}, {},
+                      [this, map] { m_state.view().colormap = map; });
     chip->setDot(getColormapColor(map, 0.6).toRgb());
     m_mapChips.emplace_back(chip, map);
   }
@@ -337,45 +327,38 @@ QWidget* Plot3dStudio::buildRibbon() {
       {"Bar", &Surface3dView::showColorbar}};
   for (const auto& [text, member] : switches) {
     const QString label = QLatin1String(text);
-    m_switches.emplace_back(addStudioButton(*row, QStringLiteral("toggle_") + label.toLower(), label, {}, {},
-                                            [this, member = member] {
-                                              bool& on = m_state.view().*member;
-                                              on = !on;
-                                            }),
+    m_switches.emplace_back(m_buttons.add(*row, QStringLiteral("toggle_") + label.toLower(), label, {}, {},
+                                          [this, member = member] {
+                                            bool& on = m_state.view().*member;
+                                            on = !on;
+                                          }),
                             member);
   }
-  m_opacityChip = addStudioButton(*row, QStringLiteral("opacity_chip"), {}, opacityIcon(), {},
-                                  [this] { m_state.stepOpacity(); });
+  m_opacityChip = m_buttons.add(*row, QStringLiteral("opacity_chip"), {}, opacityIcon(), {},
+                                [this] { m_state.stepOpacity(); });
   row->addWidget(studioSeparator());
   row->addWidget(textLabel(QStringLiteral("View:"), TextRole::muted, {.size = 11.5, .weight = 500}));
   const std::pair<const char*, const char*> presets[] = {
       {"3D", "3d"}, {"Top", "top"}, {"Front", "front"}, {"Side", "side"}};
   for (const auto& [text, name] : presets) {
-    addStudioButton(*row, QStringLiteral("view_") + QLatin1String(name), QLatin1String(text), {}, {},
-                    [this, name = QString::fromLatin1(name)] { m_state.setCameraPreset(name); });
+    m_buttons.add(*row, QStringLiteral("view_") + QLatin1String(name), QLatin1String(text), {}, {},
+                  [this, name = QString::fromLatin1(name)] { m_state.setCameraPreset(name); });
   }
-  m_orbitChip = addStudioButton(*row, QStringLiteral("auto_orbit_btn"), QStringLiteral("Auto Orbit"),
-                                orbitIcon(), {}, [this] {
-                                  m_state.toggleAutoRotate();
-                                  if (m_state.autoRotate()) {
-                                    m_orbitFrames.start();
-                                  } else {
-                                    m_orbitFrames.stop();
-                                  }
-                                });
-  addStudioButton(*row, QStringLiteral("reset_btn"), QStringLiteral("Reset"), resetZoomIcon(),
-                  QStringLiteral("Reset 3D Camera View (Double-click canvas)"),
-                  [this] { m_state.resetView(); });
+  m_orbitChip = m_buttons.add(*row, QStringLiteral("auto_orbit_btn"), QStringLiteral("Auto Orbit"),
+                              orbitIcon(), {}, [this] {
+                                m_state.toggleAutoRotate();
+                                if (m_state.autoRotate()) {
+                                  m_orbitFrames.start();
+                                } else {
+                                  m_orbitFrames.stop();
+                                }
+                              });
+  m_buttons.add(*row, QStringLiteral("reset_btn"), QStringLiteral("Reset"), resetZoomIcon(),
+                QStringLiteral("Reset 3D Camera View (Double-click canvas)"),
+                [this] { m_state.resetView(); });
   row->addStretch(1);
 
-  auto* scroller = new QScrollArea(this);
-  scroller->setObjectName(QStringLiteral("plot3d_ribbon"));
-  scroller->setWidget(strip);
-  scroller->setWidgetResizable(true);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller->setFixedHeight(strip->sizeHint().height() + 8);
+  QScrollArea* scroller = scrollingButtonStrip(*strip, QStringLiteral("plot3d_ribbon"), 8, this);
   scroller->setStyleSheet(
       QStringLiteral(
           "#plot3d_ribbon { background: %1; border-bottom: 1px solid %2; }"
@@ -400,13 +383,8 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   column->setSpacing(2);
   const auto add = [&](const QString& key, const QIcon& icon, const QString& tooltip,
                        std::function<void()> action) {
-    auto* button = new PlotControlButton(key, {}, icon, tooltip, panel);
+    PlotControlButton* button = m_buttons.add(*column, key, {}, icon, tooltip, std::move(action));
     button->setSquare(28);
-    connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
-      action();
-      refresh();
-    });
-    column->addWidget(button);
     return button;
   };
   add(QStringLiteral("zoom_in_btn"), plusIcon(), QStringLiteral("Zoom In (+)"), [this] { m_state.zoomIn(); });
@@ -536,18 +514,6 @@ void Plot3dStudio::closeStudio() {
     barrier->close();
   } else {
     close();
-  }
-}
-
-void openPlot3dStudioForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines) {
-  static bool opened = qEnvironmentVariable("KIV_OPEN_AT_START") != QLatin1String("plot3d_studio");
-  if (opened) return;
-  for (const LineResultDto& line : lines) {
-    if (!line.plot3d) continue;
-    opened = true;
-    // After the window has settled, so the studio covers it whole.
-    QTimer::singleShot(1500, context, [context, plot = *line.plot3d] { Plot3dStudio::open(context, plot); });
-    return;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/user_preferences.h"
 #include "kiv/app/features/plots/plot3d_hover_fade.h"
 #include "kiv/app/features/plots/plot3d_studio_state.h"
+#include "kiv/app/features/plots/plot_control_button.h"
 
 class QLabel;
 class QHBoxLayout;
@@ -18,7 +19,6 @@ class QMenu;
 namespace kiv {
 
 class ModalBarrier;
-class PlotControlButton;
 
 // The canvas of the studio: paints the surface and turns, tilts, pans (Shift) and zooms it with the
 // mouse; a double click resets the camera; hovering shows the nearest point's read-out. The
@@ -133,8 +133,6 @@ class Plot3dStudio : public QFrame {
   QWidget* buildHeader();
   QWidget* buildRibbon();
   QWidget* buildFloatingControls(QWidget* parent);
-  PlotControlButton* addStudioButton(QHBoxLayout& row, const QString& key, const QString& text,
-                                     const QIcon& icon, const QString& tooltip, std::function<void()> action);
   void closeStudio();
   void toggleFullscreen();
   void applyFrameStyle();
@@ -145,6 +143,7 @@ class Plot3dStudio : public QFrame {
   Plot3dStudioState m_state;
   HtmlOpener m_openHtml;
   ScriptTagSource m_scriptTag;
+  PlotControlButtons m_buttons{*this, [this] { refresh(); }};
   QTimer m_orbitFrames;
   QWidget* m_header = nullptr;
   Plot3dCanvas* m_canvas = nullptr;
@@ -158,9 +157,5 @@ class Plot3dStudio : public QFrame {
   std::vector<std::pair<PlotControlButton*, Plot3dColormap>> m_mapChips;
   std::vector<std::pair<PlotControlButton*, bool Surface3dView::*>> m_switches;
 };
-
-// For screenshots only: with KIV_OPEN_AT_START=plot3d_studio, the first 3-D plot of the sheet opens
-// in the studio once.
-void openPlot3dStudioForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines);
 
 }  // namespace kiv

@@ -167,4 +167,29 @@ void PlotControlButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
+PlotControlButton* PlotControlButtons::add(QBoxLayout& layout, const QString& key, const QString& text,
+                                           const QIcon& icon, const QString& tooltip,
+                                           std::function<void()> action) const {
+  auto* button = new PlotControlButton(key, text, icon, tooltip, &m_window);
+  QObject::connect(button, &QAbstractButton::clicked, &m_window,
+                   [action = std::move(action), refresh = m_refresh] {
+                     action();
+                     refresh();
+                   });
+  layout.addWidget(button);
+  return button;
+}
+
+QScrollArea* scrollingButtonStrip(QWidget& strip, const QString& name, int extraHeight, QWidget* parent) {
+  auto* scroller = new QScrollArea(parent);
+  scroller->setObjectName(name);
+  scroller->setWidget(&strip);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller->setFixedHeight(strip.sizeHint().height() + extraHeight);
+  return scroller;
+}
+
 }  // namespace kiv

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QColor>
 #include <QIcon>
+#include <QScrollArea>
+#include <functional>
 #include <optional>
 
 namespace kiv {
@@ -51,5 +54,25 @@ class PlotControlButton : public QAbstractButton {
   int m_square = 0;
   QString m_reserved;
 };
+
+// Makes the control buttons of one plot window: each is a child of the window, and a click runs its
+// action and then the window's refresh, so that the buttons and the picture show the new state.
+class PlotControlButtons {
+ public:
+  PlotControlButtons(QWidget& window, std::function<void()> refresh)
+      : m_window(window), m_refresh(std::move(refresh)) {}
+
+  // Adds the button at the end of layout.
+  PlotControlButton* add(QBoxLayout& layout, const QString& key, const QString& text, const QIcon& icon,
+                         const QString& tooltip, std::function<void()> action) const;
+
+ private:
+  QWidget& m_window;
+  std::function<void()> m_refresh;
+};
+
+// A strip of control buttons in a frameless scroller of the given name that scrolls it sideways
+// when the window is narrower than the strip; as tall as the strip and extraHeight.
+QScrollArea* scrollingButtonStrip(QWidget& strip, const QString& name, int extraHeight, QWidget* parent);
 
 }  // namespace kiv

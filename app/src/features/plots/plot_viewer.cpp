@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -191,18 +190,6 @@ QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plo
   return barrier;
 }
 
-PlotControlButton* PlotViewer::addButton(QHBoxLayout& row, const QString& key, const QString& text,
-                                         const QIcon& icon, const QString& tooltip,
-                                         std::function<void()> action) {
-  auto* button = new PlotControlButton(key, text, icon, tooltip, this);
-  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
-    action();
-    refresh();
-  });
-  row.addWidget(button);
-  return button;
-}
-
 void PlotViewer::buildTitleRow(QHBoxLayout& row) {
   const AppTokens tokens = AppTokens::current();
   auto* icon = new QLabel(this);
@@ -222,17 +209,19 @@ void PlotViewer::buildTitleRow(QHBoxLayout& row) {
   for (const auto& [text, mode] : scales) {
     if (mode == PlotScaleMode::dualAxis && !severalSeries) continue;
     PlotControlButton* segment =
-        addButton(row, QStringLiteral("scale_") + QLatin1String(text), translatedKitText(text), {}, {},
-                  [this, mode = mode] { m_state.setScaleMode(mode); });
+        m_buttons.add(row, QStringLiteral("scale_") + QLatin1String(text), translatedKitText(text), {}, {},
+                      [this, mode = mode] { m_state.setScaleMode(mode); });
     m_scaleSegments.emplace_back(segment, mode);
   }
-  m_domainBadge = addButton(row, QStringLiteral("domain_badge_btn"), {}, tuneIcon(),
-                            translatedKitText("Click to manually enter domain bounds [xMin, xMax]"),
-                            [this] { openManualRangeDialog(); });
-  addButton(row, QStringLiteral("open_in_browser_btn"), {}, openInBrowserIcon(),
-            translatedKitText("Open plot in web browser"), [this] { openInBrowser(); })
+  m_domainBadge = m_buttons.add(row, QStringLiteral("domain_badge_btn"), {}, tuneIcon(),
+                                translatedKitText("Click to manually enter domain bounds [xMin, xMax]"),
+                                [this] { openManualRangeDialog(); });
+  m_buttons
+      .add(row, QStringLiteral("open_in_browser_btn"), {}, openInBrowserIcon(),
+           translatedKitText("Open plot in web browser"), [this] { openInBrowser(); })
       ->setSquare(26);
-  addButton(row, QStringLiteral("close_btn"), {}, closeIcon(), {}, [this] { closeViewer(); })->setSquare(26);
+  m_buttons.add(row, QStringLiteral("close_btn"), {}, closeIcon(), {}, [this] { closeViewer(); })
+      ->setSquare(26);
 }
 
 QWidget* PlotViewer::buildToolStrip() {
@@ -261,52 +250,52 @@ QWidget* PlotViewer::buildToolStrip() {
     row->addWidget(textLabel(translatedKitText("Curves: "), TextRole::muted, {.size = 11, .weight = 600}));
     for (size_t i = 0; i < m_state.plot().series.size(); ++i) {
       const int index = static_cast<int>(i);
-      PlotControlButton* chip = addButton(*row, QStringLiteral("curve_") + QString::number(index),
-                                          qtText(m_state.plot().series[i].name), {}, {},
-                                          [this, index] { m_state.toggleSeries(index); });
+      PlotControlButton* chip = m_buttons.add(*row, QStringLiteral("curve_") + QString::number(index),
+                                              qtText(m_state.plot().series[i].name), {}, {},
+                                              [this, index] { m_state.toggleSeries(index); });
       m_curveChips.push_back(chip);
     }
   }
 
   if (m_state.isSymmetricDomain()) {
     QHBoxLayout* row = group(QStringLiteral("plot_domain_group"));
-    m_fullSegment = addButton(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
+    m_fullSegment = m_buttons.add(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
                               [this] { m_state.resetZoom(); });
     for (const double end : {5.0, 3.0}) {
       const QString text = QStringLiteral("[-%1, %1]").arg(end);
-      PlotControlButton* segment = addButton(*row, QStringLiteral("zoom_") + text, text, {}, {},
-                                             [this, end] { m_state.setCustomDomain(-end, end); });
+      PlotControlButton* segment = m_buttons.add(*row, QStringLiteral("zoom_") + text, text, {}, {},
+                                                 [this, end] { m_state.setCustomDomain(-end, end); });
       m_symmetricSegments.push_back({segment, {-end, end}});
     }
   }
   QHBoxLayout* zoomRow = group(QStringLiteral("plot_zoom_group"));
   zoomRow->addWidget(textLabel(translatedKitText("Zoom: "), TextRole::muted, {.size = 11, .weight = 600}));
-  addButton(*zoomRow, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
+  m_buttons.add(*zoomRow, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
             [this] { m_state.zoomOut(); })
       ->setSquare(22);
-  m_zoomPill = addButton(*zoomRow, QStringLiteral("zoom_level_pill"), {}, {},
+  m_zoomPill = m_buttons.add(*zoomRow, QStringLiteral("zoom_level_pill"), {}, {},
                          translatedKitText("Current zoom • Click to fit 100%"), [this] {
                            if (m_state.isZoomed()) m_state.resetZoom();
                          });
   // Room for labels up to four digits and a sign ("135%", "2500x") with the reset icon, so the zoom
   // buttons stay where they are while the label changes.
   m_zoomPill->setReservedText(QStringLiteral("0000%"));
-  addButton(*zoomRow, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
+  m_buttons.add(*zoomRow, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
             [this] { m_state.zoomIn(); })
       ->setSquare(22);
   QHBoxLayout* rangeRow = group(QStringLiteral("plot_range_group"));
-  addButton(*rangeRow, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
+  m_buttons.add(*rangeRow, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
             translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
-  addButton(*rangeRow, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
+  m_buttons.add(*rangeRow, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
             [this] { m_state.panByFraction(-0.25); })
       ->setSquare(22);
-  addButton(*rangeRow, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(),
+  m_buttons.add(*rangeRow, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(),
             translatedKitText("Pan Right"), [this] { m_state.panByFraction(0.25); })
       ->setSquare(22);
   if (!m_state.isSymmetricDomain()) {
     for (const double m : {1.0, 2.0, 5.0}) {
       const QString text = QString::number(m) + QLatin1Char('x');
-      PlotControlButton* preset = addButton(*rangeRow, QStringLiteral("zoom_preset_") + text, text, {}, {},
+      PlotControlButton* preset = m_buttons.add(*rangeRow, QStringLiteral("zoom_preset_") + text, text, {}, {},
                                             [this, m] { m_state.setPresetMultiplier(m); });
       m_presets.emplace_back(preset, m);
     }
@@ -319,7 +308,7 @@ QWidget* PlotViewer::buildToolStrip() {
                                                                    {"Area", Plot2dStyle::area}};
   for (const auto& [text, style] : styles) {
     PlotControlButton* segment =
-        addButton(*styleRow, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
+        m_buttons.add(*styleRow, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
                   [this, style = style] { m_state.setStyle(style); });
     m_styleSegments.emplace_back(segment, style);
   }
@@ -399,20 +388,6 @@ void PlotViewer::openInBrowser() {
                  translatedKitText("Opened ") + QLatin1Char('"') + label + QLatin1Char('"') +
                      translatedKitText(" plot in web browser"),
                  std::move(options));
-}
-
-void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines) {
-  static bool opened = !qEnvironmentVariableIsSet("KIV_SCREENSHOT_PLOT_VIEWER");
-  if (opened) return;
-  for (const LineResultDto& line : lines) {
-    if (!line.plot || line.plot3d) continue;
-    opened = true;
-    // After the window has settled, so the viewer covers it whole.
-    QTimer::singleShot(500, context, [context, plot = *line.plot, text = qtText(line.raw)] {
-      PlotViewer::open(context, plot, {}, text);
-    });
-    return;
-  }
 }
 
 }  // namespace kiv

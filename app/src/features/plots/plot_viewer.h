@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "kiv/app/features/plots/plot_control_button.h"
 #include "kiv/app/features/plots/plot_viewer_state.h"
 
 class QLabel;
@@ -13,7 +14,6 @@ class QHBoxLayout;
 namespace kiv {
 
 class ModalBarrier;
-class PlotControlButton;
 
 // The chart of the viewer with its gestures: wheel zoom about the pointer, horizontal drag pans,
 // double click resets, hovering shows the read-out.
@@ -74,13 +74,12 @@ class PlotViewer : public QFrame {
  private:
   void buildTitleRow(QHBoxLayout& row);
   QWidget* buildToolStrip();
-  PlotControlButton* addButton(QHBoxLayout& row, const QString& key, const QString& text, const QIcon& icon,
-                               const QString& tooltip, std::function<void()> action);
   void closeViewer();
 
   PlotViewerState m_state;
   HtmlOpener m_openHtml;
   QString m_sourceLine;
+  PlotControlButtons m_buttons{*this, [this] { refresh(); }};
   QLabel* m_title = nullptr;
   PlotChartArea* m_chart = nullptr;
   QLabel* m_footerRange = nullptr;
@@ -94,9 +93,5 @@ class PlotViewer : public QFrame {
   PlotControlButton* m_fullSegment = nullptr;
   std::vector<std::pair<PlotControlButton*, double>> m_presets;
 };
-
-// Screenshots of the viewer only: when the environment sets KIV_SCREENSHOT_PLOT_VIEWER, the first
-// results of the process that hold a 2-D plot open its viewer over the window of context.
-void openPlotViewerForScreenshot(QWidget* context, const std::vector<LineResultDto>& lines);
 
 }  // namespace kiv

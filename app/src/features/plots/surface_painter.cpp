@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/features/plots/plot3d_grid.h"
 #include "kiv/app/features/plots/surface_raster.h"
 
 namespace kiv {
@@ -23,11 +24,6 @@ const QColor kSurfaceHoverInk = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSurfaceTipFill = QColor::fromRgba(0xD2000000);
 
 constexpr double kSurfaceHoverRadius = 48;
-
-double surfaceRange(double span) {
-  const double range = std::abs(span);
-  return range < 1e-9 ? 1.0 : range;
-}
 
 // The fixed perspective of the studio's canvas.
 struct SurfaceCamera {
@@ -199,9 +195,9 @@ void drawSurfaceColorbar(QPainter& painter, QSizeF size, const Plot3dDataDto& pl
 std::vector<SurfacePoint> projectSurfacePoints(const Plot3dDataDto& plot, const Plot3dGrid& grid,
                                                const Surface3dView& view, QSizeF size) {
   const SurfaceCamera camera(view, size);
-  const double rx = surfaceRange(plot.x_max - plot.x_min);
-  const double ry = surfaceRange(plot.y_max - plot.y_min);
-  const double rz = surfaceRange(plot.z_max - plot.z_min);
+  const double rx = plot3dAxisSpan(plot.x_max - plot.x_min);
+  const double ry = plot3dAxisSpan(plot.y_max - plot.y_min);
+  const double rz = plot3dAxisSpan(plot.z_max - plot.z_min);
   const size_t rows = grid.rows;
   std::vector<SurfacePoint> points(grid.points);
   for (size_t i = 0; i < grid.points; ++i) {

@@ -17,11 +17,18 @@
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_badge.h"
-#include "kiv/app/features/plots/plot_viewer.h"
 
 namespace kiv {
+
+namespace {
+
+const LineResultDto* resultsColumnRecord(const ResultsColumn::LineResults& lines, int line) {
+  if (!lines || line < 0 || line >= static_cast<int>(lines->size())) return nullptr;
+  return &(*lines)[static_cast<size_t>(line)];
+}
+
+}  // namespace
 
 ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget(parent), m_editor(&editor) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,7 +65,8 @@ ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget
   connect(&SettingsController::instance(), &SettingsController::changed, this, syncOrbit);
   connect(&m_orbit, &Plot3dBadgeOrbit::ticked, this, [this] {
     for (const RowInView& row : rowsInView()) {
-      if (plot3dBadgeAt(row.line, row.box)) return update();
+      const LineResultDto* record = resultsColumnRecord(m_lines, row.line);
+      if (record && record->plot3d) return update();
     }
   });
 }
@@ -126,20 +134,9 @@ void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
   const int activeRowBefore = std::exchange(m_activeRow, activeRow);
   m_rowCount = rowCount;
   trackErrors();
-  if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
-  if (m_lines) openPlot3dStudioForScreenshot(this, *m_lines);
   syncBadges();
   repaintChangedRows(before, activeRowBefore);
 }
-
-namespace {
-
-const LineResultDto* resultsColumnRecord(const ResultsColumn::LineResults& lines, int line) {
-  if (!lines || line < 0 || line >= static_cast<int>(lines->size())) return nullptr;
-  return &(*lines)[static_cast<size_t>(line)];
-}
-
-}  // namespace
 
 // Typing changes the records of a few rows: only those are painted again. Rows out of view are
 // painted when they scroll in.
@@ -246,10 +243,6 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
       paintPlotBadge(painter, *badge, devicePixelRatioF());
       continue;
     }
-    if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row.line, row.box)) {
-      paintPlot3dBadge(painter, *badge, devicePixelRatioF());
-      continue;
-    }
     painter.save();
     paintResultPill(painter, layoutOf(row, *split, style), devicePixelRatioF());
     painter.restore();
@@ -271,8 +264,6 @@ void ResultsColumn::mouseMoveEvent(QMouseEvent* event) {
     const ResultPillLayout layout = layoutOf(*row, *split, currentStyle());
     clickable = layout.clickCursor && layout.box.contains(event->position());
     if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box))
-      clickable = badge->box.contains(event->position());
-    if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box))
       clickable = badge->box.contains(event->position());
   }
   setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -299,15 +290,8 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
   const std::optional<RowInView> row = rowAt(event->position());
   if (!press || !row) return;
   if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box)) {
-    if (*press == PillPress::primary && badge->box.contains(event->position())) {
-      const LineResultDto& line = (*m_lines)[static_cast<size_t>(row->line)];
-      PlotViewer::open(this, *line.plot, {}, qtText(line.raw));
-    }
-    return;
-  }
-  if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box)) {
     if (*press == PillPress::primary && badge->box.contains(event->position()))
-      Plot3dStudio::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot3d);
+      openPlotOfLine(this, (*m_lines)[static_cast<size_t>(row->line)]);
     return;
   }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {
@@ -343,9 +327,6 @@ bool ResultsColumn::event(QEvent* event) {
         split ? resultPillTooltipAt(layoutOf(*row, *split, currentStyle()), help->pos()) : QString();
     if (const std::optional<PlotBadgeLayout> badge = row ? plotBadgeAt(row->line, row->box) : std::nullopt)
       tip = badge->box.contains(help->pos()) ? badge->tooltip : QString();
-    if (const std::optional<Plot3dBadgeLayout> badge =
-            row ? plot3dBadgeAt(row->line, row->box) : std::nullopt)
-      tip = badge->box.contains(help->pos()) ? badge->tooltip : QString();
     if (tip.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
@@ -358,27 +339,16 @@ bool ResultsColumn::event(QEvent* event) {
 }
 
 std::optional<PlotBadgeLayout> ResultsColumn::plotBadgeAt(int line, const QRectF& box) const {
-  if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
-  const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
-  if (record.plot3d || !record.plot) return std::nullopt;
+  const LineResultDto* record = resultsColumnRecord(m_lines, line);
+  if (!record || !m_editor) return std::nullopt;
   // The badge's hover state depends on where it lies, so lay it out once to find out.
   const auto layout = [&](bool hovered) {
-    return plotBadgeForLine(record, box, m_editor->lineHeight(), m_editor->fontSize(), hovered);
+    return plotBadgeForLine(*record, box, m_editor->lineHeight(), m_editor->fontSize(), hovered,
+                            m_orbit.yaw());
   };
-  const bool hovered = m_pointer && layout(false)->box.contains(*m_pointer);
-  return layout(hovered);
-}
-
-std::optional<Plot3dBadgeLayout> ResultsColumn::plot3dBadgeAt(int line, const QRectF& box) const {
-  if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
-  const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
-  if (!record.plot3d) return std::nullopt;
-  const auto layout = [&](bool hovered) {
-    return layoutPlot3dBadge(*record.plot3d, box, m_editor->lineHeight(), m_editor->fontSize(), hovered,
-                             m_orbit.yaw());
-  };
-  const bool hovered = m_pointer && layout(false).box.contains(*m_pointer);
-  return layout(hovered);
+  std::optional<PlotBadgeLayout> resting = layout(false);
+  if (!resting || !m_pointer || !resting->box.contains(*m_pointer)) return resting;
+  return layout(true);
 }
 
 void ResultsColumn::setPointer(std::optional<QPointF> point) {
@@ -388,10 +358,7 @@ void ResultsColumn::setPointer(std::optional<QPointF> point) {
     const std::optional<RowInView> row = rowAt(*m_pointer);
     if (!row) return std::nullopt;
     const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box);
-    const std::optional<Plot3dBadgeLayout> badge3d = plot3dBadgeAt(row->line, row->box);
-    const bool over =
-        (badge && badge->box.contains(*m_pointer)) || (badge3d && badge3d->box.contains(*m_pointer));
-    if (!over) return std::nullopt;
+    if (!badge || !badge->box.contains(*m_pointer)) return std::nullopt;
     return row->line;
   };
   const std::optional<int> before = hoveredBadge();

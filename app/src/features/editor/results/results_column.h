@@ -13,7 +13,6 @@
 #include "kiv/app/features/editor/results/result_pill_layout.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/plots/plot3d_badge.h"
 #include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
@@ -51,9 +50,8 @@ class ResultsColumn : public QWidget {
   // What row `line` shows now, when it is in view and has a result.
   std::optional<ResultPillLayout> rowLayout(int line) const;
   std::optional<SplitRow> splitRow(int line) const;
-  // The 2-D plot badge of row `line` inside box, when its record carries a 2-D plot.
+  // The plot badge of row `line` inside box, when its record carries a plot or a surface.
   std::optional<PlotBadgeLayout> plotBadgeAt(int line, const QRectF& box) const;
-  std::optional<Plot3dBadgeLayout> plot3dBadgeAt(int line, const QRectF& box) const;
 
   // The badge (control, activity, dice, coin, stream chip) of row `line`, when it is in view.
   ResultBadge* badge(int line) const;

@@ -1,7 +1,5 @@
 #include "kiv/app/features/editor/views/editor_screen.h"
 
-#include "kiv/app/features/settings/settings_center_dialog.h"
-
 #include <QFocusEvent>
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -142,30 +140,6 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
       });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
   QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
-  // For screenshots only: KIV_OPEN_AT_START names a window to open once the screen is shown
-  // ("samples", "about", "open", "export", "function_studio", "settings" or "settings:<tab index>",
-  // "guide", "guide:" and a page's slug, "welcome_tour") or "narrow" for a window below the compact
-  // width; "plot3d_studio" is opened by the results column once a 3-D plot is shown.
-  if (const QString window = qEnvironmentVariable("KIV_OPEN_AT_START"); !window.isEmpty()) {
-    QTimer::singleShot(1500, this, [this, window] {
-      if (window == QLatin1String("samples")) openSamples();
-      if (window == QLatin1String("about")) openAbout();
-      if (window == QLatin1String("open")) openFile();
-      if (window == QLatin1String("export")) openExportDialog();
-      if (window == QLatin1String("narrow")) this->window()->resize(580, this->window()->height());
-      if (window == QLatin1String("function_studio")) openFunctionStudio();
-      if (window.startsWith(QLatin1String("settings"))) {
-        if (QPointer<SettingsCenterDialog> settings = SettingsCenterDialog::show(this)) {
-          settings->setActiveTab(window.section(u':', 1).toInt());
-        }
-      }
-      if (window == QLatin1String("guide")) openGuide();
-      if (window.startsWith(QLatin1String("guide:"))) openGuide(window.mid(6));
-      if (window == QLatin1String("welcome_tour")) showWelcomeTour();
-    });
-  }
-
-  openToolForScreenshot();
   m_updates = new UpdatePrompt(*this, UpdatePrompt::applicationDependencies());
   m_updates->scheduleAutomaticCheck();
 }

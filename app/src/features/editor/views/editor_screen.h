@@ -80,6 +80,11 @@ class EditorScreen : public QWidget {
   // The command palette over the screen, with the list built afresh; ":" opens it for a line.
   QPointer<CommandPalette> openPalette(const QString& initialQuery = {});
   QList<PaletteCommand> buildCommands();
+  // Runs the command of the palette's list with this id at once (see PaletteCommand::id); false
+  // when the list has no such command.
+  bool runCommand(const QString& id);
+  // The plot viewer or 3-D studio of the caret line's plot; a toast when the line has none.
+  void openPlotOfCurrentLine();
   void copySheetText();
   void copyDiagnostics();
 
@@ -100,7 +105,6 @@ class EditorScreen : public QWidget {
  private:
   void showPendingNotice();
   void onApplicationStateChanged(Qt::ApplicationState state);
-  void openToolForScreenshot();
 
   std::unique_ptr<DocumentController> m_controller;
   std::function<Keybindings()> m_keybindings;

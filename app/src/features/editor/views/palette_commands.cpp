@@ -72,6 +72,8 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   add("Insert a function", tools, functionsIcon(), "Ctrl+Shift+F", {"formula"},
       [](EditorScreen& s) { s.openFunctionPalette(); });
   add("Matrix Studio", tools, gridIcon(), "Ctrl+M", {}, [](EditorScreen& s) { s.openMatrixBuilder(); });
+  add("Open plot of current line", tools, insightsIcon(), {}, {"chart", "graph", "surface", "3d", "expand"},
+      [](EditorScreen& s) { s.openPlotOfCurrentLine(); });
   add("Refresh exchange rates", tools, restoreTabIcon(), {}, {"currency", "fx"},
       [](EditorScreen&) { SettingsController::instance().forceRefreshFxRates(); });
   const QString view = QStringLiteral("View");

@@ -5,7 +5,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSysInfo>
-#include <QTimer>
 
 #include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/app_paths.h"
@@ -16,6 +15,7 @@
 #include "kiv/app/features/command/command_palette.h"
 #include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
 
@@ -71,27 +71,20 @@ void EditorScreen::copyDiagnostics() {
   AppToast::show(this, QStringLiteral("Diagnostics copied"));
 }
 
-// For screenshots only: KIV_SCREENSHOT_TOOL set to "find", "palette" or "suggestions" opens that
-// tool over the sheet shortly after start (the suggestions for a word typed at the end of it).
-void EditorScreen::openToolForScreenshot() {
-  const QString tool = qEnvironmentVariable("KIV_SCREENSHOT_TOOL");
-  if (tool.isEmpty()) return;
-  QTimer::singleShot(1500, this, [this, tool] {
-    EditorTextController& editor = m_controller->textController();
-    const QString text = editor.text();
-    if (tool == QLatin1String("find")) {
-      // A word selected first becomes the query.
-      if (const qsizetype word = text.indexOf(QLatin1String("price")); word >= 0)
-        editor.setSelection(TextSelection::range(static_cast<int>(word), static_cast<int>(word) + 5));
-      m_controller->setFindBarVisible(true);
-    } else if (tool == QLatin1String("palette")) {
-      openPalette(QStringLiteral("sheet"));
-    } else if (tool == QLatin1String("suggestions")) {
-      // "sq" typed at the start of the tenth line.
-      const int at = DocumentController::lineStartOffset(text, 9);
-      editor.setValue(text.left(at) + QStringLiteral("sq") + text.mid(at), TextSelection::collapsed(at + 2));
-    }
-  });
+bool EditorScreen::runCommand(const QString& id) {
+  const QList<PaletteCommand> commands = buildCommands();
+  const PaletteCommand* command = paletteCommandById(commands, id);
+  if (!command) return false;
+  command->run();
+  return true;
+}
+
+void EditorScreen::openPlotOfCurrentLine() {
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result = m_controller->result();
+  const int line = m_controller->activeLine();
+  const bool inSheet = result && line >= 0 && line < static_cast<int>(result->lines.size());
+  if (!inSheet || !openPlotOfLine(this, result->lines[static_cast<size_t>(line)]))
+    AppToast::show(this, QStringLiteral("No plot on this line"));
 }
 
 }  // namespace kiv

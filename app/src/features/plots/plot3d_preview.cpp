@@ -1,18 +1,14 @@
-#include "kiv/app/features/plots/plot3d_badge.h"
+#include "kiv/app/features/plots/plot3d_preview.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
-#include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/features/plots/colormap.h"
 #include "kiv/app/features/plots/plot3d_grid.h"
-#include "kiv/app/features/plots/plot3d_icons.h"
 
 namespace kiv {
 namespace {
@@ -20,16 +16,7 @@ namespace {
 // The preview cells' light outline when the badge is not hovered, the same in every theme.
 const QColor kPreviewCellEdge = QColor::fromRgba(0x4BFFFFFF);
 
-constexpr double kBadge3dSideInset = 4;
-constexpr double kBadge3dIconSize = 14;
-constexpr double kBadge3dGap = 4;
-constexpr double kBadge3dPreviewWidth = 56;
 constexpr size_t kBadge3dSamples = 10;
-
-double badge3dSpan(double span) {
-  const double range = std::abs(span);
-  return range < 1e-9 ? 1.0 : range;
-}
 
 struct Badge3dSample {
   QPointF point;
@@ -43,9 +30,9 @@ Plot3dPreview plot3dPreview(const Plot3dDataDto& plot, QSizeF size, double yaw, 
   Plot3dPreview preview;
   const std::optional<Plot3dGrid> grid = checkedPlot3dGrid(plot);
   if (!grid) return preview;
-  const double zSpan = badge3dSpan(plot.z_max - plot.z_min);
-  const double xSpan = badge3dSpan(plot.x_max - plot.x_min);
-  const double ySpan = badge3dSpan(plot.y_max - plot.y_min);
+  const double zSpan = plot3dAxisSpan(plot.z_max - plot.z_min);
+  const double xSpan = plot3dAxisSpan(plot.x_max - plot.x_min);
+  const double ySpan = plot3dAxisSpan(plot.y_max - plot.y_min);
   const double cx = size.width() / 2, cy = size.height() / 2;
   const double sx = 0.38 * size.width(), sy = 0.38 * size.height();
   const double cY = std::cos(yaw), sY = std::sin(yaw), cP = std::cos(pitch), sP = std::sin(pitch);
@@ -123,71 +110,24 @@ Plot3dPreview plot3dPreview(const Plot3dDataDto& plot, QSizeF size, double yaw, 
   return preview;
 }
 
-Plot3dBadgeLayout layoutPlot3dBadge(const Plot3dDataDto& plot, const QRectF& rowBox, double rowHeight,
-                                    double fontSize, bool hovered, double yaw) {
-  const AppTokens tokens = AppTokens::current();
-  const QColor accent = tokens.syntaxResult();
-  Plot3dBadgeLayout layout;
-  layout.hovered = hovered;
-  TextStyle labelStyle = AppTypography::current().codeSnippet();
-  labelStyle.size = fontSize * 0.85;
-  labelStyle.weight = 500;
-  layout.labelFont = labelStyle.font();
-
-  const QString label = qtText(plot.label);
-  const QFontMetricsF metrics(layout.labelFont);
-  const double fixedWidth =
-      2 * kBadge3dSideInset + kBadge3dIconSize + kBadge3dGap + kBadge3dPreviewWidth + kBadge3dGap;
-  const double labelRoom = std::max(0.0, rowBox.width() - fixedWidth);
-  const double labelWidth = std::min(metrics.horizontalAdvance(label), labelRoom);
-  const double boxWidth = fixedWidth + labelWidth;
-
-  layout.box = QRectF(rowBox.right() - boxWidth, rowBox.top(), boxWidth, rowHeight);
-  layout.fill = hovered ? tokens.surfaceHover() : tokens.bgSecondary();
-  layout.border = hovered ? withAlpha(accent, 160) : tokens.hairlineBorder();
-  const double middle = layout.box.center().y();
-  double x = layout.box.left() + kBadge3dSideInset;
-  layout.iconRect = QRectF(x, middle - kBadge3dIconSize / 2, kBadge3dIconSize, kBadge3dIconSize);
-  layout.iconColor = hovered ? accent : tokens.textMuted();
-  x += kBadge3dIconSize + kBadge3dGap;
-  const double previewHeight = std::clamp(rowHeight - 4, 16.0, 32.0);
-  layout.previewRect = QRectF(x, middle - previewHeight / 2, kBadge3dPreviewWidth, previewHeight);
-  layout.preview = plot3dPreview(plot, layout.previewRect.size(), yaw, kPlot3dBadgePitch);
-  x += kBadge3dPreviewWidth + kBadge3dGap;
-  layout.labelRect = QRectF(x, layout.box.top(), labelWidth, rowHeight);
-  layout.label = metrics.elidedText(label, Qt::ElideRight, labelWidth);
-  layout.labelColor = hovered ? tokens.textPrimary() : tokens.textSecondary();
-  layout.tooltip = QStringLiteral("Click to expand 3D surface plot: ") + label;
-  return layout;
-}
-
-void paintPlot3dBadge(QPainter& painter, const Plot3dBadgeLayout& layout, qreal devicePixelRatio) {
+void paintPlot3dPreview(QPainter& painter, const Plot3dPreview& preview, const QPointF& topLeft,
+                        bool hovered) {
   const AppTokens tokens = AppTokens::current();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(layout.border, 1));
-  painter.setBrush(layout.fill);
-  painter.drawRoundedRect(layout.box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-  painter.drawPixmap(layout.iconRect.topLeft(), tintedPixmap(cubeIcon(), qRound(layout.iconRect.width()),
-                                                             layout.iconColor, devicePixelRatio));
-  painter.save();
-  painter.translate(layout.previewRect.topLeft());
-  if (layout.preview.floor) {
+  painter.translate(topLeft);
+  if (preview.floor) {
     const QColor hairline = tokens.hairlineBorder();
-    painter.setBrush(withAlpha(hairline, layout.hovered ? 40 : 25));
-    painter.setPen(QPen(withAlpha(hairline, layout.hovered ? 90 : 60), 0.7));
-    painter.drawPolygon(*layout.preview.floor);
+    painter.setBrush(withAlpha(hairline, hovered ? 40 : 25));
+    painter.setPen(QPen(withAlpha(hairline, hovered ? 90 : 60), 0.7));
+    painter.drawPolygon(*preview.floor);
   }
-  const QPen cellPen(layout.hovered ? withAlpha(tokens.syntaxResult(), 120) : kPreviewCellEdge, 0.65);
-  for (const Plot3dPreviewCell& cell : layout.preview.cells) {
+  const QPen cellPen(hovered ? withAlpha(tokens.syntaxResult(), 120) : kPreviewCellEdge, 0.65);
+  for (const Plot3dPreviewCell& cell : preview.cells) {
     painter.setBrush(cell.fill);
     painter.setPen(cellPen);
     painter.drawPolygon(cell.corners);
   }
-  painter.restore();
-  painter.setFont(layout.labelFont);
-  painter.setPen(layout.labelColor);
-  painter.drawText(layout.labelRect, Qt::AlignLeft | Qt::AlignVCenter, layout.label);
   painter.restore();
 }
 

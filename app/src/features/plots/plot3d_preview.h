@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QPolygonF>
-#include <QRectF>
-#include <QString>
+#include <QSizeF>
 #include <QTimer>
-#include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,30 +30,14 @@ struct Plot3dPreview {
 };
 Plot3dPreview plot3dPreview(const Plot3dDataDto& plot, QSizeF size, double yaw, double pitch);
 
-// The in-line badge of a 3-D plot in a result row: a cube icon, the turning preview and the label in
-// a rounded box, right-aligned in the row. Hovering tints it; a click opens the 3-D studio.
-struct Plot3dBadgeLayout {
-  QRectF box;
-  QColor fill;
-  QColor border;
-  QRectF iconRect;
-  QColor iconColor;
-  QRectF previewRect;
-  Plot3dPreview preview;
-  bool hovered = false;
-  QRectF labelRect;
-  QString label;  // cut with an ellipsis to fit
-  QFont labelFont;
-  QColor labelColor;
-  QString tooltip;
-};
-
+// The angles the 3-D badge's preview is seen from while it does not turn.
 inline constexpr double kPlot3dBadgeRestYaw = -0.7853;
 inline constexpr double kPlot3dBadgePitch = 0.5236;
 
-Plot3dBadgeLayout layoutPlot3dBadge(const Plot3dDataDto& plot, const QRectF& rowBox, double rowHeight,
-                                    double fontSize, bool hovered, double yaw = kPlot3dBadgeRestYaw);
-void paintPlot3dBadge(QPainter& painter, const Plot3dBadgeLayout& layout, qreal devicePixelRatio = 1.0);
+// The preview with its top left at topLeft: the floor, then the cells with a light outline, or one in
+// the accent while the badge is hovered.
+void paintPlot3dPreview(QPainter& painter, const Plot3dPreview& preview, const QPointF& topLeft,
+                        bool hovered);
 
 // The slow turn of every 3-D badge of a column: one full turn every 12 s while it runs, measured on
 // an injectable clock; stopping returns it to the resting angle, starting begins the turn there.
