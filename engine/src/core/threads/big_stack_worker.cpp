@@ -30,8 +30,8 @@ constexpr uintptr_t kKeptStackBytes = 2 * 1024 * 1024;
 // request is done by then), the thread for the next request (calls often come in bursts). Waking
 // a sleeping thread costs system calls and a trip through the scheduler, far more than the work
 // of a small request.
-constexpr std::chrono::microseconds kCallerSpin{50};
-constexpr std::chrono::microseconds kWorkerSpin{100};
+constexpr std::chrono::microseconds kCallerSpin{30};
+constexpr std::chrono::microseconds kWorkerSpin{20};
 
 // Gives the pages of the calling thread's stack below `top - kKeptStackBytes` back to the system;
 // they read as zeros (and are faulted in afresh) when the stack grows into them again. Untouched
