@@ -39,7 +39,8 @@ class BigStackWorker {
 
   // Work that ran at least this long may have faulted in deep stack: its pages are given back.
   static constexpr std::chrono::microseconds kLongWork{1000};
-  // Pages that short pieces of work left deep down are given back at most this long after.
+  // Pages that short pieces of work left deep down are given back after the first piece that ends
+  // at least this long after they were last given back.
   static constexpr std::chrono::seconds kStackReturnPeriod{1};
 
  private:
