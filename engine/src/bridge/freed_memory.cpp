@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace kiv {
@@ -13,8 +14,15 @@ bool FreedMemoryGauge::should_return(size_t free_bytes) {
 
 void return_freed_memory() noexcept {
 #if defined(__GLIBC__)
+  using Clock = std::chrono::steady_clock;
   static std::mutex mutex;
   static FreedMemoryGauge gauge;
+  static std::atomic<Clock::rep> last_check{0};
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  const Clock::rep period = std::chrono::duration_cast<Clock::duration>(kFreedMemoryCheckPeriod).count();
+  Clock::rep last = last_check.load(std::memory_order_relaxed);
+  if (now - last < period || !last_check.compare_exchange_strong(last, now, std::memory_order_relaxed))
+    return;
   try {
     std::lock_guard hold(mutex);
     const size_t free_bytes = mallinfo2().fordblks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace kiv {
@@ -26,8 +27,14 @@ class FreedMemoryGauge {
   size_t baseline_ = 0;
 };
 
-// Reads the free bytes of the arenas and gives their unused pages back to the system when the
-// process-wide gauge says so. Cheap enough to run after every call (some microseconds).
+// The arenas are read at most this often: reading them walks every free block, which costs
+// from microseconds up to a millisecond in a fragmented heap. A call that follows a check closer
+// than this is a short one; what it freed is given back after a later call.
+inline constexpr std::chrono::milliseconds kFreedMemoryCheckPeriod{50};
+
+// Reads the free bytes of the arenas, unless they were read less than kFreedMemoryCheckPeriod ago,
+// and gives their unused pages back to the system when the process-wide gauge says so. Run after
+// every call.
 void return_freed_memory() noexcept;
 
 }  // namespace kiv

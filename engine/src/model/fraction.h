@@ -20,6 +20,7 @@ struct Fraction {
 struct Complex {
   double re = 0;
   double im = 0;
+  bool operator==(const Complex&) const = default;
 };
 
 // |z|, without overflow in between.

@@ -17,8 +17,7 @@ struct RollState {
   uint32_t sides = 0;
   bool critical = false;
   bool fumble = false;
+  bool operator==(const RollState&) const = default;
 };
-
-bool roll_state_eq(const RollState& a, const RollState& b);
 
 }  // namespace kiv

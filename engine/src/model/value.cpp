@@ -144,101 +144,33 @@ bool record_eq(const Value::Record& a, const Value::Record& b) {
 bool fields_eq(const Value::Number& x, const Value::Number& y) {
   return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
 }
+// By value: a machine-word and a GMP form never hold the same number, and GMP forms are shared.
 bool fields_eq(const Value::BigInteger& x, const Value::BigInteger& y) {
   return exact_eq(x, y);
 }
 bool fields_eq(const Value::BigRational& x, const Value::BigRational& y) {
   return exact_eq(x, y);
 }
-bool fields_eq(const Value::Quantity& x, const Value::Quantity& y) {
-  return x.amount == y.amount && x.unit == y.unit;
-}
-bool fields_eq(const Value::Percentage& x, const Value::Percentage& y) {
-  return x.value == y.value;
-}
-bool fields_eq(const Value::Bool& x, const Value::Bool& y) {
-  return x.value == y.value;
-}
-bool fields_eq(const Value::Date& x, const Value::Date& y) {
-  return x.days == y.days;
-}
 // The same instant, whatever offset each was written with.
 bool fields_eq(const Value::DateTime& x, const Value::DateTime& y) {
   return x.utc_days == y.utc_days && x.utc_seconds == y.utc_seconds && x.nanos == y.nanos;
 }
-bool fields_eq(const Value::ZonedTime& x, const Value::ZonedTime& y) {
-  return x.label == y.label && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
-         x.offset_minutes == y.offset_minutes;
-}
-bool fields_eq(const Value::BasedInteger& x, const Value::BasedInteger& y) {
-  return x.value == y.value && x.form == y.form;
-}
-bool fields_eq(const Value::Scientific& x, const Value::Scientific& y) {
-  return x.value == y.value;
-}
-bool fields_eq(const Value::Function& x, const Value::Function& y) {
-  return x.name == y.name && x.params == y.params;
-}
-bool fields_eq(const Value::FormattedText& x, const Value::FormattedText& y) {
-  return x.text == y.text;
-}
-bool fields_eq(const wire::PlotDataDto& x, const wire::PlotDataDto& y) {
-  return x == y;
-}
-bool fields_eq(const wire::Plot3dDataDto& x, const wire::Plot3dDataDto& y) {
-  return x == y;
-}
-bool fields_eq(const Value::Matrix& x, const Value::Matrix& y) {
-  return x.rows == y.rows && x.cols == y.cols && x.entries == y.entries;
-}
-bool fields_eq(const Complex& x, const Complex& y) {
-  return x.re == y.re && x.im == y.im;
-}
-bool fields_eq(const Fraction& x, const Fraction& y) {
-  return x.numerator == y.numerator && x.denominator == y.denominator;
-}
+// Node by node, without recursing once per level of the tree.
 bool fields_eq(const SymExpr& x, const SymExpr& y) {
   return symbolic_node_eq(x, y);
-}
-bool fields_eq(const Value::Text& x, const Value::Text& y) {
-  return x.text == y.text;
-}
-bool fields_eq(const Value::Slider& x, const Value::Slider& y) {
-  return x.min == y.min && x.max == y.max && x.step == y.step && x.value == y.value && x.label == y.label;
-}
-bool fields_eq(const Value::Toggle& x, const Value::Toggle& y) {
-  return x.value == y.value && x.label == y.label && x.caption == y.caption;
-}
-bool fields_eq(const Value::Stepper& x, const Value::Stepper& y) {
-  return x.min == y.min && x.max == y.max && x.step == y.step && x.value == y.value && x.label == y.label;
-}
-bool fields_eq(const Value::Choice& x, const Value::Choice& y) {
-  return x.label == y.label && x.options == y.options && x.selected == y.selected;
-}
-bool fields_eq(const Value::Rating& x, const Value::Rating& y) {
-  return x.max == y.max && x.value == y.value && x.label == y.label;
-}
-bool fields_eq(const Value::Color& x, const Value::Color& y) {
-  return x.label == y.label && x.hex == y.hex;
-}
-bool fields_eq(const RollState& x, const RollState& y) {
-  return roll_state_eq(x, y);
-}
-bool fields_eq(const Value::CoinFlip& x, const Value::CoinFlip& y) {
-  return x.heads == y.heads;
-}
-bool fields_eq(const wire::ActivitySnapshotDto& x, const wire::ActivitySnapshotDto& y) {
-  return x == y;
 }
 // By content, not by identity.
 bool fields_eq(const Value::Stream& x, const Value::Stream& y) {
   return stream_eq(stream_of(x), stream_of(y));
 }
+// Fields matched by name, their values by value_eq.
 bool fields_eq(const Value::Record& x, const Value::Record& y) {
   return record_eq(x, y);
 }
-bool fields_eq(const Value::Empty&, const Value::Empty&) {
-  return true;
+// Every other kind: each field compared as it is.
+template <class T>
+bool fields_eq(const T& x, const T& y) {
+  return x == y;
 }
 
 // Both values hold the same kind.

@@ -141,15 +141,19 @@ class Value : public PayloadReaders<Value> {
   struct Quantity {
     std::string unit;
     double amount = 0;
+    bool operator==(const Quantity&) const = default;
   };
   struct Percentage {
     double value = 0;
+    bool operator==(const Percentage&) const = default;
   };  // as written: 15 for 15 %
   struct Bool {
     bool value = false;
+    bool operator==(const Bool&) const = default;
   };
   struct Date {
     int32_t days = 0;
+    bool operator==(const Date&) const = default;
   };  // days since 1970-01-01
   struct DateTime {
     int32_t utc_days = 0;      // UTC calendar date, days since 1970-01-01
@@ -161,20 +165,25 @@ class Value : public PayloadReaders<Value> {
     std::string label;  // the zone as written; "UTC" when none was given
     uint32_t hour = 0, minute = 0, second = 0;
     int32_t offset_minutes = 0;
+    bool operator==(const ZonedTime&) const = default;
   };
   struct BasedInteger {
     mpz_class value;
     IntegerForm form = IntegerForm::Decimal;
+    bool operator==(const BasedInteger&) const = default;
   };
   struct Scientific {
     double value = 0;
+    bool operator==(const Scientific&) const = default;
   };
   struct Function {
     std::string name;
     std::vector<std::string> params;
+    bool operator==(const Function&) const = default;
   };
   struct FormattedText {
     std::string text;
+    bool operator==(const FormattedText&) const = default;
   };
   // Plots and activities are held in the records that carry them to the application.
   using Plot = wire::PlotDataDto;
@@ -182,42 +191,51 @@ class Value : public PayloadReaders<Value> {
   struct Matrix {
     std::vector<double> entries;  // row-major
     uint64_t rows = 0, cols = 0;
+    bool operator==(const Matrix&) const = default;
   };
   using Complex = ::kiv::Complex;
   using Fraction = ::kiv::Fraction;
   using Symbolic = SymExpr;
   struct Text {
     std::string text;
+    bool operator==(const Text&) const = default;
   };
   struct Slider {
     std::string label;
     double min = 0, max = 0, step = 0, value = 0;
+    bool operator==(const Slider&) const = default;
   };
   struct Toggle {
     std::string label;
     std::optional<std::string> caption;
     bool value = false;
+    bool operator==(const Toggle&) const = default;
   };
   struct Stepper {
     std::string label;
     double min = 0, max = 0, step = 0, value = 0;
+    bool operator==(const Stepper&) const = default;
   };
   struct Choice {
     std::string label;
     std::vector<std::string> options;
     std::string selected;
+    bool operator==(const Choice&) const = default;
   };
   struct Rating {
     std::string label;
     uint32_t max = 0, value = 0;
+    bool operator==(const Rating&) const = default;
   };
   struct Color {
     std::string label;
     std::string hex;
+    bool operator==(const Color&) const = default;
   };
   using DiceRoll = RollState;
   struct CoinFlip {
     bool heads = false;
+    bool operator==(const CoinFlip&) const = default;
   };
   using Activity = wire::ActivitySnapshotDto;
   struct Stream {
@@ -230,7 +248,9 @@ class Value : public PayloadReaders<Value> {
     Value* find(std::string_view name);
     void set(std::string name, Value value);
   };
-  struct Empty {};
+  struct Empty {
+    bool operator==(const Empty&) const = default;
+  };
 
   // The large kinds, which few lines hold, are kept behind a pointer of their own, so that every
   // value stays small: values are moved and copied, and tree nodes hold literal ones, far more often

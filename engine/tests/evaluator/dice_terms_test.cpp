@@ -79,7 +79,7 @@ TEST(DiceTerms, AnUnchangedLineShowsEveryTermAgain) {
     seed_thread_random(seed);
     LineRecord again = term_line("dice-terms-replay", "2d6 + d4 - d8");
     ASSERT_TRUE(again.roll);
-    EXPECT_TRUE(roll_state_eq(*first.roll, *again.roll));
+    EXPECT_TRUE(*first.roll == *again.roll);
     EXPECT_EQ(again.numeric_value, first.numeric_value);
   }
   roll_cache_remove("dice-terms-replay", 0);
@@ -88,7 +88,7 @@ TEST(DiceTerms, AnUnchangedLineShowsEveryTermAgain) {
   seed_thread_random(9);
   LineRecord fresh = term_line("dice-terms-elsewhere", "2d6 + d4 - d8");
   ASSERT_TRUE(rerolled.roll && fresh.roll);
-  EXPECT_TRUE(roll_state_eq(*rerolled.roll, *fresh.roll));
+  EXPECT_TRUE(*rerolled.roll == *fresh.roll);
 }
 
 TEST(DiceTerms, ALineOfOneTermKeepsItsRecord) {
@@ -108,7 +108,7 @@ TEST(DiceTerms, TheLineRecordJoinsTheTerms) {
   EXPECT_FALSE(line_roll_record({}));
   const RollState single = settled({20}, 20);
   ASSERT_TRUE(line_roll_record({single}));
-  EXPECT_TRUE(roll_state_eq(*line_roll_record({single}), single));
+  EXPECT_TRUE(*line_roll_record({single}) == single);
 
   struct JoinCase {
     std::vector<RollState> terms;

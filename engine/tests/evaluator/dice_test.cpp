@@ -99,7 +99,7 @@ TEST(DiceLines, AnUnchangedLineShowsItsRollAgainWithoutDrawing) {
   RollState first = roll_of_line("dice-replay", "4d6 drop lowest");
   seed_thread_random(11);
   RollState again = roll_of_line("dice-replay", "4d6 drop lowest");
-  EXPECT_TRUE(roll_state_eq(first, again));
+  EXPECT_TRUE(first == again);
   const uint32_t next = random_u32_inclusive(1, 1000000);
   seed_thread_random(11);
   EXPECT_EQ(next, random_u32_inclusive(1, 1000000)) << "a replayed line drew from the generator";
@@ -111,14 +111,14 @@ TEST(DiceLines, AChangedLineOrARerollRollsAnew) {
   RollState changed = roll_of_line("dice-anew", "3d6 ");
   seed_thread_random(6);
   RollState fresh = roll_of_line("dice-anew-fresh", "3d6 ");
-  EXPECT_TRUE(roll_state_eq(changed, fresh));
-  EXPECT_TRUE(roll_state_eq(roll_of_line("dice-anew", "3d6 "), changed));
+  EXPECT_TRUE(changed == fresh);
+  EXPECT_TRUE(roll_of_line("dice-anew", "3d6 ") == changed);
 
   roll_cache_remove("dice-anew", 0);
   seed_thread_random(8);
   RollState rerolled = roll_of_line("dice-anew", "3d6 ");
   seed_thread_random(8);
-  EXPECT_TRUE(roll_state_eq(rerolled, roll_of_line("dice-anew-other", "3d6 ")));
+  EXPECT_TRUE(rerolled == roll_of_line("dice-anew-other", "3d6 "));
 }
 
 TEST(DiceLines, DiceCountAsTheirTotal) {

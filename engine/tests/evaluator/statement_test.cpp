@@ -54,7 +54,7 @@ TEST(StatementRolls, AreStoredEvenWhenTheLineFailsButNotShown) {
   Evaluator next = fresh("rolls-then-fails");
   roll_cache_replay("rolls-then-fails", 0, "d6 + missing", next);
   ASSERT_EQ(next.line_rolls.size(), 1u);
-  EXPECT_TRUE(roll_state_eq(next.line_rolls.front(), roll));
+  EXPECT_TRUE(next.line_rolls.front() == roll);
 }
 
 TEST(StatementRolls, AreShownOnTheLineThatMadeThem) {
