@@ -104,6 +104,7 @@ void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
 
 // Queues an asynchronous call; an empty answer means queued.
 std::vector<uint8_t> queue_async_call(int32_t call_id, int64_t reply_port, ArgumentMessage message) {
+  keep_large_buffers_in_arenas();
   CallArguments arguments(message);  // owns the buffer from here on, whatever follows
   const wire::CallInfo* call = wire::find_call(call_id);
   if (call && call->id == wire::CallId::InitApp) {
@@ -123,6 +124,7 @@ std::vector<uint8_t> queue_async_call(int32_t call_id, int64_t reply_port, Argum
 
 std::vector<uint8_t> sync_call_message(int32_t call_id, ArgumentMessage arguments) {
   BridgeHandler::instance();
+  keep_large_buffers_in_arenas();
   return guarded_message([&] { return sync_routine_message(call_id, arguments); });
 }
 

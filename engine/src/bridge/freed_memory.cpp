@@ -12,6 +12,19 @@ bool FreedMemoryGauge::should_return(size_t free_bytes) {
   return free_bytes - baseline_ > kFreedMemoryToReturn;
 }
 
+void keep_large_buffers_in_arenas() noexcept {
+#if defined(__GLIBC__)
+  // The largest threshold the allocator accepts; what it maps above it is not our buffers' size.
+  constexpr int kMapAbove = 32 << 20;
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, kMapAbove);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kFreedMemoryToReturn));
+    return true;
+  }();
+  (void)kept;
+#endif
+}
+
 void return_freed_memory() noexcept {
 #if defined(__GLIBC__)
   using Clock = std::chrono::steady_clock;

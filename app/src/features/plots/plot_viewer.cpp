@@ -225,7 +225,6 @@ void PlotViewer::buildTitleRow(QHBoxLayout& row) {
 }
 
 QWidget* PlotViewer::buildToolStrip() {
-  const AppTokens tokens = AppTokens::current();
   // The strip's groups keep together and wrap as wholes, so that a narrow window shows every
   // control on a second row rather than cutting the last ones off.
   auto* strip = new QWidget(this);
