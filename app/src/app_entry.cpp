@@ -7,6 +7,9 @@
 
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/app/startup_sequence.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/i18n/locale_binding.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/app_paths.h"
@@ -16,10 +19,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
-#include "kiv/app/features/functions/function_store.h"
 
 namespace kiv {
 namespace {

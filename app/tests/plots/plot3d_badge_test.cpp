@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "kiv/app/features/plots/plot3d_badge.h"
+#include "kiv/app/core/plots/plot3d_badge.h"
 #include "support/plot3d_records.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "kiv/app/app_entry.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"

@@ -19,10 +19,10 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/files/dialog_parts.h"
 
 namespace kiv {
 namespace {

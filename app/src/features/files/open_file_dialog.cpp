@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -16,14 +17,21 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
-#include "kiv/app/features/files/dialog_parts.h"
 #include "kiv/app/features/files/document_export.h"
 
 namespace kiv {
+
+QString titleForFileName(const QString& fileName) {
+  static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]+$"));
+  QString title = fileName;
+  title.remove(extension);
+  return title;
+}
+
 namespace {
 
 const QStringList kSheetExtensions{QStringLiteral("kiv"), QStringLiteral("txt"), QStringLiteral("md")};

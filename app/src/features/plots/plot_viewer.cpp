@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "kiv/app/core/plots/plot_icons.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -23,7 +24,6 @@
 #include "kiv/app/features/plots/chart_painter.h"
 #include "kiv/app/features/plots/manual_range_dialog.h"
 #include "kiv/app/features/plots/plot_control_button.h"
-#include "kiv/app/features/plots/plot_icons.h"
 #include "kiv/app/features/plots/plot_page.h"
 
 namespace kiv {

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/writeback/line_update.h"
 #include "kiv/app/features/writeback/scrub_badge.h"

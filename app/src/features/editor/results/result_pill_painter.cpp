@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/result_copy.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 
 namespace kiv {

@@ -12,18 +12,19 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
+#include "kiv/app/core/text/smart_editing_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/features/about/about_dialog.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
-#include "kiv/app/features/editor/services/smart_editing_service.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/save_problem_banner.h"
@@ -31,7 +32,7 @@
 #include "kiv/app/features/editor/views/unsaved_work_guard.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/files/editor_file_actions.h"
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/features/files/open_file_dialog.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/samples/samples_gallery.h"
@@ -39,13 +40,6 @@
 #include "kiv/app/features/updates/update_prompt.h"
 
 namespace kiv {
-
-QString titleForFileName(const QString& fileName) {
-  static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]+$"));
-  QString title = fileName;
-  title.remove(extension);
-  return title;
-}
 
 EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidget* parent)
     : QWidget(parent),

@@ -22,10 +22,6 @@ class SaveProblemBanner;
 class UnsavedWorkGuard;
 class UpdatePrompt;
 
-// Turns a recent file's name into a sheet title: the last extension (a "." and one or more
-// ASCII letters or digits at the very end) comes off; other names stay whole.
-QString titleForFileName(const QString& fileName);
-
 // The application's one page: the title bar, the split editor view and the status bar, over the
 // window's document controller, which the screen creates and owns. It also runs the work of the
 // window's life: the notice of a repaired workspace, opening recent files and saving when the

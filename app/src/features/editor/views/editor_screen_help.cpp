@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/split_editor_view.h"

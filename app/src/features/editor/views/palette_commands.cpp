@@ -1,6 +1,8 @@
 // The command palette's list, built afresh for each opening, in the order the palette shows it.
 #include <QPointer>
 
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
@@ -9,9 +11,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/editing_icons.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/help/guide_content.h"
 

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/find/find_replace_bar.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/detached_pane_header.h"

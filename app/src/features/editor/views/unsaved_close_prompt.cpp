@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_button.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
 
 namespace kiv {
 namespace {

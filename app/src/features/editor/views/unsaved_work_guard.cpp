@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/widgets/app_toast.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/save_problem_banner.h"
 #include "kiv/app/features/editor/views/unsaved_close_prompt.h"
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
 namespace kiv {
