@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "kiv/app/core/plots/plot_badge.h"
+#include "kiv/app/core/services/feature_windows.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -18,8 +19,6 @@
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/plots/plot3d_studio.h"
-#include "kiv/app/features/plots/plot_viewer.h"
 
 namespace kiv {
 
@@ -126,8 +125,8 @@ void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
   const int activeRowBefore = std::exchange(m_activeRow, activeRow);
   m_rowCount = rowCount;
   trackErrors();
-  if (m_lines) openPlotViewerForScreenshot(this, *m_lines);
-  if (m_lines) openPlot3dStudioForScreenshot(this, *m_lines);
+  if (m_lines && featureWindows().openPlotsForScreenshot)
+    featureWindows().openPlotsForScreenshot(this, *m_lines);
   syncBadges();
   repaintChangedRows(before, activeRowBefore);
 }
@@ -299,13 +298,15 @@ void ResultsColumn::mousePressEvent(QMouseEvent* event) {
   const std::optional<RowInView> row = rowAt(event->position());
   if (!press || !row) return;
   if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row->line, row->box)) {
-    if (*press == PillPress::primary && badge->box.contains(event->position()))
-      PlotViewer::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot);
+    if (*press == PillPress::primary && badge->box.contains(event->position()) &&
+        featureWindows().openPlotViewer)
+      featureWindows().openPlotViewer(this, *(*m_lines)[static_cast<size_t>(row->line)].plot);
     return;
   }
   if (const std::optional<Plot3dBadgeLayout> badge = plot3dBadgeAt(row->line, row->box)) {
-    if (*press == PillPress::primary && badge->box.contains(event->position()))
-      Plot3dStudio::open(this, *(*m_lines)[static_cast<size_t>(row->line)].plot3d);
+    if (*press == PillPress::primary && badge->box.contains(event->position()) &&
+        featureWindows().openPlot3dStudio)
+      featureWindows().openPlot3dStudio(this, *(*m_lines)[static_cast<size_t>(row->line)].plot3d);
     return;
   }
   if (const std::optional<SplitRow> split = splitRow(row->line)) {

@@ -1,4 +1,4 @@
-#include "kiv/app/app_entry.h"
+#include "kiv/app/app/app_entry.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "kiv/app/api/engine_lib.h"
+#include "kiv/app/app/editor_screen.h"
 #include "kiv/app/app/startup_sequence.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
@@ -19,7 +20,6 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 
 namespace kiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "kiv/app/features/writeback/number_scrubber.h"
+#include "kiv/app/app/number_scrubber.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/app/editor_screen.h"
 
 #include "kiv/app/features/settings/settings_center_dialog.h"
 
@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/app/unsaved_work_guard.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
@@ -28,8 +30,6 @@
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/save_problem_banner.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
-#include "kiv/app/features/editor/views/unsaved_work_guard.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/files/open_file_dialog.h"

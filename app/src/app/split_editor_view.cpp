@@ -1,8 +1,9 @@
-#include "kiv/app/features/editor/views/split_editor_view.h"
+#include "kiv/app/app/split_editor_view.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "kiv/app/app/number_scrubber.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -18,7 +19,6 @@
 #include "kiv/app/features/files/editor_file_actions.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/writeback/control_write_back.h"
-#include "kiv/app/features/writeback/number_scrubber.h"
 
 namespace kiv {
 

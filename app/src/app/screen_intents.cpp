@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "kiv/app/app/editor_screen.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/product_info.h"
 #include "kiv/app/core/services/app_paths.h"
@@ -15,7 +16,6 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/command/command_palette.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 
 namespace kiv {
 

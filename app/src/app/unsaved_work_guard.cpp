@@ -1,4 +1,4 @@
-#include "kiv/app/features/editor/views/unsaved_work_guard.h"
+#include "kiv/app/app/unsaved_work_guard.h"
 
 #include <QDir>
 #include <QFileInfo>

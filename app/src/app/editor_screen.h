@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+// The screen owns its controller: its meta-type (moc) needs the whole class.
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/services/shortcut_service.h"
 #include "kiv/app/features/command/palette_command.h"
 

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/document/document_controller.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
 #include "kiv/app/features/help/onboarding.h"

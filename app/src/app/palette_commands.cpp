@@ -1,6 +1,7 @@
 // The command palette's list, built afresh for each opening, in the order the palette shows it.
 #include <QPointer>
 
+#include "kiv/app/app/editor_screen.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -12,7 +13,6 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/editing_icons.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/help/guide_content.h"
 
 namespace kiv {
