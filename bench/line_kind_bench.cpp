@@ -16,8 +16,8 @@
 #include "kiv/codec/wire_writer.h"
 #include "kiv/engine/bridge/call_dispatch.h"
 #include "kiv/engine/bridge/engine_buffers.h"
-#include "kiv/engine/evaluator/document.h"
-#include "kiv/engine/evaluator/eval_thread.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "line_kinds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "kiv/app/app_entry.h"
+#include "kiv/app/app/app_entry.h"
 
 namespace kiv {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app_window.h"
-#include "kiv/app/app_entry.h"
+#include "kiv/app/app/app_entry.h"
 #include "single_instance.h"
 #include "start_options.h"
 

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "kiv/app/api/engine_lib.h"
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_library_access.h"
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/core/services/ui_prefs.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/settings/editor_settings.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/services/editor_settings.h"
-#include "kiv/app/features/editor/services/function_library_access.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/command/command_palette.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
 

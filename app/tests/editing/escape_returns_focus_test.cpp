@@ -2,11 +2,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/command/command_palette.h"
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
 #include "kiv/app/features/plots/plot_viewer.h"

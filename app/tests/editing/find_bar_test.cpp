@@ -5,9 +5,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/find/find_replace_bar.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "support/footer_chips.h"
 #include "support/scripted_editor.h"

@@ -1,10 +1,10 @@
 #include <QtTest>
 #include <set>
 
+#include "kiv/app/app/start_command.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/command/palette_command.h"
-#include "kiv/app/features/editor/views/start_command.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_viewer.h"
 #include "support/plot3d_records.h"

@@ -1,9 +1,9 @@
 #include <QTextCursor>
 #include <QtTest>
 
-#include "kiv/app/features/editor/services/smart_editing_service.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/text/smart_editing_service.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"

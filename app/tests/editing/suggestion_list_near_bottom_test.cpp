@@ -2,10 +2,10 @@
 #include <QTextCursor>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
 #include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"

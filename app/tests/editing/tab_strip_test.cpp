@@ -5,8 +5,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
 

@@ -2,7 +2,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "kiv/app/features/editor/models/sample_documents.h"
+#include "kiv/app/core/model/sample_documents.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 

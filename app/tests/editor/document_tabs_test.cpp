@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/app_toast.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 

@@ -4,12 +4,12 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/footer_chips.h"
 #include "support/scripted_editor.h"

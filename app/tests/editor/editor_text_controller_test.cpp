@@ -3,7 +3,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/core/document/editor_text_controller.h"
 #include "support/test_main.h"
 
 using kiv::EditorTextController;

@@ -2,7 +2,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
+#include "kiv/app/core/model/sample_documents.h"
 #include "support/built_engine.h"
 #include "support/test_main.h"
 

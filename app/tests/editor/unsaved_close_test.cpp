@@ -1,10 +1,10 @@
 #include <QtTest>
 
+#include "kiv/app/app/unsaved_work_guard.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/widgets/app_button.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "kiv/app/features/editor/views/save_problem_banner.h"
 #include "kiv/app/features/editor/views/unsaved_close_prompt.h"
-#include "kiv/app/features/editor/views/unsaved_work_guard.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_text.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/functions/studio/function_pack_dialog.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "support/document_harness.h"

@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/about/about_dialog.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/samples/samples_gallery.h"
 #include "support/test_main.h"
 

@@ -6,9 +6,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/document_harness.h"

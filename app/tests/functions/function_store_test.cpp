@@ -1,9 +1,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "kiv/app/features/editor/controllers/editor_text_controller.h"
-#include "kiv/app/features/functions/default_functions.h"
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/core/document/editor_text_controller.h"
+#include "kiv/app/core/functions/default_functions.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 

@@ -1,8 +1,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "kiv/app/features/functions/default_functions.h"
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/core/functions/default_functions.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "kiv/app/features/functions/default_functions.h"
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/default_functions.h"
+#include "kiv/app/core/functions/saved_function.h"
 #include "support/test_main.h"
 
 using namespace kiv;

@@ -1,10 +1,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/i18n/app_translations.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/widgets/kit_text.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/views/empty_sheet_overlay.h"
 #include "support/test_main.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "kiv/app/features/editor/models/sample_documents.h"
-#include "kiv/app/features/editor/models/starter_sheets.h"
+#include "kiv/app/core/model/sample_documents.h"
+#include "kiv/app/core/model/starter_sheets.h"
 #include "support/test_main.h"
 
 // The sample gallery: its titles in order, the welcome text and the shape every sample keeps.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "kiv/app/features/editor/models/scratchpad_page.h"
+#include "kiv/app/core/model/scratchpad_page.h"
 #include "models/fixed_now.h"
 #include "support/test_main.h"
 

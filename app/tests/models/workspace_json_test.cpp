@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "kiv/app/features/editor/models/workspace.h"
+#include "kiv/app/core/model/workspace.h"
 #include "models/fixed_now.h"
 #include "support/test_main.h"
 

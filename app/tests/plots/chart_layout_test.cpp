@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "kiv/app/features/plots/chart_layout.h"
+#include "kiv/app/core/plots/chart_layout.h"
 #include "kiv/app/features/plots/chart_painter.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"

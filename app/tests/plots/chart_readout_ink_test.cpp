@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <cmath>
 
+#include "kiv/app/core/plots/chart_layout.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/features/plots/chart_layout.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 

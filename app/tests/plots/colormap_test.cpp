@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "kiv/app/features/plots/colormap.h"
+#include "kiv/app/core/plots/colormap.h"
 #include "support/test_main.h"
 
 using namespace kiv;

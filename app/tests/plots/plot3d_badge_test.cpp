@@ -2,7 +2,8 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "kiv/app/features/plots/plot_badge.h"
+#include "kiv/app/core/plots/plot3d_preview.h"
+#include "kiv/app/core/plots/plot_badge.h"
 #include "support/plot3d_records.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"

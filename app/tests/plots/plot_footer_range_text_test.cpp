@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "kiv/app/features/plots/plot_labels.h"
+#include "kiv/app/core/plots/plot_labels.h"
 #include "support/test_main.h"
 
 using namespace kiv;

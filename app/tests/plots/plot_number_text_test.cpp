@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <limits>
 
+#include "kiv/app/core/plots/plot_labels.h"
+#include "kiv/app/core/plots/plot_style.h"
 #include "kiv/app/core/util/number_text.h"
-#include "kiv/app/features/plots/plot_labels.h"
-#include "kiv/app/features/plots/plot_style.h"
 #include "support/test_main.h"
 
 using namespace kiv;

@@ -4,9 +4,9 @@
 #include <QtTest>
 #include <cmath>
 
+#include "kiv/app/core/plots/plot_labels.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/plots/plot_control_button.h"
-#include "kiv/app/features/plots/plot_labels.h"
 #include "kiv/app/features/plots/plot_viewer.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"

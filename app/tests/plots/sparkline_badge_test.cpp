@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <cmath>
 
+#include "kiv/app/core/plots/plot_badge.h"
+#include "kiv/app/core/plots/sparkline.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/features/plots/plot_badge.h"
-#include "kiv/app/features/plots/sparkline.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 

@@ -3,8 +3,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QtTest>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 #include "support/scripted_editor.h"

@@ -2,12 +2,12 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "kiv/app/app_entry.h"
+#include "kiv/app/app/app_entry.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
 #include "kiv/app/core/widgets/title_bar_drag_area.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

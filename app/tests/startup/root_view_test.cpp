@@ -3,12 +3,12 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "kiv/app/app_entry.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/app/app_entry.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

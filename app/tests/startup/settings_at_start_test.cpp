@@ -2,15 +2,15 @@
 #include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
-#include "kiv/app/app_entry.h"
+#include "kiv/app/app/app_entry.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/settings/settings_controller.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "kiv/app/app/app_entry.h"
 #include "kiv/app/app/startup_sequence.h"
-#include "kiv/app/app_entry.h"
 #include "support/test_main.h"
 
 using namespace kiv;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

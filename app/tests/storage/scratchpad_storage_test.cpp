@@ -2,8 +2,8 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
-#include "kiv/app/features/editor/services/workspace_backups.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/document/workspace_backups.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"

@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
-#include "kiv/app/features/editor/services/workspace_backups.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/document/workspace_backups.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"

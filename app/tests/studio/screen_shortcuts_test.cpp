@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "kiv/app/features/editor/views/editor_screen.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/features/functions/studio/confirm_dialog.h"
 #include "kiv/app/features/functions/studio/function_card.h"
 #include "kiv/app/features/functions/studio/function_editor_dialog.h"

@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_library_access.h"
 #include "kiv/app/core/services/ui_prefs.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/services/editor_settings.h"
-#include "kiv/app/features/editor/services/function_library_access.h"
-#include "kiv/app/features/editor/services/scratchpad_storage.h"
+#include "kiv/app/core/settings/editor_settings.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
 #include "support/scripted_calls.h"

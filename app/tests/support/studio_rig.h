@@ -4,10 +4,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
-#include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 // A window for the function windows to open over, a library in a temporary folder with an engine
 // that takes everything, and an evaluation that answers from the text: each line's result is

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/split_editor_view.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv/app/core/text/interactive_source_rewriter.h"
 #include "kiv/app/features/writeback/control_write_back.h"
-#include "kiv/app/features/writeback/interactive_source_rewriter.h"
 #include "support/test_main.h"
 
 using kiv::ControlKind;

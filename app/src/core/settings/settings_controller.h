@@ -8,8 +8,8 @@
 
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/core/settings/editor_preferences.h"
+#include "kiv/app/core/settings/editor_settings.h"
 #include "kiv/app/core/settings/settings_files.h"
-#include "kiv/app/features/editor/services/editor_settings.h"
 
 namespace kiv {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/model/scratchpad_page.h"
 #include "kiv/app/core/util/local_timestamp.h"
-#include "kiv/app/features/editor/models/scratchpad_page.h"
 
 namespace kiv {
 

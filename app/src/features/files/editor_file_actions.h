@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/files/export_dialog.h"
 #include "kiv/app/features/files/open_file_dialog.h"
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/model/document_state.h"
+#include "kiv/app/core/model/scratchpad_page.h"
 #include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/editor/models/document_state.h"
-#include "kiv/app/features/editor/models/scratchpad_page.h"
 #include "kiv/app/features/files/document_export.h"
 
 class QAbstractButton;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,10 +23,17 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/editor/views/editor_screen.h"
 #include "kiv/app/features/files/document_export.h"
 
 namespace kiv {
+
+QString titleForFileName(const QString& fileName) {
+  static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]+$"));
+  QString title = fileName;
+  title.remove(extension);
+  return title;
+}
+
 namespace {
 
 const QStringList kSheetExtensions{QStringLiteral("kiv"), QStringLiteral("txt"), QStringLiteral("md")};

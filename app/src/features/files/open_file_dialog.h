@@ -33,6 +33,10 @@ struct OpenFileDialogOptions {
 // letter case, newest first, at most limit; empty when the folder cannot be read.
 QStringList recentSheetFiles(const QString& folder, int limit = 8);
 
+// Turns a recent file's name into a sheet title: the last extension (a "." and one or more
+// ASCII letters or digits at the very end) comes off; other names stay whole.
+QString titleForFileName(const QString& fileName);
+
 // The modal dialog that opens a sheet file from disk: a path field, a picker, and the newest sheet
 // files of the documents folder. Texts are English only.
 class EditorOpenFileDialog : public DialogSurface {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/help/guide_content.h"
 
 class QLabel;

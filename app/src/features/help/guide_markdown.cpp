@@ -10,8 +10,8 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
-#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 

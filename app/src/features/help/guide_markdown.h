@@ -7,7 +7,7 @@
 #include <functional>
 #include <variant>
 
-#include "kiv/app/features/functions/studio/studio_services.h"
+#include "kiv/app/core/functions/studio_services.h"
 
 namespace kiv {
 

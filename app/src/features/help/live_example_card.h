@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "kiv/app/features/functions/studio/studio_services.h"
+#include "kiv/app/core/functions/studio_services.h"
 
 class QPushButton;
 

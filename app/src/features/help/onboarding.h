@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiv/app/features/plots/chart_layout.h"
+#include "kiv/app/core/plots/chart_layout.h"
 
 class QPainter;
 

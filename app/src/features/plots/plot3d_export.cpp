@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "kiv/app/core/plots/plot3d_grid.h"
 #include "kiv/app/core/util/number_text.h"
-#include "kiv/app/features/plots/plot3d_grid.h"
 #include "kiv/app/features/plots/plot_page.h"
 
 namespace kiv {

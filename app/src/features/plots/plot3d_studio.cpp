@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "kiv/app/core/plots/plot3d_icons.h"
+#include "kiv/app/core/plots/plot_icons.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
@@ -25,10 +27,8 @@
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/plots/plot3d_export.h"
-#include "kiv/app/features/plots/plot3d_icons.h"
 #include "kiv/app/features/plots/plot3d_library.h"
 #include "kiv/app/features/plots/plot_control_button.h"
-#include "kiv/app/features/plots/plot_icons.h"
 
 namespace kiv {
 namespace {

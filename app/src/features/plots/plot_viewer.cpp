@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "kiv/app/core/plots/plot_icons.h"
+#include "kiv/app/core/plots/plot_labels.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -22,8 +24,6 @@
 #include "kiv/app/features/plots/chart_painter.h"
 #include "kiv/app/features/plots/manual_range_dialog.h"
 #include "kiv/app/features/plots/plot_control_button.h"
-#include "kiv/app/features/plots/plot_icons.h"
-#include "kiv/app/features/plots/plot_labels.h"
 #include "kiv/app/features/plots/plot_page.h"
 
 namespace kiv {
@@ -259,7 +259,7 @@ QWidget* PlotViewer::buildToolStrip() {
   if (m_state.isSymmetricDomain()) {
     QHBoxLayout* row = group(QStringLiteral("plot_domain_group"));
     m_fullSegment = m_buttons.add(*row, QStringLiteral("zoom_Full"), translatedKitText("Full"), {}, {},
-                              [this] { m_state.resetZoom(); });
+                                  [this] { m_state.resetZoom(); });
     for (const double end : {5.0, 3.0}) {
       const QString text = QStringLiteral("[-%1, %1]").arg(end);
       PlotControlButton* segment = m_buttons.add(*row, QStringLiteral("zoom_") + text, text, {}, {},
@@ -269,33 +269,37 @@ QWidget* PlotViewer::buildToolStrip() {
   }
   QHBoxLayout* zoomRow = group(QStringLiteral("plot_zoom_group"));
   zoomRow->addWidget(textLabel(translatedKitText("Zoom: "), TextRole::muted, {.size = 11, .weight = 600}));
-  m_buttons.add(*zoomRow, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
-            [this] { m_state.zoomOut(); })
+  m_buttons
+      .add(*zoomRow, QStringLiteral("zoom_out_btn"), {}, minusIcon(), translatedKitText("Zoom Out (-)"),
+           [this] { m_state.zoomOut(); })
       ->setSquare(22);
   m_zoomPill = m_buttons.add(*zoomRow, QStringLiteral("zoom_level_pill"), {}, {},
-                         translatedKitText("Current zoom • Click to fit 100%"), [this] {
-                           if (m_state.isZoomed()) m_state.resetZoom();
-                         });
+                             translatedKitText("Current zoom • Click to fit 100%"), [this] {
+                               if (m_state.isZoomed()) m_state.resetZoom();
+                             });
   // Room for labels up to four digits and a sign ("135%", "2500x") with the reset icon, so the zoom
   // buttons stay where they are while the label changes.
   m_zoomPill->setReservedText(QStringLiteral("0000%"));
-  m_buttons.add(*zoomRow, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
-            [this] { m_state.zoomIn(); })
+  m_buttons
+      .add(*zoomRow, QStringLiteral("zoom_in_btn"), {}, plusIcon(), translatedKitText("Zoom In (+)"),
+           [this] { m_state.zoomIn(); })
       ->setSquare(22);
   QHBoxLayout* rangeRow = group(QStringLiteral("plot_range_group"));
   m_buttons.add(*rangeRow, QStringLiteral("manual_range_btn"), translatedKitText("Manual"), tuneIcon(),
-            translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
-  m_buttons.add(*rangeRow, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
-            [this] { m_state.panByFraction(-0.25); })
+                translatedKitText("Set manual numeric X range"), [this] { openManualRangeDialog(); });
+  m_buttons
+      .add(*rangeRow, QStringLiteral("pan_left_btn"), {}, chevronLeftIcon(), translatedKitText("Pan Left"),
+           [this] { m_state.panByFraction(-0.25); })
       ->setSquare(22);
-  m_buttons.add(*rangeRow, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(),
-            translatedKitText("Pan Right"), [this] { m_state.panByFraction(0.25); })
+  m_buttons
+      .add(*rangeRow, QStringLiteral("pan_right_btn"), {}, chevronRightIcon(), translatedKitText("Pan Right"),
+           [this] { m_state.panByFraction(0.25); })
       ->setSquare(22);
   if (!m_state.isSymmetricDomain()) {
     for (const double m : {1.0, 2.0, 5.0}) {
       const QString text = QString::number(m) + QLatin1Char('x');
-      PlotControlButton* preset = m_buttons.add(*rangeRow, QStringLiteral("zoom_preset_") + text, text, {}, {},
-                                            [this, m] { m_state.setPresetMultiplier(m); });
+      PlotControlButton* preset = m_buttons.add(*rangeRow, QStringLiteral("zoom_preset_") + text, text, {},
+                                                {}, [this, m] { m_state.setPresetMultiplier(m); });
       m_presets.emplace_back(preset, m);
     }
   }
@@ -307,8 +311,8 @@ QWidget* PlotViewer::buildToolStrip() {
                                                                    {"Area", Plot2dStyle::area}};
   for (const auto& [text, style] : styles) {
     PlotControlButton* segment =
-        m_buttons.add(*styleRow, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {}, {},
-                  [this, style = style] { m_state.setStyle(style); });
+        m_buttons.add(*styleRow, QStringLiteral("style_") + QLatin1String(text), translatedKitText(text), {},
+                      {}, [this, style = style] { m_state.setStyle(style); });
     m_styleSegments.emplace_back(segment, style);
   }
   return strip;

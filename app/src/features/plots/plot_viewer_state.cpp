@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv/app/core/plots/plot_labels.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/kit_text.h"
-#include "kiv/app/features/plots/plot_labels.h"
 
 namespace kiv {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "kiv/app/api/bridge_records.h"
-#include "kiv/app/features/plots/chart_layout.h"
-#include "kiv/app/features/plots/plot_style.h"
+#include "kiv/app/core/plots/chart_layout.h"
+#include "kiv/app/core/plots/plot_style.h"
 
 namespace kiv {
 

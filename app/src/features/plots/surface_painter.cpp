@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/app/core/plots/plot3d_grid.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/util/number_text.h"
-#include "kiv/app/features/plots/plot3d_grid.h"
 #include "kiv/app/features/plots/surface_raster.h"
 
 namespace kiv {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
-#include "kiv/app/features/plots/colormap.h"
-#include "kiv/app/features/plots/plot3d_grid.h"
+#include "kiv/app/core/plots/colormap.h"
+#include "kiv/app/core/plots/plot3d_grid.h"
 
 class QPainter;
 

@@ -15,11 +15,11 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/widgets/dialog_parts.h"
+#include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/status/footer_icons.h"
 
 namespace kiv {
 namespace {

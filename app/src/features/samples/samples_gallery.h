@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 
 class QGridLayout;
 class QLineEdit;

@@ -9,17 +9,17 @@
 #include <utility>
 
 #include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
-#include "kiv/app/features/editor/models/sample_documents.h"
 #include "kiv/app/features/status/footer_format.h"
-#include "kiv/app/features/status/footer_icons.h"
 
 namespace kiv {
 

@@ -12,11 +12,11 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/status/footer_format.h"
-#include "kiv/app/features/status/footer_icons.h"
 
 namespace kiv {
 namespace {

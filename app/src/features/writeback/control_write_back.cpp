@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kiv/app/features/writeback/interactive_source_rewriter.h"
+#include "kiv/app/core/text/interactive_source_rewriter.h"
 
 namespace kiv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "kiv/app/features/editor/controllers/document_controller.h"
+#include "kiv/app/core/document/document_controller.h"
 
 namespace kiv {
 

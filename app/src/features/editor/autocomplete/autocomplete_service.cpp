@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "kiv/app/api/engine_client.h"
-#include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/saved_function.h"
 
 namespace kiv {
 namespace {

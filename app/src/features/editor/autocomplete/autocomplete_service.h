@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/functions/saved_function.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_item.h"
-#include "kiv/app/features/functions/saved_function.h"
 
 namespace kiv {
 

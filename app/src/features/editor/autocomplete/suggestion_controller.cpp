@@ -4,8 +4,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {

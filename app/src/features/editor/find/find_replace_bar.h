@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "kiv/app/features/editor/controllers/text_positions.h"
+#include "kiv/app/core/document/text_positions.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,13 +3,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/services/feature_windows.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/features/editor/results/result_copy.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
-#include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 
 namespace kiv {
 namespace {
@@ -111,7 +111,7 @@ bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const Spl
   switch (press) {
     case PillPress::primary:
       if (hit == PillHit::inspectMatrix) {
-        ExpandedMatrixDialog::show(context, row.source, row.result);
+        if (featureWindows().inspectMatrix) featureWindows().inspectMatrix(context, row.source, row.result);
         return true;
       }
       copyResult(context, clickCopy(row, currentResultClickCopyFormat()));
@@ -119,7 +119,7 @@ bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const Spl
     case PillPress::secondary: return showResultContextMenu(context, globalPos, row) != nullptr;
     case PillPress::doubleClick:
       if (!isMatrixResult(row.result)) return false;
-      ExpandedMatrixDialog::show(context, row.source, row.result);
+      if (featureWindows().inspectMatrix) featureWindows().inspectMatrix(context, row.source, row.result);
       return true;
   }
   return false;

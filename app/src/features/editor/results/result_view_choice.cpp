@@ -1,6 +1,6 @@
 #include "kiv/app/features/editor/results/result_view_choice.h"
 
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/saved_function.h"
 
 namespace kiv {
 namespace {

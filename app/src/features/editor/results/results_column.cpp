@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <utility>
 
+#include "kiv/app/core/plots/plot_badge.h"
+#include "kiv/app/core/services/feature_windows.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -17,7 +19,6 @@
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/result_view_choice.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
 

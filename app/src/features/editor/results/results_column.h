@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/plots/plot3d_preview.h"
+#include "kiv/app/core/plots/plot_badge.h"
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 #include "kiv/app/features/editor/results/result_pill_layout.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/plots/plot_badge.h"
 
 namespace kiv {
 

@@ -1,13 +1,13 @@
 // The tab context menu of the tab strip: its entries, shown by condition, and what each does.
 #include <QMenu>
 
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/editing_icons.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 

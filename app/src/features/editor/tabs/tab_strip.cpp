@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/services/clock.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -23,7 +24,6 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
-#include "kiv/app/features/editor/controllers/document_controller.h"
 #include "kiv/app/features/editor/editing_icons.h"
 
 #include "kiv/app/features/editor/tabs/tab_style.h"

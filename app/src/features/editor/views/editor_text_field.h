@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "kiv/app/core/text/smart_editing_service.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/editor/services/smart_editing_service.h"
 #include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/key_router.h"
 

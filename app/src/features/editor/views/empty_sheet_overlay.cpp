@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <array>
 
+#include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {

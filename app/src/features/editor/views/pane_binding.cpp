@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "kiv/app/features/editor/controllers/editor_text_controller.h"
+#include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/editor/services/editor_texts.h"
 
 namespace kiv {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
 namespace kiv {

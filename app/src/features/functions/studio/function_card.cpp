@@ -5,12 +5,12 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
 namespace kiv {

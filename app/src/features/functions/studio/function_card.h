@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/saved_function.h"
 
 namespace kiv {
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/core/functions/function_store.h"
 
 namespace kiv {
 namespace {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/saved_function.h"
 
 namespace kiv {
 

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/text/smart_key_filter.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
@@ -16,8 +18,6 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/editor/services/smart_key_filter.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 

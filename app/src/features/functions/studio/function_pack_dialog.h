@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/functions/function_store.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 class QComboBox;
 class QHBoxLayout;

@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
 namespace kiv {

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QPointer>
 
+#include "kiv/app/core/functions/saved_function.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/functions/saved_function.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
@@ -16,7 +17,6 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/confirm_dialog.h"
 #include "kiv/app/features/functions/studio/function_card.h"
 #include "kiv/app/features/functions/studio/function_editor_dialog.h"

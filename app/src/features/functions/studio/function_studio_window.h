@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <optional>
 
+#include "kiv/app/core/functions/saved_function.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
-#include "kiv/app/features/functions/saved_function.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 
 class QHBoxLayout;
 class QLabel;

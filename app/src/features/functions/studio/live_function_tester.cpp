@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -15,7 +16,6 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
 #include "kiv/app/core/widgets/text_label.h"
-#include "kiv/app/features/functions/function_store.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 

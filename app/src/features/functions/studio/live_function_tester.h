@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <optional>
 
+#include "kiv/app/core/functions/saved_function.h"
+#include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/metric_badge.h"
-#include "kiv/app/features/functions/saved_function.h"
-#include "kiv/app/features/functions/studio/studio_services.h"
 #include "kiv/app/features/functions/studio/tester_logic.h"
 
 class QHBoxLayout;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "kiv/app/features/functions/function_store.h"
+#include "kiv/app/core/functions/function_store.h"
 
 namespace kiv {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "kiv/app/core/text/interactive_source_rewriter.h"
 #include "kiv/app/core/util/number_text.h"
-#include "kiv/app/features/writeback/interactive_source_rewriter.h"
 
 namespace kiv {
 namespace {

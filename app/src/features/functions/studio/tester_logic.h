@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "kiv/app/api/bridge_records.h"
-#include "kiv/app/features/functions/saved_function.h"
+#include "kiv/app/core/functions/saved_function.h"
 
 namespace kiv {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/app/core/services/feature_windows.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -16,7 +17,6 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
-#include "kiv/app/features/settings/color_picker_dialog.h"
 
 namespace kiv {
 namespace {
@@ -74,7 +74,11 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
 // The colour picker with the line's colour as both the start and the "Theme Default" colour.
 void pickWithDialog(QWidget* owner, const QString& title, const QColor& initial,
                     ColorBadge::PickerDone done) {
-  ColorPickerDialog::show(owner, initial, initial, title, std::move(done));
+  if (!featureWindows().pickColor) {
+    done(std::nullopt);
+    return;
+  }
+  featureWindows().pickColor(owner, initial, initial, title, std::move(done));
 }
 
 void paintStar(QPainter& painter, const QRectF& box, bool filled, const QColor& color) {

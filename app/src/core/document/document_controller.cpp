@@ -1,0 +1,215 @@
+#include "kiv/app/core/document/document_controller.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <algorithm>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/model/sample_documents.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/app/core/settings/settings_controller.h"
+
+namespace kiv {
+namespace {
+
+int64_t steadyMicros() {
+  static QElapsedTimer started = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
+  return started.nsecsElapsed() / 1000;
+}
+
+}  // namespace
+
+DocumentControllerServices DocumentControllerServices::forApplication() {
+  DocumentControllerServices services;
+  services.engine = &EngineClient::instance();
+  services.storage = &ScratchpadStorage::instance();
+  services.uiPrefs = &UiPrefs::instance();
+  services.settings = &SettingsController::instance();
+  services.functions = &FunctionStore::instance();
+  services.clock = systemClock();
+  services.monotonicMicros = steadyMicros;
+  services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
+  return services;
+}
+
+DocumentController::DocumentController(DocumentControllerServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {
+  if (!m_services.monotonicMicros) m_services.monotonicMicros = steadyMicros;
+  if (!m_services.makeTimer) m_services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
+  m_autoSave = std::make_unique<AutoSave>(m_services.makeTimer(DocumentTimer::AutoSave),
+                                          [this] { return flushStorage(); });
+
+  m_tabs.setPages(m_services.storage->defaultPages());
+  m_splitRatio =
+      std::clamp(m_services.uiPrefs->splitRatio().value_or(defaultSplitRatio), minSplitRatio, maxSplitRatio);
+  m_tabStripCollapsed = m_services.uiPrefs->tabStripCollapsed();
+
+  m_main = makePaneSession(EditorPane::Main, m_tabs.isEmpty() ? QString() : m_tabs.at(0).content);
+  m_detached = makePaneSession(EditorPane::Detached, QString());
+  setAllFontSizes(m_services.settings->fontSize());
+  connectPaneSignals();
+
+  installStartingWorkspace();
+  connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
+  m_main->evaluate();
+}
+
+DocumentController::~DocumentController() {
+  disconnect(m_services.settings, nullptr, this, nullptr);
+  flushAutoSave();  // the write completes in the background
+  for (PaneSession* session : {m_main.get(), m_detached.get()}) {
+    disconnect(session, nullptr, this, nullptr);
+    session->cancelPendingEvaluation();
+  }
+}
+
+std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane, const QString& text) {
+  PaneSessionServices services;
+  services.engine = m_services.engine;
+  // The detached pane without a sheet of its own evaluates under "detached".
+  services.scope =
+      pane == EditorPane::Main ? std::function<QString()>([this] { return activePage().id; }) : [this] {
+        const std::optional<ScratchpadPage> page = detachedPage();
+        return page ? page->id : QStringLiteral("detached");
+      };
+  services.typingDelay = [this] { return typingEvalDelay(); };
+  services.monotonicMicros = m_services.monotonicMicros;
+  services.typingTimer =
+      m_services.makeTimer(pane == EditorPane::Main ? DocumentTimer::Typing : DocumentTimer::DetachedTyping);
+  services.theme = m_services.theme;
+  return std::make_unique<PaneSession>(text, std::move(services));
+}
+
+void DocumentController::connectPaneSignals() {
+  PaneSession* main = m_main.get();
+  PaneSession* detached = m_detached.get();
+  connect(main, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Main); });
+  connect(detached, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Detached); });
+  connect(main, &PaneSession::resultChanged, this, &DocumentController::resultChanged);
+  connect(detached, &PaneSession::resultChanged, this, &DocumentController::detachedResultChanged);
+  connect(main, &PaneSession::activeLineChanged, this, &DocumentController::activeLineChanged);
+  connect(detached, &PaneSession::activeLineChanged, this, &DocumentController::detachedActiveLineChanged);
+  connect(main, &PaneSession::metricsChanged, this, &DocumentController::metricsChanged);
+  connect(main, &PaneSession::aggregatesChanged, this, &DocumentController::aggregatesChanged);
+  for (PaneSession* session : {main, detached}) {
+    connect(session, &PaneSession::engineErrorChanged, this, &DocumentController::engineErrorChanged);
+    connect(session, &PaneSession::evaluatedOutsideTyping, this, &DocumentController::changed);
+  }
+}
+
+// ---- The workspace ------------------------------------------------------------------------
+
+void DocumentController::installStartingWorkspace() {
+  ScratchpadStorage& storage = *m_services.storage;
+  if (std::optional<Workspace> preloaded = storage.takePreloaded()) {
+    applyLoadedPages(*preloaded);
+    return;
+  }
+  if (storage.isFirstRun()) {
+    storage.clearFirstRun();
+    Workspace welcome;
+    welcome.pages.append(
+        ScratchpadPage(QStringLiteral("page_quick_start"), QStringLiteral("Quick Start"),
+                       SampleDocuments::text(QStringLiteral("Quick Start")).value_or(QString()), nowStamp()));
+    applyLoadedPages(welcome);
+    return;
+  }
+  // Loaded after the constructor returns, so that typing in the starting sheets wins.
+  QMetaObject::invokeMethod(this, &DocumentController::loadWorkspaceLate, Qt::QueuedConnection);
+}
+
+void DocumentController::loadWorkspaceLate() {
+  std::optional<Workspace> loaded = m_services.storage->loadPages();
+  if (loaded && !loaded->pages.isEmpty() && !m_userHasInteracted) applyLoadedPages(*loaded);
+}
+
+void DocumentController::applyLoadedPages(const Workspace& workspace) {
+  if (workspace.pages.isEmpty()) return;
+  m_tabs.setPages(workspace.pages);
+  m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
+  m_tabs.setClosed(workspace.closedTabs);
+  for (const QList<ScratchpadPage>* pages : {&m_tabs.pages(), &m_tabs.closed()}) {
+    for (const ScratchpadPage& page : *pages) m_histories.install(page.id, page.undoStack, page.redoStack);
+  }
+
+  const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
+  if (m_main->editor().text() != active.content) showInMainEditor(active);
+
+  const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
+                                     [](const ScratchpadPage& page) { return page.isDetached; });
+  const int d = static_cast<int>(detached - m_tabs.pages().cbegin());
+  if (detached != m_tabs.pages().cend() && d != m_tabs.activeIndex()) {
+    m_tabs.setDetachedIndex(d);
+    showInDetachedPane(*detached);
+  }
+  emit changed();
+}
+
+QFuture<void> DocumentController::flushStorage() {
+  for (int i = 0; i < m_tabs.count(); ++i) m_tabs.replace(i, m_histories.withHistory(m_tabs.at(i)));
+  return m_services.storage->savePages(m_tabs.pages(), m_tabs.activeIndex(), m_tabs.closed());
+}
+
+QFuture<void> DocumentController::flushAutoSave() {
+  return m_autoSave->flush();
+}
+
+// ---- Accessors ----------------------------------------------------------------------------
+
+ScratchpadPage DocumentController::activePage() const {
+  if (m_tabs.hasActive()) return m_tabs.at(m_tabs.activeIndex());
+  if (!m_tabs.isEmpty()) return m_tabs.at(0);
+  return ScratchpadPage(QStringLiteral("fallback"), QStringLiteral("Scratchpad"), QString(), nowStamp());
+}
+
+std::optional<ScratchpadPage> DocumentController::detachedPage() const {
+  if (!m_tabs.isSplitShown()) return std::nullopt;
+  return m_tabs.at(*m_tabs.detachedIndex());
+}
+
+std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
+  return pane == EditorPane::Detached ? detachedPage() : std::optional<ScratchpadPage>(activePage());
+}
+
+std::optional<int> DocumentController::paneIndex(EditorPane pane) const {
+  return pane == EditorPane::Detached ? m_tabs.shownDetachedIndex() : m_tabs.activeIndexInRange();
+}
+
+std::optional<QString> DocumentController::engineError() const {
+  if (m_main->engineError()) return m_main->engineError();
+  return m_tabs.isSplitShown() ? m_detached->engineError() : std::nullopt;
+}
+
+void DocumentController::setFindBarVisible(bool visible) {
+  if (visible == m_findBarVisible) return;
+  m_findBarVisible = visible;
+  emit findBarVisibleChanged(visible);
+}
+
+int DocumentController::requestEditorFocus() {
+  const int previous = m_focusRequests++;
+  emit focusRequested(m_focusRequests);
+  return previous;
+}
+
+// ---- Shared steps -------------------------------------------------------------------------
+
+void DocumentController::showInMainEditor(const ScratchpadPage& page) {
+  const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
+  m_main->show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
+  m_main->evaluate();
+}
+
+void DocumentController::showInDetachedPane(const ScratchpadPage& page) {
+  m_detached->show(page.content, TextSelection{}, page.title, 0);
+  m_detached->evaluate();
+}
+
+}  // namespace kiv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/document/text_positions.h"
+
+class QTextDocument;
+
+namespace kiv {
+
+class SyntaxHighlightController;
+class ThemeController;
+
+// The text and selection of one editor pane. The text lives in a QTextDocument whose own undo
+// stack is off (the document controller keeps the undo history) and which has a plain-text
+// layout, so a QPlainTextEdit can show it; the view reports its caret with setSelection, follows
+// selection() on changed(), and reports its scroll position with setScrollOffset. changed() is emitted
+// whenever the text or the selection differs from before. The document is coloured by a syntax
+// highlighter from the line results of the pane's last evaluation, with the colours of theme (the
+// process-wide theme when none is given).
+class EditorTextController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit EditorTextController(const QString& text = {}, QObject* parent = nullptr,
+                                ThemeController* theme = nullptr);
+  ~EditorTextController() override;
+
+  QTextDocument* document() const { return m_document; }
+  SyntaxHighlightController& highlighter() const { return *m_highlighter; }
+  // Colours the text from the line results of an evaluation of it, in line order.
+  void updateHighlights(const std::vector<LineResultDto>& lines);
+
+  // Lines separated by line feeds.
+  QString text() const { return m_text; }
+  TextSelection selection() const { return m_selection; }
+
+  // Replaces text and selection in one change.
+  void setValue(const QString& text, const TextSelection& selection);
+  // Replaces the text; the selection becomes none, as for a fresh text.
+  void setText(const QString& text);
+  void setSelection(const TextSelection& selection);
+
+  // The scroll position reported by the view attached to this pane, in logical pixels.
+  bool isAttachedToView() const { return m_attachedToView; }
+  void setAttachedToView(bool attached);
+  double scrollOffset() const { return m_attachedToView ? m_scrollOffset : 0.0; }
+  void setScrollOffset(double offset) { m_scrollOffset = offset; }
+  // Asks the attached view to scroll to offset (clamped by the view).
+  void requestScroll(double offset);
+
+ signals:
+  void changed();
+  void scrollRequested(double offset);
+
+ private:
+  void onContentsChange(int position, int removed, int added);
+  QString documentText() const;
+
+  QTextDocument* m_document;
+  SyntaxHighlightController* m_highlighter;  // owned by the document
+  QString m_text;
+  TextSelection m_selection;
+  bool m_writing = false;
+  bool m_attachedToView = false;
+  double m_scrollOffset = 0.0;
+};
+
+}  // namespace kiv

@@ -1,0 +1,185 @@
+#include "kiv/app/core/document/pane_session.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/document/text_positions.h"
+
+namespace kiv {
+namespace {
+
+QString engineErrorText(const QString& reason) {
+  return QStringLiteral("Calculation engine error: ") + reason;
+}
+
+// Sets a flag for the life of a scope, and clears it again also when the scope is left by a throw.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~FlagScope() { m_flag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
+
+PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_editor(new EditorTextController(text, this, m_services.theme)) {
+  m_state.text = text;
+  connect(m_editor, &EditorTextController::changed, this, [this] {
+    if (!m_writing) emit edited();
+  });
+}
+
+PaneSession::~PaneSession() {
+  if (m_running) m_services.engine->abandon(*m_running);
+}
+
+int PaneSession::editorCaretLine() const {
+  return caretLineOf(m_editor->text(), m_editor->selection());
+}
+
+void PaneSession::write(const QString& text, const TextSelection& selection) {
+  FlagScope writing(m_writing);
+  m_editor->setValue(text, selection);
+}
+
+void PaneSession::show(const QString& text, const TextSelection& selection, const QString& title, int line) {
+  write(text, selection);
+  m_state.text = text;
+  m_state.selectedTemplate = title;
+  setActiveLine(line);
+}
+
+void PaneSession::setText(const QString& text, int line) {
+  m_state.text = text;
+  setActiveLine(line);
+}
+
+void PaneSession::setActiveLine(int line) {
+  if (line == m_state.activeLineIndex) return;
+  m_state.activeLineIndex = line;
+  emit activeLineChanged(line);
+}
+
+// The engine supersedes a request by the next one of the same scope. When the pane has moved to
+// another sheet, the sheet it left gets an empty request of its own, so that the engine does not
+// finish the old sheet's evaluation before starting the new one.
+void PaneSession::supersedeRunning(const std::string& scope) {
+  if (!m_running) return;
+  m_services.engine->abandon(*std::exchange(m_running, std::nullopt));
+  if (m_runningScope == scope) return;
+  const int64_t emptied = m_services.engine->send<calls::EvaluateDocumentScoped>(
+      {.text = {}, .scope_id = m_runningScope}, this,
+      [](const EngineResult<DocumentEvaluationResultDto>&) {});
+  m_services.engine->abandon(emptied);
+}
+
+void PaneSession::evaluate(bool isUserInput) {
+  cancelPendingEvaluation();  // this evaluation replaces any pending one
+  const uint64_t request = ++m_request;
+  // Set when the answer comes before send returns (a stand-in engine, a failure to send).
+  auto answered = std::make_shared<bool>(false);
+  const int64_t startedAt = m_services.monotonicMicros();
+  try {
+    const std::string scope = wireText(m_services.scope());
+    supersedeRunning(scope);
+    const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentScoped>(
+        {.text = wireText(m_state.text), .scope_id = scope}, this,
+        [this, request, startedAt, isUserInput, answered](EngineResult<DocumentEvaluationResultDto> result) {
+          if (request != m_request) return;  // superseded by a newer edit: dropped
+          *answered = true;
+          m_running.reset();
+          finish(std::move(result), startedAt, isUserInput);
+        });
+    if (!*answered && request == m_request) {
+      m_running = ticket;
+      m_runningScope = scope;
+    }
+  } catch (const std::exception& failure) {
+    failed(QString::fromUtf8(failure.what()));
+    emit evaluationFinished();
+  }
+}
+
+void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt,
+                         bool isUserInput) {
+  try {
+    if (!result) {
+      failed(result.error().message);
+      emit evaluationFinished();
+      return;
+    }
+    publish(std::move(result.value()));
+    m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
+    setEngineError(std::nullopt);
+    // Re-colours only the lines whose results changed; the view repaints just those.
+    if (m_state.result) m_editor->updateHighlights(m_state.result->lines);
+  } catch (const std::exception& failure) {
+    failed(QString::fromUtf8(failure.what()));
+    emit evaluationFinished();
+    return;
+  }
+  if (!isUserInput) emit evaluatedOutsideTyping();
+  emit evaluationFinished();
+}
+
+void PaneSession::publish(DocumentEvaluationResultDto result) {
+  const ResultAggregates aggregates = computeAggregates(result.lines);
+  const DocumentMetricsDto metrics = result.metrics;
+  m_state.result = std::make_shared<const DocumentEvaluationResultDto>(std::move(result));
+  emit resultChanged();
+  if (m_metrics != metrics) {
+    m_metrics = metrics;
+    emit metricsChanged();
+  }
+  if (aggregates != m_aggregates) {
+    m_aggregates = aggregates;
+    emit aggregatesChanged();
+  }
+}
+
+void PaneSession::failed(const QString& reason) {
+  setEngineError(engineErrorText(reason));
+}
+
+void PaneSession::setEngineError(const std::optional<QString>& error) {
+  if (error == m_engineError) return;
+  m_engineError = error;
+  emit engineErrorChanged();
+}
+
+void PaneSession::scheduleEvaluation() {
+  const std::optional<std::chrono::milliseconds> delay = m_services.typingDelay();
+  cancelPendingEvaluation();
+  if (!delay) {
+    evaluate(true);
+    return;
+  }
+  m_services.typingTimer->start(*delay, [this] { evaluate(true); });
+}
+
+void PaneSession::cancelPendingEvaluation() {
+  m_services.typingTimer->stop();
+}
+
+// A failed reroll is shown like a failed evaluation; the line keeps its roll.
+void PaneSession::reroll(int lineIndex) {
+  try {
+    const EngineStatus status = m_services.engine->call<calls::RerollScopedLine>(
+        {.scope_id = wireText(m_services.scope()), .line_index = static_cast<uint64_t>(int64_t{lineIndex})});
+    if (!status) return failed(status.error().message);
+  } catch (const std::exception& failure) {
+    return failed(QString::fromUtf8(failure.what()));
+  }
+  evaluate();
+}
+
+}  // namespace kiv

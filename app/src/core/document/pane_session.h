@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/api/engine_error.h"
+#include "kiv/app/core/document/editor_text_controller.h"
+#include "kiv/app/core/document/result_aggregates.h"
+#include "kiv/app/core/model/document_state.h"
+#include "kiv/app/core/services/single_shot_timer.h"
+
+namespace kiv {
+
+class EngineClient;
+class ThemeController;
+
+// What one pane needs from outside: the engine, the sheet its text belongs to (as the scope key
+// of the engine calls), the typing delay, a monotonic clock and the timer that delays typing.
+struct PaneSessionServices {
+  EngineClient* engine = nullptr;
+  std::function<QString()> scope;
+  // None: evaluate a keystroke at once.
+  std::function<std::optional<std::chrono::milliseconds>()> typingDelay;
+  std::function<int64_t()> monotonicMicros;
+  std::unique_ptr<SingleShotTimer> typingTimer;
+  ThemeController* theme = nullptr;
+};
+
+// One editor pane, the main or the detached one: its text controller, its state (text, last
+// result, font size, title, caret line), the evaluation of its text through the engine, the
+// delay between a keystroke and that evaluation, and the last engine failure of the pane.
+// Writes the session makes to its own editor do not count as edits: edited() is emitted only
+// for changes made by someone else (the view, a command).
+class PaneSession : public QObject {
+  Q_OBJECT
+
+ public:
+  PaneSession(const QString& text, PaneSessionServices services, QObject* parent = nullptr);
+  // An evaluation still running is abandoned.
+  ~PaneSession() override;
+
+  EditorTextController& editor() { return *m_editor; }
+  const EditorTextController& editor() const { return *m_editor; }
+  const DocumentState& state() const { return m_state; }
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
+  int activeLine() const { return m_state.activeLineIndex; }
+  const std::optional<DocumentMetricsDto>& metrics() const { return m_metrics; }
+  const ResultAggregates& aggregates() const { return m_aggregates; }
+  // "Calculation engine error: " and the reason of the last failed engine call; none after a
+  // successful evaluation.
+  const std::optional<QString>& engineError() const { return m_engineError; }
+  // Duration of the last successful evaluation.
+  int64_t lastEvalMicros() const { return m_lastEvalMicros; }
+  // The caret line of the editor as it is now.
+  int editorCaretLine() const;
+
+  // Writes the editor without the write counting as an edit.
+  void write(const QString& text, const TextSelection& selection);
+  // Starts showing another sheet: its text in the editor and the state. The last result stays
+  // until the sheet is evaluated.
+  void show(const QString& text, const TextSelection& selection, const QString& title, int line);
+  void setText(const QString& text, int line);
+  void setActiveLine(int line);
+  void setTitle(const QString& title) { m_state.selectedTemplate = title; }
+  void setFontSize(double size) { m_state.fontSize = size; }
+
+  // Sends the text to the engine now, replacing a pending evaluation and superseding one still
+  // running: the answer of an older request is dropped, never shown. The results come back later
+  // (at once with a stand-in engine); when the engine fails the last result stays. isUserInput:
+  // an evaluation for typing.
+  void evaluate(bool isUserInput = false);
+  // An evaluation has been sent and has not answered yet.
+  bool isEvaluating() const { return m_running.has_value(); }
+  // Evaluates for typing after the typing delay, or at once.
+  void scheduleEvaluation();
+  void cancelPendingEvaluation();
+  // Makes the engine forget the cached roll of one line, then evaluates.
+  void reroll(int lineIndex);
+
+ signals:
+  void edited();
+  void resultChanged();
+  void activeLineChanged(int line);
+  void metricsChanged();
+  void aggregatesChanged();
+  void engineErrorChanged();
+  // An evaluation not made for typing finished; the window may show more than the results.
+  void evaluatedOutsideTyping();
+  // The newest evaluation answered (with results or a failure).
+  void evaluationFinished();
+
+ private:
+  void supersedeRunning(const std::string& scope);
+  void finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt, bool isUserInput);
+  void publish(DocumentEvaluationResultDto result);
+  void setEngineError(const std::optional<QString>& error);
+  void failed(const QString& reason);
+
+  PaneSessionServices m_services;
+  EditorTextController* m_editor;
+  DocumentState m_state;
+  std::optional<DocumentMetricsDto> m_metrics;
+  ResultAggregates m_aggregates;
+  std::optional<QString> m_engineError;
+  int64_t m_lastEvalMicros = 0;
+  bool m_writing = false;
+  // The newest request; answers of older ones are dropped.
+  uint64_t m_request = 0;
+  // The engine's ticket of the newest request while it has not answered.
+  std::optional<int64_t> m_running;
+  std::string m_runningScope;
+};
+
+}  // namespace kiv

@@ -1,0 +1,316 @@
+#include "kiv/app/core/document/scratchpad_storage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/workspace_backups.h"
+#include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/util/future_watch.h"
+
+namespace kiv {
+namespace {
+
+const QString kDamagedFileNotice = QStringLiteral("Your sheets file was damaged; restored the latest backup");
+const QString kMissingFileNotice = QStringLiteral("Restored your sheets from the latest backup");
+
+QString skippedSheetsNotice(int skipped) {
+  if (skipped == 1) return QStringLiteral("1 damaged sheet could not be restored");
+  return QString::number(skipped) + QStringLiteral(" damaged sheets could not be restored");
+}
+
+QString unreadableMovedNotice(const QString& aside, bool restored) {
+  const QString text =
+      restored ? translatedEditorText(
+                     "Your sheets file could not be read and was moved to %1; restored the latest backup")
+               : translatedEditorText("Your sheets file could not be read. It was moved to %1");
+  return text.arg(QFileInfo(aside).fileName());
+}
+
+QString unreadableKeptNotice() {
+  return translatedEditorText("Your sheets file cannot be read. Changes are kept in memory only");
+}
+
+QString unreadableFileProblem() {
+  return translatedEditorText("The sheets file cannot be read, so it is not written over");
+}
+
+QString damagedWithoutBackupNotice() {
+  return translatedEditorText("Your sheets file was damaged and no backup could be read. A copy was kept");
+}
+
+std::optional<ParsedWorkspace> parsedOrNothing(const QByteArray& bytes, const QDateTime& now) {
+  auto parsed = parseWorkspace(bytes, now);
+  if (!parsed) return std::nullopt;
+  return std::move(parsed).value();
+}
+
+}  // namespace
+
+WorkspaceStorageOptions::FileLocator WorkspaceStorageOptions::defaultLocator() {
+  return [] { return AppPaths::dataFile(QStringLiteral("scratchpads.json")); };
+}
+
+std::optional<QByteArray> WorkspaceStorageOptions::readWholeFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+ScratchpadStorage::ScratchpadStorage(WorkspaceStorageOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_retryTimer(m_options.makeRetryTimer()) {}
+
+ScratchpadStorage::~ScratchpadStorage() {
+  for (const auto& waiting : m_waitingSaves) waiting->finish();
+}
+
+ScratchpadStorage& ScratchpadStorage::instance() {
+  // Never destroyed: a save may still be finishing while the application shuts down.
+  static ScratchpadStorage* const storage = new ScratchpadStorage();
+  return *storage;
+}
+
+void ScratchpadStorage::preload() {
+  try {
+    m_preloaded = loadPages();
+  } catch (const std::exception& error) {
+    qDebug("ScratchpadStorage: preload failed: %s", error.what());
+    m_preloaded.reset();
+  }
+  const std::optional<QString> file = m_options.locateFile();
+  m_isFirstRun = !m_preloaded && file && !QFileInfo::exists(*file) && !WorkspaceBackups::anyExists(*file) &&
+                 !m_pendingNotice && !m_fileUnreadable;
+}
+
+std::optional<Workspace> ScratchpadStorage::takePreloaded() {
+  std::optional<Workspace> taken = std::move(m_preloaded);
+  m_preloaded.reset();
+  return taken;
+}
+
+std::optional<Workspace> ScratchpadStorage::loadPages() {
+  m_pendingNotice.reset();
+  m_offeredCopy.reset();
+  const std::optional<QString> file = m_options.locateFile();
+  if (!file) return std::nullopt;
+  const QFileInfo info(*file);
+  if (info.exists() || info.isSymLink()) {
+    std::optional<Workspace> loaded;
+    const MainFile state = readMainFile(*file, loaded);
+    if (state == MainFile::Loaded) return loaded;
+    if (state == MainFile::Empty) return std::nullopt;
+    if (state == MainFile::Unreadable) return loadInsteadOfUnreadable(*file);
+  }
+  std::optional<Workspace> restored = restoreFromBackups(*file);
+  // Asked again (the window's own load), the notice of what was set aside still stands.
+  if (!restored && m_setAsideNotice) {
+    m_pendingNotice = m_setAsideNotice;
+    m_offeredCopy = m_setAsideCopy;
+  }
+  return restored;
+}
+
+// A file that exists but cannot be read is never written over: it is moved aside when the
+// folder allows, else the store keeps the sheets in memory and saves nothing there.
+std::optional<Workspace> ScratchpadStorage::loadInsteadOfUnreadable(const QString& file) {
+  const std::optional<QString> aside = m_options.setAside(file, m_options.clock());
+  if (!aside) {
+    m_fileUnreadable = true;
+    setSaveProblem(unreadableFileProblem());
+    std::optional<Workspace> restored = restoreFromBackups(file);
+    m_pendingNotice = unreadableKeptNotice();
+    return restored;
+  }
+  std::optional<Workspace> restored = restoreFromBackups(file);
+  m_pendingNotice = unreadableMovedNotice(*aside, restored.has_value());
+  if (!restored) m_setAsideNotice = m_pendingNotice;
+  return restored;
+}
+
+// A file that cannot be read as a workspace is kept as a damaged copy (unless it is blank) and
+// the backups are tried; a blank file without backups simply loads nothing.
+ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
+                                                            std::optional<Workspace>& loaded) {
+  const QDateTime now = m_options.clock();
+  const std::optional<QByteArray> bytes = m_options.read(file);
+  if (!bytes) return MainFile::Unreadable;
+  const auto parsed = parseWorkspace(*bytes, now);
+  if (parsed && parsed.value()) {
+    noteSkippedSheets(parsed.value()->skippedPages);
+    loaded = parsed.value()->workspace;
+    return MainFile::Loaded;
+  }
+  if (isBlankText(*bytes)) return WorkspaceBackups::anyExists(file) ? MainFile::Damaged : MainFile::Empty;
+  // A start reads the file twice when nothing could be restored (before the window, then for its
+  // sheets): the same damage is set aside once.
+  if (m_setAside != *bytes) {
+    WorkspaceBackups::keepDamagedCopy(file, *bytes, now);
+    m_setAside = *bytes;
+    const QString copy = WorkspaceBackups::damagedCopyPath(file, now);
+    if (QFileInfo::exists(copy)) {
+      m_setAsideCopy = copy;
+      m_setAsideNotice = damagedWithoutBackupNotice();
+    }
+  }
+  return MainFile::Damaged;
+}
+
+std::optional<Workspace> ScratchpadStorage::restoreFromBackups(const QString& file) {
+  const QDateTime now = m_options.clock();
+  for (int number = 1; number <= WorkspaceBackups::count; ++number) {
+    const QString backup = WorkspaceBackups::backupPath(file, number);
+    if (!QFileInfo::exists(backup)) continue;
+    const std::optional<QByteArray> bytes = m_options.read(backup);
+    std::optional<ParsedWorkspace> parsed = bytes ? parsedOrNothing(*bytes, now) : std::nullopt;
+    if (!parsed) continue;
+    m_pendingNotice = QFileInfo::exists(file) ? kDamagedFileNotice : kMissingFileNotice;
+    return std::move(parsed->workspace);
+  }
+  return std::nullopt;
+}
+
+void ScratchpadStorage::noteSkippedSheets(int skipped) {
+  if (skipped > 0) m_pendingNotice = skippedSheetsNotice(skipped);
+}
+
+QList<ScratchpadPage> ScratchpadStorage::defaultPages() const {
+  return starterSheets(m_options.clock());
+}
+
+std::optional<QString> ScratchpadStorage::takePendingNotice() {
+  std::optional<QString> notice = std::move(m_pendingNotice);
+  m_pendingNotice.reset();
+  return notice;
+}
+
+QFuture<void> ScratchpadStorage::savePages(const QList<ScratchpadPage>& pages, int activeIndex,
+                                           const QList<ScratchpadPage>& closedTabs) {
+  m_pendingSave = Workspace{activeIndex, closedTabs, pages};
+  m_lastRequest = m_pendingSave;
+  // One promise per caller: each gets a future of its own to attach continuations to.
+  auto drained = std::make_shared<QPromise<void>>();
+  drained->start();
+  m_waitingSaves << drained;
+  if (!m_isSaving) {
+    m_isSaving = true;
+    writeNextPending();
+  }
+  return drained->future();
+}
+
+void ScratchpadStorage::writeNextPending() {
+  if (!m_pendingSave) return finishSaveLoop();
+  const Workspace next = std::move(*m_pendingSave);
+  m_pendingSave.reset();
+  writeOnce(next, [this] { writeNextPending(); });
+}
+
+void ScratchpadStorage::finishSaveLoop() {
+  m_isSaving = false;
+  const QList<std::shared_ptr<QPromise<void>>> waiting = std::exchange(m_waitingSaves, {});
+  for (const auto& promise : waiting) promise->finish();
+}
+
+// The sheets become JSON values here; the text is encoded on a worker from its own copy.
+void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void()> done) {
+  using EncodedText = std::optional<std::string>;
+  const std::optional<QString> file = m_options.locateFile();
+  if (!file) return done();
+  if (m_fileUnreadable) return done();
+  auto json = std::make_shared<const Json>(
+      workspaceToJson(workspace.pages, workspace.activeIndex, workspace.closedTabs));
+  QFuture<EncodedText> encoding = QtConcurrent::run([json] { return encodeWorkspaceJson(*json); });
+  whenFinished<EncodedText>(
+      encoding, this, [this, file = *file, json, done](std::optional<EncodedText> fromWorker) {
+        // When the worker could not deliver, encode here the same way.
+        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encodeWorkspaceJson(*json);
+        if (!text) {
+          qDebug("ScratchpadStorage: the workspace could not be encoded; this save is dropped");
+          return done();
+        }
+        rotateThenWrite(file, QByteArray::fromStdString(*text), done);
+      });
+}
+
+void ScratchpadStorage::rotateThenWrite(const QString& file, const QByteArray& text,
+                                        std::function<void()> done) {
+  const QDateTime now = m_options.clock();
+  if (!backupDue(now)) return writeFile(file, text, done);
+  QFuture<bool> rotation = QtConcurrent::run([file, now] { return WorkspaceBackups::rotate(file, now); });
+  whenFinished<bool>(rotation, this, [this, file, text, now, done](std::optional<bool> rotated) {
+    if (rotated.value_or(false)) m_lastBackupAt = now;
+    writeFile(file, text, done);
+  });
+}
+
+void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {
+  whenFinished<WriteOutcome>(
+      m_options.write(file, text), this, [this, done](std::optional<WriteOutcome> outcome) {
+        writeEnded(outcome.value_or(WriteOutcome::failure(QStringLiteral("cancelled"))), done);
+      });
+}
+
+// A failed write is kept as the save problem and tried again later with the latest request;
+// the next write that succeeds clears it.
+void ScratchpadStorage::writeEnded(const WriteOutcome& outcome, std::function<void()> done) {
+  if (outcome.ok) {
+    m_retryTimer->stop();
+    setSaveProblem(std::nullopt);
+  } else {
+    qDebug("ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
+    setSaveProblem(outcome.error);
+    m_retryTimer->start(retryDelay, [this] { retryFailedSave(); });
+  }
+  done();
+}
+
+void ScratchpadStorage::retryFailedSave() {
+  if (!m_saveProblem || !m_lastRequest || m_fileUnreadable) return;
+  const Workspace latest = *m_lastRequest;
+  savePages(latest.pages, latest.activeIndex, latest.closedTabs);
+}
+
+void ScratchpadStorage::setSaveProblem(std::optional<QString> problem) {
+  if (problem == m_saveProblem) return;
+  m_saveProblem = std::move(problem);
+  emit saveProblemChanged();
+}
+
+QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& path, const QDateTime& now) {
+  const std::optional<QByteArray> bytes = WorkspaceStorageOptions::readWholeFile(path);
+  if (!bytes || isBlankText(*bytes)) return {};
+  const Json json = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  if (json.is_object() && json.contains("pages") && json["pages"].is_array()) {
+    Json pagesOnly = Json::object();
+    pagesOnly["pages"] = json["pages"];
+    const auto parsed = parseWorkspace(QByteArray::fromStdString(pagesOnly.dump()), now);
+    if (parsed && parsed.value()) return parsed.value()->workspace.pages;
+  }
+  return {ScratchpadPage(QStringLiteral("recovered_") + QString::number(now.toMSecsSinceEpoch()),
+                         translatedEditorText("Recovered sheets"), QString::fromUtf8(*bytes),
+                         LocalTimestamp::fromDateTime(now))};
+}
+
+WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
+  if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
+  const Json json =
+      workspaceToJson(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
+  const std::optional<std::string> text = encodeWorkspaceJson(json);
+  if (!text) return WriteOutcome::failure(QStringLiteral("The sheets could not be encoded"));
+  return AtomicFileWriter::writeSync(path, QByteArray::fromStdString(*text));
+}
+
+// A clock set back by more than the interval also makes the backups due, so that they do not
+// stop until the clock catches up.
+bool ScratchpadStorage::backupDue(const QDateTime& now) const {
+  if (!m_lastBackupAt) return true;
+  const qint64 interval = std::chrono::duration_cast<std::chrono::milliseconds>(backupInterval).count();
+  return qAbs(m_lastBackupAt->msecsTo(now)) >= interval;
+}
+
+}  // namespace kiv

@@ -1,0 +1,12 @@
+#include "kiv/app/core/document/typing_delay.h"
+
+namespace kiv {
+
+std::optional<std::chrono::milliseconds> TypingDelayRule::delay(bool evaluateOnType, int debounceDelayMs,
+                                                                int64_t lastEvalMicros) {
+  if (!evaluateOnType) return offTypingDelay;
+  if (debounceDelayMs < 1 || lastEvalMicros < quickEvaluationMicros) return std::nullopt;
+  return std::chrono::milliseconds(debounceDelayMs);
+}
+
+}  // namespace kiv

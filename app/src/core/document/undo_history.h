@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+#include "kiv/app/core/model/scratchpad_page.h"
+
+namespace kiv {
+
+// The undo and redo snapshots of one sheet: whole texts, newest last.
+struct SheetHistory {
+  QStringList undoStack;
+  QStringList redoStack;
+};
+
+// The undo histories of all sheets, keyed by page id. Edits are recorded here; a run of
+// one-character edits less than coalesceWindow apart is one snapshot.
+class UndoHistories {
+ public:
+  static constexpr int maxSnapshots = 100;
+  static constexpr std::chrono::milliseconds coalesceWindow{700};
+
+  // The history of a sheet, created empty on first use.
+  SheetHistory& historyOf(const QString& pageId);
+  const SheetHistory* find(const QString& pageId) const;
+  // Installs a sheet's stored stacks, replacing any history it had.
+  void install(const QString& pageId, const QStringList& undoStack, const QStringList& redoStack);
+
+  // One undo (or redo) step of a sheet: takes the newest snapshot off its undo (redo) stack and
+  // pushes current onto the other one. None when there is nothing to step to.
+  std::optional<QString> step(const QString& pageId, bool isUndo, const QString& current);
+
+  // The sheet carrying its live stacks when it has a history; unchanged otherwise.
+  ScratchpadPage withHistory(const ScratchpadPage& page) const;
+
+  // Records an edit from previous to next (no next: an edit of its own kind, like a clear).
+  void record(const QString& pageId, const QString& previous, const std::optional<QString>& next,
+              const QDateTime& now);
+
+ private:
+  QHash<QString, SheetHistory> m_histories;
+  QHash<QString, QDateTime> m_lastSingleCharEditAt;
+};
+
+}  // namespace kiv

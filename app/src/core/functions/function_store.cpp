@@ -1,0 +1,430 @@
+#include "kiv/app/core/functions/function_store.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/document/editor_text_controller.h"
+#include "kiv/app/core/functions/default_functions.h"
+#include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/widgets/kit_text.h"
+
+namespace kiv {
+namespace {
+
+constexpr int builtInVersion = 2;
+// Far above any library a person keeps; a larger file is not read.
+constexpr qint64 maxLibraryFileBytes = 16 * 1024 * 1024;
+
+struct LibraryFileRead {
+  std::optional<QString> problem;  // why the file cannot be used whole
+  QList<SavedFunction> accepted;
+};
+
+// Reads the library file: a list (or an object whose "functions" is one) of entries. The file is
+// read only when it is a regular file of this folder, not a link; anything less than every entry
+// read is a problem.
+LibraryFileRead readLibraryFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
+  if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
+  if (info.size() > maxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {file.errorString(), {}};
+  const QByteArray bytes = file.read(maxLibraryFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
+  Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}};
+  if (json.is_object() && json.contains("functions") && json["functions"].is_array())
+    json = json["functions"];
+  if (!json.is_array()) return {QStringLiteral("it holds no list of functions"), {}};
+  LibraryFileRead read;
+  int dropped = 0;
+  for (const Json& entry : json) {
+    if (entry.is_object()) {
+      try {
+        SavedFunction function = SavedFunction::fromJson(entry);
+        if (!rejectionOf(function, 0)) {
+          read.accepted.append(function);
+          continue;
+        }
+      } catch (const std::exception&) {
+        // counted as dropped below
+      }
+    }
+    ++dropped;
+  }
+  if (dropped > 0) read.problem = QStringLiteral("%1 entries cannot be read").arg(dropped);
+  return read;
+}
+
+QString nameKey(const QString& name) {
+  QString key = name.trimmed().toLower();
+  const qsizetype paren = key.indexOf(QLatin1Char('('));
+  if (paren >= 0) key = key.left(paren).trimmed();
+  return key;
+}
+
+template <class T>
+T engineValue(EngineResult<T> result) {
+  if (!result) throw std::runtime_error(result.error().message.toStdString());
+  return std::move(result).value();
+}
+
+}  // namespace
+
+FunctionEngine FunctionEngine::library() {
+  FunctionEngine engine;
+  engine.listFunctions = [] {
+    return engineValue(EngineClient::instance().call<calls::ListGlobalFunctionsJson>());
+  };
+  engine.deleteFunction = [](const std::string& name) {
+    engineValue(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}));
+  };
+  engine.importFunctions = [](const std::string& json) {
+    return engineValue(EngineClient::instance().call<calls::ImportFunctionsJson>({json}));
+  };
+  return engine;
+}
+
+std::optional<QString> rejectionOf(const SavedFunction& f, int i) {
+  const QString quotedName = QLatin1Char('"') + f.name + QLatin1Char('"');
+  if (!SavedFunction::isValidIdentifier(f.name))
+    return QStringLiteral("Function #%1 has invalid name %2.").arg(i).arg(quotedName);
+  if (f.body.trimmed().isEmpty())
+    return QStringLiteral("Function %1 has an empty expression body.").arg(quotedName);
+  QStringList seen;
+  for (const QString& parameter : f.parameters) {
+    const QString quoted = QLatin1Char('"') + parameter + QLatin1Char('"');
+    if (!SavedFunction::isValidIdentifier(parameter))
+      return QStringLiteral("Function %1 has invalid parameter %2.").arg(quotedName, quoted);
+    if (seen.contains(parameter.trimmed(), Qt::CaseInsensitive))
+      return QStringLiteral("Function %1 has duplicate parameter %2.").arg(quotedName, quoted);
+    seen << parameter.trimmed();
+  }
+  return std::nullopt;
+}
+
+FunctionStore::FunctionStore(FunctionEngine engine, std::optional<QString> folder, QObject* parent)
+    : QObject(parent),
+      m_engine(std::move(engine)),
+      m_folder(std::move(folder)),
+      m_functions(DefaultFunctions::all()) {}
+
+FunctionStore& FunctionStore::instance() {
+  static FunctionStore* const shared = new FunctionStore(FunctionEngine::library());
+  return *shared;
+}
+
+std::optional<QString> FunctionStore::dataFile(const QString& name) const {
+  if (m_folder) return QDir(*m_folder).filePath(name);
+  return AppPaths::dataFile(name);
+}
+
+void FunctionStore::initialize() {
+  if (m_initialized) return;
+  const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
+  if (!path || !QFile::exists(*path)) {
+    m_functions = DefaultFunctions::all();
+    persist();
+  } else {
+    loadLibraryFile(*path);
+  }
+  m_initialized = true;
+  const bool setAside = m_recoverFromEngine && !m_fileUnusable;
+  libraryChanged();
+  // What was read and taken back from the engine goes into a new file in place of the one set aside.
+  if (setAside) persist();
+}
+
+void FunctionStore::loadLibraryFile(const QString& path) {
+  const LibraryFileRead read = readLibraryFile(path);
+  if (read.problem) return takeInUnusableFile(path, read.accepted);
+  if (!read.accepted.isEmpty()) m_functions = upgradeBuiltIns(read.accepted);
+}
+
+// A library file that cannot be read whole is never written over: it is moved aside (or, when
+// that fails, left alone and not written), the readable entries are kept, and the user is told.
+void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable) {
+  qDebug().noquote() << "FunctionStore: functions.json cannot be used:" << path;
+  m_functions = readable.isEmpty() ? DefaultFunctions::all() : upgradeBuiltIns(readable);
+  m_recoverFromEngine = true;
+  if (const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime())) {
+    m_pendingNotice = translatedKitText("Your functions file could not be read. It was moved to %1")
+                          .arg(QFileInfo(*aside).fileName());
+    return;
+  }
+  m_fileUnusable = translatedKitText("The functions file cannot be read, so it is not written over");
+  m_pendingNotice = translatedKitText("Your functions file cannot be read. Changes are kept in memory only");
+}
+
+std::optional<QString> FunctionStore::takePendingNotice() {
+  return std::exchange(m_pendingNotice, std::nullopt);
+}
+
+// The engine's copy of the user's functions, as its list gives them: whatever the library lacks
+// comes back into it.
+void FunctionStore::recoverFromEngine(const Json& listed, const QSet<QString>& current) {
+  for (const Json& entry : listed) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+    if (entry.value("is_starter", Json()) == Json(true)) continue;
+    if (current.contains(toQString(entry["name"]).toLower())) continue;
+    try {
+      const SavedFunction function = SavedFunction::fromJson(entry);
+      if (!rejectionOf(function, 0)) m_functions.append(function);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded) {
+  QHash<QString, SavedFunction> builtIns;
+  const QList<SavedFunction> defaults = DefaultFunctions::all();
+  for (const SavedFunction& function : defaults) builtIns.insert(function.name.toLower(), function);
+  QSet<QString> names;
+  for (SavedFunction& function : loaded) {
+    const QString key = function.name.toLower();
+    if (function.isBuiltIn && builtIns.contains(key)) function = builtIns.value(key);
+    names.insert(key);
+  }
+  int version = 0;
+  const std::optional<QString> marker = dataFile(QStringLiteral("functions_defaults.json"));
+  if (marker) {
+    const SmallFileRead file = readSmallFile(*marker);
+    if (file.read()) {
+      const Json json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+      if (json.is_object() && json.contains("version") && json["version"].is_number_integer())
+        version = json["version"].get<int>();
+    }
+  }
+  if (version >= builtInVersion) return loaded;
+  for (const SavedFunction& function : defaults)
+    if (!names.contains(function.name.toLower())) loaded.append(function);
+  if (marker) AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
+  return loaded;
+}
+
+// A failed write is kept as the write problem and tried again later; the next write that
+// succeeds clears it.
+WriteOutcome FunctionStore::persist() {
+  const WriteOutcome outcome = writeLibrary();
+  if (!m_retryTimer) m_retryTimer = makeRetryTimer();
+  const std::optional<QString> before = writeProblem();
+  if (outcome.ok) {
+    m_retryTimer->stop();
+    m_persistProblem.reset();
+  } else if (!m_fileUnusable) {
+    m_persistProblem = outcome.error;
+    m_retryTimer->start(retryDelay, [this] { persist(); });
+  }
+  if (writeProblem() != before) emit writeProblemChanged();
+  return outcome;
+}
+
+WriteOutcome FunctionStore::writeLibrary() {
+  const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
+  if (!path) return WriteOutcome::failure(QStringLiteral("No data folder for functions.json"));
+  if (m_fileUnusable) return WriteOutcome::failure(*m_fileUnusable);
+  Json list = Json::array();
+  for (const SavedFunction& function : m_functions) list.push_back(function.toJson());
+  return AtomicFileWriter::writeSync(*path, QByteArray::fromStdString(dumpIndented(list)));
+}
+
+void FunctionStore::libraryChanged() {
+  syncToEngine();
+  emit changed();
+}
+
+bool FunctionStore::syncToEngine() {
+  try {
+    QSet<QString> current;
+    for (const SavedFunction& function : m_functions) current.insert(function.name.toLower());
+    QSet<QString> synced = m_syncedEngineNames;
+    if (synced.isEmpty()) {
+      Json listed = Json::parse(m_engine.listFunctions());
+      if (listed.is_object()) listed = listed.value("functions", Json());
+      if (listed.is_array() && m_recoverFromEngine) {
+        recoverFromEngine(listed, current);
+        for (const SavedFunction& function : m_functions) current.insert(function.name.toLower());
+      }
+      if (listed.is_array()) {
+        for (const Json& entry : listed) {
+          if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+          if (entry.value("is_starter", Json()) == Json(true)) continue;
+          synced.insert(toQString(entry["name"]).toLower());
+        }
+      }
+    }
+    for (const QString& name : synced)
+      if (!current.contains(name)) m_engine.deleteFunction(name.toStdString());
+    Json all = Json::array();
+    for (const SavedFunction& function : m_functions) all.push_back(function.toJson());
+    const bool imported = m_engine.importFunctions(dumpCompact(all));
+    m_syncedEngineNames = current;
+    m_recoverFromEngine = false;
+    return imported;
+  } catch (const std::exception& error) {
+    qDebug().noquote() << "FunctionStore: Mirroring into the engine failed:" << error.what();
+    return false;
+  }
+}
+
+QList<SavedFunction> FunctionStore::filteredFunctions() const {
+  const QString query = m_searchQuery.trimmed().toLower();
+  QList<SavedFunction> kept;
+  for (const SavedFunction& f : m_functions) {
+    if (m_selectedCategory != QLatin1String("All") &&
+        f.category.compare(m_selectedCategory, Qt::CaseInsensitive) != 0)
+      continue;
+    if (!query.isEmpty()) {
+      QStringList texts = {f.name,        f.signature(), f.name + QStringLiteral("()"),
+                           f.description, f.body,        f.category};
+      texts += f.parameters;
+      if (std::none_of(texts.begin(), texts.end(),
+                       [&query](const QString& t) { return t.toLower().contains(query); }))
+        continue;
+    }
+    kept.append(f);
+  }
+  return kept;
+}
+
+QStringList FunctionStore::categories() const {
+  QStringList distinct;
+  QSet<QString> seen;
+  for (const SavedFunction& f : m_functions) {
+    const QString category = f.category.trimmed();
+    if (category.isEmpty() || seen.contains(category.toLower())) continue;
+    seen.insert(category.toLower());
+    distinct << category;
+  }
+  std::sort(distinct.begin(), distinct.end(),
+            [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+  return QStringList{QStringLiteral("All")} + distinct;
+}
+
+WriteOutcome FunctionStore::addFunction(const SavedFunction& function) {
+  const QString key = function.name.toLower();
+  m_functions.removeIf(
+      [&](const SavedFunction& f) { return f.id == function.id || f.name.toLower() == key; });
+  m_functions.prepend(function);
+  libraryChanged();
+  return persist();
+}
+
+WriteOutcome FunctionStore::updateFunction(const SavedFunction& function) {
+  auto it = std::find_if(m_functions.begin(), m_functions.end(),
+                         [&](const SavedFunction& f) { return f.id == function.id; });
+  if (it != m_functions.end()) {
+    *it = function;
+    it->updatedAt = QDateTime::currentDateTime();
+  } else {
+    const QString key = function.name.toLower();
+    m_functions.removeIf([&](const SavedFunction& f) { return f.name.toLower() == key; });
+    m_functions.prepend(function);
+  }
+  libraryChanged();
+  return persist();
+}
+
+WriteOutcome FunctionStore::deleteFunction(const QString& id) {
+  m_functions.removeIf([&](const SavedFunction& f) { return f.id == id; });
+  libraryChanged();
+  return persist();
+}
+
+WriteOutcome FunctionStore::duplicateFunction(const SavedFunction& function) {
+  QString candidate = function.name + QStringLiteral("_copy");
+  for (int n = 2; nameExists(candidate); ++n) candidate = function.name + QStringLiteral("_copy%1").arg(n);
+  SavedFunction copy = function;
+  copy.id = SavedFunction::newId() + QLatin1Char('_') + candidate;
+  copy.name = candidate;
+  copy.isBuiltIn = false;
+  copy.createdAt = copy.updatedAt = QDateTime::currentDateTime();
+  return addFunction(copy);
+}
+
+WriteOutcome FunctionStore::promoteInlineFunction(const SavedFunction& function) {
+  const std::optional<SavedFunction> found = findByName(function.name);
+  if (!found) return addFunction(function);
+  SavedFunction updated = *found;
+  updated.parameters = function.parameters;
+  updated.body = function.body;
+  if (!function.description.isEmpty()) updated.description = function.description;
+  updated.updatedAt = QDateTime::currentDateTime();
+  return updateFunction(updated);
+}
+
+WriteOutcome FunctionStore::resetToDefaults() {
+  m_functions = DefaultFunctions::all();
+  libraryChanged();
+  return persist();
+}
+
+bool FunctionStore::nameExists(const QString& name, const std::optional<QString>& excludeId) const {
+  const QString key = nameKey(name);
+  return std::any_of(m_functions.begin(), m_functions.end(), [&](const SavedFunction& f) {
+    return f.name.toLower() == key && (!excludeId || f.id != *excludeId);
+  });
+}
+
+std::optional<SavedFunction> FunctionStore::findByName(const QString& name) const {
+  const QString key = nameKey(name);
+  for (const SavedFunction& f : m_functions)
+    if (f.name.toLower() == key) return f;
+  return std::nullopt;
+}
+
+void FunctionStore::setSearchQuery(const QString& query) {
+  if (query == m_searchQuery) return;
+  m_searchQuery = query;
+  emit changed();
+}
+
+void FunctionStore::setCategory(const QString& category) {
+  if (category == m_selectedCategory) return;
+  m_selectedCategory = category;
+  emit changed();
+}
+
+void FunctionStore::clearFilters() {
+  m_searchQuery.clear();
+  m_selectedCategory = QStringLiteral("All");
+  emit changed();
+}
+
+void FunctionStore::insertSnippetIntoController(EditorTextController& editor, const QString& snippet) {
+  const QString text = editor.text();
+  const int length = int(text.size());
+  auto position = [length](int offset) { return std::clamp(offset < 0 ? length : offset, 0, length); };
+  const int start = position(editor.selection().base);
+  const int end = position(editor.selection().extent);
+  const int low = std::min(start, end);
+  const int high = std::max(start, end);
+  const QString next = text.left(low) + snippet + text.mid(high);
+  const qsizetype open = snippet.indexOf(QLatin1Char('('));
+  if (!snippet.contains(QLatin1Char('=')) && open >= 0 && snippet.endsWith(QLatin1Char(')'))) {
+    editor.setValue(
+        next, TextSelection::range(low + int(open) + 1, low + int(snippet.lastIndexOf(QLatin1Char(')')))));
+  } else {
+    editor.setValue(next, TextSelection::collapsed(low + int(snippet.size())));
+  }
+}
+
+bool FunctionStore::insertSnippet(EditorTextController& editor, const QString& snippet) {
+  insertSnippetIntoController(editor, snippet);
+  return true;
+}
+
+std::optional<QString> FunctionStore::definedFunctionName(const QString& line) const {
+  if (std::optional<SavedFunction> parsed = SavedFunction::tryParseDefinition(line)) return parsed->name;
+  return std::nullopt;
+}
+
+}  // namespace kiv

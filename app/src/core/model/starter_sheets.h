@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+#include "kiv/app/core/model/scratchpad_page.h"
+
+namespace kiv {
+
+// The three sample sheets a new workspace starts with, freshly built, all modified at now.
+QList<ScratchpadPage> starterSheets(const QDateTime& now);
+
+}  // namespace kiv

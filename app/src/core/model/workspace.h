@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "kiv/app/core/model/scratchpad_page.h"
+#include "kiv/app/core/util/expected.h"
+#include "kiv/app/core/util/json.h"
+
+namespace kiv {
+
+// The open sheets in tab order (never empty once loaded), the active one and the closed-tab stack.
+struct Workspace {
+  int activeIndex = 0;
+  QList<ScratchpadPage> closedTabs;
+  QList<ScratchpadPage> pages;
+};
+
+// A workspace read from text, with the number of open sheets that could not be read.
+struct ParsedWorkspace {
+  Workspace workspace;
+  int skippedPages = 0;
+};
+
+// Why a workspace text is damaged.
+struct WorkspaceFormatError {
+  enum class Kind { InvalidJson, WrongType };
+  Kind kind;
+  QString detail;
+};
+
+// Empty or only white space.
+bool isBlankText(const QByteArray& text);
+
+// Reads a workspace text. Nothing for blank text, a value that is no object, or an object without
+// one readable open sheet; an error for text that is no JSON or a top-level key of the wrong type.
+// Unreadable sheets are skipped; now stands in for missing ids and times.
+Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(const QByteArray& text,
+                                                                              const QDateTime& now);
+
+// The workspace file's object: "version", "activeIndex", "pages", "closedTabs", in that order.
+Json workspaceToJson(const QList<ScratchpadPage>& pages, int activeIndex,
+                     const QList<ScratchpadPage>& closedTabs);
+
+// The text of the workspace file: indented by two spaces. Nothing when encoding fails.
+std::optional<std::string> encodeWorkspaceJson(const Json& workspace);
+
+}  // namespace kiv
