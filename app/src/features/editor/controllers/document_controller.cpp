@@ -55,6 +55,7 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
   m_detached = makePaneSession(EditorPane::Detached, QString());
   setAllFontSizes(m_services.settings->fontSize());
   connectPaneSignals();
+  m_findReplace = std::make_unique<FindReplaceController>(m_main->editor(), [this] { requestEditorFocus(); });
 
   installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
@@ -92,12 +93,6 @@ void DocumentController::connectPaneSignals() {
   PaneSession* detached = m_detached.get();
   connect(main, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Main); });
   connect(detached, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Detached); });
-  connect(main, &PaneSession::resultChanged, this, &DocumentController::resultChanged);
-  connect(detached, &PaneSession::resultChanged, this, &DocumentController::detachedResultChanged);
-  connect(main, &PaneSession::activeLineChanged, this, &DocumentController::activeLineChanged);
-  connect(detached, &PaneSession::activeLineChanged, this, &DocumentController::detachedActiveLineChanged);
-  connect(main, &PaneSession::metricsChanged, this, &DocumentController::metricsChanged);
-  connect(main, &PaneSession::aggregatesChanged, this, &DocumentController::aggregatesChanged);
   for (PaneSession* session : {main, detached}) {
     connect(session, &PaneSession::engineErrorChanged, this, &DocumentController::engineErrorChanged);
     connect(session, &PaneSession::evaluatedOutsideTyping, this, &DocumentController::changed);
@@ -169,13 +164,10 @@ ScratchpadPage DocumentController::activePage() const {
   return ScratchpadPage(QStringLiteral("fallback"), QStringLiteral("Scratchpad"), QString(), nowStamp());
 }
 
-std::optional<ScratchpadPage> DocumentController::detachedPage() const {
+std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
+  if (pane == EditorPane::Main) return activePage();
   if (!m_tabs.isSplitShown()) return std::nullopt;
   return m_tabs.at(*m_tabs.detachedIndex());
-}
-
-std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
-  return pane == EditorPane::Detached ? detachedPage() : std::optional<ScratchpadPage>(activePage());
 }
 
 std::optional<int> DocumentController::paneIndex(EditorPane pane) const {
@@ -185,12 +177,6 @@ std::optional<int> DocumentController::paneIndex(EditorPane pane) const {
 std::optional<QString> DocumentController::engineError() const {
   if (m_main->engineError()) return m_main->engineError();
   return m_tabs.isSplitShown() ? m_detached->engineError() : std::nullopt;
-}
-
-void DocumentController::setFindBarVisible(bool visible) {
-  if (visible == m_findBarVisible) return;
-  m_findBarVisible = visible;
-  emit findBarVisibleChanged(visible);
 }
 
 int DocumentController::requestEditorFocus() {

@@ -54,7 +54,7 @@ QPointer<CommandPalette> EditorScreen::openPalette(const QString& initialQuery) 
 }
 
 void EditorScreen::copySheetText() {
-  QGuiApplication::clipboard()->setText(m_controller->textController().text());
+  QGuiApplication::clipboard()->setText(m_controller->pane(EditorPane::Main).editor().text());
   AppToast::show(this, QStringLiteral("Sheet copied"));
 }
 
@@ -77,13 +77,13 @@ void EditorScreen::openToolForScreenshot() {
   const QString tool = qEnvironmentVariable("KIV_SCREENSHOT_TOOL");
   if (tool.isEmpty()) return;
   QTimer::singleShot(1500, this, [this, tool] {
-    EditorTextController& editor = m_controller->textController();
+    EditorTextController& editor = m_controller->pane(EditorPane::Main).editor();
     const QString text = editor.text();
     if (tool == QLatin1String("find")) {
       // A word selected first becomes the query.
       if (const qsizetype word = text.indexOf(QLatin1String("price")); word >= 0)
         editor.setSelection(TextSelection::range(static_cast<int>(word), static_cast<int>(word) + 5));
-      m_controller->setFindBarVisible(true);
+      m_controller->findReplace().setBarVisible(true);
     } else if (tool == QLatin1String("palette")) {
       openPalette(QStringLiteral("sheet"));
     } else if (tool == QLatin1String("suggestions")) {
