@@ -135,14 +135,14 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   }
 
   const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
-  if (m_main->editor().text() != active.content) showInMainEditor(active);
+  if (m_main->editor().text() != active.content) showInPane(EditorPane::Main, active);
 
   const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                      [](const ScratchpadPage& page) { return page.isDetached; });
   const int d = static_cast<int>(detached - m_tabs.pages().cbegin());
   if (detached != m_tabs.pages().cend() && d != m_tabs.activeIndex()) {
     m_tabs.setDetachedIndex(d);
-    showInDetachedPane(*detached);
+    showInPane(EditorPane::Detached, *detached);
   }
   emit changed();
 }
@@ -187,15 +187,15 @@ int DocumentController::requestEditorFocus() {
 
 // ---- Shared steps -------------------------------------------------------------------------
 
-void DocumentController::showInMainEditor(const ScratchpadPage& page) {
-  const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
-  m_main->show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
-  m_main->evaluate();
-}
-
-void DocumentController::showInDetachedPane(const ScratchpadPage& page) {
-  m_detached->show(page.content, TextSelection{}, page.title, 0);
-  m_detached->evaluate();
+void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page) {
+  PaneSession& session = this->pane(pane);
+  if (pane == EditorPane::Main) {
+    const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
+    session.show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
+  } else {
+    session.show(page.content, TextSelection{}, page.title, 0);
+  }
+  session.evaluate();
 }
 
 }  // namespace kiv

@@ -215,10 +215,9 @@ class DocumentController : public QObject {
   // The tab a pane shows: the active one for the main pane, the detached one while the split is shown.
   std::optional<int> paneIndex(EditorPane pane) const;
   std::optional<ScratchpadPage> detachedPage() const { return paneTab(EditorPane::Detached); }
-  // Shows a sheet in the main editor with its caret, and evaluates it.
-  void showInMainEditor(const ScratchpadPage& page);
-  // Shows a sheet in the detached pane from its first line, and evaluates it.
-  void showInDetachedPane(const ScratchpadPage& page);
+  // Shows a sheet in a pane and evaluates it: in the main pane with its caret and caret line, in
+  // the detached pane from its first line.
+  void showInPane(EditorPane pane, const ScratchpadPage& page);
   QDateTime now() const { return m_services.clock(); }
   LocalTimestamp nowStamp() const { return LocalTimestamp::fromDateTime(now()); }
 
