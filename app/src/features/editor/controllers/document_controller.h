@@ -104,6 +104,7 @@ class DocumentController : public QObject {
   // ---- Sheets -------------------------------------------------------------------------------
   QList<ScratchpadPage> pages() const { return m_tabs.pages(); }
   int activeIndex() const { return m_tabs.activeIndex(); }
+  // The tab marked for the split pane; the pane shows it while it is not the active tab.
   std::optional<int> detachedIndex() const { return m_tabs.detachedIndex(); }
   // The active sheet; the first when the index is off; a stand-alone "fallback" sheet when none.
   ScratchpadPage activePage() const;
