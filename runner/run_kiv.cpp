@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <cstdio>
 
 #include "app_window.h"
 #include "kiv/app/app/app_entry.h"
+#include "runner_log.h"
 #include "single_instance.h"
 #include "start_options.h"
 
@@ -26,10 +26,10 @@ int runKiv(const QStringList& arguments) {
   switch (instance.start()) {
     case SingleInstance::Role::First: break;
     case SingleInstance::Role::Second:
-      std::fputs("Kiv is already running: its window was brought to the front.\n", stderr);
+      qCInfo(runnerLog, "Kiv is already running: its window was brought to the front.");
       return exitNormal;
     case SingleInstance::Role::Unprotected:
-      std::fputs("Kiv: no running instance answered; starting without the single-instance lock.\n", stderr);
+      qCWarning(runnerLog, "no running instance answered; starting without the single-instance lock.");
       break;
   }
 

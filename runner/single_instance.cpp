@@ -18,6 +18,8 @@
 #include <vector>
 #endif
 
+#include "runner_log.h"
+
 namespace kiv {
 
 namespace {
@@ -153,7 +155,7 @@ bool SingleInstanceListener::listen() {
   // A socket left behind by a crashed run would refuse the name; holding the lock makes it ours.
   QLocalServer::removeServer(m_serverName);
   if (m_server->listen(m_serverName)) return true;
-  qWarning("kiv: cannot listen for later starts: %s", qPrintable(m_server->errorString()));
+  qCWarning(runnerLog, "cannot listen for later starts: %s", qPrintable(m_server->errorString()));
   return false;
 }
 

@@ -113,7 +113,7 @@ void BM_KeystrokeToPaintedResults(benchmark::State& state) {
     QApplication::sendEvent(editor.viewport(), &press);
     for (HeldTimer* timer : typingTimers) timer->fire();
     waitForResults(screen.controller());
-    evalMicros += static_cast<double>(screen.controller().lastEvalMicros());
+    evalMicros += static_cast<double>(screen.controller().pane(EditorPane::Main).lastEvalMicros());
     editor.viewport()->repaint();
     pane.gutter().repaint();
     pane.resultsColumn().repaint();
@@ -121,7 +121,8 @@ void BM_KeystrokeToPaintedResults(benchmark::State& state) {
   }
   // The engine's share of each keystroke, the rest being the views' own work.
   state.counters["engine_ms"] = benchmark::Counter(evalMicros / 1000.0, benchmark::Counter::kAvgIterations);
-  if (!screen.controller().result() || screen.controller().result()->lines.size() < 1000) {
+  if (!screen.controller().pane(EditorPane::Main).result() ||
+      screen.controller().pane(EditorPane::Main).result()->lines.size() < 1000) {
     state.SkipWithError("no results came back");
   }
 }

@@ -160,7 +160,8 @@ void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
   std::vector<double> keys;
   std::vector<double> replies;
   int results = 0;
-  QObject::connect(&window.controller(), &DocumentController::resultChanged, [&results] { ++results; });
+  QObject::connect(&window.controller().pane(EditorPane::Main), &PaneSession::resultChanged,
+                   [&results] { ++results; });
   QElapsedTimer clock;
   for (auto _ : state) {
     clock.start();
@@ -219,7 +220,8 @@ void keystrokeToResults(benchmark::State& state, bool async) {
   }
   state.counters["median_ms"] = percentile(times, 0.5);
   state.counters["p95_ms"] = percentile(times, 0.95);
-  if (!window.controller().result() || window.controller().result()->lines.size() < 10000)
+  if (!window.controller().pane(EditorPane::Main).result() ||
+      window.controller().pane(EditorPane::Main).result()->lines.size() < 10000)
     state.SkipWithError("no results came back");
 }
 BENCHMARK_CAPTURE(keystrokeToResults, async, true)

@@ -7,6 +7,7 @@
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
@@ -49,7 +50,15 @@ void EditorScreen::showWelcomeTour() {
 
 void EditorScreen::showWelcomeTourWhenDue() {
   QTimer::singleShot(0, this, [this] {
-    if (OnboardingService::shouldShowTour()) showWelcomeTour();
+    const bool due = OnboardingService::shouldShowTour();
+    // A damaged marker was set aside (or kept); the user hears of it once.
+    if (std::optional<QString> notice = OnboardingService::takePendingNotice()) {
+      ToastOptions options;
+      options.duration = std::chrono::seconds(10);
+      options.isError = true;
+      AppToast::show(this, *notice, std::move(options));
+    }
+    if (due) showWelcomeTour();
   });
 }
 

@@ -52,7 +52,7 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   }
   const QString edit = QStringLiteral("Edit");
   add("Find and replace", edit, searchIcon(), "Ctrl+H", {"search", "find"},
-      [c](EditorScreen&) { c->setFindBarVisible(true); });
+      [c](EditorScreen&) { c->findReplace().setBarVisible(true); });
   add("Go to line…", edit, gridIcon(), "Ctrl+G", {},
       [](EditorScreen& s) { s.openPalette(QStringLiteral(":")); });
   add("Go to first error", edit, errorOutlineIcon(), {}, {}, [c](EditorScreen& s) {

@@ -54,7 +54,7 @@ QPointer<CommandPalette> EditorScreen::openPalette(const QString& initialQuery) 
 }
 
 void EditorScreen::copySheetText() {
-  QGuiApplication::clipboard()->setText(m_controller->textController().text());
+  QGuiApplication::clipboard()->setText(m_controller->pane(EditorPane::Main).editor().text());
   AppToast::show(this, QStringLiteral("Sheet copied"));
 }
 
@@ -80,8 +80,9 @@ bool EditorScreen::runCommand(const QString& id) {
 }
 
 void EditorScreen::openPlotOfCurrentLine() {
-  const std::shared_ptr<const DocumentEvaluationResultDto>& result = m_controller->result();
-  const int line = m_controller->activeLine();
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result =
+      m_controller->pane(EditorPane::Main).result();
+  const int line = m_controller->pane(EditorPane::Main).activeLine();
   const bool inSheet = result && line >= 0 && line < static_cast<int>(result->lines.size());
   if (!inSheet || !openPlotOfLine(this, result->lines[static_cast<size_t>(line)]))
     AppToast::show(this, QStringLiteral("No plot on this line"));

@@ -47,8 +47,8 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   m_column->addWidget(m_workspace, 1);
   m_workspace->installEventFilter(this);
 
-  m_mainBinding = new PaneBinding(*m_mainPane, controller.textController(), this);
-  m_detachedBinding = new PaneBinding(*m_detachedPane, controller.detachedTextController(), this);
+  m_mainBinding = new PaneBinding(*m_mainPane, controller.pane(EditorPane::Main).editor(), this);
+  m_detachedBinding = new PaneBinding(*m_detachedPane, controller.pane(EditorPane::Detached).editor(), this);
   m_mainPane->editor().setCommandSink(commandsFor(EditorPaneKind::main));
   m_detachedPane->editor().setCommandSink(commandsFor(EditorPaneKind::detached));
   m_suggestions = new SuggestionController(controller, m_mainPane->editor(), this);
@@ -89,18 +89,19 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   connect(&controller, &DocumentController::workspaceSplitRatioChanged, this,
           &SplitEditorView::relayoutWorkspace);
   connect(&controller, &DocumentController::changed, this, &SplitEditorView::onControllerChanged);
-  connect(&controller, &DocumentController::resultChanged, this, &SplitEditorView::showResults);
-  connect(&controller, &DocumentController::detachedResultChanged, this, &SplitEditorView::showResults);
+  for (const EditorPane pane : {EditorPane::Main, EditorPane::Detached})
+    connect(&controller.pane(pane), &PaneSession::resultChanged, this, &SplitEditorView::showResults);
   connect(&controller, &DocumentController::focusRequested, this,
           [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);
-  connect(&controller, &DocumentController::findBarVisibleChanged, this, &SplitEditorView::showFindBar);
+  connect(&controller.findReplace(), &FindReplaceController::barVisibleChanged, this,
+          &SplitEditorView::showFindBar);
   // A new font family or line height of the theme reaches both editors and their grids.
   connect(&ThemeController::instance(), &ThemeController::changed, this,
           &SplitEditorView::onControllerChanged);
 
   installShortcuts();
-  showFindBar(controller.findBarVisible());
+  showFindBar(controller.findReplace().barVisible());
   m_mainPane->setSplitRatio(controller.splitRatio());
   m_detachedPane->setSplitRatio(controller.splitRatio());
   applyPreferences();
@@ -136,7 +137,7 @@ void SplitEditorView::showFindBar(bool visible) {
     m_findBar = nullptr;
     return;
   }
-  m_findBar = new FindReplaceBar(m_controller, this);
+  m_findBar = new FindReplaceBar(m_controller.findReplace(), this);
   m_column->insertWidget(1, m_findBar);
   m_findBar->show();
 }
@@ -146,7 +147,7 @@ EditorTextField::CommandSink SplitEditorView::commandsFor(EditorPaneKind pane) {
 }
 
 void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
-  const bool detached = pane == EditorPaneKind::detached;
+  const EditorPane sheet = pane == EditorPaneKind::detached ? EditorPane::Detached : EditorPane::Main;
   DocumentController& c = m_controller;
   switch (command) {
     case EditorCommand::moveTabLeft: c.moveActiveTabLeft(); break;
@@ -154,8 +155,8 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
     case EditorCommand::moveLinesUp: c.moveLines(true); break;
     case EditorCommand::moveLinesDown: c.moveLines(false); break;
     case EditorCommand::restoreClosedTab: c.restoreClosedTab(this); break;
-    case EditorCommand::undo: detached ? c.undo(this, EditorPane::Detached) : c.undo(this); break;
-    case EditorCommand::redo: detached ? c.redo(this, EditorPane::Detached) : c.redo(this); break;
+    case EditorCommand::undo: c.undo(this, sheet); break;
+    case EditorCommand::redo: c.redo(this, sheet); break;
     case EditorCommand::nextTab: c.nextTab(); break;
     case EditorCommand::previousTab: c.previousTab(); break;
     case EditorCommand::toggleSplit: c.toggleSplitScreen(); break;
@@ -166,26 +167,20 @@ void SplitEditorView::run(EditorPaneKind pane, EditorCommand command) {
       break;
     case EditorCommand::newPage: c.newPage(); break;
     case EditorCommand::closeActivePage: c.closePage(c.activeIndex(), this); break;
-    case EditorCommand::openMatrixBuilder: {
-      const EditorPane target = detached ? EditorPane::Detached : EditorPane::Main;
+    case EditorCommand::openMatrixBuilder:
       MatrixBuilderDialog::show(
           this, [&c](const QString& title, const QString& content) { c.newPage(title, content); },
-          [&c, target](const QString& text) { c.insertTextAtCursor(text, target); });
+          [&c, sheet](const QString& text) { c.insertTextAtCursor(text, sheet); });
       break;
-    }
-    case EditorCommand::save:
-      EditorFileActions::save(this, c, detached ? EditorPane::Detached : EditorPane::Main);
-      break;
-    case EditorCommand::saveAs:
-      EditorFileActions::saveAs(this, c, detached ? EditorPane::Detached : EditorPane::Main);
-      break;
+    case EditorCommand::save: EditorFileActions::save(this, c, sheet); break;
+    case EditorCommand::saveAs: EditorFileActions::saveAs(this, c, sheet); break;
     case EditorCommand::openFile: EditorFileActions::open(this, c); break;
-    case EditorCommand::openFindBar: c.setFindBarVisible(true); break;
+    case EditorCommand::openFindBar: c.findReplace().setBarVisible(true); break;
   }
 }
 
 void SplitEditorView::onControllerChanged() {
-  const std::optional<ScratchpadPage> detached = m_controller.detachedPage();
+  const std::optional<ScratchpadPage> detached = m_controller.paneTab(EditorPane::Detached);
   m_twoPane = detached.has_value();
   if (detached) m_detachedHeader->setSheet(detached->title, detached->isDirty);
   m_mainPane->resultsColumn().setScopeId(m_controller.activePage().id);
@@ -196,8 +191,8 @@ void SplitEditorView::onControllerChanged() {
 }
 
 void SplitEditorView::showResults() {
-  m_mainBinding->showResult(m_controller.result());
-  m_detachedBinding->showResult(m_controller.detachedResult());
+  m_mainBinding->showResult(m_controller.pane(EditorPane::Main).result());
+  m_detachedBinding->showResult(m_controller.pane(EditorPane::Detached).result());
 }
 
 void SplitEditorView::applyPreferences() {

@@ -15,7 +15,8 @@ class StartCommandWatch : public QObject {
  public:
   StartCommandWatch(EditorScreen& screen, QString id, std::function<void(const QString&)> reportUnknown)
       : QObject(&screen), m_screen(screen), m_id(std::move(id)), m_reportUnknown(std::move(reportUnknown)) {
-    connect(&screen.controller(), &DocumentController::resultChanged, this, &StartCommandWatch::check);
+    connect(&screen.controller().pane(EditorPane::Main), &PaneSession::resultChanged, this,
+            &StartCommandWatch::check);
     screen.installEventFilter(this);
     check();
   }
@@ -28,7 +29,7 @@ class StartCommandWatch : public QObject {
 
  private:
   void check() {
-    if (m_due || !m_screen.isVisible() || !m_screen.controller().result()) return;
+    if (m_due || !m_screen.isVisible() || !m_screen.controller().pane(EditorPane::Main).result()) return;
     m_due = true;
     QTimer::singleShot(0, this, [this] {
       if (!m_screen.runCommand(m_id) && m_reportUnknown) {

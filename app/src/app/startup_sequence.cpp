@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <cstdio>
+
+#include "kiv/app/core/services/app_log.h"
 
 namespace kiv {
 
@@ -26,9 +27,7 @@ std::optional<StartupFailure> runStartupSteps(const std::vector<StartupStep>& st
 }
 
 void reportToStandardErrorAndDialog(const StartupFailure& failure) {
-  const QByteArray text = failure.message().toUtf8();
-  std::fprintf(stderr, "%s\n", text.constData());
-  std::fflush(stderr);
+  qCCritical(appLog).noquote() << failure.message();
   // Without a screen nobody could close the box, and the process would never end.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   // No main window exists to hold a dialog: the message is a top-level box of its own.

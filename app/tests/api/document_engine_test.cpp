@@ -62,11 +62,11 @@ class DocumentEngineTest : public QObject {
     QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
     QVERIFY(carries(call.arguments, "7\n# note"));
     QVERIFY(carries(call.arguments, "page_bridge"));
-    QTRY_VERIFY(h.c().result() != nullptr);
-    QCOMPARE(h.c().result()->lines.at(0).result, std::string("7"));
-    QVERIFY(h.c().result()->lines.at(1).is_comment);
-    QCOMPARE(h.c().metrics()->comment_lines, uint64_t(1));
-    QCOMPARE(h.c().aggregates().sum, std::optional<double>(7));
+    QTRY_VERIFY(h.c().pane(kiv::EditorPane::Main).result() != nullptr);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("7"));
+    QVERIFY(h.c().pane(kiv::EditorPane::Main).result()->lines.at(1).is_comment);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->comment_lines, uint64_t(1));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(7));
   }
 
   void anEnginePanicIsShownAsAnEngineError() {
@@ -75,7 +75,7 @@ class DocumentEngineTest : public QObject {
     start(h, "1");
     QTRY_COMPARE(h.c().engineError(),
                  std::optional<QString>("Calculation engine error: index out of bounds"));
-    QVERIFY(h.c().result() == nullptr);
+    QVERIFY(h.c().pane(kiv::EditorPane::Main).result() == nullptr);
   }
 
   void rerollsTravelUnderTheSheetsScope() {

@@ -106,7 +106,10 @@ class EscapeReturnsFocusTest : public QObject {
           }
           return result;
         });
-    m_editor->controller().textController().setValue(QStringLiteral("plot"), TextSelection::collapsed(4));
+    m_editor->controller()
+        .pane(kiv::EditorPane::Main)
+        .editor()
+        .setValue(QStringLiteral("plot"), TextSelection::collapsed(4));
     ResultsColumn& column = view().mainPane().resultsColumn();
     QTRY_VERIFY(column.rowLayout(0));
     std::optional<PlotBadgeLayout> badge;

@@ -137,7 +137,7 @@ class FindBarTest : public QObject {
     bar().setReplaceRowShown(true);
     QTest::keyClick(&bar().replacementField(), Qt::Key_Escape);
     QTRY_VERIFY(view().findBar() == nullptr);
-    QVERIFY(!m_editor->controller().findBarVisible());
+    QVERIFY(!m_editor->controller().findReplace().barVisible());
     open();
     QVERIFY(!bar().matchCase());
     QVERIFY(!bar().replaceRowShown());

@@ -66,9 +66,9 @@ class RunCommandByIdTest : public QObject {
   }
 
   void runCommandRunsTheCommandOfThatIdAtOnce() {
-    QVERIFY(!m_editor->controller().findBarVisible());
+    QVERIFY(!m_editor->controller().findReplace().barVisible());
     QVERIFY(m_editor->screen->runCommand(QStringLiteral("find-and-replace")));
-    QVERIFY(m_editor->controller().findBarVisible());
+    QVERIFY(m_editor->controller().findReplace().barVisible());
     QVERIFY(!m_editor->screen->runCommand(QStringLiteral("find-and-replac")));
   }
 
@@ -77,16 +77,16 @@ class RunCommandByIdTest : public QObject {
     runCommandAtStart(*m_editor->screen, QStringLiteral("find-and-replace"),
                       [&reported](const QString& message) { reported << message; });
     QTest::qWait(50);
-    QVERIFY(!m_editor->controller().findBarVisible());  // not shown yet
+    QVERIFY(!m_editor->controller().findReplace().barVisible());  // not shown yet
     showScreen();
-    QVERIFY(m_editor->controller().result());
-    QTRY_VERIFY(m_editor->controller().findBarVisible());
+    QVERIFY(m_editor->controller().pane(EditorPane::Main).result());
+    QTRY_VERIFY(m_editor->controller().findReplace().barVisible());
     QCOMPARE(reported, QStringList());
     // Once only: closing the bar and evaluating again leaves it closed.
-    m_editor->controller().setFindBarVisible(false);
+    m_editor->controller().findReplace().setBarVisible(false);
     m_editor->controller().reevaluate();
     QTest::qWait(50);
-    QVERIFY(!m_editor->controller().findBarVisible());
+    QVERIFY(!m_editor->controller().findReplace().barVisible());
   }
 
   void anUnknownIdIsReportedAndRunsNothing() {
@@ -108,8 +108,9 @@ class RunCommandByIdTest : public QObject {
     showScreen();
     const QString text = QStringLiteral("curve\nsurface\n1");
     const auto runAtLine = [&](int offset) {
-      m_editor->controller().textController().setValue(text, TextSelection::collapsed(offset));
-      QTRY_VERIFY(m_editor->controller().result() && m_editor->controller().result()->lines.size() == 3);
+      m_editor->controller().pane(EditorPane::Main).editor().setValue(text, TextSelection::collapsed(offset));
+      QTRY_VERIFY(m_editor->controller().pane(EditorPane::Main).result() &&
+                  m_editor->controller().pane(EditorPane::Main).result()->lines.size() == 3);
       QVERIFY(m_editor->screen->runCommand(QStringLiteral("open-plot-of-current-line")));
     };
     runAtLine(2);

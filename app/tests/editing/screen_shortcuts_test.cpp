@@ -117,7 +117,7 @@ class ScreenShortcutsTest : public QObject {
     QCOMPARE(m_editor->controller().pages().size(), pages);
     QTest::keyClicks(&palette->searchField(), "2");
     QTest::keyClick(&palette->searchField(), Qt::Key_Return);
-    QTRY_COMPARE(m_editor->controller().activeLine(), 1);
+    QTRY_COMPARE(m_editor->controller().pane(kiv::EditorPane::Main).activeLine(), 1);
   }
 
  private:

@@ -39,7 +39,7 @@ class CurrentLineBandTest : public QObject {
     QCOMPARE(editor().textCursor().blockNumber(), 0);
     QCOMPARE(editor().activeLine(), 0);
     QCOMPARE(pane().resultsColumn().activeRow(), 0);
-    QCOMPARE(m_editor->controller().activeLine(), 0);
+    QCOMPARE(m_editor->controller().pane(kiv::EditorPane::Main).activeLine(), 0);
   }
 
  private:

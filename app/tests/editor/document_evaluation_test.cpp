@@ -22,7 +22,8 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.c().activePage().title, QStringLiteral("Quick Start"));
     QCOMPARE(h.text(), *kiv::SampleDocuments::text(QStringLiteral("Quick Start")));
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_quick_start"));
-    QCOMPARE(h.c().result()->lines.size(), size_t(53));  // 52 lines and the empty one after the last feed
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.size(),
+             size_t(53));  // 52 lines and the empty one after the last feed
     QVERIFY(!h.storage->isFirstRun());
   }
 
@@ -31,20 +32,20 @@ class DocumentEvaluationTest : public QObject {
     h.startWithSheets({"1\n2", "5"}, 1);
     QCOMPARE(h.text(), QStringLiteral("5"));
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
-    QCOMPARE(h.c().aggregates().sum, std::optional<double>(5));
-    QCOMPARE(h.c().metrics()->total_lines, uint64_t(1));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(5));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->total_lines, uint64_t(1));
   }
 
   void aQuickSheetIsEvaluatedInsideTheKeystroke() {
     DocumentHarness h;
     h.startWithSheets({"1"});
     const qsizetype before = h.engine.calls.size();
-    QSignalSpy results(&h.c(), &kiv::DocumentController::resultChanged);
+    QSignalSpy results(&h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::resultChanged);
     h.type("2");
     QCOMPARE(h.engine.calls.size(), before + 1);
     QCOMPARE(h.engine.calls.last().text, QStringLiteral("12"));
     QCOMPARE(results.size(), 1);
-    QCOMPARE(h.c().aggregates().sum, std::optional<double>(12));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(12));
   }
 
   // A sheet whose last evaluation took 6 ms or more waits for the configured delay after the
@@ -112,11 +113,11 @@ class DocumentEvaluationTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1\n2\n3"});
     const qsizetype before = h.engine.calls.size();
-    QSignalSpy lines(&h.c(), &kiv::DocumentController::activeLineChanged);
+    QSignalSpy lines(&h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::activeLineChanged);
     h.setCaret(4);
-    QCOMPARE(h.c().activeLine(), 2);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 2);
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(h.c().documentState().activeLineIndex, 2);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().activeLineIndex, 2);
     QVERIFY(!h.c().activePage().isDirty);
     QCOMPARE(h.engine.calls.size(), before);
     QVERIFY(!h.timer(DocumentTimer::AutoSave).isActive());
@@ -144,13 +145,13 @@ class DocumentEvaluationTest : public QObject {
   void aggregatesCountOnlyPlainNumbers() {
     DocumentHarness h;
     h.startWithSheets({"# head\n2\n\nskip 100\noops\n// 7\n4"});
-    QCOMPARE(h.c().aggregates(), (kiv::ResultAggregates{3.0, 2, 6.0}));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates(), (kiv::ResultAggregates{3.0, 2, 6.0}));
   }
 
   void aSheetWithoutNumbersHasNoAggregates() {
     DocumentHarness h;
     h.startWithSheets({"# only words\noops"});
-    QCOMPARE(h.c().aggregates(), kiv::ResultAggregates{});
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates(), kiv::ResultAggregates{});
   }
 
   void aFailingEngineKeepsThePreviousResult() {
@@ -159,12 +160,12 @@ class DocumentEvaluationTest : public QObject {
     h.engine.failure = QStringLiteral("boom");
     h.type("2");
     QCOMPARE(h.c().engineError(), std::optional<QString>(QStringLiteral("Calculation engine error: boom")));
-    QCOMPARE(h.c().result()->lines.at(0).result, std::string("1"));
-    QCOMPARE(h.c().aggregates().sum, std::optional<double>(1));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("1"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(1));
     h.engine.failure.reset();
     h.type("3");
     QCOMPARE(h.c().engineError(), std::nullopt);
-    QCOMPARE(h.c().result()->lines.at(0).result, std::string("123"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("123"));
   }
 
   void settingsChangesReevaluateOnlyWhenTheEngineSettingsChange() {
@@ -178,8 +179,8 @@ class DocumentEvaluationTest : public QObject {
     h.settings.setFontSize(16);
     QCOMPARE(h.engine.calls.size(), calls);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(h.c().documentState().fontSize, 16.0);
-    QCOMPARE(h.c().detachedDocumentState().fontSize, 16.0);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().fontSize, 16.0);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).state().fontSize, 16.0);
     h.settings.setEngineSettingsText(QStringLiteral(R"({"angle_unit":"rad"})"));
     QCOMPARE(h.engine.calls.size(), calls + 1);
   }
@@ -291,9 +292,9 @@ class DocumentEvaluationTest : public QObject {
     kiv::ScratchpadPage b = kiv::ScratchpadPage("page_b", "B", "2").copyWith({.isDetached = true});
     h.storeWorkspace({a, b});
     h.start();
-    QCOMPARE(h.c().detachedPage()->id, QStringLiteral("page_b"));
-    QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("2"));
-    QCOMPARE(h.c().detachedResult()->lines.at(0).result, std::string("2"));
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached)->id, QStringLiteral("page_b"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).editor().text(), QStringLiteral("2"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).result()->lines.at(0).result, std::string("2"));
   }
 
   void caretMovesInTheDetachedPaneMarkTheSheetAndEvaluate() {
@@ -301,8 +302,8 @@ class DocumentEvaluationTest : public QObject {
     h.startWithSheets({"1", "2\n3"});
     h.c().detachTab(1);
     const qsizetype before = h.engine.calls.size();
-    h.c().detachedTextController().setSelection(kiv::TextSelection::collapsed(2));
-    QCOMPARE(h.c().detachedActiveLine(), 1);
+    h.c().pane(kiv::EditorPane::Detached).editor().setSelection(kiv::TextSelection::collapsed(2));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).activeLine(), 1);
     QVERIFY(h.c().pages().at(1).isDirty);
     QCOMPARE(h.engine.calls.size(), before + 1);
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
@@ -312,13 +313,13 @@ class DocumentEvaluationTest : public QObject {
   void editsThroughTheTextDocumentReachTheController() {
     DocumentHarness h;
     h.startWithSheets({"1"});
-    QTextCursor cursor(h.c().textController().document());
+    QTextCursor cursor(h.c().pane(kiv::EditorPane::Main).editor().document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText("\n2");
     QCOMPARE(h.text(), QStringLiteral("1\n2"));
-    QCOMPARE(h.c().activeLine(), 1);
-    QCOMPARE(h.c().aggregates().sum, std::optional<double>(3));
-    QVERIFY(!h.c().textController().document()->isUndoAvailable());
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 1);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(3));
+    QVERIFY(!h.c().pane(kiv::EditorPane::Main).editor().document()->isUndoAvailable());
   }
 };
 

@@ -56,7 +56,7 @@ class DocumentHistoryTest : public QObject {
     QWidget window;
     h.c().undo(&window);
     QCOMPARE(h.text(), QStringLiteral("x = 1\ny"));
-    QCOMPARE(h.c().textController().selection(), kiv::TextSelection::collapsed(5));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), kiv::TextSelection::collapsed(5));
     QCOMPARE(toastMessages(window), QStringList{"Undo"});
     QCOMPARE(h.engine.calls.last().text, QStringLiteral("x = 1\ny"));
     QVERIFY(h.c().activePage().isDirty);
@@ -180,14 +180,14 @@ class DocumentHistoryTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1", "2"});
     h.c().detachTab(1);
-    DocumentHarness::typeInto(h.c().detachedTextController(), "0");
+    DocumentHarness::typeInto(h.c().pane(kiv::EditorPane::Detached).editor(), "0");
     QCOMPARE(h.c().pages().at(1).content, QStringLiteral("20"));
     h.c().undo(nullptr, kiv::EditorPane::Detached);
-    QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("2"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).editor().text(), QStringLiteral("2"));
     QCOMPARE(h.c().pages().at(1).content, QStringLiteral("2"));
     QCOMPARE(h.text(), QStringLiteral("1"));
     h.c().redo(nullptr, kiv::EditorPane::Detached);
-    QCOMPARE(h.c().detachedTextController().text(), QStringLiteral("20"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).editor().text(), QStringLiteral("20"));
   }
 
   void historiesAreSavedWithTheWorkspace() {

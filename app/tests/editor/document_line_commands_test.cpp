@@ -59,13 +59,13 @@ class DocumentLineCommandsTest : public QObject {
     QFETCH(int, caret);
     DocumentHarness h;
     h.startWithSheets({text});
-    h.c().textController().setSelection(selection);
+    h.c().pane(kiv::EditorPane::Main).editor().setSelection(selection);
     if (command == "delete") h.c().deleteLines();
     if (command == "duplicate") h.c().duplicateLines();
     if (command == "up") h.c().moveLines(true);
     if (command == "down") h.c().moveLines(false);
     QCOMPARE(h.text(), expected);
-    QCOMPARE(h.c().textController().selection(), TextSelection::collapsed(caret));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), TextSelection::collapsed(caret));
   }
 
   void aSelectionFromMidLineToALineStartTakesTheLinesBetween() {
@@ -110,15 +110,15 @@ class DocumentLineCommandsTest : public QObject {
     QFETCH(QList<TextRange>, ranges);
     DocumentHarness h;
     h.startWithSheets({text});
-    QCOMPARE(h.c().findMatches(query, caseSensitive), ranges);
+    QCOMPARE(h.c().findReplace().findMatches(query, caseSensitive), ranges);
   }
 
   void replaceAllEditsExactlyTheMatches() {
     DocumentHarness h;
     h.startWithSheets({"İİ x = 1\nX + x"});
-    QCOMPARE(h.c().replaceAll("x", "y", false), 3);
+    QCOMPARE(h.c().findReplace().replaceAll("x", "y", false), 3);
     QCOMPARE(h.text(), QStringLiteral("İİ y = 1\ny + y"));
-    QCOMPARE(h.c().textController().selection(), TextSelection::collapsed(4));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), TextSelection::collapsed(4));
     h.c().undo();
     QCOMPARE(h.text(), QStringLiteral("İİ x = 1\nX + x"));
   }
@@ -126,9 +126,9 @@ class DocumentLineCommandsTest : public QObject {
   void replaceAllWithNothing() {
     DocumentHarness h;
     h.startWithSheets({"a-b-c"});
-    QCOMPARE(h.c().replaceAll("-", "", true), 2);
+    QCOMPARE(h.c().findReplace().replaceAll("-", "", true), 2);
     QCOMPARE(h.text(), QStringLiteral("abc"));
-    QCOMPARE(h.c().replaceAll("z", "y", true), 0);
+    QCOMPARE(h.c().findReplace().replaceAll("z", "y", true), 0);
     QCOMPARE(h.text(), QStringLiteral("abc"));
     QVERIFY(h.c().histories().find("page_a")->undoStack.size() == 1);
   }
@@ -136,19 +136,19 @@ class DocumentLineCommandsTest : public QObject {
   void replaceCurrentReplacesTheSelectionAndSelectsTheNext() {
     DocumentHarness h;
     h.startWithSheets({"Cat cat cat"});
-    h.c().selectMatch({0, 3});
-    QVERIFY(h.c().replaceCurrent("cat", "dog", false));
+    h.c().findReplace().selectMatch({0, 3});
+    QVERIFY(h.c().findReplace().replaceCurrent("cat", "dog", false));
     QCOMPARE(h.text(), QStringLiteral("dog cat cat"));
-    QCOMPARE(h.c().textController().selection(), TextSelection::range(4, 7));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), TextSelection::range(4, 7));
   }
 
   void replaceCurrentRefusesASelectionThatIsNotTheQuery() {
     DocumentHarness h;
     h.startWithSheets({"cat dog"});
-    h.c().selectMatch({4, 7});
-    QVERIFY(!h.c().replaceCurrent("cat", "x", true));
-    h.c().textController().setSelection(TextSelection::collapsed(1));
-    QVERIFY(!h.c().replaceCurrent("cat", "x", true));
+    h.c().findReplace().selectMatch({4, 7});
+    QVERIFY(!h.c().findReplace().replaceCurrent("cat", "x", true));
+    h.c().pane(kiv::EditorPane::Main).editor().setSelection(TextSelection::collapsed(1));
+    QVERIFY(!h.c().findReplace().replaceCurrent("cat", "x", true));
     QCOMPARE(h.text(), QStringLiteral("cat dog"));
   }
 
@@ -166,7 +166,7 @@ class DocumentLineCommandsTest : public QObject {
     h.startWithSheets({"ab\ncde\nfg"});
     QSignalSpy focus(&h.c(), &kiv::DocumentController::focusRequested);
     h.c().goToLine(line);
-    QCOMPARE(h.c().textController().selection(), TextSelection::collapsed(caret));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), TextSelection::collapsed(caret));
     QCOMPARE(focus.size(), 1);
   }
 
@@ -174,7 +174,7 @@ class DocumentLineCommandsTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1\noops\n2"});
     QVERIFY(h.c().jumpToFirstError());
-    QCOMPARE(h.c().activeLine(), 1);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 1);
     DocumentHarness clean;
     clean.startWithSheets({"1"});
     QVERIFY(!clean.c().jumpToFirstError());
@@ -212,7 +212,7 @@ class DocumentLineCommandsTest : public QObject {
       h.c().zoomOut();
       QCOMPARE(h.c().fontSize(), expected);
     }
-    QCOMPARE(h.c().detachedDocumentState().fontSize, 11.0);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Detached).state().fontSize, 11.0);
   }
 
   void snippetsAreUnavailableUntilTheFunctionLibraryExists() {

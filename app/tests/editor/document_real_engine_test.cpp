@@ -96,7 +96,7 @@ class DocumentRealEngineTest : public QObject {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({""});
     r.h.type("x = 2\nx * 3\n10% of 50\n2 +\nfoo(2)\ngröße = 3 kg");
-    const kiv::DocumentEvaluationResultDto& result = *r.h.c().result();
+    const kiv::DocumentEvaluationResultDto& result = *r.h.c().pane(kiv::EditorPane::Main).result();
     const QStringList answers = {"2",
                                  "6",
                                  "5",
@@ -112,27 +112,28 @@ class DocumentRealEngineTest : public QObject {
   void metricsAndTotalsArrive() {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({"# Costs\n10\n\n20\n2 +\nsum"});
-    const kiv::DocumentMetricsDto& metrics = *r.h.c().metrics();
+    const kiv::DocumentMetricsDto& metrics = *r.h.c().pane(kiv::EditorPane::Main).metrics();
     QCOMPARE(metrics.total_lines, uint64_t(6));
     QCOMPARE(metrics.comment_lines, uint64_t(1));
     QCOMPARE(metrics.blank_lines, uint64_t(1));
     QCOMPARE(metrics.error_lines, uint64_t(1));
     QCOMPARE(metrics.calculated_lines, uint64_t(3));
     // The block total is left out of the totals; the error line and the comment count nothing.
-    QCOMPARE(answerOf(*r.h.c().result(), 5), QStringLiteral("20"));
-    QCOMPARE(r.h.c().aggregates(), (kiv::ResultAggregates{15.0, 2, 30.0}));
+    QCOMPARE(answerOf(*r.h.c().pane(kiv::EditorPane::Main).result(), 5), QStringLiteral("20"));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), (kiv::ResultAggregates{15.0, 2, 30.0}));
 
-    QSignalSpy aggregates(&r.h.c(), &kiv::DocumentController::aggregatesChanged);
+    QSignalSpy aggregates(&r.h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::aggregatesChanged);
     r.h.setCaret(10);
     r.h.type("5");  // "105"
     QCOMPARE(aggregates.size(), 1);
-    QCOMPARE(r.h.c().aggregates(), (kiv::ResultAggregates{62.5, 2, 125.0}));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), (kiv::ResultAggregates{62.5, 2, 125.0}));
   }
 
   void aSheetWithoutNumbersHasNoTotals() {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({"# only words\nname = \"Zoë\""});
-    QCOMPARE(r.h.c().aggregates(), (kiv::ResultAggregates{std::nullopt, 0, std::nullopt}));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(),
+             (kiv::ResultAggregates{std::nullopt, 0, std::nullopt}));
   }
 
   // A quick sheet is evaluated inside the keystroke; a slow one after the debounce that follows
@@ -161,25 +162,25 @@ class DocumentRealEngineTest : public QObject {
     if (expectedDelayMs > 0) {
       r.h.advance(expectedDelayMs - 1);
       QCOMPARE(r.engine.evaluations, before);
-      QCOMPARE(r.h.c().result()->lines.size(), size_t(1));
+      QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).result()->lines.size(), size_t(1));
       r.h.advance(1);
       QCOMPARE(r.engine.evaluations, before + 1);
     } else {
       QCOMPARE(r.engine.evaluations, before + 2);  // one per keystroke
     }
-    QCOMPARE(answerOf(*r.h.c().result(), 1), QStringLiteral("12"));
+    QCOMPARE(answerOf(*r.h.c().pane(kiv::EditorPane::Main).result(), 1), QStringLiteral("12"));
   }
 
   void rerollForgetsTheLineAndEvaluatesAgain() {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({"x = 2\nx * 3"});
     const int before = r.engine.evaluations;
-    QSignalSpy results(&r.h.c(), &kiv::DocumentController::resultChanged);
+    QSignalSpy results(&r.h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::resultChanged);
     r.h.c().rerollLine(1);
     QCOMPARE(r.engine.rerolls, 1);
     QCOMPARE(r.engine.evaluations, before + 1);
     QCOMPARE(results.size(), 1);
-    QCOMPARE(answerOf(*r.h.c().result(), 1), QStringLiteral("6"));
+    QCOMPARE(answerOf(*r.h.c().pane(kiv::EditorPane::Main).result(), 1), QStringLiteral("6"));
   }
 
   // A sheet that falls off the closed-tab stack takes its roll history in the engine with it.
@@ -203,7 +204,7 @@ class DocumentRealEngineTest : public QObject {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({""});
     r.h.type("x = 2\ngröße = 3 kg\n10% of 50\n# Zoë's 12");
-    QTextDocument* document = r.h.c().textController().document();
+    QTextDocument* document = r.h.c().pane(kiv::EditorPane::Main).editor().document();
     QCOMPARE(colorAt(document, 0, 0), theme().syntaxVariable);
     QCOMPARE(colorAt(document, 0, 4), theme().syntaxNumber);
     QCOMPARE(formatAt(document, 0, 4).fontWeight(), int(QFont::Normal));
@@ -225,12 +226,12 @@ class DocumentRealEngineTest : public QObject {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({"price = 1", "# note", "7 kg"});
     r.h.c().detachTab(2);
-    QTextDocument* detached = r.h.c().detachedTextController().document();
+    QTextDocument* detached = r.h.c().pane(kiv::EditorPane::Detached).editor().document();
     QCOMPARE(detached->toPlainText(), QStringLiteral("7 kg"));
     QCOMPARE(colorAt(detached, 0, 0), theme().syntaxNumber);
     QCOMPARE(colorAt(detached, 0, 2), theme().syntaxUnit);
 
-    QTextDocument* main = r.h.c().textController().document();
+    QTextDocument* main = r.h.c().pane(kiv::EditorPane::Main).editor().document();
     QCOMPARE(colorAt(main, 0, 0), theme().syntaxVariable);
     r.h.c().switchPage(1);
     QCOMPARE(main->toPlainText(), QStringLiteral("# note"));

@@ -27,10 +27,10 @@ class DocumentTabsTest : public QObject {
     h.c().switchPage(1);
     QCOMPARE(h.text(), QStringLiteral("2"));
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
-    QCOMPARE(h.c().documentState().selectedTemplate, QStringLiteral("B"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().selectedTemplate, QStringLiteral("B"));
     h.c().switchPage(0);
     QCOMPARE(h.text(), QStringLiteral("10"));
-    QCOMPARE(h.c().textController().selection(), kiv::TextSelection::collapsed(2));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).editor().selection(), kiv::TextSelection::collapsed(2));
     QVERIFY(!h.writes.isEmpty() || !h.storage->isIdle());  // switching hands the workspace to the store
   }
 
@@ -83,7 +83,7 @@ class DocumentTabsTest : public QObject {
     h.c().reorderPages(0, 3, adjusted);
     QCOMPARE(titlesOf(h.c().pages()), titles);
     QCOMPARE(h.c().activePage().title, QStringLiteral("B"));
-    QCOMPARE(h.c().detachedPage()->title, QStringLiteral("D"));
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached)->title, QStringLiteral("D"));
   }
 
   void closingTheOnlyTabLeavesAnEmptyScratchpad() {
@@ -195,9 +195,9 @@ class DocumentTabsTest : public QObject {
     h.c().detachTab(2);
     h.c().closePage(1);
     QCOMPARE(h.c().detachedIndex(), std::optional<int>(1));
-    QCOMPARE(h.c().detachedPage()->title, QStringLiteral("C"));
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached)->title, QStringLiteral("C"));
     h.c().closePage(1);
-    QCOMPARE(h.c().detachedPage(), std::nullopt);
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached), std::nullopt);
   }
 
   void closeOtherPagesKeepsTheGivenAndPinnedTabs() {
@@ -238,7 +238,7 @@ class DocumentTabsTest : public QObject {
     QCOMPARE(h.engine.calls.at(h.engine.calls.size() - 2).scope, QStringLiteral("detached"));
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
     QCOMPARE(h.c().activePage().title, QStringLiteral("B"));
-    QCOMPARE(h.c().detachedPage()->title, QStringLiteral("A"));
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached)->title, QStringLiteral("A"));
     QVERIFY(h.c().pages().at(0).isDetached);
   }
 
@@ -246,9 +246,9 @@ class DocumentTabsTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1", "2"});
     h.c().detachTab(1);
-    DocumentHarness::typeInto(h.c().detachedTextController(), "5");
+    DocumentHarness::typeInto(h.c().pane(kiv::EditorPane::Detached).editor(), "5");
     h.c().switchPage(1);
-    QCOMPARE(h.c().detachedPage(), std::nullopt);
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached), std::nullopt);
     QCOMPARE(h.text(), QStringLiteral("25"));
     QVERIFY(!h.c().activePage().isDetached);
   }
@@ -257,9 +257,9 @@ class DocumentTabsTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1", "2"});
     h.c().detachTab(1);
-    DocumentHarness::typeInto(h.c().detachedTextController(), "5");
+    DocumentHarness::typeInto(h.c().pane(kiv::EditorPane::Detached).editor(), "5");
     h.c().attachTab();
-    QCOMPARE(h.c().detachedPage(), std::nullopt);
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached), std::nullopt);
     QCOMPARE(h.c().pages().at(1).content, QStringLiteral("25"));
     QCOMPARE(h.text(), QStringLiteral("1"));
   }
@@ -270,9 +270,9 @@ class DocumentTabsTest : public QObject {
     h.c().toggleSplitScreen();
     QCOMPARE(titlesOf(h.c().pages()), (QStringList{"A", "Split Scratchpad"}));
     QCOMPARE(h.c().activePage().title, QStringLiteral("A"));
-    QCOMPARE(h.c().detachedPage()->title, QStringLiteral("Split Scratchpad"));
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached)->title, QStringLiteral("Split Scratchpad"));
     h.c().toggleSplitScreen();
-    QCOMPARE(h.c().detachedPage(), std::nullopt);
+    QCOMPARE(h.c().paneTab(kiv::EditorPane::Detached), std::nullopt);
   }
 
   void openingAFileAlreadyOpenSwitchesToIt() {
@@ -310,7 +310,7 @@ class DocumentTabsTest : public QObject {
     QCOMPARE(readBytesOf(path), QByteArray("12"));
     QCOMPARE(h.c().activePage().title, QStringLiteral("report.final"));
     QVERIFY(!h.c().activePage().isDirty);
-    QCOMPARE(h.c().documentState().selectedTemplate, QStringLiteral("report.final"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().selectedTemplate, QStringLiteral("report.final"));
     h.c().renamePage(0, "Mine");
     QFuture<bool> again = h.c().savePane(kiv::EditorPane::Main);
     QTRY_VERIFY(again.isFinished());

@@ -109,9 +109,9 @@ class EditorScreenTest : public QObject {
   void editorKeysRunDocumentCommands() {
     type("1\n2\n3");
     QTest::keyClick(&editor(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(controller().textController().text(), QStringLiteral("1\n2"));
+    QCOMPARE(controller().pane(kiv::EditorPane::Main).editor().text(), QStringLiteral("1\n2"));
     QTest::keyClick(&editor(), Qt::Key_Up, Qt::AltModifier);
-    QCOMPARE(controller().textController().text(), QStringLiteral("2\n1"));
+    QCOMPARE(controller().pane(kiv::EditorPane::Main).editor().text(), QStringLiteral("2\n1"));
     // Ctrl+T belongs to the view's table, which the editor passes on to.
     const int pages = controller().pages().size();
     QTest::keyClick(&editor(), Qt::Key_T, Qt::ControlModifier);

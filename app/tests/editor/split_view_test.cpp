@@ -52,8 +52,8 @@ class SplitViewTest : public QObject {
     detached.setFocus();
     QTest::keyClick(&detached, Qt::Key_A, Qt::ControlModifier);
     typeInto(detached, QStringLiteral("2 * 21"));
-    QCOMPARE(controller().detachedTextController().text(), QStringLiteral("2 * 21"));
-    QCOMPARE(controller().textController().text(), QStringLiteral("1 + 1"));
+    QCOMPARE(controller().pane(kiv::EditorPane::Detached).editor().text(), QStringLiteral("2 * 21"));
+    QCOMPARE(controller().pane(kiv::EditorPane::Main).editor().text(), QStringLiteral("1 + 1"));
     QVERIFY(view().detachedPane().resultsColumn().rowLayout(0));
     QCOMPARE(view().detachedPane().resultsColumn().splitRow(0)->result, QStringLiteral("42"));
     QCOMPARE(view().mainPane().resultsColumn().splitRow(0)->result, QStringLiteral("2"));

@@ -33,7 +33,7 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
     DocumentHarness h;
     h.documentEngine = &kiv::EngineClient::instance();
     h.startWithSheets({slowSheet()});
-    QSignalSpy results(&h.c(), &kiv::DocumentController::resultChanged);
+    QSignalSpy results(&h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::resultChanged);
     QVERIFY(h.c().pane(EditorPane::Main).isEvaluating());
 
     // Each keystroke is handed to the engine at once (the last evaluation took no time on the
@@ -48,11 +48,11 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
 
     // The newest text drops the slow lines: its results come as soon as the running evaluation
     // has been cancelled, and they are the only results shown.
-    kiv::EditorTextController& editor = h.c().textController();
+    kiv::EditorTextController& editor = h.c().pane(kiv::EditorPane::Main).editor();
     editor.setValue(QStringLiteral("x = 40\nx + 2"), kiv::TextSelection::collapsed(12));
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
     QVERIFY(!h.c().pane(EditorPane::Main).isEvaluating());
-    const kiv::DocumentEvaluationResultDto& result = *h.c().result();
+    const kiv::DocumentEvaluationResultDto& result = *h.c().pane(kiv::EditorPane::Main).result();
     QCOMPARE(result.lines.size(), size_t{2});
     QCOMPARE(kiv::qtText(result.lines.at(1).result), QStringLiteral("42"));
 
@@ -69,8 +69,9 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
     QVERIFY(h.c().pane(EditorPane::Main).isEvaluating());
     h.c().switchPage(1);
     QTRY_VERIFY_WITH_TIMEOUT(!h.c().pane(EditorPane::Main).isEvaluating(), 30000);
-    QCOMPARE(h.c().result()->lines.size(), size_t{1});
-    QCOMPARE(kiv::qtText(h.c().result()->lines.at(0).result), QStringLiteral("42"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.size(), size_t{1});
+    QCOMPARE(kiv::qtText(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result),
+             QStringLiteral("42"));
   }
 
   void aFailureToSendKeepsTheLastResults() {
@@ -78,11 +79,11 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
     DocumentHarness h;
     h.startWithSheets({"1\n2"});
     QVERIFY(!h.c().pane(EditorPane::Main).isEvaluating());
-    QCOMPARE(h.c().result()->lines.size(), size_t{2});
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.size(), size_t{2});
     h.engine.failure = QStringLiteral("engine down");
     h.type("3");
     QVERIFY(!h.c().pane(EditorPane::Main).isEvaluating());
-    QCOMPARE(h.c().result()->lines.size(), size_t{2});
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.size(), size_t{2});
     QCOMPARE(h.c().engineError(),
              std::optional<QString>(QStringLiteral("Calculation engine error: engine down")));
   }

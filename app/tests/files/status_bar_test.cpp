@@ -84,7 +84,7 @@ class StatusBarTest : public QObject {
 
     // The errors chip jumps to the first error.
     chip("footer_errors")->click();
-    QCOMPARE(m_harness->c().activeLine(), 2);
+    QCOMPARE(m_harness->c().pane(kiv::EditorPane::Main).activeLine(), 2);
     QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 of 5"));
     Q_UNUSED(bar);
   }
@@ -96,8 +96,8 @@ class StatusBarTest : public QObject {
     make();
     const QPointer<TelemetryChip> lines = chip("footer_lines");
     QVERIFY(lines);
-    emit m_harness->c().metricsChanged();
-    emit m_harness->c().aggregatesChanged();
+    emit m_harness->c().pane(kiv::EditorPane::Main).metricsChanged();
+    emit m_harness->c().pane(kiv::EditorPane::Main).aggregatesChanged();
     settleFooter();
     QCOMPARE(chip("footer_lines"), lines.data());
     chip("footer_errors")->click();

@@ -34,8 +34,10 @@ class LongErrorTooltipTest : public QObject {
     m_editor->screen->resize(1000, 600);
     m_editor->screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor->screen.get()));
-    m_editor->controller().textController().setValue(QStringLiteral("long\nfoo\n42\n"),
-                                                     TextSelection::collapsed(12));
+    m_editor->controller()
+        .pane(kiv::EditorPane::Main)
+        .editor()
+        .setValue(QStringLiteral("long\nfoo\n42\n"), TextSelection::collapsed(12));
     QTRY_VERIFY(column().rowLayout(0) && column().rowLayout(1) && column().rowLayout(2));
   }
   void cleanup() {

@@ -50,7 +50,10 @@ class MatrixDoubleClickTest : public QObject {
     m_editor->screen->resize(1000, 600);
     m_editor->screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor->screen.get()));
-    m_editor->controller().textController().setValue(QStringLiteral("[1, 2; 3, 4]\n42"), TextSelection{});
+    m_editor->controller()
+        .pane(kiv::EditorPane::Main)
+        .editor()
+        .setValue(QStringLiteral("[1, 2; 3, 4]\n42"), TextSelection{});
     QTRY_VERIFY(column().rowLayout(0) && column().rowLayout(1));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   }

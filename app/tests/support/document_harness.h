@@ -180,7 +180,7 @@ class DocumentHarness {
   }
 
   // Types text at the caret of the main editor, as a keystroke or a paste does.
-  void type(const QString& text) { typeInto(c().textController(), text); }
+  void type(const QString& text) { typeInto(c().pane(kiv::EditorPane::Main).editor(), text); }
   static void typeInto(kiv::EditorTextController& editor, const QString& text) {
     const kiv::TextSelection selection = editor.selection();
     const QString current = editor.text();
@@ -191,12 +191,14 @@ class DocumentHarness {
   }
   // Deletes the character before the caret.
   void backspace() {
-    kiv::EditorTextController& editor = c().textController();
+    kiv::EditorTextController& editor = c().pane(kiv::EditorPane::Main).editor();
     const int caret = editor.selection().extent;
     editor.setValue(editor.text().remove(caret - 1, 1), kiv::TextSelection::collapsed(caret - 1));
   }
-  void setCaret(int offset) { c().textController().setSelection(kiv::TextSelection::collapsed(offset)); }
-  QString text() { return c().textController().text(); }
+  void setCaret(int offset) {
+    c().pane(kiv::EditorPane::Main).editor().setSelection(kiv::TextSelection::collapsed(offset));
+  }
+  QString text() { return c().pane(kiv::EditorPane::Main).editor().text(); }
   QStringList titles() {
     QStringList result;
     for (const kiv::ScratchpadPage& page : c().pages()) result.append(page.title);

@@ -69,9 +69,14 @@ class EngineEditorWindow {
   }
   // Replaces the main sheet's text, as a paste of the whole sheet does.
   void setMainText(const QString& text) {
-    controller().textController().setValue(text, TextSelection::collapsed(int(text.size())));
+    controller()
+        .pane(kiv::EditorPane::Main)
+        .editor()
+        .setValue(text, TextSelection::collapsed(int(text.size())));
   }
-  const LineResultDto& mainLine(int line) const { return controller().result()->lines.at(size_t(line)); }
+  const LineResultDto& mainLine(int line) const {
+    return controller().pane(kiv::EditorPane::Main).result()->lines.at(size_t(line));
+  }
   QString mainResult(int line) const { return qtText(mainLine(line).result); }
 
   CountingEngine engine;
@@ -128,7 +133,7 @@ class ControlWriteBackRealEngineTest : public QObject {
       QCOMPARE(w.undoSteps(), steps + int(i) + 1);
       QCOMPARE(w.engine.evaluations, evaluations + int(i) + 1);
     }
-    QCOMPARE(w.controller().textController().text(),
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
              QStringLiteral("volume = slider(0, 100, 60)\nvolume * 2"));
     QCOMPARE(w.mainLine(0).slider->value, 60.0);
     QCOMPARE(w.mainResult(1), QStringLiteral("120"));
@@ -141,7 +146,7 @@ class ControlWriteBackRealEngineTest : public QObject {
 
     // One undo takes one value back.
     w.controller().undo();
-    QCOMPARE(w.controller().textController().text(),
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
              QStringLiteral("volume = slider(0, 100, 55.50)\nvolume * 2"));
     QCOMPARE(w.mainResult(1), QStringLiteral("111"));
   }
@@ -150,7 +155,7 @@ class ControlWriteBackRealEngineTest : public QObject {
   void theCaretKeepsItsOffsetWhileItFits() {
     EngineEditorWindow w;
     w.setMainText(QStringLiteral("x = slider(0, 100, 12.25)"));
-    EditorTextController& text = w.controller().textController();
+    EditorTextController& text = w.controller().pane(kiv::EditorPane::Main).editor();
     ResultsColumn& results = w.view().mainPane().resultsColumn();
     text.setSelection(TextSelection::range(2, 4));
     emit results.controlChanged(0, QStringLiteral("x"), 13.0);
@@ -174,7 +179,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     emit results.controlChanged(3, QString(), 4);
     emit results.controlChanged(4, QStringLiteral("c"), QStringLiteral("#00ff00"));
     QCOMPARE(
-        w.controller().textController().text(),
+        w.controller().pane(kiv::EditorPane::Main).editor().text(),
         QStringLiteral(
             "n = stepper(0, 10, 4)\non = toggle(false, \"Lights\")\nsize = choice([\"S\", \"M\"], \"M\")\n"
             "stars(5, 4)\nc = color(\"#00ff00\")"));
@@ -185,10 +190,10 @@ class ControlWriteBackRealEngineTest : public QObject {
     QCOMPARE(w.mainLine(4).color->hex, std::string("#00ff00"));
 
     // A value for a line without a control, or of the wrong type, writes nothing.
-    const QString before = w.controller().textController().text();
+    const QString before = w.controller().pane(kiv::EditorPane::Main).editor().text();
     emit results.controlChanged(0, QStringLiteral("n"), QStringLiteral("5"));
     emit results.controlChanged(7, QString(), 1.0);
-    QCOMPARE(w.controller().textController().text(), before);
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(), before);
   }
 
   void aControlOfTheDetachedPaneWritesTheDetachedSheet() {
@@ -196,13 +201,13 @@ class ControlWriteBackRealEngineTest : public QObject {
     w.setMainText(QStringLiteral("1 + 1"));
     w.controller().toggleSplitScreen();
     QVERIFY(w.view().isTwoPane());
-    EditorTextController& detached = w.controller().detachedTextController();
+    EditorTextController& detached = w.controller().pane(kiv::EditorPane::Detached).editor();
     detached.setValue(QStringLiteral("level = slider(1, 9)"), TextSelection::collapsed(0));
-    QCOMPARE(w.controller().detachedResult()->lines.at(0).slider->value, 1.0);
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider->value, 1.0);
     emit w.view().detachedPane().resultsColumn().controlChanged(0, QStringLiteral("level"), 7.0);
     QCOMPARE(detached.text(), QStringLiteral("level = slider(1, 9, 7)"));
-    QCOMPARE(w.controller().detachedResult()->lines.at(0).slider->value, 7.0);
-    QCOMPARE(w.controller().textController().text(), QStringLiteral("1 + 1"));
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider->value, 7.0);
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(), QStringLiteral("1 + 1"));
   }
 
   // Alt, a press on a number and a drag sideways: each step is written at once and evaluated; a
@@ -222,23 +227,27 @@ class ControlWriteBackRealEngineTest : public QObject {
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), QStringLiteral("-3"));
     sendMouse(viewport, QEvent::MouseMove, press + QPoint(6, 0), Qt::LeftButton, Qt::AltModifier);
-    QCOMPARE(w.controller().textController().text(), QStringLiteral("price = -2 usd\nprice * 2"));
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
+             QStringLiteral("price = -2 usd\nprice * 2"));
     QCOMPARE(badge->text(), QStringLiteral("-2"));
     // Shift, pressed during the drag, makes ten steps of each: 5 steps from the start, -3 + 50.
     sendMouse(viewport, QEvent::MouseMove, press + QPoint(30, 0), Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(w.controller().textController().text(), QStringLiteral("price = 47 usd\nprice * 2"));
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
+             QStringLiteral("price = 47 usd\nprice * 2"));
     QCOMPARE(w.mainResult(1), QStringLiteral("94 usd"));
     QCOMPARE(w.undoSteps(), steps + 2);
     sendMouse(viewport, QEvent::MouseButtonRelease, press + QPoint(30, 0), Qt::NoButton, Qt::NoModifier);
     QVERIFY(!badge->isVisible());
-    QCOMPARE(w.controller().textController().text(), QStringLiteral("price = 47 usd\nprice * 2"));
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
+             QStringLiteral("price = 47 usd\nprice * 2"));
 
     // Without Alt a press is the text field's own: it places the caret and no badge shows.
     sendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!badge->isVisible());
     sendMouse(viewport, QEvent::MouseMove, press + QPoint(12, 0), Qt::LeftButton, Qt::NoModifier);
     sendMouse(viewport, QEvent::MouseButtonRelease, press + QPoint(12, 0), Qt::NoButton, Qt::NoModifier);
-    QCOMPARE(w.controller().textController().text(), QStringLiteral("price = 47 usd\nprice * 2"));
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
+             QStringLiteral("price = 47 usd\nprice * 2"));
   }
 };
 

@@ -55,6 +55,7 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
   m_detached = makePaneSession(EditorPane::Detached, QString());
   setAllFontSizes(m_services.settings->fontSize());
   connectPaneSignals();
+  m_findReplace = std::make_unique<FindReplaceController>(m_main->editor(), [this] { requestEditorFocus(); });
 
   installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
@@ -92,12 +93,6 @@ void DocumentController::connectPaneSignals() {
   PaneSession* detached = m_detached.get();
   connect(main, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Main); });
   connect(detached, &PaneSession::edited, this, [this] { onPaneEdited(EditorPane::Detached); });
-  connect(main, &PaneSession::resultChanged, this, &DocumentController::resultChanged);
-  connect(detached, &PaneSession::resultChanged, this, &DocumentController::detachedResultChanged);
-  connect(main, &PaneSession::activeLineChanged, this, &DocumentController::activeLineChanged);
-  connect(detached, &PaneSession::activeLineChanged, this, &DocumentController::detachedActiveLineChanged);
-  connect(main, &PaneSession::metricsChanged, this, &DocumentController::metricsChanged);
-  connect(main, &PaneSession::aggregatesChanged, this, &DocumentController::aggregatesChanged);
   for (PaneSession* session : {main, detached}) {
     connect(session, &PaneSession::engineErrorChanged, this, &DocumentController::engineErrorChanged);
     connect(session, &PaneSession::evaluatedOutsideTyping, this, &DocumentController::changed);
@@ -140,14 +135,14 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   }
 
   const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
-  if (m_main->editor().text() != active.content) showInMainEditor(active);
+  if (m_main->editor().text() != active.content) showInPane(EditorPane::Main, active);
 
   const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                      [](const ScratchpadPage& page) { return page.isDetached; });
   const int d = static_cast<int>(detached - m_tabs.pages().cbegin());
   if (detached != m_tabs.pages().cend() && d != m_tabs.activeIndex()) {
     m_tabs.setDetachedIndex(d);
-    showInDetachedPane(*detached);
+    showInPane(EditorPane::Detached, *detached);
   }
   emit changed();
 }
@@ -169,13 +164,10 @@ ScratchpadPage DocumentController::activePage() const {
   return ScratchpadPage(QStringLiteral("fallback"), QStringLiteral("Scratchpad"), QString(), nowStamp());
 }
 
-std::optional<ScratchpadPage> DocumentController::detachedPage() const {
+std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
+  if (pane == EditorPane::Main) return activePage();
   if (!m_tabs.isSplitShown()) return std::nullopt;
   return m_tabs.at(*m_tabs.detachedIndex());
-}
-
-std::optional<ScratchpadPage> DocumentController::paneTab(EditorPane pane) const {
-  return pane == EditorPane::Detached ? detachedPage() : std::optional<ScratchpadPage>(activePage());
 }
 
 std::optional<int> DocumentController::paneIndex(EditorPane pane) const {
@@ -187,12 +179,6 @@ std::optional<QString> DocumentController::engineError() const {
   return m_tabs.isSplitShown() ? m_detached->engineError() : std::nullopt;
 }
 
-void DocumentController::setFindBarVisible(bool visible) {
-  if (visible == m_findBarVisible) return;
-  m_findBarVisible = visible;
-  emit findBarVisibleChanged(visible);
-}
-
 int DocumentController::requestEditorFocus() {
   const int previous = m_focusRequests++;
   emit focusRequested(m_focusRequests);
@@ -201,15 +187,15 @@ int DocumentController::requestEditorFocus() {
 
 // ---- Shared steps -------------------------------------------------------------------------
 
-void DocumentController::showInMainEditor(const ScratchpadPage& page) {
-  const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
-  m_main->show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
-  m_main->evaluate();
-}
-
-void DocumentController::showInDetachedPane(const ScratchpadPage& page) {
-  m_detached->show(page.content, TextSelection{}, page.title, 0);
-  m_detached->evaluate();
+void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page) {
+  PaneSession& session = this->pane(pane);
+  if (pane == EditorPane::Main) {
+    const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
+    session.show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
+  } else {
+    session.show(page.content, TextSelection{}, page.title, 0);
+  }
+  session.evaluate();
 }
 
 }  // namespace kiv

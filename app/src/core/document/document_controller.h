@@ -15,6 +15,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/auto_save.h"
 #include "kiv/app/core/document/editor_text_controller.h"
+#include "kiv/app/core/document/find_replace_controller.h"
 #include "kiv/app/core/document/pane_session.h"
 #include "kiv/app/core/document/result_aggregates.h"
 #include "kiv/app/core/document/sheet_tabs.h"
@@ -87,41 +88,27 @@ class DocumentController : public QObject {
   ~DocumentController() override;
 
   // ---- Panes and results --------------------------------------------------------------------
+  // A pane's session: its editor, state, results, caret line, metrics and their signals. Both
+  // sessions live as long as the controller.
   PaneSession& pane(EditorPane pane) { return pane == EditorPane::Detached ? *m_detached : *m_main; }
   const PaneSession& pane(EditorPane pane) const {
     return pane == EditorPane::Detached ? *m_detached : *m_main;
   }
-  EditorTextController& textController() { return m_main->editor(); }
-  EditorTextController& detachedTextController() { return m_detached->editor(); }
-  const DocumentState& documentState() const { return m_main->state(); }
-  const DocumentState& detachedDocumentState() const { return m_detached->state(); }
-
-  const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_main->result(); }
-  const std::shared_ptr<const DocumentEvaluationResultDto>& detachedResult() const {
-    return m_detached->result();
-  }
-  int activeLine() const { return m_main->activeLine(); }
-  int detachedActiveLine() const { return m_detached->activeLine(); }
-  const std::optional<DocumentMetricsDto>& metrics() const { return m_main->metrics(); }
-  const ResultAggregates& aggregates() const { return m_main->aggregates(); }
+  // Find and replace in the main pane, and whether the find bar is shown.
+  FindReplaceController& findReplace() { return *m_findReplace; }
   // Text of the last failed evaluation: the main pane's, else the detached pane's while the split
   // is shown; none when both evaluated.
   std::optional<QString> engineError() const;
   int focusRequestCount() const { return m_focusRequests; }
-  bool findBarVisible() const { return m_findBarVisible; }
-  void setFindBarVisible(bool visible);
-  // Duration of the last successful main evaluation.
-  int64_t lastEvalMicros() const { return m_main->lastEvalMicros(); }
 
   // ---- Sheets -------------------------------------------------------------------------------
   QList<ScratchpadPage> pages() const { return m_tabs.pages(); }
   int activeIndex() const { return m_tabs.activeIndex(); }
+  // The tab marked for the split pane; the pane shows it while it is not the active tab.
   std::optional<int> detachedIndex() const { return m_tabs.detachedIndex(); }
   // The active sheet; the first when the index is off; a stand-alone "fallback" sheet when none.
   ScratchpadPage activePage() const;
-  // The sheet shown in the split pane; none while the split is not shown.
-  std::optional<ScratchpadPage> detachedPage() const;
-  // paneTab: the sheet shown in a pane.
+  // The sheet shown in a pane; none for the detached pane while the split is not shown.
   std::optional<ScratchpadPage> paneTab(EditorPane pane) const;
   QList<ScratchpadPage> closedTabs() const { return m_tabs.closed(); }
   const UndoHistories& histories() const { return m_histories; }
@@ -180,7 +167,7 @@ class DocumentController : public QObject {
   void clearDocument(QWidget* context = nullptr);
   void undoClear(QWidget* context = nullptr);
 
-  // ---- Line commands, find and replace, navigation -----------------------------------------
+  // ---- Line commands and navigation --------------------------------------------------------
   void deleteLines();
   void duplicateLines();
   void moveLines(bool up);
@@ -192,10 +179,6 @@ class DocumentController : public QObject {
   void writePaneEdit(EditorPane pane, const QString& text, const TextSelection& selection);
   // Snippets come from the saved-function library; false while it cannot insert them.
   bool insertTextAtCursor(const QString& snippet, EditorPane pane = EditorPane::Main);
-  QList<TextRange> findMatches(const QString& query, bool caseSensitive) const;
-  void selectMatch(const TextRange& range);
-  bool replaceCurrent(const QString& query, const QString& replacement, bool caseSensitive);
-  int replaceAll(const QString& query, const QString& replacement, bool caseSensitive);
   // Caret to the end of the 1-based line n.
   void goToLine(int n);
   bool jumpToFirstError();
@@ -215,15 +198,8 @@ class DocumentController : public QObject {
  signals:
   // The sheets, the tab strip or a pane's state changed in a way the window shows.
   void changed();
-  void resultChanged();
-  void detachedResultChanged();
-  void activeLineChanged(int line);
-  void detachedActiveLineChanged(int line);
-  void metricsChanged();
-  void aggregatesChanged();
   void engineErrorChanged();
   void focusRequested(int count);
-  void findBarVisibleChanged(bool visible);
   void splitRatioChanged(double ratio);
   void workspaceSplitRatioChanged(double ratio);
 
@@ -239,10 +215,10 @@ class DocumentController : public QObject {
   bool isPageIndex(int index) const { return m_tabs.isIndex(index); }
   // The tab a pane shows: the active one for the main pane, the detached one while the split is shown.
   std::optional<int> paneIndex(EditorPane pane) const;
-  // Shows a sheet in the main editor with its caret, and evaluates it.
-  void showInMainEditor(const ScratchpadPage& page);
-  // Shows a sheet in the detached pane from its first line, and evaluates it.
-  void showInDetachedPane(const ScratchpadPage& page);
+  std::optional<ScratchpadPage> detachedPage() const { return paneTab(EditorPane::Detached); }
+  // Shows a sheet in a pane and evaluates it: in the main pane with its caret and caret line, in
+  // the detached pane from its first line.
+  void showInPane(EditorPane pane, const ScratchpadPage& page);
   QDateTime now() const { return m_services.clock(); }
   LocalTimestamp nowStamp() const { return LocalTimestamp::fromDateTime(now()); }
 
@@ -280,9 +256,9 @@ class DocumentController : public QObject {
   SheetTabs m_tabs;
   UndoHistories m_histories;
   std::unique_ptr<AutoSave> m_autoSave;
+  std::unique_ptr<FindReplaceController> m_findReplace;
 
   int m_focusRequests = 0;
-  bool m_findBarVisible = false;
   bool m_tabStripCollapsed = false;
   std::optional<QString> m_lastClearedText;
   double m_splitRatio = defaultSplitRatio;

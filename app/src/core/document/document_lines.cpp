@@ -1,4 +1,4 @@
-// The document controller's line commands, snippets, find and replace and navigation, all on the
+// The document controller's line commands, snippets and navigation, all on the
 // main pane unless named otherwise. Edits here write the editor like typing does, so they are
 // recorded, mark the sheet changed and are evaluated through the editor's listener.
 #include <algorithm>
@@ -46,46 +46,6 @@ void DocumentController::moveLines(bool up) {
 bool DocumentController::insertTextAtCursor(const QString& snippet, EditorPane pane) {
   m_userHasInteracted = true;
   return m_services.functions->insertSnippet(this->pane(pane).editor(), snippet);
-}
-
-QList<TextRange> DocumentController::findMatches(const QString& query, bool caseSensitive) const {
-  return findTextMatches(m_main->editor().text(), query, caseSensitive);
-}
-
-void DocumentController::selectMatch(const TextRange& range) {
-  m_main->editor().setSelection(TextSelection::range(range.start, range.end));
-}
-
-bool DocumentController::replaceCurrent(const QString& query, const QString& replacement,
-                                        bool caseSensitive) {
-  const QString text = m_main->editor().text();
-  const TextSelection selection = m_main->editor().selection();
-  if (!selection.isValid() || selection.isCollapsed()) return false;
-  const int start = std::min(selection.start(), static_cast<int>(text.size()));
-  const int end = std::min(selection.end(), static_cast<int>(text.size()));
-  if (!textMatchesQuery(QStringView(text).sliced(start, end - start), query, caseSensitive)) return false;
-
-  const QString replaced = text.left(start) + replacement + text.mid(end);
-  const int caret = start + static_cast<int>(replacement.size());
-  m_main->editor().setValue(replaced, TextSelection::collapsed(caret));
-  for (const TextRange& match : findTextMatches(replaced, query, caseSensitive)) {
-    if (match.start >= caret) {
-      selectMatch(match);
-      break;
-    }
-  }
-  return true;
-}
-
-int DocumentController::replaceAll(const QString& query, const QString& replacement, bool caseSensitive) {
-  const QString text = m_main->editor().text();
-  const QList<TextRange> matches = findTextMatches(text, query, caseSensitive);
-  if (matches.isEmpty()) return 0;
-  const QString replaced = replaceRanges(text, matches, replacement);
-  const int caret = std::clamp(matches.first().start + static_cast<int>(replacement.size()), 0,
-                               static_cast<int>(replaced.size()));
-  m_main->editor().setValue(replaced, TextSelection::collapsed(caret));
-  return static_cast<int>(matches.size());
 }
 
 void DocumentController::goToLine(int n) {

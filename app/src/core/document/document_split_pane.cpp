@@ -20,7 +20,7 @@ void DocumentController::detachTab(int index) {
   m_tabs.setDetachedIndex(index);
   replacePage(index, {.isDetached = true});
   // While the sheet is still the active one the pane evaluates under the "detached" key.
-  showInDetachedPane(m_tabs.at(index));
+  showInPane(EditorPane::Detached, m_tabs.at(index));
   if (index == m_tabs.activeIndex()) {
     const auto attached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                        [](const ScratchpadPage& candidate) { return !candidate.isDetached; });

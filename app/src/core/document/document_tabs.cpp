@@ -63,7 +63,7 @@ void DocumentController::loadActivePageIntoEditor() {
     m_tabs.setDetachedIndex(std::nullopt);
   }
   const ScratchpadPage page = m_tabs.at(active);  // a copy: listeners may change the list
-  showInMainEditor(page);
+  showInPane(EditorPane::Main, page);
   m_main->editor().requestScroll(std::max(0.0, page.scrollOffset));
 }
 

@@ -7,6 +7,7 @@
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/file_set_aside.h"
 #include "kiv/app/core/util/future_watch.h"
@@ -79,7 +80,7 @@ void ScratchpadStorage::preload() {
   try {
     m_preloaded = loadPages();
   } catch (const std::exception& error) {
-    qDebug("ScratchpadStorage: preload failed: %s", error.what());
+    qCWarning(appLog, "ScratchpadStorage: preload failed: %s", error.what());
     m_preloaded.reset();
   }
   const std::optional<QString> file = m_options.locateFile();
@@ -230,7 +231,7 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
         // When the worker could not deliver, encode here the same way.
         const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encodeWorkspaceJson(*json);
         if (!text) {
-          qDebug("ScratchpadStorage: the workspace could not be encoded; this save is dropped");
+          qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
         rotateThenWrite(file, QByteArray::fromStdString(*text), done);
@@ -262,7 +263,7 @@ void ScratchpadStorage::writeEnded(const WriteOutcome& outcome, std::function<vo
     m_retryTimer->stop();
     setSaveProblem(std::nullopt);
   } else {
-    qDebug("ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
+    qCWarning(appLog, "ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
     setSaveProblem(outcome.error);
     m_retryTimer->start(retryDelay, [this] { retryFailedSave(); });
   }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "kiv/app/core/model/workspace.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 
 namespace kiv {
@@ -105,7 +106,8 @@ QString WorkspaceBackups::damagedCopyPath(const QString& workspaceFile, const QD
 void WorkspaceBackups::keepDamagedCopy(const QString& workspaceFile, const QByteArray& bytes,
                                        const QDateTime& foundAt) {
   const WriteOutcome outcome = AtomicFileWriter::writeSync(damagedCopyPath(workspaceFile, foundAt), bytes);
-  if (!outcome.ok) qDebug("ScratchpadStorage: damaged copy not kept: %s", qUtf8Printable(outcome.error));
+  if (!outcome.ok)
+    qCWarning(appLog, "ScratchpadStorage: damaged copy not kept: %s", qUtf8Printable(outcome.error));
 }
 
 }  // namespace kiv

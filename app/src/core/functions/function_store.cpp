@@ -1,6 +1,5 @@
 #include "kiv/app/core/functions/function_store.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/functions/default_functions.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/file_set_aside.h"
@@ -152,7 +152,7 @@ void FunctionStore::loadLibraryFile(const QString& path) {
 // A library file that cannot be read whole is never written over: it is moved aside (or, when
 // that fails, left alone and not written), the readable entries are kept, and the user is told.
 void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable) {
-  qDebug().noquote() << "FunctionStore: functions.json cannot be used:" << path;
+  qCWarning(appLog).noquote() << "FunctionStore: functions.json cannot be used:" << path;
   m_functions = readable.isEmpty() ? DefaultFunctions::all() : upgradeBuiltIns(readable);
   m_recoverFromEngine = true;
   if (const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime())) {
@@ -270,7 +270,7 @@ bool FunctionStore::syncToEngine() {
     m_recoverFromEngine = false;
     return imported;
   } catch (const std::exception& error) {
-    qDebug().noquote() << "FunctionStore: Mirroring into the engine failed:" << error.what();
+    qCWarning(appLog).noquote() << "FunctionStore: Mirroring into the engine failed:" << error.what();
     return false;
   }
 }

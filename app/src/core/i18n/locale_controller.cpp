@@ -1,10 +1,10 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 
-#include <QDebug>
 #include <QFile>
 
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
-#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/services/json_file.h"
 #include "kiv/app/core/util/json.h"
 
 namespace kiv {
@@ -21,11 +21,10 @@ struct StoredChoice {
 
 StoredChoice readStoredChoice(const std::optional<QString>& path) {
   if (!path || !QFile::exists(*path)) return {};
-  const SmallFileRead file = readSmallFile(*path);
-  if (!file.read()) return {true, {}};
   // The parser refuses text that is not UTF-8 as it refuses broken JSON.
-  const Json json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {true, {}};
+  const JsonFileRead file = readJsonFile(*path);
+  if (!file.read() || !file.json.is_object()) return {true, {}};
+  const Json& json = file.json;
   const auto member = json.find("language_code");
   if (member == json.end()) return {};
   if (!member->is_string()) return {true, {}};
@@ -73,7 +72,7 @@ Qt::LayoutDirection LocaleController::textDirection() const {
 void LocaleController::initialize() {
   const StoredChoice stored = readStoredChoice(m_locateFile ? m_locateFile() : std::nullopt);
   if (stored.failed) {
-    qDebug() << "LocaleController: the language file cannot be read; the interface is in English";
+    qCWarning(appLog) << "LocaleController: the language file cannot be read; the interface is in English";
     m_language = AppLanguage::english;
     return;
   }

@@ -4,7 +4,7 @@
 
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
-#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/services/json_file.h"
 #include "kiv/app/core/util/local_timestamp.h"
 
 namespace kiv {
@@ -201,11 +201,9 @@ void UiPrefs::ensureLoaded() const {
   m_loaded = true;
   const std::optional<QString> file = m_locateFile();
   if (!file) return;
-  const SmallFileRead input = readSmallFile(*file);
-  if (!input.read()) return;
-  const Json parsed = Json::parse(input.bytes.begin(), input.bytes.end(), nullptr, false);
-  if (!parsed.is_object()) return;
-  for (const auto& [key, value] : parsed.items()) m_data[key] = value;
+  const JsonFileRead input = readJsonFile(*file);
+  if (!input.read() || !input.json.is_object()) return;
+  for (const auto& [key, value] : input.json.items()) m_data[key] = value;
 }
 
 void UiPrefs::scheduleSave() {

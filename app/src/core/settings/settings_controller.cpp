@@ -1,6 +1,5 @@
 #include "kiv/app/core/settings/settings_controller.h"
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QPromise>
 #include <QWindow>
@@ -10,6 +9,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/util/future_watch.h"
 
@@ -105,7 +105,7 @@ void SettingsController::syncWithEngine() {
   try {
     if (m_engine.updateConfig) m_engine.updateConfig(m_preferences.engineConfigText());
   } catch (const std::exception& error) {
-    qDebug().noquote() << "SettingsController: Engine settings update failed:" << error.what();
+    qCWarning(appLog).noquote() << "SettingsController: Engine settings update failed:" << error.what();
   }
 }
 
@@ -328,7 +328,7 @@ bool SettingsController::importPreferencesFromJson(const QString& text) {
     if (applyWindowOpacity) applyWindowOpacity(imported->windowOpacity);
     return true;
   } catch (const std::exception& error) {
-    qDebug().noquote() << "SettingsController: Failed importing preferences:" << error.what();
+    qCWarning(appLog).noquote() << "SettingsController: Failed importing preferences:" << error.what();
     return false;
   }
 }

@@ -1,11 +1,11 @@
 #include "kiv/app/core/settings/settings_files.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
-#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/services/json_file.h"
 
 namespace kiv {
 namespace {
@@ -16,10 +16,10 @@ std::optional<QString> fileIn(const std::optional<QString>& folder, const QStrin
 }
 
 // The file's JSON; throws when it cannot be read or parsed.
-Json readJsonFile(const QString& path) {
-  const SmallFileRead file = readSmallFile(path);
+Json readSettingsJson(const QString& path) {
+  JsonFileRead file = readJsonFile(path);
   if (!file.read()) throw std::runtime_error(file.error.toStdString());
-  return Json::parse(file.bytes.begin(), file.bytes.end());
+  return std::move(file.json);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ UserPreferences PreferencesService::load() {
   const std::optional<QString> path = filePath();
   if (!path || !QFile::exists(*path)) return m_current;
   try {
-    m_current = userPreferencesFromJson(readJsonFile(*path));
+    m_current = userPreferencesFromJson(readSettingsJson(*path));
   } catch (const std::exception&) {
     // An unreadable compact file leaves the record held.
   }
@@ -74,11 +74,11 @@ EditorPreferences SettingsService::loadPreferences() {
   bool damaged = false;
   if (path && QFile::exists(*path)) {
     try {
-      m_current = EditorPreferences::fromJson(readJsonFile(*path));
+      m_current = EditorPreferences::fromJson(readSettingsJson(*path));
       return m_current;
     } catch (const std::exception& error) {
-      qDebug().noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
-                         << error.what();
+      qCWarning(appLog).noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
+                                  << error.what();
       damaged = true;
     }
   }
@@ -86,7 +86,7 @@ EditorPreferences SettingsService::loadPreferences() {
   const std::optional<QString> compact = m_compact.filePath();
   if (compact && QFile::exists(*compact)) {
     try {
-      record = EditorPreferences::fromJson(readJsonFile(*compact));
+      record = EditorPreferences::fromJson(readSettingsJson(*compact));
     } catch (const std::exception&) {
       record = EditorPreferences();
     }
@@ -116,7 +116,7 @@ std::optional<EditorPreferences> SettingsService::importJson(const QString& text
     if (!json.is_object()) return std::nullopt;
     return EditorPreferences::fromJson(json);
   } catch (const std::exception& error) {
-    qDebug().noquote() << "SettingsService: Failed to parse JSON:" << error.what();
+    qCWarning(appLog).noquote() << "SettingsService: Failed to parse JSON:" << error.what();
     return std::nullopt;
   }
 }

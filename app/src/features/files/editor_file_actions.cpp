@@ -71,12 +71,12 @@ QPointer<EditorExportDialog> EditorFileActions::saveAs(QWidget* context, Documen
   ExportDialogOptions options;
   options.initialFormat = initialFormat;
   options.page = *page;
+  const PaneSession& session = controller.pane(pane);
+  options.state = session.state();
+  // The status bar's sum and average are the main pane's.
   if (pane == EditorPane::Main) {
-    options.state = controller.documentState();
-    options.sum = controller.aggregates().sum;
-    options.avg = controller.aggregates().avg;
-  } else {
-    options.state = controller.detachedDocumentState();
+    options.sum = session.aggregates().sum;
+    options.avg = session.aggregates().avg;
   }
   options.dialogs = g_dialogs;
   const QPointer<QWidget> view(context);

@@ -4,10 +4,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-namespace kiv {
+#include "kiv/app/core/services/embedded_assets.h"
 
-// The bytes of the guide asset, compiled into the application.
-QByteArray guideAssetBytes();
+namespace kiv {
 
 namespace {
 
@@ -124,7 +123,7 @@ Expected<GuideContent, QString> GuideContent::parse(const QByteArray& json) {
 
 Expected<GuideContent, QString> GuideContent::load() {
   if (guideCache()) return *guideCache();
-  const QByteArray bytes = guideAssetBytes();
+  const QByteArray bytes = embeddedAsset(EmbeddedAsset::guide);
   if (bytes.isEmpty()) return unexpected(QStringLiteral("The guide asset is missing."));
   Expected<GuideContent, QString> parsed = parse(bytes);
   if (parsed) guideCache() = parsed.value();

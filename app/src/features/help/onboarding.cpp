@@ -2,11 +2,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,17 +14,22 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
+#include <utility>
 
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
-#include "kiv/app/core/services/atomic_file_writer.h"
-#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/services/json_file.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
+#include "kiv/app/features/help/guide_content.h"
 #include "kiv/app/features/help/help_colors.h"
 #include "kiv/app/features/help/live_example_card.h"
 
@@ -114,30 +118,72 @@ void fadeOutOldBody(QScrollArea* scroll) {
 
 }  // namespace
 
+namespace {
+
+// What the user is still to be told about a damaged marker.
+std::optional<QString>& onboardingNotice() {
+  static std::optional<QString> notice;
+  return notice;
+}
+
+// A damaged marker that could not be moved aside: it is never written over.
+std::optional<QString>& onboardingMarkerKept() {
+  static std::optional<QString> path;
+  return path;
+}
+
+// A marker that cannot be read is moved out of the way (or, when that fails, left alone and not
+// written), and the user is told.
+void takeInDamagedMarker(const QString& path) {
+  qCWarning(appLog).noquote() << "OnboardingService: onboarding.json cannot be used:" << path;
+  if (const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime())) {
+    onboardingNotice() = translatedKitText("Your welcome tour file could not be read. It was moved to %1")
+                             .arg(QFileInfo(*aside).fileName());
+    return;
+  }
+  if (onboardingMarkerKept() == path) return;  // told already
+  onboardingMarkerKept() = path;
+  onboardingNotice() = translatedKitText("Your welcome tour file cannot be read, so it is not written over");
+}
+
+// "23 pages · F1 anytime", counting the pages the guide shows; the key alone when the guide
+// cannot be read.
+QString guideCardNote() {
+  const Expected<GuideContent, QString> guide = GuideContent::load();
+  const QString keys = QStringLiteral("F1 anytime");
+  if (!guide) return keys;
+  return QStringLiteral("%1 pages · ").arg(guide.value().ordered().size()) + keys;
+}
+
+}  // namespace
+
 bool OnboardingService::shouldShowTour() {
   const std::optional<QString> path = AppPaths::dataFile(markerName());
   if (!path) return false;
-  const SmallFileRead file = readSmallFile(*path);
-  if (!file.read()) return true;
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return true;
-  const QJsonValue version = document.object().value(QLatin1String("tourVersion"));
-  if (version.isUndefined() || version.isNull()) return true;
-  if (!version.isDouble()) return true;
-  const double number = version.toDouble();
-  if (number != static_cast<double>(static_cast<qint64>(number))) return true;  // not an integer
-  return static_cast<qint64>(number) < tourVersion;
+  const JsonFileRead file = readJsonFile(*path);
+  if (file.status == JsonFileRead::Status::Missing) return true;
+  if (file.unusable() || !file.json.is_object()) {
+    takeInDamagedMarker(*path);
+    return true;
+  }
+  const auto version = file.json.find("tourVersion");
+  if (version == file.json.end() || !version->is_number()) return true;
+  const double number = version->get<double>();
+  if (number != std::trunc(number)) return true;  // not an integer
+  return number < tourVersion;
 }
 
 void OnboardingService::markTourSeen() {
   const std::optional<QString> path = AppPaths::dataFile(markerName());
-  if (!path) return;
-  // Written by hand so the keys keep their order.
-  const QString seenAt = LocalTimestamp::fromDateTime(QDateTime::currentDateTime()).toIsoText();
-  const QByteArray json = QByteArrayLiteral("{\"tourVersion\":") + QByteArray::number(tourVersion) +
-                          QByteArrayLiteral(",\"seenAt\":\"") + seenAt.toUtf8() + QByteArrayLiteral("\"}");
-  AtomicFileWriter::writeSync(*path, json);
+  if (!path || onboardingMarkerKept() == *path) return;
+  Json marker = Json::object();
+  marker["tourVersion"] = tourVersion;
+  marker["seenAt"] = jsonString(LocalTimestamp::fromDateTime(QDateTime::currentDateTime()).toIsoText());
+  writeJsonFileSync(*path, marker);
+}
+
+std::optional<QString> OnboardingService::takePendingNotice() {
+  return std::exchange(onboardingNotice(), std::nullopt);
 }
 
 const QList<TourStep>& WelcomeTourDialog::steps() {
@@ -279,7 +325,7 @@ void WelcomeTourDialog::build() {
   auto* progress = new QHBoxLayout();
   progress->setContentsMargins(24, 18, 16, 0);
   progress->setSpacing(4);
-  for (int i = 0; i < stepCount; ++i) {
+  for (int i = 0; i < stepCount(); ++i) {
     auto* segment = new TourSegment([this, i] { setStep(i); }, this);
     m_segments << segment;
     progress->addWidget(segment, 1);
@@ -377,7 +423,7 @@ void WelcomeTourDialog::rebuildStep() {
     column->addSpacing(6);
   }
   m_choices.clear();
-  if (m_step == stepCount - 1) {
+  if (m_step == stepCount() - 1) {
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
     struct Choice {
@@ -389,8 +435,7 @@ void WelcomeTourDialog::rebuildStep() {
         {QStringLiteral("★"), QStringLiteral("Open the Quick Start sheet"),
          QStringLiteral("A guided sheet you can edit"), true,
          [this] { closeThen(m_options.onOpenQuickStart); }},
-        {QStringLiteral("?"), QStringLiteral("Read the guide"), QStringLiteral("23 pages · F1 anytime"),
-         false,
+        {QStringLiteral("?"), QStringLiteral("Read the guide"), guideCardNote(), false,
          [this] {
            auto open = m_options.onOpenGuide;
            closeThen([open] {
@@ -458,7 +503,7 @@ void WelcomeTourDialog::rebuildStep() {
     row->addWidget(m_guide);
   }
   row->addStretch(1);
-  m_position = textLabel(QStringLiteral("%1 / %2").arg(m_step + 1).arg(stepCount), TextRole::muted,
+  m_position = textLabel(QStringLiteral("%1 / %2").arg(m_step + 1).arg(stepCount()), TextRole::muted,
                          {.size = 12, .wrap = true}, m_footer);
   m_position->setObjectName(QStringLiteral("tour_position"));
   m_position->setWordWrap(false);
@@ -470,7 +515,7 @@ void WelcomeTourDialog::rebuildStep() {
     connect(m_back, &QPushButton::clicked, this, [this] { go(-1); });
     row->addWidget(m_back);
   }
-  if (m_step < stepCount - 1) {
+  if (m_step < stepCount() - 1) {
     m_next = new QPushButton(m_step == 0 ? QStringLiteral("Show me") : QStringLiteral("Next"), m_footer);
     m_next->setObjectName(QStringLiteral("tour_next"));
     m_next->setFocusPolicy(Qt::NoFocus);
@@ -486,11 +531,11 @@ void WelcomeTourDialog::rebuildStep() {
 }
 
 void WelcomeTourDialog::go(int delta) {
-  setStep(std::clamp(m_step + delta, 0, stepCount - 1));
+  setStep(std::clamp(m_step + delta, 0, stepCount() - 1));
 }
 
 void WelcomeTourDialog::setStep(int step) {
-  step = std::clamp(step, 0, stepCount - 1);
+  step = std::clamp(step, 0, stepCount() - 1);
   if (step == m_step) return;
   m_step = step;
   rebuildStep();
@@ -509,7 +554,7 @@ void WelcomeTourDialog::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: closeThen(); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (m_step == stepCount - 1) {
+      if (m_step == stepCount() - 1) {
         closeThen(m_options.onOpenQuickStart);
       } else {
         go(+1);

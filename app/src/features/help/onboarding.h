@@ -21,10 +21,14 @@ class OnboardingService {
   static QString markerName() { return QStringLiteral("onboarding.json"); }
 
   // True without a marker, or with one that is damaged or names a version below the current one;
-  // false when there is no data folder.
+  // false when there is no data folder. A marker that cannot be read or is not a JSON object is
+  // set aside like any damaged data file, and the user is told (takePendingNotice).
   static bool shouldShowTour();
-  // Writes {"tourVersion":1,"seenAt":…} atomically; failures are swallowed.
+  // Writes {"tourVersion":1,"seenAt":…} atomically; failures are swallowed. A damaged marker that
+  // could not be set aside is never written over.
   static void markTourSeen();
+  // What the user is to be told about a damaged marker, once.
+  static std::optional<QString> takePendingNotice();
 };
 
 // One step of the tour.
@@ -38,14 +42,14 @@ struct TourStep {
   std::optional<QString> guideSlug;
 };
 
-// The eight-step welcome tour: a progress row, the step's headline, text, live example and tips,
+// The welcome tour: a progress row, the step's headline, text, live example and tips,
 // and a footer with "Learn more in the guide", the position and the Back / Next buttons; the last
 // step offers the Quick Start sheet, the guide or the editor.
 class WelcomeTourDialog : public DialogSurface {
   Q_OBJECT
 
  public:
-  static constexpr int stepCount = 8;
+  static int stepCount() { return static_cast<int>(steps().size()); }
 
   struct Options {
     std::function<void(const std::optional<QString>& slug)> onOpenGuide;

@@ -117,9 +117,10 @@ void EditorStatusBar::watchSources() {
     };
   };
   DocumentController* c = &m_controller;
-  connect(c, &DocumentController::metricsChanged, this, queue(false));
-  connect(c, &DocumentController::aggregatesChanged, this, queue(false));
-  connect(c, &DocumentController::activeLineChanged, this, queue(false));
+  PaneSession* main = &c->pane(EditorPane::Main);
+  connect(main, &PaneSession::metricsChanged, this, queue(false));
+  connect(main, &PaneSession::aggregatesChanged, this, queue(false));
+  connect(main, &PaneSession::activeLineChanged, this, queue(false));
   connect(c, &DocumentController::engineErrorChanged, this, queue(false));
   connect(c, &DocumentController::changed, this, queue(true));
   if (m_services.theme) connect(m_services.theme, &ThemeController::changed, this, queue(true));
@@ -197,9 +198,10 @@ void EditorStatusBar::rebuild() {
 
 TelemetryFooterInputs EditorStatusBar::footerInputs() const {
   DocumentController& c = m_controller;
+  const PaneSession& main = c.pane(EditorPane::Main);
   TelemetryFooterInputs in;
-  std::optional<DocumentMetricsDto> metrics = c.metrics();
-  if (!metrics && c.documentState().result) metrics = c.documentState().result->metrics;
+  std::optional<DocumentMetricsDto> metrics = main.metrics();
+  if (!metrics && main.result()) metrics = main.result()->metrics;
   if (metrics) {
     in.totalLines = static_cast<int>(metrics->total_lines);
     in.calculatedLines = static_cast<int>(metrics->calculated_lines);
@@ -207,14 +209,14 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
     in.evalMicros = metrics->eval_micros;
     in.memoryBytes = metrics->memory_bytes;
   }
-  const ResultAggregates& aggregates = c.aggregates();
+  const ResultAggregates& aggregates = main.aggregates();
   in.sum = aggregates.sum;
   in.avg = aggregates.avg;
   in.numericCount = aggregates.numericCount;
-  in.activeLine = c.activeLine() + 1;
+  in.activeLine = main.activeLine() + 1;
   // An empty sheet still has the one line the caret stands on.
   in.totalLines = std::max(in.totalLines, 1);
-  in.fontSize = c.documentState().fontSize;
+  in.fontSize = main.state().fontSize;
   in.onZoomIn = [&c] { c.zoomIn(); };
   in.onZoomOut = [&c] { c.zoomOut(); };
   in.onResetZoom = [&c] { c.resetZoom(); };

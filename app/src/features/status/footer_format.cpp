@@ -1,5 +1,8 @@
 #include "kiv/app/features/status/footer_format.h"
 
+#include <QList>
+#include <QStringList>
+#include <QSysInfo>
 #include <cmath>
 
 #include "kiv/app/core/util/number_text.h"
@@ -51,6 +54,31 @@ QString linesTooltip(int activeLine, int totalLines, int calculatedLines) {
 
 QString errorsValue(int errorLines) {
   return errorLines == 1 ? QStringLiteral("1 error") : QStringLiteral("%1 errors").arg(errorLines);
+}
+
+QString platform(const QString& kernelType, const QString& cpuArchitecture) {
+  static const QList<std::pair<QLatin1String, QLatin1String>> kernels{
+      {QLatin1String("linux"), QLatin1String("Linux")},
+      {QLatin1String("winnt"), QLatin1String("Windows")},
+      {QLatin1String("darwin"), QLatin1String("macOS")},
+      {QLatin1String("freebsd"), QLatin1String("FreeBSD")}};
+  static const QList<std::pair<QLatin1String, QLatin1String>> processors{
+      {QLatin1String("x86_64"), QLatin1String("x64")},
+      {QLatin1String("i386"), QLatin1String("x86")},
+      {QLatin1String("arm64"), QLatin1String("arm64")}};
+  const auto named = [](const QList<std::pair<QLatin1String, QLatin1String>>& names, const QString& name) {
+    for (const auto& [qt, shown] : names)
+      if (name == qt) return QString(shown);
+    return name;
+  };
+  QStringList parts;
+  for (const QString& part : {named(kernels, kernelType), named(processors, cpuArchitecture)})
+    if (!part.isEmpty()) parts.append(part);
+  return parts.join(QLatin1Char(' '));
+}
+
+QString currentPlatform() {
+  return platform(QSysInfo::kernelType(), QSysInfo::currentCpuArchitecture());
 }
 
 FxReadout fxReadout(const std::optional<FxStatusDto>& status, const QDateTime& now, const QString& liveText,

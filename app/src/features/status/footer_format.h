@@ -25,6 +25,11 @@ QString linesValue(int activeLine, int totalLines, int calculatedLines, bool adv
 QString linesTooltip(int activeLine, int totalLines, int calculatedLines);
 // "1 error", "3 errors".
 QString errorsValue(int errorLines);
+// The platform mark, e.g. "Linux x64", from Qt's names of the kernel ("linux") and of the
+// processor ("x86_64"); a name not known here is shown as Qt gives it.
+QString platform(const QString& kernelType, const QString& cpuArchitecture);
+// The platform mark of the machine the program runs on (QSysInfo).
+QString currentPlatform();
 
 // What the exchange-rate read-out shows for the last status read from the engine.
 struct FxReadout {

@@ -72,7 +72,10 @@ class PlatformMark final : public QWidget {
     setToolTip(QStringLiteral("Calculation engine library loaded and ready"));
     setFixedSize(sizeHint());
   }
-  static QString text() { return QStringLiteral("Linux x64"); }
+  static QString text() {
+    static const QString platform = footer_format::currentPlatform();
+    return platform;
+  }
   QSize sizeHint() const override {
     return {6 + 5 + QFontMetrics(font10()).horizontalAdvance(text()), TelemetryFooterBar::barHeight};
   }

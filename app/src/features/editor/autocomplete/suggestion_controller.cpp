@@ -21,12 +21,12 @@ SuggestionController::SuggestionController(DocumentController& controller, Edito
     if (m_state.prefix) apply(item, *m_state.prefix);
   });
   editor.setSuggestionKeys([this](QKeyEvent& event) { return handleKey(event); });
-  connect(&controller.textController(), &EditorTextController::changed, this,
+  connect(&controller.pane(EditorPane::Main).editor(), &EditorTextController::changed, this,
           &SuggestionController::onEditorTextChanged);
   connect(&editor, &EditorTextField::scrolled, this, [this] {
     if (m_state.visible) onEditorTextChanged();
   });
-  m_lastText = controller.textController().text();
+  m_lastText = controller.pane(EditorPane::Main).editor().text();
 }
 
 SuggestionController::~SuggestionController() {
@@ -63,7 +63,7 @@ void SuggestionController::hide() {
 
 void SuggestionController::onEditorTextChanged() {
   if (!m_editor) return;
-  EditorTextController& editor = m_controller.textController();
+  EditorTextController& editor = m_controller.pane(EditorPane::Main).editor();
   const QString text = editor.text();
   const bool textChanged = text != m_lastText;
   m_lastText = text;
@@ -91,7 +91,7 @@ void SuggestionController::onEditorTextChanged() {
     m_selectedIndex = 0;
     m_navigated = false;
   }
-  const auto& result = m_controller.result();
+  const auto& result = m_controller.pane(EditorPane::Main).result();
   const std::vector<VariableDto> variables = result ? result->variables : std::vector<VariableDto>{};
   const QList<AutocompleteItem> items =
       AutocompleteService::filterCandidates(m_service->getCandidates(text, variables), prefix->text);
@@ -170,7 +170,7 @@ bool SuggestionController::handleKey(QKeyEvent& event) {
 
 void SuggestionController::apply(const AutocompleteItem& item, const PrefixInfo& prefix) {
   if (!m_editor) return;
-  const QString text = m_controller.textController().text();
+  const QString text = m_controller.pane(EditorPane::Main).editor().text();
   const auto [caret, insert] = AutocompleteService::resolveInsertion(text, item, prefix);
   const int start = std::clamp<int>(prefix.start, 0, text.size());
   const int end = std::clamp<int>(prefix.end, start, text.size());

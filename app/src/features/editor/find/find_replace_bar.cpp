@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/find_replace_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -44,7 +45,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QString& hint, 
 
 }  // namespace
 
-FindReplaceBar::FindReplaceBar(DocumentController& controller, QWidget* parent)
+FindReplaceBar::FindReplaceBar(FindReplaceController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
   setObjectName(QStringLiteral("find_replace_bar"));
   const AppTokens tokens = AppTokens::current();
@@ -115,7 +116,7 @@ FindReplaceBar::FindReplaceBar(DocumentController& controller, QWidget* parent)
   setMatchCase(false);
 
   // A selection within one line is the first query.
-  EditorTextController& editor = m_controller.textController();
+  EditorTextController& editor = m_controller.editor();
   const TextSelection selection = editor.selection();
   if (selection.isValid() && !selection.isCollapsed()) {
     const QString selected = editor.text().mid(selection.start(), selection.end() - selection.start());
@@ -149,7 +150,7 @@ QString FindReplaceBar::counterText() const {
 
 void FindReplaceBar::refresh() {
   m_matches = m_controller.findMatches(m_query->text(), m_matchCase);
-  const TextSelection selection = m_controller.textController().selection();
+  const TextSelection selection = m_controller.editor().selection();
   m_current = -1;
   if (selection.isValid()) {
     for (int i = 0; i < m_matches.size(); ++i) {
@@ -190,7 +191,7 @@ void FindReplaceBar::setReplaceRowShown(bool shown) {
 
 void FindReplaceBar::step(int direction) {
   if (m_matches.isEmpty()) return;
-  const TextSelection selection = m_controller.textController().selection();
+  const TextSelection selection = m_controller.editor().selection();
   const int caret = selection.isValid() ? selection.end() : 0;
   const int count = static_cast<int>(m_matches.size());
   int target = -1;
@@ -230,8 +231,7 @@ void FindReplaceBar::replaceAll() {
 }
 
 void FindReplaceBar::close() {
-  m_controller.setFindBarVisible(false);
-  m_controller.requestEditorFocus();
+  m_controller.close();
 }
 
 bool FindReplaceBar::eventFilter(QObject* watched, QEvent* event) {

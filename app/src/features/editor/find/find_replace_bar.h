@@ -12,18 +12,18 @@ class QToolButton;
 
 namespace kiv {
 
-class DocumentController;
+class FindReplaceController;
 
 // The find and replace bar over the main editor's sheet: a query field with the match counter,
 // a match-case toggle, steps to the previous and next match, and a replace row shown on demand.
-// Searching and replacing are the document controller's; the bar keeps the query, the options and
+// Searching and replacing are the find and replace controller's; the bar keeps the query, the options and
 // the matches of the last search, which it runs again on every change of the text, the caret or
 // the query.
 class FindReplaceBar : public QWidget {
   Q_OBJECT
 
  public:
-  FindReplaceBar(DocumentController& controller, QWidget* parent = nullptr);
+  FindReplaceBar(FindReplaceController& controller, QWidget* parent = nullptr);
 
   QLineEdit& queryField() const { return *m_query; }
   QLineEdit& replacementField() const { return *m_replacement; }
@@ -48,7 +48,7 @@ class FindReplaceBar : public QWidget {
   void refresh();
   QToolButton* iconButton(const QString& tooltip, const QString& name);
 
-  DocumentController& m_controller;
+  FindReplaceController& m_controller;
   QLineEdit* m_query;
   QLineEdit* m_replacement;
   QLabel* m_counter;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/small_file.h"
+#include "kiv/app/core/util/json.h"
+
+namespace kiv {
+
+// What reading one of the application's small JSON data files found.
+struct JsonFileRead {
+  enum class Status { Missing, Read, Unusable };
+  Status status = Status::Missing;
+  Json json;      // when Read
+  QString error;  // when Unusable: the file could not be read, was too large or is not JSON
+
+  bool read() const { return status == Status::Read; }
+  bool unusable() const { return status == Status::Unusable; }
+};
+
+// Reads and parses a whole JSON file of at most maxBytes (text that is not UTF-8 is not JSON).
+JsonFileRead readJsonFile(const QString& path, qint64 maxBytes = kMaxSmallFileBytes);
+
+// Replaces the file with json in its compact form, atomically, before returning.
+WriteOutcome writeJsonFileSync(const QString& path, const Json& json);
+
+}  // namespace kiv

@@ -1,0 +1,7 @@
+#include "runner_log.h"
+
+namespace kiv {
+
+Q_LOGGING_CATEGORY(runnerLog, "kiv.runner")
+
+}  // namespace kiv
