@@ -227,6 +227,8 @@ std::span<const uint8_t> encoding_of(const MemoLine& line, const DocumentMemo& m
 // Every line's record is the memo's: only the trailing blank record may be new.
 ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
                              LineSink& sink) {
+  const size_t count = memo.lines.size();
+  sink.begin(LineShift{count, count, count});
   for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
@@ -418,7 +420,8 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    sink_.fresh(record, ev_.lines.back());
+    sink_.fresh(record, ev_.lines.back(),
+                j ? encoding_of(old_.lines[*j], memo_) : std::span<const uint8_t>{});
   }
 
   DocumentMemo old_;
@@ -461,6 +464,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   size_t resume = 0;
   bool outside_seen = false;
   if (from) {
+    sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     resume = from->line;
     restore_checkpoint(*from, ev);
     keep_checkpoints_until(memo, resume);
@@ -477,6 +481,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
       sink.kept(i, encoding_of(memo.lines.back(), memo));
     }
   } else {
+    sink.begin(std::nullopt);
     memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
     const uint64_t reads = outside_reads();

@@ -72,7 +72,8 @@ struct MemoLine {
 struct DocumentMemo {
   bool valid = false;
   bool encoded = false;      // every line's encoding is filled
-  wire::WireBytes encoding;  // the last result message sent, holding the lines' encodings
+  wire::WireBytes encoding;  // holds the lines' encodings: the last whole message sent, or a store
+  uint64_t version = 0;      // of the last answer made from the memo (0: none)
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
@@ -86,14 +87,28 @@ struct DocumentMemo {
   std::vector<DocumentVariable> variables;
 };
 
+// How the lines of a sheet stand to the lines of the memo an evaluation goes on from: the memo's
+// lines [prefix, old_end) gave way to the sheet's lines [prefix, new_end); the lines before have
+// the same places in both, the lines after moved by new_end - old_end places.
+struct LineShift {
+  size_t prefix = 0;
+  size_t old_end = 0;
+  size_t new_end = 0;
+};
+
 // Takes each line of a sheet in order as the evaluation settles it, so that the records are encoded
 // line by line, while what a fresh record refers to (its spans, its texts) is still in the
 // processor's cache, instead of after the whole sheet.
 class LineSink {
  public:
   virtual ~LineSink() = default;
+  // Before the first line: how the sheet's lines stand to the memo's; none when the evaluation
+  // does not go on from the memo (every line is evaluated anew).
+  virtual void begin(const std::optional<LineShift>& shift) = 0;
   // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
-  virtual void fresh(const LineRecord& record, const LineEntry& entry) = 0;
+  // `before`: the encoding of the memo's line at the same place (empty when none), with the line
+  // index it was made with.
+  virtual void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) = 0;
   // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
   // the line index it had then.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
