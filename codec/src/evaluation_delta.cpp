@@ -35,7 +35,8 @@ std::optional<DocumentEvaluationResultDto> apply_evaluation_delta(DocumentEvalua
   std::vector<bool> unfilled(count, false);
   std::vector<LineResultDto>& lines = answer.lines;
   lines.reserve(count);
-  for (size_t i = 0; i < delta.splice_at && lines.size() < count; ++i) lines.push_back(std::move(base.lines[i]));
+  for (size_t i = 0; i < delta.splice_at && lines.size() < count; ++i)
+    lines.push_back(std::move(base.lines[i]));
   for (uint64_t i = 0; i < delta.inserted && lines.size() < count; ++i) {
     unfilled[lines.size()] = true;
     lines.emplace_back();

@@ -141,7 +141,8 @@ std::optional<EvalResult> grand_total_from_running(const Evaluator& ev) {
       running.subtotals.count > 0 || running.subtotals.quantity ? running.subtotals : running.others;
   if (sum.quantity) return std::nullopt;
   note_lines_to_start(ev);
-  if (sum.count == 0) return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
+  if (sum.count == 0)
+    return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
   if (sum.failed) return EvalResult(*sum.failed);
   return EvalResult(Value::number(sum.sum));
 }

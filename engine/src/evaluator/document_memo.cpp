@@ -341,11 +341,15 @@ class ResumingPass {
   // The line gives the record it gave before, and writes the same, when it reads nothing that differs.
   bool keeps_record(size_t i, size_t j) const {
     const MemoLine& line = old_.lines[j];
-    if (line.outside || line.budget_spent || (line.position && i != j)) return false;
+    if (line.outside || (line.position && i != j)) return false;
+    // Past the end of the budget a line is refused at its first step whatever it holds; a line
+    // that ran out of it on the way may run out at another step.
+    const bool refused_again = line.started_spent && ev_.steps_left == 0;
+    if (line.budget_spent && !refused_again) return false;
     if (line.lines_back > 0 &&
         (line.lines_back > i || (changed_upto_ && i - line.lines_back <= *changed_upto_)))
       return false;
-    if (ev_.steps_left < line.steps_needed) return false;
+    if (!refused_again && ev_.steps_left < line.steps_needed) return false;
     if (!same_definition_open(j)) return false;
     return !changed_.any_of(old_.reads.data() + line.reads_begin, line.reads_count);
   }
@@ -402,6 +406,7 @@ class ResumingPass {
     line.outside = outside;
     line.position = log_.position;
     line.budget_spent = log_.budget_spent;
+    line.started_spent = log_.budget_spent && steps_before == 0;
     line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());

@@ -50,6 +50,9 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of the sheet's budget
+  // It began with no step left, so its first step was refused: it gives the same record whenever
+  // it begins so again.
+  bool started_spent = false;
   // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
   // 0); the call layer fills it.
   size_t encoded_at = 0;

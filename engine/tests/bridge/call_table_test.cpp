@@ -12,7 +12,7 @@ namespace {
 // The first 23 calls keep their alphabetical numbers; a call added later comes after them, so no
 // call made before it changes its number.
 TEST(CallTable, NumbersTheFirstTwentyThreeCallsInAlphabeticalOrderAndAppendsTheRest) {
-  ASSERT_EQ(kCalls.size(), 24u);
+  ASSERT_EQ(kCalls.size(), 25u);
   for (size_t i = 0; i < kCalls.size(); ++i) {
     EXPECT_EQ(static_cast<int32_t>(kCalls[i].id), static_cast<int32_t>(i + 1)) << kCalls[i].name;
     if (i > 0 && i < 23) {
@@ -20,6 +20,7 @@ TEST(CallTable, NumbersTheFirstTwentyThreeCallsInAlphabeticalOrderAndAppendsTheR
     }
   }
   EXPECT_EQ(kCalls[23].name, "forget_document");
+  EXPECT_EQ(kCalls[24].name, "evaluate_document_delta");
 }
 
 TEST(CallTable, OnlyInitAppIsAsynchronous) {
@@ -65,7 +66,7 @@ TEST(CallTable, FindsKnownIdsOnly) {
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x5764862Fu);
+  EXPECT_EQ(kInterfaceHash, 0x260F128Eu);
 }
 
 }  // namespace

@@ -51,9 +51,8 @@ void compact_encodings(DocumentMemo& memo) {
   compacted.reserve(alive);
   for (MemoLine& line : memo.lines) {
     const size_t at = compacted.size();
-    compacted.insert(
-        compacted.end(), memo.encoding.begin() + static_cast<std::ptrdiff_t>(line.encoded_at),
-        memo.encoding.begin() + static_cast<std::ptrdiff_t>(line.encoded_at + line.encoded_size));
+    compacted.resize(at + line.encoded_size);
+    std::memcpy(compacted.data() + at, memo.encoding.data() + line.encoded_at, line.encoded_size);
     line.encoded_at = at;
   }
   memo.encoding = std::move(compacted);
@@ -112,7 +111,8 @@ void SheetMessage::fresh_of_changed(const LineRecord& record, const LineEntry& e
   MemoLine& line = memo_->lines.back();
   line.encoded_at = memo_->encoding.size();
   line.encoded_size = encoding.size();
-  memo_->encoding.insert(memo_->encoding.end(), encoding.begin(), encoding.end());
+  memo_->encoding.resize(line.encoded_at + encoding.size());  // room left unfilled, then copied into
+  std::memcpy(memo_->encoding.data() + line.encoded_at, encoding.data(), encoding.size());
   if (same) {
     out_.truncate(at);
   } else {
