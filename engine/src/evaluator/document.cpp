@@ -125,6 +125,7 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -72,14 +73,52 @@ struct Alignment {
   }
 };
 
-Alignment align_lines(const std::vector<LineEntry>& entries, const std::vector<std::string_view>& pieces) {
-  Alignment alignment{0, 0, entries.size(), pieces.size()};
-  const size_t common = std::min(entries.size(), pieces.size());
-  while (alignment.prefix < common && entries[alignment.prefix].text == pieces[alignment.prefix])
+// The length of the longest common start (or, `from_end`, end) of two texts, at most `limit`.
+size_t common_bytes(std::string_view a, std::string_view b, size_t limit, bool from_end) {
+  constexpr size_t kBlock = 4096;
+  size_t same = 0;
+  auto at = [&](std::string_view text, size_t offset, size_t length) {
+    return from_end ? text.data() + text.size() - offset - length : text.data() + offset;
+  };
+  // Whole blocks by memcmp, then the rest byte by byte.
+  while (same + kBlock <= limit && std::memcmp(at(a, same, kBlock), at(b, same, kBlock), kBlock) == 0)
+    same += kBlock;
+  while (same < limit && *at(a, same, 1) == *at(b, same, 1)) ++same;
+  return same;
+}
+
+// How the lines of the new text stand to those of the memo, from the bytes the two texts share at
+// their start and at their end: a line is the same when its bytes are shared and the memo's text
+// cuts a line at the same places.
+Alignment align_lines(std::string_view old_text, size_t old_count, std::string_view text,
+                      const std::vector<std::string_view>& pieces) {
+  const size_t count = pieces.size();
+  Alignment alignment{0, 0, old_count, count};
+  if (old_text == text) {
+    alignment.prefix = count;
+    return alignment;
+  }
+  const size_t common = std::min(old_count, count);
+  const size_t shorter = std::min(old_text.size(), text.size());
+  const size_t head = common_bytes(old_text, text, shorter, false);
+  auto offset = [&](std::string_view piece) { return static_cast<size_t>(piece.data() - text.data()); };
+  auto old_line_ends_at = [&](size_t at) {
+    return at == old_text.size() || old_text[at] == '\n' ||
+           (old_text[at] == '\r' && at + 1 < old_text.size() && old_text[at + 1] == '\n');
+  };
+  while (alignment.prefix < common) {
+    const size_t end = offset(pieces[alignment.prefix]) + pieces[alignment.prefix].size();
+    if (end > head || !old_line_ends_at(end)) break;
     ++alignment.prefix;
-  while (alignment.suffix < common - alignment.prefix &&
-         entries[entries.size() - 1 - alignment.suffix].text == pieces[pieces.size() - 1 - alignment.suffix])
+  }
+  const size_t tail = common_bytes(old_text, text, shorter - head, true);
+  while (alignment.suffix < common - alignment.prefix) {
+    const size_t start = offset(pieces[count - 1 - alignment.suffix]);
+    if (start < text.size() - tail) break;
+    const size_t old_start = old_text.size() - (text.size() - start);
+    if (old_start != 0 && old_text[old_start - 1] != '\n') break;
     ++alignment.suffix;
+  }
   return alignment;
 }
 
@@ -458,7 +497,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   Alignment alignment{0, 0, 0, pieces.size()};
   const ContextCheckpoint* from = nullptr;
   if (memo_matches(memo, settings, saved_functions, inputs)) {
-    alignment = align_lines(memo.entries, pieces);
+    alignment = align_lines(memo.text, memo.entries.size(), text, pieces);
     const size_t first = first_line_to_evaluate(memo, alignment);
     if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start, sink);
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
@@ -466,6 +505,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     }
   }
 
+  std::string text_buffer = std::move(memo.text);  // its room holds the new text at the end
   size_t resume = 0;
   bool outside_seen = false;
   if (from) {
@@ -515,6 +555,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
   memo.entries = std::move(ev.lines);
+  text_buffer.assign(text);
+  memo.text = std::move(text_buffer);
   memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;

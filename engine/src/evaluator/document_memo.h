@@ -81,6 +81,7 @@ struct DocumentMemo {
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
   uint64_t rolls_generation = 0;
+  std::string text;                            // the sheet's text
   std::vector<LineEntry> entries;              // one per line, texts included
   std::vector<MemoLine> lines;                 // one per line
   std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
