@@ -125,10 +125,7 @@ Alignment align_lines(std::string_view old_text, size_t old_count, std::string_v
 // The first line that may give another record than the memo's: the first whose text changed or
 // that read something outside its text.
 size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignment) {
-  for (size_t i = 0; i < alignment.prefix; ++i) {
-    if (memo.lines[i].outside) return i;
-  }
-  return alignment.prefix;
+  return std::min(memo.first_outside, alignment.prefix);
 }
 
 // The names whose bindings, and the line entries whose values, may differ from what the memo's
@@ -490,6 +487,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              Clock clock, LocalZone zone) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
+  // The same text again, and no line that reads outside it: every line keeps its record.
+  if (memo_matches(memo, settings, saved_functions, inputs) && memo.text == text &&
+      memo.first_outside == memo.lines.size())
+    return kept_whole(memo, text, start, sink);
   const std::vector<std::string_view> pieces = split_document_lines(text);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
 
@@ -555,6 +556,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
   memo.entries = std::move(ev.lines);
+  memo.first_outside = static_cast<size_t>(
+      std::find_if(memo.lines.begin(), memo.lines.end(), [](const MemoLine& line) { return line.outside; }) -
+      memo.lines.begin());
   text_buffer.assign(text);
   memo.text = std::move(text_buffer);
   memo.variables = result.variables;

@@ -84,6 +84,7 @@ struct DocumentMemo {
   std::string text;                            // the sheet's text
   std::vector<LineEntry> entries;              // one per line, texts included
   std::vector<MemoLine> lines;                 // one per line
+  size_t first_outside = 0;                    // the first line that read outside its text (or the count)
   std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
