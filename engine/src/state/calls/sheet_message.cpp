@@ -107,17 +107,20 @@ void SheetMessage::fresh_of_changed(const LineRecord& record, const LineEntry& e
   const size_t at = out_.size();
   write_line_result(out_, record, entry.text, entry.value);
   const std::span<const uint8_t> encoding = out_.bytes().subspan(at);
-  const bool same = same_but_index(encoding, before);
   MemoLine& line = memo_->lines.back();
+  if (same_but_index(encoding, before)) {
+    // The caller holds this record already, and the memo keeps the encoding it had (with the line
+    // index it was made with, as a kept line's).
+    line.encoded_at = static_cast<size_t>(before.data() - memo_->encoding.data());
+    line.encoded_size = before.size();
+    out_.truncate(at);
+    return;
+  }
   line.encoded_at = memo_->encoding.size();
   line.encoded_size = encoding.size();
   memo_->encoding.resize(line.encoded_at + encoding.size());  // room left unfilled, then copied into
   std::memcpy(memo_->encoding.data() + line.encoded_at, encoding.data(), encoding.size());
-  if (same) {
-    out_.truncate(at);
-  } else {
-    ++sent_;
-  }
+  ++sent_;
 }
 
 void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
