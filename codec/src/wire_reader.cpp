@@ -1,6 +1,7 @@
 #include "kiv/codec/wire_reader.h"
 
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,12 @@ std::optional<Utf8Fault> sequence_fault(const uint8_t* bytes, size_t length, siz
 std::optional<Utf8Fault> find_utf8_fault(const uint8_t* bytes, size_t length) {
   size_t at = 0;
   while (at < length) {
+    // Runs of plain ASCII, most of a sheet's text, are passed eight bytes at a time.
+    uint64_t word = 0;
+    while (at + sizeof word <= length &&
+           (std::memcpy(&word, bytes + at, sizeof word), (word & 0x8080808080808080ULL) == 0))
+      at += sizeof word;
+    if (at >= length) break;
     size_t width = 1;
     if (auto fault = sequence_fault(bytes, length, at, width)) return fault;
     at += width;

@@ -21,6 +21,7 @@ using wire::ChoiceDataDto;
 using wire::CoinFlipDataDto;
 using wire::ColorDataDto;
 using wire::DiceRollDataDto;
+using wire::DocumentEvaluationDeltaDto;
 using wire::DocumentEvaluationResultDto;
 using wire::DocumentMetricsDto;
 using wire::FxStatusDto;

@@ -54,12 +54,13 @@ class DocumentEngineTest : public QObject {
   }
 
   void sendsTheSheetTextUnderItsIdAndShowsTheDecodedResult() {
-    FakeEngine::state().answer = FakeEngine::message(0, ScriptedEngine::evaluate("7\n# note"));
+    FakeEngine::state().answer =
+        FakeEngine::message(0, kiv::wire::full_evaluation_delta(ScriptedEngine::evaluate("7\n# note"), 1));
     DocumentHarness h;
     start(h, "7\n# note");
     // The evaluation goes to the engine's worker through the asynchronous entry.
     const FakeEngine::Call& call = FakeEngine::state().asyncCalls.back();
-    QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
+    QCOMPARE(call.id, static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentDelta));
     QVERIFY(carries(call.arguments, "7\n# note"));
     QVERIFY(carries(call.arguments, "page_bridge"));
     QTRY_VERIFY(h.c().pane(kiv::EditorPane::Main).result() != nullptr);
@@ -79,14 +80,15 @@ class DocumentEngineTest : public QObject {
   }
 
   void rerollsTravelUnderTheSheetsScope() {
-    FakeEngine::state().answer = FakeEngine::message(0, ScriptedEngine::evaluate("1"));
+    FakeEngine::state().answer =
+        FakeEngine::message(0, kiv::wire::full_evaluation_delta(ScriptedEngine::evaluate("1"), 1));
     DocumentHarness h;
     start(h, "1");
     FakeEngine::state().answer = {0};
     h.c().rerollLine(0);
     QCOMPARE(FakeEngine::state().calls.back().id, static_cast<int32_t>(kiv::wire::CallId::RerollScopedLine));
     QCOMPARE(FakeEngine::state().asyncCalls.back().id,
-             static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentScoped));
+             static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentDelta));
   }
 };
 

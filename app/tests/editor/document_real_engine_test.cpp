@@ -24,7 +24,7 @@ class TimedRealEngine final : public kiv::EngineTransport {
 
   std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
                                            const ResultReader& readResult) override {
-    if (id == kiv::wire::CallId::EvaluateDocumentScoped) {
+    if (id == kiv::wire::CallId::EvaluateDocumentScoped || id == kiv::wire::CallId::EvaluateDocumentDelta) {
       ++evaluations;
       *m_micros += costMicros;
     }

@@ -8,6 +8,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/util/expected.h"
+#include "kiv/codec/evaluation_delta.h"
 #include "kiv/codec/result_message.h"
 #include "kiv/codec/wire_error.h"
 
@@ -44,9 +45,13 @@ class ScriptedCalls : public kiv::EngineTransport {
     std::vector<uint8_t> message;
     try {
       auto handler = m_handlers.find(id);
-      message = handler == m_handlers.end()
-                    ? kiv::wire::panic_message("no scripted answer to call " + std::to_string(int(id)))
-                    : handler->second(arguments.bytes);
+      if (handler == m_handlers.end() && id == kiv::wire::CallId::EvaluateDocumentDelta) {
+        message = wholeDelta(arguments.bytes);
+      } else {
+        message = handler == m_handlers.end()
+                      ? kiv::wire::panic_message("no scripted answer to call " + std::to_string(int(id)))
+                      : handler->second(arguments.bytes);
+      }
     } catch (const kiv::wire::WireError& error) {
       message = kiv::wire::panic_message(error.what());
     }
@@ -64,5 +69,27 @@ class ScriptedCalls : public kiv::EngineTransport {
     }
   };
 
+  // A sheet evaluation asked for as a delta, answered by the handler of evaluate_document_scoped
+  // with a whole answer: the stand-ins answer every evaluation from the text alone.
+  std::vector<uint8_t> wholeDelta(const std::vector<uint8_t>& arguments) {
+    using Delta = kiv::wire::calls::EvaluateDocumentDelta;
+    using Scoped = kiv::wire::calls::EvaluateDocumentScoped;
+    kiv::wire::WireReader in(arguments.data(), arguments.size());
+    const auto args = kiv::wire::wire_read<Delta::Args>(in);
+    in.expect_end(arguments.size());
+    auto handler = m_handlers.find(Scoped::info.id);
+    if (handler == m_handlers.end())
+      return kiv::wire::panic_message("no scripted answer to a sheet evaluation");
+    kiv::wire::WireWriter scoped;
+    kiv::wire::wire_write(scoped, Scoped::Args{args.text, args.scope_id});
+    std::vector<uint8_t> answer = handler->second(scoped.take());
+    if (answer.empty() || answer[0] != 0) return answer;
+    kiv::wire::WireReader reply(answer.data(), answer.size());
+    reply.u8();
+    auto whole = kiv::wire::wire_read<kiv::DocumentEvaluationResultDto>(reply);
+    return kiv::wire::success_message(kiv::wire::full_evaluation_delta(std::move(whole), ++m_versions));
+  }
+
   std::map<kiv::wire::CallId, std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)>> m_handlers;
+  uint64_t m_versions = 0;
 };

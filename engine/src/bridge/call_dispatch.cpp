@@ -82,8 +82,9 @@ std::vector<uint8_t> superseded_message() {
 // Queues a sheet evaluation that the next request of its scope supersedes: one still queued then
 // answers at once, one running stops at its next check of the cancel mark. Either way its answer
 // is the panic status, never records of an old text.
+template <class Call>
 void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
-  auto args = arguments.read<calls::EvaluateDocumentScoped::Args>();
+  auto args = arguments.read<typename Call::Args>();
   arguments.finish();
   std::string scope = args.scope_id;
   std::shared_ptr<CancelMark> mark = BridgeHandler::instance().latest_requests().supersede(scope);
@@ -110,12 +111,13 @@ std::vector<uint8_t> queue_async_call(int32_t call_id, int64_t reply_port, Argum
   if (call && call->id == wire::CallId::InitApp) {
     queue_init_app(reply_port, arguments);
   } else if (call && call->id == wire::CallId::EvaluateDocumentScoped) {
-    queue_sheet_evaluation(reply_port, arguments);
+    queue_sheet_evaluation<calls::EvaluateDocumentScoped>(reply_port, arguments);
+  } else if (call && call->id == wire::CallId::EvaluateDocumentDelta) {
+    queue_sheet_evaluation<calls::EvaluateDocumentDelta>(reply_port, arguments);
   } else {
-    throw std::invalid_argument(
-        std::string(kUnreachable) +
-        "only init_app and evaluate_document_scoped are asynchronous, not the call id " +
-        std::to_string(call_id));
+    throw std::invalid_argument(std::string(kUnreachable) +
+                                "only init_app and the sheet evaluations are asynchronous, not the call id " +
+                                std::to_string(call_id));
   }
   return {};
 }

@@ -93,6 +93,7 @@ constexpr std::array kSyncRoutines = {
     row<calls::SaveGlobalFunction, api_save_global_function>(),
     row<calls::UpdateEngineConfigJson, api_update_engine_config_json>(),
     row<calls::ForgetDocument, api_forget_document>(),
+    row<calls::EvaluateDocumentDelta, api_evaluate_document_delta>(),
 };
 
 // Every synchronous call of the table has exactly one routine.

@@ -13,6 +13,7 @@
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"
@@ -84,6 +85,8 @@ struct Evaluator {
   bool piecewise_matched = false;
   // Where the line being evaluated notes what it reads and writes; none when nobody asks.
   LineReads* reads = nullptr;
+  // What a grand total adds up, kept as the lines above go by.
+  mutable RunningTotals running_totals;
 
   const UnitRegistry& unit_registry() const { return *units; }
   // The 0-based index of the line being evaluated; what reads it depends on the line's position.

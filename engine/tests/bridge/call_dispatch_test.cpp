@@ -64,6 +64,7 @@ std::vector<WellFormedCall> well_formed_calls() {
                                         std::string("x / 2"), std::optional<std::string>(), false)},
       {CallId::UpdateEngineConfigJson, args(std::string("{}"))},
       {CallId::ForgetDocument, args(std::string("page_1"))},
+      {CallId::EvaluateDocumentDelta, args(text, std::string("page_1"), uint64_t{0})},
   };
 }
 
@@ -216,7 +217,7 @@ TEST(CallIds, IdsOutsideTheTableAnswerPanicAndTheProcessGoesOn) {
   const std::pair<int32_t, std::string> cases[] = {
       {0, "internal error: entered unreachable code: no engine call has the id 0"},
       {-1, "internal error: entered unreachable code: no engine call has the id -1"},
-      {25, "internal error: entered unreachable code: no engine call has the id 25"},
+      {26, "internal error: entered unreachable code: no engine call has the id 26"},
       {INT32_MIN, "internal error: entered unreachable code: no engine call has the id -2147483648"},
       {15,
        "internal error: entered unreachable code: init_app is reached only through the asynchronous entry"},
@@ -311,7 +312,7 @@ TEST(AsyncCalls, InitAppAnswersUnitOnItsReplyPortAndOtherIdsAnswerPanic) {
 
   dispatch_async_call(4, 1002, engine_arguments({}));
   EXPECT_EQ(panic_text(PostedMessages::instance().wait_for(1002)),
-            "internal error: entered unreachable code: only init_app and evaluate_document_scoped are "
+            "internal error: entered unreachable code: only init_app and the sheet evaluations are "
             "asynchronous, not the call id 4");
 
   // init_app has run, so the panic of an argument message that does not decode carries its trace.

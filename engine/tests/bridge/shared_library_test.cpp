@@ -348,7 +348,7 @@ TEST_F(SharedLibrary, InitAppAnswersOnTheReplyPort) {
   EXPECT_EQ(Replies::instance().wait_for(7001), (Bytes{0}));
   engine.call_async(static_cast<int32_t>(CallId::Greet), 7002, engine.buffer_new(8), 8, 0);
   EXPECT_EQ(text_answer(Replies::instance().wait_for(7002), 3),
-            "internal error: entered unreachable code: only init_app and evaluate_document_scoped are "
+            "internal error: entered unreachable code: only init_app and the sheet evaluations are "
             "asynchronous, not the call id 13");
 }
 

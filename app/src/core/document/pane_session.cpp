@@ -2,10 +2,13 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/codec/evaluation_delta.h"
 
 namespace kiv {
 namespace {
@@ -91,9 +94,9 @@ void PaneSession::evaluate(bool isUserInput) {
   try {
     const std::string scope = wireText(m_services.scope());
     supersedeRunning(scope);
-    const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentScoped>(
-        {.text = wireText(m_state.text), .scope_id = scope}, this,
-        [this, request, startedAt, isUserInput, answered](EngineResult<DocumentEvaluationResultDto> result) {
+    const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentDelta>(
+        {.text = wireText(m_state.text), .scope_id = scope, .known_version = m_resultVersion}, this,
+        [this, request, startedAt, isUserInput, answered](EngineResult<DocumentEvaluationDeltaDto> result) {
           if (request != m_request) return;  // superseded by a newer edit: dropped
           *answered = true;
           m_running.reset();
@@ -109,7 +112,7 @@ void PaneSession::evaluate(bool isUserInput) {
   }
 }
 
-void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt,
+void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt,
                          bool isUserInput) {
   try {
     if (!result) {
@@ -117,11 +120,18 @@ void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64
       emit evaluationFinished();
       return;
     }
-    publish(std::move(result.value()));
+    const bool whole = result.value().base_version == 0;
+    const std::optional<bool> linesChanged = publishDelta(std::move(result.value()));
+    if (!linesChanged) {
+      if (whole) throw std::runtime_error("the engine's answer does not hold every line");
+      m_resultVersion = 0;  // asks again for a whole answer
+      evaluate(isUserInput);
+      return;
+    }
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
     // Re-colours only the lines whose results changed; the view repaints just those.
-    if (m_state.result) m_editor->updateHighlights(m_state.result->lines);
+    if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines);
   } catch (const std::exception& failure) {
     failed(QString::fromUtf8(failure.what()));
     emit evaluationFinished();
@@ -131,10 +141,45 @@ void PaneSession::finish(EngineResult<DocumentEvaluationResultDto> result, int64
   emit evaluationFinished();
 }
 
+std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) {
+  const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
+  if (delta.base_version != 0 && (delta.base_version != m_resultVersion || !shown)) return std::nullopt;
+  const uint64_t version = delta.version;
+  // Nothing but the counters changed: the lines shown stay as they are.
+  if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
+      delta.line_count == shown->lines.size() && !delta.variables) {
+    m_resultVersion = version;
+    if (m_metrics != delta.metrics) {
+      m_metrics = delta.metrics;
+      emit metricsChanged();
+    }
+    return false;
+  }
+  DocumentEvaluationResultDto base;
+  if (delta.base_version != 0) {
+    // A result no view holds any more is brought up to date in place rather than copied.
+    if (shown.use_count() == 1) {
+      base = std::move(*std::const_pointer_cast<DocumentEvaluationResultDto>(shown));
+    } else {
+      base = *shown;
+    }
+  }
+  std::optional<DocumentEvaluationResultDto> answer =
+      wire::apply_evaluation_delta(std::move(base), std::move(delta));
+  if (!answer) {
+    m_state.result.reset();
+    return std::nullopt;
+  }
+  m_resultVersion = version;
+  publish(std::move(*answer));
+  return true;
+}
+
 void PaneSession::publish(DocumentEvaluationResultDto result) {
   const ResultAggregates aggregates = computeAggregates(result.lines);
   const DocumentMetricsDto metrics = result.metrics;
-  m_state.result = std::make_shared<const DocumentEvaluationResultDto>(std::move(result));
+  // Made mutable, so that the next delta may bring it up to date in place once no view holds it.
+  m_state.result = std::make_shared<DocumentEvaluationResultDto>(std::move(result));
   emit resultChanged();
   if (m_metrics != metrics) {
     m_metrics = metrics;

@@ -98,7 +98,10 @@ class PaneSession : public QObject {
 
  private:
   void supersedeRunning(const std::string& scope);
-  void finish(EngineResult<DocumentEvaluationResultDto> result, int64_t startedAt, bool isUserInput);
+  void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput);
+  // Whether the lines shown changed (false: only the counters did); none when the delta does not
+  // fit the result shown (the pane then asks for a whole answer).
+  std::optional<bool> publishDelta(DocumentEvaluationDeltaDto delta);
   void publish(DocumentEvaluationResultDto result);
   void setEngineError(const std::optional<QString>& error);
   void failed(const QString& reason);
@@ -113,6 +116,9 @@ class PaneSession : public QObject {
   bool m_writing = false;
   // The newest request; answers of older ones are dropped.
   uint64_t m_request = 0;
+  // The engine's version of the result shown: the engine answers the next evaluation with the
+  // lines that differ from it. 0: none (the next answer is a whole one).
+  uint64_t m_resultVersion = 0;
   // The engine's ticket of the newest request while it has not answered.
   std::optional<int64_t> m_running;
   std::string m_runningScope;

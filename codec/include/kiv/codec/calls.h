@@ -45,6 +45,7 @@ enum class CallId : int32_t {
   SaveGlobalFunction = 22,
   UpdateEngineConfigJson = 23,
   ForgetDocument = 24,
+  EvaluateDocumentDelta = 25,
 };
 
 // How a call is made. Sync: on the caller's thread, through the synchronous entry. Async: queued
@@ -385,6 +386,28 @@ struct ForgetDocument {
   using Error = NoError;
 };
 
+// evaluate_document_scoped for a caller that keeps the answers: answered with the lines that
+// differ from the answer of `known_version`, when the engine made that answer of the sheet last
+// (otherwise, and with 0, with every line). Made asynchronously like evaluate_document_scoped, and
+// superseded the same way by a newer request of the same scope.
+struct EvaluateDocumentDelta {
+  static constexpr CallInfo info{CallId::EvaluateDocumentDelta, "evaluate_document_delta", CallEntry::Either,
+                                 true};
+  struct Args {
+    std::string text;
+    std::string scope_id;
+    uint64_t known_version = 0;  // the version of the answer the caller holds; 0: none
+    template <class R, class F>
+    static constexpr void fields(R& r, F&& f) {
+      f(r.text);
+      f(r.scope_id);
+      f(r.known_version);
+    }
+  };
+  using Reply = DocumentEvaluationDeltaDto;
+  using Error = NoError;
+};
+
 }  // namespace calls
 
 // A list of call declarations: the interface is the list of all of them, in id order.
@@ -398,7 +421,8 @@ using AllCalls =
              calls::GetStreamSlice, calls::GetSupportedUnits, calls::GetSystemTelemetry, calls::Greet,
              calls::ImportFunctionsJson, calls::InitApp, calls::ListGlobalFunctionsJson, calls::LoadDocument,
              calls::RefreshExchangeRates, calls::RerollLine, calls::RerollScopedLine, calls::SaveDocument,
-             calls::SaveGlobalFunction, calls::UpdateEngineConfigJson, calls::ForgetDocument>;
+             calls::SaveGlobalFunction, calls::UpdateEngineConfigJson, calls::ForgetDocument,
+             calls::EvaluateDocumentDelta>;
 
 // Whether a call answers status 1 with an error value.
 template <class Call>

@@ -384,6 +384,38 @@ struct DocumentEvaluationResultDto {
   }
 };
 
+// The answer to an evaluation asked for against the answer of an earlier version that the caller
+// holds: the lines whose records differ from that answer's and how the others moved. The caller's
+// lines [spliceAt, spliceAt + removed) give way to `inserted` lines, the lines below them move by
+// inserted - removed places (their line indexes with them), and the answer has `lineCount` lines
+// (a trailing blank line may come or go at the end). Every line that differs from the one at its
+// place after the move, the inserted ones included, is in `lines`, by ascending index. A base of 0
+// is a whole answer: every line is in `lines`, and any caller takes it.
+struct DocumentEvaluationDeltaDto {
+  uint64_t version = 0;       // of this answer: the caller names it when it asks the next time
+  uint64_t base_version = 0;  // the answer it applies to; 0: none (a whole answer)
+  uint64_t splice_at = 0;
+  uint64_t removed = 0;
+  uint64_t inserted = 0;
+  uint64_t line_count = 0;
+  std::vector<LineResultDto> lines;
+  DocumentMetricsDto metrics;                         // inline: no count, no presence byte
+  std::optional<std::vector<VariableDto>> variables;  // absent: those of the base
+  bool operator==(const DocumentEvaluationDeltaDto&) const = default;
+  template <class R, class F>
+  static constexpr void fields(R& r, F&& f) {
+    f(r.version);
+    f(r.base_version);
+    f(r.splice_at);
+    f(r.removed);
+    f(r.inserted);
+    f(r.line_count);
+    f(r.lines);
+    f(r.metrics);
+    f(r.variables);
+  }
+};
+
 struct FxStatusDto {
   bool is_live = false;
   uint64_t updated_at = 0;  // Unix seconds; 0 when none is recorded

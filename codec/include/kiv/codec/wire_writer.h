@@ -67,6 +67,16 @@ class WireWriter {
     if (at > used_ || used_ - at < 4) throw std::out_of_range("no count was written there");
     put<4>(bytes_.data() + at, items);
   }
+  // Overwrites a u64 written before at `at`.
+  void u64_at(size_t at, uint64_t value) {
+    if (at > used_ || used_ - at < 8) throw std::out_of_range("no number was written there");
+    put<8>(bytes_.data() + at, value);
+  }
+  // Drops what was written from `size` on.
+  void truncate(size_t size) {
+    if (size > used_) throw std::out_of_range("nothing was written that far");
+    used_ = size;
+  }
   void text(std::string_view value);
   // Bytes already in the wire encoding, as they are.
   void append(std::span<const uint8_t> encoded);

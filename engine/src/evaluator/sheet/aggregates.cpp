@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
+#include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 
@@ -130,10 +132,28 @@ Result<Collected> collect_grand_total(const Evaluator& ev) {
   return collect_in_order(ev, [](const LineEntry& e) { return !e.is_subtotal && !e.is_grand_total; });
 }
 
+// The grand total from the sums kept as the lines went by, the same as the walk's when no quantity
+// took part (the sums add in document order, as the walk does); none when one did.
+std::optional<EvalResult> grand_total_from_running(const Evaluator& ev) {
+  RunningTotals& running = ev.running_totals;
+  running.catch_up(ev.lines);
+  const RunningSum& sum =
+      running.subtotals.count > 0 || running.subtotals.quantity ? running.subtotals : running.others;
+  if (sum.quantity) return std::nullopt;
+  note_lines_to_start(ev);
+  if (sum.count == 0)
+    return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
+  if (sum.failed) return EvalResult(*sum.failed);
+  return EvalResult(Value::number(sum.sum));
+}
+
 }  // namespace
 
 EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::optional<uint64_t> count) {
   const bool grand = kind == AggregateKind::GrandTotal;
+  if (grand) {
+    if (std::optional<EvalResult> total = grand_total_from_running(ev)) return std::move(*total);
+  }
   KIV_TRY(Collected collected, grand ? collect_grand_total(ev) : collect_block(ev, count));
   if (collected.numbers.empty()) {
     return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"

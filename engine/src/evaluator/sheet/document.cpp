@@ -2,7 +2,6 @@
 
 #include "kiv/engine/evaluator/sheet/document_steps.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
@@ -125,6 +124,7 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(text.size() / 16 + 1);  // most lines are longer: few sheets grow it again
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -72,24 +73,59 @@ struct Alignment {
   }
 };
 
-Alignment align_lines(const std::vector<LineEntry>& entries, const std::vector<std::string_view>& pieces) {
-  Alignment alignment{0, 0, entries.size(), pieces.size()};
-  const size_t common = std::min(entries.size(), pieces.size());
-  while (alignment.prefix < common && entries[alignment.prefix].text == pieces[alignment.prefix])
+// The length of the longest common start (or, `from_end`, end) of two texts, at most `limit`.
+size_t common_bytes(std::string_view a, std::string_view b, size_t limit, bool from_end) {
+  constexpr size_t kBlock = 4096;
+  size_t same = 0;
+  auto at = [&](std::string_view text, size_t offset, size_t length) {
+    return from_end ? text.data() + text.size() - offset - length : text.data() + offset;
+  };
+  // Whole blocks by memcmp, then the rest byte by byte.
+  while (same + kBlock <= limit && std::memcmp(at(a, same, kBlock), at(b, same, kBlock), kBlock) == 0)
+    same += kBlock;
+  while (same < limit && *at(a, same, 1) == *at(b, same, 1)) ++same;
+  return same;
+}
+
+// How the lines of the new text stand to those of the memo, from the bytes the two texts share at
+// their start and at their end: a line is the same when its bytes are shared and the memo's text
+// cuts a line at the same places.
+Alignment align_lines(std::string_view old_text, size_t old_count, std::string_view text,
+                      const std::vector<std::string_view>& pieces) {
+  const size_t count = pieces.size();
+  Alignment alignment{0, 0, old_count, count};
+  if (old_text == text) {
+    alignment.prefix = count;
+    return alignment;
+  }
+  const size_t common = std::min(old_count, count);
+  const size_t shorter = std::min(old_text.size(), text.size());
+  const size_t head = common_bytes(old_text, text, shorter, false);
+  auto offset = [&](std::string_view piece) { return static_cast<size_t>(piece.data() - text.data()); };
+  auto old_line_ends_at = [&](size_t at) {
+    return at == old_text.size() || old_text[at] == '\n' ||
+           (old_text[at] == '\r' && at + 1 < old_text.size() && old_text[at + 1] == '\n');
+  };
+  while (alignment.prefix < common) {
+    const size_t end = offset(pieces[alignment.prefix]) + pieces[alignment.prefix].size();
+    if (end > head || !old_line_ends_at(end)) break;
     ++alignment.prefix;
-  while (alignment.suffix < common - alignment.prefix &&
-         entries[entries.size() - 1 - alignment.suffix].text == pieces[pieces.size() - 1 - alignment.suffix])
+  }
+  const size_t tail = common_bytes(old_text, text, shorter - head, true);
+  while (alignment.suffix < common - alignment.prefix) {
+    const size_t start = offset(pieces[count - 1 - alignment.suffix]);
+    if (start < text.size() - tail) break;
+    const size_t old_start = old_text.size() - (text.size() - start);
+    if (old_start != 0 && old_text[old_start - 1] != '\n') break;
     ++alignment.suffix;
+  }
   return alignment;
 }
 
 // The first line that may give another record than the memo's: the first whose text changed or
 // that read something outside its text.
 size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignment) {
-  for (size_t i = 0; i < alignment.prefix; ++i) {
-    if (memo.lines[i].outside) return i;
-  }
-  return alignment.prefix;
+  return std::min(memo.first_outside, alignment.prefix);
 }
 
 // The names whose bindings, and the line entries whose values, may differ from what the memo's
@@ -227,6 +263,8 @@ std::span<const uint8_t> encoding_of(const MemoLine& line, const DocumentMemo& m
 // Every line's record is the memo's: only the trailing blank record may be new.
 ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
                              LineSink& sink) {
+  const size_t count = memo.lines.size();
+  sink.begin(LineShift{count, count, count});
   for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
@@ -339,11 +377,15 @@ class ResumingPass {
   // The line gives the record it gave before, and writes the same, when it reads nothing that differs.
   bool keeps_record(size_t i, size_t j) const {
     const MemoLine& line = old_.lines[j];
-    if (line.outside || line.budget_spent || (line.position && i != j)) return false;
+    if (line.outside || (line.position && i != j)) return false;
+    // Past the end of the budget a line is refused at its first step whatever it holds; a line
+    // that ran out of it on the way may run out at another step.
+    const bool refused_again = line.started_spent && ev_.steps_left == 0;
+    if (line.budget_spent && !refused_again) return false;
     if (line.lines_back > 0 &&
         (line.lines_back > i || (changed_upto_ && i - line.lines_back <= *changed_upto_)))
       return false;
-    if (ev_.steps_left < line.steps_needed) return false;
+    if (!refused_again && ev_.steps_left < line.steps_needed) return false;
     if (!same_definition_open(j)) return false;
     return !changed_.any_of(old_.reads.data() + line.reads_begin, line.reads_count);
   }
@@ -400,6 +442,7 @@ class ResumingPass {
     line.outside = outside;
     line.position = log_.position;
     line.budget_spent = log_.budget_spent;
+    line.started_spent = log_.budget_spent && steps_before == 0;
     line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
@@ -418,7 +461,8 @@ class ResumingPass {
     changed_upto_ = i;
     memo_.value_bytes += line.value_bytes;
     memo_.lines.push_back(std::move(line));
-    sink_.fresh(record, ev_.lines.back());
+    sink_.fresh(record, ev_.lines.back(),
+                j ? encoding_of(old_.lines[*j], memo_) : std::span<const uint8_t>{});
   }
 
   DocumentMemo old_;
@@ -443,6 +487,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              Clock clock, LocalZone zone) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
+  // The same text again, and no line that reads outside it: every line keeps its record.
+  if (memo_matches(memo, settings, saved_functions, inputs) && memo.text == text &&
+      memo.first_outside == memo.lines.size())
+    return kept_whole(memo, text, start, sink);
   const std::vector<std::string_view> pieces = split_document_lines(text);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
 
@@ -450,7 +498,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   Alignment alignment{0, 0, 0, pieces.size()};
   const ContextCheckpoint* from = nullptr;
   if (memo_matches(memo, settings, saved_functions, inputs)) {
-    alignment = align_lines(memo.entries, pieces);
+    alignment = align_lines(memo.text, memo.entries.size(), text, pieces);
     const size_t first = first_line_to_evaluate(memo, alignment);
     if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start, sink);
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
@@ -458,9 +506,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     }
   }
 
+  std::string text_buffer = std::move(memo.text);  // its room holds the new text at the end
   size_t resume = 0;
   bool outside_seen = false;
   if (from) {
+    sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     resume = from->line;
     restore_checkpoint(*from, ev);
     keep_checkpoints_until(memo, resume);
@@ -477,6 +527,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
       sink.kept(i, encoding_of(memo.lines.back(), memo));
     }
   } else {
+    sink.begin(std::nullopt);
     memo = DocumentMemo{};
     alignment = Alignment{0, 0, 0, pieces.size()};
     const uint64_t reads = outside_reads();
@@ -505,6 +556,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
   memo.entries = std::move(ev.lines);
+  memo.first_outside = static_cast<size_t>(
+      std::find_if(memo.lines.begin(), memo.lines.end(), [](const MemoLine& line) { return line.outside; }) -
+      memo.lines.begin());
+  text_buffer.assign(text);
+  memo.text = std::move(text_buffer);
   memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;

@@ -50,6 +50,9 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of the sheet's budget
+  // It began with no step left, so its first step was refused: it gives the same record whenever
+  // it begins so again.
+  bool started_spent = false;
   // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
   // 0); the call layer fills it.
   size_t encoded_at = 0;
@@ -72,18 +75,30 @@ struct MemoLine {
 struct DocumentMemo {
   bool valid = false;
   bool encoded = false;      // every line's encoding is filled
-  wire::WireBytes encoding;  // the last result message sent, holding the lines' encodings
+  wire::WireBytes encoding;  // holds the lines' encodings: the last whole message sent, or a store
+  uint64_t version = 0;      // of the last answer made from the memo (0: none)
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
   uint64_t rolls_generation = 0;
+  std::string text;                            // the sheet's text
   std::vector<LineEntry> entries;              // one per line, texts included
   std::vector<MemoLine> lines;                 // one per line
+  size_t first_outside = 0;                    // the first line that read outside its text (or the count)
   std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
   std::vector<DocumentVariable> variables;
+};
+
+// How the lines of a sheet stand to the lines of the memo an evaluation goes on from: the memo's
+// lines [prefix, old_end) gave way to the sheet's lines [prefix, new_end); the lines before have
+// the same places in both, the lines after moved by new_end - old_end places.
+struct LineShift {
+  size_t prefix = 0;
+  size_t old_end = 0;
+  size_t new_end = 0;
 };
 
 // Takes each line of a sheet in order as the evaluation settles it, so that the records are encoded
@@ -92,8 +107,13 @@ struct DocumentMemo {
 class LineSink {
  public:
   virtual ~LineSink() = default;
+  // Before the first line: how the sheet's lines stand to the memo's; none when the evaluation
+  // does not go on from the memo (every line is evaluated anew).
+  virtual void begin(const std::optional<LineShift>& shift) = 0;
   // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
-  virtual void fresh(const LineRecord& record, const LineEntry& entry) = 0;
+  // `before`: the encoding of the memo's line at the same place (empty when none), with the line
+  // index it was made with.
+  virtual void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) = 0;
   // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
   // the line index it had then.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;

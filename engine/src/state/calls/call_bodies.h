@@ -37,6 +37,12 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_scoped(
 // `mark` while it runs and stops early once it is raised (its answer is then to be dropped).
 EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded_by(
     calls::EvaluateDocumentScoped::Args args, const CancelMark& mark);
+// The evaluation of a sheet for a caller that holds the answer of `known_version`: the lines that
+// differ from it, or every line when the sheet's last answer was another.
+EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_delta(
+    calls::EvaluateDocumentDelta::Args args);
+EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentDelta::Args args, const CancelMark& mark);
 // Also the body of list_global_functions_json.
 std::string api_export_functions_json();
 std::string api_engine_config_json();

@@ -1,6 +1,7 @@
 // The bodies that evaluate sheets, and those that make the roll cache forget remembered rolls.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "kiv/codec/result_message.h"
@@ -24,7 +25,10 @@ namespace {
 
 // The sheet goes on from what its last evaluation left, and only the lines evaluated anew are
 // encoded anew.
-std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id) {
+// With a known version the answer is a delta record (DocumentEvaluationDeltaDto), without one the
+// whole result record.
+std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,
+                                        std::optional<uint64_t> known_version = std::nullopt) {
   install_activity_registry();  // activity lines and dice rolls reach the registry
   const UnitRegistry& units = engine_unit_registry();
   const uint64_t settings_writes = engine_settings().writes();
@@ -32,11 +36,15 @@ std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::stri
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
   DocumentMemo memo = take_sheet_memo(scope_id, settings_writes);
   // The last message of the sheet is about as long as this one will be.
-  SheetMessage message(memo.encoding.size());
+  SheetMessage message =
+      known_version ? SheetMessage(memo, *known_version) : SheetMessage(memo.encoding.size());
   ResumedEvaluation resumed =
       evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
   // Superseded: the answer will be dropped.
-  if (evaluation_cancelled()) return wire::success_message(wire::DocumentEvaluationResultDto{});
+  if (evaluation_cancelled()) {
+    return known_version ? wire::success_message(wire::DocumentEvaluationDeltaDto{})
+                         : wire::success_message(wire::DocumentEvaluationResultDto{});
+  }
   std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
   if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
   return answer;
@@ -89,6 +97,21 @@ EncodedReply<wire::DocumentEvaluationResultDto> api_evaluate_document_superseded
   return {run_with_large_stack([text = std::move(args.text), scope_id = std::move(args.scope_id), &mark] {
     CancelMarkScope marked(&mark);
     return evaluate_on_worker(text, scope_id);
+  })};
+}
+
+EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_delta(
+    calls::EvaluateDocumentDelta::Args args) {
+  rates::rate_service().start();
+  return {run_with_large_stack(
+      [args = std::move(args)] { return evaluate_on_worker(args.text, args.scope_id, args.known_version); })};
+}
+
+EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentDelta::Args args, const CancelMark& mark) {
+  return {run_with_large_stack([args = std::move(args), &mark] {
+    CancelMarkScope marked(&mark);
+    return evaluate_on_worker(args.text, args.scope_id, args.known_version);
   })};
 }
 

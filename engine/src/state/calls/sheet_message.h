@@ -2,43 +2,66 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "kiv/codec/records.h"
 #include "kiv/codec/wire_writer.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 
 namespace kiv {
 
-// The result message of a sheet evaluation resumed from the sheet's memo: the status byte, the
-// line results, the counters and the variables, exactly as the whole result record would be
-// encoded. The evaluation hands it each line in order as it settles it: a line evaluated anew is
-// encoded there and then (records encoded after the whole sheet were read back from memory that
-// the later lines had pushed out of the processor's cache), a kept line is copied from its
-// encoding in the memo. The memo keeps every line's encoding for the next evaluation.
+// The result message of a sheet evaluation resumed from the sheet's memo: the status byte, then
+// either the whole result record (the line results, the counters and the variables, exactly as the
+// whole record would be encoded) or the delta of the caller's version: only the lines whose records
+// differ from those of the version the caller holds. The evaluation hands it each line in order as
+// it settles it: a line evaluated anew is encoded there and then (records encoded after the whole
+// sheet were read back from memory that the later lines had pushed out of the processor's cache), a
+// kept line is copied from its encoding in the memo, or, in a delta, left out. The memo keeps every
+// line's encoding for the next evaluation.
 class SheetMessage final : public LineSink {
  public:
-  // `expected_bytes`: about what the lines will take (the last message's size does well).
+  // The whole result record. `expected_bytes`: about what the lines will take (the last message's
+  // size does well).
   explicit SheetMessage(size_t expected_bytes);
+  // A delta record (DocumentEvaluationDeltaDto) for a caller that holds the answer of version
+  // `known_version` (0: none): only the lines that differ when `memo` made that answer and the
+  // evaluation goes on from it, otherwise every line. `memo` is the one the evaluation goes on from.
+  SheetMessage(DocumentMemo& memo, uint64_t known_version);
 
-  void fresh(const LineRecord& record, const LineEntry& entry) override;
+  void begin(const std::optional<LineShift>& shift) override;
+  void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override;
   void kept(size_t index, std::span<const uint8_t> encoding) override;
 
   // The lines evaluated anew so far.
   size_t fresh_count() const { return fresh_count_; }
   // The whole message, once the evaluation handed on every line; the memo takes the lines'
-  // encodings.
+  // encodings and the answer's version.
   std::vector<uint8_t> finish(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
 
  private:
-  void flush_kept();
+  enum class Form : uint8_t { Whole, DeltaOfEvery, DeltaOfChanged };
 
+  void flush_kept();
+  void fresh_of_changed(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before);
+  std::vector<uint8_t> finish_changed(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
+  void write_tail(const DocumentEvaluation& evaluation, bool variables);
+
+  Form form_ = Form::Whole;
+  DocumentMemo* memo_ = nullptr;  // delta forms: the memo the lines' encodings are kept in
+  uint64_t known_version_ = 0;
+  bool holds_version_ = false;                     // the memo made the answer the caller holds
+  std::vector<DocumentVariable> known_variables_;  // the variables of that answer
   wire::WireWriter out_;
   std::span<const uint8_t> kept_;  // kept encodings not yet copied, one after another in the memo
+  size_t header_at_ = 0;           // a delta's six numbers before its lines
   size_t count_at_ = 0;            // where the count of line results goes
   size_t lines_start_ = 0;         // where the first line's encoding starts
   std::vector<size_t> ends_;       // where each line's encoding ends, from `lines_start_`
+  LineShift shift_;
   size_t fresh_count_ = 0;
+  size_t sent_ = 0;  // lines in a delta of the changed lines
 };
 
 }  // namespace kiv

@@ -1,0 +1,114 @@
+#include <QtTest>
+#include <random>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/codec/wire_codec.h"
+#include "support/built_engine.h"
+#include "support/document_harness.h"
+#include "support/test_main.h"
+
+namespace {
+
+// The engine library built in this tree, noting of each answer to a sheet evaluation whether it
+// was a delta of the result the sheet shows and how many lines it carried.
+class DeltaNotingEngine final : public kiv::EngineTransport {
+ public:
+  std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
+                                           const ResultReader& readResult) override {
+    if (id != kiv::wire::CallId::EvaluateDocumentDelta)
+      return kiv::EngineLib::instance().exchange(id, writeArguments, readResult);
+    return kiv::EngineLib::instance().exchange(
+        id, writeArguments, [this, &readResult](std::span<const uint8_t> message) {
+          if (!message.empty() && message[0] == 0) {
+            kiv::wire::WireReader in(message.data() + 1, message.size() - 1);
+            const auto delta = kiv::wire::wire_read<kiv::DocumentEvaluationDeltaDto>(in);
+            if (delta.base_version != 0) ++deltas;
+            linesSent += delta.lines.size();
+          }
+          return readResult(message);
+        });
+  }
+
+  int deltas = 0;
+  size_t linesSent = 0;
+  kiv::EngineClient client{*this};
+};
+
+// The whole answer of a text under a scope of its own, with the time it took left out.
+kiv::DocumentEvaluationResultDto wholeAnswer(const QString& text, int round) {
+  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
+      {kiv::wireText(text), "delta_whole_" + std::to_string(round)});
+  if (!answer) return {};
+  answer.value().metrics.eval_micros = 0;
+  return answer.value();
+}
+
+}  // namespace
+
+// The document controller against the engine library: the engine answers each evaluation of a
+// sheet with the lines that differ from the result the sheet shows, and the result the controller
+// holds after applying them is the whole answer of the same text.
+class DeltaResultsRealEngineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
+
+  void randomEditsShowWhatAWholeAnswerShows() {
+    const QStringList pool = {
+        QStringLiteral("x = 3"),        QStringLiteral("y = x * 2"),
+        QStringLiteral("x + y"),        QStringLiteral("10 kg in lb"),
+        QStringLiteral("total"),        QStringLiteral("grand total"),
+        QStringLiteral("subtotal"),     QStringLiteral("prev * 2"),
+        QStringLiteral("# heading"),    QString(),
+        QStringLiteral("line1 + 1"),    QStringLiteral("1 / 0"),
+        QStringLiteral("unknown + 1"),  QStringLiteral("5 kg"),
+        QStringLiteral("average"),      QStringLiteral("42"),
+        QStringLiteral("f(a) = a ^ 2"), QStringLiteral("f(y)"),
+    };
+    DocumentHarness h;
+    DeltaNotingEngine engine;
+    h.documentEngine = &engine.client;
+    h.startWithSheets({QString()});
+    std::mt19937 random(7);
+    QStringList lines;
+    for (int i = 0; i < 40; ++i) lines.append(pool.at(static_cast<qsizetype>(random() % pool.size())));
+    for (int round = 0; round < 40; ++round) {
+      const qsizetype at = static_cast<qsizetype>(random() % lines.size());
+      switch (random() % 4) {
+        case 0: lines[at] = pool.at(static_cast<qsizetype>(random() % pool.size())); break;
+        case 1:
+          if (lines.size() > 1) lines.removeAt(at);
+          break;
+        case 2: lines.insert(at, pool.at(static_cast<qsizetype>(random() % pool.size()))); break;
+        default: lines[at] += QLatin1Char('1'); break;
+      }
+      const QString text =
+          lines.join(QLatin1Char('\n')) + (round % 3 == 0 ? QStringLiteral("\n") : QString());
+      h.c().pane(kiv::EditorPane::Main).editor().setValue(text, kiv::TextSelection::collapsed(0));
+      h.advance(2000);
+      const kiv::DocumentEvaluationResultDto whole = wholeAnswer(text, round);
+      QTRY_VERIFY(h.c().pane(kiv::EditorPane::Main).result() &&
+                  h.c().pane(kiv::EditorPane::Main).result()->lines.size() == whole.lines.size() &&
+                  h.c().pane(kiv::EditorPane::Main).result()->lines.back().raw == whole.lines.back().raw);
+      const kiv::DocumentEvaluationResultDto& shown = *h.c().pane(kiv::EditorPane::Main).result();
+      for (size_t i = 0; i < whole.lines.size(); ++i) {
+        if (shown.lines[i] == whole.lines[i]) continue;
+        QFAIL(qPrintable(QStringLiteral("line %1 \"%2\" shows \"%3\", a whole answer \"%4\"")
+                             .arg(i)
+                             .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown.lines[i].result),
+                                  kiv::qtText(whole.lines[i].result))));
+      }
+      QVERIFY(shown.variables == whole.variables);
+      QVERIFY(h.c().pane(kiv::EditorPane::Main).aggregates() == kiv::computeAggregates(whole.lines));
+      QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->total_lines, whole.metrics.total_lines);
+    }
+    // Most answers were deltas, and together they carried far fewer lines than the edits touched.
+    QVERIFY(engine.deltas > 30);
+    QVERIFY(engine.linesSent < 40 * 40 / 2);
+  }
+};
+
+KIV_TEST_MAIN(DeltaResultsRealEngineTest)
+#include "delta_results_real_engine_test.moc"

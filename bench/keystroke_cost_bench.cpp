@@ -1,0 +1,199 @@
+// What one keystroke costs in long sheets: the sheet evaluated again unchanged through the bridge,
+// a character typed at the top of a plain sheet (and taken away again), and the same in sheets with
+// a total line every fifty lines.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bench_fixture.h"
+#include "kiv/codec/call_table.h"
+#include "kiv/codec/wire_writer.h"
+#include "kiv/engine/bridge/call_dispatch.h"
+#include "kiv/engine/bridge/engine_buffers.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/state/calls/sheet_message.h"
+
+namespace {
+
+using kiv::bench::read_fixture;
+
+// The thousand plain arithmetic lines repeated to `lines` lines.
+std::string plain_sheet(size_t lines) {
+  const std::string plain = read_fixture("plain_arithmetic.kiv");
+  std::string text;
+  for (size_t i = 0; i < lines / 1000; ++i) text += plain;
+  return text;
+}
+
+// Plain lines in blocks of fifty whose last line sums the block; with `grand`, the block's last two
+// lines are its total and the grand total of the sheet so far.
+std::string totals_sheet(size_t lines, bool grand) {
+  const std::string plain = read_fixture("plain_arithmetic.kiv");
+  std::string text;
+  size_t at = 0;
+  for (size_t i = 0; i < lines; ++i) {
+    const size_t in_block = i % 50;
+    if (in_block == 49) {
+      text += grand ? "grand total\n" : "total\n";
+    } else if (grand && in_block == 48) {
+      text += "total\n";
+    } else {
+      const size_t end = plain.find('\n', at);
+      text.append(plain, at, end + 1 - at);
+      at = end + 1 == plain.size() ? 0 : end + 1;
+    }
+  }
+  return text;
+}
+
+std::string typed_at_top(const std::string& text) {
+  return "1" + text;
+}
+
+std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string& scope) {
+  kiv::wire::WireWriter out;
+  kiv::wire::wire_write(out, text);
+  kiv::wire::wire_write(out, scope);
+  return out.take();
+}
+
+size_t call_through_bridge(kiv::wire::CallId call, const std::vector<uint8_t>& arguments) {
+  const auto length = static_cast<int32_t>(arguments.size());
+  uint8_t* buffer = kiv::new_engine_buffer(length);
+  std::memcpy(buffer, arguments.data(), arguments.size());
+  KivSyncResult result =
+      kiv::dispatch_sync_call(static_cast<int32_t>(call), kiv::ArgumentMessage{buffer, length, length});
+  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
+  const size_t size = static_cast<size_t>(result.length);
+  kiv::free_result_buffer(result);
+  return size;
+}
+
+// The full answer, as the application asked for it before it held versions.
+void unchanged_full_through_bridge(benchmark::State& state, size_t lines) {
+  const auto arguments = scoped_arguments(plain_sheet(lines), "bench_unchanged_full");
+  call_through_bridge(kiv::wire::CallId::EvaluateDocumentScoped, arguments);
+  size_t bytes = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(bytes =
+                                 call_through_bridge(kiv::wire::CallId::EvaluateDocumentScoped, arguments));
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(unchanged_full_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+std::vector<uint8_t> delta_arguments(const std::string& text, const std::string& scope,
+                                     uint64_t known_version) {
+  kiv::wire::WireWriter out;
+  kiv::wire::wire_write(out, text);
+  kiv::wire::wire_write(out, scope);
+  kiv::wire::wire_write(out, known_version);
+  return out.take();
+}
+
+// The version a delta answer names: the first field after the status byte.
+uint64_t answer_version(const uint8_t* message) {
+  uint64_t version = 0;
+  std::memcpy(&version, message + 1, sizeof version);
+  return version;
+}
+
+// A delta call through the bridge; answers the version of its answer and its size.
+std::pair<uint64_t, size_t> delta_through_bridge(const std::string& text, const std::string& scope,
+                                                 uint64_t known_version) {
+  const std::vector<uint8_t> arguments = delta_arguments(text, scope, known_version);
+  const auto length = static_cast<int32_t>(arguments.size());
+  uint8_t* buffer = kiv::new_engine_buffer(length);
+  std::memcpy(buffer, arguments.data(), arguments.size());
+  KivSyncResult result =
+      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentDelta),
+                              kiv::ArgumentMessage{buffer, length, length});
+  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
+  const std::pair<uint64_t, size_t> answer{answer_version(result.data), static_cast<size_t>(result.length)};
+  kiv::free_result_buffer(result);
+  return answer;
+}
+
+// The delta of the version the caller holds: nothing changed, so no line.
+void unchanged_delta_through_bridge(benchmark::State& state, size_t lines) {
+  const std::string text = plain_sheet(lines);
+  uint64_t version = delta_through_bridge(text, "bench_unchanged_delta", 0).first;
+  size_t bytes = 0;
+  for (auto _ : state)
+    std::tie(version, bytes) = delta_through_bridge(text, "bench_unchanged_delta", version);
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(unchanged_delta_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One evaluation in the engine going on from the sheet's memo, answered with the delta of
+// `known_version`; answers the answer's version.
+uint64_t evaluate_delta_message(const std::string& text, kiv::DocumentMemo& memo, uint64_t known_version) {
+  return kiv::run_with_large_stack([&] {
+    kiv::SheetMessage message(memo, known_version);
+    kiv::ResumedEvaluation resumed =
+        kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
+                                        "bench_keystroke", memo, message);
+    const std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
+    return answer_version(answer.data());
+  });
+}
+
+void keystroke_top_delta(benchmark::State& state, const std::string& text) {
+  const std::string typed = typed_at_top(text);
+  kiv::DocumentMemo memo;
+  uint64_t version = evaluate_delta_message(text, memo, 0);
+  bool flip = false;
+  for (auto _ : state) version = evaluate_delta_message((flip = !flip) ? typed : text, memo, version);
+}
+BENCHMARK_CAPTURE(keystroke_top_delta, plain_10k, plain_sheet(10000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_delta, plain_100k, plain_sheet(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_delta, total_every_50_16k, totals_sheet(16000, false))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_delta, total_every_50_64k, totals_sheet(64000, false))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_delta, grand_total_every_50_16k, totals_sheet(16000, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_delta, grand_total_every_50_64k, totals_sheet(64000, true))
+    ->Unit(benchmark::kMillisecond);
+
+// One evaluation in the engine going on from the sheet's memo, its full message written.
+void evaluate_full_message(const std::string& text, kiv::DocumentMemo& memo) {
+  kiv::run_with_large_stack([&] {
+    kiv::SheetMessage message(memo.encoding.size());
+    kiv::ResumedEvaluation resumed =
+        kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
+                                        "bench_keystroke", memo, message);
+    benchmark::DoNotOptimize(std::move(message).finish(std::move(resumed), memo));
+    return 0;
+  });
+}
+
+void keystroke_top_full(benchmark::State& state, const std::string& text) {
+  const std::string typed = typed_at_top(text);
+  kiv::DocumentMemo memo;
+  evaluate_full_message(text, memo);
+  bool flip = false;
+  for (auto _ : state) evaluate_full_message((flip = !flip) ? typed : text, memo);
+}
+BENCHMARK_CAPTURE(keystroke_top_full, plain_10k, plain_sheet(10000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_full, plain_100k, plain_sheet(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_full, total_every_50_16k, totals_sheet(16000, false))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_full, total_every_50_64k, totals_sheet(64000, false))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_full, grand_total_every_50_16k, totals_sheet(16000, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_top_full, grand_total_every_50_64k, totals_sheet(64000, true))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "kiv/engine/evaluator/sheet/running_totals.h"
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+namespace {
+
+// Adds a line's value as a grand total's walk would: a number by its number view; a quantity ends
+// the running sum's use (its conversions belong to the walk).
+void add_running(RunningSum& running, const Value& value) {
+  if (running.quantity) return;
+  if (value.get_if<Value::Quantity>()) {
+    running.quantity = true;
+    return;
+  }
+  const std::optional<double> x = value_as_f64(value);
+  if (!x) return;
+  ++running.count;
+  if (running.failed) return;
+  Result<double> sum = checked_add(running.sum, *x);
+  if (sum.ok()) {
+    running.sum = sum.value();
+  } else {
+    running.failed = sum.error();
+  }
+}
+
+}  // namespace
+
+void RunningTotals::catch_up(const std::vector<LineEntry>& lines) {
+  if (lines.size() < covered) *this = RunningTotals{};
+  for (; covered < lines.size(); ++covered) {
+    const LineEntry& entry = lines[covered];
+    if (!entry.value) continue;
+    if (entry.is_subtotal) {
+      add_running(subtotals, *entry.value);
+    } else if (!entry.is_grand_total) {
+      add_running(others, *entry.value);
+    }
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/codec/evaluation_delta.h"
+#include "kiv/codec/result_message.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/sheet_message.h"
+
+namespace kiv {
+namespace {
+
+ClockReading delta_test_reading() {
+  return ClockReading{1710498600, 0, 7200};
+}
+
+struct DeltaSheet {
+  explicit DeltaSheet(std::string name) : scope(std::move(name)) {}
+  std::string scope;
+  DocumentMemo memo;
+  // The answer the caller holds and its version.
+  wire::DocumentEvaluationResultDto held;
+  uint64_t version = 0;
+};
+
+// The whole answer of a fresh evaluation, with the time it took set to 0.
+wire::DocumentEvaluationResultDto whole_answer(const std::string& text, const std::string& scope) {
+  return run_with_large_stack([&] {
+    DocumentEvaluation evaluation =
+        evaluate_document_text(engine_config_default(), engine_unit_registry(), text, {}, scope,
+                               fixed_clock(delta_test_reading()), fixed_zone(7200));
+    wire::DocumentEvaluationResultDto result;
+    result.lines = line_results_to_dto(std::move(evaluation.lines));
+    const DocumentMetrics& m = evaluation.metrics;
+    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
+                      m.memory_bytes};
+    for (DocumentVariable& variable : evaluation.variables)
+      result.variables.push_back({variable.name, variable.text});
+    return result;
+  });
+}
+
+// One evaluation going on from the sheet's memo, answered as a delta of `known_version`.
+wire::DocumentEvaluationDeltaDto delta_answer(const std::string& text, DeltaSheet& sheet,
+                                              uint64_t known_version) {
+  std::vector<uint8_t> message = run_with_large_stack([&] {
+    SheetMessage out(sheet.memo, known_version);
+    ResumedEvaluation resumed =
+        evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
+                                   sheet.memo, out, fixed_clock(delta_test_reading()), fixed_zone(7200));
+    return std::move(out).finish(std::move(resumed), sheet.memo);
+  });
+  wire::WireReader in(message.data(), message.size());
+  EXPECT_EQ(in.u8(), 0);
+  auto delta = wire::wire_read<wire::DocumentEvaluationDeltaDto>(in);
+  in.expect_end(message.size());
+  delta.metrics.eval_micros = 0;
+  return delta;
+}
+
+// The same evaluation answered with the whole result record, as a caller without versions asks.
+wire::DocumentEvaluationResultDto whole_resumed_answer(const std::string& text, DeltaSheet& sheet) {
+  std::vector<uint8_t> message = run_with_large_stack([&] {
+    SheetMessage out(0);
+    ResumedEvaluation resumed =
+        evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
+                                   sheet.memo, out, fixed_clock(delta_test_reading()), fixed_zone(7200));
+    return std::move(out).finish(std::move(resumed), sheet.memo);
+  });
+  wire::WireReader in(message.data(), message.size());
+  EXPECT_EQ(in.u8(), 0);
+  auto result = wire::wire_read<wire::DocumentEvaluationResultDto>(in);
+  result.metrics.eval_micros = 0;
+  return result;
+}
+
+std::string first_difference(const wire::DocumentEvaluationResultDto& got,
+                             const wire::DocumentEvaluationResultDto& want) {
+  for (size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i) {
+    if (got.lines[i] == want.lines[i]) continue;
+    return "line " + std::to_string(i) + " \"" + want.lines[i].raw + "\": got [" +
+           std::to_string(got.lines[i].line_index) + "] \"" + got.lines[i].raw + "\" " + got.lines[i].result +
+           got.lines[i].error_message.value_or("") + ", want " + want.lines[i].result +
+           want.lines[i].error_message.value_or("");
+  }
+  if (got.lines.size() != want.lines.size()) return "line counts differ";
+  return got.variables == want.variables ? "the counters differ" : "the variables differ";
+}
+
+// Asks for the delta of what the sheet holds, applies it and expects the answer of a fresh whole
+// evaluation, byte for byte as it crosses the wire. Answers the delta.
+wire::DocumentEvaluationDeltaDto expect_delta_as_whole(const std::string& text, DeltaSheet& sheet) {
+  wire::DocumentEvaluationDeltaDto delta = delta_answer(text, sheet, sheet.version);
+  const wire::DocumentEvaluationDeltaDto sent = delta;
+  std::optional<wire::DocumentEvaluationResultDto> applied =
+      wire::apply_evaluation_delta(sheet.held, std::move(delta));
+  const wire::DocumentEvaluationResultDto whole = whole_answer(text, sheet.scope);
+  EXPECT_TRUE(applied) << "the delta does not fit the answer held, in the sheet:\n" << text;
+  if (!applied) return sent;
+  EXPECT_TRUE(wire::success_message(*applied) == wire::success_message(whole))
+      << first_difference(*applied, whole) << " in the sheet:\n"
+      << text;
+  sheet.held = std::move(*applied);
+  sheet.version = sent.version;
+  return sent;
+}
+
+std::string plain_sheet(size_t lines) {
+  std::string text;
+  for (size_t i = 0; i < lines; ++i)
+    text += std::to_string(i % 97) + " * 3 + " + std::to_string(i % 13) + "\n";
+  return text;
+}
+
+TEST(SheetDelta, TheFirstAnswerAndAnAnswerOfAnotherVersionHoldEveryLine) {
+  DeltaSheet sheet("delta_first");
+  const std::string text = "x = 4\nx * 2\n\n# note\n";
+  wire::DocumentEvaluationDeltaDto first = expect_delta_as_whole(text, sheet);
+  EXPECT_EQ(first.base_version, 0u);
+  EXPECT_EQ(first.lines.size(), 5u);  // the trailing blank line too
+  ASSERT_TRUE(first.variables);
+  EXPECT_NE(first.version, 0u);
+
+  // A caller that holds another version gets every line again.
+  wire::DocumentEvaluationDeltaDto other = delta_answer(text, sheet, sheet.version + 1000);
+  EXPECT_EQ(other.base_version, 0u);
+  EXPECT_EQ(other.lines.size(), 5u);
+  ASSERT_TRUE(other.variables);
+  EXPECT_EQ(*other.variables, sheet.held.variables);
+}
+
+TEST(SheetDelta, AnUnchangedSheetAnswersNoLine) {
+  DeltaSheet sheet("delta_unchanged");
+  std::string text = plain_sheet(3000);
+  text.pop_back();
+  expect_delta_as_whole(text, sheet);
+  wire::DocumentEvaluationDeltaDto again = expect_delta_as_whole(text, sheet);
+  EXPECT_NE(again.base_version, 0u);
+  EXPECT_TRUE(again.lines.empty());
+  EXPECT_EQ(again.removed, 0u);
+  EXPECT_EQ(again.inserted, 0u);
+  EXPECT_EQ(again.line_count, 3000u);
+  EXPECT_FALSE(again.variables);
+  // Only the editor's trailing blank line is new.
+  wire::DocumentEvaluationDeltaDto trailing = expect_delta_as_whole(text + "\n", sheet);
+  ASSERT_EQ(trailing.lines.size(), 1u);
+  EXPECT_EQ(trailing.lines[0].line_index, 3000u);
+  EXPECT_TRUE(trailing.lines[0].is_blank);
+}
+
+TEST(SheetDelta, AnEditAnswersTheLinesWhoseRecordsChanged) {
+  DeltaSheet sheet("delta_edit");
+  std::string text = "a = 2\nb = 3\na * 10\nb * 10\n" + plain_sheet(2000);
+  text.pop_back();
+  expect_delta_as_whole(text, sheet);
+
+  // A plain line changed: only that line.
+  const size_t at = text.find("5 * 3 + 5");
+  text.insert(at, "1");
+  wire::DocumentEvaluationDeltaDto one = expect_delta_as_whole(text, sheet);
+  ASSERT_EQ(one.lines.size(), 1u);
+  EXPECT_EQ(one.lines[0].raw, "15 * 3 + 5");
+  EXPECT_EQ(one.removed, 1u);
+  EXPECT_EQ(one.inserted, 1u);
+  EXPECT_FALSE(one.variables);
+
+  // A name changed: its line and the line that reads it, and the variables.
+  text.replace(0, 5, "a = 5");
+  wire::DocumentEvaluationDeltaDto named = expect_delta_as_whole(text, sheet);
+  ASSERT_EQ(named.lines.size(), 2u);
+  EXPECT_EQ(named.lines[0].line_index, 0u);
+  EXPECT_EQ(named.lines[1].line_index, 2u);
+  EXPECT_EQ(named.lines[1].result, "50");
+  ASSERT_TRUE(named.variables);
+
+  // A line inserted at the top: the lines below move without being sent.
+  text = "1 + 1\n" + text;
+  wire::DocumentEvaluationDeltaDto inserted = expect_delta_as_whole(text, sheet);
+  ASSERT_EQ(inserted.lines.size(), 1u);
+  EXPECT_EQ(inserted.splice_at, 0u);
+  EXPECT_EQ(inserted.inserted, 1u);
+  EXPECT_EQ(inserted.removed, 0u);
+  EXPECT_EQ(sheet.held.lines.back().line_index, sheet.held.lines.size() - 1);
+
+  // A line deleted in the middle.
+  const size_t line = text.find("b * 10\n");
+  text.erase(line, 7);
+  wire::DocumentEvaluationDeltaDto deleted = expect_delta_as_whole(text, sheet);
+  EXPECT_TRUE(deleted.lines.empty());
+  EXPECT_EQ(deleted.removed, 1u);
+}
+
+// Past the end of the step budget every line is refused at its first step: an edit above that
+// spends as many steps as before leaves those lines as they were.
+TEST(SheetDelta, LinesPastTheBudgetStayAsTheyWere) {
+  DeltaSheet sheet("delta_budget");
+  std::string text = plain_sheet(30000);
+  text.pop_back();
+  expect_delta_as_whole(text, sheet);
+  ASSERT_EQ(sheet.held.lines.back().error_message,
+            std::optional<std::string>(
+                "Evaluation error: Execution step limit exceeded (infinite loop prevented)"));
+  text.replace(0, 1, "1");
+  wire::DocumentEvaluationDeltaDto edited = expect_delta_as_whole(text, sheet);
+  ASSERT_EQ(edited.lines.size(), 1u);
+  EXPECT_EQ(edited.lines[0].raw, "1 * 3 + 0");
+  // More steps above: the lines where the budget ends may change, and the lines past them stay.
+  text.replace(0, 1, "1 + 1");
+  EXPECT_LE(expect_delta_as_whole(text, sheet).lines.size(), 3u);
+}
+
+TEST(SheetDelta, AWholeAnswerInBetweenMakesTheNextDeltaWhole) {
+  DeltaSheet sheet("delta_whole_between");
+  const std::string text = plain_sheet(50);
+  expect_delta_as_whole(text, sheet);
+  const wire::DocumentEvaluationResultDto whole = whole_resumed_answer(text + "7\n", sheet);
+  EXPECT_EQ(whole, whole_answer(text + "7\n", sheet.scope));
+  wire::DocumentEvaluationDeltaDto next = expect_delta_as_whole(text + "8\n", sheet);
+  EXPECT_EQ(next.base_version, 0u);
+  EXPECT_EQ(next.lines.size(), 52u);
+}
+
+TEST(SheetDelta, ADeltaThatDoesNotFitItsBaseIsRefused) {
+  wire::DocumentEvaluationResultDto base;
+  base.lines.resize(3);
+  for (size_t i = 0; i < 3; ++i) base.lines[i].line_index = i;
+  wire::DocumentEvaluationDeltaDto past_the_end;
+  past_the_end.base_version = 1;
+  past_the_end.splice_at = 2;
+  past_the_end.removed = 2;
+  EXPECT_FALSE(wire::apply_evaluation_delta(base, past_the_end));
+  wire::DocumentEvaluationDeltaDto unfilled;
+  unfilled.base_version = 1;
+  unfilled.splice_at = 1;
+  unfilled.inserted = 1;
+  unfilled.line_count = 4;
+  EXPECT_FALSE(wire::apply_evaluation_delta(base, unfilled));
+  wire::DocumentEvaluationDeltaDto out_of_order_whole;
+  out_of_order_whole.line_count = 1;
+  out_of_order_whole.lines.resize(1);
+  out_of_order_whole.lines[0].line_index = 3;
+  EXPECT_FALSE(wire::apply_evaluation_delta(base, out_of_order_whole));
+}
+
+// Random sheets of numbers, names defined and used, totals, line references, units, errors and
+// blank lines, edited at random: after every edit the delta applied to the answer held is the
+// answer of a fresh whole evaluation, and so is the whole answer made from the same memo.
+TEST(SheetDelta, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
+  const std::vector<std::string> pool = {
+      "x = 3",      "y = x * 2",   "x + y",      "10 kg in lb",  "sum",
+      "prev * 2",   "# a note",    "",           "line1 + 1",    "line3 * 2",
+      "line12 - 1", "rate = 7.5%", "200 + rate", "f(a) = a ^ 2", "f(y)",
+      "1 / 0",      "unknown + 1", "2 ^ 64",     "1/3 + 1/6",    "total",
+      "subtotal",   "grand total", "average",    "count",        "y = y + 1",
+      "x = x + 1",  "// c",        "5 kg",       "300 g",        "n = total",
+      "1e308 * 10", "42",          "17.5",       "3 m + 20 cm",  "grand total * 2",
+      "median",     "max",         "total 3",    "1e308",        "g = grand total",
+  };
+  std::mt19937 random(41);
+  for (int round = 0; round < 20; ++round) {
+    DeltaSheet sheet("delta_random_" + std::to_string(round));
+    std::vector<std::string> lines;
+    const size_t count = 30 + random() % 90;
+    for (size_t i = 0; i < count; ++i) lines.push_back(pool[random() % pool.size()]);
+    for (int edit = 0; edit < 30; ++edit) {
+      const size_t at = random() % lines.size();
+      switch (random() % 5) {
+        case 0: lines[at] = pool[random() % pool.size()]; break;
+        case 1:
+          if (lines.size() > 1) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        case 2:
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
+          break;
+        case 3: lines[at] += "1"; break;
+        default: break;  // unchanged
+      }
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
+      if (edit % 4 == 0) text.pop_back();
+      if (edit % 11 == 10) {
+        // A caller without versions in between: answered whole, from the same memo.
+        const wire::DocumentEvaluationResultDto whole = whole_resumed_answer(text, sheet);
+        const wire::DocumentEvaluationResultDto want = whole_answer(text, sheet.scope);
+        EXPECT_TRUE(wire::success_message(whole) == wire::success_message(want))
+            << first_difference(whole, want) << " in the sheet:\n"
+            << text;
+      } else {
+        expect_delta_as_whole(text, sheet);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv
