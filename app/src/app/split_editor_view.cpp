@@ -52,9 +52,9 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   m_mainPane->editor().setCommandSink(commandsFor(EditorPaneKind::main));
   m_detachedPane->editor().setCommandSink(commandsFor(EditorPaneKind::detached));
   m_suggestions = new SuggestionController(controller, m_mainPane->editor(), this);
-  m_mainOverlay = new EmptySheetOverlay(m_mainPane->editor(), std::move(startActions),
-                                        [] { return UiPrefs::instance().recentFiles(); });
-  new EmptySheetOverlay(m_detachedPane->editor(), std::nullopt, {});
+  m_mainOverlay = new EmptyPageOverlay(m_mainPane->editor(), std::move(startActions),
+                                       [] { return UiPrefs::instance().recentFiles(); });
+  new EmptyPageOverlay(m_detachedPane->editor(), std::nullopt, {});
 
   // Activity, dice and coin badges roll their line again in the pane's own sheet.
   connect(&m_mainPane->resultsColumn(), &ResultsColumn::rerollRequested, this,

@@ -5,7 +5,7 @@
 
 #include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
-#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/empty_page_overlay.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -36,7 +36,7 @@ class SplitEditorView : public QWidget {
   WorkspacePane& mainPane() const { return *m_mainPane; }
   WorkspacePane& detachedPane() const { return *m_detachedPane; }
   bool isTwoPane() const { return m_twoPane; }
-  const EmptySheetOverlay& mainOverlay() const { return *m_mainOverlay; }
+  const EmptyPageOverlay& mainOverlay() const { return *m_mainOverlay; }
   // Routes the keys pressed inside the view: the editors' own keys, then the view's table, then
   // the layers the screen adds.
   KeyRouter& keyRouter() const { return *m_keyRouter; }
@@ -72,7 +72,7 @@ class SplitEditorView : public QWidget {
   SplitDivider* m_paneDivider;
   PaneBinding* m_mainBinding = nullptr;
   PaneBinding* m_detachedBinding = nullptr;
-  EmptySheetOverlay* m_mainOverlay = nullptr;
+  EmptyPageOverlay* m_mainOverlay = nullptr;
   bool m_twoPane = false;
 };
 

@@ -124,7 +124,7 @@ class EditorScreenTest : public QObject {
 
   void anEmptySheetShowsTheHintsAndStartPanelUntilTyped() {
     QVERIFY(editor().document()->isEmpty());
-    const EmptySheetOverlay& overlay = m_screen->editorView().mainOverlay();
+    const EmptyPageOverlay& overlay = m_screen->editorView().mainOverlay();
     QVERIFY(overlay.isShown());
     QVERIFY(overlay.startPanel() && overlay.startPanel()->isVisible());
     QCOMPARE(overlay.hints()->texts().examples.first(),
@@ -135,8 +135,8 @@ class EditorScreenTest : public QObject {
 
   void theStartPanelOffersTheNewestThreeRecentFilesAndQuickStart() {
     UiPrefs::instance().setRecentFiles({"/a.kiv", "/b.kiv", "/c.kiv", "/d.kiv", "/e.kiv"});
-    const EmptySheetOverlay& overlay = m_screen->editorView().mainOverlay();
-    const_cast<EmptySheetOverlay&>(overlay).refresh();
+    const EmptyPageOverlay& overlay = m_screen->editorView().mainOverlay();
+    const_cast<EmptyPageOverlay&>(overlay).refresh();
     const QList<AppButton*> recent =
         overlay.startPanel()->findChildren<AppButton*>(QStringLiteral("start_recent"));
     QCOMPARE(recent.size(), 3);

@@ -5,7 +5,7 @@
 #include "kiv/app/core/i18n/app_translations.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/widgets/kit_text.h"
-#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/empty_page_overlay.h"
 #include "support/test_main.h"
 
 using namespace kiv;

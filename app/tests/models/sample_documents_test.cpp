@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "kiv/app/core/model/sample_documents.h"
-#include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/model/starter_pages.h"
 #include "support/test_main.h"
 
 // The sample gallery: its titles in order, the welcome text and the shape every sample keeps.
@@ -32,7 +32,7 @@ class SampleDocumentsTest : public QObject {
 
   // Only the three starting sheets end without a line feed; they share their texts with the gallery.
   void everySampleStartsWithAHeading() {
-    const QList<kiv::ScratchpadPage> starters = kiv::starterSheets(QDateTime::currentDateTime());
+    const QList<kiv::ScratchpadPage> starters = kiv::starterPages(QDateTime::currentDateTime());
     for (const kiv::SampleDocument& sample : kiv::SampleDocuments::catalog()) {
       QVERIFY2(sample.text.startsWith("# "), qPrintable(sample.title));
       const bool starter =

@@ -36,10 +36,10 @@ class LiveTesterTest : public QObject {
     const QList<SavedFunction> library = {studioFunction("Sq", {"x"}, "x^2"),
                                           studioFunction("pi2", {}, "6.28"),
                                           studioFunction("cube", {"x"}, "x^3")};
-    const TesterSheet sheet = composeTesterSheet(library, studioFunction("sq", {"y"}, "y*y"), "sq(3)");
+    const TesterPage sheet = composeTesterPage(library, studioFunction("sq", {"y"}, "y*y"), "sq(3)");
     QCOMPARE(sheet.text, QStringLiteral("pi2() = 6.28\ncube(x) = x^3\nsq(y) = y*y\nsq(3)"));
     QCOMPARE(sheet.definitionLine, std::optional<int>(2));
-    const TesterSheet bare = composeTesterSheet({}, std::nullopt, "2 + 2");
+    const TesterPage bare = composeTesterPage({}, std::nullopt, "2 + 2");
     QCOMPARE(bare.text, QStringLiteral("2 + 2"));
     QCOMPARE(bare.definitionLine, std::nullopt);
   }

@@ -65,7 +65,7 @@ class EngineEditorWindow {
   DocumentController& controller() const { return screen->controller(); }
   SplitEditorView& view() const { return screen->editorView(); }
   int undoSteps() const {
-    const SheetHistory* history = controller().histories().find(controller().activePage().id);
+    const PageHistory* history = controller().histories().find(controller().activePage().id);
     return history ? int(history->undoStack.size()) : 0;
   }
   // Replaces the main sheet's text, as a paste of the whole sheet does.

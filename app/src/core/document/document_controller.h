@@ -16,9 +16,9 @@
 #include "kiv/app/core/document/auto_save.h"
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/document/find_replace_controller.h"
+#include "kiv/app/core/document/page_tabs.h"
 #include "kiv/app/core/document/pane_session.h"
 #include "kiv/app/core/document/result_aggregates.h"
-#include "kiv/app/core/document/sheet_tabs.h"
 #include "kiv/app/core/document/text_positions.h"
 #include "kiv/app/core/document/undo_history.h"
 #include "kiv/app/core/model/document_state.h"
@@ -73,7 +73,7 @@ class DocumentController : public QObject {
 
  public:
   static constexpr std::chrono::milliseconds autoSaveDelay = AutoSave::delay;
-  static constexpr int maxClosedTabs = SheetTabs::maxClosedTabs;
+  static constexpr int maxClosedTabs = PageTabs::maxClosedTabs;
   static constexpr double defaultSplitRatio = 0.6;
   static constexpr double minSplitRatio = 0.2;
   static constexpr double maxSplitRatio = 0.85;
@@ -253,7 +253,7 @@ class DocumentController : public QObject {
   DocumentControllerServices m_services;
   std::unique_ptr<PaneSession> m_main;
   std::unique_ptr<PaneSession> m_detached;
-  SheetTabs m_tabs;
+  PageTabs m_tabs;
   UndoHistories m_histories;
   std::unique_ptr<AutoSave> m_autoSave;
   std::unique_ptr<FindReplaceController> m_findReplace;

@@ -6,7 +6,7 @@
 
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/workspace_backups.h"
-#include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/model/starter_pages.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/file_set_aside.h"
@@ -180,7 +180,7 @@ void ScratchpadStorage::noteSkippedSheets(int skipped) {
 }
 
 QList<ScratchpadPage> ScratchpadStorage::defaultPages() const {
-  return starterSheets(m_options.clock());
+  return starterPages(m_options.clock());
 }
 
 std::optional<QString> ScratchpadStorage::takePendingNotice() {

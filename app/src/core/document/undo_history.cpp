@@ -2,18 +2,18 @@
 
 namespace kiv {
 
-SheetHistory& UndoHistories::historyOf(const QString& pageId) {
+PageHistory& UndoHistories::historyOf(const QString& pageId) {
   return m_histories[pageId];
 }
 
-const SheetHistory* UndoHistories::find(const QString& pageId) const {
+const PageHistory* UndoHistories::find(const QString& pageId) const {
   const auto found = m_histories.constFind(pageId);
   return found == m_histories.constEnd() ? nullptr : &*found;
 }
 
 void UndoHistories::install(const QString& pageId, const QStringList& undoStack,
                             const QStringList& redoStack) {
-  m_histories.insert(pageId, SheetHistory{undoStack, redoStack});
+  m_histories.insert(pageId, PageHistory{undoStack, redoStack});
 }
 
 std::optional<QString> UndoHistories::step(const QString& pageId, bool isUndo, const QString& current) {
@@ -28,7 +28,7 @@ std::optional<QString> UndoHistories::step(const QString& pageId, bool isUndo, c
 }
 
 ScratchpadPage UndoHistories::withHistory(const ScratchpadPage& page) const {
-  const SheetHistory* history = find(page.id);
+  const PageHistory* history = find(page.id);
   if (!history) return page;
   ScratchpadPage copy = page;
   copy.undoStack = history->undoStack;
@@ -38,7 +38,7 @@ ScratchpadPage UndoHistories::withHistory(const ScratchpadPage& page) const {
 
 void UndoHistories::record(const QString& pageId, const QString& previous, const std::optional<QString>& next,
                            const QDateTime& now) {
-  SheetHistory& history = historyOf(pageId);
+  PageHistory& history = historyOf(pageId);
   const bool single = next && qAbs(next->size() - previous.size()) == 1;
   std::optional<QDateTime> last;
   if (single) {

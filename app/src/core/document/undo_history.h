@@ -12,7 +12,7 @@
 namespace kiv {
 
 // The undo and redo snapshots of one sheet: whole texts, newest last.
-struct SheetHistory {
+struct PageHistory {
   QStringList undoStack;
   QStringList redoStack;
 };
@@ -25,8 +25,8 @@ class UndoHistories {
   static constexpr std::chrono::milliseconds coalesceWindow{700};
 
   // The history of a sheet, created empty on first use.
-  SheetHistory& historyOf(const QString& pageId);
-  const SheetHistory* find(const QString& pageId) const;
+  PageHistory& historyOf(const QString& pageId);
+  const PageHistory* find(const QString& pageId) const;
   // Installs a sheet's stored stacks, replacing any history it had.
   void install(const QString& pageId, const QStringList& undoStack, const QStringList& redoStack);
 
@@ -42,7 +42,7 @@ class UndoHistories {
               const QDateTime& now);
 
  private:
-  QHash<QString, SheetHistory> m_histories;
+  QHash<QString, PageHistory> m_histories;
   QHash<QString, QDateTime> m_lastSingleCharEditAt;
 };
 

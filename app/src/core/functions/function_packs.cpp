@@ -6,7 +6,7 @@
 namespace kiv {
 namespace {
 
-const char* const noEntriesText =
+const char* const kNoEntriesText =
     "JSON must contain a list of functions, a pack with a \"functions\" or \"constants\" array/map, or a "
     "single "
     "function object.";
@@ -87,7 +87,7 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text,
   }
   const std::vector<Json> entries = packEntries(decoded);
   if (entries.empty()) {
-    result.errors << QString::fromUtf8(noEntriesText);
+    result.errors << QString::fromUtf8(kNoEntriesText);
     return result;
   }
   // Every entry is checked before the library changes, so a pack of bad entries never empties it.

@@ -18,9 +18,9 @@
 namespace kiv {
 namespace {
 
-constexpr int builtInVersion = 2;
+constexpr int kBuiltInVersion = 2;
 // Far above any library a person keeps; a larger file is not read.
-constexpr qint64 maxLibraryFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxLibraryFileBytes = 16 * 1024 * 1024;
 
 struct LibraryFileRead {
   std::optional<QString> problem;  // why the file cannot be used whole
@@ -34,10 +34,10 @@ LibraryFileRead readLibraryFile(const QString& path) {
   const QFileInfo info(path);
   if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
   if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
-  if (info.size() > maxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
+  if (info.size() > kMaxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {file.errorString(), {}};
-  const QByteArray bytes = file.read(maxLibraryFileBytes + 1);
+  const QByteArray bytes = file.read(kMaxLibraryFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
   Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}};
@@ -203,7 +203,7 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
         version = json["version"].get<int>();
     }
   }
-  if (version >= builtInVersion) return loaded;
+  if (version >= kBuiltInVersion) return loaded;
   for (const SavedFunction& function : defaults)
     if (!names.contains(function.name.toLower())) loaded.append(function);
   if (marker) AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));

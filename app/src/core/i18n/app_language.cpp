@@ -5,7 +5,7 @@ namespace {
 
 using L = AppLanguage;
 
-const std::array<AppLanguageInfo, appLanguageCount> kLanguages = {{
+const std::array<AppLanguageInfo, kAppLanguageCount> kLanguages = {{
     {L::english, "english", "en", "US", "English", "English", false, "5 servers * 120 USD + 15% tax in EUR"},
     {L::arabic, "arabic", "ar", "SA", "Arabic", "العربية", true, "5 سيرفرات * 120 دولار + 15% ضريبة في يورو"},
     {L::moroccanDarija, "moroccanDarija", "ary", "MA", "Moroccan Darija", "الدارجة المغربية", true,
@@ -41,13 +41,13 @@ const std::array<AppLanguageInfo, appLanguageCount> kLanguages = {{
 
 }  // namespace
 
-const std::array<AppLanguageInfo, appLanguageCount>& appLanguages() {
+const std::array<AppLanguageInfo, kAppLanguageCount>& appLanguages() {
   return kLanguages;
 }
 
 const AppLanguageInfo& languageInfo(AppLanguage language) {
   const std::size_t position = languagePosition(language);
-  return kLanguages[position < appLanguageCount ? position : 0];
+  return kLanguages[position < kAppLanguageCount ? position : 0];
 }
 
 QString languageCode(AppLanguage language) {

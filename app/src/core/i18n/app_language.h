@@ -31,7 +31,7 @@ enum class AppLanguage {
   ukrainian,
 };
 
-inline constexpr std::size_t appLanguageCount = 20;
+inline constexpr std::size_t kAppLanguageCount = 20;
 
 // What each language carries. The sample expression is a sheet line in that language, shown as
 // the first hint of an empty sheet.
@@ -46,7 +46,7 @@ struct AppLanguageInfo {
   const char* sampleExpression;
 };
 
-const std::array<AppLanguageInfo, appLanguageCount>& appLanguages();
+const std::array<AppLanguageInfo, kAppLanguageCount>& appLanguages();
 const AppLanguageInfo& languageInfo(AppLanguage language);
 inline std::size_t languagePosition(AppLanguage language) {
   return static_cast<std::size_t>(language);

@@ -4,7 +4,7 @@ namespace kiv {
 
 QString rowText(const TranslationRow& row, AppLanguage language) {
   const std::size_t position = languagePosition(language);
-  if (position == 0 || position >= appLanguageCount) return QString::fromUtf8(row.english);
+  if (position == 0 || position >= kAppLanguageCount) return QString::fromUtf8(row.english);
   const char* text = row.others[position - 1];
   return text && *text ? QString::fromUtf8(text) : QString::fromUtf8(row.english);
 }

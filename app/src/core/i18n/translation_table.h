@@ -13,7 +13,7 @@ namespace kiv {
 // nineteen languages in the order of AppLanguage (Arabic first, Ukrainian last).
 struct TranslationRow {
   const char* english;
-  std::array<const char*, appLanguageCount - 1> others;
+  std::array<const char*, kAppLanguageCount - 1> others;
 };
 
 // A window's texts, looked up by their English form. A text that is not in the table, or a table

@@ -3,14 +3,14 @@
 #include <QDateTime>
 
 #include "kiv/app/core/model/sample_texts.h"
-#include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/model/starter_pages.h"
 
 namespace kiv {
 namespace {
 
 // The starting sheets of a new workspace are samples too, with the same texts.
 QString starterText(const QString& title) {
-  for (const ScratchpadPage& sheet : starterSheets(QDateTime::currentDateTime())) {
+  for (const ScratchpadPage& sheet : starterPages(QDateTime::currentDateTime())) {
     if (sheet.title == title) return sheet.content;
   }
   return {};

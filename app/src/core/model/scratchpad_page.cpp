@@ -10,7 +10,7 @@ namespace {
 
 // Thrown by the readers below and turned into a value at the edge of fromJson.
 struct FormatFailure {
-  SheetFormatError error;
+  PageFormatError error;
 };
 
 [[noreturn]] void fail(const char* key, const char* expected) {
@@ -121,7 +121,7 @@ ScratchpadPage readPage(const Json& object, const QDateTime& now) {
 
 }  // namespace
 
-QString SheetFormatError::message() const {
+QString PageFormatError::message() const {
   return QStringLiteral("The sheet's \"") + key + QStringLiteral("\" must be ") + expected;
 }
 
@@ -169,9 +169,8 @@ Json ScratchpadPage::toJson() const {
   return json;
 }
 
-Expected<ScratchpadPage, SheetFormatError> ScratchpadPage::fromJson(const Json& object,
-                                                                    const QDateTime& now) {
-  if (!object.is_object()) return unexpected(SheetFormatError{QString(), QStringLiteral("an object")});
+Expected<ScratchpadPage, PageFormatError> ScratchpadPage::fromJson(const Json& object, const QDateTime& now) {
+  if (!object.is_object()) return unexpected(PageFormatError{QString(), QStringLiteral("an object")});
   try {
     return readPage(object, now);
   } catch (const FormatFailure& failure) {

@@ -11,7 +11,7 @@
 namespace kiv {
 
 // Why a stored sheet could not be read: a key whose JSON value has a type the format does not allow.
-struct SheetFormatError {
+struct PageFormatError {
   QString key;
   QString expected;  // what the key may hold, e.g. "a string or null"
 
@@ -61,7 +61,7 @@ struct ScratchpadPage {
   Json toJson() const;
   // Reads the object toJson writes, plus the older camelCase flag keys; now stands in for a
   // missing id or modification time.
-  static Expected<ScratchpadPage, SheetFormatError> fromJson(const Json& object, const QDateTime& now);
+  static Expected<ScratchpadPage, PageFormatError> fromJson(const Json& object, const QDateTime& now);
 
   // Value equality over everything but lastModified.
   friend bool operator==(const ScratchpadPage& a, const ScratchpadPage& b);

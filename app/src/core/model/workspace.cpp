@@ -35,8 +35,8 @@ QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, int& s
   QList<ScratchpadPage> sheets;
   if (!array) return sheets;
   for (const Json& element : *array) {
-    Expected<ScratchpadPage, SheetFormatError> sheet =
-        element.is_object() ? ScratchpadPage::fromJson(element, now) : unexpected(SheetFormatError{});
+    Expected<ScratchpadPage, PageFormatError> sheet =
+        element.is_object() ? ScratchpadPage::fromJson(element, now) : unexpected(PageFormatError{});
     if (sheet) {
       sheets << std::move(sheet).value();
     } else {

@@ -5,14 +5,14 @@
 namespace kiv {
 namespace {
 
-constexpr double minFontSize = 11;
-constexpr double maxFontSize = 24;
-constexpr int maxDebounceDelayMs = 200;
+constexpr double kMinFontSize = 11;
+constexpr double kMaxFontSize = 24;
+constexpr int kMaxDebounceDelayMs = 200;
 
 }  // namespace
 
 void InMemoryEditorSettings::setFontSize(double size) {
-  m_fontSize = std::clamp(size, minFontSize, maxFontSize);
+  m_fontSize = std::clamp(size, kMinFontSize, kMaxFontSize);
   emit changed();
 }
 
@@ -22,7 +22,7 @@ void InMemoryEditorSettings::setEvaluateOnType(bool on) {
 }
 
 void InMemoryEditorSettings::setDebounceDelayMs(int delayMs) {
-  m_debounceDelayMs = std::clamp(delayMs, 0, maxDebounceDelayMs);
+  m_debounceDelayMs = std::clamp(delayMs, 0, kMaxDebounceDelayMs);
   emit changed();
 }
 

@@ -131,8 +131,8 @@ class PaletteFooter : public QWidget {
   }
 };
 
-constexpr int fieldHeight = 52;
-constexpr int footerHeight = 30;
+constexpr int kFieldHeight = 52;
+constexpr int kFooterHeight = 30;
 
 }  // namespace
 
@@ -149,7 +149,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   column->setSpacing(0);
 
   auto* fieldRow = new QWidget(m_panel);
-  fieldRow->setFixedHeight(fieldHeight);
+  fieldRow->setFixedHeight(kFieldHeight);
   auto* fieldLayout = new QHBoxLayout(fieldRow);
   fieldLayout->setContentsMargins(16, 0, 16, 0);
   fieldLayout->setSpacing(10);
@@ -195,7 +195,7 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   column->addWidget(m_hint);
 
   m_footer = new PaletteFooter(m_panel);
-  m_footer->setFixedHeight(footerHeight);
+  m_footer->setFixedHeight(kFooterHeight);
   column->addWidget(m_footer);
 
   m_field->setText(initialQuery);
@@ -243,7 +243,7 @@ void CommandPalette::relayout() {
   const int listHeight = static_cast<int>(m_results.size()) * rowHeight;
   const int hintHeight = m_results.isEmpty() ? m_hint->sizeHint().height() : 0;
   const int height = std::min({panelMaxHeight, std::max(0, area.height()),
-                               fieldHeight + 1 + listHeight + hintHeight + footerHeight + 2});
+                               kFieldHeight + 1 + listHeight + hintHeight + kFooterHeight + 2});
   const int left = area.left() + (area.width() - width) / 2;
   // A little above the middle: 55 % of the way from the centre to the top.
   const int top = area.top() + qRound((area.height() - height) / 2.0 * 0.45);

@@ -86,8 +86,8 @@ std::optional<ScrubTarget> targetAt(const QString& line, int column) {
     best = target;
     bestDistance = distance;
   }
-  if (!best || bestDistance > maxDistance) return std::nullopt;
-  if (significantDigits(best->text) > maxSignificantDigits) return std::nullopt;
+  if (!best || bestDistance > kMaxDistance) return std::nullopt;
+  if (significantDigits(best->text) > kMaxSignificantDigits) return std::nullopt;
   const std::optional<double> value = parseNumber(best->text);
   if (!value) return std::nullopt;
   best->value = *value;
@@ -98,7 +98,7 @@ double valueAfter(const ScrubTarget& target, double dx, Qt::KeyboardModifiers mo
   double step = target.decimals == 0 ? 1.0 : std::pow(10.0, -target.decimals);
   if (modifiers & Qt::ShiftModifier) step *= 10;
   if (modifiers & Qt::ControlModifier) step /= 10;
-  const double steps = roundHalfAway(dx / pixelsPerStep);
+  const double steps = roundHalfAway(dx / kPixelsPerStep);
   const double value = target.value + steps * step;
   return target.decimals == 0 ? roundHalfAway(value) : value;
 }

@@ -32,12 +32,12 @@ struct NumberScrubState {
 // from where the drag began.
 namespace NumberScrub {
 
-constexpr double pixelsPerStep = 6;
-constexpr int maxDistance = 8;  // characters between the press and the nearest number
+constexpr double kPixelsPerStep = 6;
+constexpr int kMaxDistance = 8;  // characters between the press and the nearest number
 // More digits than a double holds exactly could not be written back unchanged.
-constexpr int maxSignificantDigits = 15;
+constexpr int kMaxSignificantDigits = 15;
 
-// The number nearest to column (a caret position in line) within maxDistance characters: digits
+// The number nearest to column (a caret position in line) within kMaxDistance characters: digits
 // with an optional point and digits; a minus sign just before them belongs to the number when it
 // is not a subtraction (nothing, an operator, an opening bracket, a comma or "=" before it).
 // Digits that end a name ("x2", "m2") are not numbers. When two are equally near, the first.

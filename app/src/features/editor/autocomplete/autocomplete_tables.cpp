@@ -9,7 +9,7 @@ struct Row {
   const char* description;
 };
 
-constexpr Row builtInRows[] = {
+constexpr Row kBuiltInRows[] = {
     {"sqrt(x)", "Square root of x"},
     {"cbrt(x)", "Cube root of x"},
     {"abs(x)", "Absolute value of x"},
@@ -116,7 +116,7 @@ struct KeywordRow {
   const char* description;
 };
 
-constexpr KeywordRow keywordRows[] = {
+constexpr KeywordRow kKeywordRows[] = {
     {"pi", "pi", "π = 3.14159…"},
     {"tau", "tau", "τ = 2π"},
     {"plot", "plot ", "Draw an expression, e.g. plot sin(x)"},
@@ -156,7 +156,7 @@ constexpr KeywordRow keywordRows[] = {
 const QList<AutocompleteItem>& AutocompleteService::builtInFunctions() {
   static const QList<AutocompleteItem> items = [] {
     QList<AutocompleteItem> list;
-    for (const Row& row : builtInRows) {
+    for (const Row& row : kBuiltInRows) {
       const QString label = QString::fromUtf8(row.label);
       const QString name = label.left(label.indexOf(QLatin1Char('(')));
       list.append({label, name + QStringLiteral("()"), QString::fromUtf8(row.description),
@@ -170,7 +170,7 @@ const QList<AutocompleteItem>& AutocompleteService::builtInFunctions() {
 const QList<AutocompleteItem>& AutocompleteService::keywords() {
   static const QList<AutocompleteItem> items = [] {
     QList<AutocompleteItem> list;
-    for (const KeywordRow& row : keywordRows) {
+    for (const KeywordRow& row : kKeywordRows) {
       list.append({QString::fromUtf8(row.label), QString::fromUtf8(row.insert),
                    QString::fromUtf8(row.description), AutocompleteType::keyword, 0});
     }

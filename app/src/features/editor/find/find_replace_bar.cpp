@@ -25,13 +25,13 @@
 namespace kiv {
 namespace {
 
-constexpr int fieldHeight = 28;
+constexpr int kFieldHeight = 28;
 
 QLineEdit* makeField(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   field->setPlaceholderText(hint);
-  field->setFixedHeight(fieldHeight);
+  field->setFixedHeight(kFieldHeight);
   field->setFont(AppTokens::current().editorCode(13).font());
   field->addAction(QIcon(tintedPixmap(icon, 14, AppTokens::current().textMuted())),
                    QLineEdit::LeadingPosition);

@@ -236,7 +236,7 @@ void LiveFunctionTester::evaluateLive() {
     return;
   }
   try {
-    const TesterSheet sheet = composeTesterSheet(m_services.store->allFunctions(), m_target, call);
+    const TesterPage sheet = composeTesterPage(m_services.store->allFunctions(), m_target, call);
     Expected<DocumentEvaluationResultDto, QString> result = m_services.evaluate(sheet.text, QString());
     if (!result) {
       m_outcome = TesterOutcome{std::nullopt, result.error(), std::nullopt, std::nullopt};

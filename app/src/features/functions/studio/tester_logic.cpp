@@ -49,9 +49,9 @@ QString sampleValueForParam(const QString& name) {
   return QStringLiteral("10");
 }
 
-TesterSheet composeTesterSheet(const QList<SavedFunction>& library,
-                               const std::optional<SavedFunction>& target, const QString& call) {
-  TesterSheet sheet;
+TesterPage composeTesterPage(const QList<SavedFunction>& library, const std::optional<SavedFunction>& target,
+                             const QString& call) {
+  TesterPage sheet;
   const QString targetKey = target ? target->name.toLower() : QString();
   for (const SavedFunction& f : library) {
     if (target && f.name.toLower() == targetKey) continue;

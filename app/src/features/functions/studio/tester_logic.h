@@ -16,12 +16,12 @@ QString sampleValueForParam(const QString& name);
 
 // The sheet a test call is evaluated in: every library entry but the target (names compared
 // ignoring case), the target's definition, then the call.
-struct TesterSheet {
+struct TesterPage {
   QString text;
   std::optional<int> definitionLine;  // none without a target
 };
-TesterSheet composeTesterSheet(const QList<SavedFunction>& library,
-                               const std::optional<SavedFunction>& target, const QString& call);
+TesterPage composeTesterPage(const QList<SavedFunction>& library, const std::optional<SavedFunction>& target,
+                             const QString& call);
 
 // What the tester shows after one evaluation.
 struct TesterOutcome {

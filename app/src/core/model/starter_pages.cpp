@@ -1,15 +1,15 @@
-#include "kiv/app/core/model/starter_sheets.h"
+#include "kiv/app/core/model/starter_pages.h"
 
 namespace kiv {
 namespace {
 
-struct StarterSheet {
+struct StarterPage {
   const char* id;
   const char* title;
   const char* content;
 };
 
-const StarterSheet kStarterSheets[] = {
+const StarterPage kStarterPages[] = {
     {"page_quick_math", "Quick Math",
      "# Quick Math & Daily Budget\n"
      "income = $5,000\n"
@@ -42,9 +42,9 @@ const StarterSheet kStarterSheets[] = {
 
 }  // namespace
 
-QList<ScratchpadPage> starterSheets(const QDateTime& now) {
+QList<ScratchpadPage> starterPages(const QDateTime& now) {
   QList<ScratchpadPage> sheets;
-  for (const StarterSheet& sheet : kStarterSheets) {
+  for (const StarterPage& sheet : kStarterPages) {
     sheets << ScratchpadPage(QString::fromUtf8(sheet.id), QString::fromUtf8(sheet.title),
                              QString::fromUtf8(sheet.content), LocalTimestamp::fromDateTime(now));
   }

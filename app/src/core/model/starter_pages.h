@@ -8,6 +8,6 @@
 namespace kiv {
 
 // The three sample sheets a new workspace starts with, freshly built, all modified at now.
-QList<ScratchpadPage> starterSheets(const QDateTime& now);
+QList<ScratchpadPage> starterPages(const QDateTime& now);
 
 }  // namespace kiv

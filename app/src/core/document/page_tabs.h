@@ -12,7 +12,7 @@ namespace kiv {
 // The open sheets in tab order, which of them the main and the detached pane show, and the stack
 // of recently closed sheets (newest last, at most maxClosedTabs). A plain value: the document
 // controller decides when the tabs change, this keeps their indices straight.
-class SheetTabs {
+class PageTabs {
  public:
   static constexpr int maxClosedTabs = 50;
 

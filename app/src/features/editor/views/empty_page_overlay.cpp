@@ -1,4 +1,4 @@
-#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/empty_page_overlay.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,7 +30,7 @@ struct LanguageHints {
 
 // Each interface language's heading and word for a sum, in the order of AppLanguage; the example
 // line comes from the language itself.
-constexpr std::array<LanguageHints, appLanguageCount> kLanguageHints = {{
+constexpr std::array<LanguageHints, kAppLanguageCount> kLanguageHints = {{
     {"Try typing:", "SUM"},
     {"جرّب كتابة:", "SUM"},
     {"جرّب تكتب:", "SUM"},
@@ -59,7 +59,7 @@ constexpr double kDotSize = 4;
 }  // namespace
 
 GhostHintTexts ghostHintTextsFor(AppLanguage language) {
-  const LanguageHints& chosen = kLanguageHints[std::min(languagePosition(language), appLanguageCount - 1)];
+  const LanguageHints& chosen = kLanguageHints[std::min(languagePosition(language), kAppLanguageCount - 1)];
   return GhostHintTexts{QString::fromUtf8(chosen.heading),
                         {sampleExpression(language), QStringLiteral("price = $120 + 15%"),
                          QStringLiteral("rent = 1800 EUR in USD"),
@@ -173,8 +173,8 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   column->addStretch(1);
 }
 
-EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
-                                     std::function<QStringList()> recentFiles)
+EmptyPageOverlay::EmptyPageOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
+                                   std::function<QStringList()> recentFiles)
     : QObject(&editor),
       m_editor(&editor),
       m_viewport(editor.viewport()),
@@ -182,28 +182,28 @@ EmptySheetOverlay::EmptySheetOverlay(EditorTextField& editor, std::optional<Edit
       m_recentFiles(std::move(recentFiles)) {
   m_hints = new GhostHints(editor, ghostHintTextsFor(LocaleController::instance().currentLanguage()));
   editor.viewport()->installEventFilter(this);
-  connect(&editor, &QTextEdit::textChanged, this, &EmptySheetOverlay::update);
-  connect(&editor, &EditorTextField::metricsChanged, this, &EmptySheetOverlay::place);
+  connect(&editor, &QTextEdit::textChanged, this, &EmptyPageOverlay::update);
+  connect(&editor, &EditorTextField::metricsChanged, this, &EmptyPageOverlay::place);
   connect(&LocaleController::instance(), &LocaleController::changed, this,
-          &EmptySheetOverlay::languageChanged);
+          &EmptyPageOverlay::languageChanged);
   refresh();
 }
 
-void EmptySheetOverlay::languageChanged() {
+void EmptyPageOverlay::languageChanged() {
   m_hints->setTexts(ghostHintTextsFor(LocaleController::instance().currentLanguage()));
   refresh();
 }
 
-bool EmptySheetOverlay::isShown() const {
+bool EmptyPageOverlay::isShown() const {
   return m_hints && !m_hints->isHidden();
 }
 
-EditorTextField* EmptySheetOverlay::liveEditor() const {
+EditorTextField* EmptyPageOverlay::liveEditor() const {
   // The meta-object of an object being destroyed is that of the class whose destructor runs.
   return qobject_cast<EditorTextField*>(m_editor.data());
 }
 
-void EmptySheetOverlay::refresh() {
+void EmptyPageOverlay::refresh() {
   delete m_panel;
   EditorTextField* editor = liveEditor();
   if (m_actions && editor) {
@@ -213,7 +213,7 @@ void EmptySheetOverlay::refresh() {
   update();
 }
 
-void EmptySheetOverlay::place() {
+void EmptyPageOverlay::place() {
   const EditorTextField* editor = liveEditor();
   if (!editor) return;
   const QSize area = editor->viewport()->size();
@@ -225,7 +225,7 @@ void EmptySheetOverlay::place() {
   }
 }
 
-void EmptySheetOverlay::update() {
+void EmptyPageOverlay::update() {
   const EditorTextField* editor = liveEditor();
   if (!editor) return;
   const bool empty = editor->document()->isEmpty();
@@ -234,7 +234,7 @@ void EmptySheetOverlay::update() {
   if (empty) m_hints->update();
 }
 
-bool EmptySheetOverlay::eventFilter(QObject* watched, QEvent* event) {
+bool EmptyPageOverlay::eventFilter(QObject* watched, QEvent* event) {
   if (!m_viewport || watched != m_viewport) return QObject::eventFilter(watched, event);
   if (!liveEditor()) {
     // The editor is going (its viewport goes after it): nothing is watched any more.

@@ -60,13 +60,13 @@ class StartPanel : public QWidget {
 
 // Shows the ghost hints (and, in the main editor, the start panel) over an editor while its text
 // is empty, and hides them with the first character typed. Both follow the interface language.
-class EmptySheetOverlay : public QObject {
+class EmptyPageOverlay : public QObject {
   Q_OBJECT
 
  public:
   // Without start actions (the detached editor) only the hints show.
-  EmptySheetOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
-                    std::function<QStringList()> recentFiles);
+  EmptyPageOverlay(EditorTextField& editor, std::optional<EditorStartActions> startActions,
+                   std::function<QStringList()> recentFiles);
 
   bool isShown() const;
   GhostHints* hints() const { return m_hints; }
