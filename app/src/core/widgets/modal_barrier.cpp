@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/focus_ring.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 
 namespace kiv {
@@ -45,6 +46,7 @@ ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_pane
   setObjectName(QStringLiteral("modal_barrier"));
   setFocusPolicy(Qt::StrongFocus);
   m_panel->setParent(this);
+  if (m_options.focusRing) new FocusRing(*this);
   if (m_options.closeOnEscape && m_options.escapeBeforeFields) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -110,6 +112,24 @@ void ModalBarrier::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+}
+
+bool ModalBarrier::focusNextPrevChild(bool next) {
+  QWidget* from = window()->focusWidget();
+  if (!from || (from != this && !isAncestorOf(from))) from = this;
+  QWidget* candidate = from;
+  // The window's focus chain is a ring: walking it from the focused control meets every control
+  // of the dialog before it comes back.
+  while (true) {
+    candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+    if (!candidate || candidate == from) return true;
+    if (candidate != this && isAncestorOf(candidate) &&
+        (candidate->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && candidate->isVisible() &&
+        candidate->isEnabled() && !candidate->focusProxy()) {
+      candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
 }
 
 DialogSurface::DialogSurface(QWidget* parent) : QFrame(parent) {

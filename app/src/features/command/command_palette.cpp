@@ -143,7 +143,6 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   // Window-wide shortcuts leave the keys of a modal overlay alone.
   setProperty("kivModalOverlay", true);
   m_panel = new PalettePanel(this);
-  applyDropShadow(m_panel, 0.5, 32, 12);
   auto* column = new QVBoxLayout(m_panel);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
@@ -300,6 +299,7 @@ void CommandPalette::resizeEvent(QResizeEvent* event) {
 void CommandPalette::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
   p.fillRect(rect(), kPaletteBackdrop);
+  paintSoftShadow(p, m_panel->geometry(), 12, 0.5, 32, 12);
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent* event) {
