@@ -116,7 +116,8 @@ Opener openerFor(const QString& kind) {
 // hand cursor.
 bool operable(QWidget* widget) {
   if (!widget->isVisible() || !widget->isEnabled()) return false;
-  if (qobject_cast<QScrollBar*>(widget)) return false;
+  // Scroll bars, and a field's own clear button (the keys clear a field).
+  if (qobject_cast<QScrollBar*>(widget) || qobject_cast<QLineEdit*>(widget->parentWidget())) return false;
   if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
       qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
       qobject_cast<QAbstractSlider*>(widget))
@@ -169,7 +170,7 @@ class DialogKeyboardReachTest : public QObject {
     QTRY_VERIFY((barrier = openBarrier()));
     QTRY_VERIFY(!editor().hasFocus());
 
-    QList<QWidget*> controls;
+    QList<QPointer<QWidget>> controls;
     for (QWidget* widget : barrier->findChildren<QWidget*>()) {
       if (operable(widget)) controls << widget;
     }
@@ -181,12 +182,18 @@ class DialogKeyboardReachTest : public QObject {
       QVERIFY(focused);
       QVERIFY2(barrier->isAncestorOf(focused), qPrintable(describe(focused)));
       reached.insert(focused);
+      if (qEnvironmentVariableIsSet("KIV_TRACE_TAB")) qInfo() << describe(focused);
       if (focused != barrier) checkRing(*barrier, *focused);
+      if (QTest::currentTestFailed()) return;
       QTest::keyClick(focused, Qt::Key_Tab);
     }
     QStringList missed;
+    // A control the dialog replaced meanwhile (a result's buttons, built afresh) is not asked for.
     for (QWidget* control : controls) {
-      if (!reached.contains(control)) missed << describe(control);
+      if (control && control->isVisible() && !reached.contains(control)) {
+        missed << describe(control) +
+                      QStringLiteral(" (policy %1)").arg(static_cast<int>(control->focusPolicy()));
+      }
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
 
@@ -209,9 +216,11 @@ class DialogKeyboardReachTest : public QObject {
     QVERIFY(ring);
     QCOMPARE(ring->target(), &focused);
     QVERIFY2(ring->isVisible(), qPrintable(describe(&focused)));
-    const QRect shown = focused.visibleRegion().boundingRect();
-    const QRect box(focused.mapTo(&barrier, shown.topLeft()), shown.size());
-    QVERIFY(ring->geometry().contains(box));
+    QRect shown(focused.mapTo(&barrier, QPoint(0, 0)), focused.size());
+    for (QWidget* outer = focused.parentWidget(); outer != &barrier; outer = outer->parentWidget())
+      shown &= QRect(outer->mapTo(&barrier, QPoint(0, 0)), outer->size());
+    QVERIFY2(!shown.isEmpty(), qPrintable(describe(&focused)));
+    QVERIFY(ring->geometry().contains(shown));
   }
   SplitEditorView& view() { return m_editor->screen->editorView(); }
   EditorTextField& editor() { return view().mainPane().editor(); }

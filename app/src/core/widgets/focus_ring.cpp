@@ -36,9 +36,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
       if (watched == m_target) follow(nullptr);
       break;
+    case QEvent::Show:
+      // Focus given inside the dialog before it showed.
+      if (watched == &m_scope) follow(m_scope.window()->focusWidget());
+      [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
     case QEvent::Hide:
       if (m_target && watched->isWidgetType() &&
           (watched == m_target || static_cast<QWidget*>(watched)->isAncestorOf(m_target))) {
@@ -62,15 +65,17 @@ void FocusRing::place() {
     hide();
     return;
   }
-  // The part of the control that shows (a control half scrolled out gets a ring round the rest).
-  const QRect shown = m_target->visibleRegion().boundingRect();
+  // The part of the control that shows: a control half scrolled out of its view gets a ring round
+  // the rest.
+  QRect shown(m_target->mapTo(&m_scope, QPoint(0, 0)), m_target->size());
+  for (QWidget* outer = m_target->parentWidget(); outer && outer != &m_scope; outer = outer->parentWidget())
+    shown &= QRect(outer->mapTo(&m_scope, QPoint(0, 0)), outer->size());
   if (shown.isEmpty()) {
     hide();
     return;
   }
   const int grow = kRingGap + kRingWidth;
-  const QRect box(m_target->mapTo(&m_scope, shown.topLeft()), shown.size());
-  setGeometry(box.adjusted(-grow, -grow, grow, grow));
+  setGeometry(shown.adjusted(-grow, -grow, grow, grow));
   raise();
   show();
   update();
