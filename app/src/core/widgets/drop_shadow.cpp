@@ -27,7 +27,7 @@ void paintSoftShadow(QPainter& painter, const QRectF& box, double radius, double
   if (opacity <= 0 || box.isEmpty()) return;
   // Rounded boxes growing outwards, each a little dark: where they all overlap (under the panel)
   // they add up to the full opacity, towards the outer edge fewer of them do.
-  const int steps = std::max(1, static_cast<int>(std::ceil(blur / 3)));
+  const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
   const double layer = 1 - std::pow(1 - std::min(opacity, 0.99), 1.0 / steps);
   const QRectF shadow = box.translated(0, offsetDown);
   painter.save();
