@@ -1,15 +1,18 @@
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/core/theme/color_blend.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QShortcut>
 #include <algorithm>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/focus_ring.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 
 namespace kiv {
@@ -45,6 +48,7 @@ ModalBarrier::ModalBarrier(QWidget* panel, ModalBarrierOptions options) : m_pane
   setObjectName(QStringLiteral("modal_barrier"));
   setFocusPolicy(Qt::StrongFocus);
   m_panel->setParent(this);
+  if (m_options.focusRing) new FocusRing(*this);
   if (m_options.closeOnEscape && m_options.escapeBeforeFields) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -110,6 +114,40 @@ void ModalBarrier::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+}
+
+bool ModalBarrier::focusNextPrevChild(bool next) {
+  const auto takesTab = [this](QWidget* widget) {
+    return widget != this && isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           widget->isVisible() && widget->isEnabled() && !widget->focusProxy();
+  };
+  // The dialog's controls in the window's focus chain (a ring through every widget), then any
+  // control that chain lost (a control built on its own and placed into the dialog later).
+  QList<QWidget*> order;
+  for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+    if (takesTab(widget)) order << widget;
+  }
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    if (takesTab(widget) && !order.contains(widget)) order << widget;
+  }
+  if (order.isEmpty()) return true;
+  const qsizetype at = order.indexOf(window()->focusWidget());
+  const qsizetype count = order.size();
+  QWidget* candidate = at < 0 ? (next ? order.first() : order.last())
+                              : order.at(((next ? at + 1 : at - 1) % count + count) % count);
+  candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // A control that scrolls with its view is brought into sight.
+  for (QWidget* outer = candidate->parentWidget(); outer && outer != this; outer = outer->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(outer)) scroll->ensureWidgetVisible(candidate, 8, 8);
+    if (auto* list = qobject_cast<QAbstractItemView*>(outer); list && list->model()) {
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+        QWidget* shown = list->indexWidget(index);
+        if (shown && (shown == candidate || shown->isAncestorOf(candidate))) list->scrollTo(index);
+      }
+    }
+  }
+  return true;
 }
 
 DialogSurface::DialogSurface(QWidget* parent) : QFrame(parent) {

@@ -24,6 +24,9 @@ struct ModalBarrierOptions {
   bool closeOnEscape = true;
   // Esc closes the dialog wherever its focus is, before a field inside can take the key.
   bool escapeBeforeFields = false;
+  // A ring in the accent colour round the control that has the keyboard (off for a dialog whose
+  // controls draw their own).
+  bool focusRing = true;
   int dimAlpha = 138;  // black at 54 %
   // Where the panel sits in a window of the given size, instead of the centred size above; asked
   // again whenever the window changes size or relayout() is called.
@@ -60,6 +63,8 @@ class ModalBarrier : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab go round the dialog's own controls and never reach the window behind it.
+  bool focusNextPrevChild(bool next) override;
 
   // A barrier with an empty DialogSurface as its panel, for subclasses to fill.
   explicit ModalBarrier(ModalBarrierOptions options);

@@ -123,7 +123,13 @@ class PaletteFooter : public QWidget {
     const AppTokens tokens = AppTokens::current();
     QColor fill = tokens.bgPrimary();
     fill.setAlphaF(0.6);
-    p.fillRect(rect(), fill);
+    // The footer is the panel's last row: its fill keeps to the panel's rounded lower corners, so
+    // no square corner shows outside the panel's border.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0, -12, 0, 0), 11, 11);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(rect());
+    p.fillPath(shape, fill);
     p.setFont(interfaceFont(11));
     p.setPen(tokens.textMuted());
     p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -143,7 +149,6 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   // Window-wide shortcuts leave the keys of a modal overlay alone.
   setProperty("kivModalOverlay", true);
   m_panel = new PalettePanel(this);
-  applyDropShadow(m_panel, 0.5, 32, 12);
   auto* column = new QVBoxLayout(m_panel);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
@@ -300,6 +305,7 @@ void CommandPalette::resizeEvent(QResizeEvent* event) {
 void CommandPalette::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
   p.fillRect(rect(), kPaletteBackdrop);
+  paintSoftShadow(p, m_panel->geometry(), 12, 0.5, 32, 12);
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent* event) {

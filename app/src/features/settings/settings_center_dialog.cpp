@@ -353,6 +353,7 @@ QPointer<SettingsCenterDialog> SettingsCenterDialog::show(QWidget* context, std:
   options.maxPanelSize = QSize(820, 720);
   options.insets = QMargins(32, 24, 32, 24);
   options.panelSize = QSize(820, 720);
+  options.focusRing = false;  // its controls draw their own focus in the accent colour
   QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, options);
   if (!barrier) {
     if (closed) closed();
