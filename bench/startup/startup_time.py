@@ -9,6 +9,8 @@ moments are taken from outside the program:
   mapped   the X server maps kiv's first top-level window (watched as MapNotify events on the root);
   results  kiv's --run-command option names a command the palette does not have, so once the window
            shows the first results of its sheet, and they are painted, kiv says so on stderr.
+  cpu      the processor time kiv's main thread and all its threads had used by then (from
+           /proc/PID/task/*/schedstat): steadier than the wall clock on a busy machine.
 The program is killed then. Minimum and median per build are printed in milliseconds.
 """
 import argparse
@@ -88,6 +90,21 @@ def start_display():
     raise RuntimeError("no free X display")
 
 
+def thread_cpu_ms(pid):
+    """The processor time of the main thread and of all threads of the process, in milliseconds."""
+    main = total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+                ns = int(stat.read().split()[0])
+        except OSError:
+            continue
+        total += ns
+        if int(tid) == pid:
+            main = ns
+    return main / 1e6, total / 1e6
+
+
 def one_run(kiv, display, watch, timeout):
     home = tempfile.mkdtemp(prefix="kiv-start-")
     runtime = os.path.join(home, "run")
@@ -101,6 +118,7 @@ def one_run(kiv, display, watch, timeout):
     process = subprocess.Popen([kiv, "--run-command=" + PROBE_COMMAND], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, start_new_session=True)
     mapped = results = None
+    cpu = (0.0, 0.0)
     pending = b""
     try:
         while results is None and time.monotonic() - start < timeout:
@@ -115,6 +133,7 @@ def one_run(kiv, display, watch, timeout):
                 pending += chunk
                 if PROBE_COMMAND.encode() in pending:
                     results = now
+                    cpu = thread_cpu_ms(process.pid)
     finally:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
@@ -122,7 +141,7 @@ def one_run(kiv, display, watch, timeout):
     if results is None:
         sys.stderr.write(pending.decode(errors="replace"))
         raise RuntimeError(f"{kiv}: no first results within {timeout} s")
-    return (None if mapped is None else (mapped - start) * 1000.0), (results - start) * 1000.0
+    return (None if mapped is None else (mapped - start) * 1000.0), (results - start) * 1000.0, cpu
 
 
 def main():
@@ -136,19 +155,23 @@ def main():
     server, display = start_display()
     try:
         watch = RootWatch(display)
-        times = {program: ([], []) for program in programs}
+        times = {program: ([], [], [], []) for program in programs}
         for run in range(args.warmup + args.runs):
             for program in programs:
-                mapped, results = one_run(program, display, watch, args.timeout)
+                mapped, results, cpu = one_run(program, display, watch, args.timeout)
                 if run >= args.warmup:
                     if mapped is not None:
                         times[program][0].append(mapped)
                     times[program][1].append(results)
+                    times[program][2].append(cpu[0])
+                    times[program][3].append(cpu[1])
         for build, program in zip(args.builds, programs):
-            mapped, results = times[program]
+            mapped, results, main_cpu, all_cpu = times[program]
             line = f"{build}: results min {min(results):.0f} median {statistics.median(results):.0f} ms"
             if mapped:
                 line += f"; mapped min {min(mapped):.0f} median {statistics.median(mapped):.0f} ms"
+            line += f"; cpu main thread min {min(main_cpu):.0f} median {statistics.median(main_cpu):.0f} ms"
+            line += f", all threads min {min(all_cpu):.0f} median {statistics.median(all_cpu):.0f} ms"
             print(line + f" ({len(results)} runs)")
     finally:
         server.terminate()
