@@ -118,7 +118,7 @@ class LanguageMenuTest : public QObject {
     QTest::mouseClick(french, Qt::LeftButton);
     QVERIFY(m_locale->currentLanguage() == AppLanguage::french);
 
-    QCOMPARE(button->toolTip(), QStringLiteral("Langue et région (Français)"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Langue et Région (Français)"));
     QCOMPARE(bar->findChild<QWidget*>("title_bar_settings")->toolTip(),
              QStringLiteral("Centre de Paramètres (Ctrl+,)"));
     QCOMPARE(bar->findChild<QWidget*>("title_bar_close")->toolTip(), QStringLiteral("Fermer"));

@@ -17,9 +17,9 @@ constexpr TranslationRow kNamedTexts[] = {
       "Maksimer / Gendan", "Suurenna / Palauta", "Maksimer / Gjenopprett", "Maximalizovať / Obnoviť",
       "Maksymalizuj / Przywróć", "Maximalizovat / Obnovit", "Розгорнути / Відновити"}},
     {kLanguageSettings,
-     {"اللغة والمنطقة", "اللغة والجهة", "Langue et région", "Idioma y región", "Sprache & Region",
-      "Язык и регион", "语言和地区", "言語と地域", "Ngôn ngữ & Khu vực", "ภาษาและภูมิภาค", "Taal & regio",
-      "Språk & region", "Sprog & område", "Kieli ja alue", "Språk og region", "Jazyk a oblasť",
+     {"اللغة والمنطقة", "اللغة والبلاد", "Langue et Région", "Idioma y Región", "Sprache & Region",
+      "Язык и регион", "语言与地区", "言語と地域", "Ngôn ngữ & Vùng", "ภาษาและภูมิภาค", "Taal en regio",
+      "Språk och region", "Sprog og region", "Kieli ja alue", "Språk og region", "Jazyk a región",
       "Język i region", "Jazyk a oblast", "Мова та регіон"}},
 };
 
