@@ -188,11 +188,13 @@ void EditorStatusBar::refreshFx() {
   });
 }
 
-// Typing brings a new result with every evaluation; the bar's widgets are made again only when
-// something it shows changed.
+// Typing brings a new result with every evaluation; the footer changes only when something it
+// shows changed, and then only the texts of its read-outs unless its controls change too. A change
+// of the sheets, the theme or the preferences makes its widgets again.
 void EditorStatusBar::rebuild() {
   TelemetryFooterInputs inputs = footerInputs();
-  if (!std::exchange(m_rebuildAlways, false) && showsTheSame(inputs, m_footer->inputs())) return;
+  if (std::exchange(m_rebuildAlways, false)) return m_footer->rebuildWith(std::move(inputs));
+  if (showsTheSame(inputs, m_footer->inputs())) return;
   m_footer->setInputs(std::move(inputs));
 }
 
