@@ -22,7 +22,7 @@ ScratchpadPage sheetWithHistory(const QString& id, const QString& content, const
   return page;
 }
 
-bool finishes(const QFuture<void>& future) {
+bool snapshotSaveFinishes(const QFuture<void>& future) {
   return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
 }
 
@@ -54,7 +54,7 @@ class WorkspaceSaveSnapshotTest : public QObject {
     };
     const QList<ScratchpadPage> closed{sheetWithHistory("c", "closed \u00E9", {"x"}, {})};
     ScratchpadStorage storage(options());
-    QVERIFY(finishes(storage.savePages(pages, 1, closed)));
+    QVERIFY(snapshotSaveFinishes(storage.savePages(pages, 1, closed)));
     QCOMPARE(readBytes(m_file), expectedFile(pages, 1, closed));
     QCOMPARE(storage.loadPages()->pages.at(0).undoStack, QStringList({"", "price = 3"}));
   }
@@ -67,9 +67,9 @@ class WorkspaceSaveSnapshotTest : public QObject {
     const QFuture<void> save = storage.savePages(pages, 0, {});
     pages[0].content.append(QStringLiteral(" + 5"));
     pages[0].undoStack.append(QStringLiteral("1 + 1"));
-    QVERIFY(finishes(save));
+    QVERIFY(snapshotSaveFinishes(save));
     QCOMPARE(readBytes(m_file), expectedFile(asked, 0, {}));
-    QVERIFY(finishes(storage.savePages(pages, 0, {})));
+    QVERIFY(snapshotSaveFinishes(storage.savePages(pages, 0, {})));
     QCOMPARE(readBytes(m_file), expectedFile(pages, 0, {}));
   }
 
@@ -83,7 +83,7 @@ class WorkspaceSaveSnapshotTest : public QObject {
     }));
     QSignalSpy problems(&storage, &ScratchpadStorage::saveProblemChanged);
     const QList<ScratchpadPage> pages{sheetWithHistory("a", "x = 2\nx^2", {"x = 2"}, {})};
-    QVERIFY(finishes(storage.savePages(pages, 0, {})));
+    QVERIFY(snapshotSaveFinishes(storage.savePages(pages, 0, {})));
     QCOMPARE(storage.saveProblem(), std::optional<QString>(QStringLiteral("disk full")));
     QVERIFY(storage.hasUnsavedChanges());
     QCOMPARE(problems.size(), 1);
