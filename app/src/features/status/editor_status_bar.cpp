@@ -243,7 +243,9 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
   const QList<ScratchpadPage> pages = c.pages();
   in.tabLabel =
       QStringLiteral("%1 (%2/%3)").arg(c.activePage().title).arg(c.activeIndex() + 1).arg(pages.size());
-  in.activeFunctionsCount = c.activeFunctionsCount().value_or(0);
+  in.advanced = m_services.uiPrefs && m_services.uiPrefs->advancedStatusBar();
+  // Only the advanced bar shows it, and counting reads every line of the sheet.
+  if (in.advanced) in.activeFunctionsCount = c.activeFunctionsCount().value_or(0);
   in.onToggleTabStrip = [&c] { c.toggleTabStrip(); };
   if (SettingsController* settings = m_services.settings) {
     in.exactMode = settings->preferences().exactMode;
@@ -259,7 +261,6 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
       c.reevaluate();
     };
   }
-  in.advanced = m_services.uiPrefs && m_services.uiPrefs->advancedStatusBar();
   in.onJumpToFirstError = [&c] { c.jumpToFirstError(); };
   in.compact = window()->width() < compactBelowWidth;
   in.engineError = c.engineError();
