@@ -89,7 +89,8 @@ class StatusBarTest : public QObject {
     Q_UNUSED(bar);
   }
 
-  // A new result that changes nothing the bar shows leaves its widgets; one that does makes them again.
+  // A new result or a caret move leaves the bar's widgets and changes their texts in place; a
+  // theme change makes them again.
   void theBarIsMadeAgainOnlyWhenWhatItShowsChanges() {
     m_harness->startWithSheets({"1\n2\nfoo\nbar\n5"});
     m_harness->advance(1000);
@@ -103,7 +104,7 @@ class StatusBarTest : public QObject {
     chip("footer_errors")->click();
     settleFooter();
     QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 of 5"));
-    QVERIFY(chip("footer_lines") != lines.data());
+    QCOMPARE(chip("footer_lines"), lines.data());
     // A theme change rebuilds even though no figure changed.
     const QPointer<TelemetryChip> before = chip("footer_lines");
     m_settings->theme.cycleNextTheme();

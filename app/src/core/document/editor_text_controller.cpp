@@ -1,6 +1,7 @@
 #include "kiv/app/core/document/editor_text_controller.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "kiv/app/core/text/syntax_highlight_controller.h"
@@ -57,14 +58,45 @@ void EditorTextController::requestScroll(double offset) {
 }
 
 // An edit made through the document (by the view): the caret stands after the inserted text
-// until the view reports the exact selection.
-void EditorTextController::onContentsChange(int position, int, int added) {
+// until the view reports the exact selection. Only the changed stretch is read from the document,
+// so a keystroke costs the same however long the text is.
+void EditorTextController::onContentsChange(int position, int removed, int added) {
   if (m_writing) return;
-  const QString text = documentText();
-  if (text == m_text) return;  // formats only
-  m_text = text;
-  m_selection = TextSelection::collapsed(qBound(0, position + added, static_cast<int>(text.size())));
+  QString text;
+  switch (spliceEdit(position, removed, added, text)) {
+    case Splice::Unchanged: return;  // formats only
+    case Splice::Changed: break;
+    case Splice::Unknown:
+      text = documentText();
+      if (text == m_text) return;
+      break;
+  }
+  m_text = std::move(text);
+  m_selection = TextSelection::collapsed(qBound(0, position + added, static_cast<int>(m_text.size())));
   emit changed();
+}
+
+// The report counts characters of the document, where each line ends in one separator: the held
+// text with the changed stretch read anew. A report that does not fit the held text (as for a
+// change of the whole document, which counts the document's closing separator) reads nothing.
+EditorTextController::Splice EditorTextController::spliceEdit(int position, int removed, int added,
+                                                              QString& text) const {
+  const qsizetype length = m_text.size();
+  const qsizetype documentLength = m_document->characterCount() - 1;
+  if (position < 0 || removed < 0 || added < 0 || position + removed > length ||
+      position + added > documentLength || length - removed + added != documentLength) {
+    return Splice::Unknown;
+  }
+  QTextCursor stretch(m_document);
+  stretch.setPosition(position);
+  stretch.setPosition(position + added, QTextCursor::KeepAnchor);
+  QString inserted = stretch.selectedText();
+  if (inserted.size() != added) return Splice::Unknown;
+  inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  if (removed == added && QStringView(m_text).sliced(position, removed) == inserted) return Splice::Unchanged;
+  text = m_text;
+  text.replace(position, removed, inserted);
+  return Splice::Changed;
 }
 
 QString EditorTextController::documentText() const {

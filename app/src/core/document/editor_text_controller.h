@@ -57,7 +57,9 @@ class EditorTextController : public QObject {
   void scrollRequested(double offset);
 
  private:
+  enum class Splice { Unchanged, Changed, Unknown };
   void onContentsChange(int position, int removed, int added);
+  Splice spliceEdit(int position, int removed, int added, QString& text) const;
   QString documentText() const;
 
   QTextDocument* m_document;

@@ -217,24 +217,30 @@ void ScratchpadStorage::finishSaveLoop() {
   for (const auto& promise : waiting) promise->finish();
 }
 
-// The sheets become JSON values here; the text is encoded on a worker from its own copy.
+// The workspace is a snapshot of shared, immutable texts: a worker turns it into JSON and encodes
+// it, so the interface thread does no work per sheet or per undo snapshot.
 void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void()> done) {
-  using EncodedText = std::optional<std::string>;
+  using EncodedText = std::optional<QByteArray>;
   const std::optional<QString> file = m_options.locateFile();
   if (!file) return done();
   if (m_fileUnreadable) return done();
-  auto json = std::make_shared<const Json>(
-      workspaceToJson(workspace.pages, workspace.activeIndex, workspace.closedTabs));
-  QFuture<EncodedText> encoding = QtConcurrent::run([json] { return encodeWorkspaceJson(*json); });
+  auto snapshot = std::make_shared<const Workspace>(workspace);
+  auto encode = [](const Workspace& w) -> EncodedText {
+    const std::optional<std::string> text =
+        encodeWorkspaceJson(workspaceToJson(w.pages, w.activeIndex, w.closedTabs));
+    if (!text) return std::nullopt;
+    return QByteArray::fromStdString(*text);
+  };
+  QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
   whenFinished<EncodedText>(
-      encoding, this, [this, file = *file, json, done](std::optional<EncodedText> fromWorker) {
+      encoding, this, [this, file = *file, snapshot, encode, done](std::optional<EncodedText> fromWorker) {
         // When the worker could not deliver, encode here the same way.
-        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encodeWorkspaceJson(*json);
+        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot);
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
-        rotateThenWrite(file, QByteArray::fromStdString(*text), done);
+        rotateThenWrite(file, *text, done);
       });
 }
 

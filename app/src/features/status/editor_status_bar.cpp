@@ -188,11 +188,13 @@ void EditorStatusBar::refreshFx() {
   });
 }
 
-// Typing brings a new result with every evaluation; the bar's widgets are made again only when
-// something it shows changed.
+// Typing brings a new result with every evaluation; the footer changes only when something it
+// shows changed, and then only the texts of its read-outs unless its controls change too. A change
+// of the sheets, the theme or the preferences makes its widgets again.
 void EditorStatusBar::rebuild() {
   TelemetryFooterInputs inputs = footerInputs();
-  if (!std::exchange(m_rebuildAlways, false) && showsTheSame(inputs, m_footer->inputs())) return;
+  if (std::exchange(m_rebuildAlways, false)) return m_footer->rebuildWith(std::move(inputs));
+  if (showsTheSame(inputs, m_footer->inputs())) return;
   m_footer->setInputs(std::move(inputs));
 }
 
@@ -241,7 +243,9 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
   const QList<ScratchpadPage> pages = c.pages();
   in.tabLabel =
       QStringLiteral("%1 (%2/%3)").arg(c.activePage().title).arg(c.activeIndex() + 1).arg(pages.size());
-  in.activeFunctionsCount = c.activeFunctionsCount().value_or(0);
+  in.advanced = m_services.uiPrefs && m_services.uiPrefs->advancedStatusBar();
+  // Only the advanced bar shows it, and counting reads every line of the sheet.
+  if (in.advanced) in.activeFunctionsCount = c.activeFunctionsCount().value_or(0);
   in.onToggleTabStrip = [&c] { c.toggleTabStrip(); };
   if (SettingsController* settings = m_services.settings) {
     in.exactMode = settings->preferences().exactMode;
@@ -257,7 +261,6 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
       c.reevaluate();
     };
   }
-  in.advanced = m_services.uiPrefs && m_services.uiPrefs->advancedStatusBar();
   in.onJumpToFirstError = [&c] { c.jumpToFirstError(); };
   in.compact = window()->width() < compactBelowWidth;
   in.engineError = c.engineError();

@@ -125,6 +125,114 @@ QWidget* segmentSeparator(QWidget* parent) {
   return line;
 }
 
+using Chip = TelemetryChip::Content;
+
+Chip tabsChip(const TelemetryFooterInputs& in, const AppTokens& tokens, std::function<void()> onClick) {
+  return {footer_icons::tabs(),
+          translatedKitText("Tabs"),
+          in.tabLabel,
+          tokens.textPrimary(),
+          QStringLiteral("Active Scratchpad Page / Total Pages (Click to toggle tab strip)"),
+          std::move(onClick)};
+}
+
+Chip linesChip(const TelemetryFooterInputs& in) {
+  return {numberedListIcon(),
+          translatedKitText("Lines"),
+          footer_format::linesValue(in.activeLine, in.totalLines, in.calculatedLines, in.advanced),
+          std::nullopt,
+          footer_format::linesTooltip(in.activeLine, in.totalLines, in.calculatedLines),
+          nullptr};
+}
+
+Chip engineErrorChip(const TelemetryFooterInputs& in) {
+  return {footer_icons::warning(),
+          QString(),
+          QStringLiteral("Engine error"),
+          kErrorRed,
+          in.engineError.value_or(QString()),
+          nullptr};
+}
+
+Chip errorsChip(const TelemetryFooterInputs& in, std::function<void()> onClick) {
+  return {errorOutlineIcon(),
+          QString(),
+          footer_format::errorsValue(in.errorLines),
+          kErrorRed,
+          QStringLiteral("Click to go to the first line with an error"),
+          std::move(onClick)};
+}
+
+bool showsSum(const TelemetryFooterInputs& in) {
+  return in.advanced && in.numericCount > 0 && in.sum;
+}
+
+Chip sumChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
+  return {QIcon(),
+          translatedKitText("SUM"),
+          footer_format::number(in.sum.value_or(0)),
+          tokens.syntaxResult(),
+          QStringLiteral("Sum of every numeric result row, including intermediate and "
+                         "aggregate rows (%1 lines)")
+              .arg(in.numericCount),
+          nullptr};
+}
+
+Chip avgChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
+  return {QIcon(),
+          translatedKitText("AVG"),
+          footer_format::number(in.avg.value_or(0)),
+          tokens.syntaxOperator(),
+          QStringLiteral("Average of every numeric result row, including intermediate "
+                         "and aggregate rows (%1 lines)")
+              .arg(in.numericCount),
+          nullptr};
+}
+
+Chip functionsChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
+  const int count = in.activeFunctionsCount;
+  return {functionsIcon(),
+          QStringLiteral("fx"),
+          QString::number(count) + QLatin1Char(' ') + translatedKitText("active"),
+          count >= 1 ? kLightIndigo : tokens.textSecondary(),
+          count == 0 ? QStringLiteral("No active user functions in document")
+                     : QStringLiteral("%1 active user functions defined in document").arg(count),
+          nullptr};
+}
+
+Chip engineChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
+  return {footer_icons::bolt(),
+          QStringLiteral("Engine"),
+          QString::number(in.evalMicros) + QStringLiteral(" \u00B5s"),
+          in.evalMicros > 999 ? kAmber : tokens.syntaxResult(),
+          QStringLiteral("Time the engine took for the last evaluation of the sheet, in microseconds"),
+          nullptr};
+}
+
+Chip memoryChip(const TelemetryFooterInputs& in) {
+  return {footer_icons::memory(),
+          QStringLiteral("Memory"),
+          footer_format::bytes(in.memoryBytes),
+          std::nullopt,
+          QStringLiteral("Memory the engine holds for this sheet"),
+          nullptr};
+}
+
+// The two inputs make the same widgets: only the read-outs' texts, colours and tooltips differ.
+bool sameControls(const TelemetryFooterInputs& a, const TelemetryFooterInputs& b) {
+  auto controls = [](const TelemetryFooterInputs& in) {
+    return std::make_tuple(in.advanced, in.compact, in.engineError.has_value(), in.errorLines > 0,
+                           showsSum(in), showsSum(in) && in.avg.has_value(), in.fxLabel, in.fxTooltip,
+                           in.isFxFresh, in.isRefreshingFx, in.themeName, in.exactMode, in.factorDomain,
+                           in.fontSize, static_cast<bool>(in.trailing),
+                           static_cast<bool>(in.onToggleTabStrip), static_cast<bool>(in.onJumpToFirstError),
+                           static_cast<bool>(in.onRefreshFx), static_cast<bool>(in.onCycleTheme),
+                           static_cast<bool>(in.onOpenSettings), static_cast<bool>(in.onZoomIn),
+                           static_cast<bool>(in.onZoomOut), static_cast<bool>(in.onResetZoom));
+  };
+  return controls(a) == controls(b);
+}
+
 }  // namespace
 
 // ---- Read-out chip ----------------------------------------------------------------------------
@@ -145,8 +253,22 @@ QSize TelemetryChip::sizeHint() const {
   return {width, TelemetryFooterBar::barHeight};
 }
 
+void TelemetryChip::setContent(Content content) {
+  m_content = std::move(content);
+  setToolTip(m_content.tooltip);
+  if (m_content.onClick) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+  }
+  setFixedSize(sizeHint());
+  update();
+}
+
 void TelemetryChip::click() {
-  if (m_content.onClick) m_content.onClick();
+  // A copy: the action may give this chip new content.
+  const std::function<void()> onClick = m_content.onClick;
+  if (onClick) onClick();
 }
 
 void TelemetryChip::mouseReleaseEvent(QMouseEvent* event) {
@@ -313,8 +435,44 @@ bool showsTheSame(const TelemetryFooterInputs& a, const TelemetryFooterInputs& b
 }
 
 void TelemetryFooterBar::setInputs(TelemetryFooterInputs inputs) {
+  const bool inPlace = m_left && m_right && sameControls(m_inputs, inputs);
+  m_inputs = std::move(inputs);
+  if (!inPlace) return rebuild();
+  refreshReadouts();
+  fitReadouts();
+}
+
+void TelemetryFooterBar::rebuildWith(TelemetryFooterInputs inputs) {
   m_inputs = std::move(inputs);
   rebuild();
+}
+
+template <typename... Args>
+std::function<void(Args...)> TelemetryFooterBar::forward(
+    std::function<void(Args...)> TelemetryFooterInputs::*action) {
+  if (!(m_inputs.*action)) return nullptr;
+  const QPointer<TelemetryFooterBar> self(this);
+  return [self, action](Args... args) {
+    if (!self) return;
+    // A copy: the action may give the bar new inputs.
+    const std::function<void(Args...)> current = self->m_inputs.*action;
+    if (current) current(args...);
+  };
+}
+
+void TelemetryFooterBar::refreshReadouts() {
+  const AppTokens tokens = AppTokens::current();
+  const TelemetryFooterInputs& in = m_inputs;
+  Readouts& r = m_readouts;
+  if (r.tabs) r.tabs->setContent(tabsChip(in, tokens, forward(&TelemetryFooterInputs::onToggleTabStrip)));
+  if (r.lines) r.lines->setContent(linesChip(in));
+  if (r.engineError) r.engineError->setContent(engineErrorChip(in));
+  if (r.errors) r.errors->setContent(errorsChip(in, forward(&TelemetryFooterInputs::onJumpToFirstError)));
+  if (r.sum) r.sum->setContent(sumChip(in, tokens));
+  if (r.avg) r.avg->setContent(avgChip(in, tokens));
+  if (r.functions) r.functions->setContent(functionsChip(in, tokens));
+  if (r.engine) r.engine->setContent(engineChip(in, tokens));
+  if (r.memory) r.memory->setContent(memoryChip(in));
 }
 
 void TelemetryFooterBar::paintEvent(QPaintEvent* /*event*/) {
@@ -338,6 +496,7 @@ bool TelemetryFooterBar::eventFilter(QObject* watched, QEvent* event) {
 
 void TelemetryFooterBar::rebuild() {
   const int scrolled = m_leftScroller->horizontalScrollBar()->value();
+  m_readouts = {};
   auto* left = new QWidget();
   left->setObjectName(QStringLiteral("footer_left"));
   left->setAutoFillBackground(false);
@@ -396,67 +555,35 @@ void TelemetryFooterBar::fitReadouts() {
 void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
   const AppTokens tokens = AppTokens::current();
   const TelemetryFooterInputs& in = m_inputs;
-  auto add = [&](const QString& name, TelemetryChip::Content content) {
-    auto* chip = new TelemetryChip(std::move(content), parent);
-    chip->setObjectName(name);
-    row->addWidget(chip);
+  Readouts& r = m_readouts;
+  auto chip = [&](const QString& name, Chip content) {
+    auto* made = new TelemetryChip(std::move(content), parent);
+    made->setObjectName(name);
+    row->addWidget(made);
+    return made;
+  };
+  auto add = [&](const QString& name, Chip content) {
+    TelemetryChip* made = chip(name, std::move(content));
     row->addWidget(new VerticalDivider(parent));
+    return made;
   };
   if (in.advanced) {
-    add(QStringLiteral("footer_tabs"),
-        {footer_icons::tabs(), translatedKitText("Tabs"), in.tabLabel, tokens.textPrimary(),
-         QStringLiteral("Active Scratchpad Page / Total Pages (Click to toggle tab strip)"),
-         in.onToggleTabStrip});
+    r.tabs = add(QStringLiteral("footer_tabs"),
+                 tabsChip(in, tokens, forward(&TelemetryFooterInputs::onToggleTabStrip)));
   }
-  add(QStringLiteral("footer_lines"),
-      {numberedListIcon(), translatedKitText("Lines"),
-       footer_format::linesValue(in.activeLine, in.totalLines, in.calculatedLines, in.advanced), std::nullopt,
-       footer_format::linesTooltip(in.activeLine, in.totalLines, in.calculatedLines), nullptr});
-  if (in.engineError) {
-    add(QStringLiteral("footer_engine_error"),
-        {footer_icons::warning(), QString(), QStringLiteral("Engine error"), kErrorRed, *in.engineError,
-         nullptr});
-  }
+  r.lines = add(QStringLiteral("footer_lines"), linesChip(in));
+  if (in.engineError) r.engineError = add(QStringLiteral("footer_engine_error"), engineErrorChip(in));
   if (in.errorLines > 0) {
-    add(QStringLiteral("footer_errors"),
-        {errorOutlineIcon(), QString(), footer_format::errorsValue(in.errorLines), kErrorRed,
-         QStringLiteral("Click to go to the first line with an error"), in.onJumpToFirstError});
+    r.errors = add(QStringLiteral("footer_errors"),
+                   errorsChip(in, forward(&TelemetryFooterInputs::onJumpToFirstError)));
   }
-  if (in.advanced && in.numericCount > 0 && in.sum) {
-    const QString count = QString::number(in.numericCount);
-    auto* sum = new TelemetryChip(
-        {QIcon(), translatedKitText("SUM"), footer_format::number(*in.sum), tokens.syntaxResult(),
-         QStringLiteral("Sum of every numeric result row, including intermediate and "
-                        "aggregate rows (%1 lines)")
-             .arg(count),
-         nullptr},
-        parent);
-    sum->setObjectName(QStringLiteral("footer_sum"));
-    row->addWidget(sum);
+  if (showsSum(in)) {
+    r.sum = chip(QStringLiteral("footer_sum"), sumChip(in, tokens));
     row->addWidget(spacer(4, parent));
-    if (in.avg) {
-      auto* avg = new TelemetryChip(
-          {QIcon(), translatedKitText("AVG"), footer_format::number(*in.avg), tokens.syntaxOperator(),
-           QStringLiteral("Average of every numeric result row, including intermediate "
-                          "and aggregate rows (%1 lines)")
-               .arg(count),
-           nullptr},
-          parent);
-      avg->setObjectName(QStringLiteral("footer_avg"));
-      row->addWidget(avg);
-    }
+    if (in.avg) r.avg = chip(QStringLiteral("footer_avg"), avgChip(in, tokens));
     row->addWidget(new VerticalDivider(parent));
   }
-  if (in.advanced) {
-    const int count = in.activeFunctionsCount;
-    add(QStringLiteral("footer_functions"),
-        {functionsIcon(), QStringLiteral("fx"),
-         QString::number(count) + QLatin1Char(' ') + translatedKitText("active"),
-         count >= 1 ? kLightIndigo : tokens.textSecondary(),
-         count == 0 ? QStringLiteral("No active user functions in document")
-                    : QStringLiteral("%1 active user functions defined in document").arg(count),
-         nullptr});
-  }
+  if (in.advanced) r.functions = add(QStringLiteral("footer_functions"), functionsChip(in, tokens));
 
   // The exchange-rate group.
   const QColor fxColor = in.isFxFresh ? tokens.syntaxResult() : kAmber;
@@ -468,21 +595,15 @@ void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {
   row->addWidget(fx);
   row->addWidget(spacer(2, parent));
   auto* refresh = new FooterIconButton(in.isRefreshingFx ? footer_icons::sync() : refreshIcon(),
-                                       QStringLiteral("Refresh Live Exchange Rates"), in.onRefreshFx, parent);
+                                       QStringLiteral("Refresh Live Exchange Rates"),
+                                       forward(&TelemetryFooterInputs::onRefreshFx), parent);
   refresh->setObjectName(QStringLiteral("footer_fx_refresh"));
   row->addWidget(refresh);
   row->addWidget(new VerticalDivider(parent));
 
   if (in.advanced) {
-    add(QStringLiteral("footer_engine"),
-        {footer_icons::bolt(), QStringLiteral("Engine"),
-         QString::number(in.evalMicros) + QStringLiteral(" \u00B5s"),
-         in.evalMicros > 999 ? kAmber : tokens.syntaxResult(),
-         QStringLiteral("Time the engine took for the last evaluation of the sheet, in microseconds"),
-         nullptr});
-    add(QStringLiteral("footer_memory"),
-        {footer_icons::memory(), QStringLiteral("Memory"), footer_format::bytes(in.memoryBytes), std::nullopt,
-         QStringLiteral("Memory the engine holds for this sheet"), nullptr});
+    r.engine = add(QStringLiteral("footer_engine"), engineChip(in, tokens));
+    r.memory = add(QStringLiteral("footer_memory"), memoryChip(in));
     row->addWidget(new PlatformMark(parent));
   }
 }
@@ -495,7 +616,7 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
   auto* exactRow = new QHBoxLayout(exact);
   exactRow->setContentsMargins(4, 2, 4, 2);
   exactRow->setSpacing(2);
-  auto setExact = in.onSetExactMode;
+  auto setExact = forward(&TelemetryFooterInputs::onSetExactMode);
   auto* exactSegment = new FooterSegment(
       QStringLiteral("\u2153 Exact"), in.exactMode,
       in.exactMode ? QStringLiteral("Exact Mode Active (Fractions, Radicals, BigInt)")
@@ -547,7 +668,7 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
       if (!first) domainRow->addWidget(segmentSeparator(domain));
       first = false;
       const QString id = QString::fromLatin1(d.id);
-      auto choose = in.onFactorDomainChanged;
+      auto choose = forward(&TelemetryFooterInputs::onFactorDomainChanged);
       auto* segment = new FooterSegment(
           QString::fromUtf8(d.symbol), in.factorDomain == id, QString::fromUtf8(d.tooltip),
           [choose, id] {
@@ -561,12 +682,12 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
     row->addWidget(spacer(2, parent));
     auto* theme = new FooterIconButton(
         paletteIcon(), QStringLiteral("Theme: ") + in.themeName + QStringLiteral(" (Ctrl+Shift+T)"),
-        in.onCycleTheme, parent);
+        forward(&TelemetryFooterInputs::onCycleTheme), parent);
     theme->setObjectName(QStringLiteral("footer_theme"));
     row->addWidget(theme);
   }
   auto* settings = new FooterIconButton(tuneIcon(), translatedKitText("Settings Center (Ctrl+,)"),
-                                        in.onOpenSettings, parent);
+                                        forward(&TelemetryFooterInputs::onOpenSettings), parent);
   settings->setObjectName(QStringLiteral("footer_settings"));
   row->addWidget(settings);
   if (in.compact) return;
@@ -574,17 +695,18 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
     if (QWidget* trailing = in.trailing(parent)) row->addWidget(trailing);
   }
   row->addWidget(spacer(4, parent));
-  auto* zoomOut =
-      new FooterIconButton(minusIcon(), QStringLiteral("Zoom Out (Ctrl+-)"), in.onZoomOut, parent);
+  auto* zoomOut = new FooterIconButton(minusIcon(), QStringLiteral("Zoom Out (Ctrl+-)"),
+                                       forward(&TelemetryFooterInputs::onZoomOut), parent);
   zoomOut->setObjectName(QStringLiteral("footer_zoom_out"));
   row->addWidget(zoomOut);
   auto* zoom = new TelemetryChip(
       {QIcon(), QString(), footer_format::zoomPercent(in.fontSize), AppTokens::current().textSecondary(),
-       QStringLiteral("Reset Zoom (Ctrl+0)"), in.onResetZoom},
+       QStringLiteral("Reset Zoom (Ctrl+0)"), forward(&TelemetryFooterInputs::onResetZoom)},
       parent);
   zoom->setObjectName(QStringLiteral("footer_zoom"));
   row->addWidget(zoom);
-  auto* zoomIn = new FooterIconButton(plusIcon(), QStringLiteral("Zoom In (Ctrl+=)"), in.onZoomIn, parent);
+  auto* zoomIn = new FooterIconButton(plusIcon(), QStringLiteral("Zoom In (Ctrl+=)"),
+                                      forward(&TelemetryFooterInputs::onZoomIn), parent);
   zoomIn->setObjectName(QStringLiteral("footer_zoom_in"));
   row->addWidget(zoomIn);
 }

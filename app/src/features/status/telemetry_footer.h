@@ -71,6 +71,8 @@ class TelemetryChip : public QWidget {
     std::function<void()> onClick;
   };
   TelemetryChip(Content content, QWidget* parent);
+  // Shows new content in place, resizing the chip to fit it.
+  void setContent(Content content);
 
   const QString& label() const { return m_content.label; }
   const QString& value() const { return m_content.value; }
@@ -128,7 +130,8 @@ class FooterSegment : public QAbstractButton {
 
 // The editor window's bottom bar, 30 high: read-outs at the left that scroll sideways when they
 // do not fit, and the calculation, theme, settings and zoom controls at the right. It computes
-// nothing but the texts of its inputs and is rebuilt whenever they change.
+// nothing but the texts of its inputs. New inputs that keep the same set of controls only change
+// the read-outs' texts in place; the bar's widgets are made again when the controls change.
 class TelemetryFooterBar : public QWidget {
   Q_OBJECT
 
@@ -137,6 +140,8 @@ class TelemetryFooterBar : public QWidget {
 
   explicit TelemetryFooterBar(QWidget* parent = nullptr);
   void setInputs(TelemetryFooterInputs inputs);
+  // Makes the bar's widgets again whatever changed (the theme or the fonts may have).
+  void rebuildWith(TelemetryFooterInputs inputs);
   const TelemetryFooterInputs& inputs() const { return m_inputs; }
 
  protected:
@@ -147,6 +152,11 @@ class TelemetryFooterBar : public QWidget {
 
  private:
   void rebuild();
+  // Sets the read-outs' texts from the inputs; the controls stay as they are.
+  void refreshReadouts();
+  // Calls one of the inputs' actions as it is when the control is used.
+  template <typename... Args>
+  std::function<void(Args...)> forward(std::function<void(Args...)> TelemetryFooterInputs::*action);
   // Drops the exchange-rate label (its tooltip still tells) while the read-outs would be cut
   // beside the controls, and shows it again once there is room.
   void fitReadouts();
@@ -157,6 +167,10 @@ class TelemetryFooterBar : public QWidget {
   QScrollArea* m_leftScroller = nullptr;
   QPointer<QWidget> m_left;
   QPointer<QWidget> m_right;
+  // The read-outs whose texts follow the sheet; null when not shown.
+  struct Readouts {
+    QPointer<TelemetryChip> tabs, lines, engineError, errors, sum, avg, functions, engine, memory;
+  } m_readouts;
   bool m_fxLabelDropped = false;
 };
 
