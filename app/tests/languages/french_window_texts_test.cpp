@@ -8,7 +8,7 @@
 
 #include "kiv/app/core/widgets/title_bar_drag_area.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
-#include "kiv/app/features/editor/views/empty_sheet_overlay.h"
+#include "kiv/app/features/editor/views/empty_page_overlay.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/footer_chips.h"
