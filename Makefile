@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test test-asan test-asan-app format-check format bench clean
+.PHONY: setup configure build run test test-moc test-asan test-asan-app format-check format bench clean
 
 setup:
 	scripts/setup.sh
@@ -52,6 +52,14 @@ test-asan-app: setup
 	cmake --build $(ASAN_APP_BUILD_DIR) -j $(JOBS) --target kiv $$(ninja -C $(ASAN_APP_BUILD_DIR) -t targets all \
 	  | sed -n 's/^\(kiv_\(app_[a-z0-9]*\|runner\)_tests\): .*/\1/p' | sort -u)
 	cd $(ASAN_APP_BUILD_DIR) && $(SANITIZER_APP_ENV) ctest --output-on-failure --timeout 1200 -j $(JOBS) -R '^kiv_(app|runner)_'
+
+# The check that moc_alone.sh gives what plain moc gives, for every file of every Qt target (some 15
+# CPU-minutes, so not part of `make test`); the build folder is set back to leave it out afterwards.
+test-moc: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DKIV_CHECK_MOC_ALONE=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -R '^kiv_app_moc_alone_'; status=$$?; \
+	  cmake -S .. -B . -DKIV_CHECK_MOC_ALONE=OFF > /dev/null; exit $$status
 
 # Formatting of the C++ sources (clang-format 14, as pinned in the set-up).
 format-check: setup
