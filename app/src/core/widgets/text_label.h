@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "kiv/app/core/theme/brand_colors.h"
+
 class QLabel;
 class QWidget;
 
@@ -25,7 +27,7 @@ enum class TextRole {
 };
 
 // The light indigo of highlighted texts, the same in every theme.
-inline const QColor kLightIndigoText = QColor::fromRgba(0xFF818CF8);
+inline constexpr QColor kLightIndigoText = kBrandIndigoLight;
 
 // The name of a role as the label's "role" property holds it ("primary", "muted", …).
 QString textRoleName(TextRole role);

@@ -1,4 +1,5 @@
 #include "kiv/app/features/plots/manual_range_dialog.h"
+#include "kiv/app/core/theme/brand_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@
 namespace kiv {
 namespace {
 
-const QColor kIndigo = QColor::fromRgba(0xFF6366F1);
+constexpr QColor kIndigo = kBrandIndigo;
 constexpr int kContentWidth = 280;
 
 QLineEdit* numberField(const QString& key, const QString& text, QWidget* parent) {

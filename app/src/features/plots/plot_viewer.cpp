@@ -1,4 +1,5 @@
 #include "kiv/app/features/plots/plot_viewer.h"
+#include "kiv/app/core/theme/brand_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@
 namespace kiv {
 namespace {
 
-const QColor kZoomIndigo = QColor::fromRgba(0xFF6366F1);
+constexpr QColor kZoomIndigo = kBrandIndigo;
 constexpr int kChartRadius = 8;
 constexpr int kDialogRadius = 12;
 const QMargins kScreenInsets(16, 24, 16, 24);

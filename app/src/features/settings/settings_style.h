@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "kiv/app/core/theme/brand_colors.h"
 #include "kiv/app/core/widgets/text_button.h"
 
 class QHBoxLayout;
@@ -15,7 +16,7 @@ class QHBoxLayout;
 namespace kiv {
 
 // The indigo of the washes behind interactive notes, the same in every theme.
-inline const QColor kSettingsIndigoFill = QColor::fromRgba(0xFF6366F1);
+inline constexpr QColor kSettingsIndigoFill = kBrandIndigo;
 
 class AppTokens;
 struct ToastOptions;

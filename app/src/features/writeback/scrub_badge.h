@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QWidget>
 
+#include "kiv/app/core/theme/brand_colors.h"
+
 namespace kiv {
 
 // The scrub pill's fill, indigo in every theme.
-inline const QColor kScrubIndigo = QColor::fromRgba(0xFF6366F1);
+inline constexpr QColor kScrubIndigo = kBrandIndigo;
 
 // The pill that follows the pointer while a number is scrubbed: a swap arrow and the value being
 // written, in a fixed indigo that does not follow the theme. It lets every mouse event through.

@@ -1,4 +1,5 @@
 #include "kiv/app/features/editor/results/result_copy.h"
+#include "kiv/app/core/theme/brand_colors.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -15,7 +16,7 @@ namespace {
 constexpr double kClickWholeLimit = 1e15;
 constexpr double kDecimalWholeLimit = 1e12;
 constexpr int kMenuIconSize = 16;
-const QColor kExactIconColor = QColor::fromRgba(0xFF818CF8);
+constexpr QColor kExactIconColor = kBrandIndigoLight;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include "kiv/app/core/theme/brand_colors.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 
@@ -15,7 +16,7 @@ class QWidget;
 namespace kiv {
 
 // The accent of selection and focus (its light form for text is kLightIndigoText).
-inline const QColor kStudioAccent = QColor::fromRgba(0xFF6366F1);
+inline constexpr QColor kStudioAccent = kBrandIndigo;
 
 // A field in the current theme; its border turns red while error is set.
 void styleField(QWidget* field, double size, bool mono, bool error = false);
