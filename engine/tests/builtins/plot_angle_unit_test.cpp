@@ -35,7 +35,8 @@ TEST(PlotAngleUnit, DegreesByDefaultAsInTheSheet) {
   const std::optional<Value> plot_value = last_line_value("plot sin(x) from 0 to 2pi");
   const Value::Plot& plot = curve_of(plot_value);
   ASSERT_EQ(plot.ys.size(), 100u);
-  for (size_t i = 0; i < plot.xs.size(); i += 33) EXPECT_NEAR(plot.ys[i], std::sin(plot.xs[i] * kPi / 180), 1e-15);
+  for (size_t i = 0; i < plot.xs.size(); i += 33)
+    EXPECT_NEAR(plot.ys[i], std::sin(plot.xs[i] * kPi / 180), 1e-15);
   EXPECT_NEAR(plot.y_max, std::sin(2 * kPi * kPi / 180), 1e-15);  // about 0.109
 
   const std::optional<Value> wide_value = last_line_value("plot sin(x) from -180 to 180");
