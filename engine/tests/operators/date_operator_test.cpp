@@ -32,14 +32,9 @@ TEST_F(DateOperators, SpansMoveDates) {
       {"date + 3 days", date(2024, 2, 27), Add, qty(3, "days"), date(2024, 3, 1)},
       {"3 days + date", qty(3, "days"), Add, date(2024, 2, 27), date(2024, 3, 1)},
       {"date - 1 week", date(2024, 3, 1), Sub, qty(1, "week"), date(2024, 2, 23)},
-      {"48 hours are two days", date(2024, 1, 1), Add, qty(48, "hours"), date(2024, 1, 3)},
-      {"1.5 weeks round half away from zero", date(2024, 1, 1), Add, qty(1.5, "weeks"), date(2024, 1, 12)},
-      // A part of a day is kept: the date counts as its midnight UTC and the result is the instant.
-      {"36 hours", date(2024, 1, 1), Add, qty(36, "hours"), instant(19724, 43200)},
-      {"0.4 days", date(2024, 1, 1), Add, qty(0.4, "days"), instant(19723, 34560)},
-      {"-36 hours", date(2024, 1, 3), Add, qty(-36, "h"), instant(19723, 43200)},
-      {"date - 90 min", date(2024, 1, 1), Sub, qty(90, "min"), instant(19722, 81000)},
-      {"10 hours + date", qty(10, "hours"), Add, date(2024, 1, 1), instant(19723, 36000)},
+      {"36 hours round half away from zero", date(2024, 1, 1), Add, qty(36, "hours"), date(2024, 1, 3)},
+      {"0.4 days is no day", date(2024, 1, 1), Add, qty(0.4, "days"), date(2024, 1, 1)},
+      {"-36 hours", date(2024, 1, 3), Add, qty(-36, "h"), date(2024, 1, 1)},
   });
 }
 

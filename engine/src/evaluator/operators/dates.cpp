@@ -42,22 +42,6 @@ Result<int64_t> span_in_seconds(const Value::Quantity& span, const Evaluator& ev
   return std::move(*seconds);
 }
 
-// A date moved by a span written in days or shorter units that is no whole number of days keeps the
-// time of day: the date counts as its midnight UTC, as a date with a clock time does, and the result
-// is that instant ("2024-03-15 + 10 hours" is 10:00 on that day). Nothing when the span is whole
-// days, or written in weeks, months or years, which move the date alone.
-std::optional<EvalResult> date_moved_by_clock_span(Value::Date date, const Value::Quantity& span,
-                                                   int64_t sign, const Evaluator& ev) {
-  const auto unit_in_days = scope_resolve(ev, 1, span.unit, "day");
-  if (!unit_in_days.ok() || !(std::fabs(*unit_in_days) <= 1)) return std::nullopt;
-  // A span too long for seconds lies beyond the calendar: the date's own check reports it.
-  auto seconds = span_in_seconds(span, ev);
-  if (!seconds.ok() || *seconds % kSecondsPerDay == 0) return std::nullopt;
-  auto instant = date_time_on_wall_clock(date.days, sign * *seconds, "UTC");
-  if (!instant.ok()) return EvalResult(std::move(instant).error());
-  return EvalResult(Value(*instant));
-}
-
 EvalResult date_moved(Value::Date date, int64_t days) {
   const int64_t day = date.days + days;
   if (!day_in_calendar(day)) return date_out_of_range();
@@ -93,7 +77,6 @@ StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
   if (const auto* date = ops.right.get_if<Value::Date>()) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding date to span");
     KIV_TRY(const int64_t days, span_in_days(span, ev));
-    if (auto instant = date_moved_by_clock_span(*date, span, 1, ev)) return std::move(*instant);
     return date_moved(*date, days);
   }
   if (const auto* t = ops.right.get_if<Value::DateTime>()) {
@@ -108,11 +91,9 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
   const auto date = ops.left.as<Value::Date>();
   if (const auto* span = ops.right.get_if<Value::Quantity>()) {
     KIV_TRY(const int64_t days, span_in_days(*span, ev));  // converted before the operator is read
-    if (ops.op != BinaryOp::Add && ops.op != BinaryOp::Sub)
-      return EvalError::message("Only + and - supported on dates");
-    const int64_t sign = ops.op == BinaryOp::Add ? 1 : -1;
-    if (auto instant = date_moved_by_clock_span(date, *span, sign, ev)) return std::move(*instant);
-    return date_moved(date, sign * days);
+    if (ops.op == BinaryOp::Add) return date_moved(date, days);
+    if (ops.op == BinaryOp::Sub) return date_moved(date, -days);
+    return EvalError::message("Only + and - supported on dates");
   }
   if (const auto* other = ops.right.get_if<Value::Date>()) {
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
