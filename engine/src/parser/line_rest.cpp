@@ -9,11 +9,15 @@ namespace kiv {
 
 namespace {
 
-// Tokens that are maths, not prose: where the parse stops at one of them, maths was dropped.
+// Tokens that are maths, not prose: where the parse stops at one of them, maths was dropped. Dates,
+// clock times and dice are numbers too ("5 10:00" is no 5).
 bool is_maths_token(const Token& token) {
   switch (token.kind.tag()) {
     case TokenKind::Tag::Number:
     case TokenKind::Tag::BigNumber:
+    case TokenKind::Tag::Date:
+    case TokenKind::Tag::Time:
+    case TokenKind::Tag::Dice:
     case TokenKind::Tag::Currency:
     case TokenKind::Tag::Unit:
     case TokenKind::Tag::Operator:

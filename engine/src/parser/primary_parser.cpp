@@ -77,6 +77,22 @@ Parsed parse_time_primary(Parser& p) {
 
 namespace {
 
+// "10:00 tomorrow": a day word right after a clock time (and its zone) is that time on that day, as
+// "tomorrow 10:00" is; the day is never dropped.
+Parsed parse_time_then_day_word(Parser& p) {
+  Parsed time = parse_time_primary(p);
+  std::optional<Parsed> date;
+  if (match_keyword(p, KeywordCode::Today)) {
+    date = leaf(Expr::Today{});
+  } else if (match_keyword(p, KeywordCode::Tomorrow)) {
+    date = leaf(Expr::Tomorrow{});
+  } else if (match_keyword(p, KeywordCode::Yesterday)) {
+    date = leaf(Expr::Yesterday{});
+  }
+  if (!date) return time;
+  return Parsed{Expr::Binary{BinaryOp::Add, boxed(*date), boxed(time)}, 2};
+}
+
 // The built-ins whose arguments are algebra in free names: "diff(x^2 + 3x)" differentiates 3·x.
 constexpr std::array<std::string_view, 15> kAlgebraCallNames = {
     "diff",           "derivative",      "expand",   "simplify",    "factor",
@@ -125,7 +141,7 @@ ParseResult parse_primary(Parser& p) {
     }
     case TokenKind::Tag::Punctuation: return parse_punctuation_primary(p);
     case TokenKind::Tag::Date: return parse_date_primary(p);
-    case TokenKind::Tag::Time: return parse_time_primary(p);
+    case TokenKind::Tag::Time: return parse_time_then_day_word(p);
     case TokenKind::Tag::Text: {
       std::string text = token.kind.as<TokenKind::Text>().content;
       p.consume();
