@@ -69,8 +69,9 @@ class ButtonContrastTest : public QObject {
       for (const QColor& surface : surfaces(tokens)) {
         const QString where = QStringLiteral("%1 on %2").arg(QLatin1String(row.name), surface.name());
         if (!row.muted) {
-          const AppButtonColors painted =
-              textButton(QStringLiteral("Go"), row.role, [] {}, &host)->colors();
+          const AppButtonColors painted = textButton(
+                                              QStringLiteral("Go"), row.role, [] {}, &host)
+                                              ->colors();
           QVERIFY2(test::wcagContrast(painted.content, shownOver(painted.fill, surface)) >= 3,
                    qPrintable(QStringLiteral("painted ") + where));
         }
