@@ -1,27 +1,12 @@
 #include <QtTest>
-#include <cmath>
 
 #include "kiv/app/core/plots/chart_layout.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "support/contrast.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
-
-namespace {
-
-// The relative luminance contrast of two opaque colours, 1 to 21.
-double contrast(const QColor& a, const QColor& b) {
-  auto luminance = [](const QColor& c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 // The chart readout's x line takes the theme's text colour, so it reads on the chart in the light
 // themes as in the dark ones.
@@ -45,7 +30,7 @@ class ChartReadoutInkTest : public QObject {
       const ChartText& xLine = layout.readout->lines.front();
       QVERIFY(xLine.text.startsWith(QStringLiteral("x: ")));
       QCOMPARE(xLine.color, colors.textSecondary);
-      QVERIFY2(contrast(xLine.color, colors.bgPrimary) >= 3.0, preset);
+      QVERIFY2(test::wcagContrast(xLine.color, colors.bgPrimary) >= 3.0, preset);
     }
   }
 };

@@ -54,7 +54,7 @@ class SettingsKeyboardTest : public QObject {
  private slots:
   void theStyleSheetDrawsARingOnTheFocusedControl() {
     const QString sheet = settingsStyleSheet(AppTokens::current());
-    for (const char* kind : {"tab", "chip", "option_row", "text", "outline", "accent"}) {
+    for (const char* kind : {"tab", "chip", "option_row"}) {
       QVERIFY2(sheet.contains(QStringLiteral("QPushButton[kind=\"%1\"]:focus").arg(QLatin1String(kind))),
                kind);
     }
@@ -77,6 +77,14 @@ class SettingsKeyboardTest : public QObject {
       }
     }
     QVERIFY(ringFound);
+    // The text buttons of the kit draw a ring of their own.
+    for (const char* name : {"settings_export", "settings_done"}) {
+      auto* button = w.dialog->findChild<QPushButton*>(QLatin1String(name));
+      const QImage unfocused = grabbed(button);
+      button->setFocus(Qt::TabFocusReason);
+      QVERIFY2(button->hasFocus(), name);
+      QTRY_VERIFY2(grabbed(button) != unfocused, name);
+    }
   }
 
   void tabReachesTheTabsAndTheArrowsMoveAlongThem() {

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
-#include <cmath>
 #include <memory>
 
 #include "kiv/app/core/i18n/locale_controller.h"
@@ -16,6 +15,7 @@
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
+#include "support/contrast.h"
 #include "support/test_main.h"
 
 using namespace kiv;
@@ -28,18 +28,6 @@ class ThemedWindowPreferences final : public UserPreferencesStore {
   void save(const UserPreferences& preferences) override { stored = preferences; }
   UserPreferences stored;
 };
-
-// WCAG relative luminance of an sRGB colour.
-double wcagLuminance(const QColor& color) {
-  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double wcagContrast(const QColor& a, const QColor& b) {
-  const double la = wcagLuminance(a);
-  const double lb = wcagLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QWidget* openRollHistoryForTheme(QWidget& owner) {
   RollHistoryDto history;
@@ -97,15 +85,15 @@ void expectThemedAndReadable(QWidget& window, const QColor& background) {
   window.ensurePolished();
   const QPalette palette = window.palette();
   QCOMPARE(palette.color(QPalette::Window).rgba(), background.rgba());
-  QVERIFY2(wcagContrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 3,
+  QVERIFY2(test::wcagContrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 3,
            qPrintable(window.objectName()));
-  QVERIFY(wcagContrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 3);
-  QVERIFY(wcagContrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 3);
+  QVERIFY(test::wcagContrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 3);
+  QVERIFY(test::wcagContrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 3);
   for (QLabel* label : window.findChildren<QLabel*>()) {
     if (label->text().isEmpty()) continue;
     label->ensurePolished();
     const QColor text = label->palette().color(label->foregroundRole());
-    QVERIFY2(wcagContrast(text, background) >= 3,
+    QVERIFY2(test::wcagContrast(text, background) >= 3,
              qPrintable(label->text() + QStringLiteral(" in ") + text.name() + QStringLiteral(" on ") +
                         background.name()));
   }

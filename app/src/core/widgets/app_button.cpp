@@ -26,6 +26,9 @@ const QColor kIndigo = QColor::fromRgba(0xFF6366F1);
 const QColor kSecondaryFill = QColor::fromRgba(0xFF1E1E24);
 const QColor kSecondaryBorder = QColor::fromRgba(0xFF323238);
 constexpr int kDangerFillAlpha = 0x33;
+// How much darker a danger button's text is in a light theme (a factor in percent, as
+// QColor::darker takes it).
+constexpr int kLightDangerInkDarker = 130;
 constexpr int kDisabledAlpha = 128;
 
 }  // namespace
@@ -54,7 +57,9 @@ AppButtonColors appButtonColors(AppButtonVariant variant, bool enabled, const Ap
     case AppButtonVariant::danger: {
       QColor fill = tokens.danger();
       fill.setAlpha(kDangerFillAlpha);
-      return {fill, tokens.danger(), tokens.danger()};
+      // On its red wash over a light surface the red itself reads too faintly: a darker red there.
+      const QColor ink = tokens.isDark() ? tokens.danger() : tokens.danger().darker(kLightDangerInkDarker);
+      return {fill, tokens.danger(), ink};
     }
     case AppButtonVariant::iconOnly: return {Qt::transparent, std::nullopt, tokens.textSecondary()};
   }

@@ -14,6 +14,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 namespace {
@@ -101,15 +102,9 @@ void ToastWidget::buildContent() {
 
   if (m_options.onAction) {
     row->addSpacing(kActionGap);
-    auto* action = new QPushButton(actionText(), this);
+    QPushButton* action = linkButton(actionText(), TextRole::accent,
+                                     {.text = {.size = style.size, .weight = 700}, .padding = {}}, this);
     action->setObjectName(QStringLiteral("toastAction"));
-    action->setFlat(true);
-    action->setCursor(Qt::PointingHandCursor);
-    QFont bold = style.font();
-    bold.setBold(true);
-    action->setFont(bold);
-    action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                              .arg(cssColor(tokens.syntaxResult())));
     connect(action, &QPushButton::clicked, this, &ToastWidget::pressAction);
     row->addWidget(action, 0, Qt::AlignVCenter);
   }

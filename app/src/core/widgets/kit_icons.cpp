@@ -61,4 +61,18 @@ QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal dev
   return pixmap;
 }
 
+QIcon tintedIcon(const QIcon& icon, int size, const QColor& color) {
+  if (icon.isNull()) return icon;
+  QColor faded = color;
+  faded.setAlphaF(color.alphaF() * 0.45);
+  QIcon tinted;
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QPixmap pixmap = tintedPixmap(icon, size, color, ratio);
+    tinted.addPixmap(pixmap, QIcon::Normal);
+    tinted.addPixmap(pixmap, QIcon::Active);
+    tinted.addPixmap(tintedPixmap(icon, size, faded, ratio), QIcon::Disabled);
+  }
+  return tinted;
+}
+
 }  // namespace kiv

@@ -20,5 +20,8 @@ QIcon copyIcon();
 
 // The icon at size by size logical pixels, every opaque pixel painted in color.
 QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+// The icon's shape at size logical pixels painted in color, faded when disabled (a null icon stays
+// null).
+QIcon tintedIcon(const QIcon& icon, int size, const QColor& color);
 
 }  // namespace kiv

@@ -34,6 +34,24 @@ struct TextButtonOptions {
 AppButton* textButton(const QString& text, ButtonRole role, std::function<void()> onPressed,
                       QWidget* parent = nullptr, const TextButtonOptions& options = {});
 
+// The options of a text button drawn by a style sheet of its own.
+struct PushButtonOptions {
+  QIcon icon{};  // drawn in the colour of the text, also after a change of theme
+  QString objectName{};
+  bool muted = false;    // the text role in the muted colour of captions
+  bool compact = false;  // less padding above and below, for a bar of fields
+};
+
+// A text button in a role's look for windows drawn by style sheets, as a QPushButton whose text and
+// icon its window may change: the primary role fills with the theme's accent (the colour of the
+// window's selected controls), the secondary role is a filled box with a hairline border, the text
+// and danger roles are text that the hover fills; the focused button has a ring. Its look follows a
+// change of theme. The link role draws as the text role (use linkButton).
+QPushButton* pushTextButton(const QString& text, ButtonRole role, const PushButtonOptions& options = {},
+                            QWidget* parent = nullptr);
+// Gives a button of pushTextButton its own icon again (after a spinner stood in for it).
+void restorePushButtonIcon(QPushButton& button);
+
 // The box of a link: its padding, and a hover fill with rounded corners when set.
 struct LinkLook {
   TextLook text{};

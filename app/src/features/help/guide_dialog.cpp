@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/help/guide_markdown.h"
 #include "kiv/app/features/help/help_colors.h"
@@ -139,11 +140,8 @@ void GuideDialog::build() {
   m_listColumn->setSpacing(2);
   listScroll->setWidget(m_list);
   side->addWidget(listScroll, 1);
-  auto* replay = new QPushButton(QStringLiteral("▶ Replay the welcome tour"), m_sidebar);
-  replay->setObjectName(QStringLiteral("guide_replay_tour"));
-  replay->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px;"
-                                       " color: %2; background: transparent; }")
-                            .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.textSecondary())));
+  auto* replay = pushTextButton(QStringLiteral("▶ Replay the welcome tour"), ButtonRole::secondary,
+                                {.objectName = QStringLiteral("guide_replay_tour")}, m_sidebar);
   connect(replay, &QPushButton::clicked, this, [this] {
     std::function<void()> onShowTour = m_options.onShowTour;
     close();

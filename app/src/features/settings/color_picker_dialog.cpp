@@ -11,6 +11,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -53,8 +54,8 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
 
   auto* head = new QHBoxLayout();
   head->addWidget(textLabel(title, TextRole::primary, {.size = 14, .weight = 600}, this), 1);
-  QPushButton* close =
-      settingsButton({}, ButtonRole::text, QStringLiteral("picker_close"), closeIcon(), this);
+  QPushButton* close = pushTextButton(
+      {}, ButtonRole::text, {.icon = closeIcon(), .objectName = QStringLiteral("picker_close")}, this);
   connect(close, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   head->addWidget(close);
   column->addLayout(head);
@@ -98,17 +99,18 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   column->addWidget(m_error);
 
   auto* footer = new QHBoxLayout();
-  QPushButton* reset = settingsButton(QStringLiteral("Theme Default"), ButtonRole::text,
-                                      QStringLiteral("picker_default"), resetIcon(), this);
+  QPushButton* reset =
+      pushTextButton(QStringLiteral("Theme Default"), ButtonRole::text,
+                     {.icon = resetIcon(), .objectName = QStringLiteral("picker_default")}, this);
   connect(reset, &QPushButton::clicked, this, &ColorPickerDialog::resetToDefault);
   footer->addWidget(reset);
   footer->addStretch(1);
-  QPushButton* cancelButton =
-      settingsButton(QStringLiteral("Cancel"), ButtonRole::text, QStringLiteral("picker_cancel"), {}, this);
+  QPushButton* cancelButton = pushTextButton(QStringLiteral("Cancel"), ButtonRole::text,
+                                             {.objectName = QStringLiteral("picker_cancel")}, this);
   connect(cancelButton, &QPushButton::clicked, this, &ColorPickerDialog::cancel);
   footer->addWidget(cancelButton);
-  QPushButton* applyButton =
-      settingsButton(QStringLiteral("Apply"), ButtonRole::primary, QStringLiteral("picker_apply"), {}, this);
+  QPushButton* applyButton = pushTextButton(QStringLiteral("Apply"), ButtonRole::primary,
+                                            {.objectName = QStringLiteral("picker_apply")}, this);
   connect(applyButton, &QPushButton::clicked, this, &ColorPickerDialog::apply);
   footer->addWidget(applyButton);
   column->addLayout(footer);
@@ -116,7 +118,6 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   // Open over the window while the theme changes: in the new theme's colours.
   connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
     setStyleSheet(settingsStyleSheet(AppTokens::current()));
-    retintSettingsIcons(*this);
     refresh();
   });
 }

@@ -23,6 +23,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -111,8 +112,8 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   titles->addWidget(m_title);
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
-  QPushButton* close =
-      settingsButton({}, ButtonRole::text, QStringLiteral("settings_close"), closeIcon(), header);
+  QPushButton* close = pushTextButton(
+      {}, ButtonRole::text, {.icon = closeIcon(), .objectName = QStringLiteral("settings_close")}, header);
   close->setMinimumSize(28, 28);
   connect(close, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   headerRow->addWidget(close);
@@ -162,13 +163,16 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   actionsPolicy.setHeightForWidth(true);
   actions->setSizePolicy(actionsPolicy);
   auto* flow = new FlowLayout(actions, 4, 2);
-  m_reset = settingsButton({}, ButtonRole::text, QStringLiteral("settings_reset"), resetIcon(), actions);
-  m_reset->setProperty("role", QStringLiteral("muted"));
-  retintSettingsButton(*m_reset);
+  m_reset = pushTextButton(
+      {}, ButtonRole::text,
+      {.icon = resetIcon(), .objectName = QStringLiteral("settings_reset"), .muted = true}, actions);
   connect(m_reset, &QPushButton::clicked, this, &SettingsCenterDialog::resetActiveTab);
-  m_export = settingsButton({}, ButtonRole::text, QStringLiteral("settings_export"), uploadIcon(), actions);
+  m_export = pushTextButton({}, ButtonRole::text,
+                            {.icon = uploadIcon(), .objectName = QStringLiteral("settings_export")}, actions);
   connect(m_export, &QPushButton::clicked, this, &SettingsCenterDialog::exportConfig);
-  m_import = settingsButton({}, ButtonRole::text, QStringLiteral("settings_import"), downloadIcon(), actions);
+  m_import =
+      pushTextButton({}, ButtonRole::text,
+                     {.icon = downloadIcon(), .objectName = QStringLiteral("settings_import")}, actions);
   connect(m_import, &QPushButton::clicked, this, &SettingsCenterDialog::importConfig);
   for (QPushButton* action : {m_reset, m_export, m_import}) {
     action->setIconSize(QSize(14, 14));
@@ -176,7 +180,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
     flow->addWidget(action);
   }
   footerRow->addWidget(actions, 1);
-  m_done = settingsButton({}, ButtonRole::primary, QStringLiteral("settings_done"), {}, footer);
+  m_done = pushTextButton({}, ButtonRole::primary, {.objectName = QStringLiteral("settings_done")}, footer);
   m_done->setFont(interfaceFont(13, 600));  // 12.5 px
   connect(m_done, &QPushButton::clicked, this, &SettingsCenterDialog::closeRequested);
   footerRow->addWidget(m_done, 0, Qt::AlignBottom);
@@ -267,7 +271,7 @@ void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
 void SettingsCenterDialog::tintTabIcons() {
   const AppTokens tokens = AppTokens::current();
   for (int i = 0; i < tabCount; ++i) {
-    m_tabButtons[static_cast<std::size_t>(i)]->setIcon(settingsTintedIcon(
+    m_tabButtons[static_cast<std::size_t>(i)]->setIcon(tintedIcon(
         settingsTabIcon(i), kSettingsTabIcon, i == m_active ? tokens.syntaxResult() : tokens.textMuted()));
   }
   m_tintedActiveTab = m_active;

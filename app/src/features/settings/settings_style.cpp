@@ -28,7 +28,6 @@ QString settingsStyleSheet(const AppTokens& tokens) {
   const QString bg2 = cssColor(tokens.bgSecondary());
   const QString active = cssColor(tokens.surfaceActive());
   const QString hover = cssColor(tokens.surfaceHover());
-  const QString inverse = cssColor(tokens.textInverse());
   const QString danger = cssColor(tokens.danger());
   QString sheet;
   sheet += QStringLiteral("QLabel { color: %1; background: transparent; }").arg(primary);
@@ -77,29 +76,6 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                .arg(active, accent, primary);
   sheet += QStringLiteral("QWidget#settings_tab_bar { background: %1; }").arg(bg1);
   sheet += QStringLiteral(
-               "QPushButton[kind=\"accent\"] { background: %1; color: %2; border: none; border-radius: 6px;"
-               " padding: 6px 14px; font-weight: 600; }")
-               .arg(accent, inverse);
-  sheet += QStringLiteral("QPushButton[kind=\"accent\"]:disabled { background: %1; color: %2; }")
-               .arg(active, muted);
-  sheet += QStringLiteral(
-               "QPushButton[kind=\"text\"] { background: transparent; color: %1; border: none; padding: 4px "
-               "8px; }")
-               .arg(secondary);
-  sheet +=
-      QStringLiteral("QPushButton[kind=\"text\"]:hover { background: %1; border-radius: 6px; }").arg(hover);
-  sheet += QStringLiteral("QPushButton[kind=\"text\"][role=\"muted\"] { color: %1; }").arg(muted);
-  sheet += QStringLiteral("QPushButton[kind=\"text\"]:disabled { color: %1; }").arg(muted);
-  sheet += QStringLiteral(
-               "QPushButton[kind=\"danger\"] { background: transparent; color: %1; border: none; padding: 4px"
-               " 8px; }")
-               .arg(danger);
-  sheet += QStringLiteral(
-               "QPushButton[kind=\"outline\"] { background: %1; color: %2; border: 1px solid %3; "
-               "border-radius: 6px;"
-               " padding: 5px 10px; }")
-               .arg(active, primary, hairline);
-  sheet += QStringLiteral(
                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: "
                "4px 8px; }")
                .arg(bg1, primary, hairline);
@@ -124,13 +100,9 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "QPushButton[kind=\"tab\"]:focus { border: 2px solid %1; padding: 5px 5px; }"
                "QPushButton[kind=\"chip\"]:focus { border: 2px solid %1; padding: 5px 7px; }"
                "QPushButton[kind=\"option_row\"]:focus { border: 1px solid %1; }"
-               "QPushButton[kind=\"text\"]:focus, QPushButton[kind=\"danger\"]:focus"
-               " { border: 1px solid %1; border-radius: 6px; padding: 3px 7px; }"
-               "QPushButton[kind=\"outline\"]:focus { border: 2px solid %1; padding: 4px 9px; }"
-               "QPushButton[kind=\"accent\"]:focus { border: 2px solid %2; padding: 4px 12px; }"
                "QComboBox:focus { border: 1px solid %1; }"
                "QSlider:focus { border: 1px dotted %1; border-radius: 4px; }")
-               .arg(accent, primary);
+               .arg(accent);
   sheet += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
   sheet += thinScrollBarStyleSheet(tokens);
@@ -161,72 +133,14 @@ QPushButton* settingsChip(const QString& text, const QString& objectName, QWidge
   return chip;
 }
 
-QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color) {
-  if (icon.isNull()) return icon;
-  QIcon tinted;
-  for (const qreal ratio : {1.0, 2.0}) {
-    const QPixmap pixmap = tintedPixmap(icon, size, color, ratio);
-    tinted.addPixmap(pixmap, QIcon::Normal);
-    tinted.addPixmap(pixmap, QIcon::Active);
-  }
-  QColor faded = color;
-  faded.setAlphaF(color.alphaF() * 0.45);
-  for (const qreal ratio : {1.0, 2.0})
-    tinted.addPixmap(tintedPixmap(icon, size, faded, ratio), QIcon::Disabled);
-  return tinted;
-}
-
 namespace {
 
-constexpr char kSettingsIconProperty[] = "settingsIcon";
 constexpr char kSettingsCardIconProperty[] = "settingsCardIcon";
-
-// The colour of a button's icon: that of its text.
-QColor settingsButtonInk(const QString& kind, const QString& role, const AppTokens& tokens) {
-  if (role == QLatin1String("muted")) return tokens.textMuted();
-  if (kind == QLatin1String("accent")) return tokens.textInverse();
-  if (kind == QLatin1String("danger")) return tokens.danger();
-  if (kind == QLatin1String("outline")) return tokens.textPrimary();
-  return tokens.textSecondary();
-}
 
 }  // namespace
 
-QString settingsButtonKind(ButtonRole role) {
-  switch (role) {
-    case ButtonRole::primary: return QStringLiteral("accent");
-    case ButtonRole::secondary: return QStringLiteral("outline");
-    case ButtonRole::danger: return QStringLiteral("danger");
-    case ButtonRole::text:
-    case ButtonRole::link: return QStringLiteral("text");
-  }
-  return QStringLiteral("text");
-}
-
-QPushButton* settingsButton(const QString& text, ButtonRole role, const QString& objectName, QIcon icon,
-                            QWidget* parent) {
-  const QString kindName = settingsButtonKind(role);
-  auto* button = new QPushButton(
-      settingsTintedIcon(icon, 16, settingsButtonInk(kindName, {}, AppTokens::current())), text, parent);
-  // Kept to tint again when the theme changes.
-  if (!icon.isNull()) button->setProperty(kSettingsIconProperty, QVariant::fromValue(icon));
-  button->setObjectName(objectName);
-  button->setProperty("kind", kindName);
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
-}
-
-void retintSettingsButton(QPushButton& button) {
-  const QVariant source = button.property(kSettingsIconProperty);
-  if (!source.isValid()) return;
-  const QColor ink = settingsButtonInk(button.property("kind").toString(), button.property("role").toString(),
-                                       AppTokens::current());
-  button.setIcon(settingsTintedIcon(source.value<QIcon>(), 16, ink));
-}
-
 void retintSettingsIcons(QWidget& root) {
   const AppTokens tokens = AppTokens::current();
-  for (QPushButton* button : root.findChildren<QPushButton*>()) retintSettingsButton(*button);
   for (QLabel* label : root.findChildren<QLabel*>()) {
     const QVariant source = label->property(kSettingsCardIconProperty);
     if (!source.isValid()) continue;

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include "kiv/app/core/theme/brand_colors.h"
-#include "kiv/app/core/widgets/text_button.h"
 
 class QHBoxLayout;
 
@@ -25,25 +24,16 @@ struct ToastOptions;
 ToastOptions settingsErrorToast();
 
 // The look of the settings window, drawn with the current theme's tokens. Widgets mark what they
-// are with the dynamic properties "kind" (chip, card, accent, text, danger, box, tag) and "role" (a
-// label's colour: primary, secondary, muted, accent, error); selected chips carry "selected".
+// are with the dynamic property "kind" (chip, option_row, tab, card, box, badge, indigo, conflict);
+// selected chips and tabs carry "selected". Its text buttons draw themselves (pushTextButton).
 QString settingsStyleSheet(const AppTokens& tokens);
 
 // Sets the "selected" look of a chip and restyles it.
 void setSettingsSelected(QWidget* widget, bool selected);
 // A chip button: secondary fill and hairline border, or the selected look.
 QPushButton* settingsChip(const QString& text, const QString& objectName, QWidget* parent = nullptr);
-// The settings window's button of a role, drawn by its style sheet (the "kind" property: "accent"
-// for primary, "outline" for secondary, "text", "danger"), with an optional icon.
-QString settingsButtonKind(ButtonRole role);
-QPushButton* settingsButton(const QString& text, ButtonRole role, const QString& objectName, QIcon icon = {},
-                            QWidget* parent = nullptr);
-// Paints the icons of the settings buttons and cards below root again in the current theme.
+// Paints the icons of the settings cards below root again in the current theme.
 void retintSettingsIcons(QWidget& root);
-// The same for one settings button (after its role changed, or a spinner stood in for its icon).
-void retintSettingsButton(QPushButton& button);
-// The icon's shape at size logical pixels painted in color (faded when disabled).
-QIcon settingsTintedIcon(const QIcon& icon, int size, const QColor& color);
 // A font of the user's editor family at a pixel size and weight.
 QFont settingsEditorFont(double pixelSize, int weight = 400);
 

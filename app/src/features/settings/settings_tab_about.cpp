@@ -10,6 +10,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_style.h"
 #include "kiv/app/features/settings/settings_tabs.h"
@@ -81,13 +82,14 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
     domain->setFont(settingsEditorFont(12));
     texts->addWidget(domain);
     row->addLayout(texts, 1);
-    QPushButton* copy =
-        settingsButton({}, ButtonRole::text, QStringLiteral("about_copy_address"), copyIcon(), body);
+    QPushButton* copy = pushTextButton(
+        {}, ButtonRole::text, {.icon = copyIcon(), .objectName = QStringLiteral("about_copy_address")}, body);
     copy->setToolTip(QStringLiteral("Copy ") + ProductInfo::siteAddress());
     connect(copy, &QPushButton::clicked, this, [this] { aboutCopyAddress(this); });
     row->addWidget(copy);
-    QPushButton* visit = settingsButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(),
-                                        ButtonRole::primary, QStringLiteral("about_visit"), {}, body);
+    QPushButton* visit =
+        pushTextButton(QStringLiteral("Visit ") + ProductInfo::siteDomain(), ButtonRole::primary,
+                       {.objectName = QStringLiteral("about_visit")}, body);
     connect(visit, &QPushButton::clicked, this, [this] {
       QPointer<SettingsTabAbout> self(this);
       const bool opened = WindowService::instance().openUrl(ProductInfo::siteAddress());

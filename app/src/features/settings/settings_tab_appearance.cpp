@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/features/settings/settings_option_button.h"
@@ -121,8 +122,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     m_scaleChip = textLabel({}, TextRole::primary, {.size = 12, .weight = 600}, trailing);
     m_scaleChip->setObjectName(QStringLiteral("scale_chip"));
     trailingRow->addWidget(m_scaleChip);
-    m_scaleReset = settingsButton(QStringLiteral("Reset (100%)"), ButtonRole::text,
-                                  QStringLiteral("scale_reset"), {}, trailing);
+    m_scaleReset = pushTextButton(QStringLiteral("Reset (100%)"), ButtonRole::text,
+                                  {.objectName = QStringLiteral("scale_reset")}, trailing);
     connect(m_scaleReset, &QPushButton::clicked, this, [this] { m_controller->resetUiScale(); });
     trailingRow->addWidget(m_scaleReset);
     auto* body = new QWidget();
@@ -190,8 +191,8 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
         trailing, body));
   }
   {
-    m_resetTokens = settingsButton(QStringLiteral("Reset All Tokens"), ButtonRole::text,
-                                   QStringLiteral("reset_tokens"), resetIcon(), this);
+    m_resetTokens = pushTextButton(QStringLiteral("Reset All Tokens"), ButtonRole::text,
+                                   {.icon = resetIcon(), .objectName = QStringLiteral("reset_tokens")}, this);
     connect(m_resetTokens, &QPushButton::clicked, this, [this] { m_controller->resetSyntaxColors(); });
     auto* body = new QWidget();
     auto* col = new QVBoxLayout(body);

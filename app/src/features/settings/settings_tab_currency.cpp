@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/progress_spinner.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_samples.h"
@@ -59,7 +60,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     }
     col->addLayout(chips);
     auto* refreshRow = new QHBoxLayout();
-    m_refresh = settingsButton({}, ButtonRole::primary, QStringLiteral("force_refresh"), refreshIcon(), body);
+    m_refresh = pushTextButton({}, ButtonRole::primary,
+                               {.icon = refreshIcon(), .objectName = QStringLiteral("force_refresh")}, body);
     m_refresh->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_refresh->setIconSize(QSize(14, 14));
     // While rates refresh the button turns a spinner where its icon was.
@@ -108,8 +110,9 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     row->addWidget(textLabel(QStringLiteral("="), TextRole::primary, {.size = 12, .weight = 700}, editor));
     row->addWidget(m_rate, 1);
     row->addWidget(m_target, 1);
-    QPushButton* pin = settingsButton(QStringLiteral("Pin"), ButtonRole::secondary,
-                                      QStringLiteral("pin_button"), plusIcon(), editor);
+    QPushButton* pin =
+        pushTextButton(QStringLiteral("Pin"), ButtonRole::secondary,
+                       {.icon = plusIcon(), .objectName = QStringLiteral("pin_button")}, editor);
     connect(pin, &QPushButton::clicked, this, &SettingsTabCurrency::addCustomRate);
     connect(m_target, &QLineEdit::returnPressed, this, &SettingsTabCurrency::addCustomRate);
     row->addWidget(pin);
@@ -133,8 +136,8 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(0);
     col->addWidget(m_list);
-    m_clearAll = settingsButton(QStringLiteral("Clear All"), ButtonRole::danger,
-                                QStringLiteral("rates_clear"), {}, this);
+    m_clearAll = pushTextButton(QStringLiteral("Clear All"), ButtonRole::danger,
+                                {.objectName = QStringLiteral("rates_clear")}, this);
     connect(m_clearAll, &QPushButton::clicked, this, [this] { m_controller->clearCustomRates(); });
     m_ratesCard = new SettingsSectionCard(
         QStringLiteral("OFFLINE EXCHANGE RATE OVERRIDES"), gridIcon(),
@@ -179,7 +182,7 @@ void SettingsTabCurrency::refresh() {
     m_spinner->start();
   } else if (m_spinner->isRunning()) {
     m_spinner->stop();
-    retintSettingsButton(*m_refresh);
+    restorePushButtonIcon(*m_refresh);
   }
   m_refresh->setText(refreshing ? QStringLiteral("Refreshing...") : QStringLiteral("Force Refresh Now"));
   const std::optional<QString>& status = m_controller->fxStatusMessage();
@@ -228,8 +231,8 @@ void SettingsTabCurrency::refresh() {
     right->setFont(settingsEditorFont(12.5, 600));
     line->addWidget(right);
     line->addSpacing(12);
-    QPushButton* remove =
-        settingsButton({}, ButtonRole::text, QStringLiteral("rate_delete"), closeIcon(), row);
+    QPushButton* remove = pushTextButton(
+        {}, ButtonRole::text, {.icon = closeIcon(), .objectName = QStringLiteral("rate_delete")}, row);
     connect(remove, &QPushButton::clicked, this,
             [this, key = it.key()] { m_controller->removeCustomRate(key); });
     line->addWidget(remove);

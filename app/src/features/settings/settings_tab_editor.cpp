@@ -13,6 +13,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/core/widgets/toggle_switch.h"
 #include "kiv/app/features/settings/settings_option_button.h"
@@ -137,8 +138,9 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
         body));
   }
   {
-    QPushButton* reset = settingsButton(QStringLiteral("Reset Defaults"), ButtonRole::text,
-                                        QStringLiteral("keys_reset"), resetIcon(), this);
+    QPushButton* reset =
+        pushTextButton(QStringLiteral("Reset Defaults"), ButtonRole::text,
+                       {.icon = resetIcon(), .objectName = QStringLiteral("keys_reset")}, this);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetKeybindings(); });
     auto* body = new QFrame();
     body->setProperty("kind", QStringLiteral("box"));
@@ -154,7 +156,8 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       texts->addWidget(textLabel(shortcut.description, TextRole::muted, {.size = 11}, row));
       line->addLayout(texts, 1);
       QPushButton* chip =
-          settingsButton({}, ButtonRole::secondary, QStringLiteral("keys_") + shortcut.id, editIcon(), row);
+          pushTextButton({}, ButtonRole::secondary,
+                         {.icon = editIcon(), .objectName = QStringLiteral("keys_") + shortcut.id}, row);
       chip->setFont(settingsEditorFont(12, 600));
       connect(chip, &QPushButton::clicked, this, [this, id = shortcut.id] { editKeybinding(id); });
       line->addWidget(chip);
@@ -224,10 +227,10 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
   col->addWidget(error);
   auto* actions = new QHBoxLayout();
   actions->addStretch(1);
-  QPushButton* cancel = settingsButton(QStringLiteral("Cancel"), ButtonRole::text,
-                                       QStringLiteral("keybinding_cancel"), {}, panel);
-  QPushButton* save = settingsButton(QStringLiteral("Save"), ButtonRole::primary,
-                                     QStringLiteral("keybinding_save"), {}, panel);
+  QPushButton* cancel = pushTextButton(QStringLiteral("Cancel"), ButtonRole::text,
+                                       {.objectName = QStringLiteral("keybinding_cancel")}, panel);
+  QPushButton* save = pushTextButton(QStringLiteral("Save"), ButtonRole::primary,
+                                     {.objectName = QStringLiteral("keybinding_save")}, panel);
   actions->addWidget(cancel);
   actions->addWidget(save);
   col->addLayout(actions);

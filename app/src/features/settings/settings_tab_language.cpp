@@ -8,6 +8,7 @@
 #include "kiv/app/core/widgets/flag_badge.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/settings/settings_samples.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -97,8 +98,8 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     m_previewSample->setObjectName(QStringLiteral("language_sample"));
     m_previewSample->setFont(settingsEditorFont(12.5));
     m_previewRow->addWidget(m_previewSample, 1);
-    QPushButton* copy =
-        settingsButton({}, ButtonRole::text, QStringLiteral("language_copy"), copyIcon(), frame);
+    QPushButton* copy = pushTextButton(
+        {}, ButtonRole::text, {.icon = copyIcon(), .objectName = QStringLiteral("language_copy")}, frame);
     copy->setToolTip(QStringLiteral("Copy expression"));
     connect(copy, &QPushButton::clicked, this, [this] {
       ClipboardService::copy(this, sampleExpression(LocaleController::instance().currentLanguage()),

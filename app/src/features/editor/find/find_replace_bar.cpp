@@ -19,6 +19,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/editor/editing_icons.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 
@@ -96,16 +97,15 @@ FindReplaceBar::FindReplaceBar(FindReplaceController& controller, QWidget* paren
   m_replacement = makeField(m_replaceRow, QStringLiteral("replace_field"), translatedKitText("Replace with"),
                             replaceIcon());
   second->addWidget(m_replacement, 1);
-  auto* replaceOne = new QPushButton(translatedKitText("Replace"), m_replaceRow);
-  replaceOne->setObjectName(QStringLiteral("replace_one"));
-  auto* replaceEvery = new QPushButton(translatedKitText("Replace all"), m_replaceRow);
-  replaceEvery->setObjectName(QStringLiteral("replace_all"));
+  auto* replaceOne =
+      pushTextButton(translatedKitText("Replace"), ButtonRole::secondary,
+                     {.objectName = QStringLiteral("replace_one"), .compact = true}, m_replaceRow);
+  auto* replaceEvery =
+      pushTextButton(translatedKitText("Replace all"), ButtonRole::secondary,
+                     {.objectName = QStringLiteral("replace_all"), .compact = true}, m_replaceRow);
   for (QPushButton* button : {replaceOne, replaceEvery}) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(interfaceFont(12, 600));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 6px; "
-                                         "padding: 3px 10px; background: transparent; }")
-                              .arg(cssColor(tokens.textPrimary()), cssColor(tokens.hairlineBorder())));
     second->addWidget(button);
   }
   second->addSpacing(120);

@@ -6,8 +6,7 @@
 
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/widgets/app_button.h"
-#include "kiv/app/core/widgets/text_label.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 namespace {
@@ -43,20 +42,19 @@ UnsavedClosePrompt::UnsavedClosePrompt(const QString& reason, Choices choices)
   column->addWidget(textLabel(reason, TextRole::secondary, {.size = 12.5, .wrap = true}), 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto button = [this](const char* label, AppButtonVariant variant, std::function<void()> then) {
-    AppButtonOptions options;
-    options.label = translatedEditorText(label);
-    options.variant = variant;
-    options.onPressed = [this, then = std::move(then)] {
+  // Each answer closes the prompt first.
+  auto closeThen = [this](std::function<void()> then) {
+    return [this, then = std::move(then)] {
       if (isClosing()) return;
       close();
       if (then) then();
     };
-    return new AppButton(options);
   };
-  m_cancel = button("Cancel", AppButtonVariant::ghost, nullptr);
-  m_discard = button("Discard", AppButtonVariant::danger, std::move(choices.discard));
-  m_save = button("Save elsewhere…", AppButtonVariant::primary, std::move(choices.saveElsewhere));
+  m_cancel = textButton(translatedEditorText("Cancel"), ButtonRole::text, closeThen(nullptr));
+  m_discard =
+      textButton(translatedEditorText("Discard"), ButtonRole::danger, closeThen(std::move(choices.discard)));
+  m_save = textButton(translatedEditorText("Save elsewhere…"), ButtonRole::primary,
+                      closeThen(std::move(choices.saveElsewhere)));
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_discard);
   buttons->addWidget(m_save);

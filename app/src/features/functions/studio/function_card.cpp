@@ -4,11 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -114,47 +115,40 @@ FunctionCard::FunctionCard(const SavedFunction& function, bool selected, Functio
   column->addWidget(definition);
 
   auto* actionsRow = new WrapRow(6);
-  auto addButton = [&](const QString& name, AppButtonOptions options) {
-    auto* button = new AppButton(std::move(options));
-    button->setObjectName(QStringLiteral("card_") + name);
-    actionsRow->add(button);
-  };
   const SavedFunction f = function;
-  AppButtonOptions insertCall;
-  insertCall.label = studioText("Insert Call");
-  insertCall.variant = AppButtonVariant::primary;
-  insertCall.compact = true;
-  insertCall.tooltip = studioText("Insert ") + f.emptyCallSnippet() + studioText(" at cursor");
-  insertCall.onPressed = [this, f] { m_actions.insert(f.signature()); };
-  addButton(QStringLiteral("Insert Call"), insertCall);
-  AppButtonOptions insertDef;
-  insertDef.label = studioText("Insert Def");
-  insertDef.variant = AppButtonVariant::secondary;
-  insertDef.compact = true;
-  insertDef.tooltip =
-      studioText("Insert full definition ") + QLatin1Char('"') + f.fullDefinition() + QLatin1Char('"');
-  insertDef.onPressed = [this, f] { m_actions.insert(f.fullDefinition()); };
-  addButton(QStringLiteral("Insert Def"), insertDef);
-  AppButtonOptions test;
-  test.label = studioText("Test Live");
-  test.variant = AppButtonVariant::ghost;
-  test.compact = true;
-  test.onPressed = [this, f] { m_actions.select(f); };
-  addButton(QStringLiteral("Test Live"), test);
-  auto iconButton = [&](const QString& name, QIcon icon, const char* tooltip,
-                        const std::function<void(const SavedFunction&)>& action) {
-    AppButtonOptions options;
-    options.icon = std::move(icon);
-    options.variant = AppButtonVariant::iconOnly;
-    options.compact = true;
-    options.tooltip = studioText(tooltip);
-    options.onPressed = [action, f] { action(f); };
-    addButton(name, options);
+  auto cardButton = [](const char* name) { return QStringLiteral("card_") + QLatin1String(name); };
+  actionsRow->add(textButton(
+      studioText("Insert Call"), ButtonRole::primary, [this, f] { m_actions.insert(f.signature()); }, nullptr,
+      {.objectName = cardButton("Insert Call"),
+       .tooltip = studioText("Insert ") + f.emptyCallSnippet() + studioText(" at cursor"),
+       .compact = true}));
+  actionsRow->add(textButton(studioText("Insert Def"), ButtonRole::secondary,
+                             [this, f] { m_actions.insert(f.fullDefinition()); }, nullptr,
+                             {.objectName = cardButton("Insert Def"),
+                              .tooltip = studioText("Insert full definition ") + QLatin1Char('"') +
+                                         f.fullDefinition() + QLatin1Char('"'),
+                              .compact = true}));
+  actionsRow->add(textButton(studioText("Test Live"), ButtonRole::text, [this, f] { m_actions.select(f); },
+                             nullptr, {.objectName = cardButton("Test Live"), .compact = true}));
+  // The icon actions: a quiet button with the icon alone and a tooltip.
+  struct IconAction {
+    const char* name;
+    QIcon icon;
+    const char* tooltip;
+    std::function<void(const SavedFunction&)> action;
   };
-  iconButton(QStringLiteral("copy"), copyIcon(), "Copy definition to clipboard", m_actions.copy);
-  iconButton(QStringLiteral("duplicate"), duplicateIcon(), "Duplicate function", m_actions.duplicate);
-  iconButton(QStringLiteral("edit"), editIcon(), "Edit function", m_actions.edit);
-  if (!f.isBuiltIn) iconButton(QStringLiteral("delete"), deleteIcon(), "Delete function", m_actions.remove);
+  std::vector<IconAction> iconActions = {
+      {"copy", copyIcon(), "Copy definition to clipboard", m_actions.copy},
+      {"duplicate", duplicateIcon(), "Duplicate function", m_actions.duplicate},
+      {"edit", editIcon(), "Edit function", m_actions.edit}};
+  if (!f.isBuiltIn) iconActions.push_back({"delete", deleteIcon(), "Delete function", m_actions.remove});
+  for (const IconAction& icon : iconActions) {
+    actionsRow->add(textButton({}, ButtonRole::text, [action = icon.action, f] { action(f); }, nullptr,
+                               {.icon = icon.icon,
+                                .objectName = cardButton(icon.name),
+                                .tooltip = studioText(icon.tooltip),
+                                .compact = true}));
+  }
   column->addWidget(actionsRow);
 }
 
