@@ -6,6 +6,7 @@
 #include "kiv/app/features/functions/studio/confirm_dialog.h"
 #include "kiv/app/features/functions/studio/function_editor_dialog.h"
 #include "kiv/app/features/functions/studio/function_pack_dialog.h"
+#include "kiv/app/features/functions/studio/function_palette.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 #include "support/fit_check.h"
@@ -35,8 +36,9 @@ QString faultsIn(const QWidget& panel) {
 
 }  // namespace
 
-// Every window of the function studio shows its texts and controls whole at an interface scale of
-// 125 % and in narrow windows, down to the window's least width, in the dark and the light theme.
+// Every window of the function studio, and the function palette, shows its texts and controls
+// whole at an interface scale of 125 % and in narrow windows, down to the window's least width, in
+// the dark and the light theme.
 class StudioDialogsFitTest : public QObject {
   Q_OBJECT
 
@@ -60,8 +62,12 @@ class StudioDialogsFitTest : public QObject {
     test::ThemeScope themes;
     themes.theme().setThemePreset(theme);
     StudioRig rig;
-    rig.setLibrary({studioFunction("loan", {"principal", "rate", "years"}, "principal * rate * years"),
-                    studioFunction("roi", {"gain", "cost"}, "(gain - cost) / cost * 100")});
+    rig.setLibrary(
+        {studioFunction(
+             "loan", {"principal", "rate", "years"}, "principal * rate * years", "Finance", true,
+             "Simple interest owed on a loan over whole years, before any fees or repayments are taken off"),
+         studioFunction("roi", {"gain", "cost"}, "(gain - cost) / cost * 100", "Finance", true,
+                        "Return on Investment percentage from gain and total cost")});
     rig.window.resize(window);
     settle();
 
@@ -106,6 +112,15 @@ class StudioDialogsFitTest : public QObject {
     QVERIFY(confirm);
     settle();
     QVERIFY2(faultsIn(*confirm->panel()).isEmpty(), qPrintable(faultsIn(*confirm->panel())));
+    confirm->close();
+    studio->close();
+    settle();
+
+    // The function palette, opened from the editor beside the studio.
+    FunctionPalette* palette = FunctionPalette::show(&rig.window, rig.services(), rig.recorder());
+    QVERIFY(palette);
+    settle();
+    QVERIFY2(faultsIn(*palette->panel()).isEmpty(), qPrintable(faultsIn(*palette->panel())));
   }
 
   // The tester's result actions sit beside the result in a wide pane and under it in a narrow one;

@@ -214,9 +214,8 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   bindWindowTheme(*this, WindowSurface::secondary, [this, subtitle] {
     setAutoFillBackground(false);
     subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().textMuted())));
-    m_sizeBarScroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
-        thinScrollBarStyleSheet(AppTokens::current()));
+    // Only the bar takes the thin style: the labels of the size bar keep the dialog's colours.
+    m_sizeBarScroll->horizontalScrollBar()->setStyleSheet(thinScrollBarStyleSheet(AppTokens::current()));
     fitSizeBarHeight();
     refresh();
   });
