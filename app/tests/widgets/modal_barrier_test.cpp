@@ -54,7 +54,9 @@ class ModalBarrierTest : public QObject {
         << QSize(300, 200) << sized({400, 300}) << QRect(24, 24, 252, 152);
     ModalBarrierOptions least = sized({960, 740});
     least.minPanelSize = QSize(480, 460);
-    QTest::newRow("never below the minimum") << QSize(400, 400) << least << QRect(-40, -30, 480, 460);
+    QTest::newRow("the minimum takes from the insets") << QSize(500, 500) << least << QRect(10, 20, 480, 460);
+    QTest::newRow("the minimum gives way to a smaller window")
+        << QSize(400, 400) << least << QRect(0, 0, 400, 400);
     ModalBarrierOptions anchored = sized({540, 420});
     anchored.insets = QMargins(24, 80, 24, 24);
     anchored.top = 80;

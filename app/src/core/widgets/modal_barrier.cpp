@@ -65,8 +65,20 @@ void ModalBarrier::relayout() {
     m_panel->setGeometry(m_options.placePanel(size()));
     return;
   }
+  ModalBarrierOptions options = m_options;
   const QSize wanted = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
-  m_panel->setGeometry(panelGeometry(size(), wanted, m_options));
+  QRect box = panelGeometry(size(), wanted, options);
+  // Content that wraps (rows of chips, wrapped text) grows taller in a panel narrower than it
+  // wants: the panel takes that height too, as far as the window has room (and, without a set
+  // size, no taller than its largest size).
+  if (m_panel->hasHeightForWidth()) {
+    const int needed = m_panel->heightForWidth(box.width());
+    if (needed > box.height()) {
+      if (options.panelSize) options.panelSize->setHeight(needed);
+      box = panelGeometry(size(), QSize(wanted.width(), needed), options);
+    }
+  }
+  m_panel->setGeometry(box);
 }
 
 QRect ModalBarrier::panelGeometry(const QSize& window, const QSize& wanted,
@@ -74,13 +86,19 @@ QRect ModalBarrier::panelGeometry(const QSize& window, const QSize& wanted,
   QRect room = QRect(QPoint(0, 0), window).marginsRemoved(options.insets);
   if (options.top) room.setTop(*options.top);
   const QSize size = options.panelSize.value_or(wanted.boundedTo(options.maxPanelSize));
-  const auto fit = [](int wanted, int space, int least) {
-    return std::max(least, std::clamp(wanted, 0, std::max(0, space)));
+  // The minimum may eat into the insets but never reaches past the window's edges: a panel wider
+  // than the window would cut its own controls off.
+  const auto fit = [](int wanted, int space, int least, int whole) {
+    return std::max(std::min(least, whole), std::clamp(wanted, 0, std::max(0, space)));
   };
-  QRect box(QPoint(0, 0), QSize(fit(size.width(), room.width(), options.minPanelSize.width()),
-                                fit(size.height(), room.height(), options.minPanelSize.height())));
+  QRect box(QPoint(0, 0),
+            QSize(fit(size.width(), room.width(), options.minPanelSize.width(), window.width()),
+                  fit(size.height(), room.height(), options.minPanelSize.height(), window.height())));
   box.moveCenter(room.center());
   if (options.top) box.moveTop(*options.top);
+  // Kept inside the window when the minimum made it larger than the room between the insets.
+  box.moveLeft(std::clamp(box.left(), 0, std::max(0, window.width() - box.width())));
+  box.moveTop(std::clamp(box.top(), 0, std::max(0, window.height() - box.height())));
   return box;
 }
 

@@ -15,7 +15,8 @@ struct ModalBarrierOptions {
   // The panel's size when set (as far as the window has room), instead of its size hint bounded by
   // maxPanelSize.
   std::optional<QSize> panelSize{};
-  // Never smaller than this, even in a window too small for it.
+  // Never smaller than this, even where it leaves less than the insets free; but never larger than
+  // the window itself.
   QSize minPanelSize{0, 0};
   QMargins insets{24, 24, 24, 24};  // free space kept between the panel and the window's edges
   // Anchored this far below the window's top edge; centred when none.

@@ -6,6 +6,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/ui_fonts.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 
 namespace kiv {
 namespace {
@@ -68,11 +69,9 @@ QColor textRoleColor(TextRole role, const AppTokens& tokens) {
   return tokens.textPrimary();
 }
 
-QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  // Plain text, and no buddy: a "&" is drawn as it stands.
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(look.wrap);
+namespace {
+
+void setUpTextLabel(QLabel* label, TextRole role, const TextLook& look) {
   QFont font = look.mono ? monospaceFont(look.size, look.weight) : interfaceFont(look.size, look.weight);
   if (look.letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, look.letterSpacing);
   label->setFont(font);
@@ -82,6 +81,22 @@ QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWid
     const TextRole role = roleNamed(label->property(kTextRoleProperty).toString());
     if (label->styleSheet() != textRoleSheet(role)) paintTextRole(*label, role);
   });
+}
+
+}  // namespace
+
+QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  // Plain text, and no buddy: a "&" is drawn as it stands.
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(look.wrap);
+  setUpTextLabel(label, role, look);
+  return label;
+}
+
+EllipsisLabel* ellipsisTextLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent) {
+  auto* label = new EllipsisLabel(text, parent);
+  setUpTextLabel(label, role, look);
   return label;
 }
 

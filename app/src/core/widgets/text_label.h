@@ -11,6 +11,7 @@ class QWidget;
 namespace kiv {
 
 class AppTokens;
+class EllipsisLabel;
 
 // The colour roles of the interface's texts; each takes its colour from the current theme's
 // tokens, and its labels follow a change of theme.
@@ -46,6 +47,10 @@ struct TextLook {
 // A label with a role's colour, shown as it stands: plain text, and a "&" in it is never a
 // keyboard mnemonic.
 QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent = nullptr);
+// The same on one line that cuts its text with an ellipsis, and then shows it whole as a tooltip,
+// when the label gets less than the text's width (look.wrap is not used).
+EllipsisLabel* ellipsisTextLabel(const QString& text, TextRole role, const TextLook& look,
+                                 QWidget* parent = nullptr);
 // Gives a label of textLabel another role (and its colour).
 void setTextRole(QLabel& label, TextRole role);
 

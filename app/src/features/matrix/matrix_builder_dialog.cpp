@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,10 +20,14 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/scroll_bar_style.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/core/widgets/action_row.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
 
@@ -77,7 +82,8 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   auto* title = new QLabel(QStringLiteral("Matrix Studio & Builder"), this);
   title->setFont(AppTypography::current().title().font());
   auto* subtitle =
-      new QLabel(QStringLiteral("Design, populate, and insert real 2D mathematical matrices"), this);
+      new EllipsisLabel(QStringLiteral("Design, populate, and insert real 2D mathematical matrices"), this);
+  subtitle->setObjectName(QStringLiteral("matrixSubtitle"));
   titles->addWidget(title);
   titles->addWidget(subtitle);
   auto* close = new QToolButton(this);
@@ -87,8 +93,11 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
 
-  // Size bar.
-  auto* sizeBar = new QHBoxLayout();
+  // Size bar, one row that scrolls sideways when the dialog is narrow.
+  auto* sizeBarHost = new QWidget(this);
+  sizeBarHost->setObjectName(QStringLiteral("matrixSizeBar"));
+  auto* sizeBar = new QHBoxLayout(sizeBarHost);
+  sizeBar->setContentsMargins(0, 0, 0, 0);
   sizeBar->addWidget(new QLabel(QStringLiteral("Name"), this));
   m_name = new QLineEdit(QStringLiteral("A"), this);
   m_name->setPlaceholderText(QStringLiteral("A, M..."));
@@ -121,18 +130,29 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
     sizeBar->addWidget(chip);
   }
   sizeBar->addStretch(1);
-  layout->addLayout(sizeBar);
+  m_sizeBarScroll = new QScrollArea(this);
+  m_sizeBarScroll->setObjectName(QStringLiteral("matrixSizeBarScroll"));
+  m_sizeBarScroll->setFrameShape(QFrame::NoFrame);
+  m_sizeBarScroll->setWidgetResizable(true);
+  m_sizeBarScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_sizeBarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_sizeBarScroll->setWidget(sizeBarHost);
+  m_sizeBarScroll->viewport()->setAutoFillBackground(false);
+  m_sizeBarScroll->installEventFilter(this);
+  fitSizeBarHeight();
+  layout->addWidget(m_sizeBarScroll);
 
-  // Presets.
-  auto* presets = new QHBoxLayout();
+  // Presets, wrapping to more lines in a narrow dialog.
+  auto* presetsHost = new QWidget(this);
+  presetsHost->setObjectName(QStringLiteral("matrixPresets"));
+  auto* presets = new FlowLayout(presetsHost, 6, 6);
   for (MatrixPreset preset : kPresets) {
-    auto* chip = new QPushButton(matrixPresetLabel(preset), this);
+    auto* chip = new QPushButton(matrixPresetLabel(preset), presetsHost);
     connect(chip, &QPushButton::clicked, this, [this, preset] { applyPreset(preset); });
     m_presetChips.push_back({preset, chip});
     presets->addWidget(chip);
   }
-  presets->addStretch(1);
-  layout->addLayout(presets);
+  layout->addWidget(presetsHost);
 
   // Grid between its brackets.
   auto* scroll = new QScrollArea(this);
@@ -156,30 +176,31 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   m_badge = new QLabel(this);
   m_det = new QLabel(this);
   m_trace = new QLabel(this);
-  m_code = new QLabel(this);
+  m_code = new EllipsisLabel(QString(), this);
+  m_code->setObjectName(QStringLiteral("matrixCode"));
   m_code->setFont(mono);
   m_code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_code->setMinimumWidth(40);
+  m_code->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   info->addWidget(m_badge);
   info->addWidget(m_det);
   info->addWidget(m_trace);
   info->addWidget(m_code, 1);
   layout->addLayout(info);
 
-  // Actions.
-  auto* actions = new QHBoxLayout();
-  actions->addWidget(textButton(
+  // Actions; the closing ones move under the copy ones in a narrow dialog.
+  auto* actions = new ActionRow(this);
+  actions->setObjectName(QStringLiteral("matrixActions"));
+  actions->addLeading(textButton(
       QStringLiteral("Copy LaTeX"), ButtonRole::text, [this] { copyLatex(); }, this));
-  actions->addWidget(textButton(
+  actions->addLeading(textButton(
       QStringLiteral("Copy Code"), ButtonRole::text, [this] { copyCode(); }, this));
-  actions->addStretch(1);
-  actions->addWidget(textButton(
+  actions->addTrailing(textButton(
       QStringLiteral("Cancel"), ButtonRole::secondary, [this] { this->close(); }, this));
-  actions->addWidget(textButton(
+  actions->addTrailing(textButton(
       QStringLiteral("New Matrix Page"), ButtonRole::secondary, [this] { newMatrixPage(); }, this));
-  actions->addWidget(textButton(
+  actions->addTrailing(textButton(
       QStringLiteral("Insert Matrix"), ButtonRole::primary, [this] { insertMatrix(); }, this));
-  layout->addLayout(actions);
+  layout->addWidget(actions);
 
   // The identity at open, while the selected preset is "Custom".
   m_cells.assign(2, {});
@@ -193,6 +214,9 @@ MatrixBuilderDialog::MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWi
   bindWindowTheme(*this, WindowSurface::secondary, [this, subtitle] {
     setAutoFillBackground(false);
     subtitle->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(AppTokens::current().textMuted())));
+    // Only the bar takes the thin style: the labels of the size bar keep the dialog's colours.
+    m_sizeBarScroll->horizontalScrollBar()->setStyleSheet(thinScrollBarStyleSheet(AppTokens::current()));
+    fitSizeBarHeight();
     refresh();
   });
 }
@@ -375,9 +399,8 @@ void MatrixBuilderDialog::refresh() {
   m_trace->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.textSecondary())));
   m_code->setStyleSheet(QStringLiteral("color: %1").arg(cssColor(tokens.accent())));
   const QString code = sheetText();
-  m_code->setToolTip(code);
-  m_code->setText(
-      QFontMetrics(m_code->font()).elidedText(code, Qt::ElideRight, std::max(40, m_code->width())));
+  m_code->setFixedToolTip(code);
+  m_code->setFullText(code);
 }
 
 void MatrixBuilderDialog::insertMatrix() {
@@ -407,8 +430,17 @@ void MatrixBuilderDialog::copyLatex() {
   AppToast::show(this, QStringLiteral("Copied LaTeX matrix to clipboard"));
 }
 
+void MatrixBuilderDialog::fitSizeBarHeight() {
+  // The bar's own height, and room for its scroll bar only while it scrolls.
+  const int content = m_sizeBarScroll->widget()->sizeHint().height();
+  const bool scrolls = m_sizeBarScroll->widget()->sizeHint().width() > m_sizeBarScroll->width();
+  const int bar = scrolls ? m_sizeBarScroll->horizontalScrollBar()->sizeHint().height() : 0;
+  m_sizeBarScroll->setFixedHeight(content + bar);
+}
+
 // Arrow keys move between cells at the text's ends; the field still sees every key.
 bool MatrixBuilderDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_sizeBarScroll && event->type() == QEvent::Resize) fitSizeBarHeight();
   if (event->type() != QEvent::KeyPress) return DialogSurface::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->isAutoRepeat()) return false;

@@ -13,9 +13,11 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace kiv {
 
+class EllipsisLabel;
 class MatrixBracket;
 
 enum class MatrixPreset { custom, zeros, ones, identity, diagonal, sequential, randomInt, randomFloat };
@@ -72,6 +74,7 @@ class MatrixBuilderDialog : public DialogSurface {
  private:
   void buildGridWidgets();
   void refresh();
+  void fitSizeBarHeight();
   void onCellEdited();
   QLineEdit* makeCell(const QString& text);
 
@@ -100,7 +103,8 @@ class MatrixBuilderDialog : public DialogSurface {
   QLabel* m_badge = nullptr;
   QLabel* m_det = nullptr;
   QLabel* m_trace = nullptr;
-  QLabel* m_code = nullptr;
+  EllipsisLabel* m_code = nullptr;
+  QScrollArea* m_sizeBarScroll = nullptr;
 };
 
 }  // namespace kiv

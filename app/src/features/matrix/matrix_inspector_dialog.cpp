@@ -14,8 +14,10 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_applier.h"
+#include "kiv/app/core/widgets/action_row.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
@@ -35,10 +37,10 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   auto* titles = new QVBoxLayout();
   auto* title = new QLabel(QStringLiteral("2D Matrix Inspector"), this);
   title->setFont(AppTypography::current().title().font());
-  auto* caption = new QLabel(this);
+  // One line cut with an ellipsis to the dialog's width; the tooltip shows the whole source.
+  auto* caption = new EllipsisLabel(this->caption(), this);
   caption->setObjectName(QStringLiteral("matrixCaption"));
-  caption->setText(QFontMetrics(caption->font()).elidedText(this->caption(), Qt::ElideRight, 520));
-  if (!m_source.trimmed().isEmpty()) caption->setToolTip(m_source.trimmed());
+  caption->setFixedToolTip(m_source.trimmed());
   titles->addWidget(title);
   titles->addWidget(caption);
   auto* close = new QToolButton(this);
@@ -71,20 +73,20 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   scroll->setWidget(area);
   layout->addWidget(scroll, 1);
 
-  auto* actions = new QHBoxLayout();
+  auto* actions = new ActionRow(this);
+  actions->setObjectName(QStringLiteral("matrixActions"));
   const std::pair<const char*, void (ExpandedMatrixDialog::*)()> copies[] = {
       {"Copy Kiv", &ExpandedMatrixDialog::copyKiv},
       {"Copy LaTeX", &ExpandedMatrixDialog::copyLatex},
       {"Copy NumPy", &ExpandedMatrixDialog::copyNumpy},
       {"Copy CSV", &ExpandedMatrixDialog::copyCsv}};
   for (const auto& [label, action] : copies) {
-    actions->addWidget(textButton(
+    actions->addLeading(textButton(
         QString::fromUtf8(label), ButtonRole::text, [this, action = action] { (this->*action)(); }, this));
   }
-  actions->addStretch(1);
-  actions->addWidget(textButton(
+  actions->addTrailing(textButton(
       QStringLiteral("Done"), ButtonRole::primary, [this] { this->close(); }, this));
-  layout->addLayout(actions);
+  layout->addWidget(actions);
   // The panel takes the dialogs' surface colours and follows the theme, also while it is open; its
   // rounded surface paints the background itself.
   bindWindowTheme(*this, WindowSurface::secondary, [this, caption] {

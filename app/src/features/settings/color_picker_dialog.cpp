@@ -1,6 +1,5 @@
 #include "kiv/app/features/settings/color_picker_dialog.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
@@ -20,7 +20,6 @@ namespace kiv {
 namespace {
 
 constexpr int kPickerSwatch = 32;
-constexpr int kPickerColumns = 10;
 
 QString pickerSwatchCss(const QColor& color, bool marked, const QColor& hairline) {
   return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 6px; }")
@@ -47,7 +46,8 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
     : DialogSurface(parent), m_selected(current), m_default(defaultColor) {
   setObjectName(QStringLiteral("color_picker"));
   setStyleSheet(settingsStyleSheet(AppTokens::current()));
-  setFixedWidth(420);
+  // At most 420 wide; in a narrower window the swatch rows wrap.
+  setMaximumWidth(420);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(12);
@@ -67,19 +67,20 @@ ColorPickerDialog::ColorPickerDialog(QColor current, QColor defaultColor, const 
   m_preview->setFont(settingsEditorFont(13, 700));
   column->addWidget(m_preview);
 
-  auto* grid = new QGridLayout();
-  grid->setSpacing(4);
+  auto* swatches = new QWidget(this);
+  swatches->setObjectName(QStringLiteral("picker_swatches"));
+  auto* grid = new FlowLayout(swatches, 4, 4);
   for (int i = 0; i < static_cast<int>(palette().size()); ++i) {
-    auto* swatch = new QPushButton(this);
+    auto* swatch = new QPushButton(swatches);
     swatch->setObjectName(QStringLiteral("swatch_%1").arg(i));
     swatch->setFixedSize(kPickerSwatch, kPickerSwatch);
     swatch->setIconSize(QSize(16, 16));
     swatch->setCursor(Qt::PointingHandCursor);
     connect(swatch, &QPushButton::clicked, this, [this, i] { chooseSwatch(i); });
-    grid->addWidget(swatch, i / kPickerColumns, i % kPickerColumns);
+    grid->addWidget(swatch);
     m_swatches.push_back(swatch);
   }
-  column->addLayout(grid);
+  column->addWidget(swatches);
 
   auto* hexRow = new QHBoxLayout();
   hexRow->addWidget(textLabel(QStringLiteral("Hex: #"), TextRole::secondary, {.size = 13}, this));

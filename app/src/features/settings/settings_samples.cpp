@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/util/number_text.h"
 
 namespace kiv::settings_samples {
@@ -82,8 +83,7 @@ std::optional<QColor> hexToColor(const QString& text) {
 }
 
 double relativeLuminance(QColor color) {
-  const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+  return kiv::relativeLuminance(color);
 }
 
 QColor contrastingInk(QColor color) {

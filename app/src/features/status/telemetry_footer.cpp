@@ -12,6 +12,7 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -381,23 +382,40 @@ QSize FooterSegment::sizeHint() const {
 }
 
 void FooterSegment::paintEvent(QPaintEvent* /*event*/) {
-  const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (m_active) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    QColor fill = kIndigo;
-    fill.setAlphaF(0.2);
     QColor border = kIndigo;
     border.setAlphaF(0.6);
-    painter.fillPath(path, fill);
+    painter.fillPath(path, activeWash());
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);
   }
   painter.setFont(font());
-  painter.setPen(m_active ? kLightIndigo : tokens.textSecondary());
+  painter.setPen(inkColor());
   painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+QColor FooterSegment::activeWash() {
+  QColor wash = kIndigo;
+  wash.setAlphaF(0.2);
+  return wash;
+}
+
+QColor FooterSegment::backgroundColor() const {
+  // The switch's pill is filled with the active-surface colour; the active segment washes it.
+  const QColor pill = AppTokens::current().surfaceActive();
+  return m_active ? paintedOver(pill, activeWash()) : pill;
+}
+
+QColor FooterSegment::inkColor() const {
+  const AppTokens tokens = AppTokens::current();
+  if (!m_active) return tokens.textSecondary();
+  // The light indigo where it reads on the washed pill (dark themes); in a light theme it is
+  // taken towards the theme's text colour until it does.
+  return readableInk(kLightIndigo, backgroundColor(), tokens.textPrimary(), kLeastSegmentContrast);
 }
 
 // ---- The bar ----------------------------------------------------------------------------------

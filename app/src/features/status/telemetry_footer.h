@@ -120,11 +120,18 @@ class FooterSegment : public QAbstractButton {
                 QWidget* parent);
   bool isActive() const { return m_active; }
   QSize sizeHint() const override;
+  // What the segment's text is drawn on (the switch's pill, washed with indigo when active) and
+  // in: the active text keeps at least kLeastSegmentContrast against it in every theme.
+  QColor backgroundColor() const;
+  QColor inkColor() const;
+  static constexpr double kLeastSegmentContrast = 4.5;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  static QColor activeWash();
+
   bool m_active;
 };
 

@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
@@ -102,16 +103,17 @@ FunctionCard::FunctionCard(const SavedFunction& function, bool selected, Functio
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(description);
   }
-  auto* definition = textLabel(function.fullDefinition(), TextRole::primary, {.size = 12, .mono = true});
+  // One line cut with an ellipsis; the tooltip always shows the whole definition.
+  auto* definition =
+      ellipsisTextLabel(function.fullDefinition(), TextRole::primary, {.size = 12, .mono = true});
   definition->setObjectName(QStringLiteral("card_definition"));
   definition->setStyleSheet(
       QStringLiteral(
           "QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 8px; }")
           .arg(cssColor(tokens.textPrimary()), cssColor(tokens.bgSecondary()),
                cssColor(tokens.hairlineBorder())));
-  definition->setMinimumWidth(40);
   definition->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  definition->setToolTip(function.fullDefinition());
+  definition->setFixedToolTip(function.fullDefinition());
   column->addWidget(definition);
 
   auto* actionsRow = new WrapRow(6);

@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
@@ -90,10 +91,10 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
           .arg(cssColor(kLightIndigoText), cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(mark);
-  header->addWidget(
-      textLabel(isEditing() ? studioText("EDIT SAVED FUNCTION") : studioText("SAVE FUNCTION TO LIBRARY"),
-                TextRole::primary, {.size = 13, .weight = 700}));
-  header->addStretch(1);
+  header->addWidget(ellipsisTextLabel(isEditing() ? studioText("EDIT SAVED FUNCTION")
+                                                  : studioText("SAVE FUNCTION TO LIBRARY"),
+                                      TextRole::primary, {.size = 13, .weight = 700}),
+                    1);
   AppButtonOptions closeOptions;
   closeOptions.icon = closeIcon();
   closeOptions.variant = AppButtonVariant::iconOnly;
@@ -169,9 +170,10 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 10, 16, 12);
-  footer->addWidget(
-      textLabel(studioText("Tip: Press Ctrl+Enter to save immediately"), TextRole::muted, {.size = 11}));
-  footer->addStretch(1);
+  // The tip gives way (cut, with its whole text as a tooltip) before the buttons do.
+  footer->addWidget(ellipsisTextLabel(studioText("Tip: Press Ctrl+Enter to save immediately"),
+                                      TextRole::muted, {.size = 11}),
+                    1);
   AppButtonOptions cancel;
   cancel.label = studioText("Cancel");
   cancel.variant = AppButtonVariant::ghost;

@@ -16,6 +16,8 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_label.h"
@@ -67,9 +69,9 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   auto* icon = new QLabel;
   icon->setPixmap(tintedPixmap(swapIcon(), 16, kLightIndigoText, devicePixelRatioF()));
   header->addWidget(icon);
-  header->addWidget(
-      textLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), TextRole::primary, {.size = 13, .weight = 700}));
-  header->addStretch(1);
+  header->addWidget(ellipsisTextLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), TextRole::primary,
+                                      {.size = 13, .weight = 700}),
+                    1);
   AppButtonOptions closeOptions;
   closeOptions.icon = closeIcon();
   closeOptions.variant = AppButtonVariant::iconOnly;
@@ -107,9 +109,9 @@ QWidget* FunctionPackDialog::buildExportTab() {
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(10);
   auto* filterRow = new QHBoxLayout;
-  filterRow->addWidget(
-      textLabel(studioText("FILTER CATEGORY TO EXPORT"), TextRole::muted, {.size = 10.5, .weight = 600}));
-  filterRow->addStretch(1);
+  filterRow->addWidget(ellipsisTextLabel(studioText("FILTER CATEGORY TO EXPORT"), TextRole::muted,
+                                         {.size = 10.5, .weight = 600}),
+                       1);
   m_category = new QComboBox;
   m_category->setObjectName(QStringLiteral("export_category"));
   const QStringList categories = m_services.store->categories();
@@ -130,10 +132,9 @@ QWidget* FunctionPackDialog::buildExportTab() {
   column->addWidget(m_exportView, 1);
 
   auto* footer = new QHBoxLayout;
-  m_sizeLine = textLabel(QString(), TextRole::muted, {.size = 11});
+  m_sizeLine = ellipsisTextLabel(QString(), TextRole::muted, {.size = 11});
   m_sizeLine->setObjectName(QStringLiteral("export_size"));
-  footer->addWidget(m_sizeLine);
-  footer->addStretch(1);
+  footer->addWidget(m_sizeLine, 1);
   AppButtonOptions copy;
   copy.label = studioText("Copy JSON to Clipboard");
   copy.icon = copyIcon();
@@ -154,9 +155,9 @@ QWidget* FunctionPackDialog::buildImportTab() {
   column->setSpacing(10);
 
   auto* captionRow = new QHBoxLayout;
-  captionRow->addWidget(
-      textLabel(studioText("PASTE FUNCTION PACK JSON"), TextRole::muted, {.size = 10.5, .weight = 600}));
-  captionRow->addStretch(1);
+  captionRow->addWidget(ellipsisTextLabel(studioText("PASTE FUNCTION PACK JSON"), TextRole::muted,
+                                          {.size = 10.5, .weight = 600}),
+                        1);
   AppButtonOptions paste;
   paste.label = studioText("Paste Clipboard");
   paste.icon = pasteIcon();
@@ -186,7 +187,10 @@ QWidget* FunctionPackDialog::buildImportTab() {
   connect(m_importField, &QPlainTextEdit::textChanged, this, [this] { validateImport(); });
   column->addWidget(m_importField, 1);
 
-  auto* rules = new QHBoxLayout;
+  // The caption and the three choices wrap to a second line in a narrow dialog.
+  auto* rulesHost = new QWidget;
+  rulesHost->setObjectName(QStringLiteral("import_rules"));
+  auto* rules = new FlowLayout(rulesHost, 10, 6);
   rules->addWidget(
       textLabel(studioText("ON NAME CONFLICT:"), TextRole::muted, {.size = 10.5, .weight = 600}));
   for (int i = 0; i < 3; ++i) {
@@ -200,8 +204,7 @@ QWidget* FunctionPackDialog::buildImportTab() {
     m_rules[i] = option;
     rules->addWidget(option);
   }
-  rules->addStretch(1);
-  column->addLayout(rules);
+  column->addWidget(rulesHost);
 
   auto* footer = new QHBoxLayout;
   m_status = textLabel(QString(), TextRole::muted, {.size = 11.5});
@@ -229,7 +232,7 @@ void FunctionPackDialog::updateExportJson() {
   m_exportJson =
       m_services.store->exportToJson(m_exportCategory == QLatin1String("All") ? QString() : m_exportCategory);
   m_exportView->setPlainText(m_exportJson);
-  m_sizeLine->setText(QString::number(m_exportJson.toUtf8().size()) + studioText(" bytes · JSON format"));
+  m_sizeLine->setFullText(QString::number(m_exportJson.toUtf8().size()) + studioText(" bytes · JSON format"));
 }
 
 void FunctionPackDialog::validateImport() {

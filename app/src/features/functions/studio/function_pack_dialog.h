@@ -2,6 +2,7 @@
 
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/functions/studio_services.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 
 class QComboBox;
@@ -29,7 +30,7 @@ class FunctionPackDialog : public ModalBarrier {
   QTabBar* tabs() const { return m_tabs; }
   QComboBox* categoryBox() const { return m_category; }
   QString exportJson() const { return m_exportJson; }
-  QLabel* sizeLine() const { return m_sizeLine; }
+  EllipsisLabel* sizeLine() const { return m_sizeLine; }
   QPlainTextEdit* importField() const { return m_importField; }
   QRadioButton* ruleButton(FunctionImportConflictResolution rule) const;
   FunctionImportConflictResolution rule() const { return m_rule; }
@@ -60,7 +61,7 @@ class FunctionPackDialog : public ModalBarrier {
   QStackedWidget* m_pages = nullptr;
   QComboBox* m_category = nullptr;
   QPlainTextEdit* m_exportView = nullptr;
-  QLabel* m_sizeLine = nullptr;
+  EllipsisLabel* m_sizeLine = nullptr;
   AppButton* m_copyButton = nullptr;
   QPlainTextEdit* m_importField = nullptr;
   AppButton* m_pasteButton = nullptr;

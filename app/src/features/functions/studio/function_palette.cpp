@@ -12,6 +12,7 @@
 
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
 
@@ -207,9 +208,11 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
   line->setSpacing(4);
   m_name = textLabel(function.name, TextRole::primary, {.size = 13, .weight = 600, .mono = true});
   line->addWidget(m_name);
+  // The parameters and the description are cut with an ellipsis (and a tooltip) to the list's
+  // width, so a narrow palette never scrolls sideways.
   line->addWidget(
-      textLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                TextRole::muted, {.size = 12, .mono = true}));
+      ellipsisTextLabel(QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                        TextRole::muted, {.size = 12, .mono = true}));
   line->addSpacing(6);
   line->addWidget(categoryTag(function.category));
   line->addStretch(1);
@@ -218,8 +221,9 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
   line->addWidget(m_insertHint);
   column->addLayout(line);
   if (!function.description.isEmpty()) {
-    auto* description = textLabel(QString(), TextRole::muted, {.size = 11});
-    description->setText(description->fontMetrics().elidedText(function.description, Qt::ElideRight, 480));
+    auto* description = ellipsisTextLabel(function.description, TextRole::muted, {.size = 11});
+    description->setObjectName(QStringLiteral("palette_description"));
+    description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(description);
   }
 }

@@ -94,11 +94,14 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   header->addWidget(badge);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
-  auto* title = textLabel(studioText("FUNCTION STUDIO"), TextRole::primary, {.size = 14, .weight = 700});
-  auto* subtitle = textLabel(studioText("Global Function Library & Dynamic Snippet Manager"), TextRole::muted,
-                             {.size = 11});
-  for (QLabel* label : {title, subtitle}) {
-    label->setMinimumWidth(40);
+  // Both cut with an ellipsis, not clipped, when the header is narrow.
+  auto* title =
+      ellipsisTextLabel(studioText("FUNCTION STUDIO"), TextRole::primary, {.size = 14, .weight = 700});
+  title->setObjectName(QStringLiteral("studio_title"));
+  auto* subtitle = ellipsisTextLabel(studioText("Global Function Library & Dynamic Snippet Manager"),
+                                     TextRole::muted, {.size = 11});
+  subtitle->setObjectName(QStringLiteral("studio_subtitle"));
+  for (QLabel* label : {static_cast<QLabel*>(title), static_cast<QLabel*>(subtitle)}) {
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   }
   titles->addWidget(title);
@@ -155,9 +158,8 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   // Footer.
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 8, 12, 10);
-  m_footer = textLabel(QString(), TextRole::muted, {.size = 11.5});
+  m_footer = ellipsisTextLabel(QString(), TextRole::muted, {.size = 11.5});
   m_footer->setObjectName(QStringLiteral("studio_footer"));
-  m_footer->setMinimumWidth(40);
   m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   footer->addWidget(m_footer, 1);
   AppButtonOptions restore;
@@ -377,9 +379,9 @@ void FunctionStudioWindow::rebuild() {
                  cssColor(chosen ? kLightIndigoText : tokens.textMuted()),
                  chosen ? QStringLiteral("600") : QStringLiteral("400")));
   }
-  m_footer->setText(studioText("Showing ") + QString::number(list.size()) + studioText(" of ") +
-                    QString::number(store.allFunctions().size()) + studioText(" functions across ") +
-                    QString::number(store.categories().size() - 1) + studioText(" categories"));
+  m_footer->setFullText(studioText("Showing ") + QString::number(list.size()) + studioText(" of ") +
+                        QString::number(store.allFunctions().size()) + studioText(" functions across ") +
+                        QString::number(store.categories().size() - 1) + studioText(" categories"));
   refreshTester();
 }
 

@@ -6,6 +6,7 @@
 #include "kiv/app/core/functions/saved_function.h"
 #include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 
@@ -39,7 +40,7 @@ class FunctionStudioWindow : public ModalBarrier {
   FunctionCard* cardFor(const QString& name) const;
   const std::optional<SavedFunction>& selectedFunction() const { return m_selected; }
   LiveFunctionTester* tester() const { return m_tester; }
-  QLabel* footerLine() const { return m_footer; }
+  EllipsisLabel* footerLine() const { return m_footer; }
   QWidget* emptyState() const { return m_emptyState; }
   AppButton* newButton() const { return m_newButton; }
   AppButton* packButton() const { return m_packButton; }
@@ -90,7 +91,7 @@ class FunctionStudioWindow : public ModalBarrier {
   QList<FunctionCard*> m_cards;
   QPointer<LiveFunctionTester> m_tester;
   QList<QPointer<QPushButton>> m_tabs;
-  QLabel* m_footer = nullptr;
+  EllipsisLabel* m_footer = nullptr;
   AppButton* m_restoreButton = nullptr;
 };
 

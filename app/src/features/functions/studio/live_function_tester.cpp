@@ -1,10 +1,12 @@
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/services/clipboard_service.h"
@@ -12,6 +14,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
@@ -54,8 +57,8 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   play->setPixmap(tintedPixmap(playIcon(), 14, tokens.syntaxResult(), devicePixelRatioF()));
   m_header->addWidget(play);
   m_header->addWidget(
-      textLabel(studioText("LIVE FUNCTION TESTER"), TextRole::secondary, {.size = 11, .weight = 600}));
-  m_header->addStretch(1);
+      ellipsisTextLabel(studioText("LIVE FUNCTION TESTER"), TextRole::secondary, {.size = 11, .weight = 600}),
+      1);
   column->addLayout(m_header);
 
   m_definition = textLabel(QString(), TextRole::secondary, {.size = 12, .mono = true});
@@ -88,11 +91,14 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
 
   m_resultFrame = new QFrame;
   m_resultFrame->setObjectName(QStringLiteral("tester_result"));
-  auto* resultRow = new QHBoxLayout(m_resultFrame);
-  resultRow->setContentsMargins(10, 8, 10, 8);
+  m_resultGrid = new QGridLayout(m_resultFrame);
+  m_resultGrid->setContentsMargins(10, 8, 10, 8);
+  m_resultGrid->setHorizontalSpacing(6);
+  m_resultGrid->setVerticalSpacing(6);
+  m_resultGrid->setColumnStretch(1, 1);
   m_equals =
       textLabel(QStringLiteral("=  "), TextRole::mathOperator, {.size = 14, .weight = 600, .mono = true});
-  resultRow->addWidget(m_equals, 0, Qt::AlignTop);
+  m_resultGrid->addWidget(m_equals, 0, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   m_resultText = textLabel(QString(), TextRole::accent, {.size = 14, .weight = 500, .mono = true});
   m_resultText->setObjectName(QStringLiteral("tester_result_text"));
@@ -102,10 +108,12 @@ LiveFunctionTester::LiveFunctionTester(StudioServices services, QWidget* parent)
   m_detail = textLabel(QString(), TextRole::unit, {.size = 12});
   m_detail->setObjectName(QStringLiteral("tester_detail"));
   texts->addWidget(m_detail);
-  resultRow->addLayout(texts, 1);
-  m_resultActions = new QHBoxLayout;
-  m_resultActions->setSpacing(6);
-  resultRow->addLayout(m_resultActions);
+  m_resultGrid->addLayout(texts, 0, 1);
+  m_resultActionsBox = new QWidget;
+  m_resultActions = new FlowLayout(m_resultActionsBox, 6, 6);
+  m_resultActions->setContentsMargins(0, 0, 0, 0);
+  m_resultGrid->addWidget(m_resultActionsBox, 0, 2, Qt::AlignVCenter);
+  m_resultFrame->installEventFilter(this);
   column->addWidget(m_resultFrame);
 
   syncWithTarget();
@@ -279,7 +287,28 @@ void LiveFunctionTester::refreshDefinition() {
 
 bool LiveFunctionTester::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_definition && event->type() == QEvent::Resize) refreshDefinition();
+  if (watched == m_resultFrame && event->type() == QEvent::Resize) placeResultActions();
   return QFrame::eventFilter(watched, event);
+}
+
+void LiveFunctionTester::placeResultActions() {
+  // Beside the result when the row holds the "=", a short result and every action on one line;
+  // the decision uses the widths the parts ask for, so the row never asks for more than it has.
+  const QMargins margins = m_resultGrid->contentsMargins();
+  const int spacing = m_resultGrid->horizontalSpacing();
+  const int room = m_resultFrame->contentsRect().width() - margins.left() - margins.right();
+  const int shortResult = std::min(m_resultText->sizeHint().width(), 120);
+  const int needed =
+      m_equals->sizeHint().width() + spacing + shortResult + spacing + m_resultActions->sizeHint().width();
+  const bool beside = m_resultActions->sizeHint().width() == 0 || needed <= room;
+  if (beside == m_actionsBeside) return;
+  m_actionsBeside = beside;
+  m_resultGrid->removeWidget(m_resultActionsBox);
+  if (beside) {
+    m_resultGrid->addWidget(m_resultActionsBox, 0, 2, Qt::AlignVCenter);
+  } else {
+    m_resultGrid->addWidget(m_resultActionsBox, 1, 0, 1, 3);
+  }
 }
 
 void LiveFunctionTester::refreshHeader() {
@@ -352,6 +381,7 @@ void LiveFunctionTester::refreshResult() {
     m_insertButton->setObjectName(QStringLiteral("tester_insert"));
     m_resultActions->addWidget(m_insertButton);
   }
+  placeResultActions();
 }
 
 }  // namespace kiv

@@ -11,6 +11,7 @@
 #include "kiv/app/core/widgets/metric_badge.h"
 #include "kiv/app/features/functions/studio/tester_logic.h"
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,8 @@ class LiveFunctionTester : public QFrame {
   void refreshHeader();
   void refreshResult();
   void refreshDefinition();
+  // The result's actions sit beside the result while the row has room for both, else under it.
+  void placeResultActions();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,10 +92,13 @@ class LiveFunctionTester : public QFrame {
   QLineEdit* m_call = nullptr;
   AppButton* m_rerunButton = nullptr;
   QFrame* m_resultFrame = nullptr;
+  QGridLayout* m_resultGrid = nullptr;
   QLabel* m_equals = nullptr;
   QLabel* m_resultText = nullptr;
   QLabel* m_detail = nullptr;
-  QHBoxLayout* m_resultActions = nullptr;
+  QWidget* m_resultActionsBox = nullptr;
+  FlowLayout* m_resultActions = nullptr;
+  bool m_actionsBeside = true;
   QPointer<MetricBadge> m_latency;
   QPointer<AppButton> m_copyButton;
   QPointer<AppButton> m_insertButton;
