@@ -1,6 +1,10 @@
 #include "kiv/app/core/widgets/text_label.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -36,6 +40,38 @@ TextRole roleNamed(const QString& name) {
   return TextRole::primary;
 }
 
+// One line of text cut with an ellipsis to the label's width; a tooltip shows the whole text while
+// it is cut, unless the caller gave the label a tooltip of its own.
+class ElidingTextLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+  bool isCut() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect box = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    painter.drawText(box, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), shown);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+      if (isCut()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+      } else {
+        QToolTip::hideText();
+        event->ignore();
+      }
+      return true;
+    }
+    return QLabel::event(event);
+  }
+};
+
 }  // namespace
 
 QString textRoleName(TextRole role) {
@@ -59,7 +95,8 @@ QColor textRoleColor(TextRole role, const AppTokens& tokens) {
     case TextRole::secondary: return tokens.textSecondary();
     case TextRole::muted: return tokens.textMuted();
     case TextRole::accent: return tokens.syntaxResult();
-    case TextRole::indigo: return kLightIndigoText;
+    // The light indigo reads on dark backgrounds only; light themes take the full indigo.
+    case TextRole::indigo: return tokens.isDark() ? kLightIndigoText : kBrandIndigo;
     case TextRole::error: return tokens.danger();
     case TextRole::keyword: return tokens.syntaxKeyword();
     case TextRole::mathOperator: return tokens.syntaxOperator();
@@ -69,10 +106,10 @@ QColor textRoleColor(TextRole role, const AppTokens& tokens) {
 }
 
 QLabel* textLabel(const QString& text, TextRole role, const TextLook& look, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = look.elide ? new ElidingTextLabel(text, parent) : new QLabel(text, parent);
   // Plain text, and no buddy: a "&" is drawn as it stands.
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(look.wrap);
+  label->setWordWrap(look.wrap && !look.elide);
   QFont font = look.mono ? monospaceFont(look.size, look.weight) : interfaceFont(look.size, look.weight);
   if (look.letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, look.letterSpacing);
   label->setFont(font);

@@ -19,14 +19,15 @@ enum class TextRole {
   secondary,     // body text
   muted,         // captions, hints and section headings
   accent,        // highlighted values and headings: the theme's result colour
-  indigo,        // the light indigo of highlights, the same in every theme
+  indigo,        // highlights: the light indigo in dark themes, the full indigo in light ones
   error,         // error messages, red in every theme
   keyword,       // category names: the keyword colour of the sheet
   mathOperator,  // operators and prompts: the operator colour of the sheet
   unit,          // units: the unit colour of the sheet
 };
 
-// The light indigo of highlighted texts, the same in every theme.
+// The light indigo of highlighted texts on dark backgrounds (TextRole::indigo picks the full indigo
+// in light themes, where the light one does not read).
 inline constexpr QColor kLightIndigoText = kBrandIndigoLight;
 
 // The name of a role as the label's "role" property holds it ("primary", "muted", …).
@@ -41,6 +42,9 @@ struct TextLook {
   bool mono = false;
   bool wrap = false;
   double letterSpacing = 0;
+  // One line cut with an ellipsis to the width the label gets, its whole text then shown as the
+  // tooltip; such a label asks for no width of its own.
+  bool elide = false;
 };
 
 // A label with a role's colour, shown as it stands: plain text, and a "&" in it is never a

@@ -105,9 +105,10 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   headerRow->addSpacing(8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(0);
-  m_title = textLabel({}, TextRole::primary, {.size = 15, .weight = 600}, header);
+  m_title = textLabel({}, TextRole::primary, {.size = 15, .weight = 600, .elide = true}, header);
   m_title->setObjectName(QStringLiteral("settings_title"));
-  m_subtitle = textLabel({}, TextRole::muted, {.size = 11}, header);
+  m_subtitle = textLabel({}, TextRole::muted, {.size = 11, .elide = true}, header);
+  m_subtitle->setObjectName(QStringLiteral("settings_subtitle"));
   titles->addWidget(m_title);
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
