@@ -62,6 +62,10 @@ class SettingsOptionButton : public QPushButton {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ protected:
+  // While the option is too narrow for its title or description, its tooltip shows both whole.
+  bool event(QEvent* event) override;
+
  private:
   Look m_look;
   SettingsOptionMarkView* m_mark = nullptr;
