@@ -1,4 +1,5 @@
 #include "kiv/app/features/command/command_palette.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
 
 #include <QApplication>
@@ -172,12 +173,9 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   fieldLayout->addWidget(m_field, 1);
   column->addWidget(fieldRow);
 
-  auto* divider = new QWidget(m_panel);
+  QWidget* divider = dialog_parts::hairlineRule(m_panel);
+  divider->setObjectName(QStringLiteral("palette_divider"));
   divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette dividerPalette = divider->palette();
-  dividerPalette.setColor(QPalette::Window, tokens.hairlineBorder());
-  divider->setPalette(dividerPalette);
   column->addWidget(divider);
 
   m_scroll = new QScrollArea(m_panel);

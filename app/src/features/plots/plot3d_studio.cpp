@@ -21,6 +21,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -47,12 +48,8 @@ void setStudioTextStyle(QLabel& label, TextStyle style, double size, int weight,
 }
 
 QWidget* studioSeparator() {
-  auto* bar = new QWidget();
+  QWidget* bar = dialog_parts::hairlineRule();
   bar->setFixedSize(1, 16);
-  bar->setAutoFillBackground(true);
-  QPalette palette = bar->palette();
-  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
-  bar->setPalette(palette);
   return bar;
 }
 
@@ -207,6 +204,9 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   areaLayout->setContentsMargins(0, 0, 0, 0);
   m_canvas = new Plot3dCanvas(
       m_plot, m_state, [this] { refresh(); }, m_canvasArea);
+  // The scene and its colour bar read left to right in every language: numbers keep their minus
+  // sign in front.
+  m_canvas->setLayoutDirection(Qt::LeftToRight);
   areaLayout->addWidget(m_canvas);
   m_floating = buildFloatingControls(m_canvasArea);
   m_domainPill = new QLabel(m_canvasArea);
