@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QtTest>
 #include <cmath>
@@ -17,7 +18,8 @@ using namespace kiv;
 namespace {
 
 // Opens a window of the given direction, lets open show a dialog in it, and answers the picture of
-// the part the probe finds in that dialog.
+// the part the probe finds in that dialog, drawn with a painter that carries the window's direction
+// (as the view that draws the window at the interface scale does).
 QImage pictureInDirection(Qt::LayoutDirection direction,
                           const std::function<QPointer<ModalBarrier>(QWidget*)>& open,
                           const std::function<QWidget*(QWidget&)>& probe) {
@@ -31,14 +33,21 @@ QImage pictureInDirection(Qt::LayoutDirection direction,
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   QWidget* part = probe(*barrier->panel());
-  return part ? part->grab().toImage() : QImage();
+  if (!part) return {};
+  QImage picture(part->size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setLayoutDirection(direction);
+  part->render(&painter);
+  painter.end();
+  return picture;
 }
 
 }  // namespace
 
-// In a window that reads right to left (Arabic), the plots' numbers keep their minus sign in
-// front: the chart of the 2-D viewer, its interval buttons and the 3-D scene with its colour bar
-// are drawn exactly as in a window that reads left to right.
+// In a window that reads right to left (Arabic) at an interface scale of 125 %, the plots' numbers
+// keep their minus sign in front: the chart of the 2-D viewer, its interval buttons and the 3-D
+// scene with its colour bar are drawn exactly as in a window that reads left to right.
 class PlotNumbersLeftToRightTest : public QObject {
   Q_OBJECT
 

@@ -74,6 +74,9 @@ PlotChartArea::PlotChartArea(PlotViewerState& state, std::function<void()> chang
 void PlotChartArea::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
+  // The chart's own direction, also when the window is drawn through a scaling view whose painter
+  // carries the window's.
+  painter.setLayoutDirection(layoutDirection());
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath clip;
   clip.addRoundedRect(QRectF(rect()), kChartRadius, kChartRadius);
