@@ -121,8 +121,13 @@ void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
   const SurfaceImageKey key = surfaceImageKey();
   if (key != m_surfaceKey) rasteriseSurface(key);
   QPainter painter(this);
+  // The canvas's own direction, also when the window is drawn through a scaling view whose painter
+  // carries the window's.
+  painter.setLayoutDirection(layoutDirection());
   painter.drawImage(QPointF(0, 0), m_surface);
   if (m_scene) paintSurfaceOverlay(painter, size(), m_plot, *m_scene, m_state.view());
+  if (m_floatingPanel && m_floatingPanel->isVisible())
+    paintSoftShadow(painter, QRectF(m_floatingPanel->geometry()), 8, 60 / 255.0, 8, 2);
 }
 
 void Plot3dCanvas::mousePressEvent(QMouseEvent* event) {
@@ -209,6 +214,7 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   m_canvas->setLayoutDirection(Qt::LeftToRight);
   areaLayout->addWidget(m_canvas);
   m_floating = buildFloatingControls(m_canvasArea);
+  m_canvas->setFloatingPanel(m_floating);
   m_domainPill = new QLabel(m_canvasArea);
   m_domainPill->setObjectName(QStringLiteral("domain_pill"));
   setStudioTextStyle(*m_domainPill, AppTypography::current().codeSnippet(), 10.5, 400, tokens.textMuted());
@@ -377,7 +383,6 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   panel->setStyleSheet(
       QStringLiteral("#plot3d_floating { background: %1; border: 1px solid %2; border-radius: 8px; }")
           .arg(cssColor(withAlpha(tokens.bgSecondary(), 220)), cssColor(tokens.hairlineBorder())));
-  applyDropShadow(panel, 60 / 255.0, 8, 2);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(3, 3, 3, 3);
   column->setSpacing(2);
@@ -425,6 +430,7 @@ void Plot3dStudio::placeOverlays() {
   m_floating->move(area.width() - m_floating->width() - kStudioOverlayMargin,
                    area.height() - m_floating->height() - kStudioOverlayMargin);
   m_floating->raise();
+  m_canvas->update();  // its shadow moves with it
   m_domainPill->adjustSize();
   m_domainPill->move(kStudioOverlayMargin, area.height() - m_domainPill->height() - kStudioOverlayMargin);
   m_domainPill->raise();
