@@ -53,6 +53,28 @@ QWidget* studioSeparator() {
   return bar;
 }
 
+// Room around the floating panel's box for its shadow, which the panel paints itself: a shadow
+// effect would not show in a window drawn at an interface scale other than 100 %, and would take
+// the panel with it.
+const QMargins kFloatingShadowRoom(8, 6, 8, 10);
+
+class StudioFloatingPanel final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect().marginsRemoved(kFloatingShadowRoom)).adjusted(0.5, 0.5, -0.5, -0.5);
+    paintSoftShadow(painter, box, 8, 60 / 255.0, 8, 2);
+    painter.setPen(tokens.hairlineBorder());
+    painter.setBrush(withAlpha(tokens.bgSecondary(), 220));
+    painter.drawRoundedRect(box, 8, 8);
+  }
+};
+
 }  // namespace
 
 // ---- canvas ----
@@ -126,8 +148,6 @@ void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
   painter.setLayoutDirection(layoutDirection());
   painter.drawImage(QPointF(0, 0), m_surface);
   if (m_scene) paintSurfaceOverlay(painter, size(), m_plot, *m_scene, m_state.view());
-  if (m_floatingPanel && m_floatingPanel->isVisible())
-    paintSoftShadow(painter, QRectF(m_floatingPanel->geometry()), 8, 60 / 255.0, 8, 2);
 }
 
 void Plot3dCanvas::mousePressEvent(QMouseEvent* event) {
@@ -214,7 +234,6 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   m_canvas->setLayoutDirection(Qt::LeftToRight);
   areaLayout->addWidget(m_canvas);
   m_floating = buildFloatingControls(m_canvasArea);
-  m_canvas->setFloatingPanel(m_floating);
   m_domainPill = new QLabel(m_canvasArea);
   m_domainPill->setObjectName(QStringLiteral("domain_pill"));
   setStudioTextStyle(*m_domainPill, AppTypography::current().codeSnippet(), 10.5, 400, tokens.textMuted());
@@ -378,13 +397,10 @@ QWidget* Plot3dStudio::buildRibbon() {
 
 QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   const AppTokens tokens = AppTokens::current();
-  auto* panel = new QFrame(parent);
+  auto* panel = new StudioFloatingPanel(parent);
   panel->setObjectName(QStringLiteral("plot3d_floating"));
-  panel->setStyleSheet(
-      QStringLiteral("#plot3d_floating { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(cssColor(withAlpha(tokens.bgSecondary(), 220)), cssColor(tokens.hairlineBorder())));
   auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(3, 3, 3, 3);
+  column->setContentsMargins(kFloatingShadowRoom + QMargins(3, 3, 3, 3));
   column->setSpacing(2);
   const auto add = [&](const QString& key, const QIcon& icon, const QString& tooltip,
                        std::function<void()> action) {
@@ -427,10 +443,11 @@ void Plot3dStudio::placeOverlays() {
   if (!m_canvasArea) return;
   const QSize area = m_canvasArea->size();
   m_floating->adjustSize();
-  m_floating->move(area.width() - m_floating->width() - kStudioOverlayMargin,
-                   area.height() - m_floating->height() - kStudioOverlayMargin);
+  // Its box, inside the room for its shadow, 12 from the canvas's right and bottom edges.
+  m_floating->move(
+      area.width() - m_floating->width() + kFloatingShadowRoom.right() - kStudioOverlayMargin,
+      area.height() - m_floating->height() + kFloatingShadowRoom.bottom() - kStudioOverlayMargin);
   m_floating->raise();
-  m_canvas->update();  // its shadow moves with it
   m_domainPill->adjustSize();
   m_domainPill->move(kStudioOverlayMargin, area.height() - m_domainPill->height() - kStudioOverlayMargin);
   m_domainPill->raise();

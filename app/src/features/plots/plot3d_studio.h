@@ -48,10 +48,6 @@ class Plot3dCanvas : public QWidget {
 
   // How many times the surface has been rasterised since the canvas was made.
   int surfaceRasterisations() const { return m_rasterisations; }
-  // A panel floating over the canvas (a sibling in the canvas's coordinates), whose shadow the
-  // canvas paints under it: a shadow effect on the panel itself would not show in a window drawn at
-  // an interface scale other than 100 %, and would take the panel with it.
-  void setFloatingPanel(QWidget* panel) { m_floatingPanel = panel; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -93,7 +89,6 @@ class Plot3dCanvas : public QWidget {
   // The projection m_surface was painted from, which the read-out picks its point in.
   std::optional<SurfaceScene> m_scene;
   int m_rasterisations = 0;
-  QPointer<QWidget> m_floatingPanel;
 };
 
 // The large interactive window of a 3-D surface: a header with the title, grid size, exports,
