@@ -69,10 +69,15 @@ class TextRolesTest : public QObject {
     for (TextRole role : roles) labels.push_back(textLabel(QStringLiteral("x"), role, {}, &host));
     auto expectTokens = [&] {
       const AppTokens tokens = AppTokens::current();
-      const std::vector<QColor> wanted = {
-          tokens.textPrimary(),   tokens.textSecondary(),  tokens.textMuted(),
-          tokens.syntaxResult(),  kLightIndigoText,        tokens.danger(),
-          tokens.syntaxKeyword(), tokens.syntaxOperator(), tokens.syntaxUnit()};
+      const std::vector<QColor> wanted = {tokens.textPrimary(),
+                                          tokens.textSecondary(),
+                                          tokens.textMuted(),
+                                          tokens.syntaxResult(),
+                                          tokens.isDark() ? kLightIndigoText : kBrandIndigo,
+                                          tokens.danger(),
+                                          tokens.syntaxKeyword(),
+                                          tokens.syntaxOperator(),
+                                          tokens.syntaxUnit()};
       for (std::size_t i = 0; i < roles.size(); ++i) {
         QCOMPARE(drawnColor(*labels[i]), wanted[i]);
         QCOMPARE(labels[i]->property("role").toString(), textRoleName(roles[i]));

@@ -117,6 +117,25 @@ QSize AppButton::sizeHint() const {
   return QSize(width, height).grownBy(metrics.padding);
 }
 
+AppButtonContent appButtonContent(const QSize& button, int iconSize, int gap, int labelWidth,
+                                  Qt::LayoutDirection direction) {
+  const bool hasIcon = iconSize > 0;
+  const bool hasLabel = labelWidth > 0;
+  const int contentWidth = iconSize + (hasIcon && hasLabel ? gap : 0) + labelWidth;
+  const bool mirrored = direction == Qt::RightToLeft;
+  // Positions from the leading edge, turned into positions from the left.
+  const auto place = [&](int lead, int span) { return mirrored ? button.width() - lead - span : lead; };
+  int lead = (button.width() - contentWidth) / 2;
+  AppButtonContent content;
+  if (hasIcon) {
+    content.icon = QRect(place(lead, iconSize), (button.height() - iconSize) / 2, iconSize, iconSize);
+    lead += iconSize + (hasLabel ? gap : 0);
+  }
+  // The label keeps the width it needs; a button narrower than its content cuts it at the far end.
+  if (hasLabel) content.label = QRect(place(lead, labelWidth), 0, labelWidth, button.height());
+  return content;
+}
+
 void AppButton::paintEvent(QPaintEvent*) {
   const AppButtonMetrics metrics = appButtonMetrics(m_options.compact);
   const AppTokens tokens = AppTokens::current();
@@ -135,18 +154,19 @@ void AppButton::paintEvent(QPaintEvent*) {
   const QFontMetrics fontMetrics(style.font());
   const bool hasIcon = !m_options.icon.isNull();
   const bool hasLabel = !m_options.label.isEmpty();
-  const int contentWidth = (hasIcon ? metrics.iconSize : 0) + (hasIcon && hasLabel ? metrics.gap : 0) +
-                           (hasLabel ? fontMetrics.horizontalAdvance(m_options.label) : 0);
-  int x = (width() - contentWidth) / 2;
+  const int labelWidth = hasLabel ? fontMetrics.horizontalAdvance(m_options.label) : 0;
+  const AppButtonContent content =
+      appButtonContent(size(), hasIcon ? metrics.iconSize : 0, metrics.gap, labelWidth, layoutDirection());
   if (hasIcon) {
     const QPixmap icon = tintedPixmap(m_options.icon, metrics.iconSize, colors.content, devicePixelRatioF());
-    painter.drawPixmap(x, (height() - metrics.iconSize) / 2, icon);
-    x += metrics.iconSize + (hasLabel ? metrics.gap : 0);
+    painter.drawPixmap(content.icon.topLeft(), icon);
   }
   if (hasLabel) {
     painter.setFont(style.font());
     painter.setPen(colors.content);
-    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_options.label);
+    // The label reads in the direction of its own text ("Browse…" keeps its ellipsis at the end).
+    painter.setLayoutDirection(m_options.label.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(content.label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, m_options.label);
   }
 }
 

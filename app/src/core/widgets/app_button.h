@@ -36,6 +36,16 @@ struct AppButtonMetrics {
 
 AppButtonMetrics appButtonMetrics(bool compact);
 
+// Where a button of the given size draws its icon and its label (each empty when absent): centred
+// together, the icon first in the reading order of the direction, so on the right when the window
+// reads right to left.
+struct AppButtonContent {
+  QRect icon;
+  QRect label;
+};
+AppButtonContent appButtonContent(const QSize& button, int iconSize, int gap, int labelWidth,
+                                  Qt::LayoutDirection direction);
+
 struct AppButtonOptions {
   QString label;
   QIcon icon;

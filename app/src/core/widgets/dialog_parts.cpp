@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
@@ -13,6 +14,19 @@
 #include "kiv/app/core/widgets/text_label.h"
 
 namespace kiv::dialog_parts {
+namespace {
+
+class HairlineRule final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter(this).fillRect(rect(), AppTokens::current().hairlineBorder());
+  }
+};
+
+}  // namespace
 
 QLineEdit* monoField(const QString& placeholder, QWidget* parent) {
   const AppTokens tokens = AppTokens::current();
@@ -54,6 +68,10 @@ QHBoxLayout* header(const QIcon& icon, const QString& title, const QString& clos
   close->setObjectName(closeName);
   row->addWidget(close);
   return row;
+}
+
+QWidget* hairlineRule(QWidget* parent) {
+  return new HairlineRule(parent);
 }
 
 }  // namespace kiv::dialog_parts

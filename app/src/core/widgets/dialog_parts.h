@@ -24,6 +24,11 @@ QLabel* iconLabel(const QIcon& icon, int size, const QColor& color, QWidget* par
 // The header row of a dialog: an icon, the title and a close button named closeName at the right.
 QHBoxLayout* header(const QIcon& icon, const QString& title, const QString& closeName,
                     const QString& closeTooltip, std::function<void()> onClose, QWidget* parent);
+// A rule in the theme's hairline colour, of the size the caller gives it. It paints itself rather
+// than fill an opaque background: in a window drawn at a fractional interface scale an opaque child
+// keeps its parents from painting under it, and the device pixels it covers only in part would
+// show what lies beneath the dialog as a thin stray line.
+QWidget* hairlineRule(QWidget* parent = nullptr);
 
 }  // namespace dialog_parts
 }  // namespace kiv

@@ -60,7 +60,8 @@ QColor textRoleColor(TextRole role, const AppTokens& tokens) {
     case TextRole::secondary: return tokens.textSecondary();
     case TextRole::muted: return tokens.textMuted();
     case TextRole::accent: return tokens.syntaxResult();
-    case TextRole::indigo: return kLightIndigoText;
+    // The light indigo reads on dark backgrounds only; light themes take the full indigo.
+    case TextRole::indigo: return tokens.isDark() ? kLightIndigoText : kBrandIndigo;
     case TextRole::error: return tokens.danger();
     case TextRole::keyword: return tokens.syntaxKeyword();
     case TextRole::mathOperator: return tokens.syntaxOperator();

@@ -20,14 +20,15 @@ enum class TextRole {
   secondary,     // body text
   muted,         // captions, hints and section headings
   accent,        // highlighted values and headings: the theme's result colour
-  indigo,        // the light indigo of highlights, the same in every theme
+  indigo,        // highlights: the light indigo in dark themes, the full indigo in light ones
   error,         // error messages, red in every theme
   keyword,       // category names: the keyword colour of the sheet
   mathOperator,  // operators and prompts: the operator colour of the sheet
   unit,          // units: the unit colour of the sheet
 };
 
-// The light indigo of highlighted texts, the same in every theme.
+// The light indigo of highlighted texts on dark backgrounds (TextRole::indigo picks the full indigo
+// in light themes, where the light one does not read).
 inline constexpr QColor kLightIndigoText = kBrandIndigoLight;
 
 // The name of a role as the label's "role" property holds it ("primary", "muted", …).

@@ -1,4 +1,5 @@
 #include "kiv/app/features/command/command_palette.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
 
 #include <QApplication>
@@ -35,6 +36,15 @@ class PaletteRows : public QWidget {
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The commands' texts are English: each reads left to right, while the row's parts are placed
+    // from the leading edge, the right one when the window reads right to left.
+    p.setLayoutDirection(Qt::LeftToRight);
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const auto place = [&](const QRectF& box) {
+      return mirrored ? QRectF(width() - box.right(), box.top(), box.width(), box.height()) : box;
+    };
+    const Qt::Alignment lead = Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment trail = Qt::AlignAbsolute | (mirrored ? Qt::AlignLeft : Qt::AlignRight);
     const AppTokens tokens = AppTokens::current();
     const int h = CommandPalette::rowHeight;
     for (int i = 0; i < m_palette.m_results.size(); ++i) {
@@ -48,13 +58,13 @@ class PaletteRows : public QWidget {
       }
       const QColor iconColor = selected ? tokens.syntaxResult() : tokens.textMuted();
       if (!command.icon.isNull())
-        p.drawPixmap(QPointF(row.left() + 10, row.center().y() - 8.5),
+        p.drawPixmap(place(QRectF(row.left() + 10, row.center().y() - 8.5, 17, 17)).topLeft(),
                      tintedPixmap(command.icon, 17, iconColor));
       double right = row.right() - 10;
       if (!command.shortcut.isEmpty()) {
         const QFont capFont = monospaceFont(10.5);
         const double capWidth = QFontMetricsF(capFont).horizontalAdvance(command.shortcut) + 12;
-        const QRectF cap(right - capWidth, row.center().y() - 10, capWidth, 20);
+        const QRectF cap = place(QRectF(right - capWidth, row.center().y() - 10, capWidth, 20));
         QPainterPath capPath;
         capPath.addRoundedRect(cap, 4, 4);
         p.fillPath(capPath, tokens.bgPrimary());
@@ -63,13 +73,13 @@ class PaletteRows : public QWidget {
         p.setFont(capFont);
         p.setPen(tokens.textSecondary());
         p.drawText(cap, Qt::AlignCenter, command.shortcut);
-        right = cap.left() - 10;
+        right -= capWidth + 10;
       }
       const QFont groupFont = interfaceFont(11);
       const double groupWidth = QFontMetricsF(groupFont).horizontalAdvance(command.group);
       p.setFont(groupFont);
       p.setPen(tokens.textMuted());
-      p.drawText(QRectF(right - groupWidth, row.top(), groupWidth, h), Qt::AlignVCenter | Qt::AlignRight,
+      p.drawText(place(QRectF(right - groupWidth, row.top(), groupWidth, h)), Qt::AlignVCenter | trail,
                  command.group);
       right -= groupWidth + 12;
       const QFont titleFont = interfaceFont(13.5, selected ? 600 : 400);
@@ -78,7 +88,7 @@ class PaletteRows : public QWidget {
       p.setPen(tokens.textPrimary());
       const QString title =
           QFontMetricsF(titleFont).elidedText(command.title, Qt::ElideRight, std::max(0.0, right - left));
-      p.drawText(QRectF(left, row.top(), std::max(0.0, right - left), h), Qt::AlignVCenter | Qt::AlignLeft,
+      p.drawText(place(QRectF(left, row.top(), std::max(0.0, right - left), h)), Qt::AlignVCenter | lead,
                  title);
     }
   }
@@ -132,7 +142,11 @@ class PaletteFooter : public QWidget {
     p.fillPath(shape, fill);
     p.setFont(interfaceFont(11));
     p.setPen(tokens.textMuted());
-    p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    // English, read left to right, from the leading edge.
+    p.setLayoutDirection(Qt::LeftToRight);
+    const Qt::Alignment lead =
+        Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | lead,
                QStringLiteral("↑↓ choose   Enter run   Esc close   :12 go to line"));
   }
 };
@@ -172,12 +186,9 @@ CommandPalette::CommandPalette(QList<PaletteCommand> commands, const QString& in
   fieldLayout->addWidget(m_field, 1);
   column->addWidget(fieldRow);
 
-  auto* divider = new QWidget(m_panel);
+  QWidget* divider = dialog_parts::hairlineRule(m_panel);
+  divider->setObjectName(QStringLiteral("palette_divider"));
   divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette dividerPalette = divider->palette();
-  dividerPalette.setColor(QPalette::Window, tokens.hairlineBorder());
-  divider->setPalette(dividerPalette);
   column->addWidget(divider);
 
   m_scroll = new QScrollArea(m_panel);

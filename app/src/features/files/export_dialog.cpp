@@ -201,6 +201,8 @@ void EditorExportDialog::build() {
   m_preview->setReadOnly(true);
   m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The exported text reads left to right in every language: its lines start at the left edge.
+  m_preview->setLayoutDirection(Qt::LeftToRight);
   m_preview->setFont(tokens.editorCode(12).font());
   m_preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                                           "border-radius: 6px; padding: 6px; }")

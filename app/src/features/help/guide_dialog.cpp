@@ -1,5 +1,6 @@
 #include "kiv/app/features/help/guide_dialog.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,10 +181,20 @@ void GuideDialog::build() {
 void GuideDialog::resizeEvent(QResizeEvent* event) {
   DialogSurface::resizeEvent(event);
   if (m_sidebar) m_sidebar->setFixedWidth(width() >= 720 ? kGuideWideSidebar : kGuideNarrowSidebar);
-  if (m_closeButton) {
-    m_closeButton->move(width() - m_closeButton->width() - 12, 12);
-    m_closeButton->raise();
-  }
+  placeCloseButton();
+}
+
+void GuideDialog::changeEvent(QEvent* event) {
+  DialogSurface::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) placeCloseButton();
+}
+
+void GuideDialog::placeCloseButton() {
+  if (!m_closeButton) return;
+  // Over the page area's outer top corner, which is the left one when the window reads right to left.
+  const bool mirrored = layoutDirection() == Qt::RightToLeft;
+  m_closeButton->move(mirrored ? 12 : width() - m_closeButton->width() - 12, 12);
+  m_closeButton->raise();
 }
 
 int GuideDialog::sidebarWidth() const {

@@ -66,6 +66,7 @@ class GuideDialog : public DialogSurface {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   GuideDialog(QWidget* context, Options options);
@@ -73,6 +74,7 @@ class GuideDialog : public DialogSurface {
   void rebuildSidebar();
   void rebuildPage();
   void openExample(const QString& code);
+  void placeCloseButton();
 
   QPointer<QWidget> m_context;
   Options m_options;

@@ -166,6 +166,17 @@ QList<MdBlock> parseMarkdown(const QString& source) {
   return blocks;
 }
 
+namespace {
+
+// Code may wrap after a "+", "_" or "/" (an invisible break opportunity follows each), so a key
+// combination such as Ctrl+Shift+Backspace fits a narrow table column instead of widening the page.
+QString breakableCode(QString code) {
+  static const QRegularExpression breakAfter(QStringLiteral("([+_/])(?=.)"));
+  return code.replace(breakAfter, QStringLiteral("\\1\u200B"));
+}
+
+}  // namespace
+
 QString guideInlineHtml(const QString& text, const QString& baseColor) {
   static const QRegularExpression inlinePattern(QStringLiteral(
       "`([^`]+)`|\\*\\*(.+?)\\*\\*|\\[([^\\]]+)\\]\\(([^)]+)\\)|(?<![\\w*])\\*(?!\\s)([^*]+?)\\*(?!\\w)"));
@@ -182,7 +193,7 @@ QString guideInlineHtml(const QString& text, const QString& baseColor) {
           QStringLiteral(
               "<span style=\"font-family:%1; font-size:smaller; color:%2; background-color:%3\">%4</span>")
               .arg(guideMonoFamilies(), cssColor(tokens.syntaxFunction()), cssColor(tokens.surfaceActive()),
-                   match.captured(1).toHtmlEscaped());
+                   breakableCode(match.captured(1).toHtmlEscaped()));
     } else if (match.capturedStart(2) >= 0) {
       const QString primary = cssColor(tokens.textPrimary());
       html += QStringLiteral("<span style=\"font-weight:700; color:%1\">%2</span>")
@@ -190,7 +201,7 @@ QString guideInlineHtml(const QString& text, const QString& baseColor) {
     } else if (match.capturedStart(3) >= 0) {
       html += QStringLiteral("<a href=\"%1\" style=\"color:%3; text-decoration:underline\">%2</a>")
                   .arg(match.captured(4).toHtmlEscaped(), match.captured(3).toHtmlEscaped(),
-                       kLightIndigoText.name());
+                       textRoleColor(TextRole::indigo, tokens).name());
     } else {
       html += QStringLiteral("<i>%1</i>").arg(match.captured(5).toHtmlEscaped());
     }

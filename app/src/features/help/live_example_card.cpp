@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,28 +95,34 @@ void LiveExampleCard::build() {
       QStringLiteral("#live_example_header { background: %1; border-bottom: 1px solid %2;"
                      " border-top-left-radius: 8px; border-top-right-radius: 8px; }")
           .arg(cssColor(withAlpha(tokens.syntaxResult(), 20)), cssColor(tokens.hairlineBorder())));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(10, 4, 6, 4);
-  headerRow->setSpacing(4);
-  auto* title = new QLabel(QStringLiteral("⚡ Live example"), header);
+  m_header = header;
+  m_headerGrid = new QGridLayout(header);
+  m_headerGrid->setContentsMargins(10, 4, 6, 4);
+  m_headerGrid->setHorizontalSpacing(4);
+  m_headerGrid->setVerticalSpacing(2);
+  m_headerGrid->setColumnStretch(1, 1);
+  auto* title = m_title = new QLabel(QStringLiteral("⚡ Live example"), header);
   title->setStyleSheet(
       QStringLiteral("color: %1; font-size: 11px; font-weight: 600; background: transparent;")
           .arg(cssColor(tokens.syntaxResult())));
-  headerRow->addWidget(title);
-  headerRow->addStretch(1);
+  m_headerGrid->addWidget(title, 0, 0);
   m_copy = linkButton(QStringLiteral("Copy"), TextRole::secondary, kCardLinkLook, header);
   m_copy->setObjectName(QStringLiteral("live_example_copy"));
   connect(m_copy, &QPushButton::clicked, this, [this] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_code);
   });
-  headerRow->addWidget(m_copy);
   m_open =
       linkButton(QStringLiteral("↗ Try it in a new sheet"), TextRole::accent, kCardHighlightLook, header);
   m_open->setObjectName(QStringLiteral("live_example_open"));
   connect(m_open, &QPushButton::clicked, this, [this] {
     if (m_onOpenExample) m_onOpenExample(m_code);
   });
-  headerRow->addWidget(m_open);
+  m_headerGrid->addWidget(m_copy, 0, 2);
+  m_headerGrid->addWidget(m_open, 0, 3);
+  // The header asks for no more width than its widest part: it moves its buttons under the title
+  // rather than widen the page.
+  header->setMinimumWidth(1);
+  header->installEventFilter(this);
   column->addWidget(header);
 
   auto* body = new QWidget(this);
@@ -154,6 +159,29 @@ void LiveExampleCard::build() {
     grid->addWidget(resultLabel, i, 1);
   }
   column->addWidget(body);
+}
+
+bool LiveExampleCard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_header && event->type() == QEvent::Resize) placeHeaderButtons();
+  return QFrame::eventFilter(watched, event);
+}
+
+void LiveExampleCard::placeHeaderButtons() {
+  const QMargins margins = m_headerGrid->contentsMargins();
+  const int spacing = m_headerGrid->horizontalSpacing();
+  const int oneRow = margins.left() + m_title->sizeHint().width() + spacing + m_copy->sizeHint().width() +
+                     spacing + m_open->sizeHint().width() + margins.right();
+  const bool below = m_header->width() < oneRow;
+  if (below == m_headerButtonsBelow) return;
+  m_headerButtonsBelow = below;
+  m_headerGrid->removeWidget(m_title);
+  m_headerGrid->removeWidget(m_copy);
+  m_headerGrid->removeWidget(m_open);
+  // Alone on its row the title spans the whole header, so it asks nothing of the buttons' columns.
+  m_headerGrid->addWidget(m_title, 0, 0, 1, below ? 4 : 1);
+  const int row = below ? 1 : 0;
+  m_headerGrid->addWidget(m_copy, row, 2);
+  m_headerGrid->addWidget(m_open, row, 3);
 }
 
 }  // namespace kiv

@@ -21,6 +21,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/drop_shadow.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -47,14 +48,32 @@ void setStudioTextStyle(QLabel& label, TextStyle style, double size, int weight,
 }
 
 QWidget* studioSeparator() {
-  auto* bar = new QWidget();
+  QWidget* bar = dialog_parts::hairlineRule();
   bar->setFixedSize(1, 16);
-  bar->setAutoFillBackground(true);
-  QPalette palette = bar->palette();
-  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
-  bar->setPalette(palette);
   return bar;
 }
+
+// Room around the floating panel's box for its shadow, which the panel paints itself: a shadow
+// effect would not show in a window drawn at an interface scale other than 100 %, and would take
+// the panel with it.
+const QMargins kFloatingShadowRoom(8, 6, 8, 10);
+
+class StudioFloatingPanel final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const AppTokens tokens = AppTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect().marginsRemoved(kFloatingShadowRoom)).adjusted(0.5, 0.5, -0.5, -0.5);
+    paintSoftShadow(painter, box, 8, 60 / 255.0, 8, 2);
+    painter.setPen(tokens.hairlineBorder());
+    painter.setBrush(withAlpha(tokens.bgSecondary(), 220));
+    painter.drawRoundedRect(box, 8, 8);
+  }
+};
 
 }  // namespace
 
@@ -124,6 +143,9 @@ void Plot3dCanvas::paintEvent(QPaintEvent* /*event*/) {
   const SurfaceImageKey key = surfaceImageKey();
   if (key != m_surfaceKey) rasteriseSurface(key);
   QPainter painter(this);
+  // The canvas's own direction, also when the window is drawn through a scaling view whose painter
+  // carries the window's.
+  painter.setLayoutDirection(layoutDirection());
   painter.drawImage(QPointF(0, 0), m_surface);
   if (m_scene) paintSurfaceOverlay(painter, size(), m_plot, *m_scene, m_state.view());
 }
@@ -207,6 +229,9 @@ Plot3dStudio::Plot3dStudio(Plot3dDataDto plot, HtmlOpener openHtml, ScriptTagSou
   areaLayout->setContentsMargins(0, 0, 0, 0);
   m_canvas = new Plot3dCanvas(
       m_plot, m_state, [this] { refresh(); }, m_canvasArea);
+  // The scene and its colour bar read left to right in every language: numbers keep their minus
+  // sign in front.
+  m_canvas->setLayoutDirection(Qt::LeftToRight);
   areaLayout->addWidget(m_canvas);
   m_floating = buildFloatingControls(m_canvasArea);
   m_domainPill = new QLabel(m_canvasArea);
@@ -372,14 +397,10 @@ QWidget* Plot3dStudio::buildRibbon() {
 
 QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
   const AppTokens tokens = AppTokens::current();
-  auto* panel = new QFrame(parent);
+  auto* panel = new StudioFloatingPanel(parent);
   panel->setObjectName(QStringLiteral("plot3d_floating"));
-  panel->setStyleSheet(
-      QStringLiteral("#plot3d_floating { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(cssColor(withAlpha(tokens.bgSecondary(), 220)), cssColor(tokens.hairlineBorder())));
-  applyDropShadow(panel, 60 / 255.0, 8, 2);
   auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(3, 3, 3, 3);
+  column->setContentsMargins(kFloatingShadowRoom + QMargins(3, 3, 3, 3));
   column->setSpacing(2);
   const auto add = [&](const QString& key, const QIcon& icon, const QString& tooltip,
                        std::function<void()> action) {
@@ -422,8 +443,10 @@ void Plot3dStudio::placeOverlays() {
   if (!m_canvasArea) return;
   const QSize area = m_canvasArea->size();
   m_floating->adjustSize();
-  m_floating->move(area.width() - m_floating->width() - kStudioOverlayMargin,
-                   area.height() - m_floating->height() - kStudioOverlayMargin);
+  // Its box, inside the room for its shadow, 12 from the canvas's right and bottom edges.
+  m_floating->move(
+      area.width() - m_floating->width() + kFloatingShadowRoom.right() - kStudioOverlayMargin,
+      area.height() - m_floating->height() + kFloatingShadowRoom.bottom() - kStudioOverlayMargin);
   m_floating->raise();
   m_domainPill->adjustSize();
   m_domainPill->move(kStudioOverlayMargin, area.height() - m_domainPill->height() - kStudioOverlayMargin);

@@ -109,6 +109,9 @@ QSize PlotControlButton::sizeHint() const {
 void PlotControlButton::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
+  // The button's own direction, also when the window is drawn through a scaling view whose painter
+  // carries the window's.
+  painter.setLayoutDirection(layoutDirection());
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   if (m_selected) {

@@ -74,6 +74,9 @@ PlotChartArea::PlotChartArea(PlotViewerState& state, std::function<void()> chang
 void PlotChartArea::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
+  // The chart's own direction, also when the window is drawn through a scaling view whose painter
+  // carries the window's.
+  painter.setLayoutDirection(layoutDirection());
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath clip;
   clip.addRoundedRect(QRectF(rect()), kChartRadius, kChartRadius);
@@ -164,6 +167,8 @@ PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
 
   m_chart = new PlotChartArea(
       m_state, [this] { refresh(); }, this);
+  // A chart reads left to right in every language: its numbers keep their minus sign in front.
+  m_chart->setLayoutDirection(Qt::LeftToRight);
   column->addWidget(m_chart, 1);
 
   auto* footer = new QHBoxLayout();
@@ -265,6 +270,8 @@ QWidget* PlotViewer::buildToolStrip() {
       const QString text = QStringLiteral("[-%1, %1]").arg(end);
       PlotControlButton* segment = m_buttons.add(*row, QStringLiteral("zoom_") + text, text, {}, {},
                                                  [this, end] { m_state.setCustomDomain(-end, end); });
+      // An interval is written left to right, also in a window that reads right to left.
+      segment->setLayoutDirection(Qt::LeftToRight);
       m_symmetricSegments.push_back({segment, {-end, end}});
     }
   }

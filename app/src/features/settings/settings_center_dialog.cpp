@@ -106,9 +106,10 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   headerRow->addSpacing(8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(0);
-  m_title = textLabel({}, TextRole::primary, {.size = 15, .weight = 600}, header);
+  m_title = ellipsisTextLabel({}, TextRole::primary, {.size = 15, .weight = 600}, header);
   m_title->setObjectName(QStringLiteral("settings_title"));
-  m_subtitle = textLabel({}, TextRole::muted, {.size = 11}, header);
+  m_subtitle = ellipsisTextLabel({}, TextRole::muted, {.size = 11}, header);
+  m_subtitle->setObjectName(QStringLiteral("settings_subtitle"));
   titles->addWidget(m_title);
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
@@ -251,8 +252,8 @@ void SettingsCenterDialog::refresh() {
   }
   if (inksChanged || m_tintedActiveTab != m_active) tintTabIcons();
   setLayoutDirection(LocaleController::instance().textDirection());
-  m_title->setText(settingsText("Full-Control Settings Center"));
-  m_subtitle->setText(
+  m_title->setFullText(settingsText("Full-Control Settings Center"));
+  m_subtitle->setFullText(
       settingsText("Customize calculation engine, formatting, themes, network, and editor behaviors"));
   refreshTabButtons();
   m_stack->setCurrentIndex(m_active);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 
 class QHBoxLayout;
@@ -60,8 +61,8 @@ class SettingsCenterDialog : public DialogSurface {
   SettingsController& m_controller;
   int m_active = 0;
   QLabel* m_tune;
-  QLabel* m_title;
-  QLabel* m_subtitle;
+  EllipsisLabel* m_title;
+  EllipsisLabel* m_subtitle;
   std::vector<QPushButton*> m_tabButtons;
   QHBoxLayout* m_tabBarRow;
   bool m_tabIconsShown = true;

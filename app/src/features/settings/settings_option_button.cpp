@@ -1,10 +1,12 @@
 #include "kiv/app/features/settings/settings_option_button.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "kiv/app/core/theme/app_tokens.h"
@@ -76,6 +78,9 @@ SettingsOptionButton::SettingsOptionButton(const QString& title, const QString& 
   setProperty("selected", false);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
+  // It may get narrower than its texts, which are then cut (a button's own policy would hold it at
+  // their whole width).
+  setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(look.framed ? QMargins(10, 6, 10, 6) : QMargins(2, 4, 2, 4));
   row->setSpacing(10);
@@ -85,11 +90,14 @@ SettingsOptionButton::SettingsOptionButton(const QString& title, const QString& 
   }
   auto* texts = new QVBoxLayout();
   texts->setSpacing(look.gap);
-  m_title = textLabel(title, TextRole::secondary, {.size = std::round(look.titlePixels)}, this);
+  // Both lines are cut with an ellipsis (the whole text as tooltip) when the option is narrower than
+  // they are, so options side by side share a narrow window instead of widening it.
+  m_title = ellipsisTextLabel(title, TextRole::secondary, {.size = std::round(look.titlePixels)}, this);
   m_title->setAlignment(look.alignment);
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(m_title);
-  m_description = textLabel(description, TextRole::muted, {.size = std::round(look.descriptionPixels)}, this);
+  m_description =
+      ellipsisTextLabel(description, TextRole::muted, {.size = std::round(look.descriptionPixels)}, this);
   if (look.descriptionFont != QFont()) {
     QFont font = look.descriptionFont;
     font.setPixelSize(qRound(look.descriptionPixels));
@@ -103,7 +111,7 @@ SettingsOptionButton::SettingsOptionButton(const QString& title, const QString& 
 }
 
 void SettingsOptionButton::setTitle(const QString& title) {
-  m_title->setText(title);
+  m_title->setFullText(title);
 }
 
 void SettingsOptionButton::setSelectedLook(bool selected, const QColor& markColor,
@@ -122,6 +130,23 @@ QSize SettingsOptionButton::sizeHint() const {
 
 QSize SettingsOptionButton::minimumSizeHint() const {
   return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+}
+
+bool SettingsOptionButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    const auto cut = [](const EllipsisLabel* label) { return label->isVisible() && label->isElided(); };
+    if (cut(m_title) || cut(m_description)) {
+      const QString whole = m_description->isVisible()
+                                ? m_title->fullText() + u'\n' + m_description->fullText()
+                                : m_title->fullText();
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QPushButton::event(event);
 }
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_label.h"
 
 class QLabel;
@@ -62,11 +63,15 @@ class SettingsOptionButton : public QPushButton {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ protected:
+  // While the option is too narrow for its title or description, its tooltip shows both whole.
+  bool event(QEvent* event) override;
+
  private:
   Look m_look;
   SettingsOptionMarkView* m_mark = nullptr;
-  QLabel* m_title;
-  QLabel* m_description;
+  EllipsisLabel* m_title;
+  EllipsisLabel* m_description;
 };
 
 }  // namespace kiv

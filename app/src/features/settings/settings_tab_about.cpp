@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
@@ -109,10 +110,12 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
       auto* row = new QHBoxLayout();
       row->addWidget(textLabel(QString::fromUtf8(fact.label), TextRole::secondary, {.size = 12}, body));
       row->addStretch(1);
-      QLabel* value =
-          textLabel(QString::fromUtf8(fact.value), TextRole::primary, {.size = 12, .weight = 600}, body);
+      QLabel* value = textLabel(QString::fromUtf8(fact.value), TextRole::primary,
+                                {.size = 12, .weight = 600, .wrap = true}, body);
       value->setFont(settingsEditorFont(11.5, 600));
-      row->addWidget(value);
+      // A long value wraps under itself in a narrow window, its lines kept to the trailing edge.
+      value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      row->addWidget(value, 1);
       col->addLayout(row);
     }
     addCard(new SettingsSectionCard(QStringLiteral("Core Architecture & Platform"), gridIcon(),
@@ -121,10 +124,9 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
   }
   {
     auto* body = new QWidget();
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    int index = 0;
+    // As many badges a row as the window's width holds.
+    auto* flow = new FlowLayout(body, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const AboutCapability& capability : kAboutCapabilities) {
       auto* badge = new QFrame(body);
       badge->setProperty("kind", QStringLiteral("box"));
@@ -136,8 +138,7 @@ SettingsTabAbout::SettingsTabAbout(QWidget* parent) : SettingsTabPage(nullptr, p
           textLabel(QString::fromUtf8(capability.description), TextRole::muted, {.size = 10}, badge);
       text->setWordWrap(true);
       col->addWidget(text);
-      grid->addWidget(badge, index / 3, index % 3);
-      ++index;
+      flow->addWidget(badge);
     }
     addCard(new SettingsSectionCard(QStringLiteral("Built-in Capabilities"), insightsIcon(),
                                     QStringLiteral("Core toolset available out of the box"), nullptr, body));

@@ -6,6 +6,7 @@
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/progress_spinner.h"
 #include "kiv/app/core/widgets/text_button.h"
@@ -49,16 +50,19 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
     QLabel* caption =
         textLabel(QStringLiteral("SYNC FREQUENCY"), TextRole::muted, {.size = 11, .weight = 700}, body);
     col->addWidget(caption);
-    auto* chips = new QHBoxLayout();
+    // The chips wrap onto a second row in a narrow window rather than widen the page.
+    auto* chipRow = new QWidget(body);
+    auto* chips = new FlowLayout(chipRow, 6, 6);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (const CurrencyFrequency& frequency : kCurrencyFrequencies) {
       const QString id = QString::fromLatin1(frequency.id);
       QPushButton* chip =
-          settingsChip(QString::fromUtf8(frequency.label), QStringLiteral("frequency_") + id, body);
+          settingsChip(QString::fromUtf8(frequency.label), QStringLiteral("frequency_") + id, chipRow);
       connect(chip, &QPushButton::clicked, this, [this, id] { m_controller->setSyncFrequency(id); });
-      chips->addWidget(chip, 1);
+      chips->addWidget(chip);
       m_frequencyChips.push_back(chip);
     }
-    col->addLayout(chips);
+    col->addWidget(chipRow);
     auto* refreshRow = new QHBoxLayout();
     m_refresh = pushTextButton({}, ButtonRole::primary,
                                {.icon = refreshIcon(), .objectName = QStringLiteral("force_refresh")}, body);
@@ -127,6 +131,7 @@ SettingsTabCurrency::SettingsTabCurrency(SettingsController& controller, QWidget
                   TextRole::muted, {.size = 12}, body);
     m_empty->setObjectName(QStringLiteral("rates_empty"));
     m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
     m_empty->setContentsMargins(16, 16, 16, 16);
     col->addWidget(m_empty);
     m_list = new QFrame(body);

@@ -152,8 +152,10 @@ SettingsTabEditor::SettingsTabEditor(SettingsController& controller, QWidget* pa
       auto* line = new QHBoxLayout(row);
       line->setContentsMargins(12, 8, 12, 8);
       auto* texts = new QVBoxLayout();
-      texts->addWidget(textLabel(shortcut.title, TextRole::primary, {.size = 12, .weight = 500}, row));
-      texts->addWidget(textLabel(shortcut.description, TextRole::muted, {.size = 11}, row));
+      // In a narrow window the description wraps and the title is cut, so the key chip stays whole.
+      texts->addWidget(
+          ellipsisTextLabel(shortcut.title, TextRole::primary, {.size = 12, .weight = 500}, row));
+      texts->addWidget(textLabel(shortcut.description, TextRole::muted, {.size = 11, .wrap = true}, row));
       line->addLayout(texts, 1);
       QPushButton* chip =
           pushTextButton({}, ButtonRole::secondary,

@@ -10,7 +10,9 @@ SettingsTabPage::SettingsTabPage(SettingsController* controller, QWidget* parent
     : QScrollArea(parent), m_controller(controller) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The cards wrap and cut their texts to the page's width; what still cannot shrink that far (a long
+  // word of some language) scrolls sideways rather than being cut off.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* content = new QWidget(this);
   m_column = new QVBoxLayout(content);
   m_column->setContentsMargins(16, 16, 16, 16);

@@ -63,7 +63,9 @@ FindReplaceBar::FindReplaceBar(FindReplaceController& controller, QWidget* paren
   first->addWidget(m_query, 1);
   m_counter = new QLabel(this);
   m_counter->setObjectName(QStringLiteral("find_count"));
-  m_counter->setFixedWidth(76);
+  // 76 wide, or as wide as its text where a language's "No results" is longer; the field gives way.
+  m_counter->setMinimumWidth(76);
+  m_counter->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   m_counter->setAlignment(Qt::AlignCenter);
   m_counter->setFont(interfaceFont(12));
   first->addWidget(m_counter);
