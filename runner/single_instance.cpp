@@ -4,19 +4,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QUrl>
 
-#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
-#endif
 
 #include "runner_log.h"
 
@@ -42,7 +45,67 @@ std::optional<QString> usableRuntimeFolder() {
   return std::nullopt;
 }
 
+// A local stream socket's file descriptor, closed with its owner.
+class SocketHandle {
+ public:
+  explicit SocketHandle(int fd = -1) : m_fd(fd) {}
+  ~SocketHandle() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  SocketHandle(const SocketHandle&) = delete;
+  SocketHandle& operator=(const SocketHandle&) = delete;
+  int fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// The address of the socket file at path; false when the path is too long for one.
+bool socketAddress(const QString& path, sockaddr_un& address) {
+  const QByteArray name = QFile::encodeName(path);
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  return true;
+}
+
+// Waits until the socket is ready for the events or the deadline has passed; false then.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR) return false;
+  }
+}
+
+// Writes all of the bytes before the deadline; false when the socket fails or the time is up.
+bool writeAll(int fd, QByteArray bytes, const QDeadlineTimer& deadline) {
+  while (!bytes.isEmpty()) {
+    const ssize_t written = ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+    if (written > 0) {
+      bytes.remove(0, written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!waitFor(fd, POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+// One caller of the running instance: its connection and what it has sent so far.
+struct SingleInstanceListener::Caller {
+  explicit Caller(int fd) : socket(fd) {}
+  SocketHandle socket;
+  QByteArray received;
+  std::unique_ptr<QSocketNotifier> notifier;
+};
 
 SingleInstance::Names SingleInstance::namesFor(const QString& user, const QString& folder) {
   const QString stem = QDir(folder).filePath(QStringLiteral("kiv-") + fileKey(user));
@@ -128,62 +191,126 @@ void SingleInstance::stopListening() {
 }
 
 bool SingleInstance::tellRunningInstance() const {
-  QLocalSocket socket;
-  socket.connectToServer(m_names.serverName);
-  if (!socket.waitForConnected(int(contactWait.count()))) return false;
-  socket.write(activateMessage + '\n');
-  if (!socket.waitForBytesWritten(int(contactWait.count()))) return false;
-  const QDeadlineTimer deadline(m_answerWait);
-  while (!socket.canReadLine()) {
-    if (socket.bytesAvailable() >= maxMessageSize) return false;
-    if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+  sockaddr_un address{};
+  if (!socketAddress(m_names.serverName, address)) return false;
+  SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (socket.fd() < 0) return false;
+  const QDeadlineTimer contact(contactWait);
+  if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // A listener whose queue is full takes the caller once it has room, or not within the wait.
+    if (errno != EAGAIN && errno != EINPROGRESS && errno != EINTR) return false;
+    if (!waitFor(socket.fd(), POLLOUT, contact)) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
   }
-  const bool answered = socket.readLine(maxMessageSize).trimmed() == answerMessage;
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(int(contactWait.count()));
-  return answered;
+  if (!writeAll(socket.fd(), activateMessage + '\n', QDeadlineTimer(contactWait))) return false;
+  const QDeadlineTimer deadline(m_answerWait);
+  QByteArray answer;
+  while (!answer.contains('\n')) {
+    if (answer.size() >= maxMessageSize) return false;
+    char buffer[maxMessageSize];
+    const ssize_t got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+    if (got > 0) {
+      answer.append(buffer, got);
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (deadline.hasExpired() || !waitFor(socket.fd(), POLLIN, deadline)) return false;
+    } else {
+      return false;  // closed before a whole line came
+    }
+  }
+  return answer.left(answer.indexOf('\n')).trimmed() == answerMessage;
 }
 
 SingleInstanceListener::SingleInstanceListener(QString serverName) : m_serverName(std::move(serverName)) {}
 
-SingleInstanceListener::~SingleInstanceListener() = default;
+SingleInstanceListener::~SingleInstanceListener() {
+  close();
+}
 
 bool SingleInstanceListener::listen() {
-  m_server = std::make_unique<QLocalServer>();
-  m_server->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstanceListener::acceptConnections);
+  sockaddr_un address{};
+  if (!socketAddress(m_serverName, address)) {
+    qCWarning(runnerLog, "cannot listen for later starts: the socket path is too long");
+    return false;
+  }
   // A socket left behind by a crashed run would refuse the name; holding the lock makes it ours.
-  QLocalServer::removeServer(m_serverName);
-  if (m_server->listen(m_serverName)) return true;
-  qCWarning(runnerLog, "cannot listen for later starts: %s", qPrintable(m_server->errorString()));
-  return false;
+  ::unlink(address.sun_path);
+  m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const bool bound =
+      m_socket >= 0 && ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  // Only this user may connect, whatever the folder allows.
+  if (!bound || ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(m_socket, SOMAXCONN) != 0) {
+    qCWarning(runnerLog, "cannot listen for later starts: %s", std::strerror(errno));
+    close();
+    return false;
+  }
+  m_notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+  connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstanceListener::acceptConnections);
+  return true;
 }
 
 void SingleInstanceListener::close() {
-  m_server.reset();
+  m_callers.clear();
+  delete m_notifier;
+  m_notifier = nullptr;
+  if (m_socket < 0) return;
+  ::close(m_socket);
+  m_socket = -1;
+  sockaddr_un address{};
+  if (socketAddress(m_serverName, address)) ::unlink(address.sun_path);
 }
 
 void SingleInstanceListener::acceptConnections() {
-  while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-    // Nothing a caller sends is kept beyond one short line.
-    socket->setReadBufferSize(SingleInstance::maxMessageSize);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(*socket); });
+  for (;;) {
+    const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    auto caller = std::make_unique<Caller>(fd);
+    caller->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    Caller* raw = caller.get();
+    connect(caller->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { readMessage(*raw); });
+    m_callers.push_back(std::move(caller));
   }
 }
 
-void SingleInstanceListener::readMessage(QLocalSocket& socket) {
-  if (!socket.canReadLine()) {
-    if (socket.bytesAvailable() >= SingleInstance::maxMessageSize) socket.abort();
+void SingleInstanceListener::readMessage(Caller& caller) {
+  // Nothing a caller sends is kept beyond one short line.
+  char buffer[SingleInstance::maxMessageSize];
+  const qsizetype room = SingleInstance::maxMessageSize - caller.received.size();
+  const ssize_t got = ::recv(caller.socket.fd(), buffer, static_cast<size_t>(room), 0);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (got <= 0) return drop(caller);  // gone, or failed
+  caller.received.append(buffer, got);
+  const qsizetype end = caller.received.indexOf('\n');
+  if (end < 0) {
+    if (caller.received.size() >= SingleInstance::maxMessageSize) drop(caller);
     return;
   }
-  const QByteArray line = socket.readLine(SingleInstance::maxMessageSize).trimmed();
-  if (line == SingleInstance::activateMessage) {
+  if (caller.received.left(end).trimmed() == SingleInstance::activateMessage) {
     emit activated();
-    socket.write(SingleInstance::answerMessage + '\n');
+    (void)writeAll(caller.socket.fd(), SingleInstance::answerMessage + '\n',
+                   QDeadlineTimer(SingleInstance::contactWait));
   }
   // The answer, if any, is sent before the connection closes.
-  socket.disconnectFromServer();
+  drop(caller);
+}
+
+void SingleInstanceListener::drop(Caller& caller) {
+  caller.notifier->setEnabled(false);
+  // Dropped on a later turn: the caller's notifier is still delivering its signal.
+  QMetaObject::invokeMethod(
+      this,
+      [this, raw = &caller] {
+        m_callers.erase(std::remove_if(m_callers.begin(), m_callers.end(),
+                                       [raw](const std::unique_ptr<Caller>& c) { return c.get() == raw; }),
+                        m_callers.end());
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace kiv

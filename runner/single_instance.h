@@ -8,9 +8,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTemporaryDir;
 
 namespace kiv {
@@ -83,7 +83,8 @@ class SingleInstance : public QObject {
   SingleInstanceListener* m_listener = nullptr;
 };
 
-// Serves the socket on the listener thread: an "activate" line is answered and reported.
+// Serves the socket on the listener thread: an "activate" line is answered and reported. The socket
+// is a plain local stream socket of the system, so the program needs no networking library to start.
 class SingleInstanceListener : public QObject {
   Q_OBJECT
 
@@ -99,11 +100,15 @@ class SingleInstanceListener : public QObject {
   void activated();
 
  private:
+  struct Caller;
   void acceptConnections();
-  void readMessage(QLocalSocket& socket);
+  void readMessage(Caller& caller);
+  void drop(Caller& caller);
 
   QString m_serverName;
-  std::unique_ptr<QLocalServer> m_server;
+  int m_socket = -1;
+  QSocketNotifier* m_notifier = nullptr;
+  std::vector<std::unique_ptr<Caller>> m_callers;
 };
 
 }  // namespace kiv

@@ -133,7 +133,7 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
         watcher->setFuture(controller->flushAutoSave());
       });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorScreen::onApplicationStateChanged);
-  QTimer::singleShot(0, this, &EditorScreen::showPendingNotice);
+  afterFirstFrame([this] { showPendingNotice(); });
   m_updates = new UpdatePrompt(*this, UpdatePrompt::applicationDependencies());
   m_updates->scheduleAutomaticCheck();
 }
@@ -157,6 +157,21 @@ void EditorScreen::focusInEvent(QFocusEvent* event) {
 void EditorScreen::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), AppTokens::current().bgPrimary());
+  if (m_painted) return;
+  m_painted = true;
+  // The paint goes to the window when this pass of painting ends; the actions come after that.
+  QTimer::singleShot(0, this, [this] {
+    std::vector<std::function<void()>> actions = std::exchange(m_afterFirstFrame, {});
+    for (const std::function<void()>& action : actions) action();
+  });
+}
+
+void EditorScreen::afterFirstFrame(std::function<void()> action) {
+  if (m_painted && m_afterFirstFrame.empty()) {
+    QTimer::singleShot(0, this, std::move(action));
+    return;
+  }
+  m_afterFirstFrame.push_back(std::move(action));
 }
 
 void EditorScreen::showPendingNotice() {

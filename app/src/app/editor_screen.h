@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The screen owns its controller: its meta-type (moc) needs the whole class.
 #include "kiv/app/core/document/document_controller.h"
@@ -93,6 +94,10 @@ class EditorScreen : public QWidget {
   void openGuide(const std::optional<QString>& slug = std::nullopt);
   void showWelcomeTour();
   void showWelcomeTourWhenDue();
+  // Runs the action once the screen's first frame has been painted (on a later turn, after the
+  // window has it), or on a later turn when that has happened already; not if the screen is gone.
+  // What the first frame does not show waits for it, so the window shows its sheet sooner.
+  void afterFirstFrame(std::function<void()> action);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -116,6 +121,8 @@ class EditorScreen : public QWidget {
   QPointer<FunctionStudioWindow> m_functionStudio;
   QPointer<FunctionPalette> m_functionPalette;
   UpdatePrompt* m_updates = nullptr;
+  bool m_painted = false;
+  std::vector<std::function<void()>> m_afterFirstFrame;
 };
 
 }  // namespace kiv

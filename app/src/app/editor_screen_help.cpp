@@ -2,7 +2,6 @@
 // window (a page's live example as a new sheet, the Quick Start sheet).
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/app/split_editor_view.h"
@@ -49,7 +48,7 @@ void EditorScreen::showWelcomeTour() {
 }
 
 void EditorScreen::showWelcomeTourWhenDue() {
-  QTimer::singleShot(0, this, [this] {
+  afterFirstFrame([this] {
     const bool due = OnboardingService::shouldShowTour();
     // A damaged marker was set aside (or kept); the user hears of it once.
     if (std::optional<QString> notice = OnboardingService::takePendingNotice()) {

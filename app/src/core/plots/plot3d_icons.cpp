@@ -8,8 +8,11 @@
 
 namespace kiv {
 
+// Each icon is drawn at its first use and shared after: windows and lists ask for the same icons
+// again and again, and drawing one costs a font or path raster each time.
+
 QIcon cubeIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath cube;
     cube.moveTo(24, 5);
     cube.lineTo(41, 14);
@@ -23,17 +26,19 @@ QIcon cubeIcon() {
     painter.drawLine(QPointF(41, 14), QPointF(24, 23));
     painter.drawLine(QPointF(24, 23), QPointF(24, 43));
   });
+  return icon;
 }
 
 QIcon pauseIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(17, 10), QPointF(17, 38));
     painter.drawLine(QPointF(31, 10), QPointF(31, 38));
   });
+  return icon;
 }
 
 QIcon orbitIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawArc(QRectF(8, 8, 32, 32), 100 * 16, 290 * 16);
     QPainterPath head;
     head.moveTo(14, 4);
@@ -41,10 +46,11 @@ QIcon orbitIcon() {
     head.lineTo(16, 16);
     painter.drawPath(head);
   });
+  return icon;
 }
 
 QIcon opacityIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath drop;
     drop.moveTo(24, 5);
     drop.cubicTo(34, 18, 38, 24, 38, 30);
@@ -54,10 +60,11 @@ QIcon opacityIcon() {
     painter.drawPath(drop);
     painter.drawLine(QPointF(12, 32), QPointF(36, 32));
   });
+  return icon;
 }
 
 QIcon focusIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     for (const auto& [x, y, dx, dy] :
          {std::tuple{6, 6, 1, 1}, {42, 6, -1, 1}, {6, 42, 1, -1}, {42, 42, -1, -1}}) {
       painter.drawLine(QPointF(x, y), QPointF(x + 9 * dx, y));
@@ -65,10 +72,11 @@ QIcon focusIcon() {
     }
     painter.drawEllipse(QPointF(24, 24), 5, 5);
   });
+  return icon;
 }
 
 QIcon videoCameraIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRoundedRect(QRectF(5, 14, 26, 20), 3, 3);
     QPainterPath lens;
     lens.moveTo(31, 21);
@@ -77,6 +85,7 @@ QIcon videoCameraIcon() {
     lens.lineTo(31, 27);
     painter.drawPath(lens);
   });
+  return icon;
 }
 
 }  // namespace kiv

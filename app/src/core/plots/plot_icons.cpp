@@ -6,6 +6,9 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 
 namespace kiv {
+
+// Each icon is drawn at its first use and shared after: windows and lists ask for the same icons
+// again and again, and drawing one costs a font or path raster each time.
 namespace {
 
 void drawEye(QPainter& painter) {
@@ -20,7 +23,7 @@ void drawEye(QPainter& painter) {
 }  // namespace
 
 QIcon lineChartIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(6, 6), QPointF(6, 42));
     painter.drawLine(QPointF(6, 42), QPointF(42, 42));
     QPainterPath trend;
@@ -30,10 +33,11 @@ QIcon lineChartIcon() {
     trend.lineTo(40, 12);
     painter.drawPath(trend);
   });
+  return icon;
 }
 
 QIcon openInBrowserIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRoundedRect(QRectF(6, 6, 36, 36), 4, 4);
     painter.drawLine(QPointF(6, 14), QPointF(42, 14));
     painter.drawLine(QPointF(24, 36), QPointF(24, 22));
@@ -43,30 +47,33 @@ QIcon openInBrowserIcon() {
     arrow.lineTo(30, 28);
     painter.drawPath(arrow);
   });
+  return icon;
 }
 
 QIcon chevronLeftIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath chevron;
     chevron.moveTo(30, 10);
     chevron.lineTo(16, 24);
     chevron.lineTo(30, 38);
     painter.drawPath(chevron);
   });
+  return icon;
 }
 
 QIcon chevronRightIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath chevron;
     chevron.moveTo(18, 10);
     chevron.lineTo(32, 24);
     chevron.lineTo(18, 38);
     painter.drawPath(chevron);
   });
+  return icon;
 }
 
 QIcon resetZoomIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawArc(QRectF(9, 9, 30, 30), 60 * 16, 300 * 16);
     QPainterPath head;
     head.moveTo(33, 6);
@@ -74,17 +81,20 @@ QIcon resetZoomIcon() {
     head.lineTo(24, 15);
     painter.drawPath(head);
   });
+  return icon;
 }
 
 QIcon eyeIcon() {
-  return drawnIcon(drawEye);
+  static const QIcon icon = drawnIcon(drawEye);
+  return icon;
 }
 
 QIcon eyeOffIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     drawEye(painter);
     painter.drawLine(QPointF(8, 8), QPointF(40, 40));
   });
+  return icon;
 }
 
 }  // namespace kiv

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
 
@@ -70,7 +71,9 @@ UiPrefs& WindowService::prefs() const {
 
 void WindowService::initialize(QWidget& window) {
   if (m_window) return;
-  removeStaleExportFolders(QDateTime::currentDateTime());
+  // On a worker: the temporary folder may take long to list, and the window needs none of it.
+  QThreadPool::globalInstance()->start(
+      [root = tempRoot(), now = QDateTime::currentDateTime()] { removeStaleExportFoldersIn(root, now); });
   const auto bounds = prefs().windowBounds();
   window.setWindowFlag(Qt::FramelessWindowHint, true);
   window.setMinimumSize(minimumSize);
@@ -175,7 +178,11 @@ bool WindowService::openHtmlInBrowser(const QString& html, const QString& name) 
 }
 
 int WindowService::removeStaleExportFolders(const QDateTime& now) {
-  const QDir root(tempRoot());
+  return removeStaleExportFoldersIn(tempRoot(), now);
+}
+
+int WindowService::removeStaleExportFoldersIn(const QString& tempRoot, const QDateTime& now) {
+  const QDir root(tempRoot);
   int removed = 0;
   const QFileInfoList folders = root.entryInfoList({QLatin1String(kExportPrefix) + QLatin1Char('*')},
                                                    QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);

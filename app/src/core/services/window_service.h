@@ -76,8 +76,10 @@ class WindowService : public QObject {
   // name + ".html", created exclusively, and opens it. False when any step fails.
   bool openHtmlInBrowser(const QString& html, const QString& name);
   // Removes the "kiv_plot_" folders of this user under the temporary root that were last changed
-  // more than a day before now; the window's set-up does this once at start. Answers how many.
+  // more than a day before now; the window's set-up does this once at start, on a worker thread.
+  // Answers how many.
   int removeStaleExportFolders(const QDateTime& now);
+  static int removeStaleExportFoldersIn(const QString& tempRoot, const QDateTime& now);
 
  signals:
   void maximizedChanged(bool maximized);

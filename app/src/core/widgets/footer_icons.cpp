@@ -7,16 +7,20 @@
 
 namespace kiv::footer_icons {
 
+// Each icon is drawn at its first use and shared after: windows and lists ask for the same icons
+// again and again, and drawing one costs a font or path raster each time.
+
 QIcon tabs() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(6, 12, 36, 28), 3, 3);
     p.drawLine(QPointF(6, 20), QPointF(42, 20));
     p.drawLine(QPointF(20, 12), QPointF(20, 20));
   });
+  return icon;
 }
 
 QIcon warning() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     QPainterPath triangle;
     triangle.moveTo(24, 6);
     triangle.lineTo(43, 40);
@@ -26,19 +30,21 @@ QIcon warning() {
     p.drawLine(QPointF(24, 18), QPointF(24, 28));
     p.drawPoint(QPointF(24, 34));
   });
+  return icon;
 }
 
 QIcon sync() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawArc(QRectF(8, 8, 32, 32), 20 * 16, 140 * 16);
     p.drawArc(QRectF(8, 8, 32, 32), 200 * 16, 140 * 16);
     p.drawLine(QPointF(40, 14), QPointF(39, 22));
     p.drawLine(QPointF(8, 34), QPointF(9, 26));
   });
+  return icon;
 }
 
 QIcon bolt() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     QPainterPath path;
     path.moveTo(28, 4);
     path.lineTo(12, 27);
@@ -49,10 +55,11 @@ QIcon bolt() {
     path.closeSubpath();
     p.drawPath(path);
   });
+  return icon;
 }
 
 QIcon memory() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRect(QRectF(12, 12, 24, 24));
     for (int i = 0; i < 3; ++i) {
       const double at = 17 + i * 7;
@@ -62,18 +69,20 @@ QIcon memory() {
       p.drawLine(QPointF(36, at), QPointF(43, at));
     }
   });
+  return icon;
 }
 
 QIcon book() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(10, 5, 28, 38), 3, 3);
     p.drawLine(QPointF(16, 5), QPointF(16, 43));
     p.drawLine(QPointF(22, 14), QPointF(32, 14));
   });
+  return icon;
 }
 
 QIcon document() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     QPainterPath page;
     page.moveTo(28, 5);
     page.lineTo(11, 5);
@@ -85,48 +94,53 @@ QIcon document() {
     p.drawLine(QPointF(17, 26), QPointF(31, 26));
     p.drawLine(QPointF(17, 34), QPointF(31, 34));
   });
+  return icon;
 }
 
 QIcon dropDown() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     QPainterPath arrow;
     arrow.moveTo(14, 19);
     arrow.lineTo(24, 29);
     arrow.lineTo(34, 19);
     p.drawPath(arrow);
   });
+  return icon;
 }
 
 QIcon lock() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(9, 21, 30, 22), 3, 3);
     p.drawArc(QRectF(15, 6, 18, 26), 0, 180 * 16);
     p.drawLine(QPointF(15, 19), QPointF(15, 21));
     p.drawLine(QPointF(33, 19), QPointF(33, 21));
   });
+  return icon;
 }
 
 QIcon scale() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(24, 6), QPointF(24, 42));
     p.drawLine(QPointF(14, 42), QPointF(34, 42));
     p.drawLine(QPointF(8, 12), QPointF(40, 12));
     p.drawArc(QRectF(3, 16, 14, 12), 180 * 16, 180 * 16);
     p.drawArc(QRectF(31, 16, 14, 12), 180 * 16, 180 * 16);
   });
+  return icon;
 }
 
 QIcon table() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRect(QRectF(6, 9, 36, 30));
     p.drawLine(QPointF(6, 19), QPointF(42, 19));
     p.drawLine(QPointF(6, 29), QPointF(42, 29));
     p.drawLine(QPointF(20, 9), QPointF(20, 39));
   });
+  return icon;
 }
 
 QIcon openExternal() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     QPainterPath box;
     box.moveTo(22, 8);
     box.lineTo(8, 8);
@@ -138,6 +152,7 @@ QIcon openExternal() {
     p.drawLine(QPointF(28, 8), QPointF(40, 8));
     p.drawLine(QPointF(40, 8), QPointF(40, 20));
   });
+  return icon;
 }
 
 }  // namespace kiv::footer_icons

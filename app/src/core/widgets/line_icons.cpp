@@ -7,6 +7,9 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 
 namespace kiv {
+
+// Each icon is drawn at its first use and shared after: windows and lists ask for the same icons
+// again and again, and drawing one costs a font or path raster each time.
 namespace {
 
 void drawGlyph(QPainter& painter, const QRectF& box, const QString& glyph, int pixelSize, int weight) {
@@ -27,14 +30,15 @@ QIcon glyphInCircle(const QString& glyph) {
 }  // namespace
 
 QIcon searchIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawEllipse(QRectF(6, 6, 26, 26));
     painter.drawLine(QPointF(29, 29), QPointF(42, 42));
   });
+  return icon;
 }
 
 QIcon calculatorIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRoundedRect(QRectF(9, 4, 30, 40), 4, 4);
     painter.drawRect(QRectF(15, 10, 18, 8));
     painter.setBrush(Qt::black);
@@ -44,10 +48,11 @@ QIcon calculatorIcon() {
       }
     }
   });
+  return icon;
 }
 
 QIcon functionsIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath sigma;
     sigma.moveTo(36, 8);
     sigma.lineTo(12, 8);
@@ -56,10 +61,11 @@ QIcon functionsIcon() {
     sigma.lineTo(36, 40);
     painter.drawPath(sigma);
   });
+  return icon;
 }
 
 QIcon settingsIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawEllipse(QPointF(24, 24), 6, 6);
     painter.drawEllipse(QPointF(24, 24), 14, 14);
     for (int tooth = 0; tooth < 8; ++tooth) {
@@ -70,35 +76,43 @@ QIcon settingsIcon() {
       painter.restore();
     }
   });
+  return icon;
 }
 
 QIcon helpIcon() {
-  return glyphInCircle(QStringLiteral("?"));
+  static const QIcon icon = glyphInCircle(QStringLiteral("?"));
+  return icon;
 }
 QIcon infoIcon() {
-  return glyphInCircle(QStringLiteral("i"));
+  static const QIcon icon = glyphInCircle(QStringLiteral("i"));
+  return icon;
 }
 QIcon errorOutlineIcon() {
-  return glyphInCircle(QStringLiteral("!"));
+  static const QIcon icon = glyphInCircle(QStringLiteral("!"));
+  return icon;
 }
 
 QIcon moreDotsIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.setBrush(Qt::black);
     for (double x : {10.0, 24.0, 38.0}) painter.drawEllipse(QPointF(x, 24), 3, 3);
   });
+  return icon;
 }
 
 QIcon minimizeIcon() {
-  return drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+  static const QIcon icon =
+      drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+  return icon;
 }
 
 QIcon maximizeIcon() {
-  return drawnIcon([](QPainter& painter) { painter.drawRect(QRectF(10, 10, 28, 28)); });
+  static const QIcon icon = drawnIcon([](QPainter& painter) { painter.drawRect(QRectF(10, 10, 28, 28)); });
+  return icon;
 }
 
 QIcon restoreIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRect(QRectF(8, 16, 24, 24));
     QPainterPath back;
     back.moveTo(16, 16);
@@ -108,17 +122,19 @@ QIcon restoreIcon() {
     back.lineTo(32, 32);
     painter.drawPath(back);
   });
+  return icon;
 }
 
 QIcon closeIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(12, 12), QPointF(36, 36));
     painter.drawLine(QPointF(36, 12), QPointF(12, 36));
   });
+  return icon;
 }
 
 QIcon pinIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath head;
     head.moveTo(16, 6);
     head.lineTo(32, 6);
@@ -130,10 +146,11 @@ QIcon pinIcon() {
     painter.drawPath(head);
     painter.drawLine(QPointF(24, 28), QPointF(24, 44));
   });
+  return icon;
 }
 
 QIcon insightsIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath line;
     line.moveTo(6, 38);
     line.lineTo(18, 24);
@@ -141,10 +158,11 @@ QIcon insightsIcon() {
     line.lineTo(42, 12);
     painter.drawPath(line);
   });
+  return icon;
 }
 
 QIcon sweepIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(38, 6), QPointF(24, 26));
     QPainterPath brush;
     brush.moveTo(16, 24);
@@ -154,39 +172,45 @@ QIcon sweepIcon() {
     brush.closeSubpath();
     painter.drawPath(brush);
   });
+  return icon;
 }
 
 QIcon checkIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     QPainterPath tick;
     tick.moveTo(10, 25);
     tick.lineTo(20, 35);
     tick.lineTo(38, 14);
     painter.drawPath(tick);
   });
+  return icon;
 }
 
 QIcon gridIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawRect(QRectF(8, 8, 32, 32));
     painter.drawLine(QPointF(24, 8), QPointF(24, 40));
     painter.drawLine(QPointF(8, 24), QPointF(40, 24));
   });
+  return icon;
 }
 
 QIcon plusIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(10, 24), QPointF(38, 24));
     painter.drawLine(QPointF(24, 10), QPointF(24, 38));
   });
+  return icon;
 }
 
 QIcon minusIcon() {
-  return drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+  static const QIcon icon =
+      drawnIcon([](QPainter& painter) { painter.drawLine(QPointF(10, 24), QPointF(38, 24)); });
+  return icon;
 }
 
 QIcon tuneIcon() {
-  return drawnIcon([](QPainter& painter) {
+  static const QIcon icon = drawnIcon([](QPainter& painter) {
     painter.drawLine(QPointF(6, 12), QPointF(42, 12));
     painter.drawLine(QPointF(6, 24), QPointF(42, 24));
     painter.drawLine(QPointF(6, 36), QPointF(42, 36));
@@ -195,57 +219,64 @@ QIcon tuneIcon() {
     painter.drawEllipse(QPointF(16, 24), 4, 4);
     painter.drawEllipse(QPointF(34, 36), 4, 4);
   });
+  return icon;
 }
 
 QIcon editIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolygon(
         QPolygonF({QPointF(10, 38), QPointF(12, 30), QPointF(32, 10), QPointF(38, 16), QPointF(18, 36)}));
   });
+  return icon;
 }
 
 QIcon refreshIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 300 * 16);
     p.drawLine(QPointF(34, 6), QPointF(34, 16));
     p.drawLine(QPointF(34, 16), QPointF(24, 16));
   });
+  return icon;
 }
 
 QIcon resetIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawArc(QRectF(8, 8, 32, 32), 120 * 16, -300 * 16);
     p.drawLine(QPointF(14, 6), QPointF(14, 16));
     p.drawLine(QPointF(14, 16), QPointF(24, 16));
   });
+  return icon;
 }
 
 QIcon uploadIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(24, 32), QPointF(24, 6));
     p.drawPolyline(QPolygonF({QPointF(14, 16), QPointF(24, 6), QPointF(34, 16)}));
     p.drawLine(QPointF(8, 40), QPointF(40, 40));
   });
+  return icon;
 }
 
 QIcon downloadIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(24, 6), QPointF(24, 32));
     p.drawPolyline(QPolygonF({QPointF(14, 22), QPointF(24, 32), QPointF(34, 22)}));
     p.drawLine(QPointF(8, 40), QPointF(40, 40));
   });
+  return icon;
 }
 
 QIcon globeIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawEllipse(QRectF(6, 6, 36, 36));
     p.drawEllipse(QRectF(16, 6, 16, 36));
     p.drawLine(QPointF(6, 24), QPointF(42, 24));
   });
+  return icon;
 }
 
 QIcon keyboardIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(4, 12, 40, 26), 4, 4);
     for (int row = 0; row < 2; ++row) {
       for (int column = 0; column < 4; ++column) {
@@ -254,10 +285,11 @@ QIcon keyboardIcon() {
     }
     p.drawLine(QPointF(16, 32), QPointF(32, 32));
   });
+  return icon;
 }
 
 QIcon paletteIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawArc(QRectF(6, 6, 36, 36), 40 * 16, 290 * 16);
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(17, 18), 2.5, 2.5);
@@ -266,102 +298,114 @@ QIcon paletteIcon() {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(31, 30), 4, 4);
   });
+  return icon;
 }
 
 QIcon numberedListIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     for (int row = 0; row < 3; ++row) {
       const double y = 12 + row * 12;
       p.drawLine(QPointF(18, y), QPointF(42, y));
       p.drawPoint(QPointF(8, y));
     }
   });
+  return icon;
 }
 
 QIcon currencyExchangeIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawLine(QPointF(8, 16), QPointF(38, 16));
     p.drawPolyline(QPolygonF({QPointF(31, 9), QPointF(38, 16), QPointF(31, 23)}));
     p.drawLine(QPointF(40, 32), QPointF(10, 32));
     p.drawPolyline(QPolygonF({QPointF(17, 25), QPointF(10, 32), QPointF(17, 39)}));
   });
+  return icon;
 }
 
 QIcon saveIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
     p.drawRect(QRectF(16, 8, 16, 10));
     p.drawRect(QRectF(14, 26, 20, 14));
   });
+  return icon;
 }
 
 QIcon saveAsIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(6, 6, 28, 28), 3, 3);
     p.drawRect(QRectF(13, 6, 14, 9));
     p.drawLine(QPointF(38, 30), QPointF(38, 44));
     p.drawLine(QPointF(31, 37), QPointF(45, 37));
   });
+  return icon;
 }
 
 QIcon fileIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolygon(
         QPolygonF({QPointF(10, 4), QPointF(28, 4), QPointF(38, 14), QPointF(38, 44), QPointF(10, 44)}));
     p.drawPolyline(QPolygonF({QPointF(28, 4), QPointF(28, 14), QPointF(38, 14)}));
   });
+  return icon;
 }
 
 QIcon fileOpenIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolyline(QPolygonF({QPointF(24, 44), QPointF(10, 44), QPointF(10, 4), QPointF(28, 4),
                               QPointF(38, 14), QPointF(38, 26)}));
     p.drawPolyline(QPolygonF({QPointF(28, 4), QPointF(28, 14), QPointF(38, 14)}));
     p.drawLine(QPointF(30, 42), QPointF(44, 28));
     p.drawPolyline(QPolygonF({QPointF(35, 28), QPointF(44, 28), QPointF(44, 37)}));
   });
+  return icon;
 }
 
 QIcon folderIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(18, 10), QPointF(22, 15), QPointF(44, 15),
                              QPointF(44, 40), QPointF(4, 40)}));
   });
+  return icon;
 }
 
 QIcon folderOpenIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolyline(QPolygonF({QPointF(4, 40), QPointF(4, 10), QPointF(18, 10), QPointF(22, 15),
                               QPointF(38, 15), QPointF(38, 21)}));
     p.drawPolygon(QPolygonF({QPointF(4, 40), QPointF(11, 21), QPointF(46, 21), QPointF(39, 40)}));
   });
+  return icon;
 }
 
 QIcon graduationCapIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(24, 8), QPointF(46, 18), QPointF(24, 28), QPointF(2, 18)}));
     p.drawPolyline(
         QPolygonF({QPointF(12, 23), QPointF(12, 34), QPointF(24, 40), QPointF(36, 34), QPointF(36, 23)}));
     p.drawLine(QPointF(42, 20), QPointF(42, 34));
   });
+  return icon;
 }
 
 QIcon openBookIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawPolygon(QPolygonF(
         {QPointF(24, 12), QPointF(14, 8), QPointF(4, 10), QPointF(4, 38), QPointF(14, 36), QPointF(24, 40)}));
     p.drawPolygon(QPolygonF({QPointF(24, 12), QPointF(34, 8), QPointF(44, 10), QPointF(44, 38),
                              QPointF(34, 36), QPointF(24, 40)}));
   });
+  return icon;
 }
 
 QIcon menuBookIcon() {
-  return drawnIcon([](QPainter& p) {
+  static const QIcon icon = drawnIcon([](QPainter& p) {
     p.drawRoundedRect(QRectF(10, 4, 30, 40), 3, 3);
     p.drawLine(QPointF(16, 4), QPointF(16, 44));
     p.drawLine(QPointF(22, 14), QPointF(34, 14));
     p.drawLine(QPointF(22, 21), QPointF(34, 21));
   });
+  return icon;
 }
 
 }  // namespace kiv

@@ -129,10 +129,10 @@ void EditorStatusBar::watchSources() {
 }
 
 void EditorStatusBar::showEvent(QShowEvent* event) {
-  // The window's width decides the compact form.
+  // The window's width decides the compact form: the bar is made again when the width the window has
+  // now changes it (or anything else it shows), not on every showing.
   if (window() != this) window()->installEventFilter(this);
   QWidget::showEvent(event);
-  m_rebuildAlways = true;
   rebuild();
 }
 

@@ -6,7 +6,6 @@ namespace kiv::rates {
 
 CurlTransport::CurlTransport(HttpsLimits limits) : limits_(std::move(limits)) {
   limits_.fail_on_http_error = true;
-  net::init_curl_once();
 }
 
 FetchAnswer CurlTransport::get(const std::string& address, const std::atomic<bool>& cancel) {

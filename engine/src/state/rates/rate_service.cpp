@@ -32,12 +32,16 @@ RateService::RateService(std::shared_ptr<ExchangeRateStore> store, const RateSyn
     : store_(std::move(store)), sync_(sync), transport_(std::move(transport)), options_(std::move(options)) {}
 
 RateService::~RateService() {
+  stop();
+}
+
+void RateService::stop() {
   {
     std::lock_guard locked(mutex_);
     stopping_.store(true);
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void RateService::start() {
@@ -93,6 +97,10 @@ void RateService::run() {
 }
 
 RefreshOutcome RateService::fetch_once() {
+  if (options_.before_first_fetch) {
+    options_.before_first_fetch();
+    options_.before_first_fetch = nullptr;
+  }
   std::string reason = "no rate service address";
   for (const std::string& address : options_.addresses) {
     FetchAnswer answer = transport_->get(address, stopping_);
@@ -177,6 +185,14 @@ RateService& rate_service() {
                                RateServiceOptions options;
                                options.addresses = rate_service_addresses();
                                options.cache_path = storage::data_file("currency_rates.json");
+                               options.before_first_fetch = [] {
+                                 // Setting libcurl up registers its TLS library's clean-up at exit,
+                                 // later than this service's own: the thread, which may be in the
+                                 // middle of a download then, is stopped by a clean-up registered
+                                 // later still, so it runs first.
+                                 net::init_curl_once();
+                                 std::atexit([] { rate_service().stop(); });
+                               };
                                return options;
                              }());
   return service;

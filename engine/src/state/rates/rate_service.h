@@ -30,6 +30,8 @@ struct RateServiceOptions {
   std::chrono::milliseconds minute{60000};          // one step of the periodic wait
   std::chrono::milliseconds answer_wait{2000};      // how long a refresh call waits for its fetch
   std::function<uint64_t()> clock;                  // Unix seconds; the system clock when empty
+  // Run once on the service's thread before its first fetch, e.g. to set up the transport there.
+  std::function<void()> before_first_fetch;
 };
 
 // What a fetch did, or what a refresh call found.
@@ -60,6 +62,8 @@ class RateService {
   // "Disk Cached", "Live"); why a refresh failed is the answer of refresh().
   wire::FxStatusDto status() const;
 
+  // Stops the thread (a fetch under way is cancelled) and joins it; the service then fetches no more.
+  void stop();
   // How many fetches and one-minute steps the thread has done; for tests.
   uint64_t fetches_done() const;
   uint64_t minutes_waited() const;

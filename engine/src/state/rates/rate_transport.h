@@ -30,10 +30,9 @@ using HttpsLimits = net::HttpsLimits;
 
 class CurlTransport : public RateTransport {
  public:
-  // Sets up libcurl and its TLS library first, so that their clean-up at exit is registered before
-  // (and so runs after) that of a service that owns this transport and joins its thread. An answer
-  // with an HTTP error status is always a failure, whatever `limits` says: a rate document comes
-  // only from a good answer.
+  // libcurl is loaded and set up by the first download, on the thread that makes it (see
+  // net::init_curl_once for the order of clean-ups at exit). An answer with an HTTP error status is
+  // always a failure, whatever `limits` says: a rate document comes only from a good answer.
   explicit CurlTransport(HttpsLimits limits = {});
   FetchAnswer get(const std::string& address, const std::atomic<bool>& cancel) override;
 

@@ -28,10 +28,12 @@ struct HttpsAnswer {
   std::string error;
 };
 
-// Sets up libcurl and its TLS library once; not thread-safe in libcurl itself, so every transfer
-// calls it first. A service that outlives main() calls it before it exists, so that libcurl's
-// clean-up at exit runs after the service's.
-void init_curl_once();
+// Loads libcurl and sets it up with its TLS library, once: the first download does it, and so does
+// this. The library is not linked with the program but opened when it is first needed. Setting up
+// registers the TLS library's clean-up at exit: a service whose thread may be downloading when the
+// process ends stops that thread in a clean-up of its own registered after this call (so it runs
+// first). False when libcurl cannot be loaded or set up; downloads then fail with that reason.
+bool init_curl_once();
 
 // Downloads one address; blocks until the answer is complete, has failed, or *cancel turns true
 // (error "stopped"), so callers run it off the interface thread. The connection is closed before
