@@ -21,7 +21,8 @@ class LineParse {
   // Shared from the start: the spans it hands out share it.
   static std::shared_ptr<LineParse> make() { return std::make_shared<LineParse>(); }
 
-  LineParse() = default;
+  // Written out, so that making one does not first zero its blocks.
+  LineParse() noexcept {}
   ~LineParse();
   LineParse(const LineParse&) = delete;
   LineParse& operator=(const LineParse&) = delete;

@@ -65,6 +65,15 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
+namespace {
+
+// A line entry keeps a copy of its record's error text.
+Box<std::string> entry_error(const LineRecord& record) {
+  return record.error_message ? Box<std::string>(*record.error_message) : Box<std::string>();
+}
+
+}  // namespace
+
 bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
   // The value later lines read, a copy of the record's, made before anything is added; it moves
   // once, into the entry in place.
@@ -73,14 +82,14 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     copy.emplace(copy_value_checked(*record.value));
     if (!copy->ok()) return false;
   }
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, record.error_message, line_number,
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, entry_error(record), line_number,
                                            record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), record.error_message, line_number,
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), entry_error(record), line_number,
                         record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();
