@@ -2,6 +2,7 @@
 
 #include "kiv/engine/evaluator/sheet/document_steps.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
@@ -133,7 +134,9 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
-  pieces.reserve(text.size() / 16 + 1);  // most lines are longer: few sheets grow it again
+  // Counted first: a long sheet of short lines would otherwise grow the list again, copying it
+  // and touching fresh memory, which costs more than one pass over the text.
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);
