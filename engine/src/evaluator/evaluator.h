@@ -39,10 +39,10 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 struct LineReads;
 
 struct LineEntry {
-  std::string text;                  // raw, untrimmed
-  std::optional<Value> value;        // absent for blank, comment and failed lines
-  std::optional<std::string> error;  // the error's display text when the line failed
-  uint64_t line_number = 0;          // 1-based
+  std::string text;            // raw, untrimmed
+  std::optional<Value> value;  // absent for blank, comment and failed lines
+  Box<std::string> error;      // the error's display text when the line failed (few lines fail)
+  uint64_t line_number = 0;    // 1-based
   bool is_subtotal = false;
   bool is_grand_total = false;
 };

@@ -32,6 +32,9 @@ class LineSpans {
       spans[i] = {tokens[i].start, tokens[i].end, tokens[i].kind.tag()};
     list_ = std::move(spans);
   }
+  // Spans that lie in a block their owner keeps (a line's parse): the list shares the owner.
+  LineSpans(const std::shared_ptr<const void>& owner, const TokenSpan* list, size_t size)
+      : list_(owner, list), size_(list ? size : 0) {}
   LineSpans(const LineSpans&) = default;
   LineSpans& operator=(const LineSpans&) = default;
   // A list moved from is left empty: its count goes with the block, so no reader walks a count of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kiv {
@@ -12,6 +13,7 @@ class Box {
  public:
   Box() = default;
   Box(std::nullptr_t) {}
+  Box(std::nullopt_t) {}
   explicit Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
   explicit Box(std::unique_ptr<T> ptr) : ptr_(std::move(ptr)) {}
 
@@ -23,6 +25,26 @@ class Box {
   }
   Box& operator=(Box&&) noexcept = default;
   ~Box() = default;
+
+  // Read and filled as an optional: a large field that few records fill is boxed, so that every
+  // record stays small.
+  Box& operator=(T value) {
+    ptr_ = std::make_unique<T>(std::move(value));
+    return *this;
+  }
+  Box& operator=(std::optional<T> value) {
+    ptr_ = value ? std::make_unique<T>(std::move(*value)) : nullptr;
+    return *this;
+  }
+  Box& operator=(std::nullopt_t) {
+    ptr_.reset();
+    return *this;
+  }
+  void reset() { ptr_.reset(); }
+  template <class U>
+  T value_or(U&& fallback) const {
+    return ptr_ ? *ptr_ : static_cast<T>(std::forward<U>(fallback));
+  }
 
   explicit operator bool() const { return ptr_ != nullptr; }
   bool has_value() const { return ptr_ != nullptr; }

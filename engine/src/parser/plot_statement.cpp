@@ -63,6 +63,9 @@ PlotItem plot_item_of(Parsed statement, bool& three_d) {
 // Bounds are fixed numbers computed while parsing; a bound that cannot be evaluated is absent.
 std::optional<double> evaluate_bound(const Parser& p, const Parsed& bound) {
   if (!p.plot_bounds) return std::nullopt;
+  // What the evaluation makes and keeps is no part of the line's tree: it is made outside the
+  // line's arena.
+  const NodeArena::Use no_arena(nullptr);
   return p.plot_bounds(bound.expr());
 }
 

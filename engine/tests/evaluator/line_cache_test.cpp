@@ -20,8 +20,9 @@ namespace kiv {
 namespace {
 
 LineCacheEntry entry_for(const std::string& text) {
-  return LineCacheEntry{
-      LineCacheIdentity{text, "|", true}, {}, std::make_shared<const Expr>(Expr::Comment{text})};
+  std::shared_ptr<LineParse> parse = LineParse::make();
+  parse->set_statement(Expr(Expr::Comment{text}));
+  return LineCacheEntry{LineCacheIdentity{text, "|", true}, std::move(parse)};
 }
 
 TEST(SipHash, MatchesThePublishedVectorWithTwoAndFourRounds) {

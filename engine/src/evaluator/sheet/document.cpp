@@ -2,6 +2,7 @@
 
 #include "kiv/engine/evaluator/sheet/document_steps.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
@@ -65,6 +66,15 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
+namespace {
+
+// A line entry keeps a copy of its record's error text.
+Box<std::string> entry_error(const LineRecord& record) {
+  return record.error_message ? Box<std::string>(*record.error_message) : Box<std::string>();
+}
+
+}  // namespace
+
 bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
   // The value later lines read, a copy of the record's, made before anything is added; it moves
   // once, into the entry in place.
@@ -73,14 +83,14 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     copy.emplace(copy_value_checked(*record.value));
     if (!copy->ok()) return false;
   }
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, record.error_message, line_number,
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, entry_error(record), line_number,
                                            record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), record.error_message, line_number,
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), entry_error(record), line_number,
                         record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();
@@ -124,7 +134,9 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
-  pieces.reserve(text.size() / 16 + 1);  // most lines are longer: few sheets grow it again
+  // Counted first: a long sheet of short lines would otherwise grow the list again, copying it
+  // and touching fresh memory, which costs more than one pass over the text.
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t feed = text.find('\n', start);

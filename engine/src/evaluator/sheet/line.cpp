@@ -63,42 +63,37 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
 
 // A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
 // it) and the record shares the cached token spans.
-struct CachedParse {
-  LineSpans spans;
-  std::shared_ptr<const Expr> statement;
-};
-
-LineRecord evaluate_cached(const CachedParse& parse, std::string_view raw, std::string_view trimmed,
-                           uint64_t line_index, Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, parse.spans);
-  TotalFlags flags = total_flags(*parse.statement);
-  return evaluate_statement(*parse.statement, raw, line_index, parse.spans, flags.is_subtotal,
+LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse, std::string_view raw,
+                           std::string_view trimmed, uint64_t line_index, Evaluator& ev) {
+  if (is_comment_text(trimmed)) return comment_record(raw, line_index, LineParse::spans(parse));
+  const Expr& statement = parse->statement();
+  TotalFlags flags = total_flags(statement);
+  return evaluate_statement(statement, raw, line_index, LineParse::spans(parse), flags.is_subtotal,
                             flags.is_grand_total, ev);
 }
 
-// The identity, spans and statement are handed down by reference and moved once, into the entry:
-// each move of an identity copies its short signature.
-void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity&& identity, LineSpans&& spans,
-                    Expr&& statement) {
-  LineCacheEntry entry{std::move(identity), std::move(spans),
-                       std::make_shared<const Expr>(std::move(statement))};
+// The identity is handed down by reference and moved once, into the entry: each move of an
+// identity copies its short signature.
+void remember_parse(SharedLineCache& shared, uint64_t key, LineCacheIdentity&& identity,
+                    std::shared_ptr<const LineParse>&& parse) {
+  LineCacheEntry entry{std::move(identity), std::move(parse)};
   const std::lock_guard guard(shared.lock);
   line_cache_insert(shared.cache, key, std::move(entry));
 }
 
 // A line just parsed: evaluated, and remembered under its key when it works. (Its one return
 // lets the record be made where the caller wants it.)
-LineRecord evaluate_parsed(Expr&& statement, std::string_view raw, uint64_t line_index, uint64_t key,
-                           LineCacheIdentity&& identity, LineSpans&& spans, SharedLineCache& shared,
-                           Evaluator& ev) {
+LineRecord evaluate_parsed(std::shared_ptr<const LineParse>&& parse, std::string_view raw,
+                           uint64_t line_index, uint64_t key, LineCacheIdentity&& identity,
+                           SharedLineCache& shared, Evaluator& ev) {
+  const Expr& statement = parse->statement();
   const TotalFlags flags = total_flags(statement);
-  LineRecord record =
-      evaluate_statement(statement, raw, line_index, spans, flags.is_subtotal, flags.is_grand_total, ev);
+  LineRecord record = evaluate_statement(statement, raw, line_index, LineParse::spans(parse),
+                                         flags.is_subtotal, flags.is_grand_total, ev);
   // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
   // cut short, and its parse would be served to every later evaluation of the line.
-  if (!record.is_error && !evaluation_cancelled()) {
-    remember_parse(shared, key, std::move(identity), std::move(spans), std::move(statement));
-  }
+  if (!record.is_error && !evaluation_cancelled())
+    remember_parse(shared, key, std::move(identity), std::move(parse));
   return record;
 }
 
@@ -111,24 +106,34 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
   if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
 
-  // The record and the cache keep only where each token stands and its kind; the tokens themselves
-  // are freed with this line's work, while they are still in the processor's cache.
-  LineSpans spans(*tokens);
+  // The record and the cache keep only where each token stands and its kind, in the parse's block
+  // beside its tree; the tokens themselves are freed with this line's work, while they are still in
+  // the processor's cache.
+  std::shared_ptr<LineParse> parse = LineParse::make();
   if (is_comment_text(trimmed)) {
-    remember_parse(shared, key, std::move(identity), LineSpans(spans), Expr(Expr::Comment{std::string(raw)}));
-    return comment_record(raw, line_index, std::move(spans));
+    parse->set_statement(Expr(Expr::Comment{std::string(raw)}));
+    parse->set_spans(*tokens);
+    LineRecord record = comment_record(raw, line_index, LineParse::spans(parse));
+    remember_parse(shared, key, std::move(identity), std::move(parse));
+    return record;
   }
 
-  Parser parser(
-      BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
-      default_plot_bound_evaluator());
-  Result<Expr> statement = parse_line(parser);
-  if (!statement.ok()) return error_record(raw, line_index, std::move(spans), statement.error());
-  LineRest rest = line_rest(parser, raw);
-  if (rest.note_from < rest.note_to) spans = spans.with_notes(rest.note_from, rest.note_to);
-  if (rest.error) return error_record(raw, line_index, std::move(spans), *rest.error);
-  return evaluate_parsed(std::move(*statement), raw, line_index, key, std::move(identity), std::move(spans),
-                         shared, ev);
+  {
+    const LineParse::Use use(*parse);
+    Parser parser(
+        BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+        default_plot_bound_evaluator());
+    Result<Expr> statement = parse_line(parser);
+    if (!statement.ok()) {
+      parse->set_spans(*tokens);
+      return error_record(raw, line_index, LineParse::spans(parse), statement.error());
+    }
+    LineRest rest = line_rest(parser, raw);
+    parse->set_spans(*tokens, rest.note_from, rest.note_to);
+    if (rest.error) return error_record(raw, line_index, LineParse::spans(parse), *rest.error);
+    parse->set_statement(std::move(*statement));
+  }
+  return evaluate_parsed(std::move(parse), raw, line_index, key, std::move(identity), shared, ev);
 }
 
 }  // namespace
@@ -144,15 +149,15 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   std::string signature = line_signature(trimmed, ev);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   SharedLineCache& shared = process_line_cache();
-  std::optional<CachedParse> cached;
+  std::shared_ptr<const LineParse> cached;
   {
     const std::lock_guard guard(shared.lock);
     const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
-    if (entry) cached = CachedParse{entry->spans, entry->statement};
+    if (entry) cached = entry->parse;
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
   // and nothing that can throw runs while the lock is held.
-  if (cached) return evaluate_cached(*cached, raw, trimmed, line_index, ev);
+  if (cached) return evaluate_cached(cached, raw, trimmed, line_index, ev);
   // The identity is kept only with a new entry.
   return evaluate_uncached(raw, trimmed, line_index, key,
                            LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},

@@ -45,18 +45,28 @@ void erase_index_slot(LineCache& cache, size_t hole) {
   cache.index[hole] = {};
 }
 
-// An entry is evicted thousands of lines after it was made, when its blocks have long left the
-// processor's caches: the blocks of the entry evicted next (its tree's root and its spans, each
-// in one block with its shared count) are fetched while this one is freed.
-void prefetch_next_victim(const LineCache& cache) {
+// An entry is evicted thousands of lines after it was made, when its memory has long left the
+// processor's caches. Each eviction fetches ahead what the next one reads: the parse of the entry
+// evicted next (one block with its shared count), its text and its index slot; and, one further on,
+// the ring slot and key that the next eviction starts from.
+void prefetch_next_victims(const LineCache& cache) {
+  if (cache.count > 2) {
+    const size_t further = (cache.oldest + 2) % cache.capacity;
+    const auto* slot = reinterpret_cast<const char*>(&cache.ring[further]);
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + sizeof(LineCacheEntry) - 1);
+    __builtin_prefetch(&cache.ring_keys[further]);
+  }
   if (cache.count < 2) return;
-  const LineCacheEntry& next = cache.ring[(cache.oldest + 1) % cache.capacity];
-  __builtin_prefetch(next.statement.get());
-  __builtin_prefetch(next.spans.begin());
+  const size_t next = (cache.oldest + 1) % cache.capacity;
+  const LineCacheEntry& entry = cache.ring[next];
+  if (entry.parse) entry.parse->prefetch();
+  __builtin_prefetch(entry.identity.text.data());
+  __builtin_prefetch(&cache.index[static_cast<size_t>(cache.ring_keys[next]) & index_mask(cache)]);
 }
 
 void evict_oldest(LineCache& cache) {
-  prefetch_next_victim(cache);
+  prefetch_next_victims(cache);
   const size_t slot = cache.oldest;
   erase_index_slot(cache, probe(cache, cache.ring_keys[slot]));
   cache.text_bytes -= cache.ring[slot].identity.text.size();

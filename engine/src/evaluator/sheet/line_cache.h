@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/lexer/line_spans.h"
-#include "kiv/engine/parser/ast/expr.h"
+#include "kiv/engine/parser/line_parse.h"
 
 namespace kiv {
 
@@ -22,13 +21,12 @@ struct LineCacheIdentity {
   bool operator==(const LineCacheIdentity&) const = default;
 };
 
-// The token spans and the parsed statement of one line (for a comment line, a Comment node). Both
-// are shared and never changed, so a hit takes them out of the cache without copying the tree and
-// evaluates them after the cache's lock is released.
+// The parse of one line: its token spans and its statement (for a comment line, a Comment node).
+// It is shared and never changed, so a hit takes it out of the cache without copying the tree and
+// evaluates it after the cache's lock is released.
 struct LineCacheEntry {
   LineCacheIdentity identity;
-  LineSpans spans;
-  std::shared_ptr<const Expr> statement;
+  std::shared_ptr<const LineParse> parse;
 };
 
 // A bounded cache of parsed lines; the oldest insertion is evicted first. Besides the number of
@@ -65,7 +63,7 @@ LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBud
 // The entry under the key, and only when its identity is the one asked for (the line's text,
 // signature and mode): a key is a hash, so two lines could share one. The entry stays valid until the cache
 // is next changed; callers hold the cache's lock while they read it and keep their own share of
-// its spans and statement.
+// its parse.
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
                                      std::string_view signature, bool exact_mode) noexcept;
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than

@@ -8,6 +8,7 @@
 #include "kiv/codec/records.h"
 #include "kiv/engine/lexer/line_spans.h"
 #include "kiv/engine/lexer/token.h"
+#include "kiv/engine/model/box.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"
 
@@ -21,9 +22,11 @@ struct LineRecord {
   std::optional<std::string> error_message;
   LineSpans spans;  // of the line's tokens
   std::optional<Value> value;
-  std::optional<RollState> roll;
-  std::optional<wire::StreamSummaryDto> stream;       // a stream result, condensed for the results column
-  std::optional<wire::PiecewiseStatusDto> piecewise;  // the status of a piecewise arm line
+  // Few lines fill these: boxed, they leave every record small (records are made, moved and
+  // released by the thousand).
+  Box<RollState> roll;
+  Box<wire::StreamSummaryDto> stream;       // a stream result, condensed for the results column
+  Box<wire::PiecewiseStatusDto> piecewise;  // the status of a piecewise arm line
   uint64_t line_index = 0;
   std::optional<double> numeric_value;
   std::optional<bool> coin;  // true = heads

@@ -12,6 +12,7 @@
 #include "kiv/engine/model/block_pool.h"
 #include "kiv/engine/model/boxed_variant.h"
 #include "kiv/engine/model/value.h"
+#include "kiv/engine/parser/ast/node_arena.h"
 
 namespace kiv {
 
@@ -265,14 +266,17 @@ class Expr : public PayloadReaders<Expr> {
   ~Expr();
 
   // Nodes are made and freed by the thousand as lines are parsed and their parses evicted: a
-  // tree's nodes come from a pool of blocks of their size.
+  // line's nodes come from the arena of its parse while one is in use (node_arena.h), every other
+  // tree's from a pool of blocks of their size.
   static void* operator new(size_t bytes) {
     if (bytes != sizeof(Expr)) return ::operator new(bytes);
-    if (void* node = NodePool::allocate()) return node;
+    NodeArena* arena = NodeArena::current();
+    if (void* node = arena ? arena->allocate(sizeof(Expr), alignof(Expr)) : NodePool::allocate()) return node;
     throw std::bad_alloc();
   }
   static void operator delete(void* node, size_t bytes) {
     if (bytes != sizeof(Expr)) return ::operator delete(node);
+    if (NodeArena* arena = NodeArena::current(); arena && arena->owns(node)) return;  // goes with its arena
     NodePool::release(node);
   }
 

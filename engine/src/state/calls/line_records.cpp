@@ -140,8 +140,8 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   line.error_message = std::move(record.error_message);
   line.highlights = highlight_spans(record.spans);
   attach_records(record, record.value, line);
-  line.stream = std::move(record.stream);
-  line.piecewise = std::move(record.piecewise);
+  if (record.stream) line.stream = std::move(*record.stream);
+  if (record.piecewise) line.piecewise = std::move(*record.piecewise);
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;
   return line;
 }

@@ -1,0 +1,36 @@
+#include "kiv/engine/parser/line_parse.h"
+
+#include <new>
+
+namespace kiv {
+
+// The tree is released with the arena in use, so that its nodes are left to the arena.
+LineParse::~LineParse() {
+  const NodeArena::Use use(&arena_);
+  statement_.reset();
+}
+
+void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, size_t note_to) {
+  if (tokens.empty()) return;
+  void* memory = arena_.allocate(tokens.size() * sizeof(TokenSpan), alignof(TokenSpan));
+  if (!memory) throw std::bad_alloc();
+  auto* spans = static_cast<TokenSpan*>(memory);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const bool note = i >= note_from && i < note_to;
+    new (spans + i)
+        TokenSpan{tokens[i].start, tokens[i].end, note ? TokenKind::Tag::Note : tokens[i].kind.tag()};
+  }
+  spans_ = spans;
+  span_count_ = tokens.size();
+}
+
+void LineParse::prefetch() const noexcept {
+  // From the shared count in front of the parse to the end of what its first block holds.
+  constexpr size_t kCacheLine = 64;
+  const auto* from = reinterpret_cast<const std::byte*>(this) - 2 * sizeof(void*);
+  const std::byte* to = arena_.first_end();
+  for (const std::byte* at = from; at < to; at += kCacheLine) __builtin_prefetch(at);
+  __builtin_prefetch(to - 1);
+}
+
+}  // namespace kiv
