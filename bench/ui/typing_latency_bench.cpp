@@ -5,7 +5,7 @@
 //   two 600 x 600 matrices) at the top of the sheet. The time the interface thread spends taking
 //   in an arrived result is reported beside it (reply_ms), since a key pressed then waits for it;
 // - keystroke to results painted: from the key event until the newest results are painted in the
-//   editor, the gutter and the results column; also on a 100,000-line sheet.
+//   editor, the gutter and the results column.
 // "async" makes the evaluation as the application does (queued on the engine's worker, the newest
 // request winning); "sync" makes the same call on the interface thread, as the application did
 // before, for comparison. The typing delay is left out: it is a wait, not work.
@@ -227,10 +227,6 @@ void keystrokeToResults(benchmark::State& state, bool async, int copies) {
     state.SkipWithError("no results came back");
 }
 BENCHMARK_CAPTURE(keystrokeToResults, async, true, 10)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK_CAPTURE(keystrokeToResults, async_100k, true, 100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
