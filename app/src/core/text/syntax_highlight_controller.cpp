@@ -60,22 +60,14 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
       m_lines.erase(m_lines.begin() + from, m_lines.begin() + to);
       m_sources.erase(m_sources.begin() + from, m_sources.begin() + to);
     }
+    // A spliced-in line is converted afresh, whatever its entry held. The changed lines come in
+    // ascending order.
     const size_t insertedEnd = change.spliceAt + change.inserted;
     for (size_t i : change.changed) {
       if (i >= lines.size()) break;
       const bool known = i < change.spliceAt || i >= insertedEnd;
       if (convertLine(i, lines[i], known)) changed.push_back(i);
     }
-    // A new line's block is coloured again even when the spans match: it was coloured by whatever
-    // stood at its place when it was typed.
-    for (size_t i = change.spliceAt; i < insertedEnd && i < lines.size(); ++i) {
-      if (!std::binary_search(change.changed.begin(), change.changed.end(), i)) {
-        convertLine(i, lines[i], false);
-        changed.push_back(i);
-      }
-    }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     rehighlightBlocks(changed);
     return;
   }
