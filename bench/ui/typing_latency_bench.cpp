@@ -75,10 +75,11 @@ QString readFixture(const char* name) {
   return QString::fromUtf8(file.readAll());
 }
 
-QString tenThousandLines(bool slowLine) {
+// The thousand-line budget fixture `copies` times.
+QString budgetLines(int copies, bool slowLine) {
   const QString budget = readFixture("household_budget.kiv");
   QString sheet = slowLine ? QStringLiteral("trace(ones(600) * ones(600))\n") : QString();
-  for (int i = 0; i < 10; ++i) sheet += budget;
+  for (int i = 0; i < copies; ++i) sheet += budget;
   return sheet;
 }
 
@@ -99,7 +100,8 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// One window over a 10,000-line sheet with the caret in its middle.
+// One window over a sheet of `copies` thousand lines (10,000 unless told) with the caret in its
+// middle.
 struct Window {
   ScratchpadStorage storage;
   InMemoryEditorSettings settings;
@@ -109,7 +111,7 @@ struct Window {
   std::unique_ptr<EditorScreen> screen;
   bool typed = false;
 
-  Window(bool async, bool slowLine) {
+  Window(bool async, bool slowLine, int copies = 10) {
     DocumentControllerServices services;
     services.engine = async ? &EngineClient::instance() : &synchronous.client;
     services.storage = &storage;
@@ -124,9 +126,9 @@ struct Window {
     screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
     screen->resize(1280, 720);
     screen->show();
-    controller().newPage(QStringLiteral("Bench"), tenThousandLines(slowLine));
+    controller().newPage(QStringLiteral("Bench"), budgetLines(copies, slowLine));
     waitForResults();
-    QTextCursor caret(editor().document()->findBlockByNumber(5000));
+    QTextCursor caret(editor().document()->findBlockByNumber(copies * 500));
     caret.movePosition(QTextCursor::EndOfBlock);
     editor().setTextCursor(caret);
     editor().ensureCursorVisible();
@@ -203,8 +205,8 @@ BENCHMARK_CAPTURE(keystrokeToCharacter, sync_slow_line, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-void keystrokeToResults(benchmark::State& state, bool async) {
-  Window window(async, false);
+void keystrokeToResults(benchmark::State& state, bool async, int copies) {
+  Window window(async, false, copies);
   std::vector<double> times;
   QElapsedTimer clock;
   for (auto _ : state) {
@@ -221,14 +223,14 @@ void keystrokeToResults(benchmark::State& state, bool async) {
   state.counters["median_ms"] = percentile(times, 0.5);
   state.counters["p95_ms"] = percentile(times, 0.95);
   if (!window.controller().pane(EditorPane::Main).result() ||
-      window.controller().pane(EditorPane::Main).result()->lines.size() < 10000)
+      window.controller().pane(EditorPane::Main).result()->lines.size() < size_t(copies) * 1000)
     state.SkipWithError("no results came back");
 }
-BENCHMARK_CAPTURE(keystrokeToResults, async, true)
+BENCHMARK_CAPTURE(keystrokeToResults, async, true, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
-BENCHMARK_CAPTURE(keystrokeToResults, sync, false)
+BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

@@ -1,5 +1,7 @@
 #include "kiv/codec/evaluation_delta.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -18,49 +20,62 @@ bool indexed_in_order(const std::vector<LineResultDto>& lines) {
 
 std::optional<DocumentEvaluationResultDto> apply_evaluation_delta(DocumentEvaluationResultDto base,
                                                                   DocumentEvaluationDeltaDto delta) {
-  DocumentEvaluationResultDto answer;
-  answer.metrics = delta.metrics;
+  if (!apply_evaluation_delta_in_place(base, std::move(delta))) return std::nullopt;
+  return base;
+}
+
+bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, DocumentEvaluationDeltaDto&& delta) {
   if (delta.base_version == 0) {
-    if (delta.lines.size() != delta.line_count || !indexed_in_order(delta.lines)) return std::nullopt;
-    answer.lines = std::move(delta.lines);
-    answer.variables = delta.variables ? std::move(*delta.variables) : std::vector<VariableDto>{};
-    return answer;
+    if (delta.lines.size() != delta.line_count || !indexed_in_order(delta.lines)) return false;
+    held.lines = std::move(delta.lines);
+    held.variables = delta.variables ? std::move(*delta.variables) : std::vector<VariableDto>{};
+    held.metrics = delta.metrics;
+    return true;
   }
 
-  const size_t held = base.lines.size();
-  if (delta.splice_at > held || delta.removed > held - delta.splice_at) return std::nullopt;
-  const size_t splice_end = delta.splice_at + delta.removed;
-  const size_t count = delta.line_count;
-  // Which places of the answer the delta must fill: the spliced-in lines and any past the base's.
-  std::vector<bool> unfilled(count, false);
-  std::vector<LineResultDto>& lines = answer.lines;
-  lines.reserve(count);
-  for (size_t i = 0; i < delta.splice_at && lines.size() < count; ++i)
-    lines.push_back(std::move(base.lines[i]));
-  for (uint64_t i = 0; i < delta.inserted && lines.size() < count; ++i) {
-    unfilled[lines.size()] = true;
-    lines.emplace_back();
+  const size_t count = static_cast<size_t>(delta.line_count);
+  const size_t size = held.lines.size();
+  if (delta.splice_at > size || delta.removed > size - delta.splice_at) return false;
+  const size_t at = static_cast<size_t>(delta.splice_at);
+  const size_t removed = static_cast<size_t>(delta.removed);
+  const size_t inserted = static_cast<size_t>(delta.inserted);
+  // The places of the answer that no line of `held` fills: the spliced-in lines and any past the
+  // lines `held` keeps. Every one of them must come with the delta.
+  const size_t kept = size - removed;
+  const size_t open_end = std::min(count, at + inserted);
+  const size_t tail_from = std::max(std::min(count, kept + inserted), open_end);
+  std::vector<size_t> named;
+  named.reserve(delta.lines.size());
+  for (const LineResultDto& line : delta.lines) {
+    if (line.line_index >= count) return false;
+    named.push_back(static_cast<size_t>(line.line_index));
+  }
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  const auto named_in = [&named](size_t from, size_t to) {
+    return static_cast<size_t>(std::lower_bound(named.begin(), named.end(), to) -
+                               std::lower_bound(named.begin(), named.end(), from));
+  };
+  if (at < open_end && named_in(at, open_end) != open_end - at) return false;
+  if (tail_from < count && named_in(tail_from, count) != count - tail_from) return false;
+
+  std::vector<LineResultDto>& lines = held.lines;
+  if (inserted > removed) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + removed), inserted - removed,
+                 LineResultDto{});
+  } else if (removed > inserted) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + inserted),
+                lines.begin() + static_cast<std::ptrdiff_t>(at + removed));
   }
   // The lines below the splice moved by as many places as it inserted more than it removed.
-  for (size_t i = splice_end; i < held && lines.size() < count; ++i) {
-    lines.push_back(std::move(base.lines[i]));
-    lines.back().line_index = lines.size() - 1;
+  if (inserted != removed) {
+    for (size_t i = at + inserted; i < lines.size(); ++i) lines[i].line_index = i;
   }
-  while (lines.size() < count) {
-    unfilled[lines.size()] = true;
-    lines.emplace_back();
-  }
-  for (LineResultDto& line : delta.lines) {
-    if (line.line_index >= count) return std::nullopt;
-    const size_t at = static_cast<size_t>(line.line_index);
-    unfilled[at] = false;
-    lines[at] = std::move(line);
-  }
-  for (bool open : unfilled) {
-    if (open) return std::nullopt;
-  }
-  answer.variables = delta.variables ? std::move(*delta.variables) : std::move(base.variables);
-  return answer;
+  lines.resize(count);
+  for (LineResultDto& line : delta.lines) lines[static_cast<size_t>(line.line_index)] = std::move(line);
+  if (delta.variables) held.variables = std::move(*delta.variables);
+  held.metrics = delta.metrics;
+  return true;
 }
 
 DocumentEvaluationDeltaDto full_evaluation_delta(DocumentEvaluationResultDto answer, uint64_t version) {

@@ -89,8 +89,15 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
   connect(&controller, &DocumentController::workspaceSplitRatioChanged, this,
           &SplitEditorView::relayoutWorkspace);
   connect(&controller, &DocumentController::changed, this, &SplitEditorView::onControllerChanged);
-  for (const EditorPane pane : {EditorPane::Main, EditorPane::Detached})
-    connect(&controller.pane(pane), &PaneSession::resultChanged, this, &SplitEditorView::showResults);
+  // Each pane's view takes only its own pane's results, with the lines they changed.
+  connect(&controller.pane(EditorPane::Main), &PaneSession::resultChanged, this, [this] {
+    const PaneSession& session = m_controller.pane(EditorPane::Main);
+    m_mainBinding->showResult(session.result(), session.lastChange());
+  });
+  connect(&controller.pane(EditorPane::Detached), &PaneSession::resultChanged, this, [this] {
+    const PaneSession& session = m_controller.pane(EditorPane::Detached);
+    m_detachedBinding->showResult(session.result(), session.lastChange());
+  });
   connect(&controller, &DocumentController::focusRequested, this,
           [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);

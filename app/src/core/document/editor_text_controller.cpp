@@ -45,8 +45,9 @@ void EditorTextController::setSelection(const TextSelection& selection) {
   setValue(m_text, selection);
 }
 
-void EditorTextController::updateHighlights(const std::vector<LineResultDto>& lines) {
-  m_highlighter->updateHighlights(lines);
+void EditorTextController::updateHighlights(const std::vector<LineResultDto>& lines,
+                                            const ResultLinesChange& change) {
+  m_highlighter->updateHighlights(lines, change);
 }
 
 void EditorTextController::setAttachedToView(bool attached) {

@@ -6,6 +6,7 @@
 
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/model/result_lines_change.h"
 
 class QTextDocument;
 
@@ -32,7 +33,8 @@ class EditorTextController : public QObject {
   QTextDocument* document() const { return m_document; }
   SyntaxHighlightController& highlighter() const { return *m_highlighter; }
   // Colours the text from the line results of an evaluation of it, in line order.
-  void updateHighlights(const std::vector<LineResultDto>& lines);
+  // `change`: how the lines stand to those of the last call.
+  void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }

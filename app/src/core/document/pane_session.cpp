@@ -1,5 +1,6 @@
 #include "kiv/app/core/document/pane_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -131,7 +132,7 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
     // Re-colours only the lines whose results changed; the view repaints just those.
-    if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines);
+    if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines, m_lastChange);
   } catch (const std::exception& failure) {
     failed(QString::fromUtf8(failure.what()));
     emit evaluationFinished();
@@ -143,7 +144,8 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
 
 std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) {
   const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
-  if (delta.base_version != 0 && (delta.base_version != m_resultVersion || !shown)) return std::nullopt;
+  if (delta.base_version != 0 && (delta.base_version != m_resultVersion || !shown || !m_held))
+    return std::nullopt;
   const uint64_t version = delta.version;
   // Nothing but the counters changed: the lines shown stay as they are.
   if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
@@ -155,31 +157,54 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
     }
     return false;
   }
-  DocumentEvaluationResultDto base;
-  if (delta.base_version != 0) {
-    // A result no view holds any more is brought up to date in place rather than copied.
-    if (shown.use_count() == 1) {
-      base = std::move(*std::const_pointer_cast<DocumentEvaluationResultDto>(shown));
-    } else {
-      base = *shown;
+  if (delta.base_version == 0) {
+    std::optional<DocumentEvaluationResultDto> answer =
+        wire::apply_evaluation_delta(DocumentEvaluationResultDto{}, std::move(delta));
+    if (!answer) {
+      m_state.result.reset();
+      m_held.reset();
+      return std::nullopt;
     }
+    m_resultVersion = version;
+    publish(std::move(*answer));
+    return true;
   }
-  std::optional<DocumentEvaluationResultDto> answer =
-      wire::apply_evaluation_delta(std::move(base), std::move(delta));
-  if (!answer) {
+  // The result shown is brought up to date in place: only the lines the delta names are touched
+  // (and the places of the lines below a splice that inserts or removes lines).
+  ResultLinesChange change = ResultLinesChange::none();
+  change.spliceAt = static_cast<size_t>(delta.splice_at);
+  change.removed = static_cast<size_t>(delta.removed);
+  change.inserted = static_cast<size_t>(delta.inserted);
+  change.changed.reserve(delta.lines.size());
+  for (const LineResultDto& line : delta.lines)
+    change.changed.push_back(static_cast<size_t>(line.line_index));
+  std::sort(change.changed.begin(), change.changed.end());
+  change.changed.erase(std::unique(change.changed.begin(), change.changed.end()), change.changed.end());
+  const size_t held = shown->lines.size();
+  if (change.spliceAt > held || change.removed > held - change.spliceAt ||
+      delta.line_count != held - change.removed + change.inserted) {
+    change = ResultLinesChange{};
+  }
+  if (!wire::apply_evaluation_delta_in_place(*m_held, std::move(delta))) {
     m_state.result.reset();
+    m_held.reset();
     return std::nullopt;
   }
   m_resultVersion = version;
-  publish(std::move(*answer));
+  published(change);
   return true;
 }
 
 void PaneSession::publish(DocumentEvaluationResultDto result) {
-  const ResultAggregates aggregates = computeAggregates(result.lines);
-  const DocumentMetricsDto metrics = result.metrics;
-  // Made mutable, so that the next delta may bring it up to date in place once no view holds it.
-  m_state.result = std::make_shared<DocumentEvaluationResultDto>(std::move(result));
+  m_held = std::make_shared<DocumentEvaluationResultDto>(std::move(result));
+  m_state.result = m_held;
+  published(ResultLinesChange{});
+}
+
+void PaneSession::published(const ResultLinesChange& change) {
+  const ResultAggregates aggregates = computeAggregates(m_held->lines);
+  const DocumentMetricsDto metrics = m_held->metrics;
+  m_lastChange = change;
   emit resultChanged();
   if (m_metrics != metrics) {
     m_metrics = metrics;

@@ -14,6 +14,7 @@
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/document/result_aggregates.h"
 #include "kiv/app/core/model/document_state.h"
+#include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/services/single_shot_timer.h"
 
 namespace kiv {
@@ -50,6 +51,8 @@ class PaneSession : public QObject {
   const EditorTextController& editor() const { return *m_editor; }
   const DocumentState& state() const { return m_state; }
   const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
+  // How the lines of result() stand to those it held before the last resultChanged().
+  const ResultLinesChange& lastChange() const { return m_lastChange; }
   int activeLine() const { return m_state.activeLineIndex; }
   const std::optional<DocumentMetricsDto>& metrics() const { return m_metrics; }
   const ResultAggregates& aggregates() const { return m_aggregates; }
@@ -103,12 +106,16 @@ class PaneSession : public QObject {
   // fit the result shown (the pane then asks for a whole answer).
   std::optional<bool> publishDelta(DocumentEvaluationDeltaDto delta);
   void publish(DocumentEvaluationResultDto result);
+  void published(const ResultLinesChange& change);
   void setEngineError(const std::optional<QString>& error);
   void failed(const QString& reason);
 
   PaneSessionServices m_services;
   EditorTextController* m_editor;
   DocumentState m_state;
+  // The result shown (m_state.result), which the next delta brings up to date in place.
+  std::shared_ptr<DocumentEvaluationResultDto> m_held;
+  ResultLinesChange m_lastChange;
   std::optional<DocumentMetricsDto> m_metrics;
   ResultAggregates m_aggregates;
   std::optional<QString> m_engineError;

@@ -10,7 +10,9 @@ namespace kiv {
 
 // The state of one editor pane (main or detached): the text shown, the last evaluation result,
 // the font size, the title of the sheet shown and the caret line. A plain value; copies share the
-// result, which never changes once made.
+// result, which the pane brings up to date in place with each answer of the engine for the same
+// sheet (and tells its views which lines changed): a copy that must keep the lines of the moment
+// copies the result itself.
 struct DocumentState {
   static constexpr double defaultFontSize = 14.5;
   static constexpr double minFontSize = 11;

@@ -39,26 +39,59 @@ void SyntaxHighlightController::onThemeChanged() {
   rehighlight();
 }
 
-void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines) {
-  // A line whose text and spans are those of the last results keeps its converted colours: on a
-  // long sheet, converting every line again would cost more than the evaluation itself.
+void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines,
+                                                 const ResultLinesChange& change) {
   const size_t before = m_lines.size();
   std::vector<size_t> changed;
+  if (!change.whole && change.spliceAt <= before && change.removed <= before - change.spliceAt &&
+      before - change.removed + change.inserted == lines.size()) {
+    // The lines below the splice keep their conversions at their new places; their blocks moved
+    // with their formats.
+    const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
+    if (change.inserted > change.removed) {
+      const size_t more = change.inserted - change.removed;
+      m_lines.insert(m_lines.begin() + at + static_cast<std::ptrdiff_t>(change.removed), more,
+                     HighlightedLine{});
+      m_sources.insert(m_sources.begin() + at + static_cast<std::ptrdiff_t>(change.removed), more,
+                       LineSource{});
+    } else if (change.removed > change.inserted) {
+      const auto from = at + static_cast<std::ptrdiff_t>(change.inserted);
+      const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
+      m_lines.erase(m_lines.begin() + from, m_lines.begin() + to);
+      m_sources.erase(m_sources.begin() + from, m_sources.begin() + to);
+    }
+    // A spliced-in line is converted afresh, whatever its entry held. The changed lines come in
+    // ascending order.
+    const size_t insertedEnd = change.spliceAt + change.inserted;
+    for (size_t i : change.changed) {
+      if (i >= lines.size()) break;
+      const bool known = i < change.spliceAt || i >= insertedEnd;
+      if (convertLine(i, lines[i], known)) changed.push_back(i);
+    }
+    rehighlightBlocks(changed);
+    return;
+  }
+  // A line whose text and spans are those of the last results keeps its converted colours: on a
+  // long sheet, converting every line again would cost more than the evaluation itself.
   m_lines.resize(lines.size());
   m_sources.resize(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    const LineResultDto& line = lines[i];
-    LineSource& source = m_sources[i];
-    if (i < before && source.raw == line.raw && source.isComment == line.is_comment &&
-        source.spans == line.highlights)
-      continue;
-    HighlightedLine converted = highlightedLine(line);
-    if (i >= before || converted != m_lines[i]) changed.push_back(i);
-    m_lines[i] = std::move(converted);
-    source = LineSource{line.raw, line.is_comment, line.highlights};
+    if (convertLine(i, lines[i], i < before)) changed.push_back(i);
   }
   for (size_t i = lines.size(); i < before; ++i) changed.push_back(i);
   rehighlightBlocks(changed);
+}
+
+bool SyntaxHighlightController::convertLine(size_t i, const LineResultDto& line, bool known) {
+  LineSource& source = m_sources[i];
+  if (known && source.raw == line.raw && source.isComment == line.is_comment &&
+      source.spans == line.highlights)
+    return false;
+  HighlightedLine converted = highlightedLine(line);
+  const bool differs = !known || converted != m_lines[i];
+  m_lines[i] = std::move(converted);
+  source = LineSource{line.raw, line.is_comment, line.highlights};
+  return differs;
 }
 
 void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& changed) {

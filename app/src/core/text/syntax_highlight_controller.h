@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/text/highlighted_line.h"
 
 class QTextDocument;
@@ -33,7 +34,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   explicit SyntaxHighlightController(QTextDocument* document, ThemeController* theme = nullptr);
 
   // Takes the line results of the last evaluation of the document's text, in line order.
-  void updateHighlights(const std::vector<LineResultDto>& lines);
+  // `change` tells how they stand to the lines of the last call: with a splice, only the lines it
+  // names are looked at, and the lines that moved keep their colours.
+  void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
   const std::vector<HighlightedLine>& highlightedLines() const { return m_lines; }
   // The format a role is drawn with in the current theme.
@@ -50,6 +53,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void onThemeChanged();
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
+  // Converts line i anew unless its text and spans are those it was converted from; answers
+  // whether its colours changed.
+  bool convertLine(size_t i, const LineResultDto& line, bool known);
 
   // What a line's colours were made from, to convert only lines that changed.
   struct LineSource {

@@ -1,5 +1,7 @@
 #include "kiv/app/features/files/editor_file_actions.h"
 
+#include <memory>
+
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/util/future_watch.h"
 #include "kiv/app/core/widgets/app_toast.h"
@@ -73,6 +75,9 @@ QPointer<EditorExportDialog> EditorFileActions::saveAs(QWidget* context, Documen
   options.page = *page;
   const PaneSession& session = controller.pane(pane);
   options.state = session.state();
+  // The dialog exports the lines of this moment, while the pane's result follows later answers.
+  if (options.state.result)
+    options.state.result = std::make_shared<const DocumentEvaluationResultDto>(*options.state.result);
   // The status bar's sum and average are the main pane's.
   if (pane == EditorPane::Main) {
     options.sum = session.aggregates().sum;

@@ -16,6 +16,11 @@ namespace kiv::wire {
 std::optional<DocumentEvaluationResultDto> apply_evaluation_delta(DocumentEvaluationResultDto base,
                                                                   DocumentEvaluationDeltaDto delta);
 
+// The same in place: brings `held` up to the answer of `delta` and answers true, touching only the
+// lines the delta names and, when it inserts or removes lines, the places of the lines below.
+// False, with `held` left as it was, when the delta does not fit it.
+bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, DocumentEvaluationDeltaDto&& delta);
+
 // A whole answer in the form of a delta that applies to any base: every line, the variables.
 DocumentEvaluationDeltaDto full_evaluation_delta(DocumentEvaluationResultDto answer, uint64_t version);
 

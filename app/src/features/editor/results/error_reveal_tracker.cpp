@@ -1,5 +1,8 @@
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kiv {
 
 ErrorRevealTracker::ErrorRevealTracker(std::function<void(size_t)> onReveal, TimerFactory makeTimer)
@@ -35,6 +38,22 @@ void ErrorRevealTracker::truncate(size_t count) {
     m_timer->stop();
     m_pending.reset();
   }
+}
+
+void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
+  if (at >= m_rows.size()) return;
+  const size_t end = std::min(m_rows.size(), at + removed);
+  const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
+  m_rows.erase(first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), inserted, std::nullopt);
+  if (!m_pending || *m_pending < at) return;
+  m_timer->stop();
+  const size_t pending = *std::exchange(m_pending, std::nullopt);
+  if (pending < end) return;  // its row was spliced out
+  // The caret row's wait goes on at its new place.
+  const size_t moved = pending - (end - at) + inserted;
+  m_pending = moved;
+  m_timer->start(revealDelay, [this, moved] { reveal(moved); });
 }
 
 bool ErrorRevealTracker::showError(size_t index) const {

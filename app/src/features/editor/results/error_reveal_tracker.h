@@ -30,6 +30,9 @@ class ErrorRevealTracker {
   void update(size_t index, const SplitRow& row);
   // Forgets the rows from count on (the text got shorter).
   void truncate(size_t count);
+  // Rows [at, at + removed) gave way to `inserted` rows not yet known; the rows below keep their
+  // states at their new places.
+  void splice(size_t at, size_t removed, size_t inserted);
   bool showError(size_t index) const;
 
  private:

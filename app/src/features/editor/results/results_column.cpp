@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 #include <utility>
 
 #include "kiv/app/core/plots/plot_badge.h"
@@ -130,13 +131,23 @@ void ResultsColumn::setErrorTimers(ErrorRevealTracker::TimerFactory makeTimer) {
   trackErrors();
 }
 
-void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow) {
+void ResultsColumn::setResults(LineResults lines, int rowCount, int activeRow,
+                               const ResultLinesChange& change) {
+  const bool inPlace = !change.whole && lines && lines == m_lines;
   LineResults before = std::exchange(m_lines, std::move(lines));
   const int activeRowBefore = std::exchange(m_activeRow, activeRow);
   m_rowCount = rowCount;
-  trackErrors();
+  if (inPlace) {
+    trackErrorsOf(change, activeRowBefore);
+  } else {
+    trackErrors();
+  }
   syncBadges();
-  repaintChangedRows(before, activeRowBefore);
+  if (inPlace) {
+    repaintChangedRows(change, activeRowBefore);
+  } else {
+    repaintChangedRows(before, activeRowBefore);
+  }
 }
 
 // Typing changes the records of a few rows: only those are painted again. Rows out of view are
@@ -156,6 +167,20 @@ void ResultsColumn::repaintChangedRows(const LineResults& before, int activeRowB
   }
 }
 
+void ResultsColumn::repaintChangedRows(const ResultLinesChange& change, int activeRowBefore) {
+  const std::vector<RowInView> rows = rowsInView();
+  if (rows != m_paintedRows || activeRowBefore != m_activeRow) {
+    update();
+    return;
+  }
+  for (const RowInView& row : rows) {
+    const auto line = static_cast<size_t>(row.line);
+    const bool moved = change.shifts() && line >= change.spliceAt;
+    if (!moved && !std::binary_search(change.changed.begin(), change.changed.end(), line)) continue;
+    update(QRectF(0, row.box.top(), width(), row.box.height()).toAlignedRect().adjusted(0, -1, 0, 1));
+  }
+}
+
 std::optional<SplitRow> ResultsColumn::splitRow(int line) const {
   if (!m_lines || !m_editor || line < 0 || line >= static_cast<int>(m_lines->size())) return std::nullopt;
   return splitRowFor((*m_lines)[static_cast<size_t>(line)], static_cast<size_t>(line), m_editor->lineHeight(),
@@ -167,18 +192,38 @@ void ResultsColumn::trackErrors() {
   if (!m_errors) return;
   const size_t count = m_lines ? m_lines->size() : 0;
   m_errors->truncate(count);
-  for (size_t i = 0; i < count; ++i) {
-    const LineResultDto& line = (*m_lines)[i];
-    const bool active = static_cast<int>(i) == m_activeRow;
-    // Only error rows and the caret row need the whole row; the rest just tell the tracker.
-    if (!line.is_error && !active) {
-      SplitRow quiet;
-      quiet.lineNumber = static_cast<int>(i) + 1;
-      m_errors->update(i, quiet);
-      continue;
-    }
-    if (std::optional<SplitRow> row = splitRow(static_cast<int>(i))) m_errors->update(i, *row);
+  for (size_t i = 0; i < count; ++i) trackErrorOf(i);
+}
+
+// Lines brought up to date in place: the rows that did not change, and did not gain or lose the
+// caret, would tell the tracker what it knows already.
+void ResultsColumn::trackErrorsOf(const ResultLinesChange& change, int activeRowBefore) {
+  if (!m_errors) return;
+  const size_t count = m_lines ? m_lines->size() : 0;
+  if (change.shifts()) m_errors->splice(change.spliceAt, change.removed, change.inserted);
+  m_errors->truncate(count);
+  for (size_t i : change.changed) {
+    if (i < count) trackErrorOf(i);
   }
+  size_t caretBefore = 0;
+  if (activeRowBefore >= 0 && change.movedPlace(static_cast<size_t>(activeRowBefore), caretBefore) &&
+      caretBefore < count)
+    trackErrorOf(caretBefore);
+  if (m_activeRow >= 0 && static_cast<size_t>(m_activeRow) < count)
+    trackErrorOf(static_cast<size_t>(m_activeRow));
+}
+
+void ResultsColumn::trackErrorOf(size_t i) {
+  const LineResultDto& line = (*m_lines)[i];
+  const bool active = static_cast<int>(i) == m_activeRow;
+  // Only error rows and the caret row need the whole row; the rest just tell the tracker.
+  if (!line.is_error && !active) {
+    SplitRow quiet;
+    quiet.lineNumber = static_cast<int>(i) + 1;
+    m_errors->update(i, quiet);
+    return;
+  }
+  if (std::optional<SplitRow> row = splitRow(static_cast<int>(i))) m_errors->update(i, *row);
 }
 
 std::vector<ResultsColumn::RowInView> ResultsColumn::rowsInView() const {

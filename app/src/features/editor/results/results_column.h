@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/plots/plot3d_preview.h"
 #include "kiv/app/core/plots/plot_badge.h"
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
@@ -37,7 +38,9 @@ class ResultsColumn : public QWidget {
   explicit ResultsColumn(EditorTextField& editor, QWidget* parent = nullptr);
   ~ResultsColumn() override;
 
-  void setResults(LineResults lines, int rowCount, int activeRow);
+  // `change`: how `lines` stand to the lines shown before, when they are the same record brought
+  // up to date in place (or the same lines with only the caret row moved).
+  void setResults(LineResults lines, int rowCount, int activeRow, const ResultLinesChange& change = {});
   // The engine scope key of the sheet shown (its page id, or "detached").
   void setScopeId(const QString& scopeId) { m_scopeId = scopeId; }
   // The timers of the error reveal; tests hand in timers they drive.
@@ -92,6 +95,8 @@ class ResultsColumn : public QWidget {
   ResultPillLayout layoutOf(const RowInView& row, const SplitRow& split, const ResultPillStyle& style) const;
   ResultPillStyle currentStyle() const;
   void trackErrors();
+  void trackErrorsOf(const ResultLinesChange& change, int activeRowBefore);
+  void trackErrorOf(size_t line);
   void setHoveredRow(std::optional<int> line);
   void setPointer(std::optional<QPointF> point);
   void syncBadges();
@@ -102,6 +107,9 @@ class ResultsColumn : public QWidget {
   // Repaints the rows whose record differs from the one painted, or the whole column when the
   // rows in view moved since the last paint.
   void repaintChangedRows(const LineResults& before, int activeRowBefore);
+  // The same for lines brought up to date in place: the rows `change` names, or every row from
+  // the splice down when it moved the lines below.
+  void repaintChangedRows(const ResultLinesChange& change, int activeRowBefore);
 
   LineResults m_lines;
   std::vector<RowInView> m_paintedRows;  // the rows in view at the last paint

@@ -125,6 +125,7 @@ void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
 }
 
 void EditorTextField::onContentsChange(int position, int /*removed*/, int added) {
+  forgetVisualLines(position, added);
   if (m_applyingFormat) return;
   // A text written whole (a sheet loaded, undo) comes with fresh formats: the insets and the
   // line heights go back on.
@@ -132,36 +133,86 @@ void EditorTextField::onContentsChange(int position, int /*removed*/, int added)
   applyLineHeight(position, position + added);
 }
 
-void EditorTextField::markLayoutChanged() {
-  m_visualLinesStale = true;
+// The edit already stands in the document, not yet in its layout: the counts of the blocks it
+// touched are made unknown, and those of the blocks below move with them.
+void EditorTextField::forgetVisualLines(int position, int added) {
+  if (m_visualLinesStale) return;
+  QTextDocument* doc = document();
+  const int count = doc->blockCount();
+  const QTextBlock first = doc->findBlock(position);
+  QTextBlock last = doc->findBlock(position + added);
+  if (!last.isValid()) last = doc->lastBlock();
+  if (!first.isValid()) {
+    m_visualLinesStale = true;
+    return;
+  }
+  const int from = first.blockNumber();
+  const int newBlocks = last.blockNumber() - from + 1;
+  const int oldBlocks = newBlocks - (count - static_cast<int>(m_visualLines.size()));
+  // Past a few hundred unknown blocks, counting them all again costs no more.
+  if (oldBlocks < 1 || from + oldBlocks > static_cast<int>(m_visualLines.size()) ||
+      m_visualLinesUnknown.size() + static_cast<size_t>(newBlocks) > 512) {
+    m_visualLinesStale = true;
+    return;
+  }
+  const auto at = m_visualLines.begin() + from;
+  if (newBlocks > oldBlocks) {
+    m_visualLines.insert(at + oldBlocks, static_cast<size_t>(newBlocks - oldBlocks), 0);
+  } else if (oldBlocks > newBlocks) {
+    m_visualLines.erase(at + newBlocks, at + oldBlocks);
+  }
+  std::vector<int> unknown;
+  for (int block : m_visualLinesUnknown) {
+    if (block < from) unknown.push_back(block);
+    if (block >= from + oldBlocks) unknown.push_back(block + newBlocks - oldBlocks);
+  }
+  for (int block = from; block < from + newBlocks; ++block) unknown.push_back(block);
+  m_visualLinesUnknown = std::move(unknown);
 }
 
+// Counted whole at first and after anything that may lay out every block anew (another width,
+// font or document); after an edit only the blocks it touched are counted again.
 const std::vector<int>& EditorTextField::visualLineCounts() const {
-  if (!m_visualLinesStale) return m_visualLines;
-  m_visualLinesStale = false;
-  m_visualLines.clear();
-  if (!wraps()) return m_visualLines;
-  QTextDocument* doc = document();
-  // The layout may still be running in the background; finish it, so every block is counted
-  // as it will be drawn.
-  doc->documentLayout()->blockBoundingRect(doc->lastBlock());
-  m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    m_visualLines.push_back(layout ? std::max(1, layout->lineCount()) : 1);
+  if (!wraps()) {
+    m_visualLines.clear();
+    m_visualLinesUnknown.clear();
+    m_visualLinesStale = true;
+    return m_visualLines;
   }
+  QTextDocument* doc = document();
+  const double width = doc->pageSize().width();
+  if (width != m_visualLinesWidth || static_cast<int>(m_visualLines.size()) != doc->blockCount())
+    m_visualLinesStale = true;
+  if (m_visualLinesStale) {
+    m_visualLinesStale = false;
+    m_visualLinesUnknown.clear();
+    m_visualLinesWidth = width;
+    m_visualLines.clear();
+    // The layout may still be running in the background; finish it, so every block is counted
+    // as it will be drawn.
+    doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+    m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+      const QTextLayout* layout = block.layout();
+      m_visualLines.push_back(layout ? std::max(1, layout->lineCount()) : 1);
+    }
+    return m_visualLines;
+  }
+  for (int number : m_visualLinesUnknown) {
+    const QTextBlock block = doc->findBlockByNumber(number);
+    if (!block.isValid()) continue;
+    doc->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    m_visualLines[static_cast<size_t>(number)] = layout ? std::max(1, layout->lineCount()) : 1;
+  }
+  m_visualLinesUnknown.clear();
   return m_visualLines;
 }
 
-// Any new layout of the text (typing, a new width, wrapping on or off) may change how many
-// visual lines a text line takes.
+// A new width, font or wrapping lays out every block anew; an edit lays out the blocks it
+// touched, which forgetVisualLines follows.
 void EditorTextField::watchLayout() {
   m_visualLinesStale = true;
-  QAbstractTextDocumentLayout* layout = document()->documentLayout();
-  connect(layout, &QAbstractTextDocumentLayout::update, this, &EditorTextField::markLayoutChanged,
-          Qt::UniqueConnection);
-  connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
-          &EditorTextField::markLayoutChanged, Qt::UniqueConnection);
 }
 
 double EditorTextField::scrollOffset() const {

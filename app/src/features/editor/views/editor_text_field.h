@@ -77,7 +77,8 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   void applyLineHeight(int fromPosition, int toPosition);
   void onContentsChange(int position, int removed, int added);
   void watchLayout();
-  void markLayoutChanged();
+  // Forgets the visual line counts of the blocks an edit of the document touched.
+  void forgetVisualLines(int position, int added);
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
@@ -88,6 +89,9 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   bool m_applyingFormat = false;
   mutable std::vector<int> m_visualLines;
   mutable bool m_visualLinesStale = true;
+  // The blocks whose counts an edit made unknown (0 in m_visualLines), counted when next asked.
+  mutable std::vector<int> m_visualLinesUnknown;
+  mutable double m_visualLinesWidth = -1;  // the width the counts were made at
   QMetaObject::Connection m_contentsConnection;
 };
 

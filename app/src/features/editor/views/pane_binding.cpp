@@ -31,13 +31,14 @@ PaneBinding::~PaneBinding() {
 }
 
 // The pane shares the result's lines; nothing is copied.
-void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result) {
+void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result,
+                             const ResultLinesChange& change) {
   if (!m_pane) return;
   if (!result) {
     m_pane->setResults(nullptr);
     return;
   }
-  m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines));
+  m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines), change);
 }
 
 // The view's caret and selection as the controller keeps them. While the controller rewrites the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/model/result_lines_change.h"
 
 namespace kiv {
 
@@ -23,8 +24,10 @@ class PaneBinding : public QObject {
   PaneBinding(WorkspacePane& pane, EditorTextController& controller, QObject* parent = nullptr);
   ~PaneBinding() override;
 
-  // The lines of the pane's last evaluation (none before the first).
-  void showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result);
+  // The lines of the pane's last evaluation (none before the first); `change`: how they stand to
+  // the lines shown before, when the result is the one shown, brought up to date in place.
+  void showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result,
+                  const ResultLinesChange& change = {});
 
  private:
   void reportSelection();

@@ -36,7 +36,7 @@ WorkspacePane::~WorkspacePane() = default;
 
 void WorkspacePane::setDocument(QTextDocument* document) {
   m_editor->showDocument(document);
-  connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::refreshRows,
+  connect(document, &QTextDocument::blockCountChanged, this, &WorkspacePane::onBlockCountChanged,
           Qt::UniqueConnection);
   // A whole new text (a new or cleared sheet) moves the caret without telling the field.
   connect(document, &QTextDocument::contentsChanged, this, &WorkspacePane::onCaretMoved,
@@ -55,9 +55,9 @@ void WorkspacePane::setFontSize(double fontSize) {
   relayout();
 }
 
-void WorkspacePane::setResults(ResultsColumn::LineResults lines) {
+void WorkspacePane::setResults(ResultsColumn::LineResults lines, const ResultLinesChange& change) {
   m_lines = std::move(lines);
-  refreshRows();
+  refreshRows(change);
 }
 
 void WorkspacePane::setSplitRatio(double ratio) {
@@ -81,15 +81,20 @@ double WorkspacePane::availableWidth() const {
   return std::max(0.0, width() - PaneMetrics::resultsDividerWidth);
 }
 
-void WorkspacePane::refreshRows() {
+void WorkspacePane::refreshRows(const ResultLinesChange& change) {
   const int resultCount = m_lines ? static_cast<int>(m_lines->size()) : 0;
   const int previousCount = m_rowCount;
   m_rowCount = std::max({1, resultCount, m_editor->document()->blockCount()});
   const int activeRow = clampedActiveRow(m_activeLine, m_rowCount);
   m_gutter->setRows(m_rowCount, activeRow, m_showLineNumbers);
-  m_results->setResults(m_lines, m_rowCount, activeRow);
+  m_results->setResults(m_lines, m_rowCount, activeRow, change);
   // The gutter widens when the row count gains a digit.
   if (previousCount != m_rowCount) relayout();
+}
+
+// The text gained or lost lines; the results stay those shown until the next answer.
+void WorkspacePane::onBlockCountChanged() {
+  refreshRows(ResultLinesChange::none());
 }
 
 void WorkspacePane::onCaretMoved() {
@@ -97,7 +102,7 @@ void WorkspacePane::onCaretMoved() {
   if (line == m_activeLine) return;
   m_activeLine = line;
   m_editor->setActiveLine(line);
-  refreshRows();
+  refreshRows(ResultLinesChange::none());
   emit activeLineChanged(line);
 }
 

@@ -33,7 +33,8 @@ class WorkspacePane : public QWidget {
   void setDocument(QTextDocument* document);
   // The editor font size F; the grid's row height follows from it.
   void setFontSize(double fontSize);
-  void setResults(ResultsColumn::LineResults lines);
+  // `change`: how the lines stand to those shown before (see ResultsColumn::setResults).
+  void setResults(ResultsColumn::LineResults lines, const ResultLinesChange& change = {});
   void setSplitRatio(double ratio);
   void setShowLineNumbers(bool show);
   void setWrapping(bool wrap);
@@ -58,8 +59,9 @@ class WorkspacePane : public QWidget {
 
  private:
   void relayout();
-  void refreshRows();
+  void refreshRows(const ResultLinesChange& change = {});
   void onCaretMoved();
+  void onBlockCountChanged();
 
   EditorPaneKind m_kind;
   EditorTextField* m_editor;

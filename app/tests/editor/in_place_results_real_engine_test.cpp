@@ -1,0 +1,168 @@
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/result_aggregates.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_library_access.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/app/core/text/highlighted_line.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/built_engine.h"
+#include "support/manual_clock.h"
+#include "support/manual_timer.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+
+namespace {
+
+// The editor screen over the engine library built in this tree, typing evaluated at once.
+struct InPlaceWindow {
+  InPlaceWindow() : storage(std::make_unique<kiv::ScratchpadStorage>()) {
+    kiv::DocumentControllerServices services;
+    services.engine = &kiv::EngineClient::instance();
+    services.storage = storage.get();
+    services.uiPrefs = &kiv::UiPrefs::instance();
+    services.settings = &settings;
+    services.functions = &functions;
+    services.clock = clock.clock();
+    services.monotonicMicros = [] { return int64_t{0}; };
+    services.makeTimer = [](kiv::DocumentTimer) { return std::make_unique<ManualTimer>(); };
+    screen = std::make_unique<kiv::EditorScreen>(std::make_unique<kiv::DocumentController>(services));
+  }
+  ~InPlaceWindow() { screen.reset(); }
+
+  kiv::PaneSession& session() const { return screen->controller().pane(kiv::EditorPane::Main); }
+  kiv::WorkspacePane& pane() const { return screen->editorView().mainPane(); }
+  kiv::EditorTextField& editor() const { return pane().editor(); }
+
+  TestDataFolder folder;
+  std::unique_ptr<kiv::ScratchpadStorage> storage;
+  kiv::InMemoryEditorSettings settings;
+  kiv::UnavailableFunctionLibrary functions;
+  ManualClock clock;
+  std::unique_ptr<kiv::EditorScreen> screen;
+};
+
+// The whole answer of a text under a scope of its own, with the time it took left out.
+kiv::DocumentEvaluationResultDto inPlaceWholeAnswer(const QString& text, int round) {
+  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
+      {kiv::wireText(text), "in_place_whole_" + std::to_string(round)});
+  if (!answer) return {};
+  answer.value().metrics.eval_micros = 0;
+  return answer.value();
+}
+
+// The visual lines of every block, counted afresh from the editor's layout.
+std::vector<int> inPlaceCountedVisualLines(const kiv::EditorTextField& editor) {
+  QTextDocument* doc = editor.document();
+  doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+  std::vector<int> counts;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+    counts.push_back(block.layout() ? std::max(1, block.layout()->lineCount()) : 1);
+  return counts;
+}
+
+}  // namespace
+
+// Keys typed into the editor of a window over the engine library: each answer is taken into the
+// result the pane shows in place, and what the views keep of it (the results column's lines, the
+// highlighter's colours, the editor's visual line counts) is what a whole answer of the same text
+// gives them.
+class InPlaceResultsRealEngineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
+
+  void typedKeysLeaveTheViewsAsAWholeAnswerWould() {
+    const QStringList pool = {
+        QStringLiteral("x = 3"),
+        QStringLiteral("y = x * 2"),
+        QStringLiteral("x + y"),
+        QStringLiteral("10 kg in lb"),
+        QStringLiteral("total"),
+        QStringLiteral("grand total"),
+        QStringLiteral("prev * 2"),
+        QStringLiteral("# heading"),
+        QString(),
+        QStringLiteral("1 / 0"),
+        QStringLiteral("unknown + 1"),
+        QStringLiteral(
+            "// a remark that is long enough to wrap in a narrow editor, and then some more words"),
+        QStringLiteral("42"),
+    };
+    InPlaceWindow w;
+    w.screen->resize(900, 600);
+    w.screen->show();
+    std::mt19937 random(11);
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines.append(pool.at(static_cast<qsizetype>(random() % pool.size())));
+    w.screen->controller().newPage(QStringLiteral("In place"), lines.join(QLatin1Char('\n')));
+    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    w.editor().setFocus();
+    // The last one makes a line wrap onto more visual lines.
+    QStringList keys = {QStringLiteral("1"), QStringLiteral("+"), QStringLiteral("x"), QStringLiteral(" "),
+                        QStringLiteral(" + 1234567890 + 1234567890 + 1234567890 + 1234567890 + 1234567890")};
+
+    for (int round = 0; round < 30; ++round) {
+      QTextCursor caret(w.editor().document()->findBlockByNumber(
+          static_cast<int>(random() % static_cast<unsigned>(w.editor().document()->blockCount()))));
+      caret.movePosition(random() % 2 ? QTextCursor::EndOfBlock : QTextCursor::StartOfBlock);
+      w.editor().setTextCursor(caret);
+      switch (random() % 4) {
+        case 0: QTest::keyClick(w.editor().viewport(), Qt::Key_Return); break;
+        case 1: QTest::keyClick(w.editor().viewport(), Qt::Key_Backspace); break;
+        default:
+          QTest::keyClicks(w.editor().viewport(), keys.at(static_cast<qsizetype>(random() % keys.size())));
+          break;
+      }
+      QTRY_VERIFY(!w.session().isEvaluating());
+      QApplication::processEvents();
+
+      const QString text = w.session().editor().text();
+      const kiv::DocumentEvaluationResultDto whole = inPlaceWholeAnswer(text, round);
+      const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
+      QVERIFY(shown);
+      QCOMPARE(shown->lines.size(), whole.lines.size());
+      for (size_t i = 0; i < whole.lines.size(); ++i) {
+        if (shown->lines[i] == whole.lines[i]) continue;
+        QFAIL(qPrintable(QStringLiteral("round %1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
+                             .arg(round)
+                             .arg(i)
+                             .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
+                                  kiv::qtText(whole.lines[i].result))));
+      }
+      QVERIFY(shown->variables == whole.variables);
+      QVERIFY(w.session().aggregates() == kiv::computeAggregates(whole.lines));
+
+      // The column shows the pane's lines themselves.
+      QVERIFY(w.pane().resultsColumn().lines().get() == &shown->lines);
+      QCOMPARE(w.pane().resultsColumn().rowCount(),
+               std::max(static_cast<int>(whole.lines.size()), w.editor().document()->blockCount()));
+
+      // The highlighter holds the colours a whole answer gives every line.
+      const std::vector<kiv::HighlightedLine>& colours =
+          w.session().editor().highlighter().highlightedLines();
+      QCOMPARE(colours.size(), whole.lines.size());
+      for (size_t i = 0; i < whole.lines.size(); ++i)
+        QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]), qPrintable(QString::number(i)));
+
+      // The rows line up with the text as laid out now.
+      QVERIFY(w.editor().visualLineCounts() == inPlaceCountedVisualLines(w.editor()));
+    }
+  }
+};
+
+KIV_TEST_MAIN(InPlaceResultsRealEngineTest)
+#include "in_place_results_real_engine_test.moc"
