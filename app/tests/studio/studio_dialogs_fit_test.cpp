@@ -108,7 +108,7 @@ class StudioDialogsFitTest : public QObject {
         studio, QStringLiteral("Restore Default Functions?"),
         QStringLiteral("This will reset the function catalog back to core factory defaults. Any custom "
                        "functions will be cleared."),
-        QStringLiteral("Restore Defaults"), AppButtonVariant::primary, [] {});
+        QStringLiteral("Restore Defaults"), ButtonRole::primary, [] {});
     QVERIFY(confirm);
     settle();
     QVERIFY2(faultsIn(*confirm->panel()).isEmpty(), qPrintable(faultsIn(*confirm->panel())));

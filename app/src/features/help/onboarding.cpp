@@ -516,14 +516,9 @@ void WelcomeTourDialog::rebuildStep() {
     row->addWidget(m_back);
   }
   if (m_step < stepCount() - 1) {
-    m_next = new QPushButton(m_step == 0 ? QStringLiteral("Show me") : QStringLiteral("Next"), m_footer);
-    m_next->setObjectName(QStringLiteral("tour_next"));
+    m_next = pushTextButton(m_step == 0 ? QStringLiteral("Show me") : QStringLiteral("Next"),
+                            ButtonRole::primary, {.objectName = QStringLiteral("tour_next")}, m_footer);
     m_next->setFocusPolicy(Qt::NoFocus);
-    m_next->setCursor(Qt::PointingHandCursor);
-    m_next->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 7px 16px; font-weight: 600; }")
-            .arg(cssColor(kHelpIndigo)));
     connect(m_next, &QPushButton::clicked, this, [this] { go(+1); });
     row->addWidget(m_next);
   }

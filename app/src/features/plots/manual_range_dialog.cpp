@@ -12,10 +12,10 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/util/number_text.h"
-#include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 namespace {
@@ -69,15 +69,11 @@ ManualRangeDialog::ManualRangeDialog(double viewMin, double viewMax, Apply apply
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* cancelButton = new AppButton(
-      {translatedKitText("Cancel"), {}, [this] { cancel(); }, AppButtonVariant::ghost, {}, true}, this);
-  cancelButton->setObjectName(QStringLiteral("manual_cancel_btn"));
-  auto* applyButton = new AppButton(
-      {translatedKitText("Apply Range"), {}, [this] { applyRange(); }, AppButtonVariant::primary, {}, true},
-      this);
-  applyButton->setObjectName(QStringLiteral("manual_apply_btn"));
-  buttons->addWidget(cancelButton);
-  buttons->addWidget(applyButton);
+  buttons->addWidget(textButton(translatedKitText("Cancel"), ButtonRole::text, [this] { cancel(); }, this,
+                                {.objectName = QStringLiteral("manual_cancel_btn"), .compact = true}));
+  buttons->addWidget(textButton(translatedKitText("Apply Range"), ButtonRole::primary,
+                                [this] { applyRange(); }, this,
+                                {.objectName = QStringLiteral("manual_apply_btn"), .compact = true}));
   column->addLayout(buttons);
   connect(m_min, &QLineEdit::returnPressed, this, [this] { applyRange(); });
   connect(m_max, &QLineEdit::returnPressed, this, [this] { applyRange(); });

@@ -7,6 +7,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
 
 namespace kiv {
@@ -67,15 +68,10 @@ DetachedPaneHeader::DetachedPaneHeader(std::function<void()> onAttach, std::func
   row->addWidget(new SplitViewBadge(this));
   row->addStretch(1);
 
-  AppButtonOptions attach;
-  attach.label = QStringLiteral("Attach");
-  attach.tooltip = QStringLiteral("Attach Tab to main view");
-  attach.onPressed = std::move(onAttach);
-  attach.variant = AppButtonVariant::ghost;
-  attach.compact = true;
-  auto* attachButton = new AppButton(attach, this);
-  attachButton->setObjectName(QStringLiteral("detached_attach"));
-  row->addWidget(attachButton);
+  row->addWidget(textButton(QStringLiteral("Attach"), ButtonRole::text, std::move(onAttach), this,
+                            {.objectName = QStringLiteral("detached_attach"),
+                             .tooltip = QStringLiteral("Attach Tab to main view"),
+                             .compact = true}));
 
   AppButtonOptions close;
   close.icon = closeIcon();

@@ -17,6 +17,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
@@ -142,14 +143,8 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
       {"start_guide", "Guide", menuBookIcon(), actions.onGuide},
   };
   for (const Chip& chip : chipList) {
-    AppButtonOptions options;
-    options.label = translatedEditorText(chip.label);
-    options.icon = chip.icon;
-    options.onPressed = chip.action;
-    options.variant = AppButtonVariant::secondary;
-    auto* button = new AppButton(options, this);
-    button->setObjectName(QString::fromLatin1(chip.key));
-    chips->addWidget(button);
+    chips->addWidget(textButton(translatedEditorText(chip.label), ButtonRole::secondary, chip.action, this,
+                                {.icon = chip.icon, .objectName = QString::fromLatin1(chip.key)}));
   }
   chips->addStretch(1);
   column->addLayout(chips);

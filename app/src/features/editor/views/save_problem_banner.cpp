@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 namespace {
@@ -31,12 +32,8 @@ SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWid
   m_label->setFont(interfaceFont(12.5));
   m_label->setTextFormat(Qt::PlainText);
   row->addWidget(m_label, 1);
-  AppButtonOptions button;
-  button.label = translatedEditorText("Save elsewhere…");
-  button.variant = AppButtonVariant::ghost;
-  button.compact = true;
-  button.onPressed = std::move(onSaveElsewhere);
-  m_button = new AppButton(button, this);
+  m_button = textButton(translatedEditorText("Save elsewhere…"), ButtonRole::text, std::move(onSaveElsewhere),
+                        this, {.compact = true});
   row->addWidget(m_button);
   setVisible(false);
 }

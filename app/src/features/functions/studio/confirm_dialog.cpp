@@ -21,9 +21,9 @@ ModalBarrierOptions confirmGeometry() {
 }  // namespace
 
 ConfirmDialog* ConfirmDialog::show(QWidget* context, const QString& title, const QString& text,
-                                   const QString& confirmLabel, AppButtonVariant confirmVariant,
+                                   const QString& confirmLabel, ButtonRole confirmRole,
                                    std::function<void()> onConfirm) {
-  auto* dialog = new ConfirmDialog(title, text, confirmLabel, confirmVariant, std::move(onConfirm));
+  auto* dialog = new ConfirmDialog(title, text, confirmLabel, confirmRole, std::move(onConfirm));
   if (!dialog->open(context)) {
     delete dialog;
     return nullptr;
@@ -33,7 +33,7 @@ ConfirmDialog* ConfirmDialog::show(QWidget* context, const QString& title, const
 }
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                             AppButtonVariant confirmVariant, std::function<void()> onConfirm)
+                             ButtonRole confirmRole, std::function<void()> onConfirm)
     : ModalBarrier(confirmGeometry()) {
   setObjectName(QStringLiteral("confirm_dialog"));
   auto* column = new QVBoxLayout(panel());
@@ -47,21 +47,13 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
   column->addWidget(body, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  AppButtonOptions cancel;
-  cancel.label = studioText("Cancel");
-  cancel.variant = AppButtonVariant::ghost;
-  cancel.onPressed = [this] { close(); };
-  m_cancel = new AppButton(cancel);
+  m_cancel = textButton(studioText("Cancel"), ButtonRole::text, [this] { close(); });
   buttons->addWidget(m_cancel);
-  AppButtonOptions confirm;
-  confirm.label = confirmLabel;
-  confirm.variant = confirmVariant;
-  confirm.onPressed = [this, onConfirm = std::move(onConfirm)] {
+  m_confirm = textButton(confirmLabel, confirmRole, [this, onConfirm = std::move(onConfirm)] {
     if (isClosing()) return;
     close();
     if (onConfirm) onConfirm();
-  };
-  m_confirm = new AppButton(confirm);
+  });
   buttons->addWidget(m_confirm);
   column->addLayout(buttons);
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
 
@@ -14,10 +14,10 @@ class ConfirmDialog : public ModalBarrier {
 
  public:
   static ConfirmDialog* show(QWidget* context, const QString& title, const QString& text,
-                             const QString& confirmLabel, AppButtonVariant confirmVariant,
+                             const QString& confirmLabel, ButtonRole confirmRole,
                              std::function<void()> onConfirm);
   ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                AppButtonVariant confirmVariant, std::function<void()> onConfirm);
+                ButtonRole confirmRole, std::function<void()> onConfirm);
 
   AppButton* confirmButton() const { return m_confirm; }
   AppButton* cancelButton() const { return m_cancel; }

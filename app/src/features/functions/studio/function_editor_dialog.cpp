@@ -18,6 +18,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -174,17 +175,10 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   footer->addWidget(ellipsisTextLabel(studioText("Tip: Press Ctrl+Enter to save immediately"),
                                       TextRole::muted, {.size = 11}),
                     1);
-  AppButtonOptions cancel;
-  cancel.label = studioText("Cancel");
-  cancel.variant = AppButtonVariant::ghost;
-  cancel.onPressed = [this] { close(); };
-  footer->addWidget(new AppButton(cancel));
-  AppButtonOptions saveOptions;
-  saveOptions.label = isEditing() ? studioText("Save Changes") : studioText("Save to Library");
-  saveOptions.icon = checkIcon();
-  saveOptions.variant = AppButtonVariant::primary;
-  m_saveButton = new AppButton(saveOptions);
-  m_saveButton->setObjectName(QStringLiteral("editor_save"));
+  footer->addWidget(textButton(studioText("Cancel"), ButtonRole::text, [this] { close(); }));
+  m_saveButton = textButton(isEditing() ? studioText("Save Changes") : studioText("Save to Library"),
+                            ButtonRole::primary, nullptr, nullptr,
+                            {.icon = checkIcon(), .objectName = QStringLiteral("editor_save")});
   footer->addWidget(m_saveButton);
   column->addLayout(footer);
 

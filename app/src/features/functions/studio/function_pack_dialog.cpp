@@ -20,6 +20,7 @@
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/pack_check.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
@@ -135,14 +136,10 @@ QWidget* FunctionPackDialog::buildExportTab() {
   m_sizeLine = ellipsisTextLabel(QString(), TextRole::muted, {.size = 11});
   m_sizeLine->setObjectName(QStringLiteral("export_size"));
   footer->addWidget(m_sizeLine, 1);
-  AppButtonOptions copy;
-  copy.label = studioText("Copy JSON to Clipboard");
-  copy.icon = copyIcon();
-  copy.variant = AppButtonVariant::primary;
-  copy.onPressed = [this] {
-    ClipboardService::copy(this, m_exportJson, studioText("Exported function pack JSON"));
-  };
-  m_copyButton = new AppButton(copy);
+  m_copyButton = textButton(
+      studioText("Copy JSON to Clipboard"), ButtonRole::primary,
+      [this] { ClipboardService::copy(this, m_exportJson, studioText("Exported function pack JSON")); },
+      nullptr, {.icon = copyIcon()});
   footer->addWidget(m_copyButton);
   column->addLayout(footer);
   return page;
@@ -158,24 +155,15 @@ QWidget* FunctionPackDialog::buildImportTab() {
   captionRow->addWidget(ellipsisTextLabel(studioText("PASTE FUNCTION PACK JSON"), TextRole::muted,
                                           {.size = 10.5, .weight = 600}),
                         1);
-  AppButtonOptions paste;
-  paste.label = studioText("Paste Clipboard");
-  paste.icon = pasteIcon();
-  paste.variant = AppButtonVariant::ghost;
-  paste.compact = true;
-  paste.onPressed = [this] {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty()) m_importField->setPlainText(text);
-  };
-  m_pasteButton = new AppButton(paste);
+  m_pasteButton = textButton(studioText("Paste Clipboard"), ButtonRole::text,
+                             [this] {
+                               const QString text = QGuiApplication::clipboard()->text();
+                               if (!text.isEmpty()) m_importField->setPlainText(text);
+                             },
+                             nullptr, {.icon = pasteIcon(), .compact = true});
   captionRow->addWidget(m_pasteButton);
-  AppButtonOptions clear;
-  clear.label = studioText("Clear");
-  clear.icon = clearIcon();
-  clear.variant = AppButtonVariant::ghost;
-  clear.compact = true;
-  clear.onPressed = [this] { m_importField->clear(); };
-  m_clearButton = new AppButton(clear);
+  m_clearButton = textButton(studioText("Clear"), ButtonRole::text, [this] { m_importField->clear(); },
+                             nullptr, {.icon = clearIcon(), .compact = true});
   captionRow->addWidget(m_clearButton);
   column->addLayout(captionRow);
 
@@ -211,12 +199,8 @@ QWidget* FunctionPackDialog::buildImportTab() {
   m_status->setObjectName(QStringLiteral("import_status"));
   m_status->setWordWrap(true);
   footer->addWidget(m_status, 1);
-  AppButtonOptions import;
-  import.label = studioText("Import Functions");
-  import.icon = checkIcon();
-  import.variant = AppButtonVariant::primary;
-  m_importButton = new AppButton(import);
-  m_importButton->setObjectName(QStringLiteral("import_button"));
+  m_importButton = textButton(studioText("Import Functions"), ButtonRole::primary, nullptr, nullptr,
+                              {.icon = checkIcon(), .objectName = QStringLiteral("import_button")});
   footer->addWidget(m_importButton, 0, Qt::AlignTop);
   column->addLayout(footer);
   return page;

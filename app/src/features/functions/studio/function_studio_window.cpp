@@ -16,6 +16,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/confirm_dialog.h"
 #include "kiv/app/features/functions/studio/function_card.h"
@@ -41,6 +42,22 @@ void retire(QWidget* widget) {
   widget->hide();
   widget->setParent(nullptr);
   widget->deleteLater();
+}
+
+// A button of the header: a text button in its role, or only its icon (its text as the tooltip) in a
+// narrow window.
+AppButton* studioHeaderButton(const QString& text, const QIcon& icon, ButtonRole role, bool narrow,
+                              std::function<void()> onPressed, const QString& objectName) {
+  if (!narrow)
+    return textButton(text, role, std::move(onPressed), nullptr, {.icon = icon, .objectName = objectName});
+  AppButtonOptions options;
+  options.icon = icon;
+  options.variant = AppButtonVariant::iconOnly;
+  options.tooltip = text;
+  options.onPressed = std::move(onPressed);
+  auto* button = new AppButton(std::move(options));
+  button->setObjectName(objectName);
+  return button;
 }
 
 QScrollArea* verticalScroll(QWidget* content) {
@@ -162,12 +179,8 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   m_footer->setObjectName(QStringLiteral("studio_footer"));
   m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   footer->addWidget(m_footer, 1);
-  AppButtonOptions restore;
-  restore.label = studioText("Restore Defaults");
-  restore.icon = resetIcon();
-  restore.variant = AppButtonVariant::ghost;
-  restore.onPressed = [this] { confirmRestoreDefaults(); };
-  m_restoreButton = new AppButton(restore);
+  m_restoreButton = textButton(studioText("Restore Defaults"), ButtonRole::text,
+                               [this] { confirmRestoreDefaults(); }, nullptr, {.icon = resetIcon()});
   footer->addWidget(m_restoreButton);
   column->addLayout(footer);
 
@@ -223,20 +236,12 @@ bool FunctionStudioWindow::eventFilter(QObject* watched, QEvent* event) {
 void FunctionStudioWindow::rebuildHeaderButtons() {
   retire(m_newButton);
   retire(m_packButton);
-  AppButtonOptions create;
-  create.icon = plusIcon();
-  create.variant = m_headerNarrow ? AppButtonVariant::iconOnly : AppButtonVariant::primary;
-  (m_headerNarrow ? create.tooltip : create.label) = studioText("New Function");
-  create.onPressed = [this] { FunctionEditorDialog::show(this, m_services); };
-  m_newButton = new AppButton(create);
-  m_newButton->setObjectName(QStringLiteral("studio_new"));
-  AppButtonOptions pack;
-  pack.icon = swapIcon();
-  pack.variant = m_headerNarrow ? AppButtonVariant::iconOnly : AppButtonVariant::secondary;
-  (m_headerNarrow ? pack.tooltip : pack.label) = studioText("Import / Export");
-  pack.onPressed = [this] { FunctionPackDialog::show(this, m_services); };
-  m_packButton = new AppButton(pack);
-  m_packButton->setObjectName(QStringLiteral("studio_pack"));
+  m_newButton = studioHeaderButton(
+      studioText("New Function"), plusIcon(), ButtonRole::primary, m_headerNarrow,
+      [this] { FunctionEditorDialog::show(this, m_services); }, QStringLiteral("studio_new"));
+  m_packButton = studioHeaderButton(
+      studioText("Import / Export"), swapIcon(), ButtonRole::secondary, m_headerNarrow,
+      [this] { FunctionPackDialog::show(this, m_services); }, QStringLiteral("studio_pack"));
   m_headerButtons->addWidget(m_newButton);
   m_headerButtons->addWidget(m_packButton);
 }
@@ -416,14 +421,10 @@ void FunctionStudioWindow::rebuildCards(const QList<SavedFunction>& list) {
     auto* text = textLabel(studioText("No matching functions found"), TextRole::muted, {.size = 13});
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    AppButtonOptions clear;
-    clear.label = studioText("Clear Search & Filters");
-    clear.variant = AppButtonVariant::ghost;
-    clear.onPressed = [this] {
+    m_clearFilters = textButton(studioText("Clear Search & Filters"), ButtonRole::text, [this] {
       m_search->clear();
       m_services.store->clearFilters();
-    };
-    m_clearFilters = new AppButton(clear);
+    });
     column->addWidget(m_clearFilters, 0, Qt::AlignCenter);
     m_emptyState = empty;
     m_cardsColumn->addStretch(1);
@@ -459,7 +460,7 @@ void FunctionStudioWindow::confirmDelete(const SavedFunction& function) {
   ConfirmDialog::show(
       this, studioText("Delete ") + inDoubleQuotes(function.name) + QLatin1Char('?'),
       studioText("Are you sure you want to permanently delete this function from your global library?"),
-      studioText("Delete"), AppButtonVariant::danger, [self = QPointer(this), function] {
+      studioText("Delete"), ButtonRole::danger, [self = QPointer(this), function] {
         if (!self) return;
         const WriteOutcome written = self->m_services.store->deleteFunction(function.id);
         if (!self) return;
@@ -473,7 +474,7 @@ void FunctionStudioWindow::confirmRestoreDefaults() {
       this, studioText("Restore Default Functions?"),
       studioText("This will reset the function catalog back to core factory defaults. Any custom "
                  "functions will be cleared."),
-      studioText("Restore Defaults"), AppButtonVariant::primary, [self = QPointer(this)] {
+      studioText("Restore Defaults"), ButtonRole::primary, [self = QPointer(this)] {
         if (!self) return;
         const WriteOutcome written = self->m_services.store->resetToDefaults();
         if (!self) return;

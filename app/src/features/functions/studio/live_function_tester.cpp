@@ -18,6 +18,7 @@
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/functions/studio/studio_icons.h"
 #include "kiv/app/features/functions/studio/studio_style.h"
@@ -314,14 +315,11 @@ void LiveFunctionTester::placeResultActions() {
 void LiveFunctionTester::refreshHeader() {
   discard(m_modeButton);
   if (m_target && !m_target->parameters.isEmpty()) {
-    AppButtonOptions mode;
-    mode.label = m_useParamFields ? studioText("Code") : studioText("Params");
-    mode.icon = m_useParamFields ? codeIcon() : tuneIcon();
-    mode.variant = AppButtonVariant::ghost;
-    mode.compact = true;
-    mode.onPressed = [this] { toggleMode(); };
-    m_modeButton = new AppButton(mode);
-    m_modeButton->setObjectName(QStringLiteral("tester_mode"));
+    m_modeButton = textButton(m_useParamFields ? studioText("Code") : studioText("Params"), ButtonRole::text,
+                              [this] { toggleMode(); }, nullptr,
+                              {.icon = m_useParamFields ? codeIcon() : tuneIcon(),
+                               .objectName = QStringLiteral("tester_mode"),
+                               .compact = true});
     m_header->addWidget(m_modeButton);
   }
 }
@@ -367,18 +365,16 @@ void LiveFunctionTester::refreshResult() {
     m_resultActions->addWidget(m_copyButton);
   }
   if (m_onInsert) {
-    AppButtonOptions insert;
-    insert.label = studioText("Insert Call");
-    insert.variant = AppButtonVariant::ghost;
-    insert.compact = true;
-    insert.tooltip = studioText("Insert this test invocation into editor");
-    insert.onPressed = [this] {
-      // An empty call inserts nothing, so the editor's selection stays as it is.
-      const QString call = m_call->text().trimmed();
-      if (m_onInsert && !call.isEmpty()) m_onInsert(call);
-    };
-    m_insertButton = new AppButton(insert);
-    m_insertButton->setObjectName(QStringLiteral("tester_insert"));
+    m_insertButton = textButton(studioText("Insert Call"), ButtonRole::text,
+                                [this] {
+                                  // An empty call inserts nothing, so the editor's selection stays as it is.
+                                  const QString call = m_call->text().trimmed();
+                                  if (m_onInsert && !call.isEmpty()) m_onInsert(call);
+                                },
+                                nullptr,
+                                {.objectName = QStringLiteral("tester_insert"),
+                                 .tooltip = studioText("Insert this test invocation into editor"),
+                                 .compact = true});
     m_resultActions->addWidget(m_insertButton);
   }
   placeResultActions();

@@ -18,6 +18,7 @@
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/editor/results/badges/die_renderer.h"
 
 namespace kiv {
@@ -447,7 +448,7 @@ QPointer<ModalBarrier> showRollHistoryDialog(QWidget* context, const RollHistory
     body->addLayout(columns, 1);
   }
   layout->addWidget(content);
-  auto* close = new QPushButton(QStringLiteral("Close"), dialog);
+  auto* close = pushTextButton(QStringLiteral("Close"), ButtonRole::secondary, {}, dialog);
   auto* actions = new QHBoxLayout();
   actions->addStretch(1);
   actions->addWidget(close);

@@ -24,6 +24,7 @@
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/editor/results/badges/badge_kit.h"
 
 namespace kiv {
@@ -357,8 +358,8 @@ void StreamInspectorDialog::build() {
           [this](QListWidgetItem* item) { copyItem(m_list->row(item)); });
 
   auto* footer = new QHBoxLayout();
-  auto* copyAllButton = new QPushButton(QStringLiteral("Copy All"), this);
-  auto* csvButton = new QPushButton(QStringLiteral("Export CSV"), this);
+  auto* copyAllButton = pushTextButton(QStringLiteral("Copy All"), ButtonRole::secondary, {}, this);
+  auto* csvButton = pushTextButton(QStringLiteral("Export CSV"), ButtonRole::secondary, {}, this);
   connect(copyAllButton, &QPushButton::clicked, this, &StreamInspectorDialog::copyAll);
   connect(csvButton, &QPushButton::clicked, this, &StreamInspectorDialog::copyCsv);
   footer->addWidget(copyAllButton);
@@ -367,8 +368,8 @@ void StreamInspectorDialog::build() {
   m_pager = new QWidget(this);
   auto* pager = new QHBoxLayout(m_pager);
   pager->setContentsMargins(0, 0, 0, 0);
-  m_previous = new QPushButton(QStringLiteral("‹"), m_pager);
-  m_next = new QPushButton(QStringLiteral("›"), m_pager);
+  m_previous = pushTextButton(QStringLiteral("‹"), ButtonRole::secondary, {}, m_pager);
+  m_next = pushTextButton(QStringLiteral("›"), ButtonRole::secondary, {}, m_pager);
   m_pageLabel = new QLabel(m_pager);
   connect(m_previous, &QPushButton::clicked, this, [this] { loadPage(m_page - 1); });
   connect(m_next, &QPushButton::clicked, this, [this] { loadPage(m_page + 1); });
