@@ -102,8 +102,9 @@ AppButtonColors AppButton::colors() const {
 QSize AppButton::sizeHint() const {
   const AppButtonMetrics metrics = appButtonMetrics(m_options.compact);
   const AppTypography typography = AppTypography::current();
+  // The painter takes what the style leaves open (the family, say) from the button's own font.
   const QFontMetrics fontMetrics(
-      (m_options.compact ? typography.buttonCompact() : typography.button()).font());
+      (m_options.compact ? typography.buttonCompact() : typography.button()).font().resolve(font()));
   const bool hasIcon = !m_options.icon.isNull();
   const bool hasLabel = !m_options.label.isEmpty();
   int width = 0;
@@ -151,7 +152,8 @@ void AppButton::paintEvent(QPaintEvent*) {
 
   const TextStyle style =
       m_options.compact ? AppTypography::current().buttonCompact() : AppTypography::current().button();
-  const QFontMetrics fontMetrics(style.font());
+  const QFont labelFont = style.font().resolve(font());
+  const QFontMetrics fontMetrics(labelFont);
   const bool hasIcon = !m_options.icon.isNull();
   const bool hasLabel = !m_options.label.isEmpty();
   const int labelWidth = hasLabel ? fontMetrics.horizontalAdvance(m_options.label) : 0;
@@ -162,11 +164,12 @@ void AppButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(content.icon.topLeft(), icon);
   }
   if (hasLabel) {
-    painter.setFont(style.font());
+    painter.setFont(labelFont);
     painter.setPen(colors.content);
     // The label reads in the direction of its own text ("Browse…" keeps its ellipsis at the end).
     painter.setLayoutDirection(m_options.label.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(content.label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, m_options.label);
+    painter.drawText(content.label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextDontClip,
+                     m_options.label);
   }
 }
 
