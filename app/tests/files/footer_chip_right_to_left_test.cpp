@@ -60,9 +60,11 @@ class FooterChipRightToLeftTest : public QObject {
     QVERIFY(valueLast >= valueFirst && labelLast >= labelFirst);
     // At least two pixels of space at 11 pixels (a space's width), without overlap.
     if (direction == Qt::RightToLeft) {
-      QVERIFY2(labelFirst - valueLast >= 3, qPrintable(QStringLiteral("%1 %2").arg(valueLast).arg(labelFirst)));
+      QVERIFY2(labelFirst - valueLast >= 3,
+               qPrintable(QStringLiteral("%1 %2").arg(valueLast).arg(labelFirst)));
     } else {
-      QVERIFY2(valueFirst - labelLast >= 3, qPrintable(QStringLiteral("%1 %2").arg(labelLast).arg(valueFirst)));
+      QVERIFY2(valueFirst - labelLast >= 3,
+               qPrintable(QStringLiteral("%1 %2").arg(labelLast).arg(valueFirst)));
     }
   }
 };
