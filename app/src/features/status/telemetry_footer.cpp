@@ -14,6 +14,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_contrast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -118,12 +119,8 @@ class SwitchPill final : public QWidget {
 };
 
 QWidget* segmentSeparator(QWidget* parent) {
-  auto* line = new QWidget(parent);
+  QWidget* line = dialog_parts::hairlineRule(parent);
   line->setFixedSize(1, 12);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
-  line->setPalette(palette);
   return line;
 }
 
