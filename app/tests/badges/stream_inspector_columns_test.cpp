@@ -4,21 +4,12 @@
 #include <QtTest>
 
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
+#include "support/badge_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
 
 namespace {
-
-StreamSummaryDto columnsSummary(uint64_t length) {
-  StreamSummaryDto summary;
-  summary.length = length;
-  summary.min = 1;
-  summary.max = static_cast<double>(length);
-  summary.first_text = "1";
-  summary.last_text = std::to_string(length);
-  return summary;
-}
 
 StreamInspectorDialog::Slice numberedElements(uint64_t length) {
   return [length](const QString& /*sheet*/, int /*line*/, uint64_t offset,
@@ -65,7 +56,8 @@ class StreamInspectorColumnsTest : public QObject {
   void headersStandOverTheirValues() {
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(int, length);
-    StreamInspectorDialog dialog(columnsSummary(length), 0, QStringLiteral("s"), numberedElements(length));
+    StreamInspectorDialog dialog(test::streamSummaryOf(length), 0, QStringLiteral("s"),
+                                 numberedElements(length));
     dialog.setLayoutDirection(direction);
     dialog.resize(620, 580);
     dialog.QWidget::show();

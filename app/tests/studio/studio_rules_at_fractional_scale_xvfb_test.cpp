@@ -5,24 +5,15 @@
 
 #include "kiv/app/core/theme/app_theme_data.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "support/plot_records.h"
+#include "support/scaled_sheet_window.h"
 #include "support/studio_rig.h"
 #include "support/test_main.h"
 
 using namespace kiv;
 
 namespace {
-
-// Stands for the sheet under the studio.
-class RedSheet final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(rect(), Qt::red); }
-};
 
 // The hairline colour laid over the panel's colour.
 QColor hairlineOver(const QColor& panel) {
@@ -82,15 +73,11 @@ class StudioRulesAtFractionalScaleTest : public QObject {
     QFETCH(double, scale);
     test::ThemeScope theme;
     theme.theme().setThemePreset(preset);
-    // The window as the interface scale shows it: its content drawn through the scaling wrapper,
-    // on a real display, and read back from the screen.
-    auto* sheet = new RedSheet();
-    GlobalScaleWrapper window(sheet);
-    window.resize(700, 820);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.setScale(scale);
-    QTRY_VERIFY(window.isScaled());
+    // The window as the interface scale shows it, read back from the screen.
+    ScaledSheetWindow scaled;
+    QVERIFY(scaled.show(scale));
+    QWidget* sheet = scaled.sheet;
+    GlobalScaleWrapper& window = scaled.window;
     StudioRig rig;
     rig.window.hide();  // only the scaled window shows on the display
     FunctionStudioWindow* studio = FunctionStudioWindow::show(sheet, rig.services(), rig.recorder());
