@@ -11,16 +11,6 @@ using namespace kiv;
 
 namespace {
 
-StreamSummaryDto summaryOf(uint64_t length) {
-  StreamSummaryDto summary;
-  summary.length = length;
-  summary.min = 1;
-  summary.max = 10;
-  summary.first_text = "1";
-  summary.last_text = std::to_string(length);
-  return summary;
-}
-
 // A stream of `length` numbered elements, or failures when told.
 struct ScriptedStream {
   explicit ScriptedStream(uint64_t elements) : length(elements) {}
@@ -64,7 +54,7 @@ class StreamInspectorTest : public QObject {
 
   void theChipNamesItsCountAndOpensTheInspector() {
     test::BadgeProbe probe(ResultView::stream,
-                           test::lineWith([](LineResultDto& l) { l.stream = summaryOf(120); }));
+                           test::lineWith([](LineResultDto& l) { l.stream = test::streamSummaryOf(120); }));
     auto& chip = probe.as<StreamChip>();
     QCOMPARE(chip.tooltipText(), QStringLiteral("Stream (120 items): 1 → 120\nClick to inspect elements"));
     QTest::mouseClick(&chip, Qt::LeftButton);
@@ -73,7 +63,8 @@ class StreamInspectorTest : public QObject {
 
   void aStreamOfHundredTwentyHasThreePages() {
     ScriptedStream engine{120};
-    StreamInspectorDialog dialog(summaryOf(120), 4, QStringLiteral("a\nb\nc\nd\nstream"), engine.slice());
+    StreamInspectorDialog dialog(test::streamSummaryOf(120), 4, QStringLiteral("a\nb\nc\nd\nstream"),
+                                 engine.slice());
     QCOMPARE(std::get<0>(engine.asked[0]), QStringLiteral("a\nb\nc\nd\nstream"));
     QCOMPARE(std::get<1>(engine.asked[0]), 4);
     QCOMPARE(dialog.titleText(), QStringLiteral("Stream Inspector — Line 5"));
@@ -90,7 +81,7 @@ class StreamInspectorTest : public QObject {
 
   void aFailedPageKeepsItsNumberWithItsItems() {
     ScriptedStream engine{120};
-    StreamInspectorDialog dialog(summaryOf(120), 0, QStringLiteral("s"), engine.slice());
+    StreamInspectorDialog dialog(test::streamSummaryOf(120), 0, QStringLiteral("s"), engine.slice());
     engine.failing = true;
     dialog.loadPage(1);
     QCOMPARE(dialog.page(), 0);
@@ -99,19 +90,19 @@ class StreamInspectorTest : public QObject {
 
   void smallStreamsHaveNoPager() {
     ScriptedStream fifty{50};
-    StreamInspectorDialog dialog(summaryOf(50), 0, QStringLiteral("s"), fifty.slice());
+    StreamInspectorDialog dialog(test::streamSummaryOf(50), 0, QStringLiteral("s"), fifty.slice());
     QVERIFY(!dialog.pagerVisible());
     ScriptedStream none{0};
-    StreamInspectorDialog empty(summaryOf(0), 0, QStringLiteral("s"), none.slice());
+    StreamInspectorDialog empty(test::streamSummaryOf(0), 0, QStringLiteral("s"), none.slice());
     QVERIFY(!empty.pagerVisible());
     QVERIFY(empty.items().isEmpty());
   }
 
   void theCardsShowTheSummary() {
     ScriptedStream engine{3};
-    StreamInspectorDialog dialog(summaryOf(3), 0, QStringLiteral("s"), engine.slice());
+    StreamInspectorDialog dialog(test::streamSummaryOf(3), 0, QStringLiteral("s"), engine.slice());
     QCOMPARE(dialog.cardTexts(), QStringList({"COUNT=3", "MIN=1.00", "MAX=10.00", "RANGE=9.00"}));
-    StreamSummaryDto withUnit = summaryOf(3);
+    StreamSummaryDto withUnit = test::streamSummaryOf(3);
     withUnit.unit = "m";
     StreamInspectorDialog metres(withUnit, 0, QStringLiteral("s"), engine.slice());
     QCOMPARE(metres.cardTexts().size(), 5);
@@ -119,12 +110,12 @@ class StreamInspectorTest : public QObject {
 
   void copiesTakeAtMostTenThousandElementsAndQuoteCsv() {
     ScriptedStream big{25000};
-    StreamInspectorDialog dialog(summaryOf(25000), 0, QStringLiteral("s"), big.slice());
+    StreamInspectorDialog dialog(test::streamSummaryOf(25000), 0, QStringLiteral("s"), big.slice());
     QCOMPARE(dialog.copyAllText()->count(u'\n'), 9999);
     QCOMPARE(std::get<3>(big.asked.back()), uint64_t(10000));
     ScriptedStream quoted{2};
     quoted.elements = {"1", "say \"hi\""};
-    StreamInspectorDialog small(summaryOf(2), 0, QStringLiteral("s"), quoted.slice());
+    StreamInspectorDialog small(test::streamSummaryOf(2), 0, QStringLiteral("s"), quoted.slice());
     QCOMPARE(*small.csvText(), QStringLiteral("index,value\n1,\"1\"\n2,\"say \"\"hi\"\"\"\n"));
     QCOMPARE(*small.copyAllText(), QStringLiteral("1\nsay \"hi\""));
   }
@@ -134,7 +125,8 @@ class StreamInspectorTest : public QObject {
     window.show();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     ScriptedStream engine{5};
-    auto* dialog = new StreamInspectorDialog(summaryOf(5), 0, QStringLiteral("s"), engine.slice(), &window);
+    auto* dialog =
+        new StreamInspectorDialog(test::streamSummaryOf(5), 0, QStringLiteral("s"), engine.slice(), &window);
     engine.failing = true;
     dialog->copyAll();
     dialog->copyCsv();

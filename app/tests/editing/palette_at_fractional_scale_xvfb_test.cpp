@@ -4,23 +4,14 @@
 #include <QtTest>
 
 #include "kiv/app/core/theme/app_theme_data.h"
-#include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/features/command/command_palette.h"
 #include "support/plot_records.h"
+#include "support/scaled_sheet_window.h"
 #include "support/test_main.h"
 
 using namespace kiv;
 
 namespace {
-
-// Stands for the sheet under the palette: pure red, so any of it that shows through is easy to find.
-class RedSheet final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(rect(), Qt::red); }
-};
 
 // Enough commands to give the panel its greatest height, as the editor's list does.
 QList<PaletteCommand> fractionalScaleCommands() {
@@ -48,15 +39,11 @@ class PaletteAtFractionalScaleTest : public QObject {
     QFETCH(QString, preset);
     test::ThemeScope theme;
     theme.theme().setThemePreset(preset);
-    // The window as the interface scale shows it: its content drawn at 125 % through the scaling
-    // wrapper, on a real display, and read back from the screen.
-    auto* sheet = new RedSheet();
-    GlobalScaleWrapper window(sheet);
-    window.resize(700, 820);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.setScale(1.25);
-    QTRY_VERIFY(window.isScaled());
+    // The window as the interface scale shows it, read back from the screen.
+    ScaledSheetWindow scaled;
+    QVERIFY(scaled.show(1.25));
+    QWidget* sheet = scaled.sheet;
+    GlobalScaleWrapper& window = scaled.window;
     QPointer<CommandPalette> palette = CommandPalette::show(sheet, fractionalScaleCommands(), {}, {});
     QVERIFY(palette);
     auto* divider = palette->findChild<QWidget*>(QStringLiteral("palette_divider"));

@@ -14,6 +14,18 @@
 // Records and a clock for the badge tests.
 namespace kiv::test {
 
+// The summary of a stream of `length` elements from 1 to length, with 1 and 10 as its least and
+// greatest values.
+inline StreamSummaryDto streamSummaryOf(uint64_t length) {
+  StreamSummaryDto summary;
+  summary.length = length;
+  summary.min = 1;
+  summary.max = 10;
+  summary.first_text = "1";
+  summary.last_text = std::to_string(length);
+  return summary;
+}
+
 // A line record carrying one attached record.
 template <class Setter>
 LineResultDto lineWith(Setter set) {

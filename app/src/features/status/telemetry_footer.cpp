@@ -7,12 +7,14 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <tuple>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_contrast.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 #include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -117,12 +119,8 @@ class SwitchPill final : public QWidget {
 };
 
 QWidget* segmentSeparator(QWidget* parent) {
-  auto* line = new QWidget(parent);
+  QWidget* line = dialog_parts::hairlineRule(parent);
   line->setFixedSize(1, 12);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
-  line->setPalette(palette);
   return line;
 }
 
@@ -280,10 +278,14 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  // Icon, label and value follow one another from the leading edge: in a window that reads right
+  // to left the icon stands at the right and the label's ": " (with its space) sits between the
+  // label and the value at their left.
+  const auto place = [this](const QRect& box) { return QStyle::visualRect(layoutDirection(), rect(), box); };
   int x = 0;
   if (!m_content.icon.isNull()) {
     const int size = qCeil(kChipIconSize);
-    painter.drawPixmap(QRect(x, (height() - size) / 2, size, size),
+    painter.drawPixmap(place(QRect(x, (height() - size) / 2, size, size)),
                        tintedPixmap(m_content.icon, size, m_content.color.value_or(tokens.textSecondary()),
                                     devicePixelRatioF()));
     x += size + kChipIconGap;
@@ -293,12 +295,13 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(labelFont());
     painter.setPen(tokens.textMuted());
     const int width = QFontMetrics(labelFont()).horizontalAdvance(label);
-    painter.drawText(QRect(x, 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter.drawText(place(QRect(x, 0, width, height())), Qt::AlignLeft | Qt::AlignVCenter, label);
     x += width;
   }
   painter.setFont(valueFont());
   painter.setPen(m_content.color.value_or(tokens.textPrimary()));
-  painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_content.value);
+  painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter,
+                   m_content.value);
 }
 
 // ---- Icon button ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/scroll_bar_style.h"
+#include "kiv/app/core/widgets/dialog_parts.h"
 
 namespace kiv {
 
@@ -43,11 +44,7 @@ void styleScrollArea(QScrollArea* area) {
 }
 
 QWidget* hairline(bool vertical) {
-  auto* line = new QWidget;
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, AppTokens::current().hairlineBorder());
-  line->setPalette(palette);
+  QWidget* line = dialog_parts::hairlineRule();
   if (vertical) {
     line->setFixedWidth(1);
   } else {

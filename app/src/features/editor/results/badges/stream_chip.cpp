@@ -337,7 +337,7 @@ void StreamInspectorDialog::build() {
   layout->addLayout(cards);
 
   auto* tableHeader = new QHBoxLayout();
-  tableHeader->setContentsMargins(6, 0, 6, 0);
+  m_tableHeader = tableHeader;
   for (const char* column : {"INDEX", "VALUE", "ACTIONS"}) {
     auto* label = new QLabel(QString::fromUtf8(column), this);
     label->setFont(interfaceFont(10, 600));
@@ -348,6 +348,9 @@ void StreamInspectorDialog::build() {
   m_body = new QStackedWidget(this);
   m_list = new QListWidget(m_body);
   m_list->setFont(monospaceFont(12.5, 400));
+  // The rows span the list's width at every size, with or without a scroll bar, so their columns
+  // stay under the headers also when the list reads right to left.
+  m_list->setResizeMode(QListView::Adjust);
   m_empty = new QLabel(QStringLiteral("No elements in stream"), m_body);
   m_empty->setAlignment(Qt::AlignCenter);
   m_body->addWidget(m_list);
@@ -389,6 +392,9 @@ void StreamInspectorDialog::build() {
 
 void StreamInspectorDialog::refresh() {
   if (!m_list) return;
+  // The headers keep the rows' 6 px inset plus the list's frame, whose width the theme sets.
+  const int inset = 6 + m_list->frameWidth();
+  m_tableHeader->setContentsMargins(inset, 0, inset, 0);
   m_list->clear();
   const QString muted = cssColor(AppTokens::current().textMuted());
   for (qsizetype i = 0; i < m_items.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "kiv/app/features/editor/results/badges/result_badge.h"
 
 class QLabel;
+class QHBoxLayout;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -91,6 +92,8 @@ class StreamInspectorDialog : public DialogSurface {
   int64_t m_page = 0;
   QStringList m_items;
   bool m_loading = false;
+  // The column headers, kept over the list's rows (inside its frame).
+  QHBoxLayout* m_tableHeader = nullptr;
   QListWidget* m_list = nullptr;
   QLabel* m_empty = nullptr;
   QStackedWidget* m_body = nullptr;

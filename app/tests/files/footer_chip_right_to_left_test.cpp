@@ -1,0 +1,73 @@
+#include <QPainter>
+#include <QtTest>
+
+#include "kiv/app/features/status/telemetry_footer.h"
+#include "support/test_main.h"
+
+using kiv::TelemetryChip;
+
+namespace {
+
+bool isValueInk(const QColor& pixel) {
+  return pixel.red() - pixel.green() > 60 && pixel.red() - pixel.blue() > 60;
+}
+
+bool isLabelInk(const QColor& pixel) {
+  return !isValueInk(pixel) && std::max({pixel.red(), pixel.green(), pixel.blue()}) > 60;
+}
+
+// The first and last columns of the chip's picture where the ink of that kind shows.
+std::pair<int, int> inkColumns(const QImage& picture, bool (*isInk)(const QColor&)) {
+  int first = picture.width();
+  int last = -1;
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+      if (!isInk(picture.pixelColor(x, y))) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+      break;
+    }
+  }
+  return {first, last};
+}
+
+}  // namespace
+
+// The lines read-out of the footer in Arabic ("الأسطر: Ln 1 of 6") and in English: its label and
+// its value keep the label's ": " between them in either reading direction, the value after the
+// label in reading order (at its left when the window reads right to left).
+class FooterChipRightToLeftTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void labelAndValueKeepTheirSpace_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("Arabic, right to left") << QStringLiteral("الأسطر") << Qt::RightToLeft;
+    QTest::newRow("English, left to right") << QStringLiteral("Lines") << Qt::LeftToRight;
+    QTest::newRow("French, left to right") << QStringLiteral("Lignes") << Qt::LeftToRight;
+  }
+  void labelAndValueKeepTheirSpace() {
+    QFETCH(QString, label);
+    QFETCH(Qt::LayoutDirection, direction);
+    TelemetryChip chip({{}, label, QStringLiteral("Ln 1 of 6"), QColor(Qt::red), {}, {}}, nullptr);
+    chip.setLayoutDirection(direction);
+    QImage picture(chip.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    chip.render(&picture, {}, {}, QWidget::DrawChildren);
+    const auto [valueFirst, valueLast] = inkColumns(picture, isValueInk);
+    const auto [labelFirst, labelLast] = inkColumns(picture, isLabelInk);
+    QVERIFY(valueLast >= valueFirst && labelLast >= labelFirst);
+    // At least two pixels of space at 11 pixels (a space's width), without overlap.
+    if (direction == Qt::RightToLeft) {
+      QVERIFY2(labelFirst - valueLast >= 3,
+               qPrintable(QStringLiteral("%1 %2").arg(valueLast).arg(labelFirst)));
+    } else {
+      QVERIFY2(valueFirst - labelLast >= 3,
+               qPrintable(QStringLiteral("%1 %2").arg(labelLast).arg(valueFirst)));
+    }
+  }
+};
+
+KIV_TEST_MAIN(FooterChipRightToLeftTest)
+#include "footer_chip_right_to_left_test.moc"
