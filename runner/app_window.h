@@ -18,9 +18,9 @@ class AppWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static inline const QString mainTitle = QStringLiteral("Kiv");
-  static constexpr QPoint mainOrigin{10, 10};
-  static constexpr QSize mainSize{1280, 720};
+  static inline const QString kMainTitle = QStringLiteral("Kiv");
+  static constexpr QPoint kMainOrigin{10, 10};
+  static constexpr QSize kMainSize{1280, 720};
 
   // Makes the application's view inside the window; none when the application cannot start.
   using ViewFactory = std::function<QWidget*(QWidget* parent, const QStringList& arguments)>;

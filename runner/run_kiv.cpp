@@ -36,7 +36,7 @@ int runKiv(const QStringList& arguments) {
   // The window's own destruction ends the loop, after the application has saved and closed it.
   QApplication::setQuitOnLastWindowClosed(false);
   QPointer<AppWindow> window = new AppWindow(arguments);
-  if (!window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize)) {
+  if (!window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize)) {
     delete window;
     return exitNoWindow;
   }

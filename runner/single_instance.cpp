@@ -195,7 +195,7 @@ bool SingleInstance::tellRunningInstance() const {
   if (!socketAddress(m_names.serverName, address)) return false;
   SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (socket.fd() < 0) return false;
-  const QDeadlineTimer contact(contactWait);
+  const QDeadlineTimer contact(kContactWait);
   if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     // A listener whose queue is full takes the caller once it has room, or not within the wait.
     if (errno != EAGAIN && errno != EINPROGRESS && errno != EINTR) return false;
@@ -204,12 +204,12 @@ bool SingleInstance::tellRunningInstance() const {
     socklen_t length = sizeof error;
     if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
   }
-  if (!writeAll(socket.fd(), activateMessage + '\n', QDeadlineTimer(contactWait))) return false;
+  if (!writeAll(socket.fd(), kActivateMessage + '\n', QDeadlineTimer(kContactWait))) return false;
   const QDeadlineTimer deadline(m_answerWait);
   QByteArray answer;
   while (!answer.contains('\n')) {
-    if (answer.size() >= maxMessageSize) return false;
-    char buffer[maxMessageSize];
+    if (answer.size() >= kMaxMessageSize) return false;
+    char buffer[kMaxMessageSize];
     const ssize_t got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
     if (got > 0) {
       answer.append(buffer, got);
@@ -221,7 +221,7 @@ bool SingleInstance::tellRunningInstance() const {
       return false;  // closed before a whole line came
     }
   }
-  return answer.left(answer.indexOf('\n')).trimmed() == answerMessage;
+  return answer.left(answer.indexOf('\n')).trimmed() == kAnswerMessage;
 }
 
 SingleInstanceListener::SingleInstanceListener(QString serverName) : m_serverName(std::move(serverName)) {}
@@ -280,21 +280,21 @@ void SingleInstanceListener::acceptConnections() {
 
 void SingleInstanceListener::readMessage(Caller& caller) {
   // Nothing a caller sends is kept beyond one short line.
-  char buffer[SingleInstance::maxMessageSize];
-  const qsizetype room = SingleInstance::maxMessageSize - caller.received.size();
+  char buffer[SingleInstance::kMaxMessageSize];
+  const qsizetype room = SingleInstance::kMaxMessageSize - caller.received.size();
   const ssize_t got = ::recv(caller.socket.fd(), buffer, static_cast<size_t>(room), 0);
   if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (got <= 0) return drop(caller);  // gone, or failed
   caller.received.append(buffer, got);
   const qsizetype end = caller.received.indexOf('\n');
   if (end < 0) {
-    if (caller.received.size() >= SingleInstance::maxMessageSize) drop(caller);
+    if (caller.received.size() >= SingleInstance::kMaxMessageSize) drop(caller);
     return;
   }
-  if (caller.received.left(end).trimmed() == SingleInstance::activateMessage) {
+  if (caller.received.left(end).trimmed() == SingleInstance::kActivateMessage) {
     emit activated();
-    (void)writeAll(caller.socket.fd(), SingleInstance::answerMessage + '\n',
-                   QDeadlineTimer(SingleInstance::contactWait));
+    (void)writeAll(caller.socket.fd(), SingleInstance::kAnswerMessage + '\n',
+                   QDeadlineTimer(SingleInstance::kContactWait));
   }
   // The answer, if any, is sent before the connection closes.
   drop(caller);

@@ -26,12 +26,12 @@ class SingleInstance : public QObject {
 
  public:
   // The one message a later start sends; it carries nothing else, so its arguments are dropped.
-  static inline const QByteArray activateMessage = QByteArrayLiteral("activate");
+  static inline const QByteArray kActivateMessage = QByteArrayLiteral("activate");
   // What the running instance answers to it.
-  static inline const QByteArray answerMessage = QByteArrayLiteral("activated");
-  static constexpr qsizetype maxMessageSize = 64;
-  static constexpr std::chrono::milliseconds contactWait{1000};
-  static constexpr std::chrono::milliseconds answerWait{5000};
+  static inline const QByteArray kAnswerMessage = QByteArrayLiteral("activated");
+  static constexpr qsizetype kMaxMessageSize = 64;
+  static constexpr std::chrono::milliseconds kContactWait{1000};
+  static constexpr std::chrono::milliseconds kAnswerWait{5000};
 
   struct Names {
     QString lockPath;
@@ -75,7 +75,7 @@ class SingleInstance : public QObject {
   bool tellRunningInstance() const;
 
   Names m_names;
-  std::chrono::milliseconds m_answerWait = answerWait;
+  std::chrono::milliseconds m_answerWait = kAnswerWait;
   QLockFile m_lock;
   // The socket is served on a thread of its own, so a later start is answered even while this one is
   // still busy starting; it is closed before the lock is released.

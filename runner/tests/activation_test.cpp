@@ -24,7 +24,7 @@ class ActivationTest : public QObject {
     dependencies.quit = [] {};
     dependencies.createView = [](QWidget* parent, const QStringList&) { return new QWidget(parent); };
     QPointer<AppWindow> window = new AppWindow({}, dependencies);
-    QVERIFY(window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     connect(&running, &SingleInstance::activationRequested, window, &AppWindow::activate);
     QTRY_VERIFY(window->isVisible());
 

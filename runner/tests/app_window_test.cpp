@@ -36,7 +36,7 @@ class AppWindowTest : public QObject {
   }
 
   void createdHiddenThenShownAtItsPlace() {
-    QVERIFY(makeWindow()->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(makeWindow()->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QVERIFY(!m_window->isVisible());
     QTRY_VERIFY(m_window->isVisible());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kiv"));
@@ -50,7 +50,7 @@ class AppWindowTest : public QObject {
       parent->showMaximized();
       return new QWidget(parent);
     });
-    QVERIFY(m_window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(m_window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QCoreApplication::processEvents();
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->windowState() & Qt::WindowMaximized);
@@ -63,7 +63,7 @@ class AppWindowTest : public QObject {
       received = arguments;
       return new QWidget(parent);
     });
-    QVERIFY(m_window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(m_window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QCOMPARE(received, m_arguments);
     QTRY_VERIFY(m_window->isVisible());
     QTRY_COMPARE(m_window->view()->geometry(), m_window->rect());
@@ -73,7 +73,7 @@ class AppWindowTest : public QObject {
 
   void noViewMeansNoWindow() {
     makeWindow([](QWidget*, const QStringList&) { return nullptr; });
-    QVERIFY(!m_window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(!m_window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QCoreApplication::processEvents();
     QVERIFY(!m_window->isVisible());
   }
@@ -81,7 +81,7 @@ class AppWindowTest : public QObject {
   void activationRestoresAMinimisedWindowAndBringsItForward() {
     QWidget other;
     other.show();
-    QVERIFY(makeWindow()->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(makeWindow()->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QTRY_VERIFY(m_window->isVisible());
     m_window->showMinimized();
     other.activateWindow();
@@ -102,7 +102,7 @@ class AppWindowTest : public QObject {
     });
     QWidget other;
     other.show();
-    QVERIFY(m_window->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(m_window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QTRY_VERIFY(m_window->isVisible());
     m_window->activate();
     QTRY_VERIFY(m_window->isActiveWindow());
@@ -124,7 +124,7 @@ class AppWindowTest : public QObject {
   }
 
   void windowFollowsThePlatformSwitchingLightAndDark() {
-    QVERIFY(makeWindow()->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(makeWindow()->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     QCOMPARE(m_window->frameScheme(), ColorScheme::Light);
 
     QApplication::setPalette(paletteOf(QColor(0x30, 0x30, 0x30), QColor(0xEE, 0xEE, 0xEE)));
@@ -145,7 +145,7 @@ class AppWindowTest : public QObject {
   void closingDestroysTheWindowAndEndsTheProgram() {
     QFETCH(bool, quitWhenDestroyed);
     QFETCH(int, quits);
-    QVERIFY(makeWindow()->create(AppWindow::mainTitle, AppWindow::mainOrigin, AppWindow::mainSize));
+    QVERIFY(makeWindow()->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
     m_window->setQuitWhenDestroyed(quitWhenDestroyed);
     QTRY_VERIFY(m_window->isVisible());
     m_window->close();

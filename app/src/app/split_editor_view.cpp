@@ -76,7 +76,7 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
     new NumberScrubber(pane->editor(), controller, sheet, pane);
   }
   connect(m_paneDivider, &SplitDivider::dragged, this, [this](double dx) {
-    const double available = m_workspace->width() - PaneMetrics::paneDividerWidth;
+    const double available = m_workspace->width() - PaneMetrics::kPaneDividerWidth;
     if (available > 0)
       m_controller.setWorkspaceSplitRatio(m_controller.workspaceSplitRatio() + dx / available);
   });
@@ -226,13 +226,13 @@ void SplitEditorView::relayoutWorkspace() {
     m_mainPane->setGeometry(0, 0, width, height);
     return;
   }
-  const double available = std::max(0.0, width - PaneMetrics::paneDividerWidth);
-  const int mainWidth = qRound(clampPaneWidth(PaneMetrics::paneMinimum, PaneMetrics::paneMinimum,
+  const double available = std::max(0.0, width - PaneMetrics::kPaneDividerWidth);
+  const int mainWidth = qRound(clampPaneWidth(PaneMetrics::kPaneMinimum, PaneMetrics::kPaneMinimum,
                                               m_controller.workspaceSplitRatio(), available));
   const int dividerWidth = m_paneDivider->dividerWidth();
   const int detachedLeft = mainWidth + dividerWidth;
-  const int border = static_cast<int>(PaneMetrics::detachedBorder);
-  const int header = static_cast<int>(PaneMetrics::detachedHeaderHeight);
+  const int border = static_cast<int>(PaneMetrics::kDetachedBorder);
+  const int header = static_cast<int>(PaneMetrics::kDetachedHeaderHeight);
   m_mainPane->setGeometry(0, 0, mainWidth, height);
   m_paneDivider->setGeometry(mainWidth, 0, dividerWidth, height);
   m_detachedHeader->setGeometry(detachedLeft + border, 0, std::max(0, width - detachedLeft - border), header);

@@ -93,9 +93,9 @@ class ActivityDiceBadgesTest : public QObject {
     QCOMPARE(std::fmod(badge.spinToTurns() + 10, 1.0), std::fmod(-0.625 + 10, 1.0));
     QTest::mouseClick(&badge, Qt::LeftButton, {}, QPoint(8, 12));  // during the spin: ignored
     QCOMPARE(engine.sent.size(), size_t(1));
-    clock.advance(ActivityBadge::animationMs * 85 / 100 + 1);
+    clock.advance(ActivityBadge::kAnimationMs * 85 / 100 + 1);
     QCOMPARE(badge.labelText(), QStringLiteral("Prizes"));
-    clock.advance(ActivityBadge::animationMs);
+    clock.advance(ActivityBadge::kAnimationMs);
     QVERIFY(!badge.isSpinning());
     QCOMPARE(badge.wheelAngle(), 2 * M_PI * badge.spinToTurns());
   }
@@ -215,17 +215,17 @@ class ActivityDiceBadgesTest : public QObject {
     DiceRollDataDto crit = rollOf(20, {20}, 20);
     crit.is_crit = true;
     dice.setRecord(diceLine(crit));  // the rerolled line arrives during the animation
-    clock.at(start, DiceRollBadge::animationMs, 0.1);
+    clock.at(start, DiceRollBadge::kAnimationMs, 0.1);
     QCOMPARE(dice.shownFace(), 4);
     QCOMPARE(dice.totalText(), QStringLiteral("…"));
-    clock.at(start, DiceRollBadge::animationMs, 0.2);
+    clock.at(start, DiceRollBadge::kAnimationMs, 0.2);
     QCOMPARE(dice.shownFace(), 20);
     QVERIFY(!dice.showsCrit());
     QTest::mouseClick(&dice, Qt::LeftButton);  // during the roll: nothing
     QCOMPARE(probe.rerolls, 1);
     QTest::mouseClick(&dice, Qt::RightButton);  // the history still opens
     QCOMPARE(probe.histories, 1);
-    clock.at(start, DiceRollBadge::animationMs, 0.82);
+    clock.at(start, DiceRollBadge::kAnimationMs, 0.82);
     QVERIFY(dice.showsCrit());
     QCOMPARE(dice.tagText(), QStringLiteral("NAT 20"));
     QCOMPARE(dice.totalText(), QStringLiteral("20"));
@@ -285,15 +285,15 @@ class ActivityDiceBadgesTest : public QObject {
     QCOMPARE(probe.rerolls, 1);
     QVERIFY(coin.isFlipping());
     // Where cos(angle) < 0 the other side shows.
-    clock.at(start, CoinFlipBadge::animationMs, 0.02);
+    clock.at(start, CoinFlipBadge::kAnimationMs, 0.02);
     QVERIFY(std::cos(coin.flipAngle()) >= 0 || coin.sideText() == QStringLiteral("Tails"));
     bool sawTails = false;
     for (int step = 1; step < 100; ++step) {
-      clock.at(start, CoinFlipBadge::animationMs, step / 100.0);
+      clock.at(start, CoinFlipBadge::kAnimationMs, step / 100.0);
       sawTails = sawTails || coin.sideText() == QStringLiteral("Tails");
     }
     QVERIFY(sawTails);
-    clock.at(start, CoinFlipBadge::animationMs, 1.0);
+    clock.at(start, CoinFlipBadge::kAnimationMs, 1.0);
     QVERIFY(!coin.isFlipping());
     QCOMPARE(coin.sideText(), QStringLiteral("Heads"));
   }

@@ -80,7 +80,7 @@ class AutocompleteServiceTest : public QObject {
     const QList<AutocompleteItem> ranked = AutocompleteService::filterCandidates(candidates, "r");
     std::reverse(candidates.begin(), candidates.end());
     QCOMPARE(AutocompleteService::filterCandidates(candidates, "r"), ranked);
-    QCOMPARE(ranked.size(), AutocompleteService::maxItems);
+    QCOMPARE(ranked.size(), AutocompleteService::kMaxItems);
   }
 
   void libraryFunctionsHideBuiltInsAndVariablesComeBeforeKeywords() {

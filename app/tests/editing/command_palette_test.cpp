@@ -137,7 +137,7 @@ class CommandPaletteTest : public QObject {
     QCOMPARE(bar->value(), 0);
     QTest::keyClick(&palette->searchField(), Qt::Key_Up);
     QCOMPARE(palette->selectedIndex(), 29);
-    QCOMPARE(bar->value(), 30 * CommandPalette::rowHeight - palette->list().viewport()->height());
+    QCOMPARE(bar->value(), 30 * CommandPalette::kRowHeight - palette->list().viewport()->height());
     QTest::keyClick(&palette->searchField(), Qt::Key_Down);
     QCOMPARE(bar->value(), 0);
     palette->close();

@@ -24,7 +24,7 @@ QList<PaletteCommand> mirroredPaletteCommands() {
 std::pair<int, int> selectedIconColumns(const QImage& rows, const QColor& ink) {
   int first = rows.width();
   int last = -1;
-  for (int y = 0; y < CommandPalette::rowHeight; ++y) {
+  for (int y = 0; y < CommandPalette::kRowHeight; ++y) {
     for (int x = 0; x < rows.width(); ++x) {
       const QColor pixel = rows.pixelColor(x, y);
       if (std::abs(pixel.red() - ink.red()) > 8 || std::abs(pixel.green() - ink.green()) > 8 ||

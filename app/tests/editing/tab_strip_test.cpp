@@ -144,7 +144,7 @@ class TabStripTest : public QObject {
     QTest::mouseClick(&strip().collapseButton(), Qt::LeftButton);
     settle();
     QVERIFY(strip().isCollapsed());
-    QCOMPARE(strip().height(), ScratchpadTabStrip::collapsedHeight);
+    QCOMPARE(strip().height(), ScratchpadTabStrip::kCollapsedHeight);
     QCOMPARE(strip().findChild<QLabel*>("collapsed_position")->text(), QStringLiteral("(2/3)"));
     QCOMPARE(strip().findChild<QLabel*>("collapsed_title")->text(), QStringLiteral("B"));
     // A new window over the same preferences starts collapsed.
@@ -154,7 +154,7 @@ class TabStripTest : public QObject {
     QTest::mouseClick(&strip().expander(), Qt::LeftButton);
     settle();
     QVERIFY(!strip().isCollapsed());
-    QCOMPARE(strip().height(), ScratchpadTabStrip::expandedHeight);
+    QCOMPARE(strip().height(), ScratchpadTabStrip::kExpandedHeight);
   }
 
   void theSplitButtonNamesWhatItDoes() {

@@ -40,7 +40,7 @@ class FooterInPlaceUpdateTest : public QObject {
  private slots:
   void newFiguresKeepEveryWidget() {
     TelemetryFooterBar bar;
-    bar.resize(1400, TelemetryFooterBar::barHeight);
+    bar.resize(1400, TelemetryFooterBar::kBarHeight);
     TelemetryFooterInputs in = advancedInputs();
     bar.setInputs(in);
     settleFooter();

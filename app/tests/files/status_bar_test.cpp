@@ -243,7 +243,7 @@ class StatusBarTest : public QObject {
     in.advanced = true;
     in.tabLabel = QStringLiteral("A rather long sheet title (1/1)");
     bar.setInputs(in);
-    bar.resize(500, TelemetryFooterBar::barHeight);
+    bar.resize(500, TelemetryFooterBar::kBarHeight);
     bar.show();
     settleFooter();
     QScrollArea* left = bar.findChild<QScrollArea*>(QStringLiteral("footer_left_scroller"));

@@ -34,7 +34,7 @@ class StatusPillContrastTest : public QObject {
         TelemetryFooterInputs inputs;
         inputs.exactMode = exact;
         footer.setInputs(inputs);
-        footer.resize(900, TelemetryFooterBar::barHeight);
+        footer.resize(900, TelemetryFooterBar::kBarHeight);
         footer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&footer));
         const char* const selectedName = exact ? "footer_exact" : "footer_decimal";

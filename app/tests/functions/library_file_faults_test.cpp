@@ -157,7 +157,7 @@ class LibraryFileFaultsTest : public QObject {
     QVERIFY(timer && timer->isActive());
 
     QVERIFY(QDir(path).removeRecursively());
-    timer->advance(FunctionStore::retryDelay);
+    timer->advance(FunctionStore::kRetryDelay);
     QVERIFY(!store.writeProblem());
     QCOMPARE(changes.count(), 2);
     QVERIFY(readBytes(path).contains("\"doubled\""));

@@ -123,8 +123,8 @@ class GuideDialogTest : public QObject {
     dialog->openLink(QStringLiteral("/docs/nowhere"));
     dialog->openLink(QStringLiteral("/pricing"));
     dialog->openLink(QStringLiteral("https://example.com"));
-    QCOMPARE(m_opened, (QStringList{QString::fromLatin1(GuideDialog::websiteAddress) + "/docs/nowhere",
-                                    QString::fromLatin1(GuideDialog::websiteAddress) + "/pricing",
+    QCOMPARE(m_opened, (QStringList{QString::fromLatin1(GuideDialog::kWebsiteAddress) + "/docs/nowhere",
+                                    QString::fromLatin1(GuideDialog::kWebsiteAddress) + "/pricing",
                                     "https://example.com"}));
     QVERIFY(dialog);  // outside links leave the guide open
   }

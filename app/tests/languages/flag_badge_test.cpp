@@ -90,12 +90,12 @@ class FlagBadgeTest : public QObject {
   void theTwoBadgeSizes() {
     std::unique_ptr<FlagBadge> compact(FlagBadge::compact(AppLanguage::french));
     std::unique_ptr<FlagBadge> large(FlagBadge::large(AppLanguage::french));
-    QCOMPARE(FlagBadge::compactSize, QSize(18, 12));
-    QCOMPARE(FlagBadge::largeSize, QSize(32, 22));
+    QCOMPARE(FlagBadge::kCompactSize, QSize(18, 12));
+    QCOMPARE(FlagBadge::kLargeSize, QSize(32, 22));
     // Room around the box for the border and the shadow below it.
     QCOMPARE(compact->size(), QSize(20, 15));
     QCOMPARE(large->size(), QSize(34, 25));
-    const QImage badge = flagBadgePixmap(QStringLiteral("FR"), FlagBadge::largeSize, 4).toImage();
+    const QImage badge = flagBadgePixmap(QStringLiteral("FR"), FlagBadge::kLargeSize, 4).toImage();
     QCOMPARE(badge.size(), QSize(34, 25));
     // The corners are cut round; the middle is the flag.
     QVERIFY(qAlpha(badge.pixel(1, 1)) < 255);

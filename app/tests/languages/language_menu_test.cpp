@@ -89,7 +89,7 @@ class LanguageMenuTest : public QObject {
     for (qsizetype i = 0; i < rows.size(); ++i) {
       const LanguageMenuRow* row = rows.at(i);
       QCOMPARE(languagePosition(row->language()), std::size_t(i));
-      QCOMPARE(row->height(), LanguageMenuRow::rowHeight);
+      QCOMPARE(row->height(), LanguageMenuRow::kRowHeight);
       if (row->isCurrent()) {
         ++current;
         QCOMPARE(languageText(row->language()), QStringLiteral("AppLanguage.german"));

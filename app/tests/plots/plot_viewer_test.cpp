@@ -67,7 +67,7 @@ class PlotViewerTest : public QObject {
   void aPlainPlotOpensLinearWithoutLegend() {
     PlotViewer& viewer =
         open(test::sampledPlot("sin(x)", -10, 10, 100, [](double x) { return std::sin(x); }));
-    QCOMPARE(viewer.size(), PlotViewer::preferredSize);
+    QCOMPARE(viewer.size(), PlotViewer::kPreferredSize);
     QCOMPARE(viewer.titleText(), QString("Plot: sin(x)"));
     QVERIFY(control(viewer, "scale_Lin")->isSelected());
     QVERIFY(!findControl(viewer, "scale_Dual"));

@@ -154,7 +154,7 @@ class UiPrefsTest : public QObject {
       if (ratio != ratios[0]) m_timer->advance(75ms);
       prefs.setSplitRatio(ratio);
     }
-    QCOMPARE(m_timer->deadline(), 300ms + UiPrefs::saveDelay);
+    QCOMPARE(m_timer->deadline(), 300ms + UiPrefs::kSaveDelay);
     m_timer->advance(399ms);
     QVERIFY(!QFileInfo::exists(m_file));
     m_timer->advance(1ms);
@@ -216,11 +216,11 @@ class UiPrefsTest : public QObject {
     QVERIFY(prefs.writeProblem());
     QCOMPARE(told.count(), 1);
     QVERIFY(m_timer->isActive());
-    m_timer->advance(UiPrefs::retryDelay);  // still failing: still said, once
+    m_timer->advance(UiPrefs::kRetryDelay);  // still failing: still said, once
     QVERIFY(prefs.writeProblem());
     QCOMPARE(told.count(), 1);
     QVERIFY(QDir(m_file).removeRecursively());
-    m_timer->advance(UiPrefs::retryDelay);
+    m_timer->advance(UiPrefs::kRetryDelay);
     QVERIFY(!prefs.writeProblem());
     QCOMPARE(told.count(), 2);
     QVERIFY(readBytes(m_file).contains("\"showLineNumbers\":false"));

@@ -33,7 +33,7 @@ class SettingsWriteRetryTest : public QObject {
     QVERIFY(timer && timer->isActive());
 
     failing = false;
-    timer->advance(SettingsController::retryDelay);
+    timer->advance(SettingsController::kRetryDelay);
     QVERIFY(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
     QVERIFY(!rig.settings().writeProblem());
     rig.settle();

@@ -105,9 +105,9 @@ class SettingsKeyboardTest : public QObject {
     w.dialog->setActiveTab(0);
     w.tab(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.tab(0), Qt::Key_Left);
-    QCOMPARE(w.dialog->activeTab(), SettingsCenterDialog::tabCount - 1);
-    QVERIFY(w.tab(SettingsCenterDialog::tabCount - 1)->hasFocus());
-    QTest::keyClick(w.tab(SettingsCenterDialog::tabCount - 1), Qt::Key_Right);
+    QCOMPARE(w.dialog->activeTab(), SettingsCenterDialog::kTabCount - 1);
+    QVERIFY(w.tab(SettingsCenterDialog::kTabCount - 1)->hasFocus());
+    QTest::keyClick(w.tab(SettingsCenterDialog::kTabCount - 1), Qt::Key_Right);
     QCOMPARE(w.dialog->activeTab(), 0);
   }
 
@@ -155,7 +155,7 @@ class SettingsKeyboardTest : public QObject {
       KeyboardRig w(width);
       QVERIFY(QTest::qWaitForWindowExposed(&w.host));
       QCoreApplication::processEvents();
-      for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) {
+      for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) {
         QPushButton* tab = w.tab(i);
         QCOMPARE(tab->text(), literalLabel(SettingsCenterDialog::tabLabel(i)));
         QCOMPARE(tab->toolTip(), SettingsCenterDialog::tabLabel(i));
@@ -171,7 +171,7 @@ class SettingsKeyboardTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w.host));
     QCoreApplication::processEvents();
     bool anyCut = false;
-    for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) {
+    for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) {
       anyCut = anyCut || w.tab(i)->text() != literalLabel(SettingsCenterDialog::tabLabel(i));
       QCOMPARE(w.tab(i)->toolTip(), SettingsCenterDialog::tabLabel(i));
     }

@@ -150,7 +150,7 @@ class SettingsLookTest : public QObject {
     s.toggle.setAccessibleName(QStringLiteral("Exact Mathematics Mode"));
     s.toggle.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.toggle));
-    QCOMPARE(s.toggle.size(), ToggleSwitch::trackSize + QSize(4, 4));
+    QCOMPARE(s.toggle.size(), ToggleSwitch::kTrackSize + QSize(4, 4));
     const double offLeft = s.toggle.knobRect().left();
     QCOMPARE(s.toggle.knobPosition(), 0.0);
 
@@ -158,14 +158,14 @@ class SettingsLookTest : public QObject {
     QVERIFY(s.toggle.isChecked());
     QVERIFY(s.toggle.isSliding());
     QCOMPARE(s.toggle.knobPosition(), 0.0);
-    s.step(ToggleSwitch::slideMs / 2);
+    s.step(ToggleSwitch::kSlideMs / 2);
     const double halfway = s.toggle.knobPosition();
     QVERIFY(halfway > 0.5 && halfway < 1.0);
-    s.step(ToggleSwitch::slideMs / 2);
+    s.step(ToggleSwitch::kSlideMs / 2);
     QCOMPARE(s.toggle.knobPosition(), 1.0);
     QVERIFY(!s.toggle.isSliding());
     QCOMPARE(s.toggle.knobRect().left() - offLeft,
-             ToggleSwitch::trackSize.width() - 4.0 - ToggleSwitch::knobDiameter);
+             ToggleSwitch::kTrackSize.width() - 4.0 - ToggleSwitch::kKnobDiameter);
     // On: the knob is painted in the accent.
     const QImage on = s.toggle.grab().toImage();
     const QPoint knob = s.toggle.knobRect().center().toPoint();
@@ -174,23 +174,23 @@ class SettingsLookTest : public QObject {
     // The space key toggles it like a check box; turning back midway starts where the knob stands.
     QTest::keyClick(&s.toggle, Qt::Key_Space);
     QVERIFY(!s.toggle.isChecked());
-    s.step(ToggleSwitch::slideMs / 3);
+    s.step(ToggleSwitch::kSlideMs / 3);
     const double turning = s.toggle.knobPosition();
     QVERIFY(turning < 1.0 && turning > 0.0);
     QTest::keyClick(&s.toggle, Qt::Key_Space);
     QVERIFY(s.toggle.isChecked());
     QVERIFY(qAbs(s.toggle.knobPosition() - turning) < 1e-9);
-    s.step(ToggleSwitch::slideMs);
+    s.step(ToggleSwitch::kSlideMs);
     QCOMPARE(s.toggle.knobPosition(), 1.0);
     // A state set from code (a reset, an import) slides from where the knob stands too.
     s.toggle.setChecked(false);
     QVERIFY(s.toggle.isSliding());
     QCOMPARE(s.toggle.knobPosition(), 1.0);
-    s.step(ToggleSwitch::slideMs / 2);
+    s.step(ToggleSwitch::kSlideMs / 2);
     QVERIFY(s.toggle.knobPosition() > 0.0 && s.toggle.knobPosition() < 0.5);
-    s.step(ToggleSwitch::slideMs);
+    s.step(ToggleSwitch::kSlideMs);
     s.toggle.setChecked(true);
-    s.step(ToggleSwitch::slideMs);
+    s.step(ToggleSwitch::kSlideMs);
     QCOMPARE(s.toggle.knobPosition(), 1.0);
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&s.toggle);
@@ -229,10 +229,10 @@ class SettingsLookTest : public QObject {
     QCOMPARE(spinner.angle(), 0.0);
     spinner.start();
     QCOMPARE(frames.count(), 1);
-    now = now.addMSecs(ProgressSpinner::turnMs / 4);
+    now = now.addMSecs(ProgressSpinner::kTurnMs / 4);
     QCOMPARE(spinner.angle(), 90.0);
     const QImage quarter = spinner.frame(Qt::white).pixmap(14, 14).toImage();
-    now = now.addMSecs(ProgressSpinner::turnMs / 2);
+    now = now.addMSecs(ProgressSpinner::kTurnMs / 2);
     QCOMPARE(spinner.angle(), 270.0);
     const QImage threeQuarters = spinner.frame(Qt::white).pixmap(14, 14).toImage();
     QCOMPARE(quarter.size(), QSize(14, 14));
@@ -282,7 +282,7 @@ class SettingsLookTest : public QObject {
     QCOMPARE(delegate->look(menu->model()->index(5, 0)).weight, 600);
     QCOMPARE(delegate->look(menu->model()->index(2, 0)).weight, 400);
     QCOMPARE(delegate->look(menu->model()->index(2, 0)).badge, QString("Default"));
-    QCOMPARE(delegate->sizeHint({}, menu->model()->index(2, 0)).height(), ScaleMenuDelegate::rowHeight);
+    QCOMPARE(delegate->sizeHint({}, menu->model()->index(2, 0)).height(), ScaleMenuDelegate::kRowHeight);
   }
 
   void theFooterActionsWrapWhenTheWindowIsNarrow() {
@@ -347,7 +347,7 @@ class SettingsLookTest : public QObject {
     };
     auto iconKeys = [&tab] {
       QList<qint64> keys;
-      for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) keys << tab(i)->icon().cacheKey();
+      for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) keys << tab(i)->icon().cacheKey();
       return keys;
     };
     const QList<qint64> tinted = iconKeys();
@@ -365,7 +365,7 @@ class SettingsLookTest : public QObject {
     QVERIFY(moved[3] != tinted[3]);
     rig.settings().setThemePreset(QStringLiteral("clean_daylight"));
     const QList<qint64> daylight = iconKeys();
-    for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) QVERIFY(daylight[i] != moved[i]);
+    for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) QVERIFY(daylight[i] != moved[i]);
   }
 
   void settingsPagesScrollWithTheThinThemedBar() {

@@ -45,7 +45,7 @@ class SettingsTabsNarrowTest : public QObject {
     dialog.setLayoutDirection(window.layoutDirection());
     dialog.setGeometry(32, 24, 560 - 64, 656 - 48);
     dialog.setVisible(true);
-    for (int index = 0; index < SettingsCenterDialog::tabCount; ++index) {
+    for (int index = 0; index < SettingsCenterDialog::kTabCount; ++index) {
       dialog.setActiveTab(index);
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();

@@ -69,11 +69,11 @@ class SettingsWindowTest : public QObject {
     QVERIFY(w.selected("settings_tab_0"));
     QCOMPARE(SettingsCenterDialog::tabLabel(2), QString("Currency & FX"));
     QCOMPARE(SettingsCenterDialog::tabLabel(7), QString());
-    for (int i = 0; i < SettingsCenterDialog::tabCount; ++i) {
+    for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) {
       w.find(QStringLiteral("settings_tab_%1").arg(i))->click();
       QCOMPARE(w.dialog->activeTab(), i);
       QVERIFY(w.selected(QStringLiteral("settings_tab_%1").arg(i)));
-      QCOMPARE(w.find("settings_reset")->isEnabled(), i != SettingsCenterDialog::aboutTab);
+      QCOMPARE(w.find("settings_reset")->isEnabled(), i != SettingsCenterDialog::kAboutTab);
     }
     QSignalSpy closing(w.dialog, &SettingsCenterDialog::closeRequested);
     w.find("settings_done")->click();
@@ -205,8 +205,8 @@ class SettingsWindowTest : public QObject {
     QVERIFY(qAbs(w.rig.prefs().fontSize - (11 + 13.0 / 24)) < 1e-9);
     QCOMPARE(w.text("font_size_readout"), QString("11.5 pt"));
     QCOMPARE(size->maximum(), 24);
-    QCOMPARE(SettingsTabAppearance::fontSizeAt(24), EditorPreferences::maxFontSize);
-    QCOMPARE(SettingsTabAppearance::fontSizeAt(0), EditorPreferences::minFontSize);
+    QCOMPARE(SettingsTabAppearance::fontSizeAt(24), EditorPreferences::kMaxFontSize);
+    QCOMPARE(SettingsTabAppearance::fontSizeAt(0), EditorPreferences::kMinFontSize);
 
     w.find<QSlider>("scale_slider")->setValue(7);
     QCOMPARE(w.rig.prefs().uiScale, 2.0);

@@ -63,10 +63,10 @@ class BackupSpacingTest : public QObject {
       QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, 5000));
     }
     QStringList found;
-    for (int number = 1; number <= WorkspaceBackups::count; ++number)
+    for (int number = 1; number <= WorkspaceBackups::kCount; ++number)
       found << backupContent(WorkspaceBackups::backupPath(m_file, number));
     QCOMPARE(found, backups);
-    QVERIFY(!QFileInfo::exists(WorkspaceBackups::backupPath(m_file, WorkspaceBackups::count + 1)));
+    QVERIFY(!QFileInfo::exists(WorkspaceBackups::backupPath(m_file, WorkspaceBackups::kCount + 1)));
   }
 
  private:

@@ -198,14 +198,14 @@ class WorkspaceFileFaultsTest : public QObject {
     QVERIFY(storage.hasUnsavedChanges());
     QCOMPARE(changes.count(), 1);
     QVERIFY(m_timer->isActive());
-    QCOMPARE(m_timer->deadline(), std::chrono::milliseconds(ScratchpadStorage::retryDelay));
+    QCOMPARE(m_timer->deadline(), std::chrono::milliseconds(ScratchpadStorage::kRetryDelay));
 
     // Later edits fail too; the retry writes the latest of them.
     QVERIFY(saveSettles(storage.savePages(
         {ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("2"))}, 0, {})));
     QVERIFY(storage.saveProblem());
     QVERIFY(!QFileInfo::exists(m_file));
-    m_timer->advance(ScratchpadStorage::retryDelay);
+    m_timer->advance(ScratchpadStorage::kRetryDelay);
     QVERIFY(QTest::qWaitFor([&storage] { return storage.isIdle(); }, 5000));
     QCOMPARE(contentOfFirstSheet(readBytes(m_file)), QStringLiteral("2"));
     QVERIFY(!storage.saveProblem());

@@ -90,7 +90,7 @@ class WorkspaceSaveSnapshotTest : public QObject {
     QVERIFY(!QFileInfo::exists(m_file));
     fail = false;
     QVERIFY(m_retry);
-    m_retry->advance(ScratchpadStorage::retryDelay);
+    m_retry->advance(ScratchpadStorage::kRetryDelay);
     QVERIFY(QTest::qWaitFor([&] { return storage.isIdle() && !storage.saveProblem(); }, 5000));
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.at(1), texts.at(0));

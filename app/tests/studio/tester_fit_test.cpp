@@ -54,7 +54,7 @@ class TesterFitTest : public QObject {
       lastTop = box.top();
     }
     // Three fields of 140 do not fit one row of this pane: they wrap rather than widen it.
-    QVERIFY(inside.width() < 3 * LiveFunctionTester::paramFieldWidth + 16);
+    QVERIFY(inside.width() < 3 * LiveFunctionTester::kParamFieldWidth + 16);
     QCOMPARE(rows, 2);
   }
 

@@ -61,7 +61,7 @@ class AppToastTest : public QObject {
     QCOMPARE(dismissed.count(), 0);
     m_timer->advance(1ms);  // the exit animation starts
     QCOMPARE(dismissed.count(), 0);
-    m_timer->advance(ToastWidget::animationMs * 1ms);
+    m_timer->advance(ToastWidget::kAnimationMs * 1ms);
     QCOMPARE(dismissed.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(toast.isNull());

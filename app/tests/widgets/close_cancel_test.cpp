@@ -43,7 +43,7 @@ class CloseCancelTest : public QObject {
     QCOMPARE(asked, 1);
     QVERIFY(window.isVisible());
     // The wait for a hanging handler no longer runs: the window stays however long it takes.
-    closeTimer->advance(WindowService::closeWait);
+    closeTimer->advance(WindowService::kCloseWait);
     QCoreApplication::processEvents();
     QVERIFY(window.isVisible());
 

@@ -43,8 +43,9 @@ OpenedDialog openDialog(const QString& kind, QWidget& owner) {
   auto slice = [](const QString&, int, uint64_t, uint64_t) -> EngineResult<std::vector<std::string>> {
     return std::vector<std::string>{"7"};
   };
-  return {StreamInspectorDialog::show(&owner, 0, QStringLiteral("s"), summary, slice),
-          {QStringLiteral("Copy All"), QStringLiteral("Export CSV"), QStringLiteral("‹"), QStringLiteral("›")}};
+  return {
+      StreamInspectorDialog::show(&owner, 0, QStringLiteral("s"), summary, slice),
+      {QStringLiteral("Copy All"), QStringLiteral("Export CSV"), QStringLiteral("‹"), QStringLiteral("›")}};
 }
 
 // Each named button is there and, unless it is disabled (a pager at its first page), draws its text on

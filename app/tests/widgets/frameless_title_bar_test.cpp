@@ -130,12 +130,12 @@ class FramelessTitleBarTest : public QObject {
     auto* search = bar->findChild<QWidget*>("title_bar_search");
     m_window->resize(1400, 400);
     QCoreApplication::processEvents();
-    QCOMPARE(search->width(), SearchCommandsBox::maxWidth);
-    QCOMPARE(search->height(), SearchCommandsBox::boxHeight);
+    QCOMPARE(search->width(), SearchCommandsBox::kMaxWidth);
+    QCOMPARE(search->height(), SearchCommandsBox::kBoxHeight);
     m_window->resize(540, 400);
     QCoreApplication::processEvents();
-    QVERIFY(search->width() >= SearchCommandsBox::minWidth);
-    QVERIFY(search->width() < SearchCommandsBox::maxWidth);
+    QVERIFY(search->width() >= SearchCommandsBox::kMinWidth);
+    QVERIFY(search->width() < SearchCommandsBox::kMaxWidth);
   }
 
   void hoverColours() {
@@ -221,7 +221,7 @@ class FramelessTitleBarTest : public QObject {
     QCOMPARE(settings->accessibleName(), settings->toolTip());
     QCOMPARE(bar->findChild<QWidget*>("title_bar_guide")->toolTip(), QStringLiteral("Guide & help (F1)"));
     QCOMPARE(bar->findChild<QWidget*>("title_bar_maximize")->toolTip(), QStringLiteral("Maximize"));
-    QCOMPARE(bar->height(), FramelessTitleBar::barHeight);
+    QCOMPARE(bar->height(), FramelessTitleBar::kBarHeight);
   }
 
  private:

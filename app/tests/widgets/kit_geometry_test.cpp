@@ -101,7 +101,7 @@ class KitGeometryTest : public QObject {
     QVERIFY(bar.isThumbShown());
     fade->advance(1ms);
     QVERIFY(!bar.isThumbShown());
-    QCOMPARE(bar.width(), MicroScrollbar::stripWidth);
+    QCOMPARE(bar.width(), MicroScrollbar::kStripWidth);
     QVERIFY(bar.testAttribute(Qt::WA_TransparentForMouseEvents));
   }
 };

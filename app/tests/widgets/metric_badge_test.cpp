@@ -48,7 +48,7 @@ class MetricBadgeTest : public QObject {
     image.fill(Qt::transparent);
     badge.render(&image);
     const MetricBadgeLayout layout = badge.badgeLayout();
-    QCOMPARE(image.pixelColor(3, badge.height() / 2), MetricBadge::fill);
+    QCOMPARE(image.pixelColor(3, badge.height() / 2), MetricBadge::kFill);
     bool valueDrawn = false;
     for (int x = layout.valueRect.left(); x <= layout.valueRect.right() && !valueDrawn; ++x) {
       for (int y = layout.valueRect.top(); y <= layout.valueRect.bottom() && !valueDrawn; ++y) {

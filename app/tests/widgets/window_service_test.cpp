@@ -134,8 +134,8 @@ class WindowServiceTest : public QObject {
     QWidget window;
     m_service->initialize(window);
     QVERIFY(m_service->isInitialized());
-    QCOMPARE(window.size(), WindowService::defaultSize);
-    QCOMPARE(window.minimumSize(), WindowService::minimumSize);
+    QCOMPARE(window.size(), WindowService::kDefaultSize);
+    QCOMPARE(window.minimumSize(), WindowService::kMinimumSize);
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
   }
 
@@ -211,7 +211,7 @@ class WindowServiceTest : public QObject {
     QCOMPARE(plain->message(), QString("Copied to clipboard"));
     auto labelled = ClipboardService::copy(&window, "1.5", "Result");
     QCOMPARE(labelled->message(), QString("Copied to clipboard: Result"));
-    QCOMPARE(labelled->duration(), AppToast::defaultDuration);
+    QCOMPARE(labelled->duration(), AppToast::kDefaultDuration);
   }
 
  private:

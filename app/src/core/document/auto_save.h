@@ -12,14 +12,14 @@ namespace kiv {
 // Writes the workspace delay after the last of a burst of changes, or at once when flushed.
 class AutoSave {
  public:
-  static constexpr std::chrono::milliseconds delay{800};
+  static constexpr std::chrono::milliseconds kDelay{800};
 
   AutoSave(std::unique_ptr<SingleShotTimer> timer, std::function<QFuture<void>()> write)
       : m_timer(std::move(timer)), m_write(std::move(write)) {}
 
   // Restarts the delay.
   void schedule() {
-    m_timer->start(delay, [this] { m_write(); });
+    m_timer->start(kDelay, [this] { m_write(); });
   }
   void cancel() { m_timer->stop(); }
   // Cancels the pending write and writes now.

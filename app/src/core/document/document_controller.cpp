@@ -47,8 +47,8 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
                                           [this] { return flushStorage(); });
 
   m_tabs.setPages(m_services.storage->defaultPages());
-  m_splitRatio =
-      std::clamp(m_services.uiPrefs->splitRatio().value_or(defaultSplitRatio), minSplitRatio, maxSplitRatio);
+  m_splitRatio = std::clamp(m_services.uiPrefs->splitRatio().value_or(kDefaultSplitRatio), kMinSplitRatio,
+                            kMaxSplitRatio);
   m_tabStripCollapsed = m_services.uiPrefs->tabStripCollapsed();
 
   m_main = makePaneSession(EditorPane::Main, m_tabs.isEmpty() ? QString() : m_tabs.at(0).content);

@@ -72,15 +72,15 @@ class DocumentController : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds autoSaveDelay = AutoSave::delay;
-  static constexpr int maxClosedTabs = PageTabs::maxClosedTabs;
-  static constexpr double defaultSplitRatio = 0.6;
-  static constexpr double minSplitRatio = 0.2;
-  static constexpr double maxSplitRatio = 0.85;
-  static constexpr double defaultWorkspaceSplitRatio = 0.5;
-  static constexpr double minWorkspaceSplitRatio = 0.2;
-  static constexpr double maxWorkspaceSplitRatio = 0.8;
-  static constexpr double zoomStep = 1.5;
+  static constexpr std::chrono::milliseconds kAutoSaveDelay = AutoSave::kDelay;
+  static constexpr int kMaxClosedTabs = PageTabs::kMaxClosedTabs;
+  static constexpr double kDefaultSplitRatio = 0.6;
+  static constexpr double kMinSplitRatio = 0.2;
+  static constexpr double kMaxSplitRatio = 0.85;
+  static constexpr double kDefaultWorkspaceSplitRatio = 0.5;
+  static constexpr double kMinWorkspaceSplitRatio = 0.2;
+  static constexpr double kMaxWorkspaceSplitRatio = 0.8;
+  static constexpr double kZoomStep = 1.5;
 
   explicit DocumentController(
       DocumentControllerServices services = DocumentControllerServices::forApplication(),
@@ -261,9 +261,9 @@ class DocumentController : public QObject {
   int m_focusRequests = 0;
   bool m_tabStripCollapsed = false;
   std::optional<QString> m_lastClearedText;
-  double m_splitRatio = defaultSplitRatio;
-  double m_workspaceSplitRatio = defaultWorkspaceSplitRatio;
-  double m_fontSize = DocumentState::defaultFontSize;
+  double m_splitRatio = kDefaultSplitRatio;
+  double m_workspaceSplitRatio = kDefaultWorkspaceSplitRatio;
+  double m_fontSize = DocumentState::kDefaultFontSize;
   std::optional<QString> m_lastEngineSettingsText;
   bool m_userHasInteracted = false;
   // The edit being made is a step of its own in the undo history (writePaneEdit).

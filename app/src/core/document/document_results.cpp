@@ -43,7 +43,7 @@ void DocumentController::copyAllResults(QWidget* context) {
 }
 
 void DocumentController::setFontSize(double size) {
-  const double clamped = std::clamp(size, DocumentState::minFontSize, DocumentState::maxFontSize);
+  const double clamped = std::clamp(size, DocumentState::kMinFontSize, DocumentState::kMaxFontSize);
   if (clamped == m_main->state().fontSize) return;
   setAllFontSizes(clamped);
   emit changed();
@@ -51,15 +51,15 @@ void DocumentController::setFontSize(double size) {
 }
 
 void DocumentController::zoomIn() {
-  setFontSize(m_main->state().fontSize + zoomStep);
+  setFontSize(m_main->state().fontSize + kZoomStep);
 }
 
 void DocumentController::zoomOut() {
-  setFontSize(m_main->state().fontSize - zoomStep);
+  setFontSize(m_main->state().fontSize - kZoomStep);
 }
 
 void DocumentController::resetZoom() {
-  setFontSize(DocumentState::defaultFontSize);
+  setFontSize(DocumentState::kDefaultFontSize);
 }
 
 std::optional<int> DocumentController::activeFunctionsCount() const {

@@ -65,7 +65,7 @@ void DocumentController::toggleSplitScreen() {
 }
 
 void DocumentController::setSplitRatio(double ratio) {
-  const double clamped = std::clamp(ratio, minSplitRatio, maxSplitRatio);
+  const double clamped = std::clamp(ratio, kMinSplitRatio, kMaxSplitRatio);
   if (!(std::abs(clamped - m_splitRatio) > kRatioTolerance)) return;
   m_splitRatio = clamped;
   m_services.uiPrefs->setSplitRatio(clamped);
@@ -73,22 +73,22 @@ void DocumentController::setSplitRatio(double ratio) {
 }
 
 void DocumentController::resetSplitRatio() {
-  const bool differs = m_splitRatio != defaultSplitRatio;
-  m_splitRatio = defaultSplitRatio;
+  const bool differs = m_splitRatio != kDefaultSplitRatio;
+  m_splitRatio = kDefaultSplitRatio;
   m_services.uiPrefs->setSplitRatio(std::nullopt);
   if (differs) emit splitRatioChanged(m_splitRatio);
 }
 
 void DocumentController::setWorkspaceSplitRatio(double ratio) {
-  const double clamped = std::clamp(ratio, minWorkspaceSplitRatio, maxWorkspaceSplitRatio);
+  const double clamped = std::clamp(ratio, kMinWorkspaceSplitRatio, kMaxWorkspaceSplitRatio);
   if (!(std::abs(clamped - m_workspaceSplitRatio) > kRatioTolerance)) return;
   m_workspaceSplitRatio = clamped;
   emit workspaceSplitRatioChanged(clamped);
 }
 
 void DocumentController::resetWorkspaceSplitRatio() {
-  const bool differs = m_workspaceSplitRatio != defaultWorkspaceSplitRatio;
-  m_workspaceSplitRatio = defaultWorkspaceSplitRatio;
+  const bool differs = m_workspaceSplitRatio != kDefaultWorkspaceSplitRatio;
+  m_workspaceSplitRatio = kDefaultWorkspaceSplitRatio;
   if (differs) emit workspaceSplitRatioChanged(m_workspaceSplitRatio);
 }
 

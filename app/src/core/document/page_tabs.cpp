@@ -34,7 +34,7 @@ std::optional<int> PageTabs::shownDetachedIndex() const {
 
 QList<ScratchpadPage> PageTabs::trimClosed() {
   QList<ScratchpadPage> dropped;
-  while (m_closed.size() > maxClosedTabs) dropped.append(m_closed.takeFirst());
+  while (m_closed.size() > kMaxClosedTabs) dropped.append(m_closed.takeFirst());
   return dropped;
 }
 

@@ -10,11 +10,11 @@
 namespace kiv {
 
 // The open sheets in tab order, which of them the main and the detached pane show, and the stack
-// of recently closed sheets (newest last, at most maxClosedTabs). A plain value: the document
+// of recently closed sheets (newest last, at most kMaxClosedTabs). A plain value: the document
 // controller decides when the tabs change, this keeps their indices straight.
 class PageTabs {
  public:
-  static constexpr int maxClosedTabs = 50;
+  static constexpr int kMaxClosedTabs = 50;
 
   const QList<ScratchpadPage>& pages() const { return m_pages; }
   int count() const { return static_cast<int>(m_pages.size()); }

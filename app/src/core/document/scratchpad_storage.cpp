@@ -163,7 +163,7 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
 
 std::optional<Workspace> ScratchpadStorage::restoreFromBackups(const QString& file) {
   const QDateTime now = m_options.clock();
-  for (int number = 1; number <= WorkspaceBackups::count; ++number) {
+  for (int number = 1; number <= WorkspaceBackups::kCount; ++number) {
     const QString backup = WorkspaceBackups::backupPath(file, number);
     if (!QFileInfo::exists(backup)) continue;
     const std::optional<QByteArray> bytes = m_options.read(backup);
@@ -271,7 +271,7 @@ void ScratchpadStorage::writeEnded(const WriteOutcome& outcome, std::function<vo
   } else {
     qCWarning(appLog, "ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
     setSaveProblem(outcome.error);
-    m_retryTimer->start(retryDelay, [this] { retryFailedSave(); });
+    m_retryTimer->start(kRetryDelay, [this] { retryFailedSave(); });
   }
   done();
 }
@@ -316,7 +316,7 @@ WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
 // stop until the clock catches up.
 bool ScratchpadStorage::backupDue(const QDateTime& now) const {
   if (!m_lastBackupAt) return true;
-  const qint64 interval = std::chrono::duration_cast<std::chrono::milliseconds>(backupInterval).count();
+  const qint64 interval = std::chrono::duration_cast<std::chrono::milliseconds>(kBackupInterval).count();
   return qAbs(m_lastBackupAt->msecsTo(now)) >= interval;
 }
 

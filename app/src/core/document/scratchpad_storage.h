@@ -40,14 +40,14 @@ struct WorkspaceStorageOptions {
 // The workspace file "scratchpads.json": all open sheets, the active one and the closed tabs.
 // Loads before the first frame and repairs a damaged file from five rotating backups, telling the
 // user once; saves in the background, merging requests that arrive while a write runs into one
-// further write of the latest. The backups are refreshed at most every backupInterval.
+// further write of the latest. The backups are refreshed at most every kBackupInterval.
 class ScratchpadStorage : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::seconds backupInterval{300};
+  static constexpr std::chrono::seconds kBackupInterval{300};
   // A save that failed is tried again after this long, until one succeeds.
-  static constexpr std::chrono::seconds retryDelay{15};
+  static constexpr std::chrono::seconds kRetryDelay{15};
 
   explicit ScratchpadStorage(WorkspaceStorageOptions options = {}, QObject* parent = nullptr);
   ~ScratchpadStorage() override;
@@ -67,7 +67,7 @@ class ScratchpadStorage : public QObject {
 
   // Requests a write of the workspace. The future finishes when every request made so far has
   // been written, also when a write failed: the failure is kept in saveProblem() and the latest
-  // request is written again after retryDelay.
+  // request is written again after kRetryDelay.
   QFuture<void> savePages(const QList<ScratchpadPage>& pages, int activeIndex,
                           const QList<ScratchpadPage>& closedTabs);
 

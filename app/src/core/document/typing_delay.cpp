@@ -4,8 +4,8 @@ namespace kiv {
 
 std::optional<std::chrono::milliseconds> TypingDelayRule::delay(bool evaluateOnType, int debounceDelayMs,
                                                                 int64_t lastEvalMicros) {
-  if (!evaluateOnType) return offTypingDelay;
-  if (debounceDelayMs < 1 || lastEvalMicros < quickEvaluationMicros) return std::nullopt;
+  if (!evaluateOnType) return kOffTypingDelay;
+  if (debounceDelayMs < 1 || lastEvalMicros < kQuickEvaluationMicros) return std::nullopt;
   return std::chrono::milliseconds(debounceDelayMs);
 }
 

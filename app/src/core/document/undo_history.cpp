@@ -50,12 +50,12 @@ void UndoHistories::record(const QString& pageId, const QString& previous, const
   }
 
   const bool startsSnapshot =
-      !last || last->msecsTo(now) >= coalesceWindow.count() || history.undoStack.isEmpty();
+      !last || last->msecsTo(now) >= kCoalesceWindow.count() || history.undoStack.isEmpty();
   if (startsSnapshot) {
     // The text before this edit is already the newest snapshot: keep the redo stack too.
     if (!history.undoStack.isEmpty() && history.undoStack.last() == previous) return;
     history.undoStack.append(previous);
-    if (history.undoStack.size() > maxSnapshots) history.undoStack.removeFirst();
+    if (history.undoStack.size() > kMaxSnapshots) history.undoStack.removeFirst();
   }
   history.redoStack.clear();
 }

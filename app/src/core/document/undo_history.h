@@ -18,11 +18,11 @@ struct PageHistory {
 };
 
 // The undo histories of all sheets, keyed by page id. Edits are recorded here; a run of
-// one-character edits less than coalesceWindow apart is one snapshot.
+// one-character edits less than kCoalesceWindow apart is one snapshot.
 class UndoHistories {
  public:
-  static constexpr int maxSnapshots = 100;
-  static constexpr std::chrono::milliseconds coalesceWindow{700};
+  static constexpr int kMaxSnapshots = 100;
+  static constexpr std::chrono::milliseconds kCoalesceWindow{700};
 
   // The history of a sheet, created empty on first use.
   PageHistory& historyOf(const QString& pageId);

@@ -35,17 +35,17 @@ std::optional<QDateTime> backupTime(const QString& workspaceFile, int number) {
 // the oldest backup that is not the oldest copy of its day, so the copies spread over the days;
 // when each is the oldest of its day, number 5.
 int placeToFree(const QString& workspaceFile) {
-  std::optional<QDateTime> times[WorkspaceBackups::count + 1];
-  for (int number = 1; number <= WorkspaceBackups::count; ++number) {
+  std::optional<QDateTime> times[WorkspaceBackups::kCount + 1];
+  for (int number = 1; number <= WorkspaceBackups::kCount; ++number) {
     times[number] = backupTime(workspaceFile, number);
     if (!times[number]) return number;
   }
-  for (int number = WorkspaceBackups::count - 1; number >= 1; --number) {
-    for (int older = number + 1; older <= WorkspaceBackups::count; ++older) {
+  for (int number = WorkspaceBackups::kCount - 1; number >= 1; --number) {
+    for (int older = number + 1; older <= WorkspaceBackups::kCount; ++older) {
       if (times[older]->date() == times[number]->date()) return number;
     }
   }
-  return WorkspaceBackups::count;
+  return WorkspaceBackups::kCount;
 }
 
 // The backup at the freed place goes; each newer one moves one number up, leaving number 1 free.
@@ -72,11 +72,11 @@ bool WorkspaceBackups::backupDue(const QString& workspaceFile, const QDateTime& 
   const std::optional<QDateTime> newest = backupTime(workspaceFile, 1);
   // A clock set back by more than the spacing also makes a backup due, so that the backups do not
   // stop until the clock catches up.
-  return !newest || qAbs(newest->msecsTo(now)) >= std::chrono::milliseconds(spacing).count();
+  return !newest || qAbs(newest->msecsTo(now)) >= std::chrono::milliseconds(kSpacing).count();
 }
 
 bool WorkspaceBackups::anyExists(const QString& workspaceFile) {
-  for (int number = 1; number <= count; ++number) {
+  for (int number = 1; number <= kCount; ++number) {
     if (QFileInfo::exists(backupPath(workspaceFile, number))) return true;
   }
   return false;

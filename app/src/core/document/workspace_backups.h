@@ -13,8 +13,8 @@ namespace kiv {
 // that day can go instead.
 class WorkspaceBackups {
  public:
-  static constexpr int count = 5;
-  static constexpr std::chrono::hours spacing{1};
+  static constexpr int kCount = 5;
+  static constexpr std::chrono::hours kSpacing{1};
 
   WorkspaceBackups() = delete;
 

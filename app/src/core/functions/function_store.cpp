@@ -221,7 +221,7 @@ WriteOutcome FunctionStore::persist() {
     m_persistProblem.reset();
   } else if (!m_fileUnusable) {
     m_persistProblem = outcome.error;
-    m_retryTimer->start(retryDelay, [this] { persist(); });
+    m_retryTimer->start(kRetryDelay, [this] { persist(); });
   }
   if (writeProblem() != before) emit writeProblemChanged();
   return outcome;

@@ -91,7 +91,7 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   // Also why the last write of it failed; nothing once a write has succeeded.
   std::optional<QString> writeProblem() const { return m_fileUnusable ? m_fileUnusable : m_persistProblem; }
   // A failed write of the library is tried again after this long, until one succeeds.
-  static constexpr std::chrono::seconds retryDelay{15};
+  static constexpr std::chrono::seconds kRetryDelay{15};
   // Runs the retry of a failed write; tests drive their own.
   std::function<std::unique_ptr<SingleShotTimer>()> makeRetryTimer = makeQtSingleShotTimer;
 

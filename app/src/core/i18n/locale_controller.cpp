@@ -34,7 +34,7 @@ StoredChoice readStoredChoice(const std::optional<QString>& path) {
 }  // namespace
 
 LocaleController::FileLocator LocaleController::defaultLocator() {
-  return [] { return AppPaths::dataFile(QLatin1String(fileName)); };
+  return [] { return AppPaths::dataFile(QLatin1String(kFileName)); };
 }
 
 LocaleController::SystemLocale LocaleController::defaultSystemLocale() {

@@ -19,7 +19,7 @@ class LocaleController : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr const char* fileName = "locale_preferences.json";
+  static constexpr const char* kFileName = "locale_preferences.json";
   using FileLocator = std::function<std::optional<QString>()>;
   // The code of the system's preferred locale ("de_AT", "he_IL").
   using SystemLocale = std::function<QString()>;

@@ -14,13 +14,13 @@ namespace kiv {
 // sheet (and tells its views which lines changed): a copy that must keep the lines of the moment
 // copies the result itself.
 struct DocumentState {
-  static constexpr double defaultFontSize = 14.5;
-  static constexpr double minFontSize = 11;
-  static constexpr double maxFontSize = 24;
+  static constexpr double kDefaultFontSize = 14.5;
+  static constexpr double kMinFontSize = 11;
+  static constexpr double kMaxFontSize = 24;
 
   QString text;
   std::shared_ptr<const DocumentEvaluationResultDto> result;
-  double fontSize = defaultFontSize;
+  double fontSize = kDefaultFontSize;
   QString selectedTemplate = QStringLiteral("Scratchpad");
   int activeLineIndex = 0;
 };

@@ -144,7 +144,7 @@ void UiPrefs::addRecentFile(const QString& path) {
   QStringList paths = recentFiles();
   paths.removeIf([&path](const QString& entry) { return entry.compare(path, Qt::CaseInsensitive) == 0; });
   paths.prepend(path);
-  setRecentFiles(paths.mid(0, maxRecentFiles));
+  setRecentFiles(paths.mid(0, kMaxRecentFiles));
 }
 
 void UiPrefs::removeRecentFile(const QString& path) {
@@ -162,7 +162,7 @@ void UiPrefs::flush() {
   std::optional<QString> problem;
   if (!outcome.ok) {
     problem = outcome.error;
-    m_saveTimer->start(retryDelay, [this] { flush(); });
+    m_saveTimer->start(kRetryDelay, [this] { flush(); });
   }
   if (problem == m_writeProblem) return;
   m_writeProblem = std::move(problem);
@@ -207,7 +207,7 @@ void UiPrefs::ensureLoaded() const {
 }
 
 void UiPrefs::scheduleSave() {
-  m_saveTimer->start(saveDelay, [this] { flush(); });
+  m_saveTimer->start(kSaveDelay, [this] { flush(); });
 }
 
 }  // namespace kiv

@@ -16,14 +16,14 @@ namespace kiv {
 
 // Bits of interface state that are not settings (window bounds, split, view switches,
 // update-check state, recent files), kept in "ui_prefs.json" as one flat compact JSON object.
-// Loaded on first access; written saveDelay after the last change, or at once by flush().
+// Loaded on first access; written kSaveDelay after the last change, or at once by flush().
 // Only the switches that views show emit changed(); geometry and bookkeeping do not.
 class UiPrefs : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds saveDelay{400};
-  static constexpr int maxRecentFiles = 10;
+  static constexpr std::chrono::milliseconds kSaveDelay{400};
+  static constexpr int kMaxRecentFiles = 10;
   using FileLocator = std::function<std::optional<QString>()>;
 
   static FileLocator defaultLocator();
@@ -55,7 +55,7 @@ class UiPrefs : public QObject {
   std::optional<QDateTime> lastUpdateCheck() const;
   void setLastUpdateCheck(const std::optional<QDateTime>& when);
 
-  // Newest first, at most maxRecentFiles.
+  // Newest first, at most kMaxRecentFiles.
   QStringList recentFiles() const;
   void setRecentFiles(const QStringList& paths);
   // Moves the path to the front, dropping entries equal to it but for letter case.
@@ -63,10 +63,10 @@ class UiPrefs : public QObject {
   // Drops the first entry exactly equal to the path.
   void removeRecentFile(const QString& path);
 
-  // Writes the file now. A failed write is kept in writeProblem() and tried again retryDelay later
+  // Writes the file now. A failed write is kept in writeProblem() and tried again kRetryDelay later
   // (and at the next change or flush).
   void flush();
-  static constexpr std::chrono::seconds retryDelay{15};
+  static constexpr std::chrono::seconds kRetryDelay{15};
   // Why the last write failed; nothing once a write succeeded.
   const std::optional<QString>& writeProblem() const { return m_writeProblem; }
 

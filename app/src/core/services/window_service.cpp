@@ -76,8 +76,8 @@ void WindowService::initialize(QWidget& window) {
       [root = tempRoot(), now = QDateTime::currentDateTime()] { removeStaleExportFoldersIn(root, now); });
   const auto bounds = prefs().windowBounds();
   window.setWindowFlag(Qt::FramelessWindowHint, true);
-  window.setMinimumSize(minimumSize);
-  window.resize(bounds ? bounds->size().toSize() : defaultSize);
+  window.setMinimumSize(kMinimumSize);
+  window.resize(bounds ? bounds->size().toSize() : kDefaultSize);
   if (bounds) {
     window.move(clampedPosition(bounds->topLeft()));
   } else if (const QScreen* screen = window.screen()) {
@@ -252,8 +252,8 @@ void WindowService::handleCloseRequest() {
     finishClosing();
     return;
   }
-  // A handler that hangs delays the closing by closeWait at most.
-  m_closeTimer->start(closeWait, [this] { finishClosing(); });
+  // A handler that hangs delays the closing by kCloseWait at most.
+  m_closeTimer->start(kCloseWait, [this] { finishClosing(); });
   QPointer<WindowService> self(this);
   m_beforeClose([self] {
     if (self) self->finishClosing();

@@ -30,9 +30,9 @@ class WindowService : public QObject {
   using BeforeCloseHandler = std::function<void(std::function<void()> done)>;
   using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
 
-  static constexpr std::chrono::milliseconds closeWait{3000};
-  static constexpr QSize defaultSize{980, 680};
-  static constexpr QSize minimumSize{540, 360};
+  static constexpr std::chrono::milliseconds kCloseWait{3000};
+  static constexpr QSize kDefaultSize{980, 680};
+  static constexpr QSize kMinimumSize{540, 360};
 
   struct Dependencies {
     UiPrefs* prefs = nullptr;  // none: the process-wide interface preferences

@@ -169,7 +169,7 @@ EditorPreferences EditorPreferences::fromJson(const Json& object) {
     }
   }
   if (std::optional<QString> family = readText(object, "fontFamily")) p.fontFamily = *family;
-  readReal(object, "fontSize", p.fontSize, minFontSize, maxFontSize);
+  readReal(object, "fontSize", p.fontSize, kMinFontSize, kMaxFontSize);
   readReal(object, "lineHeightMultiplier", p.lineHeightMultiplier, 1.2, 1.8);
   readReal(object, "windowOpacity", p.windowOpacity, 0.7, 1.0);
   readReal(object, "uiScale", p.uiScale, 0.75, 2.0);
@@ -278,7 +278,7 @@ UserPreferences userPreferencesFromJson(const Json& object) {
   readChoice(object, "themeId", u.themeId, isThemeId);
   readAccent(object, u.customAccentColor);
   if (std::optional<QString> family = readText(object, "fontFamily")) u.fontFamily = *family;
-  readReal(object, "fontSize", u.fontSize, EditorPreferences::minFontSize, EditorPreferences::maxFontSize);
+  readReal(object, "fontSize", u.fontSize, EditorPreferences::kMinFontSize, EditorPreferences::kMaxFontSize);
   readReal(object, "lineHeightMultiplier", u.lineHeightMultiplier, 1.2, 1.8);
   readInt(object, "decimalPrecision", u.decimalPrecision, 0, 15);
   readBool(object, "thousandsSeparator", u.thousandsSeparator);

@@ -30,8 +30,8 @@ struct SyncFrequencyOption {
 // The application's whole settings record. The values read from files are checked against the
 // offered choices and bounds; a value outside them takes its default.
 struct EditorPreferences {
-  static constexpr double minFontSize = 11;  // the setter's and the slider's lower bound
-  static constexpr double maxFontSize = 24;
+  static constexpr double kMinFontSize = 11;  // the setter's and the slider's lower bound
+  static constexpr double kMaxFontSize = 24;
 
   int decimalPrecision = 4;
   bool stripTrailingZeros = true;

@@ -30,9 +30,9 @@ class InMemoryEditorSettings final : public EditorSettingsSource {
   Q_OBJECT
 
  public:
-  static constexpr double defaultFontSize = 14.5;
-  static constexpr bool defaultEvaluateOnType = true;
-  static constexpr int defaultDebounceDelayMs = 50;
+  static constexpr double kDefaultFontSize = 14.5;
+  static constexpr bool kDefaultEvaluateOnType = true;
+  static constexpr int kDefaultDebounceDelayMs = 50;
 
   using EditorSettingsSource::EditorSettingsSource;
 
@@ -47,9 +47,9 @@ class InMemoryEditorSettings final : public EditorSettingsSource {
   void setEngineSettingsText(const QString& text);
 
  private:
-  double m_fontSize = defaultFontSize;
-  bool m_evaluateOnType = defaultEvaluateOnType;
-  int m_debounceDelayMs = defaultDebounceDelayMs;
+  double m_fontSize = kDefaultFontSize;
+  bool m_evaluateOnType = kDefaultEvaluateOnType;
+  int m_debounceDelayMs = kDefaultDebounceDelayMs;
   QString m_engineSettingsText = defaultEngineSettingsText();
 
   static QString defaultEngineSettingsText();

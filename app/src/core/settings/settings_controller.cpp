@@ -91,7 +91,7 @@ void SettingsController::saveAndWatch() {
       return setWriteProblem(std::nullopt);
     }
     setWriteProblem(outcome ? outcome->error : QStringLiteral("the write was stopped"));
-    m_retryTimer->start(retryDelay, [this] { saveAndWatch(); });
+    m_retryTimer->start(kRetryDelay, [this] { saveAndWatch(); });
   });
 }
 
@@ -142,7 +142,7 @@ void SettingsController::onThemeControllerChanged() {
 
 void SettingsController::setFontSize(double size) {
   EditorPreferences next = m_preferences;
-  next.fontSize = std::clamp(size, EditorPreferences::minFontSize, EditorPreferences::maxFontSize);
+  next.fontSize = std::clamp(size, EditorPreferences::kMinFontSize, EditorPreferences::kMaxFontSize);
   updatePreferences(next);
 }
 

@@ -102,7 +102,7 @@ class SettingsController final : public EditorSettingsSource {
   std::function<void(double)> applyWindowOpacity;
 
   // A settings write that failed is tried again after this long, until one succeeds.
-  static constexpr std::chrono::seconds retryDelay{15};
+  static constexpr std::chrono::seconds kRetryDelay{15};
   // Why the latest settings are not on disk; nothing once a write has succeeded.
   const std::optional<QString>& writeProblem() const { return m_writeProblem; }
   // Runs the retry of a failed write; tests drive their own.

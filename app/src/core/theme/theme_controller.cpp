@@ -88,17 +88,17 @@ void ThemeController::setFontFamily(const QString& family) {
 }
 
 void ThemeController::setFontSize(double size) {
-  m_preferences.fontSize = clampNumber(size, minFontSize, maxFontSize);
+  m_preferences.fontSize = clampNumber(size, kMinFontSize, kMaxFontSize);
   saveAndNotify();
 }
 
 void ThemeController::setLineHeightMultiplier(double multiplier) {
-  m_preferences.lineHeightMultiplier = clampNumber(multiplier, minLineHeight, maxLineHeight);
+  m_preferences.lineHeightMultiplier = clampNumber(multiplier, kMinLineHeight, kMaxLineHeight);
   saveAndNotify();
 }
 
 void ThemeController::setDecimalPrecision(int places) {
-  m_preferences.decimalPrecision = std::clamp(places, 0, maxDecimalPrecision);
+  m_preferences.decimalPrecision = std::clamp(places, 0, kMaxDecimalPrecision);
   saveAndNotify();
 }
 

@@ -16,11 +16,11 @@ class ThemeController : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr double minFontSize = 11;  // the settings slider's lower bound
-  static constexpr double maxFontSize = 24;
-  static constexpr double minLineHeight = 1.2;
-  static constexpr double maxLineHeight = 1.8;
-  static constexpr int maxDecimalPrecision = 15;
+  static constexpr double kMinFontSize = 11;  // the settings slider's lower bound
+  static constexpr double kMaxFontSize = 24;
+  static constexpr double kMinLineHeight = 1.2;
+  static constexpr double kMaxLineHeight = 1.8;
+  static constexpr int kMaxDecimalPrecision = 15;
 
   explicit ThemeController(UserPreferencesStore& store, QObject* parent = nullptr);
 

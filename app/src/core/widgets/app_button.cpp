@@ -78,7 +78,7 @@ AppButton::AppButton(AppButtonOptions options, QWidget* parent)
   if (!m_options.tooltip.isEmpty()) setToolTip(m_options.tooltip);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  m_hover.setDuration(hoverAnimationMs);
+  m_hover.setDuration(kHoverAnimationMs);
   connect(&m_hover, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     m_hoverAmount = value.toDouble();
     update();

@@ -60,7 +60,7 @@ class AppButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  static constexpr int hoverAnimationMs = 150;
+  static constexpr int kHoverAnimationMs = 150;
 
   explicit AppButton(AppButtonOptions options, QWidget* parent = nullptr);
 

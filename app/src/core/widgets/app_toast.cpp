@@ -43,13 +43,14 @@ QPointer<ToastWidget> AppToast::show(QWidget* context, const QString& message, T
 
 std::chrono::milliseconds AppToast::effectiveDuration(std::optional<std::chrono::milliseconds> requested,
                                                       bool hasAction) {
-  const auto duration = requested.value_or(defaultDuration);
-  return hasAction && duration < minimumActionDuration ? minimumActionDuration : duration;
+  const auto duration = requested.value_or(kDefaultDuration);
+  return hasAction && duration < kMinimumActionDuration ? kMinimumActionDuration : duration;
 }
 
 QRect AppToast::placement(const QSize& host, const QSize& toast) {
-  return QRect(QPoint(host.width() - edgeMargin - toast.width(), host.height() - edgeMargin - toast.height()),
-               toast);
+  return QRect(
+      QPoint(host.width() - kEdgeMargin - toast.width(), host.height() - kEdgeMargin - toast.height()),
+      toast);
 }
 
 ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration)
@@ -61,7 +62,7 @@ ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chro
   m_opacity = new QGraphicsOpacityEffect(this);
   setGraphicsEffect(m_opacity);
   buildContent();
-  m_animation.setDuration(animationMs);
+  m_animation.setDuration(kAnimationMs);
   m_animation.setEasingCurve(QEasingCurve::OutCubic);
   connect(&m_animation, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { setProgress(value.toDouble()); });
@@ -122,7 +123,7 @@ void ToastWidget::startExit() {
   m_animation.setStartValue(m_progress);
   m_animation.setEndValue(0.0);
   m_animation.start();
-  m_timer->start(std::chrono::milliseconds(animationMs), [this] { dismiss(); });
+  m_timer->start(std::chrono::milliseconds(kAnimationMs), [this] { dismiss(); });
 }
 
 void ToastWidget::dismiss() {
@@ -149,7 +150,7 @@ void ToastWidget::relayout() {
   // The shadow margin lies outside the toast's box, so the box keeps its distance from the edges.
   place.translate(kShadowMargin, kShadowMargin);
   const int box = size.height() - 2 * kShadowMargin;
-  place.translate(0, qRound((1 - m_progress) * slideFraction * box));
+  place.translate(0, qRound((1 - m_progress) * kSlideFraction * box));
   setGeometry(place);
 }
 

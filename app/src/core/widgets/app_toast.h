@@ -32,10 +32,10 @@ class AppToast {
  public:
   AppToast() = delete;
 
-  static constexpr std::chrono::milliseconds defaultDuration{2000};
+  static constexpr std::chrono::milliseconds kDefaultDuration{2000};
   // A toast with an action stays at least this long, so there is time to press it.
-  static constexpr std::chrono::milliseconds minimumActionDuration{5000};
-  static constexpr int edgeMargin = 32;
+  static constexpr std::chrono::milliseconds kMinimumActionDuration{5000};
+  static constexpr int kEdgeMargin = 32;
 
   // Shows the message on the window of context; nothing (and no toast) without one.
   static QPointer<ToastWidget> show(QWidget* context, const QString& message, ToastOptions options = {});
@@ -52,8 +52,8 @@ class ToastWidget : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr int animationMs = 200;
-  static constexpr double slideFraction = 0.4;
+  static constexpr int kAnimationMs = 200;
+  static constexpr double kSlideFraction = 0.4;
 
   ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration);
 

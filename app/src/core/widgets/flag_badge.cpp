@@ -246,7 +246,7 @@ void paintNationalFlag(QPainter& painter, const QRectF& box, const QString& coun
 
 QPixmap flagBadgePixmap(const QString& countryCode, QSize size, double cornerRadius,
                         double devicePixelRatio) {
-  const int margin = FlagBadge::badgeMargin;
+  const int margin = FlagBadge::kBadgeMargin;
   QPixmap pixmap(QSize(size.width() + 2 * margin, size.height() + 2 * margin + 1) * devicePixelRatio);
   pixmap.setDevicePixelRatio(devicePixelRatio);
   pixmap.fill(Qt::transparent);
@@ -257,16 +257,16 @@ QPixmap flagBadgePixmap(const QString& countryCode, QSize size, double cornerRad
 
 FlagBadge::FlagBadge(AppLanguage language, QSize size, double cornerRadius, QWidget* parent)
     : QWidget(parent), m_language(language), m_size(size), m_radius(cornerRadius) {
-  setFixedSize(size.width() + 2 * badgeMargin, size.height() + 2 * badgeMargin + 1);
+  setFixedSize(size.width() + 2 * kBadgeMargin, size.height() + 2 * kBadgeMargin + 1);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 FlagBadge* FlagBadge::compact(AppLanguage language, QWidget* parent) {
-  return new FlagBadge(language, compactSize, compactRadius, parent);
+  return new FlagBadge(language, kCompactSize, kCompactRadius, parent);
 }
 
 FlagBadge* FlagBadge::large(AppLanguage language, QWidget* parent) {
-  return new FlagBadge(language, largeSize, largeRadius, parent);
+  return new FlagBadge(language, kLargeSize, kLargeRadius, parent);
 }
 
 void FlagBadge::setLanguage(AppLanguage language) {
@@ -277,7 +277,7 @@ void FlagBadge::setLanguage(AppLanguage language) {
 
 void FlagBadge::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  paintBadge(painter, QRectF(badgeMargin, badgeMargin, m_size.width(), m_size.height()),
+  paintBadge(painter, QRectF(kBadgeMargin, kBadgeMargin, m_size.width(), m_size.height()),
              countryCode(m_language), m_radius);
 }
 

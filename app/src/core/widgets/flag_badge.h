@@ -21,7 +21,7 @@ bool hasNationalFlag(const QString& countryCode);
 void paintNationalFlag(QPainter& painter, const QRectF& box, const QString& countryCode);
 
 // The badge as a picture: the flag clipped to a rounded box with a faint white border. The
-// picture has room for the badge's drop shadow: badgeMargin around the box, one more below.
+// picture has room for the badge's drop shadow: kBadgeMargin around the box, one more below.
 QPixmap flagBadgePixmap(const QString& countryCode, QSize size, double cornerRadius,
                         double devicePixelRatio = 1);
 
@@ -30,11 +30,11 @@ class FlagBadge : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr QSize compactSize{18, 12};
-  static constexpr double compactRadius = 2;
-  static constexpr QSize largeSize{32, 22};
-  static constexpr double largeRadius = 4;
-  static constexpr int badgeMargin = 1;
+  static constexpr QSize kCompactSize{18, 12};
+  static constexpr double kCompactRadius = 2;
+  static constexpr QSize kLargeSize{32, 22};
+  static constexpr double kLargeRadius = 4;
+  static constexpr int kBadgeMargin = 1;
 
   FlagBadge(AppLanguage language, QSize size, double cornerRadius, QWidget* parent = nullptr);
   static FlagBadge* compact(AppLanguage language, QWidget* parent = nullptr);

@@ -39,7 +39,7 @@ FramelessTitleBar::FramelessTitleBar(TitleBarOptions options, WindowService* win
     : QWidget(parent),
       m_options(std::move(options)),
       m_windows(windows ? *windows : WindowService::instance()) {
-  setFixedHeight(barHeight);
+  setFixedHeight(kBarHeight);
   setAttribute(Qt::WA_StyledBackground, false);
   buildButtons();
   connect(&m_windows, &WindowService::maximizedChanged, this, &FramelessTitleBar::updateMaximizeIcon);
@@ -159,7 +159,7 @@ void FramelessTitleBar::showEvent(QShowEvent* event) {
 }
 
 void FramelessTitleBar::updateForWindowWidth() {
-  const bool wide = window()->width() >= wideWindowWidth;
+  const bool wide = window()->width() >= kWideWindowWidth;
   m_language->setVisible(wide);
   if (m_functionStudio) m_functionStudio->setVisible(wide);
 }

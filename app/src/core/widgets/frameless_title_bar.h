@@ -39,9 +39,9 @@ class FramelessTitleBar : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int barHeight = 34;
+  static constexpr int kBarHeight = 34;
   // Narrower windows leave out the language and function studio buttons.
-  static constexpr int wideWindowWidth = 600;
+  static constexpr int kWideWindowWidth = 600;
 
   explicit FramelessTitleBar(TitleBarOptions options, WindowService* windows = nullptr,
                              QWidget* parent = nullptr);

@@ -57,7 +57,7 @@ LanguageMenuRow::LanguageMenuRow(AppLanguage language, bool current, QWidget* pa
   setObjectName(QStringLiteral("language_") + languageCode(language));
   setCursor(Qt::PointingHandCursor);
   setMouseTracking(true);
-  setFixedHeight(rowHeight);
+  setFixedHeight(kRowHeight);
 }
 
 bool LanguageMenuRow::showsRtlTag() const {
@@ -68,10 +68,10 @@ QSize LanguageMenuRow::sizeHint() const {
   const TextStyle base = AppTypography::current().buttonCompact();
   const QFontMetricsF name(sizedFont(base, 12, 700));
   const QFontMetricsF code(sizedFont(base, 10, 400));
-  const double width = 12 + FlagBadge::compactSize.width() + 10 +
+  const double width = 12 + FlagBadge::kCompactSize.width() + 10 +
                        name.horizontalAdvance(nativeName(m_language)) + 6 +
                        code.horizontalAdvance(QStringLiteral("(MMM)")) + 6 + 30 + 16 + 14 + 12;
-  return QSize(std::max(220, qCeil(width)), rowHeight);
+  return QSize(std::max(220, qCeil(width)), kRowHeight);
 }
 
 void LanguageMenuRow::paintEvent(QPaintEvent* /*event*/) {
@@ -90,9 +90,9 @@ void LanguageMenuRow::paintEvent(QPaintEvent* /*event*/) {
     return box;
   };
 
-  const QRectF flagBox = place(FlagBadge::compactSize.width() + 2 * FlagBadge::badgeMargin);
-  const QPixmap flag = flagBadgePixmap(countryCode(m_language), FlagBadge::compactSize,
-                                       FlagBadge::compactRadius, devicePixelRatioF());
+  const QRectF flagBox = place(FlagBadge::kCompactSize.width() + 2 * FlagBadge::kBadgeMargin);
+  const QPixmap flag = flagBadgePixmap(countryCode(m_language), FlagBadge::kCompactSize,
+                                       FlagBadge::kCompactRadius, devicePixelRatioF());
   painter.drawPixmap(QPointF(flagBox.left(), (height() - flag.height() / flag.devicePixelRatio()) / 2), flag);
   x += 10;
 
@@ -186,8 +186,8 @@ void LanguageMenuButton::languageChanged() {
 QSize LanguageMenuButton::sizeHint() const {
   const QFontMetricsF metrics(sizedFont(AppTypography::current().buttonCompact(), 11, 600));
   const double code = metrics.horizontalAdvance(codeInCapitals(controller().currentLanguage()));
-  const int width = qCeil(kSidePadding + FlagBadge::compactSize.width() + 2 * FlagBadge::badgeMargin + kGap +
-                          code + 2 + kArrowSize + kSidePadding);
+  const int width = qCeil(kSidePadding + FlagBadge::kCompactSize.width() + 2 * FlagBadge::kBadgeMargin +
+                          kGap + code + 2 + kArrowSize + kSidePadding);
   return QSize(width, 34);
 }
 
@@ -205,8 +205,8 @@ void LanguageMenuButton::paintEvent(QPaintEvent* /*event*/) {
     x += width;
     return box;
   };
-  const QPixmap flag = flagBadgePixmap(countryCode(language), FlagBadge::compactSize,
-                                       FlagBadge::compactRadius, devicePixelRatioF());
+  const QPixmap flag = flagBadgePixmap(countryCode(language), FlagBadge::kCompactSize,
+                                       FlagBadge::kCompactRadius, devicePixelRatioF());
   const QRectF flagBox = place(flag.width() / flag.devicePixelRatio());
   painter.drawPixmap(QPointF(flagBox.left(), (height() - flag.height() / flag.devicePixelRatio()) / 2), flag);
   x += kGap;

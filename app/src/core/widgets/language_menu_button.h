@@ -20,7 +20,7 @@ class LanguageMenuRow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int rowHeight = 34;
+  static constexpr int kRowHeight = 34;
 
   LanguageMenuRow(AppLanguage language, bool current, QWidget* parent = nullptr);
 

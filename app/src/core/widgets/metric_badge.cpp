@@ -24,7 +24,7 @@ int textHeight(const TextStyle& style) {
 
 }  // namespace
 
-const QColor MetricBadge::fill = QColor::fromRgba(0xFF18181D);
+const QColor MetricBadge::kFill = QColor::fromRgba(0xFF18181D);
 
 MetricBadge::MetricBadge(QString label, QString value, QIcon icon, QColor color, QWidget* parent)
     : QWidget(parent),
@@ -46,11 +46,11 @@ MetricBadgeLayout MetricBadge::badgeLayout() const {
   const TextStyle valueStyle = typography.telemetry();
   MetricBadgeLayout layout;
   layout.labelText = m_label + QStringLiteral(": ");
-  const int height = std::max({iconSize, textHeight(labelStyle), textHeight(valueStyle)});
+  const int height = std::max({kIconSize, textHeight(labelStyle), textHeight(valueStyle)});
   int x = kPaddingX;
   if (!m_icon.isNull()) {
-    layout.iconRect = QRect(x, kPaddingY + (height - iconSize) / 2, iconSize, iconSize);
-    x += iconSize + kBadgeIconGap;
+    layout.iconRect = QRect(x, kPaddingY + (height - kIconSize) / 2, kIconSize, kIconSize);
+    x += kIconSize + kBadgeIconGap;
   }
   layout.labelRect = QRect(x, kPaddingY, textWidth(labelStyle, layout.labelText), height);
   x = layout.labelRect.right() + 1;
@@ -69,10 +69,10 @@ void MetricBadge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(AppTokens::current().hairlineBorder(), 1));
-  painter.setBrush(fill);
-  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  painter.setBrush(kFill);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
   if (!m_icon.isNull()) {
-    painter.drawPixmap(layout.iconRect, tintedPixmap(m_icon, iconSize, m_color, devicePixelRatioF()));
+    painter.drawPixmap(layout.iconRect, tintedPixmap(m_icon, kIconSize, m_color, devicePixelRatioF()));
   }
   const TextStyle labelStyle = typography.telemetryLabel();
   painter.setFont(labelStyle.font());

@@ -21,9 +21,9 @@ class MetricBadge : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int iconSize = 12;
-  static constexpr int radius = 6;
-  static const QColor fill;
+  static constexpr int kIconSize = 12;
+  static constexpr int kRadius = 6;
+  static const QColor kFill;
 
   MetricBadge(QString label, QString value, QIcon icon, QColor color, QWidget* parent = nullptr);
 

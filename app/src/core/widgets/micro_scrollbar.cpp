@@ -81,14 +81,14 @@ void MicroScrollbar::relayout() {
   QAbstractScrollArea* area = liveArea();
   if (!area) return;
   const QRect viewport = area->viewport()->geometry();
-  setGeometry(viewport.right() + 1 - stripWidth, viewport.top(), stripWidth, viewport.height());
+  setGeometry(viewport.right() + 1 - kStripWidth, viewport.top(), kStripWidth, viewport.height());
   raise();
 }
 
 void MicroScrollbar::onScrolled() {
   m_shown = true;
   update();
-  m_fadeTimer->start(fadeDelay, [this] {
+  m_fadeTimer->start(kFadeDelay, [this] {
     if (m_dragOffset) return;  // stays while held
     m_shown = false;
     update();

@@ -44,8 +44,8 @@ class MicroScrollbar : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int stripWidth = 14;
-  static constexpr std::chrono::milliseconds fadeDelay{800};
+  static constexpr int kStripWidth = 14;
+  static constexpr std::chrono::milliseconds kFadeDelay{800};
 
   explicit MicroScrollbar(QAbstractScrollArea& area,
                           std::unique_ptr<SingleShotTimer> fadeTimer = makeQtSingleShotTimer());

@@ -44,8 +44,8 @@ void ProgressSpinner::stop() {
 
 double ProgressSpinner::angle() const {
   if (!isRunning()) return 0;
-  const qint64 elapsed = m_started.msecsTo(m_clock()) % turnMs;
-  return 360.0 * static_cast<double>(elapsed) / turnMs;
+  const qint64 elapsed = m_started.msecsTo(m_clock()) % kTurnMs;
+  return 360.0 * static_cast<double>(elapsed) / kTurnMs;
 }
 
 QIcon ProgressSpinner::frame(const QColor& color, qreal devicePixelRatio) const {

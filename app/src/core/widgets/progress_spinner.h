@@ -17,7 +17,7 @@ class ProgressSpinner : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int turnMs = 900;
+  static constexpr int kTurnMs = 900;
 
   ProgressSpinner(int size, double strokeWidth, QObject* parent = nullptr, Clock clock = systemClock());
 

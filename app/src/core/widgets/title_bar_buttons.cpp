@@ -77,7 +77,7 @@ void TitleBarButton::leaveEvent(QEvent* event) {
 
 HeaderIconButton::HeaderIconButton(QIcon icon, const QString& tooltip, ColorSource fixedIconColor,
                                    QWidget* parent)
-    : TitleBarButton(std::move(icon), tooltip, width, 15, parent),
+    : TitleBarButton(std::move(icon), tooltip, kWidth, 15, parent),
       m_fixedIconColor(std::move(fixedIconColor)) {}
 
 TitleButtonColors HeaderIconButton::colors() const {
@@ -87,7 +87,7 @@ TitleButtonColors HeaderIconButton::colors() const {
 }
 
 WindowControlButton::WindowControlButton(QIcon icon, const QString& tooltip, bool isClose, QWidget* parent)
-    : TitleBarButton(std::move(icon), tooltip, width, 14.5, parent), m_isClose(isClose) {}
+    : TitleBarButton(std::move(icon), tooltip, kWidth, 14.5, parent), m_isClose(isClose) {}
 
 TitleButtonColors WindowControlButton::colors() const {
   return windowButtonColors(isHovered(), m_isClose, AppTokens::current());
@@ -98,7 +98,7 @@ TitleButtonColors WindowControlButton::colors() const {
 namespace kiv {
 
 MoreMenuButton::MoreMenuButton(std::function<bool()> keptOnTop, QWidget* parent)
-    : TitleBarButton(moreDotsIcon(), QStringLiteral("More"), width, 18, parent),
+    : TitleBarButton(moreDotsIcon(), QStringLiteral("More"), kWidth, 18, parent),
       m_keptOnTop(std::move(keptOnTop)) {
   setObjectName(QStringLiteral("title_bar_more"));
 }

@@ -54,7 +54,7 @@ class HeaderIconButton : public TitleBarButton {
   Q_OBJECT
 
  public:
-  static constexpr int width = 34;
+  static constexpr int kWidth = 34;
 
   // A fixed icon colour is read from the theme on every paint.
   using ColorSource = std::function<QColor()>;
@@ -72,7 +72,7 @@ class WindowControlButton : public TitleBarButton {
   Q_OBJECT
 
  public:
-  static constexpr int width = 44;
+  static constexpr int kWidth = 44;
 
   WindowControlButton(QIcon icon, const QString& tooltip, bool isClose, QWidget* parent = nullptr);
   TitleButtonColors colors() const override;
@@ -90,7 +90,7 @@ class MoreMenuButton : public TitleBarButton {
   Q_OBJECT
 
  public:
-  static constexpr int width = 36;
+  static constexpr int kWidth = 36;
 
   MoreMenuButton(std::function<bool()> keptOnTop, QWidget* parent = nullptr);
   TitleButtonColors colors() const override;

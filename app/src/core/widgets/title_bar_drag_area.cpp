@@ -108,9 +108,9 @@ QRect TitleBarDragArea::titleRect() const {
 void TitleBarDragArea::placeSearchBox() {
   const int left = logicalTitleRect().right() + 1 + kTitleToSearch;
   const int room = width() - kMargin - left;
-  const int boxWidth = std::clamp(room, SearchCommandsBox::minWidth, SearchCommandsBox::maxWidth);
-  const QRect box(left, (height() - SearchCommandsBox::boxHeight) / 2, boxWidth,
-                  SearchCommandsBox::boxHeight);
+  const int boxWidth = std::clamp(room, SearchCommandsBox::kMinWidth, SearchCommandsBox::kMaxWidth);
+  const QRect box(left, (height() - SearchCommandsBox::kBoxHeight) / 2, boxWidth,
+                  SearchCommandsBox::kBoxHeight);
   m_search->setGeometry(QStyle::visualRect(layoutDirection(), rect(), box));
 }
 

@@ -12,14 +12,14 @@ class SearchCommandsBox : public QAbstractButton {
   Q_OBJECT
 
  public:
-  static constexpr int boxHeight = 24;
-  static constexpr int minWidth = 120;
-  static constexpr int maxWidth = 340;
+  static constexpr int kBoxHeight = 24;
+  static constexpr int kMinWidth = 120;
+  static constexpr int kMaxWidth = 340;
 
   explicit SearchCommandsBox(QWidget* parent = nullptr);
 
   QString placeholder() const;
-  QSize sizeHint() const override { return QSize(maxWidth, boxHeight); }
+  QSize sizeHint() const override { return QSize(kMaxWidth, kBoxHeight); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

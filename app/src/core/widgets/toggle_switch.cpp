@@ -31,7 +31,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent, Clock clock) : QCheckBox(parent), m_
 
 QSize ToggleSwitch::sizeHint() const {
   // Room around the track for the focus ring.
-  return trackSize + QSize(4, 4);
+  return kTrackSize + QSize(4, 4);
 }
 
 QSize ToggleSwitch::minimumSizeHint() const {
@@ -39,13 +39,13 @@ QSize ToggleSwitch::minimumSizeHint() const {
 }
 
 bool ToggleSwitch::isSliding() const {
-  return m_slideStart.isValid() && m_slideStart.msecsTo(m_clock()) < slideMs;
+  return m_slideStart.isValid() && m_slideStart.msecsTo(m_clock()) < kSlideMs;
 }
 
 double ToggleSwitch::knobPosition() const {
   const double target = m_shownChecked ? 1 : 0;
   if (!m_slideStart.isValid()) return target;
-  const double t = std::clamp(static_cast<double>(m_slideStart.msecsTo(m_clock())) / slideMs, 0.0, 1.0);
+  const double t = std::clamp(static_cast<double>(m_slideStart.msecsTo(m_clock())) / kSlideMs, 0.0, 1.0);
   return m_slideFrom + (target - m_slideFrom) * toggleEaseOut(t);
 }
 
@@ -76,19 +76,19 @@ void ToggleSwitch::startSlide() {
 }
 
 QRectF ToggleSwitch::trackRect() const {
-  QRectF track(QPointF(0, 0), QSizeF(trackSize));
+  QRectF track(QPointF(0, 0), QSizeF(kTrackSize));
   track.moveCenter(QRectF(rect()).center());
   return track;
 }
 
 QRectF ToggleSwitch::knobRect() const {
   const QRectF track = trackRect();
-  const double inset = (track.height() - knobDiameter) / 2;
-  const double travel = track.width() - 2 * inset - knobDiameter;
+  const double inset = (track.height() - kKnobDiameter) / 2;
+  const double travel = track.width() - 2 * inset - kKnobDiameter;
   double position = knobPosition();
   if (layoutDirection() == Qt::RightToLeft) position = 1 - position;
-  return {track.left() + inset + travel * position, track.top() + inset, double(knobDiameter),
-          double(knobDiameter)};
+  return {track.left() + inset + travel * position, track.top() + inset, double(kKnobDiameter),
+          double(kKnobDiameter)};
 }
 
 bool ToggleSwitch::hitButton(const QPoint& pos) const {

@@ -17,9 +17,9 @@ class ToggleSwitch : public QCheckBox {
   Q_OBJECT
 
  public:
-  static constexpr int slideMs = 150;
-  static constexpr QSize trackSize{34, 18};
-  static constexpr int knobDiameter = 14;
+  static constexpr int kSlideMs = 150;
+  static constexpr QSize kTrackSize{34, 18};
+  static constexpr int kKnobDiameter = 14;
 
   // The clock times the slide of the knob; tests pass one they can step.
   explicit ToggleSwitch(QWidget* parent = nullptr, Clock clock = systemClock());

@@ -46,7 +46,7 @@ class PaletteRows : public QWidget {
     const Qt::Alignment lead = Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::Alignment trail = Qt::AlignAbsolute | (mirrored ? Qt::AlignLeft : Qt::AlignRight);
     const AppTokens tokens = AppTokens::current();
-    const int h = CommandPalette::rowHeight;
+    const int h = CommandPalette::kRowHeight;
     for (int i = 0; i < m_palette.m_results.size(); ++i) {
       const PaletteCommand& command = m_palette.m_results.at(i);
       const bool selected = i == m_palette.m_selected;
@@ -95,7 +95,7 @@ class PaletteRows : public QWidget {
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
-    const int index = static_cast<int>(event->position().y()) / CommandPalette::rowHeight;
+    const int index = static_cast<int>(event->position().y()) / CommandPalette::kRowHeight;
     if (index >= 0 && index < m_palette.m_results.size()) m_palette.runAt(index);
   }
 
@@ -255,10 +255,10 @@ void CommandPalette::refresh() {
 
 void CommandPalette::relayout() {
   const QRect area = rect().adjusted(16, 16, -16, -16);
-  const int width = std::min(panelWidth, std::max(0, area.width()));
-  const int listHeight = static_cast<int>(m_results.size()) * rowHeight;
+  const int width = std::min(kPanelWidth, std::max(0, area.width()));
+  const int listHeight = static_cast<int>(m_results.size()) * kRowHeight;
   const int hintHeight = m_results.isEmpty() ? m_hint->sizeHint().height() : 0;
-  const int height = std::min({panelMaxHeight, std::max(0, area.height()),
+  const int height = std::min({kPanelMaxHeight, std::max(0, area.height()),
                                kFieldHeight + 1 + listHeight + hintHeight + kFooterHeight + 2});
   const int left = area.left() + (area.width() - width) / 2;
   // A little above the middle: 55 % of the way from the centre to the top.
@@ -272,8 +272,8 @@ void CommandPalette::relayout() {
 }
 
 QRect CommandPalette::rowRect(int index) const {
-  const QPoint topLeft = m_rows->mapTo(this, QPoint(0, index * rowHeight));
-  return {topLeft, QSize(m_rows->width(), rowHeight)};
+  const QPoint topLeft = m_rows->mapTo(this, QPoint(0, index * kRowHeight));
+  return {topLeft, QSize(m_rows->width(), kRowHeight)};
 }
 
 void CommandPalette::moveSelection(int step) {
@@ -281,12 +281,12 @@ void CommandPalette::moveSelection(int step) {
   if (count == 0) return;
   m_selected = ((m_selected + step) % count + count) % count;
   QScrollBar* bar = m_scroll->verticalScrollBar();
-  const int top = m_selected * rowHeight;
+  const int top = m_selected * kRowHeight;
   const int visible = m_scroll->viewport()->height();
   if (top < bar->value()) {
     bar->setValue(top);
-  } else if (top + rowHeight > bar->value() + visible) {
-    bar->setValue(top + rowHeight - visible);
+  } else if (top + kRowHeight > bar->value() + visible) {
+    bar->setValue(top + kRowHeight - visible);
   }
   m_rows->update();
 }

@@ -22,9 +22,9 @@ class CommandPalette : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int rowHeight = 40;
-  static constexpr int panelWidth = 620;
-  static constexpr int panelMaxHeight = 460;
+  static constexpr int kRowHeight = 40;
+  static constexpr int kPanelWidth = 620;
+  static constexpr int kPanelMaxHeight = 460;
 
   CommandPalette(QList<PaletteCommand> commands, const QString& initialQuery,
                  std::function<void(int)> goToLine, QWidget* parent = nullptr);

@@ -110,7 +110,7 @@ EditorOpenFileDialog::EditorOpenFileDialog(QWidget* context, OpenFileDialogOptio
     : m_context(context), m_options(std::move(options)) {
   setObjectName(QStringLiteral("open_file_dialog"));
   if (m_options.folder.isEmpty()) m_options.folder = DocumentExportHelper::getDefaultDirectory();
-  m_recentFiles = recentSheetFiles(m_options.folder, recentLimit);
+  m_recentFiles = recentSheetFiles(m_options.folder, kRecentLimit);
   build();
 }
 

@@ -43,7 +43,7 @@ class EditorOpenFileDialog : public DialogSurface {
   Q_OBJECT
 
  public:
-  static constexpr int recentLimit = 8;
+  static constexpr int kRecentLimit = 8;
 
   // Shows the dialog over the window of context; nothing without a window.
   static QPointer<EditorOpenFileDialog> show(QWidget* context, OpenFileDialogOptions options);

@@ -94,7 +94,7 @@ void GuideDialog::build() {
   row->setSpacing(0);
   if (m_loadError) {
     auto* failure = textLabel(QStringLiteral("The guide could not be loaded.\nRead it online at %1.")
-                                  .arg(QLatin1String(onlineGuideAddress)),
+                                  .arg(QLatin1String(kOnlineGuideAddress)),
                               TextRole::secondary, {.size = 13, .wrap = true}, this);
     failure->setObjectName(QStringLiteral("guide_load_error"));
     failure->setAlignment(Qt::AlignCenter);
@@ -419,7 +419,7 @@ void GuideDialog::openLink(const QString& link) {
     return;
   }
   const QString address =
-      link.startsWith(QLatin1String("http")) ? link : QLatin1String(websiteAddress) + link;
+      link.startsWith(QLatin1String("http")) ? link : QLatin1String(kWebsiteAddress) + link;
   if (m_options.openUrl) m_options.openUrl(address);
 }
 

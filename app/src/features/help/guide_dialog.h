@@ -23,8 +23,8 @@ class GuideDialog : public DialogSurface {
 
  public:
   // The online guide named in the failure text, and the site in front of relative outside links.
-  static constexpr const char* onlineGuideAddress = "https://kiv.app/docs";
-  static constexpr const char* websiteAddress = "https://kiv.app";
+  static constexpr const char* kOnlineGuideAddress = "https://kiv.app/docs";
+  static constexpr const char* kWebsiteAddress = "https://kiv.app";
 
   struct Options {
     std::optional<QString> initialSlug;

@@ -170,14 +170,14 @@ bool OnboardingService::shouldShowTour() {
   if (version == file.json.end() || !version->is_number()) return true;
   const double number = version->get<double>();
   if (number != std::trunc(number)) return true;  // not an integer
-  return number < tourVersion;
+  return number < kTourVersion;
 }
 
 void OnboardingService::markTourSeen() {
   const std::optional<QString> path = AppPaths::dataFile(markerName());
   if (!path || onboardingMarkerKept() == *path) return;
   Json marker = Json::object();
-  marker["tourVersion"] = tourVersion;
+  marker["tourVersion"] = kTourVersion;
   marker["seenAt"] = jsonString(LocalTimestamp::fromDateTime(QDateTime::currentDateTime()).toIsoText());
   writeJsonFileSync(*path, marker);
 }

@@ -17,7 +17,7 @@ namespace kiv {
 // Whether the welcome tour is due, and the marker onboarding.json that says it was seen.
 class OnboardingService {
  public:
-  static constexpr int tourVersion = 1;
+  static constexpr int kTourVersion = 1;
   static QString markerName() { return QStringLiteral("onboarding.json"); }
 
   // True without a marker, or with one that is damaged or names a version below the current one;

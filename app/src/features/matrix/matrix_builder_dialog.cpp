@@ -299,8 +299,8 @@ void MatrixBuilderDialog::onCellEdited() {
 }
 
 void MatrixBuilderDialog::resizeGrid(int rows, int columns) {
-  rows = std::clamp(rows, 1, maxSize);
-  columns = std::clamp(columns, 1, maxSize);
+  rows = std::clamp(rows, 1, kMaxSize);
+  columns = std::clamp(columns, 1, kMaxSize);
   if (rows == m_rows && columns == m_cols) return;
   std::vector<std::vector<QLineEdit*>> next(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) {
@@ -382,9 +382,9 @@ void MatrixBuilderDialog::refresh() {
   m_rowsLabel->setText(QString::number(m_rows));
   m_colsLabel->setText(QString::number(m_cols));
   m_rowsMinus->setEnabled(m_rows > 1);
-  m_rowsPlus->setEnabled(m_rows < maxSize);
+  m_rowsPlus->setEnabled(m_rows < kMaxSize);
   m_colsMinus->setEnabled(m_cols > 1);
-  m_colsPlus->setEnabled(m_cols < maxSize);
+  m_colsPlus->setEnabled(m_cols < kMaxSize);
   for (const auto& [size, chip] : m_sizeChips)
     chip->setStyleSheet(chipStyle(size == std::make_pair(m_rows, m_cols)));
   for (const auto& [preset, chip] : m_presetChips) chip->setStyleSheet(chipStyle(preset == m_preset));

@@ -33,7 +33,7 @@ class MatrixBuilderDialog : public DialogSurface {
  public:
   using NewPage = std::function<void(const QString& title, const QString& content)>;
   using Insert = std::function<void(const QString& text)>;
-  static constexpr int maxSize = 8;
+  static constexpr int kMaxSize = 8;
 
   MatrixBuilderDialog(NewPage onNewPage, Insert onInsert, QWidget* parent = nullptr);
 

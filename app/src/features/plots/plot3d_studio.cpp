@@ -494,7 +494,7 @@ void Plot3dStudio::exportToHtml() {
   const bool opened = m_openHtml(*page, plot3dPageName(m_plot));
   if (!isVisible()) return;
   ToastOptions options;
-  options.duration = AppToast::defaultDuration;
+  options.duration = AppToast::kDefaultDuration;
   if (opened) {
     options.icon = openInBrowserIcon();
     AppToast::show(this, QStringLiteral("Opened 3D interactive plot in browser"), std::move(options));

@@ -192,7 +192,7 @@ QPointer<ModalBarrier> PlotViewer::open(QWidget* context, const PlotDataDto& plo
   auto* viewer = new PlotViewer(plot, std::move(openHtml));
   viewer->setSourceLine(line);
   QPointer<ModalBarrier> barrier = ModalBarrier::show(
-      context, viewer, ModalBarrierOptions{.panelSize = preferredSize, .insets = kScreenInsets});
+      context, viewer, ModalBarrierOptions{.panelSize = kPreferredSize, .insets = kScreenInsets});
   return barrier;
 }
 
@@ -394,7 +394,7 @@ void PlotViewer::openInBrowser() {
   const bool opened = m_openHtml(generateStandalonePlotHtml(m_state.plot()), QStringLiteral("plot_") + label);
   if (!opened || !isVisible()) return;
   ToastOptions options;
-  options.duration = AppToast::defaultDuration;
+  options.duration = AppToast::kDefaultDuration;
   AppToast::show(this,
                  translatedKitText("Opened ") + QLatin1Char('"') + label + QLatin1Char('"') +
                      translatedKitText(" plot in web browser"),

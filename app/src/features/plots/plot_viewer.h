@@ -46,7 +46,7 @@ class PlotViewer : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr QSize preferredSize{700, 500};
+  static constexpr QSize kPreferredSize{700, 500};
   // Writes a page and hands it to the browser; true when that worked.
   using HtmlOpener = std::function<bool(const QString& html, const QString& name)>;
 

@@ -60,7 +60,7 @@ bool PlotViewerState::isDualAxisActive() const {
 }
 
 double PlotViewerState::plotWidthIn(double areaWidth) const {
-  const double width = areaWidth - leftMargin - (isDualAxisActive() ? 55 : 25);
+  const double width = areaWidth - kLeftMargin - (isDualAxisActive() ? 55 : 25);
   return std::isfinite(width) ? std::clamp(width, 1.0, 5000.0) : 1.0;
 }
 
@@ -125,7 +125,7 @@ void PlotViewerState::toggleSeries(int index) {
 
 void PlotViewerState::wheel(double pointerX, double verticalDelta, double areaWidth) {
   if (verticalDelta == 0 || !std::isfinite(pointerX)) return;
-  const double anchor = std::clamp((pointerX - leftMargin) / plotWidthIn(areaWidth), 0.0, 1.0);
+  const double anchor = std::clamp((pointerX - kLeftMargin) / plotWidthIn(areaWidth), 0.0, 1.0);
   applyZoom(anchor, verticalDelta < 0 ? 0.8 : 1.25);
 }
 

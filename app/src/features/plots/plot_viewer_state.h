@@ -15,8 +15,8 @@ namespace kiv {
 // with every operation of its controls and gestures and the texts they show. No widgets here.
 class PlotViewerState {
  public:
-  static constexpr double defaultZoomStep = 1.35;
-  static constexpr double leftMargin = 55;
+  static constexpr double kDefaultZoomStep = 1.35;
+  static constexpr double kLeftMargin = 55;
 
   explicit PlotViewerState(PlotDataDto plot);
 
@@ -44,8 +44,8 @@ class PlotViewerState {
   void setScaleMode(PlotScaleMode mode) { m_scaleMode = mode; }
   void setStyle(Plot2dStyle style) { m_style = style; }
   void setHoverPosition(std::optional<QPointF> position) { m_hoverPosition = position; }
-  void zoomIn(double centerFraction = 0.5, double step = defaultZoomStep);
-  void zoomOut(double centerFraction = 0.5, double step = defaultZoomStep);
+  void zoomIn(double centerFraction = 0.5, double step = kDefaultZoomStep);
+  void zoomOut(double centerFraction = 0.5, double step = kDefaultZoomStep);
   void applyZoom(double anchorFraction, double factor);
   void panByFraction(double fraction);
   void setPresetMultiplier(double multiplier);

@@ -84,12 +84,12 @@ QFrame* settingsDivider(QWidget* parent) {
 }  // namespace
 
 QString SettingsCenterDialog::tabLabel(int index) {
-  if (index < 0 || index >= tabCount) return {};
+  if (index < 0 || index >= kTabCount) return {};
   return settingsText(kSettingsTabLabels[index]);
 }
 
 SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int initialTab, QWidget* parent)
-    : DialogSurface(parent), m_controller(controller), m_active(std::clamp(initialTab, 0, tabCount - 1)) {
+    : DialogSurface(parent), m_controller(controller), m_active(std::clamp(initialTab, 0, kTabCount - 1)) {
   setObjectName(QStringLiteral("settings_center"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);
@@ -128,7 +128,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   barRow->setContentsMargins(kSettingsTabBarMargin, kSettingsTabBarMargin, kSettingsTabBarMargin,
                              kSettingsTabBarMargin);
   barRow->setSpacing(kSettingsTabGap);
-  for (int i = 0; i < tabCount; ++i) {
+  for (int i = 0; i < kTabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
     button->setProperty("kind", QStringLiteral("tab"));
     button->setMinimumWidth(24);
@@ -213,7 +213,7 @@ bool SettingsCenterDialog::eventFilter(QObject* watched, QEvent* event) {
   if (tab != m_tabButtons.end()) {
     // Across the tab names, as a tab bar does: left and right, round the ends, showing each tab.
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) return false;
-    const int index = (static_cast<int>(tab - m_tabButtons.begin()) + step + tabCount) % tabCount;
+    const int index = (static_cast<int>(tab - m_tabButtons.begin()) + step + kTabCount) % kTabCount;
     setActiveTab(index);
     m_tabButtons[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
     return true;
@@ -230,7 +230,7 @@ SettingsTabPage* SettingsCenterDialog::tab(int index) const {
 }
 
 void SettingsCenterDialog::setActiveTab(int index) {
-  if (index < 0 || index >= tabCount) return;
+  if (index < 0 || index >= kTabCount) return;
   m_active = index;
   refresh();
 }
@@ -258,7 +258,7 @@ void SettingsCenterDialog::refresh() {
   refreshTabButtons();
   m_stack->setCurrentIndex(m_active);
   m_reset->setText(settingsText("Reset Tab Defaults"));
-  m_reset->setEnabled(m_active != aboutTab);
+  m_reset->setEnabled(m_active != kAboutTab);
   m_export->setText(settingsText("Export JSON"));
   m_import->setText(settingsText("Import JSON"));
   m_done->setText(settingsText("Done"));
@@ -271,7 +271,7 @@ void SettingsCenterDialog::resizeEvent(QResizeEvent* event) {
 
 void SettingsCenterDialog::tintTabIcons() {
   const AppTokens tokens = AppTokens::current();
-  for (int i = 0; i < tabCount; ++i) {
+  for (int i = 0; i < kTabCount; ++i) {
     m_tabButtons[static_cast<std::size_t>(i)]->setIcon(tintedIcon(
         settingsTabIcon(i), kSettingsTabIcon, i == m_active ? tokens.syntaxResult() : tokens.textMuted()));
   }
@@ -280,11 +280,11 @@ void SettingsCenterDialog::tintTabIcons() {
 
 void SettingsCenterDialog::refreshTabButtons() {
   // The bar spans the dialog: its room is known here even before the buttons have been laid out.
-  const int room = std::max(0, width() - 2 - 2 * kSettingsTabBarMargin - (tabCount - 1) * kSettingsTabGap);
+  const int room = std::max(0, width() - 2 - 2 * kSettingsTabBarMargin - (kTabCount - 1) * kSettingsTabGap);
   // Each label measured in the weight it is drawn in: the active tab's is bolder.
   std::vector<int> labelWidths;
   int bare = 0;
-  for (int i = 0; i < tabCount; ++i) {
+  for (int i = 0; i < kTabCount; ++i) {
     QFont font = m_tabButtons[static_cast<std::size_t>(i)]->font();
     font.setWeight(i == m_active ? QFont::DemiBold : QFont::Medium);
     labelWidths.push_back(QFontMetrics(font).horizontalAdvance(tabLabel(i)));
@@ -292,15 +292,15 @@ void SettingsCenterDialog::refreshTabButtons() {
   }
   // Whole labels come first: the icons go when they would cut a label, and the labels are cut
   // (with the whole name as the tooltip) only when even that is not enough.
-  const bool icons = bare + tabCount * (kSettingsTabIcon + kSettingsTabIconGap) <= room;
+  const bool icons = bare + kTabCount * (kSettingsTabIcon + kSettingsTabIconGap) <= room;
   if (icons != m_tabIconsShown) {
     m_tabIconsShown = icons;
     const QSize iconSize = icons ? QSize(kSettingsTabIcon, kSettingsTabIcon) : QSize(0, 0);
     for (QPushButton* button : m_tabButtons) button->setIconSize(iconSize);
   }
   const int iconPart = icons ? kSettingsTabIcon + kSettingsTabIconGap : 0;
-  const int total = bare + tabCount * iconPart;
-  for (int i = 0; i < tabCount; ++i) {
+  const int total = bare + kTabCount * iconPart;
+  for (int i = 0; i < kTabCount; ++i) {
     const int natural = labelWidths[static_cast<std::size_t>(i)] + kSettingsTabFrame + iconPart;
     // Each tab's share of the bar follows what its label needs.
     m_tabBarRow->setStretch(i, natural);
@@ -322,7 +322,7 @@ void SettingsCenterDialog::refreshTabButtons() {
 }
 
 void SettingsCenterDialog::resetActiveTab() {
-  if (m_active == aboutTab) return;
+  if (m_active == kAboutTab) return;
   if (m_active == 5) {
     LocaleController::instance().setLanguage(AppLanguage::english);
     return;

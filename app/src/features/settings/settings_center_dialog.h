@@ -24,8 +24,8 @@ class SettingsCenterDialog : public DialogSurface {
   Q_OBJECT
 
  public:
-  static constexpr int tabCount = 7;
-  static constexpr int aboutTab = 6;
+  static constexpr int kTabCount = 7;
+  static constexpr int kAboutTab = 6;
 
   // Opens the window over the window of context, on the Calculation tab; closed runs when it closes.
   static QPointer<SettingsCenterDialog> show(QWidget* context, std::function<void()> closed = {});

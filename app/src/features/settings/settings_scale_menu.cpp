@@ -39,7 +39,7 @@ QSize ScaleMenuDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
   const QSize base = QStyledItemDelegate::sizeHint(option, index);
   const QFontMetrics badge(scaleBadgeFont());
   const int badgeWidth = look(index).badge.isEmpty() ? 0 : badge.horizontalAdvance(look(index).badge) + 20;
-  return {base.width() + badgeWidth + 16, rowHeight};
+  return {base.width() + badgeWidth + 16, kRowHeight};
 }
 
 void ScaleMenuDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -18,7 +18,7 @@ struct ScaleMenuEntryLook {
 // Draws the entries of the interface-scale drop-down list.
 class ScaleMenuDelegate : public QStyledItemDelegate {
  public:
-  static constexpr int rowHeight = 30;
+  static constexpr int kRowHeight = 30;
 
   explicit ScaleMenuDelegate(QComboBox& menu);
 

@@ -77,14 +77,14 @@ QStringList SettingsTabAppearance::offeredFontFamilies() {
 }
 
 double SettingsTabAppearance::fontSizeAt(int position) {
-  return EditorPreferences::minFontSize +
-         (EditorPreferences::maxFontSize - EditorPreferences::minFontSize) * position / 24.0;
+  return EditorPreferences::kMinFontSize +
+         (EditorPreferences::kMaxFontSize - EditorPreferences::kMinFontSize) * position / 24.0;
 }
 
 int SettingsTabAppearance::fontSizePosition(double size) {
-  const double bounded = std::clamp(size, EditorPreferences::minFontSize, EditorPreferences::maxFontSize);
-  return static_cast<int>(std::lround((bounded - EditorPreferences::minFontSize) * 24.0 /
-                                      (EditorPreferences::maxFontSize - EditorPreferences::minFontSize)));
+  const double bounded = std::clamp(size, EditorPreferences::kMinFontSize, EditorPreferences::kMaxFontSize);
+  return static_cast<int>(std::lround((bounded - EditorPreferences::kMinFontSize) * 24.0 /
+                                      (EditorPreferences::kMaxFontSize - EditorPreferences::kMinFontSize)));
 }
 
 SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWidget* parent)

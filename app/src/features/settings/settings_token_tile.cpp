@@ -41,7 +41,7 @@ SyntaxTokenTile::SyntaxTokenTile(const QString& key, const QString& label, const
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 6, 10, 6);
   row->setSpacing(8);
-  m_circle = new ColorCircle(circleSize, this);
+  m_circle = new ColorCircle(kCircleSize, this);
   m_circle->setObjectName(QStringLiteral("token_circle"));
   row->addWidget(m_circle, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout();
@@ -52,7 +52,7 @@ SyntaxTokenTile::SyntaxTokenTile(const QString& key, const QString& label, const
   m_label->setObjectName(QStringLiteral("token_label"));
   m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(m_label);
-  m_dot = new ColorCircle(customDotSize, this);
+  m_dot = new ColorCircle(kCustomDotSize, this);
   m_dot->setObjectName(QStringLiteral("token_custom_dot"));
   titleRow->addWidget(m_dot, 0, Qt::AlignVCenter);
   titleRow->addStretch(1);

@@ -29,8 +29,8 @@ class SyntaxTokenTile final : public QPushButton {
   Q_OBJECT
 
  public:
-  static constexpr int circleSize = 18;
-  static constexpr int customDotSize = 5;
+  static constexpr int kCircleSize = 18;
+  static constexpr int kCustomDotSize = 5;
 
   SyntaxTokenTile(const QString& key, const QString& label, const QString& sample, QWidget* parent = nullptr);
 

@@ -90,7 +90,7 @@ EditorStatusBar::EditorStatusBar(DocumentController& controller, StatusBarServic
   row->addWidget(m_footer);
   watchSources();
   loadFxStatus();
-  m_pollTimer.setInterval(pollIntervalMs);
+  m_pollTimer.setInterval(kPollIntervalMs);
   connect(&m_pollTimer, &QTimer::timeout, this, &EditorStatusBar::loadFxStatus);
   m_pollTimer.start();
   rebuild();
@@ -138,7 +138,7 @@ void EditorStatusBar::showEvent(QShowEvent* event) {
 
 bool EditorStatusBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window() && event->type() == QEvent::Resize) {
-    const bool compact = window()->width() < compactBelowWidth;
+    const bool compact = window()->width() < kCompactBelowWidth;
     if (compact != m_footer->inputs().compact) rebuild();
   }
   return QWidget::eventFilter(watched, event);
@@ -169,7 +169,7 @@ void EditorStatusBar::refreshFx() {
   SingleShotTimer* raw = timer.get();
   m_refreshTimers.push_back(std::move(timer));
   const QPointer<EditorStatusBar> self(this);
-  raw->start(refreshSettleDelay, [self, raw] {
+  raw->start(kRefreshSettleDelay, [self, raw] {
     if (!self) return;
     self->loadFxStatus();
     --self->m_refreshes;
@@ -262,7 +262,7 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
     };
   }
   in.onJumpToFirstError = [&c] { c.jumpToFirstError(); };
-  in.compact = window()->width() < compactBelowWidth;
+  in.compact = window()->width() < kCompactBelowWidth;
   in.engineError = c.engineError();
   return in;
 }

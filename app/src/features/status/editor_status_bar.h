@@ -67,9 +67,9 @@ class EditorStatusBar : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int pollIntervalMs = 60000;
-  static constexpr std::chrono::milliseconds refreshSettleDelay{1200};
-  static constexpr int compactBelowWidth = 600;
+  static constexpr int kPollIntervalMs = 60000;
+  static constexpr std::chrono::milliseconds kRefreshSettleDelay{1200};
+  static constexpr int kCompactBelowWidth = 600;
 
   explicit EditorStatusBar(DocumentController& controller,
                            StatusBarServices services = StatusBarServices::forApplication(),

@@ -51,7 +51,7 @@ class VerticalDivider final : public QWidget {
  public:
   explicit VerticalDivider(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("footer_divider"));
-    setFixedSize(17, TelemetryFooterBar::barHeight);
+    setFixedSize(17, TelemetryFooterBar::kBarHeight);
   }
 
  protected:
@@ -80,7 +80,7 @@ class PlatformMark final : public QWidget {
     return platform;
   }
   QSize sizeHint() const override {
-    return {6 + 5 + QFontMetrics(font10()).horizontalAdvance(text()), TelemetryFooterBar::barHeight};
+    return {6 + 5 + QFontMetrics(font10()).horizontalAdvance(text()), TelemetryFooterBar::kBarHeight};
   }
 
  protected:
@@ -249,7 +249,7 @@ QSize TelemetryChip::sizeHint() const {
   if (!m_content.label.isEmpty())
     width += QFontMetrics(labelFont()).horizontalAdvance(m_content.label + ": ");
   width += QFontMetrics(valueFont()).horizontalAdvance(m_content.value) + 1;
-  return {width, TelemetryFooterBar::barHeight};
+  return {width, TelemetryFooterBar::kBarHeight};
 }
 
 void TelemetryChip::setContent(Content content) {
@@ -425,7 +425,7 @@ QColor FooterSegment::inkColor() const {
 
 TelemetryFooterBar::TelemetryFooterBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("telemetry_footer"));
-  setFixedHeight(barHeight);
+  setFixedHeight(kBarHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 8, 0);
   row->setSpacing(0);

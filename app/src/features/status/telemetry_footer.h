@@ -143,7 +143,7 @@ class TelemetryFooterBar : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int barHeight = 30;
+  static constexpr int kBarHeight = 30;
 
   explicit TelemetryFooterBar(QWidget* parent = nullptr);
   void setInputs(TelemetryFooterInputs inputs);

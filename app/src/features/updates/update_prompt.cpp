@@ -33,7 +33,7 @@ UpdateService& UpdatePrompt::service() const {
 
 void UpdatePrompt::scheduleAutomaticCheck() {
   if (!m_timer) m_timer = m_dependencies.makeTimer();
-  m_timer->start(automaticDelay, [this] { run(false); });
+  m_timer->start(kAutomaticDelay, [this] { run(false); });
 }
 
 void UpdatePrompt::checkNow() {
@@ -75,7 +75,7 @@ void UpdatePrompt::report(const UpdateCheckResult& result, bool manual) {
   switch (result.kind) {
     case UpdateCheckResult::Kind::newer:
       options.icon = infoIcon();
-      options.duration = std::chrono::duration_cast<std::chrono::milliseconds>(newerToastDuration);
+      options.duration = std::chrono::duration_cast<std::chrono::milliseconds>(kNewerToastDuration);
       if (!m_dependencies.downloadAddress.isEmpty()) {
         options.actionLabel = translatedKitText("Download");
         options.onAction = [open = m_dependencies.openUrl, address = m_dependencies.downloadAddress] {

@@ -20,8 +20,8 @@ class UpdatePrompt : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::seconds automaticDelay{15};
-  static constexpr std::chrono::seconds newerToastDuration{10};
+  static constexpr std::chrono::seconds kAutomaticDelay{15};
+  static constexpr std::chrono::seconds kNewerToastDuration{10};
 
   struct Dependencies {
     UpdateService* service = nullptr;                     // none: the application's
@@ -34,7 +34,7 @@ class UpdatePrompt : public QObject {
   // The window's own prompt: the application's service and the built-in download page.
   static Dependencies applicationDependencies();
 
-  // Schedules the automatic check; it runs once, automaticDelay from now.
+  // Schedules the automatic check; it runs once, kAutomaticDelay from now.
   void scheduleAutomaticCheck();
   void checkNow();
 

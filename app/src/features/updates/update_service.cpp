@@ -30,9 +30,9 @@ Version versionNumbers(const QString& text) {
 
 HttpsAnswer fetchWithLimits(const QString& address) {
   HttpsLimits limits;
-  limits.connect_timeout = UpdateService::networkWait;
-  limits.total_timeout = UpdateService::networkWait;
-  limits.max_body_bytes = UpdateService::maxFileBytes;
+  limits.connect_timeout = UpdateService::kNetworkWait;
+  limits.total_timeout = UpdateService::kNetworkWait;
+  limits.max_body_bytes = UpdateService::kMaxFileBytes;
   return httpsGet(address, limits);
 }
 
@@ -89,7 +89,7 @@ bool UpdateService::isDue() const {
   // Only a last check within the past day holds the next one back; one that lies in the future
   // (the clock was set back) does not.
   const qint64 secondsSince = last->secsTo(now);
-  return secondsSince < 0 || secondsSince >= std::chrono::seconds(minimumInterval).count();
+  return secondsSince < 0 || secondsSince >= std::chrono::seconds(kMinimumInterval).count();
 }
 
 QFuture<UpdateCheckResult> UpdateService::check(bool manual) {

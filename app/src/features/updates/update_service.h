@@ -33,9 +33,9 @@ class UpdateService : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::hours minimumInterval{24};
-  static constexpr std::chrono::seconds networkWait{8};
-  static constexpr std::size_t maxFileBytes = 64 * 1024;
+  static constexpr std::chrono::hours kMinimumInterval{24};
+  static constexpr std::chrono::seconds kNetworkWait{8};
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
   // Downloads an address; called off the interface thread.
   using Fetcher = std::function<HttpsAnswer(const QString& address)>;

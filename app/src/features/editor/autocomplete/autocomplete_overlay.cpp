@@ -73,8 +73,9 @@ void AutocompleteOverlayWidget::show(const QList<AutocompleteItem>& items, int s
                                    : std::min(130.0, descriptions.horizontalAdvance(item.description)) + 12;
     widest = std::max(widest, 10 + 32 + 10 + labels.horizontalAdvance(item.label) + description + 14);
   }
-  const int height = std::min<int>(maxHeight, static_cast<int>(items.size()) * rowHeight + 8 + footerHeight);
-  resize(std::clamp(qRound(widest), minWidth, maxWidth), height);
+  const int height =
+      std::min<int>(kMaxHeight, static_cast<int>(items.size()) * kRowHeight + 8 + kFooterHeight);
+  resize(std::clamp(qRound(widest), kMinWidth, kMaxWidth), height);
   m_scroll = std::clamp(m_scroll, 0, maxScroll());
   if (selectionMoved) scrollToSelected();
   QWidget::show();
@@ -83,15 +84,15 @@ void AutocompleteOverlayWidget::show(const QList<AutocompleteItem>& items, int s
 }
 
 int AutocompleteOverlayWidget::listHeight() const {
-  return height() - footerHeight - 8;
+  return height() - kFooterHeight - 8;
 }
 
 int AutocompleteOverlayWidget::maxScroll() const {
-  return std::max(0, static_cast<int>(m_items.size()) * rowHeight - listHeight());
+  return std::max(0, static_cast<int>(m_items.size()) * kRowHeight - listHeight());
 }
 
 void AutocompleteOverlayWidget::scrollToSelected() {
-  const int target = std::clamp(m_selected * rowHeight, 0, maxScroll());
+  const int target = std::clamp(m_selected * kRowHeight, 0, maxScroll());
   m_animation->stop();
   m_animation->setStartValue(m_scroll);
   m_animation->setEndValue(target);
@@ -99,7 +100,7 @@ void AutocompleteOverlayWidget::scrollToSelected() {
 }
 
 QRect AutocompleteOverlayWidget::rowRect(int index) const {
-  return {4, 4 + index * rowHeight - m_scroll, width() - 8, rowHeight};
+  return {4, 4 + index * kRowHeight - m_scroll, width() - 8, kRowHeight};
 }
 
 void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -111,7 +112,7 @@ void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
   p.fillPath(panel, tokens.bgSecondary());
   p.setClipPath(panel);
   p.save();
-  p.setClipRect(QRect(0, 0, width(), height() - footerHeight), Qt::IntersectClip);
+  p.setClipRect(QRect(0, 0, width(), height() - kFooterHeight), Qt::IntersectClip);
   const QFont badgeFont = monospaceFont(9.5, 600);
   const QFont descriptionFont = monospaceFont(10.5);
   for (int i = 0; i < m_items.size(); ++i) {
@@ -171,7 +172,7 @@ void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
   }
   p.restore();
   // The footer with the keys.
-  const QRectF footer(0, height() - footerHeight, width(), footerHeight);
+  const QRectF footer(0, height() - kFooterHeight, width(), kFooterHeight);
   p.fillRect(footer, withAlpha(tokens.bgPrimary(), 0.65));
   p.fillRect(QRectF(0, footer.top(), width(), 1), tokens.hairlineBorder());
   const std::pair<const char*, const char*> hints[] = {
@@ -196,7 +197,7 @@ void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
     p.drawText(cap, Qt::AlignCenter, key);
     p.setFont(wordFont);
     p.setPen(tokens.textMuted());
-    p.drawText(QRectF(cap.right() + 5, footer.top(), slot, footerHeight), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRectF(cap.right() + 5, footer.top(), slot, kFooterHeight), Qt::AlignVCenter | Qt::AlignLeft,
                word);
   }
   p.setClipping(false);
@@ -207,7 +208,7 @@ void AutocompleteOverlayWidget::paintEvent(QPaintEvent* /*event*/) {
 
 void AutocompleteOverlayWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() != Qt::LeftButton || event->position().y() >= height() - footerHeight) return;
+  if (event->button() != Qt::LeftButton || event->position().y() >= height() - kFooterHeight) return;
   for (int i = 0; i < m_items.size(); ++i) {
     if (rowRect(i).contains(event->position().toPoint())) {
       if (m_onSelect) m_onSelect(m_items.at(i));

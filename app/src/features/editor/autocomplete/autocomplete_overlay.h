@@ -17,11 +17,11 @@ class AutocompleteOverlayWidget : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int rowHeight = 32;
-  static constexpr int footerHeight = 26;
-  static constexpr int minWidth = 260;
-  static constexpr int maxWidth = 360;
-  static constexpr int maxHeight = 260;
+  static constexpr int kRowHeight = 32;
+  static constexpr int kFooterHeight = 26;
+  static constexpr int kMinWidth = 260;
+  static constexpr int kMaxWidth = 360;
+  static constexpr int kMaxHeight = 260;
 
   explicit AutocompleteOverlayWidget(QWidget* parent = nullptr);
 

@@ -152,7 +152,7 @@ QList<AutocompleteItem> AutocompleteService::filterCandidates(const QList<Autoco
   std::stable_sort(kept.begin(), kept.end(),
                    [&](const Ranked& a, const Ranked& b) { return key(a) < key(b); });
   QList<AutocompleteItem> result;
-  for (size_t i = 0; i < kept.size() && i < static_cast<size_t>(maxItems); ++i) result.append(kept[i].item);
+  for (size_t i = 0; i < kept.size() && i < static_cast<size_t>(kMaxItems); ++i) result.append(kept[i].item);
   return result;
 }
 

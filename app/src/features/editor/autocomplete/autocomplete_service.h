@@ -26,7 +26,7 @@ struct AutocompleteSources {
 // The suggestion source and ranking. It keeps only the unit list, once fetched.
 class AutocompleteService {
  public:
-  static constexpr int maxItems = 8;
+  static constexpr int kMaxItems = 8;
 
   explicit AutocompleteService(AutocompleteSources sources = AutocompleteSources::forApplication());
 

@@ -21,7 +21,7 @@ void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
   if (row.isError && row.isActive) {
     // The flag stays as it was: an error once revealed keeps showing through further edits.
     m_pending = index;
-    m_timer->start(revealDelay, [this, index] { reveal(index); });
+    m_timer->start(kRevealDelay, [this, index] { reveal(index); });
     return;
   }
   if (timerIsThisRow) {
@@ -53,7 +53,7 @@ void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
   // The caret row's wait goes on at its new place.
   const size_t moved = pending - (end - at) + inserted;
   m_pending = moved;
-  m_timer->start(revealDelay, [this, moved] { reveal(moved); });
+  m_timer->start(kRevealDelay, [this, moved] { reveal(moved); });
 }
 
 bool ErrorRevealTracker::showError(size_t index) const {

@@ -13,13 +13,13 @@
 namespace kiv {
 
 // When each row's error may show. An error on the line holding the caret stays hidden until
-// revealDelay has passed without a further change of the line's source, error or caret state;
+// kRevealDelay has passed without a further change of the line's source, error or caret state;
 // on any other line it shows at once. Once shown it stays shown, also while the caret comes
 // back and while edits keep the line in error, until the line leaves the error state.
 class ErrorRevealTracker {
  public:
   using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
-  static constexpr std::chrono::milliseconds revealDelay{400};
+  static constexpr std::chrono::milliseconds kRevealDelay{400};
 
   // onReveal(line index) runs when a hidden error becomes visible, so the column repaints.
   explicit ErrorRevealTracker(std::function<void(size_t)> onReveal,

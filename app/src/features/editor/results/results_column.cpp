@@ -230,10 +230,10 @@ std::vector<ResultsColumn::RowInView> ResultsColumn::rowsInView() const {
   std::vector<RowInView> rows;
   if (!m_editor) return rows;
   const double height = m_editor->lineHeight();
-  const double boxWidth = std::max(0.0, width() - 2 * rowSideInset);
+  const double boxWidth = std::max(0.0, width() - 2 * kRowSideInset);
   for (const RowSlot& slot : visibleRows(RowGrid{height}, m_rowCount, m_editor->scrollOffset(),
                                          this->height(), m_editor->visualLineCounts())) {
-    rows.push_back({slot.line, QRectF(rowSideInset, slot.top, boxWidth, height)});
+    rows.push_back({slot.line, QRectF(kRowSideInset, slot.top, boxWidth, height)});
   }
   return rows;
 }

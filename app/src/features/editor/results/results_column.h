@@ -31,7 +31,7 @@ class ResultsColumn : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr double rowSideInset = 12;
+  static constexpr double kRowSideInset = 12;
 
   using LineResults = std::shared_ptr<const std::vector<LineResultDto>>;
 

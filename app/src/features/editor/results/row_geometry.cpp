@@ -11,11 +11,11 @@ double layoutLineHeight(double lineHeight) {
 }
 
 double rowTop(const RowGrid& grid, int line) {
-  return RowGrid::topInset + line * grid.lineHeight;
+  return RowGrid::kTopInset + line * grid.lineHeight;
 }
 
 double columnContentHeight(const RowGrid& grid, int rowCount) {
-  return RowGrid::topInset + std::max(0, rowCount) * grid.lineHeight + RowGrid::columnBottomSpace;
+  return RowGrid::kTopInset + std::max(0, rowCount) * grid.lineHeight + RowGrid::kColumnBottomSpace;
 }
 
 namespace {
@@ -34,10 +34,10 @@ std::vector<RowSlot> visibleRows(const RowGrid& grid, int rowCount, double scrol
   if (rowCount <= 0 || !(height > 0) || !(viewportHeight > 0)) return rows;
 
   int line = 0;
-  double top = RowGrid::topInset - scrollY;
+  double top = RowGrid::kTopInset - scrollY;
   if (visualLines.empty()) {
     // Every line one visual line: jump straight to the first row that reaches the viewport.
-    line = std::clamp(static_cast<int>(std::floor((scrollY - RowGrid::topInset) / height)), 0, rowCount);
+    line = std::clamp(static_cast<int>(std::floor((scrollY - RowGrid::kTopInset) / height)), 0, rowCount);
     top = rowTop(grid, line) - scrollY;
   } else {
     while (line < rowCount) {

@@ -7,14 +7,14 @@
 namespace kiv {
 
 // The vertical grid every pane shares: gutter numbers, text lines and result rows start
-// topInset below the pane's top and are exactly lineHeight high each, so that number k, text
+// kTopInset below the pane's top and are exactly lineHeight high each, so that number k, text
 // line k and result row k face each other.
 struct RowGrid {
-  static constexpr double topInset = 8;
+  static constexpr double kTopInset = 8;
   // Below the last gutter number and result row, before the column stretches to the pane.
-  static constexpr double columnBottomSpace = 240;
+  static constexpr double kColumnBottomSpace = 240;
   // Below the last text line.
-  static constexpr double editorBottomSpace = 248;
+  static constexpr double kEditorBottomSpace = 248;
 
   double lineHeight = 0;
 };

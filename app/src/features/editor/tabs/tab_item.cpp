@@ -164,8 +164,8 @@ ScratchpadTabItem::ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidg
   const QFontMetricsF metrics(interfaceFont(12.5, 600));
   const double extras = (page.isDirty ? 10 : 0) + (strip.controller().detachedIndex() == index ? 16 : 0);
   const int width = qBound(
-      minWidth, qRound(12 + 14 + 8 + metrics.horizontalAdvance(page.title) + extras + 8 + 44), maxWidth);
-  setFixedSize(width, ScratchpadTabStrip::expandedHeight);
+      kMinWidth, qRound(12 + 14 + 8 + metrics.horizontalAdvance(page.title) + extras + 8 + 44), kMaxWidth);
+  setFixedSize(width, ScratchpadTabStrip::kExpandedHeight);
   updateButtons();
 }
 

@@ -79,7 +79,7 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   connect(m_newButton, &QToolButton::clicked, this, [this] { m_controller.newPage(); });
   row->addWidget(m_newButton);
   auto* divider = new QWidget(m_expanded);
-  divider->setFixedSize(1, expandedHeight - 12);
+  divider->setFixedSize(1, kExpandedHeight - 12);
   divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(tokens.hairlineBorder())));
   row->addWidget(divider);
   m_collapseButton =
@@ -119,7 +119,7 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   expander->setFocusPolicy(Qt::NoFocus);
   expander->setCursor(Qt::PointingHandCursor);
   expander->setFont(interfaceFont(11));
-  expander->setFixedHeight(collapsedHeight - 1);
+  expander->setFixedHeight(kCollapsedHeight - 1);
   expander->setStyleSheet(
       QStringLiteral("QToolButton { border: none; color: %1; }").arg(cssColor(tokens.textMuted())));
   connect(expander, &QToolButton::clicked, &controller, &DocumentController::toggleTabStrip);
@@ -187,7 +187,7 @@ void ScratchpadTabStrip::rebuild() {
   if (next == m_signature) return;
   m_signature = next;
   const bool collapsed = m_controller.tabStripCollapsed();
-  setFixedHeight(collapsed ? collapsedHeight : expandedHeight);
+  setFixedHeight(collapsed ? kCollapsedHeight : kExpandedHeight);
   m_expanded->setVisible(!collapsed);
   m_collapsed->setVisible(collapsed);
 
@@ -235,7 +235,7 @@ void ScratchpadTabStrip::rebuild() {
     if (renaming == i) item->startRenameField(pages.at(i).title);
   }
   if (!renaming) m_renamingId.reset();
-  m_tabRow->setFixedSize(std::max(x, 1), expandedHeight - 1);
+  m_tabRow->setFixedSize(std::max(x, 1), kExpandedHeight - 1);
   QTimer::singleShot(0, this, &ScratchpadTabStrip::ensureActiveTabVisible);
 }
 
@@ -290,7 +290,7 @@ void ScratchpadTabStrip::tapTab(int index) {
   if (index < 0 || index >= pages.size()) return;
   const QString id = pages.at(index).id;
   const qint64 now = m_nowMs();
-  if (m_lastTapMs && m_lastTapId == id && now - *m_lastTapMs <= doubleTapMs) {
+  if (m_lastTapMs && m_lastTapId == id && now - *m_lastTapMs <= kDoubleTapMs) {
     m_lastTapMs.reset();
     startRename(index, pages.at(index).title);
     return;

@@ -46,8 +46,8 @@ class ScratchpadTabItem : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int minWidth = 105;
-  static constexpr int maxWidth = 200;
+  static constexpr int kMinWidth = 105;
+  static constexpr int kMaxWidth = 200;
 
   ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidget* parent);
 
@@ -100,10 +100,10 @@ class ScratchpadTabStrip : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int expandedHeight = 32;
-  static constexpr int collapsedHeight = 18;
-  static constexpr int assumedTabWidth = 140;
-  static constexpr qint64 doubleTapMs = 300;
+  static constexpr int kExpandedHeight = 32;
+  static constexpr int kCollapsedHeight = 18;
+  static constexpr int kAssumedTabWidth = 140;
+  static constexpr qint64 kDoubleTapMs = 300;
 
   ScratchpadTabStrip(DocumentController& controller, QWidget* parent = nullptr);
 

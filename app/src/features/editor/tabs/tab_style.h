@@ -23,7 +23,7 @@ inline QToolButton* stripButton(QWidget* parent, const QString& name, const QStr
   button->setToolTip(tooltip);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setFixedSize(width, ScratchpadTabStrip::expandedHeight);
+  button->setFixedSize(width, ScratchpadTabStrip::kExpandedHeight);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       QStringLiteral("QToolButton { border: none; background: transparent; } "

@@ -49,7 +49,7 @@ class SplitViewBadge : public QLabel {
 DetachedPaneHeader::DetachedPaneHeader(std::function<void()> onAttach, std::function<void()> onClose,
                                        QWidget* parent)
     : QWidget(parent), m_title(new QLabel(this)), m_dirtyDot(new QWidget(this)) {
-  setFixedHeight(static_cast<int>(PaneMetrics::detachedHeaderHeight));
+  setFixedHeight(static_cast<int>(PaneMetrics::kDetachedHeaderHeight));
   const AppTokens tokens = AppTokens::current();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 8, 1);

@@ -80,14 +80,14 @@ void EditorTextField::setActiveLine(int line) {
 void EditorTextField::applyFrameInsets() {
   QTextFrame* root = document()->rootFrame();
   QTextFrameFormat format = root->frameFormat();
-  if (format.topMargin() == RowGrid::topInset && format.bottomMargin() == RowGrid::editorBottomSpace &&
-      format.leftMargin() == sideInset && format.rightMargin() == sideInset) {
+  if (format.topMargin() == RowGrid::kTopInset && format.bottomMargin() == RowGrid::kEditorBottomSpace &&
+      format.leftMargin() == kSideInset && format.rightMargin() == kSideInset) {
     return;
   }
-  format.setTopMargin(RowGrid::topInset);
-  format.setBottomMargin(RowGrid::editorBottomSpace);
-  format.setLeftMargin(sideInset);
-  format.setRightMargin(sideInset);
+  format.setTopMargin(RowGrid::kTopInset);
+  format.setBottomMargin(RowGrid::kEditorBottomSpace);
+  format.setLeftMargin(kSideInset);
+  format.setRightMargin(kSideInset);
   m_applyingFormat = true;
   root->setFrameFormat(format);
   m_applyingFormat = false;

@@ -21,7 +21,7 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   Q_OBJECT
 
  public:
-  static constexpr double sideInset = 12;
+  static constexpr double kSideInset = 12;
 
   // Runs the document operation behind one of the editor's own keys. Until a sink is set, those
   // keys pass on.

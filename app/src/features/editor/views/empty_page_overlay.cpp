@@ -92,7 +92,7 @@ void GhostHints::paintEvent(QPaintEvent* /*event*/) {
   headingColor.setAlpha(180);
   painter.setFont(style.font());
   painter.setPen(headingColor);
-  double top = RowGrid::topInset;
+  double top = RowGrid::kTopInset;
   painter.drawText(QRectF(kSideInset, top, width() - 2 * kSideInset, lineHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, m_texts.heading);
   top += lineHeight + 2;
@@ -153,7 +153,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
     column->addSpacing(16);
     column->addWidget(textLabel(translatedEditorText("Recent files"), TextRole::muted, {.size = 12}, this));
     column->addSpacing(4);
-    for (const QString& path : recentFiles.mid(0, recentFilesShown)) {
+    for (const QString& path : recentFiles.mid(0, kRecentFilesShown)) {
       AppButtonOptions options;
       options.label = path;
       options.icon = fileIcon();
@@ -214,7 +214,7 @@ void EmptyPageOverlay::place() {
   const QSize area = editor->viewport()->size();
   m_hints->setGeometry(0, 0, area.width(), area.height());
   if (m_panel) {
-    const int top = qRound(editor->lineHeight() * 7 + RowGrid::topInset + 16);
+    const int top = qRound(editor->lineHeight() * 7 + RowGrid::kTopInset + 16);
     const int side = qRound(kSideInset);
     m_panel->setGeometry(side, top, std::max(0, area.width() - 2 * side), std::max(0, area.height() - top));
   }

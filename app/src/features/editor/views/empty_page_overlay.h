@@ -54,7 +54,7 @@ class StartPanel : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int recentFilesShown = 3;
+  static constexpr int kRecentFilesShown = 3;
   StartPanel(EditorStartActions actions, const QStringList& recentFiles, QWidget* parent = nullptr);
 };
 

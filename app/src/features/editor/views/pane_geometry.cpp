@@ -13,14 +13,14 @@ double clampPaneWidth(double minimumLeft, double minimumRight, double ratio, dou
 }
 
 double gutterWidthFor(int rowCount, double fontSize, bool showLineNumbers) {
-  if (!showLineNumbers) return PaneMetrics::gutterOffWidth;
+  if (!showLineNumbers) return PaneMetrics::kGutterOffWidth;
   int digits = 1;
   for (int n = std::max(rowCount, 0); n >= 10; n /= 10) ++digits;
   return std::clamp(digits * (fontSize * 0.55) + 26, 38.0, 72.0);
 }
 
 bool editorWrapsIn(double windowWidth) {
-  return windowWidth >= PaneMetrics::wrapMinimumWindowWidth;
+  return windowWidth >= PaneMetrics::kWrapMinimumWindowWidth;
 }
 
 bool tapIsBelowText(double tapY, int rowCount, double lineHeight, double endCaretBottom) {

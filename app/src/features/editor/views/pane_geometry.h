@@ -4,18 +4,18 @@ namespace kiv {
 
 // Widths of the split editor: panes, dividers, the gutter and the parts of a pane.
 struct PaneMetrics {
-  static constexpr double resultsDividerWidth = 7;
-  static constexpr double paneDividerWidth = 9;
-  static constexpr double mainEditorMinimum = 240;
-  static constexpr double mainResultsMinimum = 180;
-  static constexpr double detachedEditorMinimum = 200;
-  static constexpr double detachedResultsMinimum = 140;
-  static constexpr double paneMinimum = 320;
-  static constexpr double detachedHeaderHeight = 28;
-  static constexpr double detachedBorder = 1;
-  static constexpr double gutterOffWidth = 8;
+  static constexpr double kResultsDividerWidth = 7;
+  static constexpr double kPaneDividerWidth = 9;
+  static constexpr double kMainEditorMinimum = 240;
+  static constexpr double kMainResultsMinimum = 180;
+  static constexpr double kDetachedEditorMinimum = 200;
+  static constexpr double kDetachedResultsMinimum = 140;
+  static constexpr double kPaneMinimum = 320;
+  static constexpr double kDetachedHeaderHeight = 28;
+  static constexpr double kDetachedBorder = 1;
+  static constexpr double kGutterOffWidth = 8;
   // Windows narrower than this never wrap editor lines; they scroll sideways instead.
-  static constexpr double wrapMinimumWindowWidth = 600;
+  static constexpr double kWrapMinimumWindowWidth = 600;
 };
 
 // The width of the left part of a space of width total split at ratio, each part keeping its

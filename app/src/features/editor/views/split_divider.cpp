@@ -18,8 +18,8 @@ SplitDivider::SplitDivider(Kind kind, QWidget* parent) : QWidget(parent), m_kind
 }
 
 int SplitDivider::dividerWidth() const {
-  return static_cast<int>(m_kind == Kind::results ? PaneMetrics::resultsDividerWidth
-                                                  : PaneMetrics::paneDividerWidth);
+  return static_cast<int>(m_kind == Kind::results ? PaneMetrics::kResultsDividerWidth
+                                                  : PaneMetrics::kPaneDividerWidth);
 }
 
 void SplitDivider::paintEvent(QPaintEvent* /*event*/) {

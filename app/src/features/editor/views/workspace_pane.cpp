@@ -78,7 +78,7 @@ void WorkspacePane::setWrapping(bool wrap) {
 }
 
 double WorkspacePane::availableWidth() const {
-  return std::max(0.0, width() - PaneMetrics::resultsDividerWidth);
+  return std::max(0.0, width() - PaneMetrics::kResultsDividerWidth);
 }
 
 void WorkspacePane::refreshRows(const ResultLinesChange& change) {
@@ -114,8 +114,8 @@ void WorkspacePane::relayout() {
   const bool detached = m_kind == EditorPaneKind::detached;
   const double available = availableWidth();
   const double editorPart = clampPaneWidth(
-      detached ? PaneMetrics::detachedEditorMinimum : PaneMetrics::mainEditorMinimum,
-      detached ? PaneMetrics::detachedResultsMinimum : PaneMetrics::mainResultsMinimum, m_ratio, available);
+      detached ? PaneMetrics::kDetachedEditorMinimum : PaneMetrics::kMainEditorMinimum,
+      detached ? PaneMetrics::kDetachedResultsMinimum : PaneMetrics::kMainResultsMinimum, m_ratio, available);
   const double gutter = std::min(editorPart, gutterWidthFor(m_rowCount, m_fontSize, m_showLineNumbers));
   const int h = height();
   const int gutterWidth = qRound(gutter);

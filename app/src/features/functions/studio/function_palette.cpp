@@ -155,7 +155,7 @@ void FunctionPalette::select(int index) {
 void FunctionPalette::scrollToSelected() {
   if (!m_scroll->isVisible()) return;
   QScrollBar* bar = m_scroll->verticalScrollBar();
-  const int target = std::clamp(m_selected * rowHeight, 0, bar->maximum());
+  const int target = std::clamp(m_selected * kRowHeight, 0, bar->maximum());
   auto* animation = new QPropertyAnimation(bar, "value", this);
   animation->setDuration(100);
   animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -200,7 +200,7 @@ PaletteRow::PaletteRow(const SavedFunction& function, int index, FunctionPalette
     : QWidget(), m_index(index) {
   Q_UNUSED(palette);
   setObjectName(QStringLiteral("palette_row_") + QString::number(index));
-  setFixedHeight(FunctionPalette::rowHeight);
+  setFixedHeight(FunctionPalette::kRowHeight);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 4, 14, 4);
   column->setSpacing(1);

@@ -26,7 +26,7 @@ class FunctionPalette : public ModalBarrier {
   Q_OBJECT
 
  public:
-  static constexpr int rowHeight = 44;
+  static constexpr int kRowHeight = 44;
 
   static FunctionPalette* show(QWidget* context, StudioServices services, InsertCallback onInsert);
   FunctionPalette(StudioServices services, InsertCallback onInsert);

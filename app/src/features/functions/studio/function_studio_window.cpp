@@ -190,8 +190,8 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   panel()->installEventFilter(this);
 
   if (!store.allFunctions().isEmpty()) m_selected = store.allFunctions().first();
-  m_narrow = panel()->width() < narrowBodyWidth;
-  m_headerNarrow = panel()->width() - 32 < narrowHeaderWidth;
+  m_narrow = panel()->width() < kNarrowBodyWidth;
+  m_headerNarrow = panel()->width() - 32 < kNarrowHeaderWidth;
   rebuildHeaderButtons();
   rebuildBody();
   m_built = true;
@@ -218,8 +218,8 @@ FunctionCard* FunctionStudioWindow::cardFor(const QString& name) const {
 bool FunctionStudioWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel() && event->type() == QEvent::Resize && m_built) {
     const int width = static_cast<QResizeEvent*>(event)->size().width();
-    const bool narrow = width < narrowBodyWidth;
-    const bool headerNarrow = width - 32 < narrowHeaderWidth;
+    const bool narrow = width < kNarrowBodyWidth;
+    const bool headerNarrow = width - 32 < kNarrowHeaderWidth;
     if (headerNarrow != m_headerNarrow) {
       m_headerNarrow = headerNarrow;
       rebuildHeaderButtons();

@@ -28,8 +28,8 @@ class FunctionStudioWindow : public ModalBarrier {
   Q_OBJECT
 
  public:
-  static constexpr int narrowBodyWidth = 640;
-  static constexpr int narrowHeaderWidth = 620;
+  static constexpr int kNarrowBodyWidth = 640;
+  static constexpr int kNarrowHeaderWidth = 620;
 
   static FunctionStudioWindow* show(QWidget* context, StudioServices services, InsertCallback onInsert);
   FunctionStudioWindow(StudioServices services, InsertCallback onInsert);

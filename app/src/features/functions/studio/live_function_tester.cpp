@@ -165,7 +165,7 @@ void LiveFunctionTester::syncWithTarget() {
     for (const QString& parameter : m_target->parameters) {
       auto* field = new QLineEdit(sampleValueForParam(parameter));
       field->setObjectName(QStringLiteral("param_") + parameter);
-      field->setFixedWidth(paramFieldWidth);
+      field->setFixedWidth(kParamFieldWidth);
       styleField(field, 12.5, true);
       connect(field, &QLineEdit::textChanged, this, [this] {
         if (m_useParamFields && m_target) reconstructCallFromParams();

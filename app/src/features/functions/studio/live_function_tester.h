@@ -28,7 +28,7 @@ class LiveFunctionTester : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr int paramFieldWidth = 140;
+  static constexpr int kParamFieldWidth = 140;
 
   explicit LiveFunctionTester(StudioServices services, QWidget* parent = nullptr);
 

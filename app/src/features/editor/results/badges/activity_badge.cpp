@@ -172,7 +172,7 @@ void paintActivityWheel(QPainter& painter, const QRectF& box, int items, double 
 
 ActivityBadge::ActivityBadge(Command command, QWidget* parent)
     : ResultBadge(parent), m_command(std::move(command)) {
-  m_poll.setInterval(pollMs);
+  m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, [this] { send(ActivityCommand::Refresh); });
 }
 

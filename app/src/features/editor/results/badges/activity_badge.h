@@ -23,8 +23,8 @@ class ActivityBadge : public ResultBadge {
 
  public:
   using Command = std::function<EngineResult<ActivitySnapshotDto>(const std::string&, ActivityCommand)>;
-  static constexpr int animationMs = 1100;
-  static constexpr int pollMs = 250;
+  static constexpr int kAnimationMs = 1100;
+  static constexpr int kPollMs = 250;
 
   ActivityBadge(Command command, QWidget* parent = nullptr);
 
@@ -57,7 +57,7 @@ class ActivityBadge : public ResultBadge {
   Command m_command;
   ActivitySnapshotDto m_current;
   bool m_hasRecord = false;
-  BadgeAnimation m_animation{animationMs, 1.0};
+  BadgeAnimation m_animation{kAnimationMs, 1.0};
   QTimer m_poll;
   double m_spinFrom = 0;
   double m_spinTo = 0;

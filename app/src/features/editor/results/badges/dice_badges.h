@@ -24,8 +24,8 @@ class DiceRollBadge : public ResultBadge {
   Q_OBJECT
 
  public:
-  static constexpr int animationMs = 1200;
-  static constexpr double revealAt = 0.82;
+  static constexpr int kAnimationMs = 1200;
+  static constexpr double kRevealAt = 0.82;
 
   explicit DiceRollBadge(QWidget* parent = nullptr) : ResultBadge(parent) {}
 
@@ -34,7 +34,7 @@ class DiceRollBadge : public ResultBadge {
 
   // What is shown at the present animation value.
   double shownProgress() const;
-  bool revealed() const { return shownProgress() >= revealAt; }
+  bool revealed() const { return shownProgress() >= kRevealAt; }
   const DiceRollDataDto& displayedRoll() const { return revealed() ? m_roll : m_previous; }
   bool showsCrit() const { return revealed() && displayedRoll().is_crit; }
   bool showsFumble() const { return revealed() && displayedRoll().is_fumble && !showsCrit(); }
@@ -58,7 +58,7 @@ class DiceRollBadge : public ResultBadge {
   DiceRollDataDto m_previous;
   QString m_valueText;  // the line's value where it is more than the bare roll
   bool m_hasRecord = false;
-  BadgeAnimation m_animation{animationMs, 0.0};
+  BadgeAnimation m_animation{kAnimationMs, 0.0};
   bool m_animatedOnce = false;
 };
 
@@ -68,7 +68,7 @@ class CoinFlipBadge : public ResultBadge {
   Q_OBJECT
 
  public:
-  static constexpr int animationMs = 700;
+  static constexpr int kAnimationMs = 700;
 
   explicit CoinFlipBadge(QWidget* parent = nullptr) : ResultBadge(parent) {}
 
@@ -90,7 +90,7 @@ class CoinFlipBadge : public ResultBadge {
  private:
   CoinFlipDataDto m_flip;
   bool m_hasRecord = false;
-  BadgeAnimation m_animation{animationMs, 1.0};
+  BadgeAnimation m_animation{kAnimationMs, 1.0};
 };
 
 // The header line of a roll history: the count, " rolls · Average " and the engine's average text.

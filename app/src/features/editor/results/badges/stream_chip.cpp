@@ -195,7 +195,7 @@ int64_t StreamInspectorDialog::length() const {
 }
 
 int64_t StreamInspectorDialog::totalPages() const {
-  const int64_t pages = length() / pageSize + (length() % pageSize != 0 ? 1 : 0);
+  const int64_t pages = length() / kPageSize + (length() % kPageSize != 0 ? 1 : 0);
   return std::clamp<int64_t>(pages, 1, 100000);
 }
 
@@ -233,7 +233,7 @@ void StreamInspectorDialog::loadPage(int64_t page) {
   m_loading = true;
   refresh();
   const std::optional<QStringList> items =
-      fetch(static_cast<uint64_t>(page) * pageSize, static_cast<uint64_t>(pageSize));
+      fetch(static_cast<uint64_t>(page) * kPageSize, static_cast<uint64_t>(kPageSize));
   m_loading = false;
   // The page number moves only with its items, so the rows' numbers always match their texts.
   if (items) {
@@ -245,14 +245,14 @@ void StreamInspectorDialog::loadPage(int64_t page) {
 
 std::optional<QString> StreamInspectorDialog::copyAllText() const {
   const std::optional<QStringList> items =
-      fetch(0, static_cast<uint64_t>(std::clamp<int64_t>(length(), 0, copyLimit)));
+      fetch(0, static_cast<uint64_t>(std::clamp<int64_t>(length(), 0, kCopyLimit)));
   if (!items) return std::nullopt;
   return items->join(u'\n');
 }
 
 std::optional<QString> StreamInspectorDialog::csvText() const {
   const std::optional<QStringList> items =
-      fetch(0, static_cast<uint64_t>(std::clamp<int64_t>(length(), 0, copyLimit)));
+      fetch(0, static_cast<uint64_t>(std::clamp<int64_t>(length(), 0, kCopyLimit)));
   if (!items) return std::nullopt;
   QString csv = QStringLiteral("index,value\n");
   for (qsizetype i = 0; i < items->size(); ++i) {
@@ -402,7 +402,7 @@ void StreamInspectorDialog::refresh() {
     auto* row = new QWidget(m_list);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(6, 2, 6, 2);
-    auto* index = new QLabel(QStringLiteral("#%1").arg(m_page * pageSize + i + 1), row);
+    auto* index = new QLabel(QStringLiteral("#%1").arg(m_page * kPageSize + i + 1), row);
     index->setFixedWidth(60);
     index->setStyleSheet(QStringLiteral("color: %1").arg(muted));
     auto* value = new QLabel(m_items[i], row);

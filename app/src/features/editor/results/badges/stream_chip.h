@@ -47,8 +47,8 @@ class StreamInspectorDialog : public DialogSurface {
   Q_OBJECT
 
  public:
-  static constexpr int pageSize = 50;
-  static constexpr int64_t copyLimit = 10000;
+  static constexpr int kPageSize = 50;
+  static constexpr int64_t kCopyLimit = 10000;
   using Slice = decltype(BadgeServices::streamSlice);
 
   StreamInspectorDialog(StreamSummaryDto summary, int lineIndex, QString sheetText, Slice slice,
