@@ -236,6 +236,50 @@ class SyntaxHighlightControllerTest : public QObject {
     QCOMPARE(colorAt(*m_document, 1, 0), m_theme->currentTheme().syntaxUnit);
   }
 
+  // A sheet whose every line changed at once is formatted in one pass (the toolkit's own pass lays
+  // the document out again after each block). That pass gives each block the formats the
+  // highlighter's own pass gives it: overlapping and adjacent spans, comments, astral characters,
+  // lines without spans and a line past the results.
+  void aWholeSheetGetsTheFormatsOfTheHighlightersOwnPass() {
+    QStringList texts;
+    std::vector<LineResultDto> lines;
+    for (int i = 0; i < 60; ++i) {
+      switch (i % 5) {
+        case 0:
+          texts << QStringLiteral("x = %1 km").arg(i);
+          lines.push_back(line(texts.back(), {span(0, 1, "identifier"), span(2, 3, "operator"),
+                                              span(4, 4 + (i >= 10 ? 2 : 1), "number"),
+                                              span(i >= 10 ? 7 : 6, i >= 10 ? 9 : 8, "unit")}));
+          break;
+        case 1:
+          texts << QStringLiteral("// note %1").arg(i);
+          lines.push_back(line(texts.back(), {}, true));
+          break;
+        case 2:
+          texts << QString::fromUtf8("\xF0\x9D\x91\xA5 + 12");
+          lines.push_back(
+              line(texts.back(), {span(0, 1, "identifier"), span(2, 3, "operator"), span(4, 6, "number")}));
+          break;
+        case 3:
+          texts << QStringLiteral("12");
+          lines.push_back(line(texts.back(), {span(0, 1, "number"), span(1, 2, "number")}));
+          break;
+        default: texts << QStringLiteral("prose without spans"); lines.push_back(line(texts.back(), {}));
+      }
+    }
+    texts << QStringLiteral("typed since");
+    m_document->setPlainText(texts.join(u'\n'));
+    m_controller->updateHighlights(lines);
+    std::vector<QList<QTextLayout::FormatRange>> bulk;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+      bulk.push_back(block.layout()->formats());
+    m_controller->rehighlight();
+    int number = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number)
+      QVERIFY2(block.layout()->formats() == bulk[size_t(number)], qPrintable(QString::number(number)));
+    QVERIFY(!bulk.front().isEmpty());
+  }
+
  private:
   InMemoryPreferencesStore m_store;
   std::unique_ptr<ThemeController> m_theme;

@@ -36,7 +36,7 @@ void SyntaxHighlightController::onThemeChanged() {
   m_formats = std::move(formats);
   m_commentLineFormat = m_formats[static_cast<size_t>(SyntaxRole::comment)];
   m_commentLineFormat.setFontItalic(true);
-  rehighlight();
+  restyleAllBlocks();
 }
 
 void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines,
@@ -99,7 +99,7 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
   // Each block re-formatted alone costs a relayout of its own; past a few dozen, one pass over
   // the whole document is cheaper.
   if (changed.size() > kSingleBlockLimit) {
-    rehighlight();
+    restyleAllBlocks();
     return;
   }
   for (size_t index : changed) {
@@ -107,6 +107,46 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
     if (!block.isValid()) break;  // the rest lies beyond the document's end
     rehighlightBlock(block);
   }
+}
+
+void SyntaxHighlightController::restyleAllBlocks() {
+  QTextDocument* doc = document();
+  if (!doc) return;
+  size_t number = 0;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++number) {
+    QTextLayout* layout = block.layout();
+    // Text being composed by an input method keeps the toolkit's handling of its formats.
+    if (!layout->preeditAreaText().isEmpty()) {
+      rehighlightBlock(block);
+      continue;
+    }
+    QList<QTextLayout::FormatRange> ranges = formatRanges(number, block.text());
+    if (ranges != layout->formats()) layout->setFormats(ranges);
+  }
+  doc->markContentsDirty(0, doc->characterCount());
+}
+
+QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t number,
+                                                                        const QString& text) const {
+  QList<QTextLayout::FormatRange> ranges;
+  if (number >= m_lines.size()) return ranges;
+  // One format per character, later ranges over earlier ones, then runs of one format joined.
+  std::vector<const QTextCharFormat*> perCharacter(static_cast<size_t>(text.size()), nullptr);
+  const HighlightedLine& line = m_lines[number];
+  for (const StyledRange& range : rangesForText(line, text)) {
+    const QTextCharFormat* format =
+        line.isComment ? &m_commentLineFormat : &m_formats[static_cast<size_t>(range.role)];
+    const size_t end = std::min(perCharacter.size(), static_cast<size_t>(range.start + range.length));
+    for (size_t i = static_cast<size_t>(range.start); i < end; ++i) perCharacter[i] = format;
+  }
+  for (size_t i = 0; i < perCharacter.size();) {
+    const QTextCharFormat* format = perCharacter[i];
+    size_t end = i + 1;
+    while (end < perCharacter.size() && perCharacter[end] && format && *perCharacter[end] == *format) ++end;
+    if (format) ranges.append({static_cast<int>(i), static_cast<int>(end - i), *format});
+    i = end;
+  }
+  return ranges;
 }
 
 void SyntaxHighlightController::highlightBlock(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <array>
 #include <vector>
 
@@ -53,6 +54,11 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void onThemeChanged();
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
+  // Gives every block its formats and then lays the document out once. The toolkit's own pass
+  // lays the document out again after each block, which grows with the square of its length.
+  void restyleAllBlocks();
+  // The formats of a block's text, as the highlighter's own pass would give them.
+  QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text) const;
   // Converts line i anew unless its text and spans are those it was converted from; answers
   // whether its colours changed.
   bool convertLine(size_t i, const LineResultDto& line, bool known);
