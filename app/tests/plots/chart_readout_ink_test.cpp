@@ -2,7 +2,7 @@
 
 #include "kiv/app/core/plots/chart_layout.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "support/contrast.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 
@@ -30,7 +30,7 @@ class ChartReadoutInkTest : public QObject {
       const ChartText& xLine = layout.readout->lines.front();
       QVERIFY(xLine.text.startsWith(QStringLiteral("x: ")));
       QCOMPARE(xLine.color, colors.textSecondary);
-      QVERIFY2(test::wcagContrast(xLine.color, colors.bgPrimary) >= 3.0, preset);
+      QVERIFY2(contrastRatio(xLine.color, colors.bgPrimary) >= 3.0, preset);
     }
   }
 };

@@ -3,9 +3,9 @@
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/text_button.h"
-#include "support/contrast.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 
@@ -72,12 +72,12 @@ class ButtonContrastTest : public QObject {
           const AppButtonColors painted = textButton(
                                               QStringLiteral("Go"), row.role, [] {}, &host)
                                               ->colors();
-          QVERIFY2(test::wcagContrast(painted.content, shownOver(painted.fill, surface)) >= 3,
+          QVERIFY2(contrastRatio(painted.content, shownOver(painted.fill, surface)) >= 3,
                    qPrintable(QStringLiteral("painted ") + where));
         }
         QPushButton* push = pushTextButton(QStringLiteral("Go"), row.role, {.muted = row.muted}, &host);
         const DrawnColours drawn = drawnColours(*push);
-        QVERIFY2(test::wcagContrast(drawn.text, shownOver(drawn.fill, surface)) >= 3,
+        QVERIFY2(contrastRatio(drawn.text, shownOver(drawn.fill, surface)) >= 3,
                  qPrintable(QStringLiteral("push ") + where));
       }
     }

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/help/onboarding.h"
-#include "support/contrast.h"
 #include "support/plot_records.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
@@ -62,7 +62,7 @@ void expectButtonsRead(const OpenedDialog& dialog) {
     const QColor ink = found->palette().color(QPalette::ButtonText);
     const QColor fill = found->palette().color(QPalette::Button);
     QCOMPARE(fill.alpha(), 255);
-    QVERIFY2(test::wcagContrast(ink, fill) >= 3,
+    QVERIFY2(contrastRatio(ink, fill) >= 3,
              qPrintable(text + QStringLiteral(": ") + ink.name() + QStringLiteral(" on ") + fill.name()));
   }
 }

@@ -1,28 +1,13 @@
 #include <QtTest>
-#include <cmath>
 
 #include "kiv/app/core/theme/app_theme_data.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
-
-namespace {
-
-double indigoTextLuminance(const QColor& color) {
-  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double indigoTextContrast(const QColor& a, const QColor& b) {
-  const double la = indigoTextLuminance(a);
-  const double lb = indigoTextLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 // The indigo of highlighted texts (the selected factor domain, the current language, guide links)
 // reads against the window's backgrounds in every theme preset, the light one included.
@@ -37,7 +22,7 @@ class IndigoTextContrastTest : public QObject {
       const AppTokens tokens = AppTokens::current();
       const QColor ink = textRoleColor(TextRole::indigo, tokens);
       for (const QColor& background : {tokens.bgPrimary(), tokens.bgSecondary()}) {
-        QVERIFY2(indigoTextContrast(ink, background) >= 3.0,
+        QVERIFY2(contrastRatio(ink, background) >= 3.0,
                  qPrintable(preset.id + QStringLiteral(" on ") + background.name()));
       }
     }

@@ -7,6 +7,7 @@
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/language_menu_button.h"
@@ -15,7 +16,6 @@
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
-#include "support/contrast.h"
 #include "support/test_main.h"
 
 using namespace kiv;
@@ -85,15 +85,15 @@ void expectThemedAndReadable(QWidget& window, const QColor& background) {
   window.ensurePolished();
   const QPalette palette = window.palette();
   QCOMPARE(palette.color(QPalette::Window).rgba(), background.rgba());
-  QVERIFY2(test::wcagContrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 3,
+  QVERIFY2(contrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 3,
            qPrintable(window.objectName()));
-  QVERIFY(test::wcagContrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 3);
-  QVERIFY(test::wcagContrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 3);
+  QVERIFY(contrastRatio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 3);
+  QVERIFY(contrastRatio(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 3);
   for (QLabel* label : window.findChildren<QLabel*>()) {
     if (label->text().isEmpty()) continue;
     label->ensurePolished();
     const QColor text = label->palette().color(label->foregroundRole());
-    QVERIFY2(test::wcagContrast(text, background) >= 3,
+    QVERIFY2(contrastRatio(text, background) >= 3,
              qPrintable(label->text() + QStringLiteral(" in ") + text.name() + QStringLiteral(" on ") +
                         background.name()));
   }

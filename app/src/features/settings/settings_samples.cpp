@@ -82,10 +82,6 @@ std::optional<QColor> hexToColor(const QString& text) {
   return QColor::fromRgba(0xFF000000u | rgb);
 }
 
-double relativeLuminance(QColor color) {
-  return kiv::relativeLuminance(color);
-}
-
 QColor contrastingInk(QColor color) {
   // Black at 87 % on light colours, white on dark ones, whatever the theme: the ink follows the colour it
   // sits on.

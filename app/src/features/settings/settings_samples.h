@@ -39,8 +39,6 @@ std::vector<AppLanguage> filterLanguages(const QString& query);
 QString colorToHex(QColor color);
 // An opaque colour from six hex digits, "#"s anywhere and blanks around; nothing otherwise.
 std::optional<QColor> hexToColor(const QString& text);
-// The WCAG relative luminance of an sRGB colour.
-double relativeLuminance(QColor color);
 // 87 % black on light colours (luminance above 0.5), white on dark ones.
 QColor contrastingInk(QColor color);
 
