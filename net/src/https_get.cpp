@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <cstdint>
+
 #include <memory>
 
 namespace kiv::net {
@@ -24,6 +26,20 @@ struct CurlEntries {
 };
 
 constexpr const char* kCurlLibrary = "libcurl.so.4";
+constexpr const char* kTlsCryptoLibrary = "libcrypto.so.3";
+constexpr std::uint64_t kTlsInitNoAtExit = 0x00080000u;  // OPENSSL_INIT_NO_ATEXIT
+
+// The TLS library is set up without its exit handler: libcurl is loaded by the thread of the first
+// download, which may still be setting it up while the process exits, and that handler would free
+// the library's locks under it. The system takes its memory back at exit anyway. A libcurl built
+// on another TLS library does without.
+void set_up_tls_without_exit_handler() {
+  void* crypto = ::dlopen(kTlsCryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (crypto == nullptr) return;
+  using InitCrypto = int (*)(std::uint64_t options, const void* settings);
+  if (auto init = reinterpret_cast<InitCrypto>(::dlsym(crypto, "OPENSSL_init_crypto")))
+    init(kTlsInitNoAtExit, nullptr);
+}
 
 template <typename Entry>
 bool look_up(void* library, const char* name, Entry& entry) {
@@ -34,6 +50,7 @@ bool look_up(void* library, const char* name, Entry& entry) {
 // The entries once libcurl is loaded and set up, else nothing; the first call does both, once.
 const CurlEntries* curl_entries() {
   static const CurlEntries* const entries = []() -> const CurlEntries* {
+    set_up_tls_without_exit_handler();
     void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static CurlEntries found;
