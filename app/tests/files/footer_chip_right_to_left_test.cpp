@@ -8,8 +8,10 @@ using kiv::TelemetryChip;
 
 namespace {
 
+// The value is painted red (taken a little towards the theme's text where plain red would not read
+// on the bar); the label is grey.
 bool isValueInk(const QColor& pixel) {
-  return pixel.red() - pixel.green() > 60 && pixel.red() - pixel.blue() > 60;
+  return pixel.red() > 40 && pixel.red() > 2 * std::max(pixel.green(), pixel.blue());
 }
 
 bool isLabelInk(const QColor& pixel) {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "kiv/app/core/theme/app_theme_data.h"
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/footer_chips.h"
@@ -19,7 +20,8 @@ int channelDistance(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-// The selected segment of the status bar's switches ("0.00 Decimal", "⅓ Exact", the factor
+// The selected segment of the status bar's switches, and the coloured read-outs (cached rates,
+// errors, active functions, a slow engine) ("0.00 Decimal", "⅓ Exact", the factor
 // domains) reads on its washed pill in every theme, light ones included.
 class StatusPillContrastTest : public QObject {
   Q_OBJECT
@@ -67,6 +69,38 @@ class StatusPillContrastTest : public QObject {
                 nearestInk, channelDistance(image.pixelColor(QPoint(x, y) * ratio), selected->inkColor()));
         }
         QVERIFY2(nearestInk <= 16, qPrintable(where + QStringLiteral(": ") + QString::number(nearestInk)));
+      }
+    }
+  }
+
+  void theColouredReadOutsReadInEveryTheme() {
+    test::ThemeScope themes;
+    for (const AppThemeData& preset : AppThemeData::presets()) {
+      themes.theme().setThemePreset(preset.id);
+      TelemetryFooterBar footer;
+      TelemetryFooterInputs inputs;
+      inputs.fxLabel = QStringLiteral("FX: Cached");
+      inputs.isFxFresh = false;
+      inputs.errorLines = 2;
+      inputs.totalLines = 10;
+      inputs.advanced = true;
+      inputs.activeFunctionsCount = 3;
+      inputs.evalMicros = 1500;
+      footer.setInputs(inputs);
+      footer.resize(1400, TelemetryFooterBar::kBarHeight);
+      footer.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&footer));
+      const QColor bar = AppTokens::current().bgSecondary();
+      for (const char* name : {"footer_fx", "footer_errors", "footer_functions", "footer_engine"}) {
+        auto* chip = footerElement(&footer, QString::fromLatin1(name));
+        const QString where = preset.id + QStringLiteral(" ") + QString::fromLatin1(name);
+        QVERIFY2(chip && chip->color(), qPrintable(where));
+        const double contrast = contrastRatio(chip->inkColor(), bar);
+        QVERIFY2(contrast >= TelemetryChip::kLeastInkContrast,
+                 qPrintable(where + QStringLiteral(": ") + QString::number(contrast)));
+        // A colour that reads already is painted as it is.
+        if (contrastRatio(*chip->color(), bar) >= TelemetryChip::kLeastInkContrast)
+          QCOMPARE(chip->inkColor(), *chip->color());
       }
     }
   }

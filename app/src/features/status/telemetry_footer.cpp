@@ -274,6 +274,12 @@ void TelemetryChip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) click();
 }
 
+QColor TelemetryChip::inkColor() const {
+  const AppTokens tokens = AppTokens::current();
+  if (!m_content.color) return tokens.textPrimary();
+  return readableInk(*m_content.color, tokens.bgSecondary(), tokens.textPrimary(), kLeastInkContrast);
+}
+
 void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   const AppTokens tokens = AppTokens::current();
   QPainter painter(this);
@@ -285,9 +291,10 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   int x = 0;
   if (!m_content.icon.isNull()) {
     const int size = qCeil(kChipIconSize);
-    painter.drawPixmap(place(QRect(x, (height() - size) / 2, size, size)),
-                       tintedPixmap(m_content.icon, size, m_content.color.value_or(tokens.textSecondary()),
-                                    devicePixelRatioF()));
+    painter.drawPixmap(
+        place(QRect(x, (height() - size) / 2, size, size)),
+        tintedPixmap(m_content.icon, size, m_content.color ? inkColor() : tokens.textSecondary(),
+                     devicePixelRatioF()));
     x += size + kChipIconGap;
   }
   if (!m_content.label.isEmpty()) {
@@ -299,7 +306,7 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
     x += width;
   }
   painter.setFont(valueFont());
-  painter.setPen(m_content.color.value_or(tokens.textPrimary()));
+  painter.setPen(inkColor());
   painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter,
                    m_content.value);
 }

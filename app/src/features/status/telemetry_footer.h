@@ -77,6 +77,10 @@ class TelemetryChip : public QWidget {
   const QString& label() const { return m_content.label; }
   const QString& value() const { return m_content.value; }
   std::optional<QColor> color() const { return m_content.color; }
+  // The colour the value is painted in: the content's colour where it reads on the bar, in a light
+  // theme taken towards the theme's text until it has kLeastInkContrast against the bar.
+  QColor inkColor() const;
+  static constexpr double kLeastInkContrast = 4.5;
   void click();
   QSize sizeHint() const override;
 
