@@ -44,7 +44,8 @@ class LiveExampleResultCutTest : public QObject {
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(bool, longCut);
     // A line that wraps in its column: the result's column gets half the card.
-    const QString longLine = QStringLiteral("1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15");
+    const QString longLine =
+        QStringLiteral("1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15");
     LiveExampleCard card(QStringLiteral("a\n") + longLine, {}, digitsEvaluation());
     card.setLayoutDirection(direction);
     card.resize(cardWidth, 200);
