@@ -8,6 +8,7 @@
 
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/plots/manual_range_dialog.h"
 #include "kiv/app/features/plots/plot_control_button.h"
@@ -349,7 +350,7 @@ class PlotViewerTest : public QObject {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
   }
   static QString footerRange(PlotViewer& viewer) {
-    return viewer.findChild<QLabel*>("footer_range_text")->text();
+    return viewer.findChild<EllipsisLabel*>("footer_range_text")->fullText();
   }
   static QString sampling(PlotViewer& viewer) {
     return viewer.findChild<QLabel*>("footer_sampling_text")->text();

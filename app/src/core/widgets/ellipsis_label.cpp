@@ -20,6 +20,8 @@ EllipsisLabel::EllipsisLabel(const QString& text, QWidget* parent) : QLabel(pare
 }
 
 void EllipsisLabel::setFullText(const QString& text) {
+  // The same text again (a view that sets its labels on every change) asks for no new layout.
+  if (text == m_fullText) return;
   m_fullText = text;
   updateGeometry();
   refit();

@@ -11,6 +11,7 @@
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_button.h"
 
 namespace kiv {
@@ -21,31 +22,6 @@ const LinkLook kCardLinkLook{
     .text = {.size = 11, .weight = 500}, .padding = QMargins(6, 2, 6, 2), .hoverFill = true};
 const LinkLook kCardHighlightLook{
     .text = {.size = 11, .weight = 600}, .padding = QMargins(6, 2, 6, 2), .hoverFill = true};
-
-// Cuts its text with an ellipsis at the right to the width it gets.
-class ElidedResultLabel final : public QLabel {
- public:
-  ElidedResultLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text) {
-    setObjectName(QStringLiteral("live_example_result"));
-    setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setMinimumWidth(1);
-    setToolTip(text);
-  }
-  const QString& fullText() const { return m_full; }
-  QSize sizeHint() const override {
-    return QSize(fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height());
-  }
-  QSize minimumSizeHint() const override { return QSize(1, fontMetrics().height()); }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    QLabel::resizeEvent(event);
-  }
-
- private:
-  QString m_full;
-};
 
 }  // namespace
 
@@ -153,7 +129,12 @@ void LiveExampleCard::build() {
       continue;
     }
     grid->addWidget(lineLabel, i, 0, Qt::AlignTop);
-    auto* resultLabel = new ElidedResultLabel(shown, body);
+    // Cut at the right to the column it gets; the tooltip always shows the whole result.
+    auto* resultLabel = new EllipsisLabel(shown, body);
+    resultLabel->setObjectName(QStringLiteral("live_example_result"));
+    resultLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    resultLabel->setMinimumWidth(1);
+    resultLabel->setFixedToolTip(shown);
     resultLabel->setFont(result);
     resultLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.syntaxResult())));
     grid->addWidget(resultLabel, i, 1);

@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -34,23 +35,6 @@ constexpr QColor kZoomIndigo = kBrandIndigo;
 constexpr int kChartRadius = 8;
 constexpr int kDialogRadius = 12;
 const QMargins kScreenInsets(16, 24, 16, 24);
-
-// A one-line label that cuts its text with an ellipsis to the width it gets.
-class ElidingLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-
-  QSize minimumSizeHint() const override { return {10, QLabel::minimumSizeHint().height()}; }
-
- protected:
-  void paintEvent(QPaintEvent* /*event*/) override {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-  }
-};
 
 void setTextStyle(QLabel& label, const TextStyle& style) {
   label.setFont(style.font());
@@ -172,7 +156,7 @@ PlotViewer::PlotViewer(PlotDataDto plot, HtmlOpener openHtml, QWidget* parent)
   column->addWidget(m_chart, 1);
 
   auto* footer = new QHBoxLayout();
-  m_footerRange = new ElidingLabel(this);
+  m_footerRange = new EllipsisLabel(QString(), this);
   m_footerRange->setObjectName(QStringLiteral("footer_range_text"));
   m_sampling = new QLabel(this);
   m_sampling->setObjectName(QStringLiteral("footer_sampling_text"));
@@ -201,7 +185,7 @@ void PlotViewer::buildTitleRow(QHBoxLayout& row) {
   auto* icon = new QLabel(this);
   icon->setPixmap(tintedPixmap(lineChartIcon(), 18, tokens.syntaxResult(), devicePixelRatioF()));
   row.addWidget(icon);
-  m_title = new ElidingLabel(this);
+  m_title = new EllipsisLabel(QString(), this);
   m_title->setObjectName(QStringLiteral("plot_title"));
   TextStyle title = AppTypography::current().title();
   title.size = 16;
@@ -328,7 +312,7 @@ QWidget* PlotViewer::buildToolStrip() {
 
 void PlotViewer::setSourceLine(const QString& line) {
   m_sourceLine = line;
-  m_title->setText(titleText());
+  m_title->setFullText(titleText());
 }
 
 QString PlotViewer::titleText() const {
@@ -346,7 +330,7 @@ QString PlotViewer::samplingText() const {
 void PlotViewer::refresh() {
   const AppTokens tokens = AppTokens::current();
   const QColor accent = tokens.syntaxResult();
-  m_title->setText(titleText());
+  m_title->setFullText(titleText());
   for (auto& [segment, mode] : m_scaleSegments) segment->setSelected(m_state.scaleMode() == mode, accent);
   for (auto& [segment, style] : m_styleSegments) segment->setSelected(m_state.style() == style, accent);
   m_domainBadge->setText(m_state.domainBadgeText());
@@ -367,7 +351,7 @@ void PlotViewer::refresh() {
   m_zoomPill->setTrailingIcon(zoomed ? resetZoomIcon() : QIcon());
   m_zoomPill->setSelected(zoomed, kZoomIndigo);
   m_zoomPill->setCursor(zoomed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  m_footerRange->setText(footerRangeText());
+  m_footerRange->setFullText(footerRangeText());
   m_sampling->setText(samplingText());
   m_chart->update();
 }

@@ -13,6 +13,7 @@ class QHBoxLayout;
 
 namespace kiv {
 
+class EllipsisLabel;
 class ModalBarrier;
 
 // The chart of the viewer with its gestures: wheel zoom about the pointer, horizontal drag pans,
@@ -80,9 +81,9 @@ class PlotViewer : public QFrame {
   HtmlOpener m_openHtml;
   QString m_sourceLine;
   PlotControlButtons m_buttons{*this, [this] { refresh(); }};
-  QLabel* m_title = nullptr;
+  EllipsisLabel* m_title = nullptr;
   PlotChartArea* m_chart = nullptr;
-  QLabel* m_footerRange = nullptr;
+  EllipsisLabel* m_footerRange = nullptr;
   QLabel* m_sampling = nullptr;
   PlotControlButton* m_domainBadge = nullptr;
   PlotControlButton* m_zoomPill = nullptr;
