@@ -163,7 +163,10 @@ class GuideDialogTest : public QObject {
   void narrowWindowGetsTheNarrowSidebar() {
     m_window->resize(640, 600);
     QPointer<GuideDialog> dialog = openDialog(std::nullopt);
-    QTRY_COMPARE(dialog->sidebarWidth(), 210);
+    // 210, or the little more the replay button's text asks, so that it is not cut.
+    auto* replay = dialog->findChild<QAbstractButton*>(QStringLiteral("guide_replay_tour"));
+    QVERIFY(replay);
+    QTRY_COMPARE(dialog->sidebarWidth(), std::max(210, replay->sizeHint().width() + 28));
   }
 
   void scrollBarsAreThinAndSidebarRowsOneLineHigh() {

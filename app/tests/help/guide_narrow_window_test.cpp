@@ -30,9 +30,10 @@ QRect narrowGuideRectIn(const QWidget* widget, const QWidget* ancestor) {
 
 }  // namespace
 
-// The guide in a window 700 pixels wide at an interface scale of 125 % (560 logical pixels): every
-// page's text wraps inside the page area, whose width is that of its viewport, and the live
-// examples' buttons stay whole; read right to left, the close button sits over the page area.
+// The guide in a window 700 pixels wide at an interface scale of 125 % (560 logical pixels), and in
+// the main window's smallest (540): every page's text wraps inside the page area, whose width is
+// that of its viewport, and neither the live examples' buttons nor the sidebar's are cut; read
+// right to left, the close button sits over the page area.
 class GuideNarrowWindowTest : public QObject {
   Q_OBJECT
 
@@ -55,10 +56,22 @@ class GuideNarrowWindowTest : public QObject {
   }
   void cleanup() { delete m_window; }
 
+  void everyPageWrapsInsideThePageArea_data() {
+    QTest::addColumn<int>("windowWidth");
+    QTest::newRow("700 px at 125 %") << 560;
+    QTest::newRow("the smallest window") << 540;
+  }
   void everyPageWrapsInsideThePageArea() {
+    QFETCH(int, windowWidth);
+    m_window->resize(windowWidth, 656);
     QPointer<GuideDialog> dialog = openGuide();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->content().has_value());
+    auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("guide_sidebar"));
+    auto* replay = dialog->findChild<QAbstractButton*>(QStringLiteral("guide_replay_tour"));
+    QVERIFY(sidebar && replay);
+    QVERIFY(replay->width() >= replay->sizeHint().width());
+    QVERIFY(sidebar->rect().contains(narrowGuideRectIn(replay, sidebar)));
     auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("guide_page_scroll"));
     QVERIFY(scroll);
     int cards = 0;

@@ -1,5 +1,7 @@
 #include "kiv/app/features/help/guide_dialog.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -141,8 +143,9 @@ void GuideDialog::build() {
   m_listColumn->setSpacing(2);
   listScroll->setWidget(m_list);
   side->addWidget(listScroll, 1);
-  auto* replay = pushTextButton(QStringLiteral("▶ Replay the welcome tour"), ButtonRole::secondary,
-                                {.objectName = QStringLiteral("guide_replay_tour")}, m_sidebar);
+  auto* replay = m_replayButton =
+      pushTextButton(QStringLiteral("▶ Replay the welcome tour"), ButtonRole::secondary,
+                     {.objectName = QStringLiteral("guide_replay_tour")}, m_sidebar);
   connect(replay, &QPushButton::clicked, this, [this] {
     std::function<void()> onShowTour = m_options.onShowTour;
     close();
@@ -180,8 +183,15 @@ void GuideDialog::build() {
 
 void GuideDialog::resizeEvent(QResizeEvent* event) {
   DialogSurface::resizeEvent(event);
-  if (m_sidebar) m_sidebar->setFixedWidth(width() >= 720 ? kGuideWideSidebar : kGuideNarrowSidebar);
+  if (m_sidebar) m_sidebar->setFixedWidth(fittingSidebarWidth());
   placeCloseButton();
+}
+
+// Narrower in a small window, but never narrower than the replay button asks: a button is not cut.
+int GuideDialog::fittingSidebarWidth() const {
+  if (width() >= 720) return kGuideWideSidebar;
+  const QMargins margins = m_sidebar->layout()->contentsMargins();
+  return std::max(kGuideNarrowSidebar, m_replayButton->sizeHint().width() + margins.left() + margins.right());
 }
 
 void GuideDialog::changeEvent(QEvent* event) {

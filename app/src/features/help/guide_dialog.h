@@ -75,6 +75,7 @@ class GuideDialog : public DialogSurface {
   void rebuildPage();
   void openExample(const QString& code);
   void placeCloseButton();
+  int fittingSidebarWidth() const;
 
   QPointer<QWidget> m_context;
   Options m_options;
@@ -85,6 +86,7 @@ class GuideDialog : public DialogSurface {
   QString m_query;
 
   QWidget* m_sidebar = nullptr;
+  QPushButton* m_replayButton = nullptr;
   QLineEdit* m_search = nullptr;
   QWidget* m_list = nullptr;
   QVBoxLayout* m_listColumn = nullptr;

@@ -147,22 +147,33 @@ bool LiveExampleCard::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
+// The first placement, in the order beside / below / stacked, whose layout fits the header's width.
 void LiveExampleCard::placeHeaderButtons() {
-  const QMargins margins = m_headerGrid->contentsMargins();
-  const int spacing = m_headerGrid->horizontalSpacing();
-  const int oneRow = margins.left() + m_title->sizeHint().width() + spacing + m_copy->sizeHint().width() +
-                     spacing + m_open->sizeHint().width() + margins.right();
-  const bool below = m_header->width() < oneRow;
-  if (below == m_headerButtonsBelow) return;
-  m_headerButtonsBelow = below;
+  for (const HeaderButtons place :
+       {HeaderButtons::besideTitle, HeaderButtons::belowTitle, HeaderButtons::stacked}) {
+    arrangeHeader(place);
+    if (m_headerGrid->minimumSize().width() <= m_header->width()) return;
+  }
+}
+
+void LiveExampleCard::arrangeHeader(HeaderButtons place) {
+  if (place == m_headerButtons) return;
+  m_headerButtons = place;
   m_headerGrid->removeWidget(m_title);
   m_headerGrid->removeWidget(m_copy);
   m_headerGrid->removeWidget(m_open);
   // Alone on its row the title spans the whole header, so it asks nothing of the buttons' columns.
-  m_headerGrid->addWidget(m_title, 0, 0, 1, below ? 4 : 1);
-  const int row = below ? 1 : 0;
-  m_headerGrid->addWidget(m_copy, row, 2);
-  m_headerGrid->addWidget(m_open, row, 3);
+  const bool titleAlone = place != HeaderButtons::besideTitle;
+  m_headerGrid->addWidget(m_title, 0, 0, 1, titleAlone ? 4 : 1);
+  if (place == HeaderButtons::stacked) {
+    m_headerGrid->addWidget(m_copy, 1, 0, 1, 4, Qt::AlignRight);
+    m_headerGrid->addWidget(m_open, 2, 0, 1, 4, Qt::AlignRight);
+  } else {
+    const int row = titleAlone ? 1 : 0;
+    m_headerGrid->addWidget(m_copy, row, 2);
+    m_headerGrid->addWidget(m_open, row, 3);
+  }
+  m_headerGrid->invalidate();
 }
 
 }  // namespace kiv

@@ -51,7 +51,11 @@ class LiveExampleCard : public QFrame {
   QWidget* m_header = nullptr;
   QGridLayout* m_headerGrid = nullptr;
   QLabel* m_title = nullptr;
-  bool m_headerButtonsBelow = false;
+  // Where the header's buttons stand: beside the title, together on a row under it, or each on a
+  // row of its own when even the two side by side would be cut.
+  enum class HeaderButtons { besideTitle, belowTitle, stacked };
+  void arrangeHeader(HeaderButtons place);
+  HeaderButtons m_headerButtons = HeaderButtons::besideTitle;
 };
 
 }  // namespace kiv
