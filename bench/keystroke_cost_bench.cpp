@@ -135,6 +135,70 @@ BENCHMARK_CAPTURE(unchanged_delta_through_bridge, plain_100k, 100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// A splice call through the bridge against the version the engine holds; answers the version of
+// its answer and its size.
+std::pair<uint64_t, size_t> splice_through_bridge(const std::string& scope, uint64_t version, uint64_t start,
+                                                  uint64_t removed, const std::string& inserted) {
+  kiv::wire::WireWriter out;
+  kiv::wire::wire_write(out, scope);
+  kiv::wire::wire_write(out, version);
+  kiv::wire::wire_write(out, start);
+  kiv::wire::wire_write(out, removed);
+  kiv::wire::wire_write(out, inserted);
+  const std::vector<uint8_t> arguments = out.take();
+  const auto length = static_cast<int32_t>(arguments.size());
+  uint8_t* buffer = kiv::new_engine_buffer(length);
+  std::memcpy(buffer, arguments.data(), arguments.size());
+  KivSyncResult result =
+      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentSplice),
+                              kiv::ArgumentMessage{buffer, length, length});
+  // Status 0, then the presence byte of the delta.
+  if (result.data == nullptr || result.length < 2 || result.data[0] != 0 || result.data[1] != 1)
+    throw std::runtime_error("splice call failed");
+  const std::pair<uint64_t, size_t> answer{answer_version(result.data + 1),
+                                           static_cast<size_t>(result.length)};
+  kiv::free_result_buffer(result);
+  return answer;
+}
+
+// The same unchanged sheet, the caller sending an empty edit instead of the text.
+void unchanged_splice_through_bridge(benchmark::State& state, size_t lines) {
+  uint64_t version = delta_through_bridge(plain_sheet(lines), "bench_unchanged_splice", 0).first;
+  size_t bytes = 0;
+  for (auto _ : state)
+    std::tie(version, bytes) = splice_through_bridge("bench_unchanged_splice", version, 0, 0, "");
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(unchanged_splice_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A character typed at the top of a plain sheet and taken away again, the whole text sent each time.
+void keystroke_top_text_through_bridge(benchmark::State& state, size_t lines) {
+  const std::string text = plain_sheet(lines);
+  const std::string typed = typed_at_top(text);
+  uint64_t version = delta_through_bridge(text, "bench_keystroke_text", 0).first;
+  bool flip = false;
+  for (auto _ : state)
+    version = delta_through_bridge((flip = !flip) ? typed : text, "bench_keystroke_text", version).first;
+}
+BENCHMARK_CAPTURE(keystroke_top_text_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same keystroke sent as an edit of the text the engine holds.
+void keystroke_top_splice_through_bridge(benchmark::State& state, size_t lines) {
+  uint64_t version = delta_through_bridge(plain_sheet(lines), "bench_keystroke_splice", 0).first;
+  bool flip = false;
+  for (auto _ : state) {
+    version = (flip = !flip) ? splice_through_bridge("bench_keystroke_splice", version, 0, 0, "1").first
+                             : splice_through_bridge("bench_keystroke_splice", version, 0, 1, "").first;
+  }
+}
+BENCHMARK_CAPTURE(keystroke_top_splice_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One evaluation in the engine going on from the sheet's memo, answered with the delta of
 // `known_version`; answers the answer's version.
 uint64_t evaluate_delta_message(const std::string& text, kiv::DocumentMemo& memo, uint64_t known_version) {

@@ -10,18 +10,21 @@
 
 namespace {
 
-// The engine library built in this tree, noting of each answer to a sheet evaluation whether it
-// was a delta of the result the sheet shows and how many lines it carried.
+// The engine library built in this tree, noting of each answer to a sheet evaluation (sent whole or
+// as an edit) whether it was a delta of the result the sheet shows and how many lines it carried.
 class DeltaNotingEngine final : public kiv::EngineTransport {
  public:
   std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
                                            const ResultReader& readResult) override {
-    if (id != kiv::wire::CallId::EvaluateDocumentDelta)
+    const bool splice = id == kiv::wire::CallId::EvaluateDocumentSplice;
+    if (id != kiv::wire::CallId::EvaluateDocumentDelta && !splice)
       return kiv::EngineLib::instance().exchange(id, writeArguments, readResult);
     return kiv::EngineLib::instance().exchange(
-        id, writeArguments, [this, &readResult](std::span<const uint8_t> message) {
-          if (!message.empty() && message[0] == 0) {
-            kiv::wire::WireReader in(message.data() + 1, message.size() - 1);
+        id, writeArguments, [this, splice, &readResult](std::span<const uint8_t> message) {
+          // An edit sent is answered by an optional delta: absent when the engine asks for the text.
+          if (!message.empty() && message[0] == 0 && (!splice || (message.size() > 1 && message[1] != 0))) {
+            const size_t at = splice ? 2 : 1;
+            kiv::wire::WireReader in(message.data() + at, message.size() - at);
             const auto delta = kiv::wire::wire_read<kiv::DocumentEvaluationDeltaDto>(in);
             if (delta.base_version != 0) ++deltas;
             linesSent += delta.lines.size();

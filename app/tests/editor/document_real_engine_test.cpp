@@ -24,7 +24,8 @@ class TimedRealEngine final : public kiv::EngineTransport {
 
   std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
                                            const ResultReader& readResult) override {
-    if (id == kiv::wire::CallId::EvaluateDocumentScoped || id == kiv::wire::CallId::EvaluateDocumentDelta) {
+    if (id == kiv::wire::CallId::EvaluateDocumentScoped || id == kiv::wire::CallId::EvaluateDocumentDelta ||
+        id == kiv::wire::CallId::EvaluateDocumentSplice) {
       ++evaluations;
       *m_micros += costMicros;
     }

@@ -47,6 +47,9 @@ class ScriptedCalls : public kiv::EngineTransport {
       auto handler = m_handlers.find(id);
       if (handler == m_handlers.end() && id == kiv::wire::CallId::EvaluateDocumentDelta) {
         message = wholeDelta(arguments.bytes);
+      } else if (handler == m_handlers.end() && id == kiv::wire::CallId::EvaluateDocumentSplice) {
+        // The stand-ins keep no text: the caller is asked for the whole text.
+        message = kiv::wire::success_message(std::optional<kiv::DocumentEvaluationDeltaDto>{});
       } else {
         message = handler == m_handlers.end()
                       ? kiv::wire::panic_message("no scripted answer to call " + std::to_string(int(id)))

@@ -31,7 +31,8 @@ class CountingEngine final : public EngineTransport {
  public:
   std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
                                       const ResultReader& readResult) override {
-    if (id == wire::CallId::EvaluateDocumentScoped || id == wire::CallId::EvaluateDocumentDelta)
+    if (id == wire::CallId::EvaluateDocumentScoped || id == wire::CallId::EvaluateDocumentDelta ||
+        id == wire::CallId::EvaluateDocumentSplice)
       ++evaluations;
     return EngineLib::instance().exchange(id, writeArguments, readResult);
   }

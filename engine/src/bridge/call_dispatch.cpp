@@ -114,6 +114,8 @@ std::vector<uint8_t> queue_async_call(int32_t call_id, int64_t reply_port, Argum
     queue_sheet_evaluation<calls::EvaluateDocumentScoped>(reply_port, arguments);
   } else if (call && call->id == wire::CallId::EvaluateDocumentDelta) {
     queue_sheet_evaluation<calls::EvaluateDocumentDelta>(reply_port, arguments);
+  } else if (call && call->id == wire::CallId::EvaluateDocumentSplice) {
+    queue_sheet_evaluation<calls::EvaluateDocumentSplice>(reply_port, arguments);
   } else {
     throw std::invalid_argument(std::string(kUnreachable) +
                                 "only init_app and the sheet evaluations are asynchronous, not the call id " +

@@ -94,6 +94,7 @@ constexpr std::array kSyncRoutines = {
     row<calls::UpdateEngineConfigJson, api_update_engine_config_json>(),
     row<calls::ForgetDocument, api_forget_document>(),
     row<calls::EvaluateDocumentDelta, api_evaluate_document_delta>(),
+    row<calls::EvaluateDocumentSplice, api_evaluate_document_splice>(),
 };
 
 // Every synchronous call of the table has exactly one routine.

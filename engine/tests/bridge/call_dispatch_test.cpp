@@ -65,6 +65,8 @@ std::vector<WellFormedCall> well_formed_calls() {
       {CallId::UpdateEngineConfigJson, args(std::string("{}"))},
       {CallId::ForgetDocument, args(std::string("page_1"))},
       {CallId::EvaluateDocumentDelta, args(text, std::string("page_1"), uint64_t{0})},
+      {CallId::EvaluateDocumentSplice,
+       args(std::string("page_1"), uint64_t{1}, uint64_t{0}, uint64_t{0}, text)},
   };
 }
 
@@ -217,7 +219,7 @@ TEST(CallIds, IdsOutsideTheTableAnswerPanicAndTheProcessGoesOn) {
   const std::pair<int32_t, std::string> cases[] = {
       {0, "internal error: entered unreachable code: no engine call has the id 0"},
       {-1, "internal error: entered unreachable code: no engine call has the id -1"},
-      {26, "internal error: entered unreachable code: no engine call has the id 26"},
+      {27, "internal error: entered unreachable code: no engine call has the id 27"},
       {INT32_MIN, "internal error: entered unreachable code: no engine call has the id -2147483648"},
       {15,
        "internal error: entered unreachable code: init_app is reached only through the asynchronous entry"},

@@ -89,23 +89,15 @@ void PaneSession::supersedeRunning(const std::string& scope) {
 void PaneSession::evaluate(bool isUserInput) {
   cancelPendingEvaluation();  // this evaluation replaces any pending one
   const uint64_t request = ++m_request;
-  // Set when the answer comes before send returns (a stand-in engine, a failure to send).
-  auto answered = std::make_shared<bool>(false);
   const int64_t startedAt = m_services.monotonicMicros();
   try {
     const std::string scope = wireText(m_services.scope());
     supersedeRunning(scope);
-    const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentDelta>(
-        {.text = wireText(m_state.text), .scope_id = scope, .known_version = m_resultVersion}, this,
-        [this, request, startedAt, isUserInput, answered](EngineResult<DocumentEvaluationDeltaDto> result) {
-          if (request != m_request) return;  // superseded by a newer edit: dropped
-          *answered = true;
-          m_running.reset();
-          finish(std::move(result), startedAt, isUserInput);
-        });
-    if (!*answered && request == m_request) {
-      m_running = ticket;
-      m_runningScope = scope;
+    // The text of another sheet is no base for an edit of this one.
+    if (m_resultVersion != 0 && m_engineText.scope == scope) {
+      sendSplice(request, scope, startedAt, isUserInput);
+    } else {
+      sendWhole(request, scope, startedAt, isUserInput);
     }
   } catch (const std::exception& failure) {
     failed(QString::fromUtf8(failure.what()));
@@ -113,8 +105,69 @@ void PaneSession::evaluate(bool isUserInput) {
   }
 }
 
-void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt,
-                         bool isUserInput) {
+void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput) {
+  // Set when the answer comes before send returns (a stand-in engine, a failure to send).
+  auto answered = std::make_shared<bool>(false);
+  SentText sent{m_state.text, {}, scope};
+  // Encoded before the answer's handler takes the text over.
+  calls::EvaluateDocumentDelta::Args args{
+      .text = wireText(sent.text), .scope_id = scope, .known_version = m_resultVersion};
+  const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentDelta>(
+      args, this,
+      [this, request, startedAt, isUserInput, answered,
+       sent = std::move(sent)](EngineResult<DocumentEvaluationDeltaDto> result) {
+        if (request != m_request) return;  // superseded by a newer edit: dropped
+        *answered = true;
+        m_running.reset();
+        finish(std::move(result), startedAt, isUserInput, sent);
+      });
+  track(request, scope, ticket, *answered);
+}
+
+// Only the edit since the text of the result shown goes to the engine. When the engine no longer
+// holds that text (another evaluation of the sheet came in between, its memo was dropped, it was
+// started anew) or refuses the edit, the whole text follows under the same request.
+void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t startedAt,
+                             bool isUserInput) {
+  auto answered = std::make_shared<bool>(false);
+  WireSplice splice = wireSplice(m_engineText.text, m_engineText.anchor, m_state.text);
+  SentText sent{m_state.text, splice.after, scope};
+  calls::EvaluateDocumentSplice::Args args{.scope_id = scope,
+                                           .base_version = m_resultVersion,
+                                           .start = splice.start,
+                                           .removed = splice.removed,
+                                           .inserted = std::move(splice.inserted)};
+  const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentSplice>(
+      args, this,
+      [this, request, scope, startedAt, isUserInput, answered,
+       sent = std::move(sent)](EngineResult<std::optional<DocumentEvaluationDeltaDto>> result) {
+        if (request != m_request) return;
+        *answered = true;
+        m_running.reset();
+        if (result && result.value()) {
+          finish(std::move(*result.value()), startedAt, isUserInput, sent);
+          return;
+        }
+        try {
+          sendWhole(request, scope, startedAt, isUserInput);
+        } catch (const std::exception& failure) {
+          failed(QString::fromUtf8(failure.what()));
+          emit evaluationFinished();
+        }
+      });
+  track(request, scope, ticket, *answered);
+}
+
+void PaneSession::track(uint64_t request, const std::string& scope, int64_t ticket, bool answered) {
+  if (!answered && request == m_request) {
+    m_running = ticket;
+    m_runningScope = scope;
+  }
+}
+
+void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
+                         SentText sent) {
+  m_answerText = std::move(sent);
   try {
     if (!result) {
       failed(result.error().message);
@@ -142,6 +195,11 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
   emit evaluationFinished();
 }
 
+void PaneSession::adoptVersion(uint64_t version) {
+  m_resultVersion = version;
+  m_engineText = m_answerText;
+}
+
 std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) {
   const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
   if (delta.base_version != 0 && (delta.base_version != m_resultVersion || !shown || !m_held))
@@ -150,7 +208,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
   // Nothing but the counters changed: the lines shown stay as they are.
   if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
       delta.line_count == shown->lines.size() && !delta.variables) {
-    m_resultVersion = version;
+    adoptVersion(version);
     if (m_metrics != delta.metrics) {
       m_metrics = delta.metrics;
       emit metricsChanged();
@@ -165,7 +223,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
       m_held.reset();
       return std::nullopt;
     }
-    m_resultVersion = version;
+    adoptVersion(version);
     publish(std::move(*answer));
     return true;
   }
@@ -190,7 +248,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
     m_held.reset();
     return std::nullopt;
   }
-  m_resultVersion = version;
+  adoptVersion(version);
   published(change);
   return true;
 }

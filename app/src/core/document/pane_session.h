@@ -13,6 +13,7 @@
 #include "kiv/app/api/engine_error.h"
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/document/result_aggregates.h"
+#include "kiv/app/core/document/wire_splice.h"
 #include "kiv/app/core/model/document_state.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/services/single_shot_timer.h"
@@ -100,8 +101,21 @@ class PaneSession : public QObject {
   void evaluationFinished();
 
  private:
+  // The text a request sent (whole or as an edit) under a scope, and an anchor in it: the engine
+  // holds that text under the version of the request's answer.
+  struct SentText {
+    QString text;
+    Utf8Anchor anchor;
+    std::string scope;
+  };
+  // The text of the request in the state, sent whole or as an edit of the text of the result shown.
+  void sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
+  void sendSplice(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
+  void track(uint64_t request, const std::string& scope, int64_t ticket, bool answered);
   void supersedeRunning(const std::string& scope);
-  void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput);
+  void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
+              SentText sent);
+  void adoptVersion(uint64_t version);
   // Whether the lines shown changed (false: only the counters did); none when the delta does not
   // fit the result shown (the pane then asks for a whole answer).
   std::optional<bool> publishDelta(DocumentEvaluationDeltaDto delta);
@@ -126,6 +140,11 @@ class PaneSession : public QObject {
   // The engine's version of the result shown: the engine answers the next evaluation with the
   // lines that differ from it. 0: none (the next answer is a whole one).
   uint64_t m_resultVersion = 0;
+  // The text of the answer of m_resultVersion, which the engine holds while its memo of the sheet
+  // is of that version: the next evaluation sends only its edit of it.
+  SentText m_engineText;
+  // The text of the answer being taken in.
+  SentText m_answerText;
   // The engine's ticket of the newest request while it has not answered.
   std::optional<int64_t> m_running;
   std::string m_runningScope;

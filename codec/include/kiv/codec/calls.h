@@ -46,6 +46,7 @@ enum class CallId : int32_t {
   UpdateEngineConfigJson = 23,
   ForgetDocument = 24,
   EvaluateDocumentDelta = 25,
+  EvaluateDocumentSplice = 26,
 };
 
 // How a call is made. Sync: on the caller's thread, through the synchronous entry. Async: queued
@@ -408,6 +409,35 @@ struct EvaluateDocumentDelta {
   using Error = NoError;
 };
 
+// evaluate_document_delta for a caller that sends only what it changed: the text the engine holds
+// for the sheet, the text of the answer `base_version`, with the bytes [start, start + removed)
+// replaced by `inserted` (offsets and lengths in bytes of UTF-8), is evaluated and answered as
+// evaluate_document_delta answers. Answered with none when the engine no longer holds the text of
+// that version (the caller then sends the whole text), and with an error when the splice does not
+// fit that text: it reaches past its end, or cuts a character in two. Made asynchronously like the
+// other sheet evaluations, and superseded the same way.
+struct EvaluateDocumentSplice {
+  static constexpr CallInfo info{CallId::EvaluateDocumentSplice, "evaluate_document_splice",
+                                 CallEntry::Either, true};
+  struct Args {
+    std::string scope_id;
+    uint64_t base_version = 0;
+    uint64_t start = 0;
+    uint64_t removed = 0;
+    std::string inserted;
+    template <class R, class F>
+    static constexpr void fields(R& r, F&& f) {
+      f(r.scope_id);
+      f(r.base_version);
+      f(r.start);
+      f(r.removed);
+      f(r.inserted);
+    }
+  };
+  using Reply = std::optional<DocumentEvaluationDeltaDto>;
+  using Error = std::string;  // status 1: why the splice does not fit the text
+};
+
 }  // namespace calls
 
 // A list of call declarations: the interface is the list of all of them, in id order.
@@ -422,7 +452,7 @@ using AllCalls =
              calls::ImportFunctionsJson, calls::InitApp, calls::ListGlobalFunctionsJson, calls::LoadDocument,
              calls::RefreshExchangeRates, calls::RerollLine, calls::RerollScopedLine, calls::SaveDocument,
              calls::SaveGlobalFunction, calls::UpdateEngineConfigJson, calls::ForgetDocument,
-             calls::EvaluateDocumentDelta>;
+             calls::EvaluateDocumentDelta, calls::EvaluateDocumentSplice>;
 
 // Whether a call answers status 1 with an error value.
 template <class Call>

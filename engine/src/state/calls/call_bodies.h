@@ -43,6 +43,13 @@ EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_delta(
     calls::EvaluateDocumentDelta::Args args);
 EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_superseded_by(
     calls::EvaluateDocumentDelta::Args args, const CancelMark& mark);
+// The same evaluation of the text the engine holds for the sheet, edited by a splice: none when the
+// engine does not hold the text of the version the splice edits; status 1 when the splice does not
+// fit that text.
+EncodedReply<calls::EvaluateDocumentSplice::Reply> api_evaluate_document_splice(
+    calls::EvaluateDocumentSplice::Args args);
+EncodedReply<calls::EvaluateDocumentSplice::Reply> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentSplice::Args args, const CancelMark& mark);
 // Also the body of list_global_functions_json.
 std::string api_export_functions_json();
 std::string api_engine_config_json();

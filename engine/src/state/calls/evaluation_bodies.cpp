@@ -15,6 +15,7 @@
 #include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "kiv/engine/state/calls/text_splice.h"
 #include "kiv/engine/state/functions/function_registry.h"
 #include "kiv/engine/state/memos/sheet_memos.h"
 #include "kiv/engine/state/rates/rate_service.h"
@@ -23,31 +24,58 @@
 namespace kiv {
 namespace {
 
-// The sheet goes on from what its last evaluation left, and only the lines evaluated anew are
-// encoded anew.
-// With a known version the answer is a delta record (DocumentEvaluationDeltaDto), without one the
-// whole result record.
-std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,
-                                        std::optional<uint64_t> known_version = std::nullopt) {
-  install_activity_registry();  // activity lines and dice rolls reach the registry
+// The sheet goes on from `memo`, what its last evaluation left (taken under `settings_writes`), and
+// only the lines evaluated anew are encoded anew. With a known version the answer is a delta record
+// (DocumentEvaluationDeltaDto; `optional`: declared as an optional one), without one the whole
+// result record.
+std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::string& scope_id,
+                                        std::optional<uint64_t> known_version, DocumentMemo memo,
+                                        uint64_t settings_writes, bool optional = false) {
   const UnitRegistry& units = engine_unit_registry();
-  const uint64_t settings_writes = engine_settings().writes();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
-  DocumentMemo memo = take_sheet_memo(scope_id, settings_writes);
   // The last message of the sheet is about as long as this one will be.
   SheetMessage message =
-      known_version ? SheetMessage(memo, *known_version) : SheetMessage(memo.encoding.size());
+      known_version ? SheetMessage(memo, *known_version, optional) : SheetMessage(memo.encoding.size());
   ResumedEvaluation resumed =
       evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
   // Superseded: the answer will be dropped.
   if (evaluation_cancelled()) {
+    if (optional) return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
     return known_version ? wire::success_message(wire::DocumentEvaluationDeltaDto{})
                          : wire::success_message(wire::DocumentEvaluationResultDto{});
   }
   std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
   if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
   return answer;
+}
+
+std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,
+                                        std::optional<uint64_t> known_version = std::nullopt) {
+  install_activity_registry();  // activity lines and dice rolls reach the registry
+  const uint64_t settings_writes = engine_settings().writes();
+  return evaluate_from_memo(text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes),
+                            settings_writes);
+}
+
+// The text the sheet's memo holds, edited by the splice, evaluated as a delta of the memo's
+// version. None when the memo is not of the version the splice edits (or is gone); an error when
+// the splice does not fit its text. The memo is kept as it was in both cases.
+std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSplice::Args& args) {
+  install_activity_registry();
+  const uint64_t settings_writes = engine_settings().writes();
+  DocumentMemo memo = take_sheet_memo(args.scope_id, settings_writes);
+  const bool holds =
+      args.base_version != 0 && memo.valid && memo.encoded && memo.version == args.base_version;
+  std::optional<std::string> fault;
+  if (holds) fault = text_splice_fault(memo.text, {args.start, args.removed, args.inserted});
+  if (!holds || fault) {
+    if (memo.valid) keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
+    if (fault) return wire::error_message(*fault);
+    return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
+  }
+  const std::string text = spliced_text(memo.text, {args.start, args.removed, args.inserted});
+  return evaluate_from_memo(text, args.scope_id, args.base_version, std::move(memo), settings_writes, true);
 }
 
 // The display texts of elements [offset, offset + count) of a stream, clipped to its length; an
@@ -112,6 +140,20 @@ EncodedReply<wire::DocumentEvaluationDeltaDto> api_evaluate_document_superseded_
   return {run_with_large_stack([args = std::move(args), &mark] {
     CancelMarkScope marked(&mark);
     return evaluate_on_worker(args.text, args.scope_id, args.known_version);
+  })};
+}
+
+EncodedReply<calls::EvaluateDocumentSplice::Reply> api_evaluate_document_splice(
+    calls::EvaluateDocumentSplice::Args args) {
+  rates::rate_service().start();
+  return {run_with_large_stack([args = std::move(args)] { return evaluate_splice_on_worker(args); })};
+}
+
+EncodedReply<calls::EvaluateDocumentSplice::Reply> api_evaluate_document_superseded_by(
+    calls::EvaluateDocumentSplice::Args args, const CancelMark& mark) {
+  return {run_with_large_stack([args = std::move(args), &mark] {
+    CancelMarkScope marked(&mark);
+    return evaluate_splice_on_worker(args);
   })};
 }
 

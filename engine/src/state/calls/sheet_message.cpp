@@ -67,7 +67,7 @@ SheetMessage::SheetMessage(size_t expected_bytes) : out_(expected_bytes + 128) {
   lines_start_ = out_.size();
 }
 
-SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version)
+SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional)
     : form_(Form::DeltaOfEvery),
       memo_(&memo),
       known_version_(known_version),
@@ -75,6 +75,7 @@ SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version)
       out_(holds_version_ ? 4096 : memo.encoding.size() + 128) {
   if (holds_version_) known_variables_ = memo.variables;
   out_.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
+  if (optional) out_.u8(1);  // present
   header_at_ = out_.size();
   for (int i = 0; i < 6; ++i) out_.u64(0);  // version, base, the splice and the count: set by finish
   count_at_ = out_.size();

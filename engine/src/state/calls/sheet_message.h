@@ -28,7 +28,8 @@ class SheetMessage final : public LineSink {
   // A delta record (DocumentEvaluationDeltaDto) for a caller that holds the answer of version
   // `known_version` (0: none): only the lines that differ when `memo` made that answer and the
   // evaluation goes on from it, otherwise every line. `memo` is the one the evaluation goes on from.
-  SheetMessage(DocumentMemo& memo, uint64_t known_version);
+  // `optional`: the reply is declared as an optional delta record, so a presence byte precedes it.
+  SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional = false);
 
   void begin(const std::optional<LineShift>& shift) override;
   void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override;

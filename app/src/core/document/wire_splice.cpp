@@ -1,0 +1,71 @@
+#include "kiv/app/core/document/wire_splice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kiv {
+namespace {
+
+// Compared block by block first: memcmp is many times faster than a loop over the characters.
+constexpr qsizetype kCompareBlock = 1024;
+
+qsizetype commonStart(QStringView a, QStringView b) {
+  const qsizetype limit = std::min(a.size(), b.size());
+  qsizetype at = 0;
+  while (at + kCompareBlock <= limit &&
+         std::memcmp(a.data() + at, b.data() + at, kCompareBlock * sizeof(QChar)) == 0)
+    at += kCompareBlock;
+  while (at < limit && a[at] == b[at]) ++at;
+  return at;
+}
+
+// The common end of both, at most `limit` units long.
+qsizetype commonEnd(QStringView a, QStringView b, qsizetype limit) {
+  const QChar* aEnd = a.data() + a.size();
+  const QChar* bEnd = b.data() + b.size();
+  qsizetype at = 0;
+  while (at + kCompareBlock <= limit && std::memcmp(aEnd - at - kCompareBlock, bEnd - at - kCompareBlock,
+                                                    kCompareBlock * sizeof(QChar)) == 0)
+    at += kCompareBlock;
+  while (at < limit && aEnd[-at - 1] == bEnd[-at - 1]) ++at;
+  return at;
+}
+
+// Bytes of the UTF-8 form, as the whole text's conversion gives them for this stretch (its ends
+// cut no surrogate pair).
+uint64_t utf8Size(QStringView stretch) {
+  return static_cast<uint64_t>(stretch.toUtf8().size());
+}
+
+}  // namespace
+
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after) {
+  const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
+  WireSplice splice;
+  if (before.constData() == after.constData() && before.size() == after.size()) {
+    splice.start = from.bytes;
+    splice.after = from;
+    return splice;
+  }
+  const QStringView old(before);
+  const QStringView now(after);
+  qsizetype start = commonStart(old, now);
+  if (start == old.size() && start == now.size()) {  // the same text
+    splice.start = from.bytes;
+    splice.after = from;
+    return splice;
+  }
+  if (start > 0 && old[start - 1].isHighSurrogate()) --start;
+  qsizetype end = commonEnd(old, now, std::min(old.size(), now.size()) - start);
+  if (end > 0 && old[old.size() - end].isLowSurrogate()) --end;
+
+  splice.start = start >= from.units ? from.bytes + utf8Size(old.sliced(from.units, start - from.units))
+                                     : from.bytes - utf8Size(old.sliced(start, from.units - start));
+  splice.removed = utf8Size(old.sliced(start, old.size() - end - start));
+  const QByteArray inserted = now.sliced(start, now.size() - end - start).toUtf8();
+  splice.inserted.assign(inserted.constData(), static_cast<size_t>(inserted.size()));
+  splice.after = {now.size() - end, splice.start + splice.inserted.size()};
+  return splice;
+}
+
+}  // namespace kiv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <string>
+
+namespace kiv {
+
+// A place in a text whose offset in the text's UTF-8 form is known: offsets of places near it are
+// counted from it, so that an edit costs what lies between it and the last one, not the text
+// before it.
+struct Utf8Anchor {
+  qsizetype units = 0;  // UTF-16 code units
+  uint64_t bytes = 0;   // bytes of UTF-8
+};
+
+// An edit of a text as the engine's splice call takes it: the bytes [start, start + removed) of the
+// text's UTF-8 form give way to `inserted`. `after`: an anchor in the edited text.
+struct WireSplice {
+  uint64_t start = 0;
+  uint64_t removed = 0;
+  std::string inserted;
+  Utf8Anchor after;
+};
+
+// The edit that turns `before` into `after`: the stretch between their longest common start and
+// end, never cutting a surrogate pair. `anchor` is a place in `before` (the start when it lies
+// beyond it). The same text shared by both costs nothing.
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after);
+
+}  // namespace kiv

@@ -1,0 +1,195 @@
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/result_aggregates.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_library_access.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/built_engine.h"
+#include "support/manual_clock.h"
+#include "support/manual_timer.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+
+namespace {
+
+// The engine library built in this tree, noting the size of every sheet evaluation's arguments
+// and whether each edit sent was answered or the whole text asked for.
+class SpliceNotingEngine final : public kiv::EngineTransport {
+ public:
+  std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
+                                           const ResultReader& readResult) override {
+    const bool splice = id == kiv::wire::CallId::EvaluateDocumentSplice;
+    if (!splice && id != kiv::wire::CallId::EvaluateDocumentDelta)
+      return kiv::EngineLib::instance().exchange(id, writeArguments, readResult);
+    CountingSink counted;
+    writeArguments(counted);
+    const size_t bytes = counted.bytes;
+    return kiv::EngineLib::instance().exchange(id, writeArguments, [&](std::span<const uint8_t> message) {
+      if (splice) {
+        ++splices;
+        largestSplice = std::max(largestSplice, bytes);
+        // Status 0 and an absent answer: the engine asks for the whole text.
+        if (message.size() >= 2 && message[0] == 0 && message[1] == 0) ++resendsAsked;
+      } else {
+        ++wholeTexts;
+      }
+      return readResult(message);
+    });
+  }
+
+  int splices = 0;
+  int resendsAsked = 0;
+  int wholeTexts = 0;
+  size_t largestSplice = 0;
+  kiv::EngineClient client{*this};
+
+ private:
+  // Counts the bytes of the arguments written into it.
+  struct CountingSink final : kiv::ArgumentSink {
+    size_t bytes = 0;
+    void append(std::span<const uint8_t> more) override { bytes += more.size(); }
+  };
+};
+
+// The editor screen over that engine, typing evaluated at once.
+struct SpliceWindow {
+  SpliceWindow() : storage(std::make_unique<kiv::ScratchpadStorage>()) {
+    kiv::DocumentControllerServices services;
+    services.engine = &engine.client;
+    services.storage = storage.get();
+    services.uiPrefs = &kiv::UiPrefs::instance();
+    services.settings = &settings;
+    services.functions = &functions;
+    services.clock = clock.clock();
+    services.monotonicMicros = [] { return int64_t{0}; };
+    services.makeTimer = [](kiv::DocumentTimer) { return std::make_unique<ManualTimer>(); };
+    screen = std::make_unique<kiv::EditorScreen>(std::make_unique<kiv::DocumentController>(services));
+  }
+  ~SpliceWindow() { screen.reset(); }
+
+  kiv::PaneSession& session() const { return screen->controller().pane(kiv::EditorPane::Main); }
+  kiv::WorkspacePane& pane() const { return screen->editorView().mainPane(); }
+  kiv::EditorTextField& editor() const { return pane().editor(); }
+
+  TestDataFolder folder;
+  SpliceNotingEngine engine;
+  std::unique_ptr<kiv::ScratchpadStorage> storage;
+  kiv::InMemoryEditorSettings settings;
+  kiv::UnavailableFunctionLibrary functions;
+  ManualClock clock;
+  std::unique_ptr<kiv::EditorScreen> screen;
+};
+
+// The whole answer of a text under a scope of its own, with the time it took left out.
+kiv::DocumentEvaluationResultDto spliceWholeAnswer(const QString& text, int round) {
+  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
+      {kiv::wireText(text), "splice_whole_" + std::to_string(round)});
+  if (!answer) return {};
+  answer.value().metrics.eval_micros = 0;
+  return answer.value();
+}
+
+}  // namespace
+
+// Keys typed into the editor of a window over the engine library, characters of one, two, three and
+// four bytes of UTF-8 among them: after the first evaluation each keystroke sends only its edit of
+// the text the engine holds, and the result the pane shows is the whole answer of the text typed.
+class SpliceTypingRealEngineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(kiv::test::startBuiltEngine()); }
+
+  void typedKeysSendEditsAndShowWhatAWholeAnswerShows() {
+    const QStringList pool = {
+        QStringLiteral("x = 3"),       QStringLiteral("y = x * 2"),
+        QStringLiteral("x + y"),       QStringLiteral("ü = 4"),
+        QStringLiteral("ü * 2 €"),     QStringLiteral("total"),
+        QStringLiteral("grand total"), QStringLiteral("prev * 2"),
+        QStringLiteral("# heading 😀"), QString(),
+        QStringLiteral("1 / 0"),       QStringLiteral("5 € + 2 €"),
+        QStringLiteral("10 kg in lb"), QStringLiteral("line2 + 1"),
+        QStringLiteral("42"),
+    };
+    SpliceWindow w;
+    w.screen->resize(900, 600);
+    w.screen->show();
+    std::mt19937 random(58);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i) lines.append(pool.at(static_cast<qsizetype>(random() % pool.size())));
+    w.screen->controller().newPage(QStringLiteral("Splices"), lines.join(QLatin1Char('\n')));
+    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    // The new sheet's text went whole (an edit of the text of the sheet shown before is not one of
+    // the new sheet's).
+    const int wholeAtStart = w.engine.wholeTexts;
+    const int resendsAtStart = w.engine.resendsAsked;
+    w.editor().setFocus();
+    const QStringList keys = {QStringLiteral("1"), QStringLiteral("+"), QStringLiteral("ü"),
+                              QStringLiteral("€"), QStringLiteral("😀"), QStringLiteral(" * 2")};
+
+    for (int round = 0; round < 40; ++round) {
+      if (round == 25) {
+        // The engine forgets the sheet: the next keystroke's edit is answered by a request for the
+        // whole text, which follows.
+        QVERIFY(kiv::EngineClient::instance()
+                    .call<kiv::wire::calls::ForgetDocument>(
+                        {kiv::wireText(w.screen->controller().activePage().id)})
+                    .hasValue());
+      }
+      QTextCursor caret(w.editor().document()->findBlockByNumber(
+          static_cast<int>(random() % static_cast<unsigned>(w.editor().document()->blockCount()))));
+      caret.movePosition(random() % 2 ? QTextCursor::EndOfBlock : QTextCursor::StartOfBlock);
+      w.editor().setTextCursor(caret);
+      switch (random() % 4) {
+        case 0: QTest::keyClick(w.editor().viewport(), Qt::Key_Return); break;
+        case 1: QTest::keyClick(w.editor().viewport(), Qt::Key_Backspace); break;
+        default:
+          // Sent as the text of one key event: characters beyond ASCII have no key of their own.
+          QTest::sendKeyEvent(QTest::Click, w.editor().viewport(), Qt::Key_unknown,
+                              keys.at(static_cast<qsizetype>(random() % keys.size())), Qt::NoModifier);
+          break;
+      }
+      QTRY_VERIFY(!w.session().isEvaluating());
+      QApplication::processEvents();
+
+      const QString text = w.session().editor().text();
+      const kiv::DocumentEvaluationResultDto whole = spliceWholeAnswer(text, round);
+      const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
+      QVERIFY(shown);
+      QCOMPARE(shown->lines.size(), whole.lines.size());
+      for (size_t i = 0; i < whole.lines.size(); ++i) {
+        if (shown->lines[i] == whole.lines[i]) continue;
+        QFAIL(qPrintable(QStringLiteral("round %1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
+                             .arg(round)
+                             .arg(i)
+                             .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
+                                  kiv::qtText(whole.lines[i].result))));
+      }
+      QVERIFY(shown->variables == whole.variables);
+      QCOMPARE(shown->metrics.total_lines, whole.metrics.total_lines);
+      QVERIFY(w.session().aggregates() == kiv::computeAggregates(whole.lines));
+      QVERIFY(w.pane().resultsColumn().lines().get() == &shown->lines);
+    }
+    // Every keystroke went as an edit of a few bytes; the whole text went again only once, after
+    // the engine forgot the sheet.
+    QVERIFY(w.engine.splices >= 30);
+    QCOMPARE(w.engine.resendsAsked, resendsAtStart + 1);
+    QCOMPARE(w.engine.wholeTexts, wholeAtStart + 1);
+    QVERIFY(w.engine.largestSplice < 200);
+  }
+};
+
+KIV_TEST_MAIN(SpliceTypingRealEngineTest)
+#include "splice_typing_real_engine_test.moc"
