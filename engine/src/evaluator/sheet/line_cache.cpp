@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "kiv/engine/evaluator/sheet/line_outcome.h"
 #include "kiv/engine/evaluator/sheet/siphash.h"
 
 namespace kiv {
@@ -96,6 +97,15 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
   const LineCacheIdentity& stored = entry.identity;
   if (stored.text != text || stored.signature != signature || stored.exact_mode != exact_mode) return nullptr;
   return &entry;
+}
+
+void line_cache_keep_outcome(LineCache& cache, uint64_t key, const LineParse* parse,
+                             std::shared_ptr<const LineOutcome>&& outcome) noexcept {
+  if (cache.capacity == 0) return;
+  const LineCache::IndexSlot& found = cache.index[probe(cache, key)];
+  if (found.ring_slot == 0) return;
+  LineCacheEntry& entry = cache.ring[found.ring_slot - 1];
+  if (entry.parse.get() == parse) entry.outcome = std::move(outcome);
 }
 
 void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept {
