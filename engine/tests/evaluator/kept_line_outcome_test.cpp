@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -257,6 +259,66 @@ TEST(KeptLineOutcome, AKeptLineDrawsOnTheStepBudget) {
   EXPECT_EQ(evaluate_with_steps(2).first, test::kBudgetError);
   EXPECT_EQ(evaluate_with_steps(full.second).first, "16");
   EXPECT_EQ(evaluate_with_steps(kStepBudget), full);
+}
+
+// Random edits of random sheets: each evaluation, in the zone of the machine where kept outcomes
+// are used, shows what an evaluation in a fixed zone shows, where none is used (the lines hold no
+// dates, so the zone alone changes nothing they show).
+TEST(KeptLineOutcome, RandomEditsShowWhatFullEvaluationsShow) {
+  const std::vector<std::string> pool = {
+      "a = 3",
+      "a = 5",
+      "b = a * 2",
+      "a + b",
+      "a * 2",
+      "prev + 1",
+      "total",
+      "subtotal",
+      "sqrt(16)",
+      "sqrt(x) = x + 1",
+      "f(x) = x * 2",
+      "f(x) = x + 7",
+      "f(3)",
+      "12 km in m",
+      "15% of 80",
+      "2^70 + 1",
+      "1/3 + 1/6",
+      "",
+      "// note",
+      "ppi = 192",
+      "96 px in inch",
+      "max(1, 2, 3)",
+      "unknown * 2",
+      "x = 4",
+      "x * 3",
+      "325.64 * 26 - 20",
+      "(84 - 74) / 20",
+      "2 ^ 36 - 80",
+      "a",
+      "b + 1",
+  };
+  std::mt19937 random(20240315);
+  auto any_line = [&] { return pool[random() % pool.size()]; };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) lines.push_back(any_line());
+  SheetOptions fixed = machine_zone_options();
+  fixed.zone = fixed_zone(0);
+  for (int edit = 0; edit < 300; ++edit) {
+    const size_t at = random() % (lines.size() + 1);
+    switch (random() % 3) {
+      case 0: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), any_line()); break;
+      case 1:
+        if (at < lines.size()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      default:
+        if (at < lines.size()) lines[at] = any_line();
+        break;
+    }
+    const std::string text = join_lines(lines);
+    const DocumentEvaluation kept = run_sheet(text, machine_zone_options());
+    expect_same_records(run_sheet(text, fixed), kept, text);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
