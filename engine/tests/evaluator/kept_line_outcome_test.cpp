@@ -97,6 +97,8 @@ TEST(KeptLineOutcome, AnUnchangedLineShowsWhatItsFullEvaluationShowed) {
       "3 kg + 250 g",
       "100 °F in °C",
       "sqrt(900) + sin(0.5)",
+      "sqrt(8) * 3",
+      "sqrt(326) + sin(0.2)",
       "round(3.14159, 2)",
       "max(3, 9, 4)",
       "0x1F + 1",

@@ -39,7 +39,8 @@ bool kept_kind(const Value& value) {
     case ValueKind::BasedInteger:
     case ValueKind::Scientific:
     case ValueKind::Complex:
-    case ValueKind::Fraction: return true;
+    case ValueKind::Fraction:
+    case ValueKind::Symbolic: return true;
     default: return false;
   }
 }
