@@ -73,6 +73,7 @@ LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse,
   if (is_comment_text(trimmed)) return comment_record(raw, line_index, LineParse::spans(parse));
   const Expr& statement = parse->statement();
   TotalFlags flags = total_flags(statement);
+  watch.before_statement();
   if (kept && watch.stands(*kept))
     return watch.record_from(*kept, raw, line_index, LineParse::spans(parse), flags.is_subtotal,
                              flags.is_grand_total);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "kiv/engine/evaluator/sheet/line_outcome.h"
 #include "kiv/engine/evaluator/sheet/siphash.h"
@@ -9,6 +10,22 @@
 namespace kiv {
 
 uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode) {
+  // A line's bytes are laid out once and hashed in one pass: fed piece by piece, every piece after
+  // the text would go in byte by byte, since the text seldom ends on a block's edge.
+  constexpr size_t kLaidOut = 256;
+  if (text.size() + signature.size() + 3 <= kLaidOut) {
+    char bytes[kLaidOut];
+    std::memcpy(bytes, text.data(), text.size());
+    size_t at = text.size();
+    bytes[at++] = static_cast<char>(0xFF);
+    std::memcpy(bytes + at, signature.data(), signature.size());
+    at += signature.size();
+    bytes[at++] = static_cast<char>(0xFF);
+    bytes[at++] = exact_mode ? 1 : 0;
+    SipHasher<1, 3> hasher(0, 0);
+    hasher.write(std::string_view(bytes, at));
+    return hasher.finish();
+  }
   SipHasher<1, 3> hasher(0, 0);
   hasher.write(text);
   hasher.write_byte(0xFF);

@@ -79,9 +79,6 @@ LineOutcomeWatch::LineOutcomeWatch(Evaluator& ev) : ev_(ev) {
     log_ = &t_outcome_log;
     ev.reads = log_;
   }
-  steps_before_ = ev.steps_left;
-  outside_before_ = outside_reads();
-  rates_before_ = rates_generation_now();
 }
 
 LineOutcomeWatch::~LineOutcomeWatch() {
@@ -99,6 +96,13 @@ void LineOutcomeWatch::signature_done(std::string_view signature) {
   if (bar == std::string_view::npos || signature_reads_ != signature_pattern_.size() ||
       signature_reads_ > kOutcomeMostReads)
     log_ = nullptr;
+}
+
+void LineOutcomeWatch::before_statement() {
+  if (!log_) return;
+  steps_before_ = ev_.steps_left;
+  outside_before_ = outside_reads();
+  rates_before_ = rates_generation_now();
 }
 
 bool LineOutcomeWatch::stands(const LineOutcome& outcome) const {

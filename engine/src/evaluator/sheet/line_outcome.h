@@ -51,6 +51,8 @@ class LineOutcomeWatch {
   // The signature was built: the names noted so far are the line's identifiers, in its order.
   void signature_done(std::string_view signature);
 
+  // The cached statement is about to be evaluated, or its kept outcome to stand for it.
+  void before_statement();
   // The kept outcome gives this line's record now.
   bool stands(const LineOutcome& outcome) const;
   // The record made from a kept outcome that stands, charged to the budget and noted as the
