@@ -45,10 +45,10 @@ bool kept_kind(const Value& value) {
   }
 }
 
-// A log nothing has been noted on since it was cleared.
-bool fresh_log(const LineReads& log) {
-  return log.names.empty() && log.variables_written.empty() && log.functions_written.empty() &&
-         !log.lines_from && !log.position && !log.budget_spent;
+// A log nothing but names has been noted on since it was cleared.
+bool fresh_log_but_names(const LineReads& log) {
+  return log.variables_written.empty() && log.functions_written.empty() && !log.lines_from && !log.position &&
+         !log.budget_spent;
 }
 
 // The state between lines that only a multi-line definition, a dice line or a fixed zone leaves.
@@ -67,12 +67,11 @@ std::shared_ptr<const EngineConfig> shared_settings(const EngineConfig& settings
 }  // namespace
 
 LineOutcomeWatch::LineOutcomeWatch(Evaluator& ev) : ev_(ev) {
-  if (!plain_context(ev)) return;
+  // Only the log is settled here, before the signature notes the line's names on it; the rest is
+  // looked at once the line's statement comes from the cache.
   if (ev.reads) {
-    if (!fresh_log(*ev.reads)) return;
     log_ = ev.reads;
-  } else {
-    if (t_outcome_log_busy) return;
+  } else if (!t_outcome_log_busy) {
     t_outcome_log.clear();
     t_outcome_log_busy = true;
     own_log_ = true;
@@ -100,6 +99,11 @@ void LineOutcomeWatch::signature_done(std::string_view signature) {
 
 void LineOutcomeWatch::before_statement() {
   if (!log_) return;
+  // Nothing but the signature's names may be on the log yet (signature_done counted those).
+  if (!plain_context(ev_) || !fresh_log_but_names(*log_)) {
+    log_ = nullptr;
+    return;
+  }
   steps_before_ = ev_.steps_left;
   outside_before_ = outside_reads();
   rates_before_ = rates_generation_now();

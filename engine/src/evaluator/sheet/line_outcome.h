@@ -70,8 +70,9 @@ class LineOutcomeWatch {
   uint32_t steps_before_ = 0;
   uint64_t outside_before_ = 0;
   uint64_t rates_before_ = 0;
-  size_t signature_reads_ = 0;          // the names noted while the signature was built
-  std::string_view signature_pattern_;  // one digit per name noted for it, 1 when bound
+  size_t signature_reads_ = 0;  // the names noted while the signature was built
+  std::string_view
+      signature_pattern_;  // of the line's signature: one digit per name noted for it, 1 when bound
 };
 
 }  // namespace kiv
