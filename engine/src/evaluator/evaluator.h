@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,9 @@ struct Evaluator {
   LineReads* reads = nullptr;
   // What a grand total adds up, kept as the lines above go by.
   mutable RunningTotals running_totals;
+  // The settings of kept line outcomes (line_outcome.h) last found equal to `settings`: outcomes
+  // that share them need no comparison. Held, so that no other settings take their place.
+  std::shared_ptr<const EngineConfig> outcome_settings;
 
   const UnitRegistry& unit_registry() const { return *units; }
   // The 0-based index of the line being evaluated; what reads it depends on the line's position.

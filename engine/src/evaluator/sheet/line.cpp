@@ -8,6 +8,7 @@
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line_cache.h"
+#include "kiv/engine/evaluator/sheet/line_outcome.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/evaluator/sheet/statement.h"
 #include "kiv/engine/evaluator/units/pinned_rates.h"
@@ -62,14 +63,28 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
 }
 
 // A line served from the cache: its shared statement is evaluated as it is (evaluation only reads
-// it) and the record shares the cached token spans.
-LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse, std::string_view raw,
-                           std::string_view trimmed, uint64_t line_index, Evaluator& ev) {
+// it) and the record shares the cached token spans. When the cache kept what the line gave before
+// and that still stands, the record is made from it; when it kept nothing, what the line gives now
+// is kept if it may stand for later evaluations.
+LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse,
+                           const std::shared_ptr<const LineOutcome>& kept, std::string_view raw,
+                           std::string_view trimmed, uint64_t line_index, uint64_t key,
+                           LineOutcomeWatch& watch, Evaluator& ev) {
   if (is_comment_text(trimmed)) return comment_record(raw, line_index, LineParse::spans(parse));
   const Expr& statement = parse->statement();
   TotalFlags flags = total_flags(statement);
-  return evaluate_statement(statement, raw, line_index, LineParse::spans(parse), flags.is_subtotal,
-                            flags.is_grand_total, ev);
+  watch.before_statement();
+  if (kept && watch.stands(*kept))
+    return watch.record_from(*kept, raw, line_index, LineParse::spans(parse), flags.is_subtotal,
+                             flags.is_grand_total);
+  LineRecord record = evaluate_statement(statement, raw, line_index, LineParse::spans(parse),
+                                         flags.is_subtotal, flags.is_grand_total, ev);
+  if (std::shared_ptr<const LineOutcome> outcome = watch.outcome_of(record, statement)) {
+    SharedLineCache& shared = process_line_cache();
+    const std::lock_guard guard(shared.lock);
+    line_cache_keep_outcome(shared.cache, key, parse.get(), std::move(outcome));
+  }
+  return record;
 }
 
 // The identity is handed down by reference and moved once, into the entry: each move of an
@@ -145,19 +160,25 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   roll_cache_replay(ev.document_id, line_index, raw, ev);
   ev.line_reading.reset();
 
+  LineOutcomeWatch watch(ev);
   // White space is never part of a name: the trimmed line has the line's signature.
   std::string signature = line_signature(trimmed, ev);
+  watch.signature_done(signature);
   const uint64_t key = line_cache_key(raw, signature, ev.settings.exact_mode);
   SharedLineCache& shared = process_line_cache();
   std::shared_ptr<const LineParse> cached;
+  std::shared_ptr<const LineOutcome> kept;
   {
     const std::lock_guard guard(shared.lock);
     const LineCacheEntry* entry = line_cache_get(shared.cache, key, raw, signature, ev.settings.exact_mode);
-    if (entry) cached = entry->parse;
+    if (entry) {
+      cached = entry->parse;
+      kept = entry->outcome;
+    }
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
   // and nothing that can throw runs while the lock is held.
-  if (cached) return evaluate_cached(cached, raw, trimmed, line_index, ev);
+  if (cached) return evaluate_cached(cached, kept, raw, trimmed, line_index, key, watch, ev);
   // The identity is kept only with a new entry.
   return evaluate_uncached(raw, trimmed, line_index, key,
                            LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},

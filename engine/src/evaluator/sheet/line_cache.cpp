@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
+#include "kiv/engine/evaluator/sheet/line_outcome.h"
 #include "kiv/engine/evaluator/sheet/siphash.h"
 
 namespace kiv {
 
 uint64_t line_cache_key(std::string_view text, std::string_view signature, bool exact_mode) {
+  // A line's bytes are laid out once and hashed in one pass: fed piece by piece, every piece after
+  // the text would go in byte by byte, since the text seldom ends on a block's edge.
+  constexpr size_t kLaidOut = 256;
+  if (text.size() + signature.size() + 3 <= kLaidOut) {
+    char bytes[kLaidOut];
+    std::memcpy(bytes, text.data(), text.size());
+    size_t at = text.size();
+    bytes[at++] = static_cast<char>(0xFF);
+    std::memcpy(bytes + at, signature.data(), signature.size());
+    at += signature.size();
+    bytes[at++] = static_cast<char>(0xFF);
+    bytes[at++] = exact_mode ? 1 : 0;
+    SipHasher<1, 3> hasher(0, 0);
+    hasher.write(std::string_view(bytes, at));
+    return hasher.finish();
+  }
   SipHasher<1, 3> hasher(0, 0);
   hasher.write(text);
   hasher.write_byte(0xFF);
@@ -96,6 +114,15 @@ const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::
   const LineCacheIdentity& stored = entry.identity;
   if (stored.text != text || stored.signature != signature || stored.exact_mode != exact_mode) return nullptr;
   return &entry;
+}
+
+void line_cache_keep_outcome(LineCache& cache, uint64_t key, const LineParse* parse,
+                             std::shared_ptr<const LineOutcome>&& outcome) noexcept {
+  if (cache.capacity == 0) return;
+  const LineCache::IndexSlot& found = cache.index[probe(cache, key)];
+  if (found.ring_slot == 0) return;
+  LineCacheEntry& entry = cache.ring[found.ring_slot - 1];
+  if (entry.parse.get() == parse) entry.outcome = std::move(outcome);
 }
 
 void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept {

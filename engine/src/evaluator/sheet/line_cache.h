@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/parser/line_parse.h"
@@ -24,9 +25,17 @@ struct LineCacheIdentity {
 // The parse of one line: its token spans and its statement (for a comment line, a Comment node).
 // It is shared and never changed, so a hit takes it out of the cache without copying the tree and
 // evaluates it after the cache's lock is released.
+// Beside it, once the line was evaluated again from the cache, what that evaluation gave when it
+// may stand for the next ones (line_outcome.h).
+struct LineOutcome;
 struct LineCacheEntry {
+  LineCacheEntry() = default;
+  LineCacheEntry(LineCacheIdentity identity_of_line, std::shared_ptr<const LineParse> parse_of_line)
+      : identity(std::move(identity_of_line)), parse(std::move(parse_of_line)) {}
+
   LineCacheIdentity identity;
   std::shared_ptr<const LineParse> parse;
+  std::shared_ptr<const LineOutcome> outcome;
 };
 
 // A bounded cache of parsed lines; the oldest insertion is evicted first. Besides the number of
@@ -66,6 +75,9 @@ LineCache line_cache_new(size_t capacity, size_t text_budget = kLineCacheTextBud
 // its parse.
 const LineCacheEntry* line_cache_get(const LineCache& cache, uint64_t key, std::string_view text,
                                      std::string_view signature, bool exact_mode) noexcept;
+// Keeps an outcome beside the entry under the key, when that entry still holds `parse`.
+void line_cache_keep_outcome(LineCache& cache, uint64_t key, const LineParse* parse,
+                             std::shared_ptr<const LineOutcome>&& outcome) noexcept;
 // Inserts or replaces; a new key evicts the oldest ones while the cache is full. A line longer than
 // the whole text budget is not kept.
 void line_cache_insert(LineCache& cache, uint64_t key, LineCacheEntry&& entry) noexcept;
