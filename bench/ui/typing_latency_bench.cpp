@@ -230,6 +230,11 @@ BENCHMARK_CAPTURE(keystrokeToResults, async, true, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+// A sheet of 100,000 lines: the text field lays out only the lines a keystroke touched.
+BENCHMARK_CAPTURE(keystrokeToResults, async_100k, true, 100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
