@@ -44,11 +44,15 @@ void EditorTextField::showDocument(QTextDocument* document) {
   auto* layout = qobject_cast<RowDocumentLayout*>(document->documentLayout());
   if (!layout) {
     layout = new RowDocumentLayout(document);
+    // Until the field is shown, its width is not yet the one it will have: the blocks are laid
+    // out once it is.
+    layout->hold();
     layout->setLineHeight(m_lineHeight);
     document->setDocumentLayout(layout);
   }
   setDocument(document);
   layout->setLineHeight(m_lineHeight);
+  if (isVisible()) layout->release();
   m_rowsConnection = connect(layout, &RowDocumentLayout::rowsChanged, this, &EditorTextField::onRowsChanged);
   m_visualLinesStale = true;
 }
@@ -236,6 +240,11 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
                      ThemeController::instance().currentTheme().activeLine);
   }
   QTextEdit::paintEvent(event);
+}
+
+void EditorTextField::showEvent(QShowEvent* event) {
+  QTextEdit::showEvent(event);
+  if (RowDocumentLayout* layout = rowLayout()) layout->release();
 }
 
 void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {

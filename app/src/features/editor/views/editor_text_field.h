@@ -66,6 +66,7 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The editor's own command for a key, when one is bound.

@@ -46,7 +46,7 @@ RowDocumentLayout::RowDocumentLayout(QTextDocument* document) : QAbstractTextDoc
 void RowDocumentLayout::setLineHeight(double lineHeight) {
   if (lineHeight == m_lineHeight) return;
   m_lineHeight = lineHeight;
-  documentChanged(0, 0, document()->characterCount());
+  if (document()->documentLayout() == this) documentChanged(0, 0, document()->characterCount());
 }
 
 int RowDocumentLayout::takeLayoutCount() {
@@ -236,8 +236,29 @@ void RowDocumentLayout::measureWidest() {
   }
 }
 
+void RowDocumentLayout::hold() {
+  m_held = true;
+}
+
+void RowDocumentLayout::release() {
+  if (!m_held) return;
+  m_held = false;
+  if (!m_heldChange) return;
+  m_heldChange = false;
+  m_everLaidOut = false;
+  documentChanged(0, 0, document()->characterCount());
+}
+
+void RowDocumentLayout::catchUp() {
+  if (m_held && m_heldChange) release();
+}
+
 void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
   QTextDocument* doc = document();
+  if (m_held) {
+    m_heldChange = true;
+    return;
+  }
   const int length = doc->characterCount();
   const Geometry geometry = currentGeometry();
   const double oldWidest = m_widest;
@@ -381,6 +402,7 @@ int RowDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
 }
 
 void RowDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
+  catchUp();
   QTextDocument* doc = document();
   const QSizeF size = documentSize();
   // Text is clipped to the side insets; where lines do not wrap, the text runs on to the right.

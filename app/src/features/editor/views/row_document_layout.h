@@ -37,6 +37,12 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   void setCursorWidth(int width) { m_cursorWidth = width; }
   bool contentHasAlignment() const { return false; }
 
+  // While held (a document not yet shown at its final size), changes only mark the layout for a
+  // later pass: the first drawing or the release lays every block out. Meanwhile the rows stand
+  // as they were, and a block asked for is laid out alone.
+  void hold();
+  void release();
+
   // The content offset of a block's first row.
   double blockTop(const QTextBlock& block) const;
   // The number of blocks laid out with QTextLayout since the last call (for tests).
@@ -87,7 +93,11 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   double m_lineHeight = 0;
   int m_cursorWidth = 1;
   Geometry m_geometry;
+  void catchUp();
+
   bool m_everLaidOut = false;
+  bool m_held = false;
+  bool m_heldChange = false;
   int m_documentLength = -1;
   int m_blockCount = 0;
   // The widest advance each printable ASCII character takes in the document's font, upright,
