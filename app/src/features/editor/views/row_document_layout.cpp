@@ -1,6 +1,7 @@
 #include "kiv/app/features/editor/views/row_document_layout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStyle>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "kiv/app/features/editor/results/row_geometry.h"
 
@@ -92,11 +94,13 @@ double RowDocumentLayout::blockTop(const QTextBlock& block) const {
   return RowGrid::kTopInset + fromSteps(block.firstLineNumber() * rowSteps(*this, m_lineHeight));
 }
 
-int RowDocumentLayout::rowsWithoutLayout(const QString& text) const {
+bool RowDocumentLayout::wrapsLines() const {
   const QTextOption::WrapMode wrap = m_geometry.option.wrapMode();
-  const bool wraps =
-      m_geometry.pageWidth >= 0 && wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
-  if (!wraps) return text.contains(QChar::LineSeparator) ? 0 : 1;
+  return m_geometry.pageWidth >= 0 && wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
+}
+
+int RowDocumentLayout::rowsWithoutLayout(const QString& text) const {
+  if (!wrapsLines()) return text.contains(QChar::LineSeparator) ? 0 : 1;
   const double width = asciiWidthBound(text);
   // A little short of the width, so that rounding inside the layout cannot break the line.
   return width >= 0 && width <= availableWidth() - 1 ? 1 : 0;
@@ -216,23 +220,49 @@ void RowDocumentLayout::layoutAll() {
   measureWidest();
 }
 
-// The widest line sets the document's width where lines do not wrap: a block laid out gives its
-// lines' widths, one of printable ASCII not laid out the bound of its characters' advances.
+// The widest line sets the document's width where lines do not wrap (where they wrap, no line is
+// wider than the page unless it was laid out). Blocks laid out give their lines' widths; of the
+// others, only those whose bound exceeds the widest known are laid out, longest first, and a text
+// formatted as one already measured takes its width.
 void RowDocumentLayout::measureWidest() {
   QTextDocument* doc = document();
+  const bool wraps = wrapsLines();
   m_widest = 0;
+  std::vector<std::pair<double, int>> candidates;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     QTextLayout* layout = block.layout();
     if (layout->lineCount() > 0) {
       noteWidth(*layout);
+    } else if (wraps) {
+      continue;  // counted without a layout, so narrower than the page
+    } else if (const double bound = asciiWidthBound(block.text()); bound < 0) {
+      layoutBlock(block);
+    } else {
+      candidates.emplace_back(bound, block.blockNumber());
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  QHash<QString, double> measured;
+  for (const auto& [bound, number] : candidates) {
+    if (bound <= m_widest) break;
+    const QTextBlock block = doc->findBlockByNumber(number);
+    QString key = block.text();
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+      key += QStringLiteral("\x01%1,%2,%3,%4")
+                 .arg(range.start)
+                 .arg(range.length)
+                 .arg(range.format.fontItalic())
+                 .arg(range.format.fontWeight());
+    }
+    if (const auto known = measured.constFind(key); known != measured.constEnd()) {
+      m_widest = std::max(m_widest, *known);
       continue;
     }
-    const double bound = asciiWidthBound(block.text());
-    if (bound >= 0) {
-      m_widest = std::max(m_widest, bound);
-    } else {
-      layoutBlock(block);
-    }
+    const double before = std::exchange(m_widest, 0);
+    layoutBlock(block);
+    measured.insert(key, m_widest);
+    m_widest = std::max(m_widest, before);
   }
 }
 
@@ -305,7 +335,8 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     }
     if (block == last) break;
   }
-  if (mayNarrow) m_widthTimer.start();
+  // Only a line wider than the page can make the document wider than it.
+  if (mayNarrow && (oldWidest > availableWidth() || !wrapsLines())) m_widthTimer.start();
   const int blocksBefore = std::exchange(m_blockCount, doc->blockCount());
   emit rowsChanged(firstNumber, touched - (m_blockCount - blocksBefore), touched);
   const double top = blockTop(first);

@@ -85,6 +85,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   // The sum of the characters' widest advances for a text of printable ASCII; -1 for another.
   double asciiWidthBound(const QString& text) const;
   double availableWidth() const;
+  // Whether lines break at the page's width.
+  bool wrapsLines() const;
   // Widest natural line width of the laid-out blocks and the bounds of the others.
   void measureWidest();
   void noteWidth(const QTextLayout& layout) const;
