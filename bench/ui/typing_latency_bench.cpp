@@ -157,8 +157,8 @@ struct Window {
   }
 };
 
-void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
-  Window window(async, slowLine);
+void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine, int copies = 10) {
+  Window window(async, slowLine, copies);
   std::vector<double> keys;
   std::vector<double> replies;
   int results = 0;
@@ -189,6 +189,11 @@ void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
   state.counters["reply_ms"] = percentile(replies, 0.5);
 }
 BENCHMARK_CAPTURE(keystrokeToCharacter, async, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+// The text field's share on a sheet of 100,000 lines.
+BENCHMARK_CAPTURE(keystrokeToCharacter, async_100k, true, false, 100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);

@@ -1,4 +1,5 @@
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -236,6 +237,33 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(field.visualLineCounts(), expected);
     field.setWrapping(false);
     QVERIFY(field.visualLineCounts().empty());
+  }
+
+  // The rows beside the field, found through the layout's row index, are those the visual line
+  // counts give, at every scroll position and also past the end of the text.
+  void rowsBesideTheFieldFollowWrappedLines() {
+    QTextDocument document;
+    document.setPlainText(plainSheetOf(400));
+    for (int i = 3; i < 400; i += 17) {
+      QTextCursor cursor(document.findBlockByNumber(i));
+      cursor.movePosition(QTextCursor::EndOfBlock);
+      cursor.insertText(QStringLiteral(" + 12345").repeated(10 + i % 30));
+    }
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(420, 300);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const std::vector<int> counts = field.visualLineCounts();
+    QVERIFY(*std::max_element(counts.begin(), counts.end()) > 2);
+    for (int rowCount : {400, 380, 420}) {
+      for (int scroll = 0; scroll <= field.verticalScrollBar()->maximum(); scroll += 97) {
+        field.verticalScrollBar()->setValue(scroll);
+        QCOMPARE(field.visibleRows(rowCount, 300),
+                 visibleRows(RowGrid{field.lineHeight()}, rowCount, field.scrollOffset(), 300, counts));
+      }
+    }
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextOption>
+#include <cmath>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -124,6 +125,40 @@ const std::vector<int>& EditorTextField::visualLineCounts() const {
       m_visualLines.push_back(std::max(1, block.lineCount()));
   }
   return m_visualLines;
+}
+
+std::vector<RowSlot> EditorTextField::visibleRows(int rowCount, double viewportHeight) const {
+  const RowGrid grid{m_lineHeight};
+  const double scrollY = scrollOffset();
+  if (!wraps()) return kiv::visibleRows(grid, rowCount, scrollY, viewportHeight);
+  std::vector<RowSlot> rows;
+  const double height = m_lineHeight;
+  if (rowCount <= 0 || !(height > 0) || !(viewportHeight > 0)) return rows;
+  // The line whose rows reach the viewport's top first; lines past the text take a row each.
+  QTextDocument* doc = document();
+  const int textRows = doc->lineCount();
+  const int row = std::max(0, static_cast<int>(std::floor((scrollY - RowGrid::kTopInset) / height)));
+  QTextBlock block;
+  int line = 0;
+  double top = 0;
+  if (row < textRows) {
+    block = doc->findBlockByLineNumber(row);
+    line = block.blockNumber();
+    top = rowTop(grid, block.firstLineNumber()) - scrollY;
+  } else {
+    line = doc->blockCount() + (row - textRows);
+    top = rowTop(grid, row) - scrollY;
+  }
+  for (; line < rowCount && top < viewportHeight; ++line) {
+    if (top + height > 0) rows.push_back({line, top});
+    int visualLines = 1;
+    if (block.isValid()) {
+      visualLines = std::max(1, block.lineCount());
+      block = block.next();
+    }
+    top += visualLines * height;
+  }
+  return rows;
 }
 
 double EditorTextField::scrollOffset() const {

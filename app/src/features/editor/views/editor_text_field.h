@@ -54,6 +54,10 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   // The number of visual lines each text line takes while lines wrap; empty when they do not.
   // Follows the layout, which knows every block's rows.
   const std::vector<int>& visualLineCounts() const;
+  // The rows of a column of rowCount rows beside the field (gutter numbers, results) that cross a
+  // viewport of the given height, level with their text lines as the field shows them now: as
+  // visibleRows with the visual line counts, found through the layout's row index.
+  std::vector<RowSlot> visibleRows(int rowCount, double viewportHeight) const;
   // The vertical content offset shown at the viewport's top.
   double scrollOffset() const;
 
