@@ -166,14 +166,16 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
   layout->setPosition(QPointF(kSideInset, blockTop(block)));
   noteWidth(*layout);
   const int rows = std::max(1, layout->lineCount());
-  if (block.lineCount() == rows) return false;
+  // While held, the rows wait for the pass at the final width.
+  if (m_held || block.lineCount() == rows) return false;
   QTextBlock(block).setLineCount(rows);
   return true;
 }
 
 QTextLayout* RowDocumentLayout::laidOut(const QTextBlock& block) const {
   QTextLayout* layout = block.layout();
-  if (layout->lineCount() == 0) {
+  // While held, the width may have changed since the block was laid out.
+  if (layout->lineCount() == 0 || m_held) {
     // Known rows stay as they are: a block is counted without a layout only when it surely fits.
     layoutBlock(block);
   } else {
@@ -287,6 +289,14 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   QTextDocument* doc = document();
   if (m_held) {
     m_heldChange = true;
+    // Until laid out, a block counts one row: rows another layout left in the block map mean
+    // nothing here.
+    if (!m_everLaidOut && !m_rowsReset) {
+      m_rowsReset = true;
+      for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.lineCount() != 1) block.setLineCount(1);
+      }
+    }
     return;
   }
   const int length = doc->characterCount();

@@ -100,6 +100,7 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   bool m_everLaidOut = false;
   bool m_held = false;
   bool m_heldChange = false;
+  bool m_rowsReset = false;
   int m_documentLength = -1;
   int m_blockCount = 0;
   // The widest advance each printable ASCII character takes in the document's font, upright,
