@@ -185,6 +185,7 @@ void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine, in
   }
   window.waitForResults();
   state.counters["p95_ms"] = percentile(keys, 0.95);
+  state.counters["min_ms"] = percentile(keys, 0);
   state.counters["median_ms"] = percentile(keys, 0.5);
   state.counters["reply_ms"] = percentile(replies, 0.5);
 }
@@ -225,6 +226,7 @@ void keystrokeToResults(benchmark::State& state, bool async, int copies) {
     times.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
   }
+  state.counters["min_ms"] = percentile(times, 0);
   state.counters["median_ms"] = percentile(times, 0.5);
   state.counters["p95_ms"] = percentile(times, 0.95);
   if (!window.controller().pane(EditorPane::Main).result() ||
