@@ -203,7 +203,8 @@ class RowDocumentLayoutTest : public QObject {
     QTest::keyClick(&field, Qt::Key_7);
     QTest::keyClick(&field, Qt::Key_Return);
     QCoreApplication::processEvents();
-    QVERIFY(layout->takeLayoutCount() < 200);
+    // The line typed in and the new line below it; the lines in view keep their layouts.
+    QVERIFY(layout->takeLayoutCount() <= 4);
     QCOMPARE(document.findBlockByNumber(3).text(), QStringLiteral("3 + 27"));
     QCOMPARE(far.layout()->lineCount(), 0);
     QCOMPARE(far.blockNumber(), 90001);

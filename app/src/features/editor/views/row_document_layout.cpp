@@ -342,6 +342,8 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     } else {
       if (layout->lineCount() > 0) layout->clearLayout();
       if (block.lineCount() != rows) block.setLineCount(rows);
+      // Where lines do not wrap, the bound holds the width until the measure below refines it.
+      if (!wrapsLines()) m_widest = std::max(m_widest, asciiWidthBound(block.text()));
     }
     if (block == last) break;
   }
