@@ -248,8 +248,7 @@ void EditorTextField::applyEdit(const TextEdit& edit) {
 }
 
 // Return, also with Shift, starts a new line. The field's own handling would put a soft break
-// inside the line for Shift+Return, and would not start a line from an empty one whose block has
-// the fixed height (it takes that for a formatted paragraph to end).
+// inside the line for Shift+Return.
 bool EditorTextField::handleReturnKey(const QKeyEvent& event) {
   if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
