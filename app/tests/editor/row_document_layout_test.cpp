@@ -1,4 +1,5 @@
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,9 +30,9 @@ QFont fieldFont() {
 
 // A document set up as the editor field sets up its own: the editor font, no margin, left to
 // right, and the field's word wrapping.
-void prepareLike(QTextDocument& document, const QString& text, bool wrap) {
+void prepareLike(QTextDocument& document, const QString& text, bool wrap, const QFont& font = fieldFont()) {
   document.setDocumentMargin(0);
-  document.setDefaultFont(fieldFont());
+  document.setDefaultFont(font);
   QTextOption option = document.defaultTextOption();
   option.setTextDirection(Qt::LeftToRight);
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -82,26 +83,32 @@ class RowDocumentLayoutTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("fixedPitch");
     const QString sheet = QStringLiteral(
         "price = 120 USD\n\nrent = 1 200 € / month\n// a comment\n%1 + 1\nx = 3\n"
         "tax = 20% of price\n\u00e9t\u00e9 = 2 km \u00d7 3\nend");
     const QString longLine =
         QString(40, QLatin1Char('w')) + QStringLiteral(" + ") + QString(90, QLatin1Char('9'));
-    QTest::newRow("short lines, wrapping") << sheet.arg(QStringLiteral("1")) << true << 600.0;
-    QTest::newRow("a long line wraps") << sheet.arg(longLine) << true << 420.0;
-    QTest::newRow("a word wider than the line") << sheet.arg(QString(200, QLatin1Char('7'))) << true << 300.0;
-    QTest::newRow("no wrapping") << sheet.arg(longLine) << false << 0.0;
-    QTest::newRow("empty") << QString() << true << 500.0;
+    QTest::newRow("short lines, wrapping") << sheet.arg(QStringLiteral("1")) << true << 600.0 << false;
+    QTest::newRow("a long line wraps") << sheet.arg(longLine) << true << 420.0 << false;
+    QTest::newRow("a word wider than the line")
+        << sheet.arg(QString(200, QLatin1Char('7'))) << true << 300.0 << false;
+    QTest::newRow("no wrapping") << sheet.arg(longLine) << false << 0.0 << false;
+    QTest::newRow("no wrapping, lines of one length")
+        << plainSheetOf(300) + QStringLiteral("\n(9 + 9) / 2") << false << 0.0 << true;
+    QTest::newRow("empty") << QString() << true << 500.0 << false;
   }
   void placesTextAsFixedHeightBlocks() {
     QFETCH(QString, text);
     QFETCH(bool, wrap);
     QFETCH(double, width);
+    QFETCH(bool, fixedPitch);
+    const QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : fieldFont();
     QTextDocument rich;
-    prepareLike(rich, text, wrap);
+    prepareLike(rich, text, wrap, font);
     layOutAsRichText(rich, width);
     QTextDocument rows;
-    prepareLike(rows, text, wrap);
+    prepareLike(rows, text, wrap, font);
     layOutInRows(rows, width);
 
     QCOMPARE(rows.blockCount(), rich.blockCount());

@@ -197,14 +197,18 @@ void RowDocumentLayout::layoutAll() {
   // sum bounds the width of such a text however it is highlighted.
   QFont font = doc->defaultFont();
   m_asciiAdvances.fill(0);
+  m_evenAscii = true;
   for (const bool italic : {false, true}) {
     for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
       font.setItalic(italic);
       font.setWeight(weight);
       const QFontMetricsF metrics(font);
+      const double space = metrics.horizontalAdvance(QLatin1Char(' '));
       for (char16_t c = 0x20; c <= 0x7e; ++c) {
+        const double width = metrics.horizontalAdvance(QChar(c));
+        if (width != space) m_evenAscii = false;
         double& advance = m_asciiAdvances[c - 0x20];
-        advance = std::max(advance, metrics.horizontalAdvance(QChar(c)) * 1.01);
+        advance = std::max(advance, width * 1.01);
       }
     }
   }
@@ -249,7 +253,10 @@ void RowDocumentLayout::measureWidest() {
   for (const auto& [bound, number] : candidates) {
     if (bound <= m_widest) break;
     const QTextBlock block = doc->findBlockByNumber(number);
-    QString key = block.text();
+    // In a font whose printable ASCII characters all advance alike, the width of such a text
+    // follows from its length and formats.
+    const QString text = block.text();
+    QString key = m_evenAscii ? QString::number(text.size()) : text;
     for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
       key += QStringLiteral("\x01%1,%2,%3,%4")
                  .arg(range.start)

@@ -106,6 +106,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   // The widest advance each printable ASCII character takes in the document's font, upright,
   // italic or bold.
   std::array<double, 95> m_asciiAdvances{};
+  // Whether they all advance alike in each of those styles (a fixed-pitch font).
+  bool m_evenAscii = false;
   mutable double m_widest = 0;
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
