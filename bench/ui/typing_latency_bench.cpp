@@ -157,8 +157,8 @@ struct Window {
   }
 };
 
-void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
-  Window window(async, slowLine);
+void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine, int copies = 10) {
+  Window window(async, slowLine, copies);
   std::vector<double> keys;
   std::vector<double> replies;
   int results = 0;
@@ -185,10 +185,16 @@ void keystrokeToCharacter(benchmark::State& state, bool async, bool slowLine) {
   }
   window.waitForResults();
   state.counters["p95_ms"] = percentile(keys, 0.95);
+  state.counters["min_ms"] = percentile(keys, 0);
   state.counters["median_ms"] = percentile(keys, 0.5);
   state.counters["reply_ms"] = percentile(replies, 0.5);
 }
 BENCHMARK_CAPTURE(keystrokeToCharacter, async, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+// The text field's share on a sheet of 100,000 lines.
+BENCHMARK_CAPTURE(keystrokeToCharacter, async_100k, true, false, 100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
@@ -220,6 +226,7 @@ void keystrokeToResults(benchmark::State& state, bool async, int copies) {
     times.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
   }
+  state.counters["min_ms"] = percentile(times, 0);
   state.counters["median_ms"] = percentile(times, 0.5);
   state.counters["p95_ms"] = percentile(times, 0.95);
   if (!window.controller().pane(EditorPane::Main).result() ||
@@ -227,6 +234,11 @@ void keystrokeToResults(benchmark::State& state, bool async, int copies) {
     state.SkipWithError("no results came back");
 }
 BENCHMARK_CAPTURE(keystrokeToResults, async, true, 10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+// A sheet of 100,000 lines: the text field lays out only the lines a keystroke touched.
+BENCHMARK_CAPTURE(keystrokeToResults, async_100k, true, 100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

@@ -231,8 +231,7 @@ std::vector<ResultsColumn::RowInView> ResultsColumn::rowsInView() const {
   if (!m_editor) return rows;
   const double height = m_editor->lineHeight();
   const double boxWidth = std::max(0.0, width() - 2 * kRowSideInset);
-  for (const RowSlot& slot : visibleRows(RowGrid{height}, m_rowCount, m_editor->scrollOffset(),
-                                         this->height(), m_editor->visualLineCounts())) {
+  for (const RowSlot& slot : m_editor->visibleRows(m_rowCount, this->height())) {
     rows.push_back({slot.line, QRectF(kRowSideInset, slot.top, boxWidth, height)});
   }
   return rows;

@@ -1,18 +1,17 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextOption>
+#include <cmath>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
+#include "kiv/app/features/editor/views/row_document_layout.h"
 
 namespace kiv {
 
@@ -31,26 +30,36 @@ EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEd
 }
 
 void EditorTextField::showDocument(QTextDocument* document) {
-  if (m_contentsConnection) disconnect(m_contentsConnection);
-  // The field lays its document out with the rich-text layout, the one that honours the fixed
-  // line height and the frame insets; a document made for a plain-text view gets it in place of
-  // its own (the document then makes the default layout on first use).
-  if (qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout()))
-    document->setDocumentLayout(nullptr);
-  setDocument(document);
+  if (m_rowsConnection) disconnect(m_rowsConnection);
   document->setDefaultFont(font());
   document->setDocumentMargin(0);
   // A sheet reads left to right (see WorkspacePane). Stated on the document, the direction also
-  // spares every relayout after an edit a scan of each block below it for its first strong letter.
+  // spares every layout of a block a scan of its text for the first strong letter.
   QTextOption option = document->defaultTextOption();
   option.setTextDirection(Qt::LeftToRight);
   document->setDefaultTextOption(option);
   document->setUndoRedoEnabled(false);
-  m_contentsConnection =
-      connect(document, &QTextDocument::contentsChange, this, &EditorTextField::onContentsChange);
-  applyFrameInsets();
-  applyLineHeight(0, document->characterCount());
-  watchLayout();
+  // The field lays its document out in rows of the grid; a document made for a plain-text view,
+  // or not yet shown, gets that layout in place of its own. A document shown by another pane
+  // already has it.
+  auto* layout = qobject_cast<RowDocumentLayout*>(document->documentLayout());
+  if (!layout) {
+    layout = new RowDocumentLayout(document);
+    // Until the field is shown, its width is not yet the one it will have: the blocks are laid
+    // out once it is.
+    layout->hold();
+    layout->setLineHeight(m_lineHeight);
+    document->setDocumentLayout(layout);
+  }
+  setDocument(document);
+  layout->setLineHeight(m_lineHeight);
+  if (isVisible()) layout->release();
+  m_rowsConnection = connect(layout, &RowDocumentLayout::rowsChanged, this, &EditorTextField::onRowsChanged);
+  m_visualLinesStale = true;
+}
+
+RowDocumentLayout* EditorTextField::rowLayout() const {
+  return qobject_cast<RowDocumentLayout*>(document()->documentLayout());
 }
 
 void EditorTextField::setMetrics(double fontSize, double lineHeight) {
@@ -59,8 +68,8 @@ void EditorTextField::setMetrics(double fontSize, double lineHeight) {
   m_fontSize = fontSize;
   m_lineHeight = lineHeight;
   setFont(editorFont);
+  if (RowDocumentLayout* layout = rowLayout()) layout->setLineHeight(lineHeight);
   document()->setDefaultFont(editorFont);
-  applyLineHeight(0, document()->characterCount());
   m_visualLinesStale = true;
   emit metricsChanged();
 }
@@ -77,142 +86,79 @@ void EditorTextField::setActiveLine(int line) {
   viewport()->update();
 }
 
-void EditorTextField::applyFrameInsets() {
-  QTextFrame* root = document()->rootFrame();
-  QTextFrameFormat format = root->frameFormat();
-  if (format.topMargin() == RowGrid::kTopInset && format.bottomMargin() == RowGrid::kEditorBottomSpace &&
-      format.leftMargin() == kSideInset && format.rightMargin() == kSideInset) {
-    return;
-  }
-  format.setTopMargin(RowGrid::kTopInset);
-  format.setBottomMargin(RowGrid::kEditorBottomSpace);
-  format.setLeftMargin(kSideInset);
-  format.setRightMargin(kSideInset);
-  m_applyingFormat = true;
-  root->setFrameFormat(format);
-  m_applyingFormat = false;
-}
-
-// Every block of the range takes the fixed line height. Blocks that have it already are left
-// alone, so that typing only touches the block being edited, and only when it lost the height;
-// a run of blocks that need it is changed in one edit, so the layout is redone once.
-void EditorTextField::applyLineHeight(int fromPosition, int toPosition) {
-  if (!(m_lineHeight > 0) || m_applyingFormat) return;
-  QTextDocument* doc = document();
-  const QTextBlock last = doc->findBlock(std::max(fromPosition, toPosition));
-  QTextBlockFormat fixed;
-  fixed.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
-  auto hasHeight = [this](const QTextBlock& block) {
-    const QTextBlockFormat format = block.blockFormat();
-    return format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() == m_lineHeight;
-  };
-  m_applyingFormat = true;
-  QTextBlock block = doc->findBlock(fromPosition);
-  while (block.isValid()) {
-    if (!hasHeight(block)) {
-      QTextBlock runEnd = block;
-      while (runEnd != last && runEnd.next().isValid() && !hasHeight(runEnd.next())) runEnd = runEnd.next();
-      QTextCursor cursor(doc);
-      cursor.setPosition(block.position());
-      cursor.setPosition(runEnd.position(), QTextCursor::KeepAnchor);
-      cursor.mergeBlockFormat(fixed);
-      block = runEnd;
-    }
-    if (block == last) break;
-    block = block.next();
-  }
-  m_applyingFormat = false;
-}
-
-void EditorTextField::onContentsChange(int position, int /*removed*/, int added) {
-  forgetVisualLines(position, added);
-  if (m_applyingFormat) return;
-  // A text written whole (a sheet loaded, undo) comes with fresh formats: the insets and the
-  // line heights go back on.
-  applyFrameInsets();
-  applyLineHeight(position, position + added);
-}
-
-// The edit already stands in the document, not yet in its layout: the counts of the blocks it
-// touched are made unknown, and those of the blocks below move with them.
-void EditorTextField::forgetVisualLines(int position, int added) {
+// The counts follow the layout: the blocks it laid out again take their new counts, those below
+// move with them.
+void EditorTextField::onRowsChanged(int first, int removed, int added) {
   if (m_visualLinesStale) return;
-  QTextDocument* doc = document();
-  const int count = doc->blockCount();
-  const QTextBlock first = doc->findBlock(position);
-  QTextBlock last = doc->findBlock(position + added);
-  if (!last.isValid()) last = doc->lastBlock();
-  if (!first.isValid()) {
+  const int size = static_cast<int>(m_visualLines.size());
+  // Past a few hundred blocks, counting them all again costs no more.
+  if (removed < 0 || added < 0 || first + removed > size || added > 512) {
     m_visualLinesStale = true;
     return;
   }
-  const int from = first.blockNumber();
-  const int newBlocks = last.blockNumber() - from + 1;
-  const int oldBlocks = newBlocks - (count - static_cast<int>(m_visualLines.size()));
-  // Past a few hundred unknown blocks, counting them all again costs no more.
-  if (oldBlocks < 1 || from + oldBlocks > static_cast<int>(m_visualLines.size()) ||
-      m_visualLinesUnknown.size() + static_cast<size_t>(newBlocks) > 512) {
-    m_visualLinesStale = true;
-    return;
+  const auto at = m_visualLines.begin() + first;
+  if (added > removed) {
+    m_visualLines.insert(at + removed, static_cast<size_t>(added - removed), 1);
+  } else if (removed > added) {
+    m_visualLines.erase(at + added, at + removed);
   }
-  const auto at = m_visualLines.begin() + from;
-  if (newBlocks > oldBlocks) {
-    m_visualLines.insert(at + oldBlocks, static_cast<size_t>(newBlocks - oldBlocks), 0);
-  } else if (oldBlocks > newBlocks) {
-    m_visualLines.erase(at + newBlocks, at + oldBlocks);
-  }
-  std::vector<int> unknown;
-  for (int block : m_visualLinesUnknown) {
-    if (block < from) unknown.push_back(block);
-    if (block >= from + oldBlocks) unknown.push_back(block + newBlocks - oldBlocks);
-  }
-  for (int block = from; block < from + newBlocks; ++block) unknown.push_back(block);
-  m_visualLinesUnknown = std::move(unknown);
+  QTextBlock block = document()->findBlockByNumber(first);
+  for (int i = first; i < first + added && block.isValid(); ++i, block = block.next())
+    m_visualLines[static_cast<size_t>(i)] = std::max(1, block.lineCount());
 }
 
-// Counted whole at first and after anything that may lay out every block anew (another width,
-// font or document); after an edit only the blocks it touched are counted again.
+// Counted whole at first and after the layout laid every block out anew; after an edit only the
+// blocks it touched are counted again. The layout knows every block's rows without laying it out.
 const std::vector<int>& EditorTextField::visualLineCounts() const {
   if (!wraps()) {
     m_visualLines.clear();
-    m_visualLinesUnknown.clear();
     m_visualLinesStale = true;
     return m_visualLines;
   }
   QTextDocument* doc = document();
-  const double width = doc->pageSize().width();
-  if (width != m_visualLinesWidth || static_cast<int>(m_visualLines.size()) != doc->blockCount())
-    m_visualLinesStale = true;
+  if (static_cast<int>(m_visualLines.size()) != doc->blockCount()) m_visualLinesStale = true;
   if (m_visualLinesStale) {
     m_visualLinesStale = false;
-    m_visualLinesUnknown.clear();
-    m_visualLinesWidth = width;
     m_visualLines.clear();
-    // The layout may still be running in the background; finish it, so every block is counted
-    // as it will be drawn.
-    doc->documentLayout()->blockBoundingRect(doc->lastBlock());
     m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-      const QTextLayout* layout = block.layout();
-      m_visualLines.push_back(layout ? std::max(1, layout->lineCount()) : 1);
-    }
-    return m_visualLines;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+      m_visualLines.push_back(std::max(1, block.lineCount()));
   }
-  for (int number : m_visualLinesUnknown) {
-    const QTextBlock block = doc->findBlockByNumber(number);
-    if (!block.isValid()) continue;
-    doc->documentLayout()->blockBoundingRect(block);
-    const QTextLayout* layout = block.layout();
-    m_visualLines[static_cast<size_t>(number)] = layout ? std::max(1, layout->lineCount()) : 1;
-  }
-  m_visualLinesUnknown.clear();
   return m_visualLines;
 }
 
-// A new width, font or wrapping lays out every block anew; an edit lays out the blocks it
-// touched, which forgetVisualLines follows.
-void EditorTextField::watchLayout() {
-  m_visualLinesStale = true;
+std::vector<RowSlot> EditorTextField::visibleRows(int rowCount, double viewportHeight) const {
+  const RowGrid grid{m_lineHeight};
+  const double scrollY = scrollOffset();
+  if (!wraps()) return kiv::visibleRows(grid, rowCount, scrollY, viewportHeight);
+  std::vector<RowSlot> rows;
+  const double height = m_lineHeight;
+  if (rowCount <= 0 || !(height > 0) || !(viewportHeight > 0)) return rows;
+  // The line whose rows reach the viewport's top first; lines past the text take a row each.
+  QTextDocument* doc = document();
+  const int textRows = doc->lineCount();
+  const int row = std::max(0, static_cast<int>(std::floor((scrollY - RowGrid::kTopInset) / height)));
+  QTextBlock block;
+  int line = 0;
+  double top = 0;
+  if (row < textRows) {
+    block = doc->findBlockByLineNumber(row);
+    line = block.blockNumber();
+    top = rowTop(grid, block.firstLineNumber()) - scrollY;
+  } else {
+    line = doc->blockCount() + (row - textRows);
+    top = rowTop(grid, row) - scrollY;
+  }
+  for (; line < rowCount && top < viewportHeight; ++line) {
+    if (top + height > 0) rows.push_back({line, top});
+    int visualLines = 1;
+    if (block.isValid()) {
+      visualLines = std::max(1, block.lineCount());
+      block = block.next();
+    }
+    top += visualLines * height;
+  }
+  return rows;
 }
 
 double EditorTextField::scrollOffset() const {
@@ -302,8 +248,7 @@ void EditorTextField::applyEdit(const TextEdit& edit) {
 }
 
 // Return, also with Shift, starts a new line. The field's own handling would put a soft break
-// inside the line for Shift+Return, and would not start a line from an empty one whose block has
-// the fixed height (it takes that for a formatted paragraph to end).
+// inside the line for Shift+Return.
 bool EditorTextField::handleReturnKey(const QKeyEvent& event) {
   if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -329,6 +274,11 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
                      ThemeController::instance().currentTheme().activeLine);
   }
   QTextEdit::paintEvent(event);
+}
+
+void EditorTextField::showEvent(QShowEvent* event) {
+  QTextEdit::showEvent(event);
+  if (RowDocumentLayout* layout = rowLayout()) layout->release();
 }
 
 void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {

@@ -8,20 +8,21 @@
 #include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/key_router.h"
+#include "kiv/app/features/editor/views/row_document_layout.h"
 
 class QTextDocument;
 
 namespace kiv {
 
 // The text field of one editor pane: a multi-line field over the pane's text document, every
-// line exactly one grid row high (a fixed line height set on each block), 12 in from the sides,
+// visual line exactly one grid row high (the document's RowDocumentLayout), 12 in from the sides,
 // 8 below the top and 248 above the bottom of its content. It paints the caret line's band under
 // the text and handles the editor's own keys before the outer tables and the standard keys.
 class EditorTextField : public QTextEdit, public OwnKeyHandler {
   Q_OBJECT
 
  public:
-  static constexpr double kSideInset = 12;
+  static constexpr double kSideInset = RowDocumentLayout::kSideInset;
 
   // Runs the document operation behind one of the editor's own keys. Until a sink is set, those
   // keys pass on.
@@ -30,9 +31,8 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   EditorTextField(EditorPaneKind kind, QWidget* parent = nullptr);
 
   EditorPaneKind kind() const { return m_kind; }
-  // Shows a document (not owned); its blocks take the current line height.
+  // Shows a document (not owned), laid out in rows of the current line height.
   void showDocument(QTextDocument* document);
-  // Font size F and the grid's row height H (already in layout steps).
   // Font size F and the grid's row height H (already in layout steps); the font is taken from the
   // current theme also when neither changed, so a new font family reaches the text.
   void setMetrics(double fontSize, double lineHeight);
@@ -52,8 +52,12 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   int activeLine() const { return m_activeLine; }
 
   // The number of visual lines each text line takes while lines wrap; empty when they do not.
-  // Counted again only after the text layout changed.
+  // Follows the layout, which knows every block's rows.
   const std::vector<int>& visualLineCounts() const;
+  // The rows of a column of rowCount rows beside the field (gutter numbers, results) that cross a
+  // viewport of the given height, level with their text lines as the field shows them now: as
+  // visibleRows with the visual line counts, found through the layout's row index.
+  std::vector<RowSlot> visibleRows(int rowCount, double viewportHeight) const;
   // The vertical content offset shown at the viewport's top.
   double scrollOffset() const;
 
@@ -66,6 +70,7 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The editor's own command for a key, when one is bound.
@@ -73,12 +78,8 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   bool handleTabKey(const QKeyEvent& event);
   bool handleReturnKey(const QKeyEvent& event);
   bool handleSmartKey(const QKeyEvent& event);
-  void applyFrameInsets();
-  void applyLineHeight(int fromPosition, int toPosition);
-  void onContentsChange(int position, int removed, int added);
-  void watchLayout();
-  // Forgets the visual line counts of the blocks an edit of the document touched.
-  void forgetVisualLines(int position, int added);
+  RowDocumentLayout* rowLayout() const;
+  void onRowsChanged(int first, int removed, int added);
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
@@ -86,13 +87,9 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   double m_fontSize = 14.5;
   double m_lineHeight = 0;
   int m_activeLine = 0;
-  bool m_applyingFormat = false;
   mutable std::vector<int> m_visualLines;
   mutable bool m_visualLinesStale = true;
-  // The blocks whose counts an edit made unknown (0 in m_visualLines), counted when next asked.
-  mutable std::vector<int> m_visualLinesUnknown;
-  mutable double m_visualLinesWidth = -1;  // the width the counts were made at
-  QMetaObject::Connection m_contentsConnection;
+  QMetaObject::Connection m_rowsConnection;
 };
 
 }  // namespace kiv

@@ -41,15 +41,13 @@ void LineNumbersGutter::paintEvent(QPaintEvent* /*event*/) {
 
   const double lineHeight = m_editor->lineHeight();
   const double fontSize = m_editor->fontSize();
-  const std::vector<int>& visualLines = m_editor->visualLineCounts();
   TextStyle numberStyle = tokens.editorCode(fontSize * 0.85);
   const QFont normal = numberStyle.font();
   numberStyle.weight = 600;
   const QFont bold = numberStyle.font();
   const QColor activeBand = ThemeController::instance().currentTheme().activeLine;
 
-  for (const RowSlot& row :
-       visibleRows(RowGrid{lineHeight}, m_rowCount, m_editor->scrollOffset(), height(), visualLines)) {
+  for (const RowSlot& row : m_editor->visibleRows(m_rowCount, height())) {
     const QRectF box(0, row.top, width() - 1, lineHeight);
     const bool active = row.line == m_activeRow;
     if (active) painter.fillRect(box, activeBand);

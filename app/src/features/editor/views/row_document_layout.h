@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
+#include <QTimer>
+#include <array>
+
+class QTextBlock;
+class QTextLayout;
+
+namespace kiv {
+
+// The editor's document layout: every visual line exactly one grid row high, blocks placed one
+// under the other from the top inset, 12 in from the sides, and the editor's bottom space under
+// the last one. It keeps each block's number of rows in the document's own block map
+// (QTextBlock::setLineCount), whose running sums give a block's first row and the block at a row
+// in logarithmic time; a block is laid out with QTextLayout only when it is drawn, hit or asked
+// for its lines, or when its text cannot be shown to fit one row without it. An edit lays out
+// only the blocks it touched. Lines sit on their row as a fixed-height block format would place
+// them (the baseline at four fifths of the row).
+class RowDocumentLayout : public QAbstractTextDocumentLayout {
+  Q_OBJECT
+  // Read by the text control: the caret's width, and whether NoWrap may lay out at width 0.
+  Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+  Q_PROPERTY(bool contentHasAlignment READ contentHasAlignment)
+
+ public:
+  static constexpr double kSideInset = 12;
+
+  explicit RowDocumentLayout(QTextDocument* document);
+
+  // The height of one row; every block is laid out again when it changes.
+  void setLineHeight(double lineHeight);
+  double lineHeight() const { return m_lineHeight; }
+  int cursorWidth() const { return m_cursorWidth; }
+  void setCursorWidth(int width) { m_cursorWidth = width; }
+  bool contentHasAlignment() const { return false; }
+
+  // While held (a document not yet shown at its final size), changes only mark the layout for a
+  // later pass: the first drawing or the release lays every block out. Meanwhile the rows stand
+  // as they were, and a block asked for is laid out alone.
+  void hold();
+  void release();
+
+  // The content offset of a block's first row.
+  double blockTop(const QTextBlock& block) const;
+  // The number of blocks laid out with QTextLayout since the last call (for tests).
+  int takeLayoutCount();
+
+  void draw(QPainter* painter, const PaintContext& context) override;
+  int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override;
+  QRectF frameBoundingRect(QTextFrame* frame) const override;
+  QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+ signals:
+  // The rows of blocks changed: `removed` blocks from block `first` on gave way to `added`; both
+  // are -1 when every block was laid out anew.
+  void rowsChanged(int first, int removed, int added);
+
+ protected:
+  void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+ private:
+  // What every block's layout depends on besides its own text and formats.
+  struct Geometry {
+    double lineHeight = 0;
+    double pageWidth = -1;
+    QTextOption option;
+    QFont font;
+  };
+  bool sameGeometry(const Geometry& other) const;
+  Geometry currentGeometry() const;
+  // Lays out every block again (another width, font, wrapping or text written whole).
+  void layoutAll();
+  // Lays the block out with QTextLayout and records its rows; true when their number changed.
+  bool layoutBlock(const QTextBlock& block) const;
+  // Lays the block out when it has no lines yet, and places it at its row.
+  QTextLayout* laidOut(const QTextBlock& block) const;
+  // The number of rows a block takes, known without laying it out when its text surely fits one
+  // row; 0 when only a layout can tell.
+  int rowsWithoutLayout(const QString& text) const;
+  // The sum of the characters' widest advances for a text of printable ASCII; -1 for another.
+  double asciiWidthBound(const QString& text) const;
+  double availableWidth() const;
+  // Whether lines break at the page's width.
+  bool wrapsLines() const;
+  // Widest natural line width of the laid-out blocks and the bounds of the others.
+  void measureWidest();
+  void noteWidth(const QTextLayout& layout) const;
+  void reportSize();
+
+  double m_lineHeight = 0;
+  int m_cursorWidth = 1;
+  Geometry m_geometry;
+  void catchUp();
+
+  bool m_everLaidOut = false;
+  bool m_held = false;
+  bool m_heldChange = false;
+  bool m_rowsReset = false;
+  int m_documentLength = -1;
+  int m_blockCount = 0;
+  // The widest advance each printable ASCII character takes in the document's font, upright,
+  // italic or bold.
+  std::array<double, 95> m_asciiAdvances{};
+  // Whether they all advance alike in each of those styles (a fixed-pitch font).
+  bool m_evenAscii = false;
+  mutable double m_widest = 0;
+  mutable int m_layoutCount = 0;
+  QSizeF m_reportedSize;
+  QTimer m_widthTimer;
+};
+
+}  // namespace kiv

@@ -1,0 +1,279 @@
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QtTest>
+
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/features/editor/results/row_geometry.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/row_document_layout.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+constexpr double kFontSize = 14.5;
+
+double gridRowHeight() {
+  return layoutLineHeight(AppTokens::current().computeLineHeight(kFontSize));
+}
+
+QFont fieldFont() {
+  return AppTokens::current().editorCode(kFontSize).font();
+}
+
+// A document set up as the editor field sets up its own: the editor font, no margin, left to
+// right, and the field's word wrapping.
+void prepareLike(QTextDocument& document, const QString& text, bool wrap, const QFont& font = fieldFont()) {
+  document.setDocumentMargin(0);
+  document.setDefaultFont(font);
+  QTextOption option = document.defaultTextOption();
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  document.setDefaultTextOption(option);
+  document.setPlainText(text);
+}
+
+// The rich-text layout with every block at a fixed line height and the field's insets on the root
+// frame: how the field placed its lines before it had a layout of its own.
+void layOutAsRichText(QTextDocument& document, double width) {
+  QTextFrameFormat frame = document.rootFrame()->frameFormat();
+  frame.setTopMargin(RowGrid::kTopInset);
+  frame.setBottomMargin(RowGrid::kEditorBottomSpace);
+  frame.setLeftMargin(EditorTextField::kSideInset);
+  frame.setRightMargin(EditorTextField::kSideInset);
+  document.rootFrame()->setFrameFormat(frame);
+  QTextBlockFormat fixed;
+  fixed.setLineHeight(gridRowHeight(), QTextBlockFormat::FixedHeight);
+  QTextCursor cursor(&document);
+  cursor.select(QTextCursor::Document);
+  cursor.mergeBlockFormat(fixed);
+  document.setPageSize(QSizeF(width, -1));
+}
+
+RowDocumentLayout* layOutInRows(QTextDocument& document, double width) {
+  auto* layout = new RowDocumentLayout(&document);
+  layout->setLineHeight(gridRowHeight());
+  document.setDocumentLayout(layout);
+  document.setPageSize(QSizeF(width, -1));
+  return layout;
+}
+
+QString plainSheetOf(int lines) {
+  QStringList text;
+  for (int i = 0; i < lines; ++i) text << QStringLiteral("%1 + 2").arg(i);
+  return text.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class RowDocumentLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Lines, blocks, carets and hits land where the rich-text layout with fixed line heights put
+  // them, wrapped or not.
+  void placesTextAsFixedHeightBlocks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("fixedPitch");
+    const QString sheet = QStringLiteral(
+        "price = 120 USD\n\nrent = 1 200 € / month\n// a comment\n%1 + 1\nx = 3\n"
+        "tax = 20% of price\n\u00e9t\u00e9 = 2 km \u00d7 3\nend");
+    const QString longLine =
+        QString(40, QLatin1Char('w')) + QStringLiteral(" + ") + QString(90, QLatin1Char('9'));
+    QTest::newRow("short lines, wrapping") << sheet.arg(QStringLiteral("1")) << true << 600.0 << false;
+    QTest::newRow("a long line wraps") << sheet.arg(longLine) << true << 420.0 << false;
+    QTest::newRow("a word wider than the line")
+        << sheet.arg(QString(200, QLatin1Char('7'))) << true << 300.0 << false;
+    QTest::newRow("no wrapping") << sheet.arg(longLine) << false << 0.0 << false;
+    QTest::newRow("no wrapping, lines of one length")
+        << plainSheetOf(300) + QStringLiteral("\n(9 + 9) / 2") << false << 0.0 << true;
+    QTest::newRow("empty") << QString() << true << 500.0 << false;
+  }
+  void placesTextAsFixedHeightBlocks() {
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(double, width);
+    QFETCH(bool, fixedPitch);
+    const QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : fieldFont();
+    QTextDocument rich;
+    prepareLike(rich, text, wrap, font);
+    layOutAsRichText(rich, width);
+    QTextDocument rows;
+    prepareLike(rows, text, wrap, font);
+    layOutInRows(rows, width);
+
+    QCOMPARE(rows.blockCount(), rich.blockCount());
+    QCOMPARE(rows.documentLayout()->documentSize(), rich.documentLayout()->documentSize());
+    for (int i = 0; i < rows.blockCount(); ++i) {
+      const QTextBlock a = rows.findBlockByNumber(i);
+      const QTextBlock b = rich.findBlockByNumber(i);
+      QCOMPARE(rows.documentLayout()->blockBoundingRect(a), rich.documentLayout()->blockBoundingRect(b));
+      QCOMPARE(a.layout()->lineCount(), b.layout()->lineCount());
+      QCOMPARE(a.layout()->position(), b.layout()->position());
+      for (int l = 0; l < a.layout()->lineCount(); ++l) {
+        QCOMPARE(a.layout()->lineAt(l).position(), b.layout()->lineAt(l).position());
+        QCOMPARE(a.layout()->lineAt(l).textStart(), b.layout()->lineAt(l).textStart());
+        QCOMPARE(a.layout()->lineAt(l).height(), b.layout()->lineAt(l).height());
+      }
+    }
+    const QSizeF size = rich.documentLayout()->documentSize();
+    for (double y = -4; y < size.height() + 8; y += 3) {
+      for (double x = -4; x < std::max(size.width(), width) + 8; x += 11) {
+        const QPointF point(x, y);
+        QCOMPARE(rows.documentLayout()->hitTest(point, Qt::FuzzyHit),
+                 rich.documentLayout()->hitTest(point, Qt::FuzzyHit));
+        QCOMPARE(rows.documentLayout()->hitTest(point, Qt::ExactHit),
+                 rich.documentLayout()->hitTest(point, Qt::ExactHit));
+      }
+    }
+  }
+
+  // Block n starts n rows below the top inset while nothing wraps; a wrapped block takes as many
+  // rows as it has visual lines, and the blocks below move down by them.
+  void blocksStartOnTheRowGrid() {
+    QTextDocument document;
+    prepareLike(document, plainSheetOf(50), true);
+    RowDocumentLayout* layout = layOutInRows(document, 400);
+    const double h = gridRowHeight();
+    for (int i : {0, 1, 7, 49})
+      QCOMPARE(layout->blockBoundingRect(document.findBlockByNumber(i)).top(), RowGrid::kTopInset + i * h);
+
+    QTextCursor cursor(document.findBlockByNumber(5));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" + ") + QStringLiteral("12345 ").repeated(30));
+    const int wrapped = document.findBlockByNumber(5).layout()->lineCount();
+    QVERIFY(wrapped > 2);
+    QCOMPARE(document.findBlockByNumber(5).lineCount(), wrapped);
+    QCOMPARE(layout->blockBoundingRect(document.findBlockByNumber(6)).top(),
+             RowGrid::kTopInset + (5 + wrapped) * h);
+    QCOMPARE(layout->blockBoundingRect(document.findBlockByNumber(49)).top(),
+             RowGrid::kTopInset + (48 + wrapped) * h);
+    QCOMPARE(layout->documentSize().height(),
+             RowGrid::kTopInset + (49 + wrapped) * h + RowGrid::kEditorBottomSpace);
+    // Each visual line of the wrapped block is one row.
+    const QTextLayout* lines = document.findBlockByNumber(5).layout();
+    for (int l = 1; l < wrapped; ++l) QCOMPARE(lines->lineAt(l).y() - lines->lineAt(l - 1).y(), h);
+  }
+
+  // A point on a line gives the caret position under it; the gap above the first line gives the
+  // start, and a point below the text the end.
+  void hitTestingFindsTheLineUnderThePoint() {
+    QTextDocument document;
+    prepareLike(document, plainSheetOf(1000), true);
+    RowDocumentLayout* layout = layOutInRows(document, 500);
+    const double h = gridRowHeight();
+    const QTextBlock block = document.findBlockByNumber(700);
+    const double middle = RowGrid::kTopInset + 700.5 * h;
+    QCOMPARE(layout->hitTest(QPointF(0, middle), Qt::FuzzyHit), block.position());
+    QCOMPARE(layout->hitTest(QPointF(2000, middle), Qt::FuzzyHit), block.position() + block.length() - 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const double afterTwo = EditorTextField::kSideInset + line.cursorToX(2);
+    QCOMPARE(layout->hitTest(QPointF(afterTwo, middle), Qt::FuzzyHit), block.position() + 2);
+    QCOMPARE(layout->hitTest(QPointF(40, 0), Qt::FuzzyHit), 0);
+    QCOMPARE(layout->hitTest(QPointF(40, layout->documentSize().height()), Qt::FuzzyHit),
+             document.characterCount() - 1);
+  }
+
+  // A sheet of a hundred thousand lines loads into the field without laying out its lines, and a
+  // keystroke lays out only the line it changed: the lines far below keep no layout and their row.
+  void aKeystrokeLaysOutOnlyTheEditedLine() {
+    const int lines = 100000;
+    QTextDocument document;
+    document.setPlainText(plainSheetOf(lines));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    QVERIFY(layout);
+    const double h = gridRowHeight();
+    const QTextBlock far = document.findBlockByNumber(90000);
+    QCOMPARE(far.layout()->lineCount(), 0);
+    QCOMPARE(layout->blockTop(far), RowGrid::kTopInset + 90000 * h);
+    QCOMPARE(static_cast<int>(field.visualLineCounts().size()), lines);
+    QVERIFY(layout->takeLayoutCount() < 200);
+
+    QTextCursor cursor(document.findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    field.setTextCursor(cursor);
+    QTest::keyClick(&field, Qt::Key_7);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The line typed in and the new line below it; the lines in view keep their layouts.
+    QVERIFY(layout->takeLayoutCount() <= 4);
+    QCOMPARE(document.findBlockByNumber(3).text(), QStringLiteral("3 + 27"));
+    QCOMPARE(far.layout()->lineCount(), 0);
+    QCOMPARE(far.blockNumber(), 90001);
+    QCOMPARE(layout->blockTop(far), RowGrid::kTopInset + 90001 * h);
+    QCOMPARE(static_cast<int>(field.visualLineCounts().size()), lines + 1);
+    QCOMPARE(field.textCursor().blockNumber(), 4);
+    QCOMPARE(layout->blockTop(field.textCursor().block()), RowGrid::kTopInset + 4 * h);
+  }
+
+  // The field's visual line counts follow a line that starts or stops wrapping.
+  void visualLineCountsFollowWrapping() {
+    QTextDocument document;
+    document.setPlainText(plainSheetOf(30));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(400, 300);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QCOMPARE(field.visualLineCounts(), std::vector<int>(30, 1));
+    QTextCursor cursor(document.findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" + 1").repeated(40));
+    std::vector<int> expected(30, 1);
+    expected[2] = document.findBlockByNumber(2).layout()->lineCount();
+    QVERIFY(expected[2] > 1);
+    QCOMPARE(field.visualLineCounts(), expected);
+    cursor.select(QTextCursor::BlockUnderCursor);
+    cursor.removeSelectedText();
+    expected.erase(expected.begin() + 2);
+    QCOMPARE(field.visualLineCounts(), expected);
+    field.setWrapping(false);
+    QVERIFY(field.visualLineCounts().empty());
+  }
+
+  // The rows beside the field, found through the layout's row index, are those the visual line
+  // counts give, at every scroll position and also past the end of the text.
+  void rowsBesideTheFieldFollowWrappedLines() {
+    QTextDocument document;
+    document.setPlainText(plainSheetOf(400));
+    for (int i = 3; i < 400; i += 17) {
+      QTextCursor cursor(document.findBlockByNumber(i));
+      cursor.movePosition(QTextCursor::EndOfBlock);
+      cursor.insertText(QStringLiteral(" + 12345").repeated(10 + i % 30));
+    }
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(420, 300);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const std::vector<int> counts = field.visualLineCounts();
+    QVERIFY(*std::max_element(counts.begin(), counts.end()) > 2);
+    for (int rowCount : {400, 380, 420}) {
+      for (int scroll = 0; scroll <= field.verticalScrollBar()->maximum(); scroll += 97) {
+        field.verticalScrollBar()->setValue(scroll);
+        QCOMPARE(field.visibleRows(rowCount, 300),
+                 visibleRows(RowGrid{field.lineHeight()}, rowCount, field.scrollOffset(), 300, counts));
+      }
+    }
+  }
+};
+
+KIV_TEST_MAIN(RowDocumentLayoutTest)
+#include "row_document_layout_test.moc"
