@@ -35,6 +35,8 @@ constexpr size_t kMemoCheckpointBytes = size_t{64} << 20;
 // The values of a sheet's lines are kept between evaluations up to this many bytes; a sheet of
 // larger values is evaluated afresh each time rather than holding on to them.
 constexpr size_t kMemoValueBytes = size_t{128} << 20;
+// Past the spacing, whether a checkpoint is due is looked at once every this many lines.
+constexpr size_t kMemoCheckpointLookEvery = 64;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -263,17 +265,20 @@ class CheckpointTaker {
   CheckpointTaker(DocumentMemo& memo, size_t sheet_lines, bool enabled)
       : memo_(memo),
         spacing_(std::max(kMemoCheckpointSpacing, sheet_lines / kMemoCheckpointsPerSheet)),
-        enabled_(enabled) {}
+        enabled_(enabled),
+        next_look_(memo.checkpoints.empty() ? 0 : memo.checkpoints.back().line + spacing_) {}
 
   // Stops for good: the context now holds something read outside the text.
   void disable() { enabled_ = false; }
 
   // Before line `line` is evaluated.
   void before_line(size_t line, const Evaluator& ev) {
-    if (!enabled_) return;
+    if (!enabled_ || line < next_look_) return;
+    // Lines kept from the memo go by so fast that the time it takes to earn a checkpoint may span
+    // many of them: the clock is read once every so many lines, not at each.
+    next_look_ = line + kMemoCheckpointLookEvery;
     if (!memo_.checkpoints.empty()) {
-      const size_t last = memo_.checkpoints.back().line;
-      if (line < last + spacing_ || memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
+      if (memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
       if (SteadyClock::now() - since_ < kMemoCheckpointCostShare * last_cost_) return;
     }
     const auto start = SteadyClock::now();
@@ -281,12 +286,14 @@ class CheckpointTaker {
     memo_.checkpoint_bytes += memo_.checkpoints.back().bytes;
     since_ = SteadyClock::now();
     last_cost_ = since_ - start;
+    next_look_ = line + spacing_;
   }
 
  private:
   DocumentMemo& memo_;
   size_t spacing_;
   bool enabled_;
+  size_t next_look_;  // the first line that may take the next checkpoint
   SteadyClock::time_point since_ = SteadyClock::now();
   SteadyClock::duration last_cost_{};
 };
