@@ -35,6 +35,9 @@ constexpr size_t kMemoCheckpointBytes = size_t{64} << 20;
 // The values of a sheet's lines are kept between evaluations up to this many bytes; a sheet of
 // larger values is evaluated afresh each time rather than holding on to them.
 constexpr size_t kMemoValueBytes = size_t{128} << 20;
+// Whether the evaluation was superseded is looked at before each line evaluated anew and once
+// every this many lines.
+constexpr size_t kMemoCancelLookEvery = 64;
 // Past the spacing, whether a checkpoint is due is looked at once every this many lines.
 constexpr size_t kMemoCheckpointLookEvery = 64;
 // A rough size of a user function in a checkpoint.
@@ -327,7 +330,9 @@ ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, St
                              LineSink& sink) {
   const size_t count = memo.lines.size();
   sink.begin(LineShift{count, count, count});
-  for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+  if (sink.takes_kept()) {
+    for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+  }
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
   resumed.evaluation.variables = memo.variables;
@@ -476,7 +481,8 @@ class ResumingPass {
         memo_(memo),
         ev_(ev),
         checkpoints_(memo, alignment.new_count, checkpoints),
-        sink_(sink) {
+        sink_(sink),
+        sink_takes_kept_(sink.takes_kept()) {
     ev_.reads = &log_;
   }
   ResumingPass(const ResumingPass&) = delete;
@@ -490,7 +496,8 @@ class ResumingPass {
     const bool changed = alignment_.changed();
     resumed.kept = from;
     for (size_t i = from; i < alignment_.new_count; ++i) {
-      if (evaluation_cancelled()) return false;
+      // Kept lines go by fast: a superseded evaluation is noticed within a few of them.
+      if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) return false;
       if (changed && i == alignment_.prefix) {
         for (const auto& writes : region_writes_) changed_.writes_of(writes.get());
         // The memo's line after the changed ones came after the last of those that gave way.
@@ -509,6 +516,7 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
+      if (evaluation_cancelled()) return false;
       evaluate(i, j);
     }
     return true;
@@ -562,7 +570,7 @@ class ResumingPass {
     LineEntry& entry = ev_.lines.show_next();
     if (i != j) entry.line_number = i + 1;
     old_before_ = line.writes.get();  // the line stays, and so do its writes
-    sink_.kept(i, encoding_of(line, memo_));
+    if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
   }
 
   // Evaluates the line with its reads noted, puts it in its place in the memo and hands its record
@@ -639,6 +647,7 @@ class ResumingPass {
   const LineWrites* old_before_ = nullptr;
   std::shared_ptr<const LineWrites> old_before_held_;
   LineSink& sink_;
+  bool sink_takes_kept_;
 };
 
 }  // namespace
@@ -684,7 +693,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.encoded = false;
     ev.lines.adopt(std::move(memo.entries), resume);
     region_writes = splice_changed_lines(memo, ev.lines.items(), alignment);
-    for (size_t i = 0; i < resume; ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+    if (sink.takes_kept()) {
+      for (size_t i = 0; i < resume; ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+    }
     pieces = LinePieces{std::move(edit.pieces), alignment.prefix};
   } else {
     sink.begin(std::nullopt);

@@ -125,6 +125,8 @@ class LineSink {
   // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
   // the line index it had then.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
+  // After begin: false when kept lines need not be handed over (their records are held already).
+  virtual bool takes_kept() const { return true; }
 };
 
 // An evaluation that kept the records of the lines that would give the same records again.
