@@ -179,6 +179,8 @@ TEST(MemoUpdatedInPlace, RandomByteEditsOfLongSheetsAnswerAsFreshSheets) {
       "max",
       "count",
       "1/3 + 1/6",
+      "g(t) = t * line2",
+      "integral(g, 0, 1)",
       "a b c",
       "99",
   };
