@@ -14,6 +14,7 @@
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/evaluator/sheet/entries_above.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/roll_state.h"
@@ -62,7 +63,7 @@ struct Evaluator {
   const UnitRegistry* units = nullptr;
   NameMap<Value> variables;         // keyed by lower-cased name
   NameMap<UserFunction> functions;  // keyed by lower-cased name
-  std::vector<LineEntry> lines;
+  EntriesAbove<LineEntry> lines;
   std::string document_id;
   // The dice rolls of the line being evaluated, one per dice term in the order the terms ran. A
   // replayed line starts with the rolls it showed last time and each term takes the next one, so

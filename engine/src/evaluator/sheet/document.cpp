@@ -133,12 +133,15 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
 }
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
-  std::vector<std::string_view> pieces;
   // Counted first: a long sheet of short lines would otherwise grow the list again, copying it
   // and touching fresh memory, which costs more than one pass over the text.
-  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  size_t start = 0;
-  while (start < text.size()) {
+  return split_document_lines(text, 0, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+}
+
+std::vector<std::string_view> split_document_lines(std::string_view text, size_t start, size_t most) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(most);
+  while (start < text.size() && pieces.size() < most) {
     size_t feed = text.find('\n', start);
     if (feed == std::string_view::npos) {
       pieces.push_back(text.substr(start));

@@ -63,5 +63,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
 // The pieces of a document: cut at each line feed (a carriage return right before it goes with
 // it); a final line feed adds no empty piece and an empty text has none.
 std::vector<std::string_view> split_document_lines(std::string_view text);
+// At most `most` of the pieces from `start` on, where a piece starts.
+std::vector<std::string_view> split_document_lines(std::string_view text, size_t start, size_t most);
 
 }  // namespace kiv

@@ -35,6 +35,11 @@ constexpr size_t kMemoCheckpointBytes = size_t{64} << 20;
 // The values of a sheet's lines are kept between evaluations up to this many bytes; a sheet of
 // larger values is evaluated afresh each time rather than holding on to them.
 constexpr size_t kMemoValueBytes = size_t{128} << 20;
+// Whether the evaluation was superseded is looked at before each line evaluated anew and once
+// every this many lines.
+constexpr size_t kMemoCancelLookEvery = 64;
+// Past the spacing, whether a checkpoint is due is looked at once every this many lines.
+constexpr size_t kMemoCheckpointLookEvery = 64;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -87,39 +92,91 @@ size_t common_bytes(std::string_view a, std::string_view b, size_t limit, bool f
   return same;
 }
 
+// How the new text differs from the memo's: the lines as they stand to each other, the bytes the
+// texts share at their start and at their end, and the new text's lines between the shared ones.
+struct TextEdit {
+  Alignment lines;
+  size_t head = 0;
+  size_t tail = 0;
+  std::vector<std::string_view> pieces;  // the new text's lines [prefix, new_region_end())
+};
+
+size_t line_feeds(std::string_view text, size_t from, size_t to) {
+  return static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                        text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+}
+
+// A text's last line has no line feed of its own.
+size_t open_last_line(std::string_view text) {
+  return !text.empty() && text.back() != '\n' ? 1 : 0;
+}
+
+// Where the line after the one starting at `start` starts (the text's end after the last one).
+size_t next_line_start(std::string_view text, size_t start) {
+  const size_t feed = text.find('\n', start);
+  return feed == std::string_view::npos ? text.size() : feed + 1;
+}
+
 // How the lines of the new text stand to those of the memo, from the bytes the two texts share at
 // their start and at their end: a line is the same when its bytes are shared and the memo's text
-// cuts a line at the same places.
-Alignment align_lines(std::string_view old_text, size_t old_count, std::string_view text,
-                      const std::vector<std::string_view>& pieces) {
-  const size_t count = pieces.size();
-  Alignment alignment{0, 0, old_count, count};
+// cuts a line at the same places. Only the bytes between the shared ones are split into lines;
+// those they share are only counted, and only as far as it takes.
+TextEdit align_text(std::string_view old_text, size_t old_count, std::string_view text) {
+  TextEdit edit;
+  Alignment& lines = edit.lines;
+  lines.old_count = old_count;
   if (old_text == text) {
-    alignment.prefix = count;
-    return alignment;
+    lines.prefix = lines.new_count = old_count;
+    edit.head = text.size();
+    return edit;
   }
-  const size_t common = std::min(old_count, count);
   const size_t shorter = std::min(old_text.size(), text.size());
-  const size_t head = common_bytes(old_text, text, shorter, false);
-  auto offset = [&](std::string_view piece) { return static_cast<size_t>(piece.data() - text.data()); };
-  auto old_line_ends_at = [&](size_t at) {
-    return at == old_text.size() || old_text[at] == '\n' ||
-           (old_text[at] == '\r' && at + 1 < old_text.size() && old_text[at + 1] == '\n');
-  };
-  while (alignment.prefix < common) {
-    const size_t end = offset(pieces[alignment.prefix]) + pieces[alignment.prefix].size();
-    if (end > head || !old_line_ends_at(end)) break;
-    ++alignment.prefix;
+  edit.head = common_bytes(old_text, text, shorter, false);
+  edit.tail = common_bytes(old_text, text, shorter - edit.head, true);
+  const size_t head = edit.head;
+  const size_t middle_end = text.size() - edit.tail;  // where the shared end starts in the new text
+  // The texts differ only between the shared bytes, and so do their line feeds.
+  lines.new_count = old_count + line_feeds(text, head, middle_end) -
+                    line_feeds(old_text, head, old_text.size() - edit.tail) - open_last_line(old_text) +
+                    open_last_line(text);
+  const size_t common = std::min(old_count, lines.new_count);
+
+  // Every line that ends before the last line feed within the shared start is shared whole...
+  const size_t last_feed = head == 0 ? std::string_view::npos : text.rfind('\n', head - 1);
+  size_t start = last_feed == std::string_view::npos ? 0 : last_feed + 1;
+  lines.prefix = line_feeds(text, 0, start);
+  // ...and so is the one after it, when it ends within the shared bytes where the memo's ends too.
+  if (lines.prefix < common && start < text.size()) {
+    const size_t feed = text.find('\n', start);
+    size_t end = feed == std::string_view::npos ? text.size() : feed;
+    if (feed != std::string_view::npos && end > start && text[end - 1] == '\r') --end;
+    auto old_ends_at = [&](size_t at) {
+      return at == old_text.size() || old_text[at] == '\n' ||
+             (old_text[at] == '\r' && at + 1 < old_text.size() && old_text[at + 1] == '\n');
+    };
+    if (end <= head && old_ends_at(end)) {
+      ++lines.prefix;
+      start = next_line_start(text, start);
+    }
   }
-  const size_t tail = common_bytes(old_text, text, shorter - head, true);
-  while (alignment.suffix < common - alignment.prefix) {
-    const size_t start = offset(pieces[count - 1 - alignment.suffix]);
-    if (start < text.size() - tail) break;
-    const size_t old_start = old_text.size() - (text.size() - start);
-    if (old_start != 0 && old_text[old_start - 1] != '\n') break;
-    ++alignment.suffix;
+
+  // The lines from there on up to the first that starts within the shared end, where the memo's
+  // text starts a line too, are the changed ones; there are at least as many as the new text has
+  // more lines than the lines both have.
+  const size_t region_start = start;
+  const size_t fewest = lines.new_count - common;
+  size_t region = 0;
+  while (lines.prefix + region < lines.new_count) {
+    if (region >= fewest && start >= middle_end) {
+      const size_t old_start = old_text.size() - (text.size() - start);
+      if (old_start == 0 || old_text[old_start - 1] == '\n') break;
+    }
+    ++region;
+    start = next_line_start(text, start);
   }
-  return alignment;
+  lines.suffix = lines.new_count - lines.prefix - region;
+  edit.pieces = split_document_lines(text, region_start, region);
+  return edit;
 }
 
 // The first line that may give another record than the memo's: the first whose text changed or
@@ -144,10 +201,10 @@ class ChangedReads {
   void settled_function(const std::string& name) { remove(functions_, name, ReadKind::Function); }
 
   // Everything the line wrote, before or now, may differ.
-  void writes_of(const MemoLine& line) {
-    if (!line.writes) return;
-    for (const auto& [name, value] : line.writes->variables) variable(name);
-    for (const auto& [name, function] : line.writes->functions) this->function(name);
+  void writes_of(const LineWrites* writes) {
+    if (!writes) return;
+    for (const auto& [name, value] : writes->variables) variable(name);
+    for (const auto& [name, function] : writes->functions) this->function(name);
   }
 
   bool any_of(const uint64_t* keys, size_t count) const {
@@ -211,17 +268,20 @@ class CheckpointTaker {
   CheckpointTaker(DocumentMemo& memo, size_t sheet_lines, bool enabled)
       : memo_(memo),
         spacing_(std::max(kMemoCheckpointSpacing, sheet_lines / kMemoCheckpointsPerSheet)),
-        enabled_(enabled) {}
+        enabled_(enabled),
+        next_look_(memo.checkpoints.empty() ? 0 : memo.checkpoints.back().line + spacing_) {}
 
   // Stops for good: the context now holds something read outside the text.
   void disable() { enabled_ = false; }
 
   // Before line `line` is evaluated.
   void before_line(size_t line, const Evaluator& ev) {
-    if (!enabled_) return;
+    if (!enabled_ || line < next_look_) return;
+    // Lines kept from the memo go by so fast that the time it takes to earn a checkpoint may span
+    // many of them: the clock is read once every so many lines, not at each.
+    next_look_ = line + kMemoCheckpointLookEvery;
     if (!memo_.checkpoints.empty()) {
-      const size_t last = memo_.checkpoints.back().line;
-      if (line < last + spacing_ || memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
+      if (memo_.checkpoint_bytes >= kMemoCheckpointBytes) return;
       if (SteadyClock::now() - since_ < kMemoCheckpointCostShare * last_cost_) return;
     }
     const auto start = SteadyClock::now();
@@ -229,12 +289,14 @@ class CheckpointTaker {
     memo_.checkpoint_bytes += memo_.checkpoints.back().bytes;
     since_ = SteadyClock::now();
     last_cost_ = since_ - start;
+    next_look_ = line + spacing_;
   }
 
  private:
   DocumentMemo& memo_;
   size_t spacing_;
   bool enabled_;
+  size_t next_look_;  // the first line that may take the next checkpoint
   SteadyClock::time_point since_ = SteadyClock::now();
   SteadyClock::duration last_cost_{};
 };
@@ -248,10 +310,13 @@ void keep_checkpoints_until(DocumentMemo& memo, size_t line) {
   for (const ContextCheckpoint& checkpoint : memo.checkpoints) memo.checkpoint_bytes += checkpoint.bytes;
 }
 
-// The counters of the whole sheet, from the memo's lines.
+// The counters of the whole sheet, from the memo's.
 void finish_result(const DocumentMemo& memo, std::string_view text, SteadyClock::time_point start,
                    DocumentEvaluation& result) {
-  for (const MemoLine& line : memo.lines) count_line(line.count, result.metrics);
+  result.metrics.calculated_lines = memo.counts.calculated_lines;
+  result.metrics.comment_lines = memo.counts.comment_lines;
+  result.metrics.blank_lines = memo.counts.blank_lines;
+  result.metrics.error_lines = memo.counts.error_lines;
   finish_document(text, memo.lines.size(), start, result);
 }
 
@@ -265,7 +330,9 @@ ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, St
                              LineSink& sink) {
   const size_t count = memo.lines.size();
   sink.begin(LineShift{count, count, count});
-  for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+  if (sink.takes_kept()) {
+    for (size_t i = 0; i < memo.lines.size(); ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
+  }
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
   resumed.evaluation.variables = memo.variables;
@@ -273,13 +340,74 @@ ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, St
   return resumed;
 }
 
-// Moves a memo line to the memo being made, with its read keys.
-void hand_on(MemoLine&& line, const std::vector<uint64_t>& reads, DocumentMemo& to) {
-  const auto first = reads.begin() + line.reads_begin;
-  line.reads_begin = static_cast<uint32_t>(to.reads.size());
-  to.reads.insert(to.reads.end(), first, first + line.reads_count);
-  to.value_bytes += line.value_bytes;
-  to.lines.push_back(std::move(line));
+void uncount_line(LineCount count, DocumentMetrics& metrics) {
+  switch (count) {
+    case LineCount::Comment: --metrics.comment_lines; break;
+    case LineCount::Blank: --metrics.blank_lines; break;
+    case LineCount::Error: --metrics.error_lines; break;
+    case LineCount::Calculated: --metrics.calculated_lines; break;
+  }
+}
+
+// What the memo's totals hold of a line: added as the line comes, taken away as it goes.
+void add_line_totals(const MemoLine& line, DocumentMemo& memo) {
+  count_line(line.count, memo.counts);
+  memo.value_bytes += line.value_bytes;
+  memo.encoded_bytes += line.encoded_size;
+  memo.reads_alive += line.reads_count;
+}
+
+void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
+  uncount_line(line.count, memo.counts);
+  memo.value_bytes -= line.value_bytes;
+  memo.encoded_bytes -= line.encoded_size;
+  memo.reads_alive -= line.reads_count;
+}
+
+// Replaces `removed` items of a list from `at` on by `inserted` empty ones, moving the items after
+// them at most once.
+template <class T>
+void splice_items(std::vector<T>& items, size_t at, size_t removed, size_t inserted) {
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
+  const size_t same = std::min(removed, inserted);
+  std::fill(first, first + static_cast<std::ptrdiff_t>(same), T{});
+  if (removed > inserted) {
+    items.erase(first + static_cast<std::ptrdiff_t>(same), first + static_cast<std::ptrdiff_t>(removed));
+  } else if (inserted > removed) {
+    items.insert(first + static_cast<std::ptrdiff_t>(same), inserted - removed, T{});
+  }
+}
+
+// The memo's lines and entries make room, in place, for the changed lines of the new text; answers
+// what the memo's lines that gave way wrote.
+std::vector<std::shared_ptr<const LineWrites>> splice_changed_lines(DocumentMemo& memo,
+                                                                    std::vector<LineEntry>& entries,
+                                                                    const Alignment& alignment) {
+  const size_t removed = alignment.old_region_end() - alignment.prefix;
+  const size_t inserted = alignment.new_region_end() - alignment.prefix;
+  std::vector<std::shared_ptr<const LineWrites>> writes;
+  writes.reserve(removed);
+  for (size_t j = alignment.prefix; j < alignment.old_region_end(); ++j) {
+    MemoLine& line = memo.lines[j];
+    remove_line_totals(line, memo);
+    writes.push_back(std::move(line.writes));
+  }
+  splice_items(memo.lines, alignment.prefix, removed, inserted);
+  splice_items(entries, alignment.prefix, removed, inserted);
+  return writes;
+}
+
+// The read keys of lines no longer in the memo are dropped once they outnumber the others.
+void compact_reads(DocumentMemo& memo) {
+  if (memo.reads.size() <= 2 * memo.reads_alive + 4096) return;
+  std::vector<uint64_t> reads;
+  reads.reserve(memo.reads_alive);
+  for (MemoLine& line : memo.lines) {
+    const auto first = memo.reads.begin() + line.reads_begin;
+    line.reads_begin = static_cast<uint32_t>(reads.size());
+    reads.insert(reads.end(), first, first + line.reads_count);
+  }
+  memo.reads = std::move(reads);
 }
 
 // The writes of a line just evaluated, read from its log and the context after it.
@@ -327,20 +455,34 @@ void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
   }
 }
 
-// One evaluation that goes on from a memo (or from nothing): each line either keeps the memo's
-// record and writes again what it wrote, or is evaluated with its reads noted.
+// The texts of the lines to evaluate: the new text's pieces from line `first` on; any other line's
+// text is that of its entry in the memo, not reached yet (its text is the same).
+struct LinePieces {
+  std::vector<std::string_view> pieces;
+  size_t first = 0;
+
+  std::string_view at(size_t line, const EntriesAbove<LineEntry>& entries) const {
+    if (line >= first && line - first < pieces.size()) return pieces[line - first];
+    return entries[line].text;
+  }
+};
+
+// One evaluation that goes on from a memo (or from nothing), updating it in place: each line
+// either keeps the memo's record where it stands and writes again what it wrote, or is evaluated
+// with its reads noted and takes the place of the memo's line.
 class ResumingPass {
  public:
-  ResumingPass(DocumentMemo&& previous, const std::vector<std::string_view>& pieces,
-               const Alignment& alignment, DocumentMemo& memo, Evaluator& ev, bool checkpoints,
-               LineSink& sink)
-      : old_(std::move(previous)),
-        pieces_(pieces),
+  ResumingPass(const Alignment& alignment, LinePieces pieces,
+               std::vector<std::shared_ptr<const LineWrites>> region_writes, DocumentMemo& memo,
+               Evaluator& ev, bool checkpoints, LineSink& sink)
+      : pieces_(std::move(pieces)),
         alignment_(alignment),
+        region_writes_(std::move(region_writes)),
         memo_(memo),
         ev_(ev),
-        checkpoints_(memo, pieces.size(), checkpoints),
-        sink_(sink) {
+        checkpoints_(memo, alignment.new_count, checkpoints),
+        sink_(sink),
+        sink_takes_kept_(sink.takes_kept()) {
     ev_.reads = &log_;
   }
   ResumingPass(const ResumingPass&) = delete;
@@ -350,13 +492,19 @@ class ResumingPass {
   // Lines [from, end); false when superseded.
   bool run(size_t from, ResumedEvaluation& resumed) {
     from_ = from;
+    first_outside_ = alignment_.new_count;
     const bool changed = alignment_.changed();
     resumed.kept = from;
-    for (size_t i = from; i < pieces_.size(); ++i) {
-      if (evaluation_cancelled()) return false;
+    for (size_t i = from; i < alignment_.new_count; ++i) {
+      // Kept lines go by fast: a superseded evaluation is noticed within a few of them.
+      if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) return false;
       if (changed && i == alignment_.prefix) {
-        for (size_t j = alignment_.prefix; j < alignment_.old_region_end(); ++j)
-          changed_.writes_of(old_.lines[j]);
+        for (const auto& writes : region_writes_) changed_.writes_of(writes.get());
+        // The memo's line after the changed ones came after the last of those that gave way.
+        if (!region_writes_.empty()) {
+          old_before_held_ = region_writes_.back();
+          old_before_ = old_before_held_.get();
+        }
       }
       // A block that ran across lines now deleted ran across other lines before.
       if (changed && i == alignment_.new_region_end() && i > 0)
@@ -368,15 +516,20 @@ class ResumingPass {
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
+      if (evaluation_cancelled()) return false;
       evaluate(i, j);
     }
     return true;
   }
 
+  // The first line that read outside its text (or the count).
+  size_t first_outside() const { return first_outside_; }
+
  private:
-  // The line gives the record it gave before, and writes the same, when it reads nothing that differs.
+  // The line gives the record it gave before, and writes the same, when it reads nothing that
+  // differs. The memo's line `j` stands at `i`.
   bool keeps_record(size_t i, size_t j) const {
-    const MemoLine& line = old_.lines[j];
+    const MemoLine& line = memo_.lines[i];
     if (line.outside || (line.position && i != j)) return false;
     // Past the end of the budget a line is refused at its first step whatever it holds; a line
     // that ran out of it on the way may run out at another step.
@@ -387,7 +540,7 @@ class ResumingPass {
       return false;
     if (!refused_again && ev_.steps_left < line.steps_needed) return false;
     if (!same_definition_open(j)) return false;
-    return !changed_.any_of(old_.reads.data() + line.reads_begin, line.reads_count);
+    return !changed_.any_of(memo_.reads.data() + line.reads_begin, line.reads_count);
   }
 
   // Some line from `i` on has a line of the memo that it may keep.
@@ -398,13 +551,13 @@ class ResumingPass {
   bool same_definition_open(size_t j) const {
     if (j == 0) return !ev_.piecewise_name && !ev_.piecewise_matched;
     if (j <= from_) return true;
-    const LineWrites* before = old_.lines[j - 1].writes.get();
-    if (!before) return !ev_.piecewise_name && !ev_.piecewise_matched;
-    return ev_.piecewise_name == before->piecewise_name && ev_.piecewise_matched == before->piecewise_matched;
+    if (!old_before_) return !ev_.piecewise_name && !ev_.piecewise_matched;
+    return ev_.piecewise_name == old_before_->piecewise_name &&
+           ev_.piecewise_matched == old_before_->piecewise_matched;
   }
 
   void keep(size_t i, size_t j) {
-    MemoLine& line = old_.lines[j];
+    const MemoLine& line = memo_.lines[i];
     if (line.writes) {
       write_again(ev_.variables, line.writes->variables,
                   [this](const std::string& name) { changed_.settled_variable(name); });
@@ -414,24 +567,25 @@ class ResumingPass {
     ev_.piecewise_name = line.writes ? line.writes->piecewise_name : std::nullopt;
     ev_.piecewise_matched = line.writes && line.writes->piecewise_matched;
     ev_.steps_left -= line.steps_used;
-
-    LineEntry& entry = old_.entries[j];
-    entry.line_number = i + 1;
-    ev_.lines.push_back(std::move(entry));
-    hand_on(std::move(line), old_.reads, memo_);
-    line.writes = memo_.lines.back().writes;  // still read as the state before the next line
-    sink_.kept(i, encoding_of(memo_.lines.back(), memo_));
+    LineEntry& entry = ev_.lines.show_next();
+    if (i != j) entry.line_number = i + 1;
+    old_before_ = line.writes.get();  // the line stays, and so do its writes
+    if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
   }
 
-  // Evaluates the line with its reads noted and hands its record to the sink.
+  // Evaluates the line with its reads noted, puts it in its place in the memo and hands its record
+  // to the sink.
   void evaluate(size_t i, std::optional<size_t> j) {
     log_.clear();
     const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
     ev_.line_number = i + 1;
-    LineRecord record = evaluate_line(pieces_[i], i, ev_);
+    LineRecord record = evaluate_line(pieces_.at(i, ev_.lines), i, ev_);
     const bool outside = outside_reads() != outside_before;
-    if (outside) checkpoints_.disable();
+    if (outside) {
+      checkpoints_.disable();
+      first_outside_ = std::min(first_outside_, i);
+    }
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
     // The record's text and value move to the line's entry, where the encoding reads them.
@@ -453,29 +607,47 @@ class ResumingPass {
     line.value_bytes = tally.bytes();
 
     // With no line of the memo left to keep below, what changed no longer matters.
-    if (i + 1 < pieces_.size() && keeps_remain(i + 1)) {
-      if (j) changed_.writes_of(old_.lines[*j]);
-      changed_.writes_of(line);
+    const bool noted = i + 1 < alignment_.new_count && keeps_remain(i + 1);
+    std::span<const uint8_t> before;
+    if (j) {
+      MemoLine& old = memo_.lines[i];
+      before = encoding_of(old, memo_);
+      remove_line_totals(old, memo_);
+      if (noted) changed_.writes_of(old.writes.get());
+      old_before_held_ = std::move(old.writes);  // read as the state before the next line
+      old_before_ = old_before_held_.get();
+    }
+    if (noted) {
+      changed_.writes_of(line.writes.get());
       changed_.line(i);
     }
     changed_upto_ = i;
-    memo_.value_bytes += line.value_bytes;
-    memo_.lines.push_back(std::move(line));
-    sink_.fresh(record, ev_.lines.back(),
-                j ? encoding_of(old_.lines[*j], memo_) : std::span<const uint8_t>{});
+    add_line_totals(line, memo_);
+    if (i < memo_.lines.size()) {
+      memo_.lines[i] = std::move(line);
+    } else {
+      memo_.lines.push_back(std::move(line));
+    }
+    sink_.fresh(record, ev_.lines.back(), before);
   }
 
-  DocumentMemo old_;
-  const std::vector<std::string_view>& pieces_;
+  LinePieces pieces_;
   Alignment alignment_;
+  std::vector<std::shared_ptr<const LineWrites>> region_writes_;  // of the memo's lines that gave way
   DocumentMemo& memo_;
   Evaluator& ev_;
   CheckpointTaker checkpoints_;
   LineReads log_;
   ChangedReads changed_;
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
-  size_t from_ = 0;                     // the memo's lines before it were handed on before the pass
+  size_t from_ = 0;                     // the memo's lines before it were kept before the pass
+  size_t first_outside_ = 0;
+  // What the memo's line before the counterpart of the line at hand wrote; held here when that
+  // line gave way.
+  const LineWrites* old_before_ = nullptr;
+  std::shared_ptr<const LineWrites> old_before_held_;
   LineSink& sink_;
+  bool sink_takes_kept_;
 };
 
 }  // namespace
@@ -487,62 +659,66 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              Clock clock, LocalZone zone) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
+  const bool matches = memo_matches(memo, settings, saved_functions, inputs);
   // The same text again, and no line that reads outside it: every line keeps its record.
-  if (memo_matches(memo, settings, saved_functions, inputs) && memo.text == text &&
-      memo.first_outside == memo.lines.size())
+  if (matches && memo.text == text && memo.first_outside == memo.lines.size())
     return kept_whole(memo, text, start, sink);
-  const std::vector<std::string_view> pieces = split_document_lines(text);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
 
-  DocumentMemo previous;
-  Alignment alignment{0, 0, 0, pieces.size()};
+  TextEdit edit;
   const ContextCheckpoint* from = nullptr;
-  if (memo_matches(memo, settings, saved_functions, inputs)) {
-    alignment = align_lines(memo.text, memo.entries.size(), text, pieces);
-    const size_t first = first_line_to_evaluate(memo, alignment);
-    if (first == pieces.size() && first == memo.lines.size()) return kept_whole(memo, text, start, sink);
+  if (matches) {
+    edit = align_text(memo.text, memo.entries.size(), text);
+    const size_t first = first_line_to_evaluate(memo, edit.lines);
+    if (first == edit.lines.new_count && first == memo.lines.size())
+      return kept_whole(memo, text, start, sink);
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
       if (checkpoint.line <= first) from = &checkpoint;
     }
   }
 
-  std::string text_buffer = std::move(memo.text);  // its room holds the new text at the end
+  Alignment alignment;
+  LinePieces pieces;
+  std::vector<std::shared_ptr<const LineWrites>> region_writes;
   size_t resume = 0;
   bool outside_seen = false;
   if (from) {
+    // The memo is updated in place from here on: the lines before `resume` stay as they are.
+    alignment = edit.lines;
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     resume = from->line;
     restore_checkpoint(*from, ev);
     keep_checkpoints_until(memo, resume);
-    previous = std::move(memo);
-    memo = DocumentMemo{};
-    memo.checkpoints = std::move(previous.checkpoints);
-    memo.checkpoint_bytes = previous.checkpoint_bytes;
-    memo.encoding = std::move(previous.encoding);  // the kept lines' encodings
-    ev.lines.reserve(pieces.size());
-    for (size_t i = 0; i < resume; ++i) ev.lines.push_back(std::move(previous.entries[i]));
-    memo.lines.reserve(pieces.size());
-    for (size_t i = 0; i < resume; ++i) {
-      hand_on(std::move(previous.lines[i]), previous.reads, memo);
-      sink.kept(i, encoding_of(memo.lines.back(), memo));
+    memo.valid = false;
+    memo.encoded = false;
+    ev.lines.adopt(std::move(memo.entries), resume);
+    region_writes = splice_changed_lines(memo, ev.lines.items(), alignment);
+    if (sink.takes_kept()) {
+      for (size_t i = 0; i < resume; ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
     }
+    pieces = LinePieces{std::move(edit.pieces), alignment.prefix};
   } else {
     sink.begin(std::nullopt);
+    std::string text_buffer = std::move(memo.text);  // its room holds the new text at the end
     memo = DocumentMemo{};
-    alignment = Alignment{0, 0, 0, pieces.size()};
+    memo.text = std::move(text_buffer);
+    pieces = LinePieces{split_document_lines(text), 0};
+    alignment = Alignment{0, 0, 0, pieces.pieces.size()};
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);
     outside_seen = outside_reads() != reads;  // a saved constant that reads the clock or draws
-    ev.lines.reserve(pieces.size());
-    memo.lines.reserve(pieces.size());
+    ev.lines.reserve(alignment.new_count);
+    memo.lines.reserve(alignment.new_count);
   }
 
   ResumedEvaluation resumed;
   DocumentEvaluation& result = resumed.evaluation;
   bool complete = false;
+  size_t first_outside = 0;
   {
-    ResumingPass pass(std::move(previous), pieces, alignment, memo, ev, !outside_seen, sink);
+    ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), memo, ev, !outside_seen, sink);
     complete = pass.run(resume, resumed);
+    first_outside = pass.first_outside();
   }
   if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);
   if (!complete || evaluation_cancelled()) {
@@ -555,12 +731,15 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.saved_functions = saved_functions;
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
-  memo.entries = std::move(ev.lines);
-  memo.first_outside = static_cast<size_t>(
-      std::find_if(memo.lines.begin(), memo.lines.end(), [](const MemoLine& line) { return line.outside; }) -
-      memo.lines.begin());
-  text_buffer.assign(text);
-  memo.text = std::move(text_buffer);
+  memo.entries = ev.lines.release();
+  memo.first_outside = first_outside;
+  if (from) {
+    const size_t old_middle = memo.text.size() - edit.tail - edit.head;
+    memo.text.replace(edit.head, old_middle, text.substr(edit.head, text.size() - edit.tail - edit.head));
+  } else {
+    memo.text.assign(text);
+  }
+  compact_reads(memo);
   memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;

@@ -81,14 +81,21 @@ struct DocumentMemo {
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
   uint64_t rolls_generation = 0;
-  std::string text;                            // the sheet's text
-  std::vector<LineEntry> entries;              // one per line, texts included
-  std::vector<MemoLine> lines;                 // one per line
-  size_t first_outside = 0;                    // the first line that read outside its text (or the count)
-  std::vector<uint64_t> reads;                 // the lines' read keys (line_reads.h), line after line
+  std::string text;                // the sheet's text
+  std::vector<LineEntry> entries;  // one per line, texts included
+  // One per line. An evaluation going on from the memo updates these lists in place: the lines
+  // it keeps stay where they are, and only the lines edited, and those evaluated anew, are written.
+  std::vector<MemoLine> lines;
+  size_t first_outside = 0;  // the first line that read outside its text (or the count)
+  // The lines' read keys (line_reads.h), each line's together; keys of lines evaluated since are
+  // left behind until they outnumber the others.
+  std::vector<uint64_t> reads;
+  size_t reads_alive = 0;                      // the lines' keys in `reads`
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
+  size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
+  DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
 };
 
@@ -110,13 +117,16 @@ class LineSink {
   // Before the first line: how the sheet's lines stand to the memo's; none when the evaluation
   // does not go on from the memo (every line is evaluated anew).
   virtual void begin(const std::optional<LineShift>& shift) = 0;
-  // A line evaluated anew; `entry` holds its text and value, which have moved out of the record.
-  // `before`: the encoding of the memo's line at the same place (empty when none), with the line
-  // index it was made with.
+  // A line evaluated anew; `entry` holds its text and value, which have moved out of the record,
+  // and the memo's line at the record's index is its own (its encoding not yet filled). `before`:
+  // the encoding of the memo's line it took the place of (empty when none), with the line index it
+  // was made with.
   virtual void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) = 0;
   // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
   // the line index it had then.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
+  // After begin: false when kept lines need not be handed over (their records are held already).
+  virtual bool takes_kept() const { return true; }
 };
 
 // An evaluation that kept the records of the lines that would give the same records again.

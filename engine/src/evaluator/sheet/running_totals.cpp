@@ -29,7 +29,7 @@ void add_running(RunningSum& running, const Value& value) {
 
 }  // namespace
 
-void RunningTotals::catch_up(const std::vector<LineEntry>& lines) {
+void RunningTotals::catch_up(const EntriesAbove<LineEntry>& lines) {
   if (lines.size() < covered) *this = RunningTotals{};
   for (; covered < lines.size(); ++covered) {
     const LineEntry& entry = lines[covered];

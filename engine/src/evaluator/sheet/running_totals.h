@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "kiv/engine/evaluator/sheet/entries_above.h"
 #include "kiv/engine/model/eval_error.h"
 
 namespace kiv {
@@ -26,7 +27,7 @@ struct RunningTotals {
   RunningSum others;  // the lines that are neither subtotal nor grand-total lines
 
   // Adds the entries from `covered` on; starts again when the entries are fewer than it covered.
-  void catch_up(const std::vector<LineEntry>& lines);
+  void catch_up(const EntriesAbove<LineEntry>& lines);
 };
 
 }  // namespace kiv

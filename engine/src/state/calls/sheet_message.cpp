@@ -44,11 +44,9 @@ bool same_variables(const std::vector<DocumentVariable>& a, const std::vector<Do
 // The lines' encodings a delta left behind in the memo are copied together again once they hold
 // as much again as is alive, so that the memo stays within twice what it needs.
 void compact_encodings(DocumentMemo& memo) {
-  size_t alive = 0;
-  for (const MemoLine& line : memo.lines) alive += line.encoded_size;
-  if (memo.encoding.size() <= 2 * alive + (size_t{64} << 10)) return;
+  if (memo.encoding.size() <= 2 * memo.encoded_bytes + (size_t{64} << 10)) return;
   wire::WireBytes compacted;
-  compacted.reserve(alive);
+  compacted.reserve(memo.encoded_bytes);
   for (MemoLine& line : memo.lines) {
     const size_t at = compacted.size();
     compacted.resize(at + line.encoded_size);
@@ -108,17 +106,19 @@ void SheetMessage::fresh_of_changed(const LineRecord& record, const LineEntry& e
   const size_t at = out_.size();
   write_line_result(out_, record, entry.text, entry.value);
   const std::span<const uint8_t> encoding = out_.bytes().subspan(at);
-  MemoLine& line = memo_->lines.back();
+  MemoLine& line = memo_->lines[record.line_index];
   if (same_but_index(encoding, before)) {
     // The caller holds this record already, and the memo keeps the encoding it had (with the line
     // index it was made with, as a kept line's).
     line.encoded_at = static_cast<size_t>(before.data() - memo_->encoding.data());
     line.encoded_size = before.size();
+    memo_->encoded_bytes += line.encoded_size;
     out_.truncate(at);
     return;
   }
   line.encoded_at = memo_->encoding.size();
   line.encoded_size = encoding.size();
+  memo_->encoded_bytes += line.encoded_size;
   memo_->encoding.resize(line.encoded_at + encoding.size());  // room left unfilled, then copied into
   std::memcpy(memo_->encoding.data() + line.encoded_at, encoding.data(), encoding.size());
   ++sent_;
@@ -177,6 +177,7 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
     memo.lines[i].encoded_size = ends_[i] - begin;
     begin = ends_[i];
   }
+  memo.encoded_bytes = begin;
 
   // The evaluation's records hold at most the trailing blank record: the sink took every other.
   DocumentEvaluation& evaluation = resumed.evaluation;

@@ -34,6 +34,7 @@ class SheetMessage final : public LineSink {
   void begin(const std::optional<LineShift>& shift) override;
   void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override;
   void kept(size_t index, std::span<const uint8_t> encoding) override;
+  bool takes_kept() const override { return form_ != Form::DeltaOfChanged; }
 
   // The lines evaluated anew so far.
   size_t fresh_count() const { return fresh_count_; }

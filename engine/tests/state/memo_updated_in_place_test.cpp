@@ -1,0 +1,252 @@
+// A sheet's memo is updated in place by the evaluation that goes on from it: the lines it keeps
+// stay where they stand and only the changed lines are split and spliced in. Every answer is still
+// that of a whole evaluation of the new text, whatever bytes an edit changed.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/codec/evaluation_delta.h"
+#include "kiv/codec/result_message.h"
+#include "kiv/codec/wire_codec.h"
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/sheet_message.h"
+
+namespace kiv {
+namespace {
+
+ClockReading in_place_reading() {
+  return ClockReading{1710498600, 0, 7200};
+}
+
+wire::DocumentEvaluationResultDto fresh_answer(const std::string& text, const std::string& scope) {
+  return run_with_large_stack([&] {
+    DocumentEvaluation evaluation =
+        evaluate_document_text(engine_config_default(), engine_unit_registry(), text, {}, scope,
+                               fixed_clock(in_place_reading()), fixed_zone(7200));
+    wire::DocumentEvaluationResultDto result;
+    result.lines = line_results_to_dto(std::move(evaluation.lines));
+    const DocumentMetrics& m = evaluation.metrics;
+    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
+                      m.memory_bytes};
+    for (DocumentVariable& variable : evaluation.variables)
+      result.variables.push_back({variable.name, variable.text});
+    return result;
+  });
+}
+
+// A sheet evaluated again and again from its memo, as the application's session does, holding the
+// answer it was last given.
+class EditedSheet {
+ public:
+  explicit EditedSheet(std::string scope) : scope_(std::move(scope)) {}
+
+  // Evaluates `text` going on from the memo, answered as a delta of what the sheet holds (or, with
+  // `whole`, as the whole record), and expects what a fresh evaluation answers, byte for byte.
+  // Answers the lines evaluated anew.
+  size_t expect_fresh_answer(const std::string& text, bool whole = false) {
+    size_t evaluated = 0;
+    std::vector<uint8_t> message = run_with_large_stack([&] {
+      SheetMessage out = whole ? SheetMessage(0) : SheetMessage(memo_, version_);
+      ResumedEvaluation resumed =
+          evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, scope_, memo_,
+                                     out, fixed_clock(in_place_reading()), fixed_zone(7200));
+      evaluated = out.fresh_count();
+      return std::move(out).finish(std::move(resumed), memo_);
+    });
+    wire::WireReader in(message.data(), message.size());
+    EXPECT_EQ(in.u8(), 0);
+    std::optional<wire::DocumentEvaluationResultDto> got;
+    if (whole) {
+      got = wire::wire_read<wire::DocumentEvaluationResultDto>(in);
+      version_ = 0;
+    } else {
+      auto delta = wire::wire_read<wire::DocumentEvaluationDeltaDto>(in);
+      version_ = delta.version;
+      got = wire::apply_evaluation_delta(held_, std::move(delta));
+    }
+    EXPECT_TRUE(got) << "the delta does not fit the answer held, in the sheet:\n" << text;
+    if (!got) return evaluated;
+    got->metrics.eval_micros = 0;
+    const wire::DocumentEvaluationResultDto want = fresh_answer(text, scope_);
+    EXPECT_TRUE(wire::success_message(*got) == wire::success_message(want))
+        << first_difference(*got, want) << " in the sheet:\n"
+        << text;
+    held_ = std::move(*got);
+    return evaluated;
+  }
+
+  const DocumentMemo& memo() const { return memo_; }
+
+ private:
+  static std::string first_difference(const wire::DocumentEvaluationResultDto& got,
+                                      const wire::DocumentEvaluationResultDto& want) {
+    for (size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i) {
+      if (got.lines[i] == want.lines[i]) continue;
+      return "line " + std::to_string(i) + " \"" + want.lines[i].raw + "\": got [" +
+             std::to_string(got.lines[i].line_index) + "] \"" + got.lines[i].raw + "\" " +
+             got.lines[i].result + got.lines[i].error_message.value_or("") + ", want " +
+             want.lines[i].result + want.lines[i].error_message.value_or("");
+    }
+    if (got.lines.size() != want.lines.size()) return "line counts differ";
+    return got.variables == want.variables ? "the counters differ" : "the variables differ";
+  }
+
+  std::string scope_;
+  DocumentMemo memo_;
+  wire::DocumentEvaluationResultDto held_;
+  uint64_t version_ = 0;
+};
+
+// Edits whose bytes make the old and the new text share a start or an end across a line feed, a
+// carriage return or the final line feed.
+TEST(MemoUpdatedInPlace, EditsAtTheEdgesOfLinesAnswerAsFreshSheets) {
+  const struct {
+    const char* label;
+    const char* before;
+    const char* after;
+  } rows[] = {
+      {"a blank line between blank lines", "a = 1\n\n\nb = a\nline4", "a = 1\n\n\n\nb = a\nline5"},
+      {"a final line feed added", "x = 2\nx * 3", "x = 2\nx * 3\n"},
+      {"a final line feed taken away", "x = 2\nx * 3\n", "x = 2\nx * 3"},
+      {"two lines joined", "x = 2\ny = x\nline2 + y\n", "x = 2y = x\nline2 + y\n"},
+      {"a line split in two", "x = 2\ny = x * 3\nline3\n", "x = 2\ny = x\n * 3\nline3\n"},
+      {"a repeated line taken away", "1\n1\n1\nsum\n", "1\n1\nsum\n"},
+      {"a repeated line added", "1\n1\nsum\nline3\n", "1\n1\n1\nsum\nline3\n"},
+      {"a line feed after a carriage return", "1\r\n2\r\nsum\r\n", "1\r\n\r\n2\r\nsum\r\n"},
+      {"a line feed taken from a carriage return", "1\r\n2\r\nsum", "1\r2\r\nsum"},
+      {"a carriage return before a line feed", "5\n6\ntotal\n", "5\r\n6\ntotal\n"},
+      {"the last line without a feed", "a = 4\na * 2", "a = 4\na * 25"},
+      {"the first line", "a = 4\na * 2\nprev", "a = 45\na * 2\nprev"},
+      {"everything", "a = 4\na * 2\n", "b = 1\n"},
+      {"to nothing", "a = 4\na * 2\n", ""},
+      {"from nothing", "", "a = 4\na * 2\n"},
+      {"a feed alone to nothing", "\n", ""},
+      {"a line above lines that read their place", "1\n2\nline1 + line2\nsum\n",
+       "0\n1\n2\nline1 + line2\nsum\n"},
+  };
+  for (const auto& row : rows) {
+    EditedSheet sheet(std::string("in_place_edge_") + row.label);
+    sheet.expect_fresh_answer(row.before);
+    sheet.expect_fresh_answer(row.after);
+    sheet.expect_fresh_answer(row.before, true);
+    sheet.expect_fresh_answer(row.after, true);
+  }
+}
+
+// Long sheets, so that evaluations go on from checkpoints further down, edited byte by byte at
+// random places: characters typed and taken away, line feeds and carriage returns among them,
+// ranges of lines pasted and cut.
+TEST(MemoUpdatedInPlace, RandomByteEditsOfLongSheetsAnswerAsFreshSheets) {
+  const std::vector<std::string> pool = {
+      "x = 3",
+      "y = x * 2",
+      "x + y",
+      "10 kg in lb",
+      "sum",
+      "prev * 2",
+      "# a note",
+      "",
+      "line1 + 1",
+      "line7 * 2",
+      "rate = 7.5%",
+      "200 + rate",
+      "f(a) = a ^ 2",
+      "f(y)",
+      "1 / 0",
+      "total",
+      "grand total",
+      "average",
+      "x = x + 1",
+      "// c",
+      "5 kg",
+      "300 g",
+      "17.5",
+      "n = total",
+      "p =",
+      "| 1 when x > 2",
+      "| 2 otherwise",
+      "p * 3",
+      "12 * 7 + 1",
+      "3 m + 20 cm",
+      "max",
+      "count",
+      "1/3 + 1/6",
+      "g(t) = t * line2",
+      "integral(g, 0, 1)",
+      "a b c",
+      "99",
+  };
+  const std::string typed = "0123456789+ x\n\n\r=l";
+  std::mt19937 random(58);
+  for (int round = 0; round < 6; ++round) {
+    EditedSheet sheet("in_place_random_" + std::to_string(round));
+    std::string text;
+    const size_t count = 600 + random() % 600;
+    for (size_t i = 0; i < count; ++i) text += pool[random() % pool.size()] + (i % 40 == 7 ? "\r\n" : "\n");
+    sheet.expect_fresh_answer(text);
+    for (int edit = 0; edit < 40; ++edit) {
+      const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+      switch (random() % 6) {
+        case 0:
+        case 1: text.insert(at, 1, typed[random() % typed.size()]); break;
+        case 2:
+          if (at < text.size()) text.erase(at, 1);
+          break;
+        case 3:
+          text.insert(at, pool[random() % pool.size()] + "\n" + pool[random() % pool.size()] + "\n");
+          break;
+        case 4:
+          if (at < text.size()) text.erase(at, std::min<size_t>(text.size() - at, random() % 200));
+          break;
+        default: break;  // unchanged
+      }
+      sheet.expect_fresh_answer(text, edit % 9 == 8);
+    }
+  }
+}
+
+// An edit at the top of a long plain sheet evaluates only the edited line, however many lines
+// stand below it, also when it adds or takes away a line.
+TEST(MemoUpdatedInPlace, AnEditAtTheTopOfALongSheetEvaluatesOnlyTheEditedLines) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::to_string(i % 89) + " * 4 + " + std::to_string(i % 7) + "\n";
+  EditedSheet sheet("in_place_top");
+  sheet.expect_fresh_answer(text);
+  EXPECT_EQ(sheet.expect_fresh_answer("1" + text), 1u);
+  EXPECT_EQ(sheet.expect_fresh_answer(text), 1u);
+  EXPECT_EQ(sheet.expect_fresh_answer("7\n" + text), 1u);
+  EXPECT_EQ(sheet.expect_fresh_answer(text), 0u);
+  EXPECT_EQ(sheet.expect_fresh_answer(text + "2 + 2\n"), 1u);
+}
+
+// Lines evaluated again and again leave their old read keys and encodings behind; the memo drops
+// them once they outnumber those of the lines it holds.
+TEST(MemoUpdatedInPlace, RepeatedEditsLeaveTheMemoNoLarger) {
+  std::string names;
+  for (int i = 0; i < 40; ++i) names += "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  std::string sum = "v0";
+  for (int i = 1; i < 40; ++i) sum += " + v" + std::to_string(i);
+  std::string below;
+  for (int i = 0; i < 200; ++i) below += sum + " + w + " + std::to_string(i) + "\n";
+  EditedSheet sheet("in_place_growth");
+  sheet.expect_fresh_answer("w = 0\n" + names + below);
+  const size_t reads = sheet.memo().reads.size();
+  const size_t encoding = sheet.memo().encoding.size();
+  for (int edit = 1; edit <= 60; ++edit) {
+    EXPECT_EQ(sheet.expect_fresh_answer("w = " + std::to_string(edit) + "\n" + names + below, edit % 20 == 0),
+              201u);
+  }
+  EXPECT_LE(sheet.memo().reads.size(), 2 * reads + 4096);
+  EXPECT_LE(sheet.memo().encoding.size(), 2 * encoding + (size_t{64} << 10));
+}
+
+}  // namespace
+}  // namespace kiv
