@@ -77,7 +77,13 @@ class WireWriter {
     if (size > used_) throw std::out_of_range("nothing was written that far");
     used_ = size;
   }
-  void text(std::string_view value);
+  // Its length and its bytes, room for both made at once.
+  [[gnu::always_inline]] void text(std::string_view value) {
+    if (value.size() > static_cast<size_t>(INT32_MAX)) refuse_count(value.size());
+    uint8_t* out = grow(4 + value.size());
+    put<4>(out, value.size());
+    if (!value.empty()) std::memcpy(out + 4, value.data(), value.size());
+  }
   // Bytes already in the wire encoding, as they are.
   void append(std::span<const uint8_t> encoded);
 
