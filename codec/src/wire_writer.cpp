@@ -16,11 +16,6 @@ void WireWriter::expand(size_t more) {
   bytes_.resize(std::max({used_ + more, 2 * bytes_.size(), size_t{64}}));
 }
 
-void WireWriter::text(std::string_view value) {
-  count(value.size());
-  if (!value.empty()) std::memcpy(grow(value.size()), value.data(), value.size());
-}
-
 void WireWriter::append(std::span<const uint8_t> encoded) {
   if (!encoded.empty()) std::memcpy(grow(encoded.size()), encoded.data(), encoded.size());
 }

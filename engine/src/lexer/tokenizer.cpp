@@ -138,7 +138,24 @@ void skip_white_space(Tokenizer& t) {
 // Lines up to this many bytes are decoded on the stack, longer ones on the heap.
 constexpr size_t kCodePointsOnStack = 256;
 
+// The list a line's tokens were read from and given back, kept for the next line tokenized on the
+// same thread; a list grown past this many tokens is let go rather than kept.
+constexpr size_t kSpareTokensMost = 64;
+thread_local std::vector<Token> t_spare_tokens;
+
+std::vector<Token> token_list() {
+  std::vector<Token> tokens = std::move(t_spare_tokens);  // leaves the spare empty
+  if (tokens.capacity() < kTokensReserved) tokens.reserve(kTokensReserved);
+  return tokens;
+}
+
 }  // namespace
+
+void give_back_tokens(std::vector<Token>&& tokens) noexcept {
+  if (tokens.capacity() > kSpareTokensMost || tokens.capacity() <= t_spare_tokens.capacity()) return;
+  tokens.clear();
+  t_spare_tokens = std::move(tokens);
+}
 
 Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegistry& units,
                                          std::span<const std::string> extra_unit_words) {
@@ -155,7 +172,7 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
               .ascii = count.ascii,
               .units = units,
               .extra_unit_words = extra_unit_words};
-  t.tokens.reserve(kTokensReserved);
+  t.tokens = token_list();
   for (;;) {
     skip_white_space(t);
     if (t.at_end()) break;

@@ -20,4 +20,8 @@ namespace kiv {
 Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegistry& units,
                                          std::span<const std::string> extra_unit_words = {});
 
+// Gives a line's tokens back once nothing reads them: the next line tokenized on this thread is
+// read into their list, which it need not allocate.
+void give_back_tokens(std::vector<Token>&& tokens) noexcept;
+
 }  // namespace kiv

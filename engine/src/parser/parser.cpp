@@ -97,7 +97,14 @@ std::string ascii_lower(std::string_view text) {
 
 bool is_word(const Token& token, std::string_view lower_ascii) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  return word && word->name.size() == lower_ascii.size() && ascii_lower(word->name) == lower_ascii;
+  if (!word || word->name.size() != lower_ascii.size()) return false;
+  // Compared letter by letter, without a lower-cased copy of the name.
+  for (size_t i = 0; i < lower_ascii.size(); ++i) {
+    char c = word->name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_ascii[i]) return false;
+  }
+  return true;
 }
 
 bool is_percent_word(const Token& token) {

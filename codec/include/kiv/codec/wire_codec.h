@@ -29,7 +29,7 @@ template <class T>
 struct WireCodec;
 
 template <class T>
-void wire_write(WireWriter& out, const T& value) {
+[[gnu::always_inline]] inline void wire_write(WireWriter& out, const T& value) {
   WireCodec<T>::write(out, value);
 }
 template <class T>
@@ -40,49 +40,49 @@ T wire_read(WireReader& in) {
 template <>
 struct WireCodec<bool> {
   static constexpr size_t kMinBytes = 1;
-  static void write(WireWriter& out, bool value) { out.boolean(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, bool value) { out.boolean(value); }
   static bool read(WireReader& in) { return in.boolean(); }
   static constexpr void describe(WireSignature& s) { s.token("bool"); }
 };
 template <>
 struct WireCodec<uint8_t> {
   static constexpr size_t kMinBytes = 1;
-  static void write(WireWriter& out, uint8_t value) { out.u8(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, uint8_t value) { out.u8(value); }
   static uint8_t read(WireReader& in) { return in.u8(); }
   static constexpr void describe(WireSignature& s) { s.token("u8"); }
 };
 template <>
 struct WireCodec<int32_t> {
   static constexpr size_t kMinBytes = 4;
-  static void write(WireWriter& out, int32_t value) { out.i32(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, int32_t value) { out.i32(value); }
   static int32_t read(WireReader& in) { return in.i32(); }
   static constexpr void describe(WireSignature& s) { s.token("i32"); }
 };
 template <>
 struct WireCodec<uint32_t> {
   static constexpr size_t kMinBytes = 4;
-  static void write(WireWriter& out, uint32_t value) { out.u32(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, uint32_t value) { out.u32(value); }
   static uint32_t read(WireReader& in) { return in.u32(); }
   static constexpr void describe(WireSignature& s) { s.token("u32"); }
 };
 template <>
 struct WireCodec<uint64_t> {
   static constexpr size_t kMinBytes = 8;
-  static void write(WireWriter& out, uint64_t value) { out.u64(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, uint64_t value) { out.u64(value); }
   static uint64_t read(WireReader& in) { return in.u64(); }
   static constexpr void describe(WireSignature& s) { s.token("u64"); }
 };
 template <>
 struct WireCodec<double> {
   static constexpr size_t kMinBytes = 8;
-  static void write(WireWriter& out, double value) { out.f64(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, double value) { out.f64(value); }
   static double read(WireReader& in) { return in.f64(); }
   static constexpr void describe(WireSignature& s) { s.token("f64"); }
 };
 template <>
 struct WireCodec<std::string> {
   static constexpr size_t kMinBytes = 4;
-  static void write(WireWriter& out, const std::string& value) { out.text(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, const std::string& value) { out.text(value); }
   static std::string read(WireReader& in) { return in.text(); }
   static constexpr void describe(WireSignature& s) { s.token("text"); }
 };
@@ -92,7 +92,7 @@ struct WireCodec<std::string> {
 template <>
 struct WireCodec<std::string_view> {
   static constexpr size_t kMinBytes = 4;
-  static void write(WireWriter& out, std::string_view value) { out.text(value); }
+  [[gnu::always_inline]] static void write(WireWriter& out, std::string_view value) { out.text(value); }
   static constexpr void describe(WireSignature& s) { s.token("text"); }
 };
 
@@ -149,7 +149,7 @@ struct WireCodec<std::optional<T>> {
 template <class T>
 struct WireCodec<Boxed<T>> {
   static constexpr size_t kMinBytes = 1;
-  static void write(WireWriter& out, const Boxed<T>& value) {
+  [[gnu::always_inline]] static void write(WireWriter& out, const Boxed<T>& value) {
     out.boolean(value.has_value());
     if (value) wire_write(out, *value);
   }
@@ -164,7 +164,7 @@ struct WireCodec<Boxed<T>> {
 template <class T>
 struct WireCodec<const T*> {
   static constexpr size_t kMinBytes = 1;
-  static void write(WireWriter& out, const T* value) {
+  [[gnu::always_inline]] static void write(WireWriter& out, const T* value) {
     out.boolean(value != nullptr);
     if (value) wire_write(out, *value);
   }

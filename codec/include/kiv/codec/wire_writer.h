@@ -52,10 +52,10 @@ class WireWriter {
 
   [[gnu::always_inline]] void u8(uint8_t value) { *grow(1) = value; }
   [[gnu::always_inline]] void boolean(bool value) { u8(value ? 1 : 0); }
-  void i32(int32_t value) { fixed<4>(static_cast<uint32_t>(value)); }
-  void u32(uint32_t value) { fixed<4>(value); }
-  void u64(uint64_t value) { fixed<8>(value); }
-  void f64(double value) { fixed<8>(std::bit_cast<uint64_t>(value)); }
+  [[gnu::always_inline]] void i32(int32_t value) { fixed<4>(static_cast<uint32_t>(value)); }
+  [[gnu::always_inline]] void u32(uint32_t value) { fixed<4>(value); }
+  [[gnu::always_inline]] void u64(uint64_t value) { fixed<8>(value); }
+  [[gnu::always_inline]] void f64(double value) { fixed<8>(std::bit_cast<uint64_t>(value)); }
   // A length or item count; more than a signed 32-bit value can hold is a WireError.
   [[gnu::always_inline]] void count(size_t items) {
     if (items > static_cast<size_t>(INT32_MAX)) refuse_count(items);
@@ -77,7 +77,13 @@ class WireWriter {
     if (size > used_) throw std::out_of_range("nothing was written that far");
     used_ = size;
   }
-  void text(std::string_view value);
+  // Its length and its bytes, room for both made at once.
+  [[gnu::always_inline]] void text(std::string_view value) {
+    if (value.size() > static_cast<size_t>(INT32_MAX)) refuse_count(value.size());
+    uint8_t* out = grow(4 + value.size());
+    put<4>(out, value.size());
+    if (!value.empty()) std::memcpy(out + 4, value.data(), value.size());
+  }
   // Bytes already in the wire encoding, as they are.
   void append(std::span<const uint8_t> encoded);
 

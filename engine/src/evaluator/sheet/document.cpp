@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
@@ -132,10 +133,29 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   return variables;
 }
 
+namespace {
+
+// Line feeds found with memchr, which passes over a line's bytes many at a time: a byte-by-byte
+// count costs more than the rest of the split.
+size_t count_line_feeds(std::string_view text) {
+  size_t feeds = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!feed) break;
+    ++feeds;
+    at = feed + 1;
+  }
+  return feeds;
+}
+
+}  // namespace
+
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   // Counted first: a long sheet of short lines would otherwise grow the list again, copying it
   // and touching fresh memory, which costs more than one pass over the text.
-  return split_document_lines(text, 0, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  return split_document_lines(text, 0, count_line_feeds(text) + 1);
 }
 
 std::vector<std::string_view> split_document_lines(std::string_view text, size_t start, size_t most) {

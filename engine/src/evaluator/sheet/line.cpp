@@ -122,8 +122,8 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
 
   // The record and the cache keep only where each token stands and its kind, in the parse's block
-  // beside its tree; the tokens themselves are freed with this line's work, while they are still in
-  // the processor's cache.
+  // beside its tree; the tokens themselves are given back once the parse is made, their list for
+  // the next line to be read into.
   std::shared_ptr<LineParse> parse = LineParse::make();
   if (is_comment_text(trimmed)) {
     parse->set_statement(Expr(Expr::Comment{std::string(raw)}));
@@ -148,6 +148,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     if (rest.error) return error_record(raw, line_index, LineParse::spans(parse), *rest.error);
     parse->set_statement(std::move(*statement));
   }
+  give_back_tokens(std::move(*tokens));
   return evaluate_parsed(std::move(parse), raw, line_index, key, std::move(identity), shared, ev);
 }
 
