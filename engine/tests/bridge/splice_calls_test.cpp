@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "call_helpers.h"
+#include "engine/tests/state/whole_answer.h"
 #include "kiv/codec/evaluation_delta.h"
 #include "kiv/codec/result_message.h"
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
@@ -40,14 +41,7 @@ Whole fresh_answer(const std::string& text, const std::string& scope) {
   return run_with_large_stack([&] {
     DocumentEvaluation evaluation = evaluate_document_text(current_engine_config(), engine_unit_registry(),
                                                            text, function_registry()->snapshot(), scope);
-    Whole result;
-    result.lines = line_results_to_dto(std::move(evaluation.lines));
-    const DocumentMetrics& m = evaluation.metrics;
-    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
-                      m.memory_bytes};
-    for (DocumentVariable& variable : evaluation.variables)
-      result.variables.push_back({variable.name, variable.text});
-    return result;
+    return whole_answer_of(std::move(evaluation));
   });
 }
 

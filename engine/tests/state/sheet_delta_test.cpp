@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "whole_answer.h"
 
 namespace kiv {
 namespace {
@@ -37,14 +38,7 @@ wire::DocumentEvaluationResultDto whole_answer(const std::string& text, const st
     DocumentEvaluation evaluation =
         evaluate_document_text(engine_config_default(), engine_unit_registry(), text, {}, scope,
                                fixed_clock(delta_test_reading()), fixed_zone(7200));
-    wire::DocumentEvaluationResultDto result;
-    result.lines = line_results_to_dto(std::move(evaluation.lines));
-    const DocumentMetrics& m = evaluation.metrics;
-    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
-                      m.memory_bytes};
-    for (DocumentVariable& variable : evaluation.variables)
-      result.variables.push_back({variable.name, variable.text});
-    return result;
+    return whole_answer_of(std::move(evaluation));
   });
 }
 

@@ -13,6 +13,7 @@
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "whole_answer.h"
 
 namespace kiv {
 namespace {
@@ -41,14 +42,7 @@ std::vector<uint8_t> full_message(const std::string& text, const MemoSheetInputs
     DocumentEvaluation evaluation =
         evaluate_document_text(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
                                fixed_clock(memo_test_reading()), fixed_zone(7200));
-    wire::DocumentEvaluationResultDto result;
-    result.lines = line_results_to_dto(std::move(evaluation.lines));
-    const DocumentMetrics& m = evaluation.metrics;
-    result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
-                      m.memory_bytes};
-    for (DocumentVariable& variable : evaluation.variables)
-      result.variables.push_back({variable.name, variable.text});
-    return wire::success_message(result);
+    return wire::success_message(whole_answer_of(std::move(evaluation)));
   });
 }
 
