@@ -38,15 +38,6 @@ class DeltaNotingEngine final : public kiv::EngineTransport {
   kiv::EngineClient client{*this};
 };
 
-// The whole answer of a text under a scope of its own, with the time it took left out.
-kiv::DocumentEvaluationResultDto wholeAnswer(const QString& text, int round) {
-  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
-      {kiv::wireText(text), "delta_whole_" + std::to_string(round)});
-  if (!answer) return {};
-  answer.value().metrics.eval_micros = 0;
-  return answer.value();
-}
-
 }  // namespace
 
 // The document controller against the engine library: the engine answers each evaluation of a
@@ -91,7 +82,8 @@ class DeltaResultsRealEngineTest : public QObject {
           lines.join(QLatin1Char('\n')) + (round % 3 == 0 ? QStringLiteral("\n") : QString());
       h.c().pane(kiv::EditorPane::Main).editor().setValue(text, kiv::TextSelection::collapsed(0));
       h.advance(2000);
-      const kiv::DocumentEvaluationResultDto whole = wholeAnswer(text, round);
+      const kiv::DocumentEvaluationResultDto whole =
+          kiv::test::builtEngineWholeAnswer(text, "delta_whole_" + std::to_string(round));
       QTRY_VERIFY(h.c().pane(kiv::EditorPane::Main).result() &&
                   h.c().pane(kiv::EditorPane::Main).result()->lines.size() == whole.lines.size() &&
                   h.c().pane(kiv::EditorPane::Main).result()->lines.back().raw == whole.lines.back().raw);

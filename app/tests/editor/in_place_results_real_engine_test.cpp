@@ -21,47 +21,16 @@
 #include "support/built_engine.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
+#include "support/real_engine_window.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 
 namespace {
 
 // The editor screen over the engine library built in this tree, typing evaluated at once.
-struct InPlaceWindow {
-  InPlaceWindow() : storage(std::make_unique<kiv::ScratchpadStorage>()) {
-    kiv::DocumentControllerServices services;
-    services.engine = &kiv::EngineClient::instance();
-    services.storage = storage.get();
-    services.uiPrefs = &kiv::UiPrefs::instance();
-    services.settings = &settings;
-    services.functions = &functions;
-    services.clock = clock.clock();
-    services.monotonicMicros = [] { return int64_t{0}; };
-    services.makeTimer = [](kiv::DocumentTimer) { return std::make_unique<ManualTimer>(); };
-    screen = std::make_unique<kiv::EditorScreen>(std::make_unique<kiv::DocumentController>(services));
-  }
-  ~InPlaceWindow() { screen.reset(); }
-
-  kiv::PaneSession& session() const { return screen->controller().pane(kiv::EditorPane::Main); }
-  kiv::WorkspacePane& pane() const { return screen->editorView().mainPane(); }
-  kiv::EditorTextField& editor() const { return pane().editor(); }
-
-  TestDataFolder folder;
-  std::unique_ptr<kiv::ScratchpadStorage> storage;
-  kiv::InMemoryEditorSettings settings;
-  kiv::UnavailableFunctionLibrary functions;
-  ManualClock clock;
-  std::unique_ptr<kiv::EditorScreen> screen;
+struct InPlaceWindow : kiv::test::RealEngineWindow {
+  InPlaceWindow() : kiv::test::RealEngineWindow(kiv::EngineClient::instance()) {}
 };
-
-// The whole answer of a text under a scope of its own, with the time it took left out.
-kiv::DocumentEvaluationResultDto inPlaceWholeAnswer(const QString& text, int round) {
-  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
-      {kiv::wireText(text), "in_place_whole_" + std::to_string(round)});
-  if (!answer) return {};
-  answer.value().metrics.eval_micros = 0;
-  return answer.value();
-}
 
 // The visual lines of every block, counted afresh from the editor's layout.
 std::vector<int> inPlaceCountedVisualLines(const kiv::EditorTextField& editor) {
@@ -131,7 +100,8 @@ class InPlaceResultsRealEngineTest : public QObject {
       QApplication::processEvents();
 
       const QString text = w.session().editor().text();
-      const kiv::DocumentEvaluationResultDto whole = inPlaceWholeAnswer(text, round);
+      const kiv::DocumentEvaluationResultDto whole =
+          kiv::test::builtEngineWholeAnswer(text, "in_place_whole_" + std::to_string(round));
       const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
       QVERIFY(shown);
       QCOMPARE(shown->lines.size(), whole.lines.size());

@@ -19,6 +19,7 @@
 #include "support/built_engine.h"
 #include "support/manual_clock.h"
 #include "support/manual_timer.h"
+#include "support/real_engine_window.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
 
@@ -64,42 +65,12 @@ class SpliceNotingEngine final : public kiv::EngineTransport {
 };
 
 // The editor screen over that engine, typing evaluated at once.
-struct SpliceWindow {
-  SpliceWindow() : storage(std::make_unique<kiv::ScratchpadStorage>()) {
-    kiv::DocumentControllerServices services;
-    services.engine = &engine.client;
-    services.storage = storage.get();
-    services.uiPrefs = &kiv::UiPrefs::instance();
-    services.settings = &settings;
-    services.functions = &functions;
-    services.clock = clock.clock();
-    services.monotonicMicros = [] { return int64_t{0}; };
-    services.makeTimer = [](kiv::DocumentTimer) { return std::make_unique<ManualTimer>(); };
-    screen = std::make_unique<kiv::EditorScreen>(std::make_unique<kiv::DocumentController>(services));
-  }
-  ~SpliceWindow() { screen.reset(); }
-
-  kiv::PaneSession& session() const { return screen->controller().pane(kiv::EditorPane::Main); }
-  kiv::WorkspacePane& pane() const { return screen->editorView().mainPane(); }
-  kiv::EditorTextField& editor() const { return pane().editor(); }
-
-  TestDataFolder folder;
+struct SpliceEngineHolder {
   SpliceNotingEngine engine;
-  std::unique_ptr<kiv::ScratchpadStorage> storage;
-  kiv::InMemoryEditorSettings settings;
-  kiv::UnavailableFunctionLibrary functions;
-  ManualClock clock;
-  std::unique_ptr<kiv::EditorScreen> screen;
 };
-
-// The whole answer of a text under a scope of its own, with the time it took left out.
-kiv::DocumentEvaluationResultDto spliceWholeAnswer(const QString& text, int round) {
-  auto answer = kiv::EngineClient::instance().call<kiv::wire::calls::EvaluateDocumentScoped>(
-      {kiv::wireText(text), "splice_whole_" + std::to_string(round)});
-  if (!answer) return {};
-  answer.value().metrics.eval_micros = 0;
-  return answer.value();
-}
+struct SpliceWindow : SpliceEngineHolder, kiv::test::RealEngineWindow {
+  SpliceWindow() : kiv::test::RealEngineWindow(engine.client) {}
+};
 
 }  // namespace
 
@@ -165,7 +136,8 @@ class SpliceTypingRealEngineTest : public QObject {
       QApplication::processEvents();
 
       const QString text = w.session().editor().text();
-      const kiv::DocumentEvaluationResultDto whole = spliceWholeAnswer(text, round);
+      const kiv::DocumentEvaluationResultDto whole =
+          kiv::test::builtEngineWholeAnswer(text, "splice_whole_" + std::to_string(round));
       const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
       QVERIFY(shown);
       QCOMPARE(shown->lines.size(), whole.lines.size());

@@ -2,7 +2,12 @@
 
 #include <QFuture>
 #include <QtTest>
+#include <string>
 
+#include <string>
+
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 
 // For the tests that run against the engine library built in this tree (their sources get
@@ -15,6 +20,15 @@ inline bool startBuiltEngine() {
   QFuture<EngineStatus> started = EngineLib::instance().initialize();
   if (!QTest::qWaitFor([&started] { return started.isFinished(); }, 10000)) return false;
   return started.result().hasValue();
+}
+
+// The whole answer of a text evaluated by that library under a scope of its own, with the time it
+// took left out; empty when the call fails.
+inline DocumentEvaluationResultDto builtEngineWholeAnswer(const QString& text, const std::string& scope) {
+  auto answer = EngineClient::instance().call<wire::calls::EvaluateDocumentScoped>({wireText(text), scope});
+  if (!answer) return {};
+  answer.value().metrics.eval_micros = 0;
+  return answer.value();
 }
 
 }  // namespace kiv::test

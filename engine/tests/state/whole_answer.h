@@ -16,7 +16,8 @@ inline wire::DocumentEvaluationResultDto whole_answer_of(DocumentEvaluation eval
   const DocumentMetrics& m = evaluation.metrics;
   result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
                     m.memory_bytes};
-  for (DocumentVariable& variable : evaluation.variables) result.variables.push_back({variable.name, variable.text});
+  for (DocumentVariable& variable : evaluation.variables)
+    result.variables.push_back({variable.name, variable.text});
   return result;
 }
 

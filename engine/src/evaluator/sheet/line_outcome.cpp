@@ -5,6 +5,7 @@
 #include <span>
 
 #include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/evaluator/sheet/statement.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/outside_reads.h"
 
@@ -133,12 +134,7 @@ LineRecord LineOutcomeWatch::record_from(const LineOutcome& outcome, std::string
       ev_.reads->fewest_steps = std::min(ev_.reads->fewest_steps, steps_before_ - outcome.steps_needed + 1);
   }
   // The fields in the order evaluate_statement fills them.
-  LineRecord record;
-  record.raw = std::string(raw);
-  record.spans = std::move(spans);
-  record.line_index = line_index;
-  record.is_subtotal = is_subtotal;
-  record.is_grand_total = is_grand_total;
+  LineRecord record = base_record(raw, line_index, std::move(spans), is_subtotal, is_grand_total);
   record.numeric_value = outcome.numeric_value;
   record.detail = outcome.detail;
   record.result = outcome.result;

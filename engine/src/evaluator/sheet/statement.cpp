@@ -36,17 +36,6 @@ std::string arm_branch_text(const Expr::PiecewiseArm& arm, Evaluator& ev) {
   return value.ok() ? format_value(*value, ev.settings) : "";
 }
 
-LineRecord base_record(std::string_view raw, uint64_t line_index, LineSpans spans, bool is_subtotal,
-                       bool is_grand_total) {
-  LineRecord record;
-  record.raw = std::string(raw);
-  record.spans = std::move(spans);
-  record.line_index = line_index;
-  record.is_subtotal = is_subtotal;
-  record.is_grand_total = is_grand_total;
-  return record;
-}
-
 void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch,
                 const Evaluator& ev) {
   record.numeric_value = value_as_f64(value);
@@ -81,6 +70,17 @@ std::vector<uint8_t> sketch(const std::vector<double>& samples, double min, doub
 }
 
 }  // namespace
+
+LineRecord base_record(std::string_view raw, uint64_t line_index, LineSpans spans, bool is_subtotal,
+                       bool is_grand_total) {
+  LineRecord record;
+  record.raw = std::string(raw);
+  record.spans = std::move(spans);
+  record.line_index = line_index;
+  record.is_subtotal = is_subtotal;
+  record.is_grand_total = is_grand_total;
+  return record;
+}
 
 std::optional<std::string> value_unit(const Value& value) {
   if (const auto* q = value.get_if<Value::Quantity>()) return q->unit;

@@ -10,6 +10,10 @@
 
 namespace kiv {
 
+// A line's record before its statement's outcome is filled in: its text, spans, index and total flags.
+LineRecord base_record(std::string_view raw, uint64_t line_index, LineSpans spans, bool is_subtotal,
+                       bool is_grand_total);
+
 // Evaluates a line's parsed statement and builds its record; the line's dice and coin results go
 // to the roll cache so that the next evaluation of the same text replays them.
 LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint64_t line_index,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/app/editor_screen.h"
+#include "kiv/app/app/split_editor_view.h"
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/functions/function_library_access.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/app/features/editor/views/editor_text_field.h"
+#include "kiv/app/features/editor/views/workspace_pane.h"
+#include "support/manual_clock.h"
+#include "support/manual_timer.h"
+#include "support/test_data_folder.h"
+
+namespace kiv::test {
+
+// The editor screen over an engine (the library built in this tree, or a transport around it),
+// with a data folder of its own and typing evaluated at once.
+struct RealEngineWindow {
+  explicit RealEngineWindow(EngineClient& engine) : storage(std::make_unique<ScratchpadStorage>()) {
+    DocumentControllerServices services;
+    services.engine = &engine;
+    services.storage = storage.get();
+    services.uiPrefs = &UiPrefs::instance();
+    services.settings = &settings;
+    services.functions = &functions;
+    services.clock = clock.clock();
+    services.monotonicMicros = [] { return int64_t{0}; };
+    services.makeTimer = [](DocumentTimer) { return std::make_unique<ManualTimer>(); };
+    screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
+  }
+  ~RealEngineWindow() { screen.reset(); }
+
+  PaneSession& session() const { return screen->controller().pane(EditorPane::Main); }
+  WorkspacePane& pane() const { return screen->editorView().mainPane(); }
+  EditorTextField& editor() const { return pane().editor(); }
+
+  TestDataFolder folder;
+  std::unique_ptr<ScratchpadStorage> storage;
+  InMemoryEditorSettings settings;
+  UnavailableFunctionLibrary functions;
+  ManualClock clock;
+  std::unique_ptr<EditorScreen> screen;
+};
+
+}  // namespace kiv::test
