@@ -5,22 +5,18 @@
 #include "kiv/app/core/widgets/flow_layout.h"
 
 namespace kiv {
-namespace {
 
-constexpr int kActionSpacing = 8;
-
-}  // namespace
-
-ActionRow::ActionRow(QWidget* parent)
+ActionRow::ActionRow(QWidget* parent, int spacing)
     : QWidget(parent),
       m_leading(new QWidget(this)),
       m_trailing(new QWidget(this)),
-      m_leadingFlow(new FlowLayout(m_leading, kActionSpacing, kActionSpacing)),
-      m_trailingFlow(new FlowLayout(m_trailing, kActionSpacing, kActionSpacing)),
-      m_grid(new QGridLayout(this)) {
+      m_leadingFlow(new FlowLayout(m_leading, spacing, spacing)),
+      m_trailingFlow(new FlowLayout(m_trailing, spacing, spacing)),
+      m_grid(new QGridLayout(this)),
+      m_spacing(spacing) {
   m_grid->setContentsMargins(0, 0, 0, 0);
-  m_grid->setHorizontalSpacing(kActionSpacing);
-  m_grid->setVerticalSpacing(kActionSpacing);
+  m_grid->setHorizontalSpacing(spacing);
+  m_grid->setVerticalSpacing(spacing);
   m_grid->setColumnStretch(0, 1);
   m_grid->addWidget(m_leading, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   m_grid->addWidget(m_trailing, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
@@ -46,8 +42,7 @@ void ActionRow::place() {
   // more than it has.
   const int leading = m_leadingFlow->sizeHint().width();
   const int trailing = m_trailingFlow->sizeHint().width();
-  const bool stacked =
-      leading > 0 && trailing > 0 && leading + kActionSpacing + trailing > contentsRect().width();
+  const bool stacked = leading > 0 && trailing > 0 && leading + m_spacing + trailing > contentsRect().width();
   if (stacked == m_stacked) return;
   m_stacked = stacked;
   m_grid->removeWidget(m_leading);

@@ -16,7 +16,8 @@ class ActionRow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ActionRow(QWidget* parent = nullptr);
+  // `spacing`: between controls, and between the groups and their lines.
+  explicit ActionRow(QWidget* parent = nullptr, int spacing = 8);
 
   void addLeading(QWidget* control);
   void addTrailing(QWidget* control);
@@ -34,6 +35,7 @@ class ActionRow : public QWidget {
   FlowLayout* m_leadingFlow;
   FlowLayout* m_trailingFlow;
   QGridLayout* m_grid;
+  int m_spacing;
   bool m_stacked = false;
 };
 

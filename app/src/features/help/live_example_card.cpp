@@ -11,6 +11,7 @@
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/action_row.h"
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_button.h"
 
@@ -71,17 +72,17 @@ void LiveExampleCard::build() {
       QStringLiteral("#live_example_header { background: %1; border-bottom: 1px solid %2;"
                      " border-top-left-radius: 8px; border-top-right-radius: 8px; }")
           .arg(cssColor(withAlpha(tokens.syntaxResult(), 20)), cssColor(tokens.hairlineBorder())));
-  m_header = header;
-  m_headerGrid = new QGridLayout(header);
-  m_headerGrid->setContentsMargins(10, 4, 6, 4);
-  m_headerGrid->setHorizontalSpacing(4);
-  m_headerGrid->setVerticalSpacing(2);
-  m_headerGrid->setColumnStretch(1, 1);
-  auto* title = m_title = new QLabel(QStringLiteral("⚡ Live example"), header);
+  auto* headerBox = new QVBoxLayout(header);
+  headerBox->setContentsMargins(10, 4, 6, 4);
+  // The buttons beside the title while the three fit, else under it, each on a row of its own when
+  // even the two do not fit one: a narrow page never cuts them.
+  auto* row = new ActionRow(header, 4);
+  headerBox->addWidget(row);
+  auto* title = new QLabel(QStringLiteral("⚡ Live example"), header);
   title->setStyleSheet(
       QStringLiteral("color: %1; font-size: 11px; font-weight: 600; background: transparent;")
           .arg(cssColor(tokens.syntaxResult())));
-  m_headerGrid->addWidget(title, 0, 0);
+  row->addLeading(title);
   m_copy = linkButton(QStringLiteral("Copy"), TextRole::secondary, kCardLinkLook, header);
   m_copy->setObjectName(QStringLiteral("live_example_copy"));
   connect(m_copy, &QPushButton::clicked, this, [this] {
@@ -93,12 +94,11 @@ void LiveExampleCard::build() {
   connect(m_open, &QPushButton::clicked, this, [this] {
     if (m_onOpenExample) m_onOpenExample(m_code);
   });
-  m_headerGrid->addWidget(m_copy, 0, 2);
-  m_headerGrid->addWidget(m_open, 0, 3);
-  // The header asks for no more width than its widest part: it moves its buttons under the title
-  // rather than widen the page.
+  row->addTrailing(m_copy);
+  row->addTrailing(m_open);
+  // The header asks for no more width than its widest part: the row moves its buttons under the
+  // title rather than widen the page.
   header->setMinimumWidth(1);
-  header->installEventFilter(this);
   column->addWidget(header);
 
   auto* body = new QWidget(this);
@@ -140,40 +140,6 @@ void LiveExampleCard::build() {
     grid->addWidget(resultLabel, i, 1);
   }
   column->addWidget(body);
-}
-
-bool LiveExampleCard::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_header && event->type() == QEvent::Resize) placeHeaderButtons();
-  return QFrame::eventFilter(watched, event);
-}
-
-// The first placement, in the order beside / below / stacked, whose layout fits the header's width.
-void LiveExampleCard::placeHeaderButtons() {
-  for (const HeaderButtons place :
-       {HeaderButtons::besideTitle, HeaderButtons::belowTitle, HeaderButtons::stacked}) {
-    arrangeHeader(place);
-    if (m_headerGrid->minimumSize().width() <= m_header->width()) return;
-  }
-}
-
-void LiveExampleCard::arrangeHeader(HeaderButtons place) {
-  if (place == m_headerButtons) return;
-  m_headerButtons = place;
-  m_headerGrid->removeWidget(m_title);
-  m_headerGrid->removeWidget(m_copy);
-  m_headerGrid->removeWidget(m_open);
-  // Alone on its row the title spans the whole header, so it asks nothing of the buttons' columns.
-  const bool titleAlone = place != HeaderButtons::besideTitle;
-  m_headerGrid->addWidget(m_title, 0, 0, 1, titleAlone ? 4 : 1);
-  if (place == HeaderButtons::stacked) {
-    m_headerGrid->addWidget(m_copy, 1, 0, 1, 4, Qt::AlignRight);
-    m_headerGrid->addWidget(m_open, 2, 0, 1, 4, Qt::AlignRight);
-  } else {
-    const int row = titleAlone ? 1 : 0;
-    m_headerGrid->addWidget(m_copy, row, 2);
-    m_headerGrid->addWidget(m_open, row, 3);
-  }
-  m_headerGrid->invalidate();
 }
 
 }  // namespace kiv

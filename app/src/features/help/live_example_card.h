@@ -33,29 +33,15 @@ class LiveExampleCard : public QFrame {
   QPushButton* copyButton() const { return m_copy; }
   QPushButton* openButton() const { return m_open; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void evaluate(const ScopedEvaluation& evaluate);
   void build();
-  // The header's buttons beside the title when the header is wide enough for the three, else on a
-  // row of their own under it, so a narrow page never cuts them.
-  void placeHeaderButtons();
 
   QString m_code;
   std::function<void(const QString&)> m_onOpenExample;
   std::optional<QStringList> m_results;
   QPushButton* m_copy = nullptr;
   QPushButton* m_open = nullptr;
-  QWidget* m_header = nullptr;
-  QGridLayout* m_headerGrid = nullptr;
-  QLabel* m_title = nullptr;
-  // Where the header's buttons stand: beside the title, together on a row under it, or each on a
-  // row of its own when even the two side by side would be cut.
-  enum class HeaderButtons { besideTitle, belowTitle, stacked };
-  void arrangeHeader(HeaderButtons place);
-  HeaderButtons m_headerButtons = HeaderButtons::besideTitle;
 };
 
 }  // namespace kiv

@@ -30,7 +30,6 @@ EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEd
 }
 
 void EditorTextField::showDocument(QTextDocument* document) {
-  if (m_rowsConnection) disconnect(m_rowsConnection);
   document->setDefaultFont(font());
   document->setDocumentMargin(0);
   // A sheet reads left to right (see WorkspacePane). Stated on the document, the direction also
@@ -48,14 +47,11 @@ void EditorTextField::showDocument(QTextDocument* document) {
     // Until the field is shown, its width is not yet the one it will have: the blocks are laid
     // out once it is.
     layout->hold();
-    layout->setLineHeight(m_lineHeight);
     document->setDocumentLayout(layout);
   }
   setDocument(document);
   layout->setLineHeight(m_lineHeight);
   if (isVisible()) layout->release();
-  m_rowsConnection = connect(layout, &RowDocumentLayout::rowsChanged, this, &EditorTextField::onRowsChanged);
-  m_visualLinesStale = true;
 }
 
 RowDocumentLayout* EditorTextField::rowLayout() const {
@@ -70,14 +66,12 @@ void EditorTextField::setMetrics(double fontSize, double lineHeight) {
   setFont(editorFont);
   if (RowDocumentLayout* layout = rowLayout()) layout->setLineHeight(lineHeight);
   document()->setDefaultFont(editorFont);
-  m_visualLinesStale = true;
   emit metricsChanged();
 }
 
 void EditorTextField::setWrapping(bool wrap) {
   if (wrap == wraps()) return;
   setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-  m_visualLinesStale = true;
 }
 
 void EditorTextField::setActiveLine(int line) {
@@ -86,45 +80,15 @@ void EditorTextField::setActiveLine(int line) {
   viewport()->update();
 }
 
-// The counts follow the layout: the blocks it laid out again take their new counts, those below
-// move with them.
-void EditorTextField::onRowsChanged(int first, int removed, int added) {
-  if (m_visualLinesStale) return;
-  const int size = static_cast<int>(m_visualLines.size());
-  // Past a few hundred blocks, counting them all again costs no more.
-  if (removed < 0 || added < 0 || first + removed > size || added > 512) {
-    m_visualLinesStale = true;
-    return;
-  }
-  const auto at = m_visualLines.begin() + first;
-  if (added > removed) {
-    m_visualLines.insert(at + removed, static_cast<size_t>(added - removed), 1);
-  } else if (removed > added) {
-    m_visualLines.erase(at + added, at + removed);
-  }
-  QTextBlock block = document()->findBlockByNumber(first);
-  for (int i = first; i < first + added && block.isValid(); ++i, block = block.next())
-    m_visualLines[static_cast<size_t>(i)] = std::max(1, block.lineCount());
-}
-
-// Counted whole at first and after the layout laid every block out anew; after an edit only the
-// blocks it touched are counted again. The layout knows every block's rows without laying it out.
-const std::vector<int>& EditorTextField::visualLineCounts() const {
-  if (!wraps()) {
-    m_visualLines.clear();
-    m_visualLinesStale = true;
-    return m_visualLines;
-  }
+// The layout keeps every block's rows, whether it laid the block out or not.
+std::vector<int> EditorTextField::visualLineCounts() const {
+  std::vector<int> counts;
+  if (!wraps()) return counts;
   QTextDocument* doc = document();
-  if (static_cast<int>(m_visualLines.size()) != doc->blockCount()) m_visualLinesStale = true;
-  if (m_visualLinesStale) {
-    m_visualLinesStale = false;
-    m_visualLines.clear();
-    m_visualLines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-      m_visualLines.push_back(std::max(1, block.lineCount()));
-  }
-  return m_visualLines;
+  counts.reserve(static_cast<size_t>(doc->blockCount()));
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+    counts.push_back(std::max(1, block.lineCount()));
+  return counts;
 }
 
 std::vector<RowSlot> EditorTextField::visibleRows(int rowCount, double viewportHeight) const {

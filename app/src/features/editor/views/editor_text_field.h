@@ -52,8 +52,8 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   int activeLine() const { return m_activeLine; }
 
   // The number of visual lines each text line takes while lines wrap; empty when they do not.
-  // Follows the layout, which knows every block's rows.
-  const std::vector<int>& visualLineCounts() const;
+  // Read from the layout, which knows every block's rows.
+  std::vector<int> visualLineCounts() const;
   // The rows of a column of rowCount rows beside the field (gutter numbers, results) that cross a
   // viewport of the given height, level with their text lines as the field shows them now: as
   // visibleRows with the visual line counts, found through the layout's row index.
@@ -79,7 +79,6 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   bool handleReturnKey(const QKeyEvent& event);
   bool handleSmartKey(const QKeyEvent& event);
   RowDocumentLayout* rowLayout() const;
-  void onRowsChanged(int first, int removed, int added);
 
   EditorPaneKind m_kind;
   CommandSink m_commands;
@@ -87,9 +86,6 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   double m_fontSize = 14.5;
   double m_lineHeight = 0;
   int m_activeLine = 0;
-  mutable std::vector<int> m_visualLines;
-  mutable bool m_visualLinesStale = true;
-  QMetaObject::Connection m_rowsConnection;
 };
 
 }  // namespace kiv

@@ -313,9 +313,7 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     m_everLaidOut = true;
     m_geometry = geometry;
     m_documentLength = length;
-    m_blockCount = doc->blockCount();
     layoutAll();
-    emit rowsChanged(0, -1, -1);
     reportSize();
     emit update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
     return;
@@ -356,8 +354,6 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   }
   // Only a line wider than the page can make the document wider than it.
   if (mayNarrow && (oldWidest > availableWidth() || !wrapsLines())) m_widthTimer.start();
-  const int blocksBefore = std::exchange(m_blockCount, doc->blockCount());
-  emit rowsChanged(firstNumber, touched - (m_blockCount - blocksBefore), touched);
   const double top = blockTop(first);
   const double row = fromSteps(rowSteps(*this, m_lineHeight));
   const double huge = std::numeric_limits<int>::max();

@@ -55,11 +55,6 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   QRectF frameBoundingRect(QTextFrame* frame) const override;
   QRectF blockBoundingRect(const QTextBlock& block) const override;
 
- signals:
-  // The rows of blocks changed: `removed` blocks from block `first` on gave way to `added`; both
-  // are -1 when every block was laid out anew.
-  void rowsChanged(int first, int removed, int added);
-
  protected:
   void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
@@ -91,18 +86,18 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   void measureWidest();
   void noteWidth(const QTextLayout& layout) const;
   void reportSize();
+  // Lays out what a held layout let wait, before anything reads the rows.
+  void catchUp();
 
   double m_lineHeight = 0;
   int m_cursorWidth = 1;
   Geometry m_geometry;
-  void catchUp();
 
   bool m_everLaidOut = false;
   bool m_held = false;
   bool m_heldChange = false;
   bool m_rowsReset = false;
   int m_documentLength = -1;
-  int m_blockCount = 0;
   // The widest advance each printable ASCII character takes in the document's font, upright,
   // italic or bold.
   std::array<double, 95> m_asciiAdvances{};
