@@ -27,7 +27,7 @@ class FindCounterInEveryLanguageTest : public QObject {
         [&dir] { return std::optional<QString>(dir.filePath("locale_preferences.json")); },
         [] { return QStringLiteral("en_US"); });
     LocaleController::ScopedInstance scope(locale);
-    for (int index = 0; index < 20; ++index) {
+    for (size_t index = 0; index < kAppLanguageCount; ++index) {
       const auto language = static_cast<AppLanguage>(index);
       locale.setLanguage(language).waitForFinished();
       ScriptedEditor editor;

@@ -101,13 +101,14 @@ class WindowServiceTest : public QObject {
     QVERIFY(root.mkdir("kiv_plot_old"));
     QVERIFY(root.mkdir("unrelated"));
     // Seen from two days later, both kiv_plot_ folders are stale; the other folder stays.
-    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime().addDays(2)), 2);
+    QCOMPARE(WindowService::removeStaleExportFoldersIn(temp.path(), QDateTime::currentDateTime().addDays(2)),
+             2);
     QVERIFY(!root.exists("kiv_plot_old"));
     QVERIFY(!page.exists());
     QVERIFY(root.exists("unrelated"));
     // A folder from today stays.
     QVERIFY(root.mkdir("kiv_plot_new"));
-    QCOMPARE(service.removeStaleExportFolders(QDateTime::currentDateTime()), 0);
+    QCOMPARE(WindowService::removeStaleExportFoldersIn(temp.path(), QDateTime::currentDateTime()), 0);
     QVERIFY(root.exists("kiv_plot_new"));
   }
 

@@ -100,9 +100,13 @@ void PaneSession::evaluate(bool isUserInput) {
       sendWhole(request, scope, startedAt, isUserInput);
     }
   } catch (const std::exception& failure) {
-    failed(QString::fromUtf8(failure.what()));
-    emit evaluationFinished();
+    failEvaluation(QString::fromUtf8(failure.what()));
   }
+}
+
+void PaneSession::failEvaluation(const QString& message) {
+  failed(message);
+  emit evaluationFinished();
 }
 
 void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput) {
@@ -151,8 +155,7 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
         try {
           sendWhole(request, scope, startedAt, isUserInput);
         } catch (const std::exception& failure) {
-          failed(QString::fromUtf8(failure.what()));
-          emit evaluationFinished();
+          failEvaluation(QString::fromUtf8(failure.what()));
         }
       });
   track(request, scope, ticket, *answered);
@@ -167,15 +170,13 @@ void PaneSession::track(uint64_t request, const std::string& scope, int64_t tick
 
 void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
                          SentText sent) {
-  m_answerText = std::move(sent);
   try {
     if (!result) {
-      failed(result.error().message);
-      emit evaluationFinished();
+      failEvaluation(result.error().message);
       return;
     }
     const bool whole = result.value().base_version == 0;
-    const std::optional<bool> linesChanged = publishDelta(std::move(result.value()));
+    const std::optional<bool> linesChanged = publishDelta(std::move(result.value()), sent);
     if (!linesChanged) {
       if (whole) throw std::runtime_error("the engine's answer does not hold every line");
       m_resultVersion = 0;  // asks again for a whole answer
@@ -187,20 +188,19 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     // Re-colours only the lines whose results changed; the view repaints just those.
     if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines, m_lastChange);
   } catch (const std::exception& failure) {
-    failed(QString::fromUtf8(failure.what()));
-    emit evaluationFinished();
+    failEvaluation(QString::fromUtf8(failure.what()));
     return;
   }
   if (!isUserInput) emit evaluatedOutsideTyping();
   emit evaluationFinished();
 }
 
-void PaneSession::adoptVersion(uint64_t version) {
+void PaneSession::adoptVersion(uint64_t version, SentText& sent) {
   m_resultVersion = version;
-  m_engineText = m_answerText;
+  m_engineText = std::move(sent);
 }
 
-std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) {
+std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, SentText& sent) {
   const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
   if (delta.base_version != 0 && (delta.base_version != m_resultVersion || !shown || !m_held))
     return std::nullopt;
@@ -208,7 +208,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
   // Nothing but the counters changed: the lines shown stay as they are.
   if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
       delta.line_count == shown->lines.size() && !delta.variables) {
-    adoptVersion(version);
+    adoptVersion(version, sent);
     if (m_metrics != delta.metrics) {
       m_metrics = delta.metrics;
       emit metricsChanged();
@@ -223,7 +223,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
       m_held.reset();
       return std::nullopt;
     }
-    adoptVersion(version);
+    adoptVersion(version, sent);
     publish(std::move(*answer));
     return true;
   }
@@ -248,7 +248,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta) 
     m_held.reset();
     return std::nullopt;
   }
-  adoptVersion(version);
+  adoptVersion(version, sent);
   published(change);
   return true;
 }

@@ -115,10 +115,13 @@ class PaneSession : public QObject {
   void supersedeRunning(const std::string& scope);
   void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
               SentText sent);
-  void adoptVersion(uint64_t version);
+  // The answer of `version` stands: the engine holds `sent` under it.
+  void adoptVersion(uint64_t version, SentText& sent);
+  // The evaluation ends with an error the pane shows.
+  void failEvaluation(const QString& message);
   // Whether the lines shown changed (false: only the counters did); none when the delta does not
   // fit the result shown (the pane then asks for a whole answer).
-  std::optional<bool> publishDelta(DocumentEvaluationDeltaDto delta);
+  std::optional<bool> publishDelta(DocumentEvaluationDeltaDto delta, SentText& sent);
   void publish(DocumentEvaluationResultDto result);
   void published(const ResultLinesChange& change);
   void setEngineError(const std::optional<QString>& error);
@@ -143,8 +146,6 @@ class PaneSession : public QObject {
   // The text of the answer of m_resultVersion, which the engine holds while its memo of the sheet
   // is of that version: the next evaluation sends only its edit of it.
   SentText m_engineText;
-  // The text of the answer being taken in.
-  SentText m_answerText;
   // The engine's ticket of the newest request while it has not answered.
   std::optional<int64_t> m_running;
   std::string m_runningScope;

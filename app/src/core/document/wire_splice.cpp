@@ -41,20 +41,16 @@ uint64_t utf8Size(QStringView stretch) {
 
 WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after) {
   const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
-  WireSplice splice;
-  if (before.constData() == after.constData() && before.size() == after.size()) {
-    splice.start = from.bytes;
-    splice.after = from;
-    return splice;
-  }
+  // The same text (often shared, then not even compared) is an empty edit at the anchor.
+  const auto unchanged = [&from] {
+    return WireSplice{.start = from.bytes, .removed = 0, .inserted = {}, .after = from};
+  };
+  if (before.constData() == after.constData() && before.size() == after.size()) return unchanged();
   const QStringView old(before);
   const QStringView now(after);
   qsizetype start = commonStart(old, now);
-  if (start == old.size() && start == now.size()) {  // the same text
-    splice.start = from.bytes;
-    splice.after = from;
-    return splice;
-  }
+  if (start == old.size() && start == now.size()) return unchanged();
+  WireSplice splice;
   if (start > 0 && old[start - 1].isHighSurrogate()) --start;
   qsizetype end = commonEnd(old, now, std::min(old.size(), now.size()) - start);
   if (end > 0 && old[old.size() - end].isLowSurrogate()) --end;

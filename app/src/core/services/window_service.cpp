@@ -177,10 +177,6 @@ bool WindowService::openHtmlInBrowser(const QString& html, const QString& name) 
   return openUrl(QUrl::fromLocalFile(path).toString());
 }
 
-int WindowService::removeStaleExportFolders(const QDateTime& now) {
-  return removeStaleExportFoldersIn(tempRoot(), now);
-}
-
 int WindowService::removeStaleExportFoldersIn(const QString& tempRoot, const QDateTime& now) {
   const QDir root(tempRoot);
   int removed = 0;

@@ -78,7 +78,6 @@ class WindowService : public QObject {
   // Removes the "kiv_plot_" folders of this user under the temporary root that were last changed
   // more than a day before now; the window's set-up does this once at start, on a worker thread.
   // Answers how many.
-  int removeStaleExportFolders(const QDateTime& now);
   static int removeStaleExportFoldersIn(const QString& tempRoot, const QDateTime& now);
 
  signals:
