@@ -235,7 +235,8 @@ void SettingsTabCalculation::refresh() {
   QString domainLabel = domains.back().label;  // an unknown id reads as complex
   for (std::size_t i = 0; i < domains.size(); ++i) {
     if (domains[i].id == p.factorDomain) domainLabel = domains[i].label;
-    m_domainRows[i]->setSelectedLook(domains[i].id == p.factorDomain, kLightIndigoText);
+    m_domainRows[i]->setSelectedLook(domains[i].id == p.factorDomain,
+                                     textRoleColor(TextRole::indigo, AppTokens::current()));
   }
   m_domainBadge->setText(domainLabel);
   m_precisionBadge->setText(QStringLiteral("%1 places").arg(p.decimalPrecision));

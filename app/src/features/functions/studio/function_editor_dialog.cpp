@@ -90,7 +90,8 @@ FunctionEditorDialog::FunctionEditorDialog(StudioServices services,
   auto* mark = textLabel(QStringLiteral("fx"), TextRole::indigo, {.size = 12, .weight = 700, .mono = true});
   mark->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
-          .arg(cssColor(kLightIndigoText), cssColor(withAlpha(kStudioAccent, 0x33))));
+          .arg(cssColor(textRoleColor(TextRole::indigo, AppTokens::current())),
+               cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(mark);
   header->addWidget(ellipsisTextLabel(isEditing() ? studioText("EDIT SAVED FUNCTION")
                                                   : studioText("SAVE FUNCTION TO LIBRARY"),

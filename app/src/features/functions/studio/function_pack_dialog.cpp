@@ -68,7 +68,7 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 12, 12, 12);
   auto* icon = new QLabel;
-  icon->setPixmap(tintedPixmap(swapIcon(), 16, kLightIndigoText, devicePixelRatioF()));
+  icon->setPixmap(tintedPixmap(swapIcon(), 16, textRoleColor(TextRole::indigo, tokens), devicePixelRatioF()));
   header->addWidget(icon);
   header->addWidget(ellipsisTextLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), TextRole::primary,
                                       {.size = 13, .weight = 700}),
@@ -90,7 +90,8 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   m_tabs->setStyleSheet(
       QStringLiteral("QTabBar::tab { color: %1; padding: 8px 16px; background: transparent; border: none; }"
                      "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %3; }")
-          .arg(cssColor(tokens.textMuted()), cssColor(kLightIndigoText), cssColor(kStudioAccent)));
+          .arg(cssColor(tokens.textMuted()), cssColor(textRoleColor(TextRole::indigo, tokens)),
+               cssColor(kStudioAccent)));
   column->addWidget(m_tabs);
   column->addWidget(hairline());
 

@@ -107,7 +107,8 @@ FunctionStudioWindow::FunctionStudioWindow(StudioServices services, InsertCallba
   auto* badge = textLabel(QStringLiteral("fx"), TextRole::indigo, {.size = 13, .weight = 700, .mono = true});
   badge->setStyleSheet(
       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 4px 8px; }")
-          .arg(cssColor(kLightIndigoText), cssColor(withAlpha(kStudioAccent, 0x33))));
+          .arg(cssColor(textRoleColor(TextRole::indigo, AppTokens::current())),
+               cssColor(withAlpha(kStudioAccent, 0x33))));
   header->addWidget(badge);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
@@ -381,7 +382,7 @@ void FunctionStudioWindow::rebuild() {
             "QPushButton { background: transparent; border: none; border-bottom: 2px solid %1; color: %2; "
             "font-weight: %3; padding: 8px; }")
             .arg(cssColor(chosen ? kStudioAccent : QColor(Qt::transparent)),
-                 cssColor(chosen ? kLightIndigoText : tokens.textMuted()),
+                 cssColor(chosen ? textRoleColor(TextRole::indigo, tokens) : tokens.textMuted()),
                  chosen ? QStringLiteral("600") : QStringLiteral("400")));
   }
   m_footer->setFullText(studioText("Showing ") + QString::number(list.size()) + studioText(" of ") +
