@@ -51,6 +51,8 @@ class PaneSession : public QObject {
   EditorTextController& editor() { return *m_editor; }
   const EditorTextController& editor() const { return *m_editor; }
   const DocumentState& state() const { return m_state; }
+  // The answer shown. The next answer's delta is applied to this same object, so a caller that
+  // keeps lines past the current event takes its own copy of them.
   const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
   // How the lines of result() stand to those it held before the last resultChanged().
   const ResultLinesChange& lastChange() const { return m_lastChange; }
