@@ -45,24 +45,6 @@ Whole fresh_answer(const std::string& text, const std::string& scope) {
   });
 }
 
-std::string first_difference(const Whole& got, const Whole& want) {
-  for (size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i) {
-    if (got.lines[i] == want.lines[i]) continue;
-    return "line " + std::to_string(i) + " \"" + want.lines[i].raw + "\": got \"" + got.lines[i].raw + "\" " +
-           got.lines[i].result + got.lines[i].error_message.value_or("") + ", want " + want.lines[i].result +
-           want.lines[i].error_message.value_or("");
-  }
-  if (got.lines.size() != want.lines.size()) return "the line counts differ";
-  if (got.variables != want.variables) {
-    std::string names;
-    for (const auto& v : got.variables) names += v.name + "=" + v.value + " ";
-    names += "| ";
-    for (const auto& v : want.variables) names += v.name + "=" + v.value + " ";
-    return "the variables differ: " + names;
-  }
-  return "the counters differ";
-}
-
 // Brings the sheet's answer up to date with `delta` and expects the answer of a fresh evaluation of
 // `text`, byte for byte as it crosses the wire.
 void expect_applied_as_fresh(SplicedSheet& sheet, Delta delta, const std::string& text) {

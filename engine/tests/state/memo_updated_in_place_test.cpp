@@ -80,19 +80,6 @@ class EditedSheet {
   const DocumentMemo& memo() const { return memo_; }
 
  private:
-  static std::string first_difference(const wire::DocumentEvaluationResultDto& got,
-                                      const wire::DocumentEvaluationResultDto& want) {
-    for (size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i) {
-      if (got.lines[i] == want.lines[i]) continue;
-      return "line " + std::to_string(i) + " \"" + want.lines[i].raw + "\": got [" +
-             std::to_string(got.lines[i].line_index) + "] \"" + got.lines[i].raw + "\" " +
-             got.lines[i].result + got.lines[i].error_message.value_or("") + ", want " +
-             want.lines[i].result + want.lines[i].error_message.value_or("");
-    }
-    if (got.lines.size() != want.lines.size()) return "line counts differ";
-    return got.variables == want.variables ? "the counters differ" : "the variables differ";
-  }
-
   std::string scope_;
   DocumentMemo memo_;
   wire::DocumentEvaluationResultDto held_;

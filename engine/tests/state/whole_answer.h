@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "kiv/codec/records.h"
@@ -19,6 +21,27 @@ inline wire::DocumentEvaluationResultDto whole_answer_of(DocumentEvaluation eval
   for (DocumentVariable& variable : evaluation.variables)
     result.variables.push_back({variable.name, variable.text});
   return result;
+}
+
+// Where two answers first part: a line's text and both results, the variables or the counters.
+inline std::string first_difference(const wire::DocumentEvaluationResultDto& got,
+                                    const wire::DocumentEvaluationResultDto& want) {
+  for (size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i) {
+    if (got.lines[i] == want.lines[i]) continue;
+    return "line " + std::to_string(i) + " \"" + want.lines[i].raw + "\": got [" +
+           std::to_string(got.lines[i].line_index) + "] \"" + got.lines[i].raw + "\" " + got.lines[i].result +
+           got.lines[i].error_message.value_or("") + ", want " + want.lines[i].result +
+           want.lines[i].error_message.value_or("");
+  }
+  if (got.lines.size() != want.lines.size()) return "the line counts differ";
+  if (got.variables != want.variables) {
+    std::string names;
+    for (const auto& v : got.variables) names += v.name + "=" + v.value + " ";
+    names += "| ";
+    for (const auto& v : want.variables) names += v.name + "=" + v.value + " ";
+    return "the variables differ: " + names;
+  }
+  return "the counters differ";
 }
 
 }  // namespace kiv
