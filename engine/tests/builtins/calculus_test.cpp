@@ -23,17 +23,46 @@ const Value::Plot* plot_in(const std::optional<Value>& value) {
   return value ? value->get_if<Value::Plot>() : nullptr;
 }
 
-TEST(Integrals, ReproduceSimpsonDigitsBitForBit) {
-  EXPECT_EQ(number_of("integral(x^2, 0, 1)"), 0.33333333333333337);
-  EXPECT_EQ(number_of("integral(x^2, 1, 0)"), -0.33333333333333337);
+TEST(Integrals, SmoothIntegrandsComeOutToTheirLastDigits) {
+  EXPECT_DOUBLE_EQ(number_of("integral(x^2, 0, 1)"), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(number_of("integral(x^2, 1, 0)"), -1.0 / 3);
   EXPECT_EQ(number_of("integral(x^2, 2, 2)"), 0.0);
   EXPECT_NEAR(number_of("f(t) = t^2\nintegral(f, 0, 1)"), 1.0 / 3, 1e-15);
-  EXPECT_NEAR(number_of("integral(sin, 0, pi)"), 2, 1.2e-9);
-  EXPECT_NE(number_of("integral(sin, 0, pi)"), 2);
+  EXPECT_NEAR(number_of("integral(sin, 0, pi)"), 2, 1e-12);
   EXPECT_EQ(number_of("integral(SIN, 0, pi)"), number_of("integral(sin, 0, pi)"));
-  EXPECT_NEAR(number_of("integral(exp, 0, 1)"), std::exp(1.0) - 1, 1e-9);
-  EXPECT_NEAR(number_of("integral(sqrt, 0, 1)"), 2.0 / 3, 1e-6);
-  EXPECT_NEAR(number_of("integral(1/(1+x^2), 0, 1)"), std::atan(1.0), 1e-7);
+  EXPECT_NEAR(number_of("integral(exp, 0, 1)"), std::exp(1.0) - 1, 1e-12);
+  EXPECT_NEAR(number_of("integral(sqrt, 0, 1)"), 2.0 / 3, 1e-10);
+  EXPECT_NEAR(number_of("integral(1/(1+x^2), 0, 1)"), std::atan(1.0), 1e-12);
+  EXPECT_NEAR(number_of("integral(sin(x)/x, 0.000001, 100)"), 1.5622254668890563 - 1e-6, 1e-9);
+  EXPECT_NEAR(number_of("integral(1/x, 1e-9, 1)"), 9 * std::log(10.0), 1e-8);
+  EXPECT_NEAR(number_of("integral(cos(100*x), 0, 1)"), std::sin(100.0) / 100, 1e-12);
+}
+
+TEST(Integrals, ReachTheirToleranceOrSaySo) {
+  const LineCase cases[] = {
+      {"integral(sin(x)/x, 0.000001, 100)", "1.5622"},
+      {"integral(cos(100*x), 0, 1)", "-0.0051"},
+      {"integral(1/x, 1e-9, 1)", "20.7233"},
+      {"integral(exp(-x), 0, 1000)", "1"},
+      {"integral(1/sqrt(x), 0.000000001, 1)", "1.9999"},
+      // What cancels to nothing beside the size of the integrand is nothing, not rounding noise.
+      {"integral(sin(x), -pi, pi)", "0"},
+      {"integral(sin(1000*x), 0, 10)", "Evaluation error: Integral did not converge"},
+      {"g(u) = floor(777*u)\nintegral(g, 0, 1)", "Evaluation error: Integral did not converge"},
+  };
+  expect_lines(cases);
+}
+
+TEST(Roots, NarrowToTheScaleOfTheRootNotToAFixedWidth) {
+  const LineCase cases[] = {
+      {"root(x^3 - 1e-9, 0, 1)", "0.001"},
+      {"root(x^3 - 1e-9, -1, 1)", "0.001"},
+      {"root(x - 1e-20, 0, 1)", "1.0000e-20"},
+      {"root(x, -1, 1)", "0"},
+  };
+  expect_lines(cases);
+  EXPECT_NEAR(number_of("root(x^3 - 1e-9, 0, 1)"), 0.001, 1e-15);
+  EXPECT_NEAR(number_of("root(1e-12*(x - 0.3), 0, 1)"), 0.3, 1e-14);
 }
 
 TEST(Integrals, FailWithTheirOwnMessages) {
@@ -172,14 +201,14 @@ TEST(CalculusPoints, LeaveTheSheetAsTheyFoundIt) {
       {"g(u) = floor(777*u)\nintegral(g, 0, 1)\n1 + 1", "2"},
   };
   expect_lines(cases);
-  EXPECT_NEAR(number_of("g(u) = floor(777*u)\nintegral(g, 0, 1)"), 388, 0.5);
 }
 
-TEST(CalculusPoints, NestedCallsShareOneStepCap) {
-  // Each inner integral refines around a thousand steps of g; the outer one asks for many of them.
+TEST(CalculusPoints, NestedCallsEndAtTheFirstInnerFailure) {
+  // Each inner integral has a thousand steps of g to refine around: the first one that cannot reach
+  // its tolerance ends the whole line.
   const LineCase cases[] = {
       {"g(u) = floor(1000*u)\nf(t) = integral(g, 0, t)\nintegral(f, 0, 1)",
-       "Evaluation error: Execution step limit exceeded (infinite loop prevented)"},
+       "Evaluation error: Integral did not converge"},
   };
   expect_lines(cases);
 }

@@ -1,6 +1,8 @@
 #include "kiv/engine/core/math/numerical_methods.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
@@ -29,22 +31,66 @@ Result<double> sample(const PointFunction& f, double x) {
   return finite(y);
 }
 
-struct SimpsonPanel {
-  double a, b, whole, fa, fm, fb;
+// One panel of the 15-point Gauss-Kronrod rule: its estimate, its error estimate and the integral
+// of |f| over it (the scale that rounding is measured against).
+struct KronrodPanel {
+  double a, b, value, error, magnitude;
 };
 
-Result<double> simpson_refine(const PointFunction& f, const SimpsonPanel& p, double eps, uint32_t depth) {
-  const double m = (p.a + p.b) / 2;
-  KIV_TRY(const double flm, sample(f, (p.a + m) / 2));
-  KIV_TRY(const double frm, sample(f, (m + p.b) / 2));
-  const double left = ((4 * flm + p.fa) + p.fm) * (m - p.a) / 6;
-  const double right = ((4 * frm + p.fm) + p.fb) * (p.b - m) / 6;
-  const double sum = left + right;
-  const double diff = sum - p.whole;
-  if (depth == 0 || std::fabs(diff) <= 15 * eps) return sum + diff / 15;
-  KIV_TRY(const double left_part, simpson_refine(f, {p.a, m, left, p.fa, flm, p.fm}, eps / 2, depth - 1));
-  KIV_TRY(const double right_part, simpson_refine(f, {m, p.b, right, p.fm, frm, p.fb}, eps / 2, depth - 1));
-  return left_part + right_part;
+bool operator<(const KronrodPanel& x, const KronrodPanel& y) {
+  return x.error < y.error;
+}
+
+constexpr double kKronrodNodes[8] = {0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+                                     0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+                                     0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+                                     0.207784955007898467600689403773245, 0.0};
+constexpr double kKronrodWeights[8] = {
+    0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+    0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+    0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+    0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+// The embedded 7-point Gauss rule uses the Kronrod nodes 1, 3, 5 and the centre.
+constexpr double kGaussWeights[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+                                     0.381830050505118944950369775488975,
+                                     0.417959183673469387755102040816327};
+
+Result<KronrodPanel> kronrod_panel(const PointFunction& f, double a, double b) {
+  const double centre = (a + b) / 2;
+  const double half = (b - a) / 2;
+  double values[15];
+  KIV_TRY(values[7], sample(f, centre));
+  for (int j = 0; j < 7; ++j) {
+    KIV_TRY(values[j], sample(f, centre - half * kKronrodNodes[j]));
+    KIV_TRY(values[14 - j], sample(f, centre + half * kKronrodNodes[j]));
+  }
+  double kronrod = kKronrodWeights[7] * values[7];
+  double gauss = kGaussWeights[3] * values[7];
+  double magnitude = std::fabs(kronrod);
+  for (int j = 0; j < 7; ++j) {
+    const double pair = values[j] + values[14 - j];
+    kronrod += kKronrodWeights[j] * pair;
+    magnitude += kKronrodWeights[j] * (std::fabs(values[j]) + std::fabs(values[14 - j]));
+    if (j % 2 == 1) gauss += kGaussWeights[j / 2] * pair;
+  }
+  const double mean = kronrod / 2;
+  double spread = kKronrodWeights[7] * std::fabs(values[7] - mean);
+  for (int j = 0; j < 7; ++j) {
+    spread += kKronrodWeights[j] * (std::fabs(values[j] - mean) + std::fabs(values[14 - j] - mean));
+  }
+  const double width = std::fabs(half);
+  double error = std::fabs((kronrod - gauss) * half);
+  spread *= width;
+  // The usual sharpening of the Kronrod-Gauss difference, and a floor at the rounding of the sum.
+  if (spread != 0 && error != 0) error = spread * std::min(1.0, std::pow(200 * error / spread, 1.5));
+  magnitude *= width;
+  const double rounding = 50 * std::numeric_limits<double>::epsilon() * magnitude;
+  if (rounding > error) error = rounding;
+  return KronrodPanel{a, b, kronrod * half, error, magnitude};
+}
+
+EvalError integral_not_converged() {
+  return EvalError::message("Integral did not converge");
 }
 
 std::string root_bracket_message(double fa, double fb, double a, double b) {
@@ -76,15 +122,48 @@ bool strictly_between(double s, double lo_end, double hi_end) {
 
 }  // namespace
 
-Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_depth) {
+Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels) {
   if (auto bad = first_non_finite({a, b, tolerance})) return *bad;
   if (std::fabs(a - b) < 1e-15) return 0.0;
-  KIV_TRY(const double fa, sample(f, a));
-  KIV_TRY(const double fb, sample(f, b));
-  KIV_TRY(const double fm, sample(f, (a + b) / 2));
-  const double whole = ((4 * fm + fa) + fb) * (b - a) / 6;
-  KIV_TRY(const double result, simpson_refine(f, {a, b, whole, fa, fm, fb}, tolerance, max_depth));
-  return finite(result);
+  // The ends and the middle are sampled first, so that an integrand undefined there says so.
+  for (const double x : {a, b, (a + b) / 2}) {
+    if (Result<double> checked = sample(f, x); !checked.ok()) return std::move(checked).error();
+  }
+  std::vector<KronrodPanel> panels;
+  panels.reserve(max_panels + 1);
+  constexpr int kFirstPanels = 8;
+  for (int k = 0; k < kFirstPanels; ++k) {
+    const double lo = k == 0 ? a : a + (b - a) * k / kFirstPanels;
+    const double hi = k + 1 == kFirstPanels ? b : a + (b - a) * (k + 1) / kFirstPanels;
+    KIV_TRY(KronrodPanel panel, kronrod_panel(f, lo, hi));
+    panels.push_back(panel);
+  }
+  std::make_heap(panels.begin(), panels.end());
+  while (true) {
+    double value = 0, error = 0, magnitude = 0;
+    for (const KronrodPanel& p : panels) {
+      value += p.value;
+      error += p.error;
+      magnitude += p.magnitude;
+    }
+    // Relative to the integral, or to the integral of |f| where the two cancel towards zero.
+    if (error <= tolerance * std::fabs(value)) return finite(value);
+    // Where the integral cancels to nothing beside the integral of |f|, what is left is rounding.
+    if (error <= 1e-12 * magnitude) return std::fabs(value) <= 1e-12 * magnitude ? 0.0 : value;
+    if (panels.size() >= max_panels) return integral_not_converged();
+    std::pop_heap(panels.begin(), panels.end());
+    const KronrodPanel worst = panels.back();
+    panels.pop_back();
+    const double middle = (worst.a + worst.b) / 2;
+    // A panel too narrow to halve in doubles cannot get any better.
+    if (middle == worst.a || middle == worst.b) return integral_not_converged();
+    KIV_TRY(KronrodPanel left, kronrod_panel(f, worst.a, middle));
+    KIV_TRY(KronrodPanel right, kronrod_panel(f, middle, worst.b));
+    panels.push_back(left);
+    std::push_heap(panels.begin(), panels.end());
+    panels.push_back(right);
+    std::push_heap(panels.begin(), panels.end());
+  }
 }
 
 Result<double> find_root(const PointFunction& f, double a, double b, double tolerance,
@@ -99,8 +178,13 @@ Result<double> find_root(const PointFunction& f, double a, double b, double tole
   }
   double c = br.a, fc = br.fa, d = 0;
   bool bisected = true;
+  // The bracket is narrowed until it is as narrow as doubles near the root allow, or `tolerance`
+  // of the interval's own scale: never to a fixed width, nor to a fixed size of f, so that a
+  // small root or a flat function is not cut short.
+  const double scale_tolerance = tolerance * std::max(std::fabs(a), std::fabs(b));
   for (uint32_t i = 0; i < max_iterations; ++i) {
-    if (std::fabs(br.fb) < tolerance || std::fabs(br.b - br.a) < tolerance) return br.b;
+    const double width = 4 * std::numeric_limits<double>::epsilon() * std::fabs(br.b) + scale_tolerance;
+    if (br.fb == 0 || std::fabs(br.b - br.a) <= width) return br.b;
     double s;
     if (std::fabs(br.fa - fc) > 1e-14 && std::fabs(br.fb - fc) > 1e-14) {
       s = br.a * br.fb * fc / ((br.fa - br.fb) * (br.fa - fc)) +
@@ -112,8 +196,7 @@ Result<double> find_root(const PointFunction& f, double a, double b, double tole
     const bool bisect = !strictly_between(s, (3 * br.a + br.b) / 4, br.b) ||
                         (bisected && std::fabs(s - br.b) >= std::fabs(br.b - c) / 2) ||
                         (!bisected && std::fabs(s - br.b) >= std::fabs(c - d) / 2) ||
-                        (bisected && std::fabs(br.b - c) < tolerance) ||
-                        (!bisected && std::fabs(c - d) < tolerance);
+                        (bisected && std::fabs(br.b - c) < width) || (!bisected && std::fabs(c - d) < width);
     if (bisect) s = (br.a + br.b) / 2;
     bisected = bisect;
     KIV_TRY(const double fs, sample(f, s));
@@ -132,7 +215,7 @@ Result<double> find_root(const PointFunction& f, double a, double b, double tole
       std::swap(br.fa, br.fb);
     }
   }
-  return br.b;
+  return EvalError::message("Root finding did not converge");
 }
 
 Result<std::vector<std::pair<double, double>>> solve_ode(const OdeFunction& f, double y0, double t0,

@@ -21,6 +21,13 @@
 namespace kiv {
 namespace {
 
+// integral answers to ten significant digits or says it could not; root narrows its bracket to
+// doubles' precision near the root or 1e-14 of the interval's scale, whichever is wider.
+constexpr double kIntegralTolerance = 1e-10;
+constexpr uint32_t kIntegralPanels = 2000;
+constexpr double kRootTolerance = 1e-14;
+constexpr uint32_t kRootIterations = 200;
+
 // The messages of one built-in for what can go wrong at a point.
 struct CalculusTexts {
   const char* not_numeric;  // a user function's value without a numeric view
@@ -181,8 +188,8 @@ EvalResult builtin_integral(const BuiltinCall& call) {
   const CalculusTarget target = target_of(call, true);
   CalculusWork work;
   std::optional<PointContext> context;
-  KIV_TRY(const double value,
-          integrate(point_function(target, context, call, kIntegralTexts, false), a, b, 1e-6, 16));
+  KIV_TRY(const double value, integrate(point_function(target, context, call, kIntegralTexts, false), a, b,
+                                        kIntegralTolerance, kIntegralPanels));
   return Value::number(value);
 }
 
@@ -192,8 +199,8 @@ EvalResult builtin_root(const BuiltinCall& call) {
   const CalculusTarget target = target_of(call, true);
   CalculusWork work;
   std::optional<PointContext> context;
-  KIV_TRY(const double value,
-          find_root(point_function(target, context, call, kRootTexts, true), a, b, 1e-7, 100));
+  KIV_TRY(const double value, find_root(point_function(target, context, call, kRootTexts, true), a, b,
+                                        kRootTolerance, kRootIterations));
   return Value::number(value);
 }
 

@@ -3,9 +3,14 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/model/sym_expr.h"
@@ -63,6 +68,43 @@ bool replace_by_number(Value& v) {
   return true;
 }
 
+// True when every name in the tree is a constant: the imaginary unit, e or π.
+bool names_only_constants(const SymExpr& e) {
+  std::vector<std::string> names;
+  sym_variables(e, names);
+  for (const std::string& name : names) {
+    if (!is_imaginary_unit_name(name) && !is_pi_name(name) && name != "e") return false;
+  }
+  return true;
+}
+
+// A power of constants that has no exact form: an exponent off the real line, or a fractional
+// exponent of a base off the non-negative reals ((2i - 3)^(3 + 3.2i), 2^(3i), (-√2/2)^2.5).
+bool has_complex_power(const SymExpr& e) {
+  if (e.kind() == SymKind::Pow) {
+    const auto base = sym_eval_complex(e.left(), "", Complex{0, 0});
+    const auto exponent = sym_eval_complex(e.right(), "", Complex{0, 0});
+    if (base.ok() && exponent.ok()) {
+      if (exponent->im != 0) return true;
+      const bool off_positive_axis = base->im != 0 || base->re < 0;
+      if (off_positive_axis && std::trunc(exponent->re) != exponent->re) return true;
+    }
+  }
+  if (e.is_binary()) return has_complex_power(e.left()) || has_complex_power(e.right());
+  if (e.is_unary()) return has_complex_power(e.arg());
+  return false;
+}
+
+// A power of constants without an exact form is a complex number, as powers of complex numbers are;
+// a result on the real line within rounding is that real number.
+std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
+  if (!names_only_constants(result) || !has_complex_power(result)) return std::nullopt;
+  Result<Complex> z = sym_eval_complex(result, "", Complex{0, 0});
+  if (!z.ok()) return EvalResult(std::move(z).error());
+  if (std::fabs(z->im) < 1e-12) return EvalResult(Value::number(z->re));
+  return EvalResult(Value(*z));
+}
+
 }  // namespace
 
 StageOutcome symbolic_number_stage(BinaryOperands& ops, const Evaluator&) {
@@ -85,7 +127,11 @@ StageOutcome symbolic_stage(BinaryOperands& ops, const Evaluator&) {
   auto tree = combined(ops.op, std::move(*a), std::move(*b));
   if (!tree) return StageOutcome::declined();
   if (!tree->ok()) return std::move(*tree).error();
-  return normalize_exact(simplify_expr(**tree));
+  SymExpr result = simplify_expr(**tree);
+  if (ops.op == BinaryOp::Pow) {
+    if (auto numeric = numeric_complex_power(result)) return std::move(*numeric);
+  }
+  return normalize_exact(std::move(result));
 }
 
 }  // namespace kiv
