@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/outside_reads.h"
 
@@ -78,6 +79,18 @@ uint64_t random_index(uint64_t n) {
 
 bool random_bool() {
   return (thread_random_engine()() >> 63) != 0;
+}
+
+double random_whole_between(double a, double b) {
+  if (a == b) return a;
+  const double low = std::min(a, b), high = std::max(a, b);
+  constexpr double kExactDoubles = 9007199254740992.0;  // 2^53: every integer up to here is a double
+  if (low >= -kExactDoubles && high <= kExactDoubles) {
+    return static_cast<double>(random_int_inclusive(static_cast<int64_t>(low), static_cast<int64_t>(high)));
+  }
+  // Every finite whole double is an integer, exactly; rounding the drawn one back is monotone, so
+  // it stays between the two bounds.
+  return bigint_to_double(random_bigint_inclusive(bigint_from_double(low), bigint_from_double(high)));
 }
 
 Result<double> random_between(double a, double b) {

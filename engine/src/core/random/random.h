@@ -23,6 +23,10 @@ int64_t random_int_inclusive(int64_t low, int64_t high);
 uint32_t random_u32_inclusive(uint32_t low, uint32_t high);
 // Uniform in [low, high] over integers of any size; low must not exceed high.
 mpz_class random_bigint_inclusive(const mpz_class& low, const mpz_class& high);
+// A whole number uniform over the integers from the smaller to the larger of two finite whole
+// doubles, both included, as the double nearest to it: exact for bounds of any size, so that a draw
+// between 1e20 and 2e20 neither stops at the 64-bit limit nor leaves the range.
+double random_whole_between(double a, double b);
 // Uniform in [0, n); n must be above 0.
 uint64_t random_index(uint64_t n);
 bool random_bool();

@@ -92,18 +92,10 @@ EvalResult random_unit_matrix(Shape shape) {
   return random_matrix(shape, [] { return four_places(random_unit()); });
 }
 
-int64_t saturated_i64(double x) {
-  if (x >= 9223372036854775807.0) return INT64_MAX;
-  if (x <= -9223372036854775808.0) return INT64_MIN;
-  return static_cast<int64_t>(x);
-}
-
 EvalResult random_bounded_matrix(Shape shape, double min, double max) {
   const bool whole = min - std::trunc(min) == 0 && max - std::trunc(max) == 0;
   if (whole) {
-    const int64_t lo = saturated_i64(std::fmin(min, max)), hi = saturated_i64(std::fmax(min, max));
-    return random_matrix(
-        shape, [lo, hi] { return static_cast<double>(lo == hi ? lo : random_int_inclusive(lo, hi)); });
+    return random_matrix(shape, [min, max] { return random_whole_between(min, max); });
   }
   return random_matrix(shape, [min, max]() -> Result<double> {
     KIV_TRY(double drawn, random_between(min, max));

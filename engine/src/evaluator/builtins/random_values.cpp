@@ -11,7 +11,6 @@
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -23,10 +22,10 @@ bool integral(double x) {
   return std::isfinite(x) && std::trunc(x) == x;
 }
 
-// A uniform whole number between two bounds in either order, both included.
-double whole_draw(int64_t a, int64_t b) {
-  if (a == b) return static_cast<double>(a);
-  return static_cast<double>(random_int_inclusive(std::min(a, b), std::max(a, b)));
+// A uniform whole number between two whole bounds in either order, both included, exact at every
+// magnitude.
+double whole_draw(double a, double b) {
+  return random_whole_between(a, b);
 }
 
 // An exact integer or rational is drawn as the number nearest to it.
@@ -44,8 +43,8 @@ Value as_number(Value value) {
 // mode asks for a bound below one, else from the real range between 0 and x.
 Result<double> draw_up_to(double x, bool integer_mode) {
   if (integer_mode || (x >= 1 && integral(x))) {
-    const int64_t n = saturating_i64(x);
-    if (x >= 1) return n == 1 ? 1.0 : whole_draw(1, n);
+    const double n = std::trunc(x);
+    if (x >= 1) return whole_draw(1, n);
     return n == 0 ? 0.0 : whole_draw(n, 0);
   }
   return x >= 0 ? random_between(0, x) : random_between(x, 0);
@@ -55,15 +54,13 @@ Result<double> draw_up_to(double x, bool integer_mode) {
 Result<double> draw_percent_up_to(double p, bool integer_mode) {
   if (integer_mode || (p >= 1 && integral(p))) {
     if (p < 1) return 0.0;
-    const int64_t n = saturating_i64(p);
-    return n == 1 ? 1.0 : whole_draw(1, n);
+    return whole_draw(1, std::trunc(p));
   }
   return p >= 0 ? random_between(0, p) : random_between(p, 0);
 }
 
 Result<double> draw_between(double lo, double hi, bool integer_mode) {
-  if (integer_mode || (integral(lo) && integral(hi)))
-    return whole_draw(saturating_i64(lo), saturating_i64(hi));
+  if (integer_mode || (integral(lo) && integral(hi))) return whole_draw(std::trunc(lo), std::trunc(hi));
   return random_between(lo, hi);
 }
 
@@ -90,7 +87,8 @@ EvalResult random_of_one(const Value& bound, bool integer_mode) {
 EvalResult quantity_from_zero(const Value::Quantity& q, bool integer_mode) {
   double amount = 0;
   if (integer_mode || integral(q.amount)) {
-    const int64_t n = saturating_i64(q.amount);
+    // The amount is not checked for finiteness on this path: an infinite one draws nothing.
+    const double n = std::isfinite(q.amount) ? std::trunc(q.amount) : 0;
     amount = n == 0 ? 0.0 : whole_draw(n, 0);
   } else {
     KIV_TRY(amount, random_between(0, q.amount));
@@ -140,29 +138,31 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
   return EvalError::message("Arguments to random must be compatible numbers or quantities");
 }
 
-// A whole bound as an exact integer: an exact integer, or a whole finite Number; none otherwise. An
-// integer beyond the range of a double keeps the ordinary refusal of an infinite bound.
+// A whole bound as an exact integer: an exact integer of any size, or a whole finite Number; none
+// otherwise.
 std::optional<mpz_class> whole_bound(const Value& v) {
-  if (const auto* integer = v.get_if<Value::BigInteger>()) {
-    if (!std::isfinite(bigint_to_double(*integer))) return std::nullopt;
-    return integer->value();
-  }
+  if (const auto* integer = v.get_if<Value::BigInteger>()) return integer->value();
   if (const auto* number = v.get_if<Value::Number>(); number && integral(number->value))
     return bigint_from_double(number->value);
   return std::nullopt;
 }
 
-bool past_64_bits(const mpz_class& n) {
+// An exact integer beyond 2^53 is no longer a double: 2^53 + 3 would round to 2^53 + 4. A whole
+// Number past the 64-bit range is drawn exactly too.
+bool past_exact_doubles(const Value& v, const mpz_class& n) {
+  static const mpz_class kExactDoubles = mpz_class(1) << 53;
+  if (v.is<Value::BigInteger>()) return abs(n) > kExactDoubles;
   return !n.fits_slong_p() || n > mpz_class(INT64_MAX) || n < mpz_class(INT64_MIN);
 }
 
-// A whole draw whose bound lies past the 64-bit range is drawn from the exact range, which the
-// 64-bit draw would have cut at its limit: random(1e20, 2e20) stays between its bounds. Nothing
-// when the values take the ordinary draw.
+// A whole draw whose bound is an exact integer past the doubles, or a whole Number past the
+// 64-bit range, is drawn from the exact range: random(1e20, 2e20) and random(2^60, 2^60 + 10)
+// stay between their bounds and reach every integer between them. Nothing when the values take
+// the ordinary draw.
 std::optional<Value> wide_whole_draw(const std::vector<Value>& values, bool integer_mode) {
   if (values.size() == 1) {
     auto bound = whole_bound(values[0]);
-    if (!bound || !past_64_bits(*bound)) return std::nullopt;
+    if (!bound || !past_exact_doubles(values[0], *bound)) return std::nullopt;
     if (sgn(*bound) > 0) return Value::integer(random_bigint_inclusive(1, *bound));
     // Below one a bound draws a whole number only in whole mode, as the ordinary draw does.
     if (!integer_mode) return std::nullopt;
@@ -171,7 +171,8 @@ std::optional<Value> wide_whole_draw(const std::vector<Value>& values, bool inte
   if (values.size() != 2) return std::nullopt;
   auto first = whole_bound(values[0]);
   auto second = whole_bound(values[1]);
-  if (!first || !second || (!past_64_bits(*first) && !past_64_bits(*second))) return std::nullopt;
+  if (!first || !second) return std::nullopt;
+  if (!past_exact_doubles(values[0], *first) && !past_exact_doubles(values[1], *second)) return std::nullopt;
   if (*first > *second) std::swap(first, second);
   return Value::integer(random_bigint_inclusive(*first, *second));
 }
