@@ -122,7 +122,7 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
       {"sin(\"x\")", "Evaluation error: Trigonometric function expects numeric or angle argument"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
       {"acos(-1.5)", "Evaluation error: acos argument must be between -1 and 1 (or use complex argument)"},
-      {"asin(complex(2, 0))", "1.5708 - 1.317i"},
+      {"asin(complex(2, 0))", "90 - 75.4561i"},
       {"atan(\"x\")", "Evaluation error: atan expects numeric or complex argument"},
       {"atan2(1, \"x\")", "Evaluation error: atan2 expects numeric arguments"},
       {"atan2(1)", "Evaluation error: Function 'atan2' expects 2 argument(s), got 1"},
@@ -174,8 +174,8 @@ TEST(Trigonometry, RadiansModeKeepsReadingNumbersAsRadians) {
 
 TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
   const LineCase cases[] = {
-      {"sin(3.14159)", "2.6536e-6"}, {"cos(0.5)", "0.8776"}, {"asin(1)", "1.5708"},
-      {"atan2(1, 1)", "0.7854"},     {"sin(90 deg)", "1"},
+      {"sin(3.14159)", "2.6536e-6"}, {"cos(0.5)", "0.8776"},    {"asin(1)", "\u03c0/2"},
+      {"atan2(1, 1)", "\u03c0/4"},   {"atan2(1, 2)", "0.4636"}, {"sin(90 deg)", "1"},
   };
   expect_lines(cases, settings_with_angle_unit("RaD"));
   expect_lines(cases, settings_with_angle_unit("rad"));

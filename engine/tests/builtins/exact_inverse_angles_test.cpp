@@ -38,28 +38,82 @@ TEST(ExactInverseAngles, ExactArgumentsOnTheGridGiveWholeDegrees) {
   }
 }
 
-TEST(ExactInverseAngles, OtherArgumentsAndRadiansStayNumbers) {
+TEST(ExactInverseAngles, OtherArgumentsStayNumbers) {
   const LineCase cases[] = {
       {"acos(0.3)", "72.5424"},
       {"asin(0.6)", "36.8699"},
       {"atan(2)", "63.4349"},
       {"acos(5e-1)", "60"},
+      {"acos(0.5e0)", "60"},
+      {"atan2(1, 2)", "26.5651"},
+      {"asin(sqrt(2)/3)", "28.1255"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
-      {"asin(complex(2, 0))", "1.5708 - 1.317i"},
   };
   expect_lines(cases);
   // A float argument keeps the float path: its angle is the nearest number, not a whole degree.
   EXPECT_EQ(last_line_kind("acos(5e-1)"), "Number");
+  EXPECT_EQ(last_line_kind("acos(0.5e0)"), "Number");
   EXPECT_EQ(last_line_kind("acos(0.3)"), "Number");
+}
 
+TEST(ExactInverseAngles, EveryExactPointTheForwardFunctionsReachGivesItsExactAngle) {
+  const LineCase cases[] = {
+      {"ceil(atan2(1, sqrt(3)))", "30"},
+      {"floor(asin(1/sqrt(2)))", "45"},
+      {"ceil(acos(1/sqrt(2)))", "45"},
+      {"atan2(1, sqrt(3)) - 30", "0"},
+      {"floor(atan(1/sqrt(3)))", "30"},
+      {"ceil(acos(-1/sqrt(2)))", "135"},
+      {"floor(asin(sqrt(3)/2))", "60"},
+      {"floor(asin(3/(2*sqrt(3))))", "60"},
+      {"ceil(atan(3/sqrt(3)))", "60"},
+      {"atan2(-1, -1)", "-135"},
+      {"atan2(sqrt(3), -1)", "120"},
+      {"atan2(-sqrt(3), 3)", "-30"},
+      {"atan2(0, -1)", "180"},
+      {"atan2(1, 0)", "90"},
+      {"atan2(2, 2)", "45"},
+  };
+  expect_lines(cases);
+  for (const char* line : {"asin(1/sqrt(2))", "atan2(1, sqrt(3))", "atan2(0, -5)"}) {
+    EXPECT_EQ(last_line_kind(line), "BigInteger") << line;
+  }
+}
+
+TEST(ExactInverseAngles, RadiansGiveExactMultiplesOfPi) {
   const LineCase radians[] = {
-      {"acos(0.5)", "1.0472"},
-      {"asin(1)", "1.5708"},
-      {"atan(1)", "0.7854"},
-      {"asin(sqrt(3)/2)", "1.0472"},
+      {"ceil(asin(1/2)*6/pi)", "1"},
+      {"asin(1/2)", "\u03c0/6"},
+      {"acos(1/2)", "\u03c0/3"},
+      {"acos(0.5)", "\u03c0/3"},
+      {"asin(1)", "\u03c0/2"},
+      {"atan(1)", "\u03c0/4"},
+      {"asin(sqrt(3)/2)", "\u03c0/3"},
+      {"acos(-1/sqrt(2))", "3\u03c0/4"},
+      {"atan2(1, sqrt(3))", "\u03c0/6"},
+      {"acos(1)", "0"},
+      {"sin(asin(1/2))", "1/2"},
+      // Floats and points off the grid stay numbers.
+      {"acos(5e-1)", "1.0472"},
+      {"acos(0.3)", "1.2661"},
+      {"atan2(1, 2)", "0.4636"},
   };
   expect_lines(radians, settings_with_angle_unit("rad"));
-  EXPECT_EQ(last_line_kind("acos(1/2)", settings_with_angle_unit("rad")), "Number");
+  EXPECT_EQ(last_line_kind("acos(5e-1)", settings_with_angle_unit("rad")), "Number");
+}
+
+TEST(ExactInverseAngles, ComplexAnglesFollowTheAngleUnit) {
+  const LineCase degrees[] = {
+      {"atan(log2(-272)*(89249 mod 27))", "89.6149 + 0.2158i"},
+      {"asin(complex(2, 0))", "90 - 75.4561i"},
+      {"acos(complex(2, 0))", "75.4561i"},
+  };
+  expect_lines(degrees);
+  const LineCase radians[] = {
+      {"atan(log2(-272)*(89249 mod 27))", "1.5641 + 0.0038i"},
+      {"asin(complex(2, 0))", "1.5708 - 1.317i"},
+  };
+  expect_lines(radians, settings_with_angle_unit("rad"));
 }
 
 TEST(ExactCubeRoots, PerfectCubesStayExact) {

@@ -122,7 +122,7 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   return Value::number(on_real(radians));
 }
 
-// asin, acos and atan: complex arguments stay in radians, real results follow the angle unit.
+// asin, acos and atan: results, complex ones included, follow the angle unit.
 struct InverseTrig {
   const char* message;
   const char* range_message;  // null: every real argument is in the domain
@@ -141,37 +141,126 @@ std::optional<SymExpr> exact_argument(const Value& x) {
   return std::nullopt;
 }
 
-bool exactly_equal(const SymExpr& a, const SymExpr& b) {
-  const SymExpr difference = simplify_expr(SymExpr::binary(SymKind::Sub, a, b));
-  return difference.kind() == SymKind::Rational && sgn(difference.rational_value()) == 0;
+// The square of a product or quotient of rationals and square roots of non-negative rationals
+// (1/√2, √3/3, 2^(1/2)), exactly; none for anything else.
+std::optional<mpq_class> exact_square(const SymExpr& e) {
+  switch (e.kind()) {
+    case SymKind::Rational: return mpq_class(e.rational_value() * e.rational_value());
+    case SymKind::Neg: return exact_square(e.arg());
+    case SymKind::Sqrt:
+      if (e.arg().kind() == SymKind::Rational && sgn(e.arg().rational_value()) >= 0)
+        return e.arg().rational_value();
+      return std::nullopt;
+    case SymKind::Mul:
+    case SymKind::Div: {
+      auto a = exact_square(e.left());
+      auto b = exact_square(e.right());
+      if (!a || !b) return std::nullopt;
+      if (e.kind() == SymKind::Mul) return mpq_class(*a * *b);
+      if (sgn(*b) == 0) return std::nullopt;
+      return mpq_class(*a / *b);
+    }
+    case SymKind::Pow: {
+      if (e.right().kind() != SymKind::Rational) return std::nullopt;
+      const mpq_class& n = e.right().rational_value();
+      if (n == mpq_class(1, 2)) {
+        if (e.left().kind() == SymKind::Rational && sgn(e.left().rational_value()) >= 0)
+          return e.left().rational_value();
+        return std::nullopt;
+      }
+      if (n.get_den() != 1 || !n.get_num().fits_sint_p()) return std::nullopt;
+      const long power = n.get_num().get_si();
+      if (power < -64 || power > 64) return std::nullopt;
+      auto a = exact_square(e.left());
+      if (!a || (power < 0 && sgn(*a) == 0)) return std::nullopt;
+      mpq_class result(1);
+      for (long i = 0; i < std::labs(power); ++i) result *= *a;
+      if (power < 0) result = 1 / result;
+      return result;
+    }
+    default: return std::nullopt;
+  }
 }
 
-// The whole number of degrees whose sine, cosine or tangent is exactly the argument, when the angle
-// the real function finds lies on the 15° grid of exact values: acos(1/2) is 60, not 60.000…01.
-std::optional<Value> exact_inverse_in_degrees(const Value& x, double view, const InverseTrig& f) {
-  auto exact = exact_argument(x);
-  if (!exact) return std::nullopt;
-  const double degrees = f.on_real(view) * kDegreesPerRadian;
+// True when a and b are the same exact number. Both are close already (they come from angles that
+// agree to 1e-6), so equal squares of root-and-rational products mean equal values.
+bool exactly_equal(const SymExpr& a, const SymExpr& b) {
+  const SymExpr difference = simplify_expr(SymExpr::binary(SymKind::Sub, a, b));
+  if (difference.kind() == SymKind::Rational && sgn(difference.rational_value()) == 0) return true;
+  const auto a_squared = exact_square(a);
+  return a_squared && a_squared == exact_square(b);
+}
+
+// The angle k·π as the angle unit shows it: whole degrees, or the exact multiple of π in radians.
+Value exact_angle(const mpq_class& k, const EngineConfig& settings) {
+  if (angle_unit_is_radians(settings)) {
+    return normalize_exact(
+        simplify_expr(SymExpr::binary(SymKind::Mul, SymExpr::rational(k), SymExpr::var("pi"))));
+  }
+  return exact_from_rational(mpq_class(k * 180));
+}
+
+// The multiple of π on the 15° grid nearest to `radians`, when it is within rounding of it.
+std::optional<mpq_class> grid_angle(double radians) {
+  const double degrees = radians * kDegreesPerRadian;
   const double on_grid = std::round(degrees / 15) * 15;
   if (!(std::fabs(degrees - on_grid) < 1e-6)) return std::nullopt;
   mpq_class k(static_cast<long>(on_grid), 180);
   k.canonicalize();
-  std::optional<SymExpr> value = exact_value_at(f.forward, k);
+  return k;
+}
+
+// The exact angle whose sine, cosine or tangent is exactly the argument, when the angle the real
+// function finds lies on the grid of exact values: acos(1/2) is 60 (or π/3), not 60.000…01.
+std::optional<Value> exact_inverse(const Value& x, double view, const InverseTrig& f,
+                                   const EngineConfig& settings) {
+  auto exact = exact_argument(x);
+  if (!exact) return std::nullopt;
+  const auto k = grid_angle(f.on_real(view));
+  if (!k) return std::nullopt;
+  std::optional<SymExpr> value = exact_value_at(f.forward, *k);
   if (!value || !exactly_equal(*value, *exact)) return std::nullopt;
-  return Value::integer(mpz_class(static_cast<long>(on_grid)));
+  return exact_angle(*k, settings);
+}
+
+// A complex angle in the angle unit: both parts scale as a real angle does.
+EvalResult complex_angle(Result<Complex> z, const EngineConfig& settings) {
+  if (!z.ok() || angle_unit_is_radians(settings)) return complex_value(std::move(z));
+  return complex_value(complex_new_checked(z->re * kDegreesPerRadian, z->im * kDegreesPerRadian));
 }
 
 EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(f.on_complex(*z));
+  if (const auto* z = x.get_if<Value::Complex>()) return complex_angle(f.on_complex(*z), call.settings());
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(f.message);
   // NaN passes the range test and gives a NaN number.
   if (f.range_message && std::fabs(*view) > 1) return EvalError::message(f.range_message);
-  if (!angle_unit_is_radians(call.settings())) {
-    if (auto exact = exact_inverse_in_degrees(x, *view, f)) return std::move(*exact);
-  }
+  if (auto exact = exact_inverse(x, *view, f, call.settings())) return std::move(*exact);
   return Value::number(radians_to_angle_unit(f.on_real(*view), call.settings()));
+}
+
+// atan2 of two exact values whose quotient is an exact tangent: the exact angle in its quadrant.
+std::optional<Value> exact_atan2(const Value& y, const Value& x, double radians,
+                                 const EngineConfig& settings) {
+  auto exact_y = exact_argument(y);
+  auto exact_x = exact_argument(x);
+  if (!exact_y || !exact_x) return std::nullopt;
+  const auto k = grid_angle(radians);
+  if (!k) return std::nullopt;
+  const auto y_squared = exact_square(*exact_y);
+  const auto x_squared = exact_square(*exact_x);
+  if (!y_squared || !x_squared) return std::nullopt;
+  // On an axis one side is exactly zero; elsewhere tan²(angle) is exactly y²/x².
+  if (sgn(*y_squared) == 0 || sgn(*x_squared) == 0) {
+    if (sgn(*y_squared) == 0 && sgn(*x_squared) == 0) return std::nullopt;
+    return exact_angle(*k, settings);
+  }
+  std::optional<SymExpr> tangent = exact_tan_value(*k);
+  if (!tangent) return std::nullopt;
+  const auto tangent_squared = exact_square(*tangent);
+  if (!tangent_squared || *tangent_squared != *y_squared / *x_squared) return std::nullopt;
+  return exact_angle(*k, settings);
 }
 
 EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunction on_complex,
@@ -247,7 +336,9 @@ EvalResult builtin_atan2(const BuiltinCall& call) {
   const auto y_view = value_as_f64(y);
   const auto x_view = value_as_f64(x);
   if (!y_view || !x_view) return EvalError::message("atan2 expects numeric arguments");
-  return Value::number(radians_to_angle_unit(std::atan2(*y_view, *x_view), call.settings()));
+  const double radians = std::atan2(*y_view, *x_view);
+  if (auto exact = exact_atan2(y, x, radians, call.settings())) return std::move(*exact);
+  return Value::number(radians_to_angle_unit(radians, call.settings()));
 }
 
 EvalResult builtin_sinh(const BuiltinCall& call) {
