@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
@@ -54,11 +55,24 @@ Value imaginary_value(const NumberLiteral& number) {
       simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
 }
 
-// A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats.
+// A literal with an exponent so small that its double is 0 though it is not ("1e-700"): its exact
+// value, so that it is not taken for zero. None for every other literal.
+std::optional<Value> underflowed_literal(const NumberLiteral& number) {
+  if (number.value != 0 || number.text.find_first_of("eE") == std::string::npos) return std::nullopt;
+  std::optional<mpq_class> exact = parse_exact_decimal(number.text);
+  if (!exact || sgn(*exact) == 0) return std::nullopt;
+  return exact_from_rational(std::move(*exact));
+}
+
+// A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats, but
+// for one too small for a float.
 Parsed exact_leaf(const NumberLiteral& number) {
   if (number.big) return literal_leaf(Value::BigInteger(*number.big));
   std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
-  if (!exact) return literal_leaf(Value::Number{number.value});
+  if (!exact) {
+    if (std::optional<Value> tiny = underflowed_literal(number)) return literal_leaf(std::move(*tiny));
+    return literal_leaf(Value::Number{number.value});
+  }
   return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
 }
 

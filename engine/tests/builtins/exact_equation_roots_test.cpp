@@ -13,14 +13,14 @@ TEST(ExactEquationRoots, LinearEquationsWithExactCoefficientsSolveExactly) {
       {"x/1000000 = 1", "x = 1,000,000"},
       {"1e-7*x = 1", "x = 10,000,000"},
       {"solve(x/1000000 = 1)", "x = 1,000,000"},
-      {"x/10^30 = 1", "x = 1.0000e30"},
-      {"x/3 = 10^20", "x = 3.0000e20"},
+      {"x/10^30 = 1", "x = 1e30"},
+      {"x/3 = 10^20", "x = 300,000,000,000,000,000,000"},
       {"x/3 = 10^15", "x = 3,000,000,000,000,000"},
       {"x/3 = 10^14", "x = 300,000,000,000,000"},
-      {"7*x = -2", "x = -0.2857"},
-      {"3*x = 1", "x = 0.3333"},
-      {"solve(x = 1/3)", "x = 0.3333"},
-      {"solve(x = 0.1 + 0.2)", "x = 0.3"},
+      {"7*x = -2", "x = -2/7"},
+      {"3*x = 1", "x = 1/3"},
+      {"solve(x = 1/3)", "x = 1/3"},
+      {"solve(x = 0.1 + 0.2)", "x = 3/10"},
       {"1.5*x = 3", "x = 2"},
       {"solve(t/1000 == 7, t)", "t = 7,000"},
   };
@@ -29,14 +29,32 @@ TEST(ExactEquationRoots, LinearEquationsWithExactCoefficientsSolveExactly) {
 
 TEST(ExactEquationRoots, RationalRootsOfHigherDegreesAreExact) {
   const LineCase cases[] = {
-      {"x^2 = 1/4", "x = -0.5, x = 0.5"},
-      {"x^2 = 9/4", "x = -1.5, x = 1.5"},
-      {"x^2 = 10^40", "x = -1.0000e20, x = 1.0000e20"},
+      {"x^2 = 1/4", "x = -1/2, x = 1/2"},
+      {"x^2 = 9/4", "x = -3/2, x = 3/2"},
+      {"x^2 = 10^40", "x = -100,000,000,000,000,000,000, x = 100,000,000,000,000,000,000"},
       {"x^2 = 10^28", "x = -100,000,000,000,000, x = 100,000,000,000,000"},
       {"x^2 - 2*x + 1 = 0", "x = 1"},
       {"x^3 - x = 0", "x = -1, x = 0, x = 1"},
       {"x^3 = 10^30", "x = 10,000,000,000"},
-      {"2*x^3 = 1/4", "x = 0.5"},
+      {"2*x^3 = 1/4", "x = 1/2"},
+  };
+  expect_lines(cases);
+}
+
+// Exact roots print as plain lines print exact numbers, also where no double holds them.
+TEST(ExactEquationRoots, RootsOutsideTheDoublesStayExact) {
+  const LineCase cases[] = {
+      {"solve(1e200*x = 1e-200)", "x = 1e-400"},
+      {"solve(x^2 = 1e-700)", "x = -1e-350, x = 1e-350"},
+      {"x^2 = 1e-700", "x = -1e-350, x = 1e-350"},
+      {"2*x = 10000000000000001", "x = 10000000000000001/2"},
+      {"3x + 1 = 0", "x = -1/3"},
+      {"solve(3x + 1 = 0)", "x = -1/3"},
+      {"-1/3", "-1/3"},
+      {"x^3 = 1e-300", "x = 1e-100"},
+      {"2*x = 3e-40", "x = 1.5e-40"},
+      {"x/7 = 10^40", "x = 7e40"},
+      {"4*x^2 = 9", "x = -3/2, x = 3/2"},
   };
   expect_lines(cases);
 }
@@ -65,9 +83,9 @@ TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
       {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
       {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
       {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
-      {"solve(x^2 = 1e300)", "x = -1.0000e150, x = 1.0000e150"},
+      {"solve(x^2 = 1e300)", "x = -1e150, x = 1e150"},
       {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
-      {"x^3 = 1e300 * x", "x = -1.0000e150, x = 0, x = 1.0000e150"},
+      {"x^3 = 1e300 * x", "x = -1e150, x = 0, x = 1e150"},
   };
   expect_lines(cases);
 }

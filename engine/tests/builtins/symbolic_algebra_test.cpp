@@ -170,7 +170,7 @@ TEST(Solve, DegreesOneAndTwo) {
       {"solve(4 = x^2)", "x = -2, x = 2"},
       {"solve(x^2 - 5x + 6 = 0)", "x = 2, x = 3"},
       {"solve(2*x + 4 = 0)", "x = -2"},
-      {"solve(x = 1/3)", "x = 0.3333"},
+      {"solve(x = 1/3)", "x = 1/3"},
       {"solve(x^2 - 2*x + 1 = 0)", "x = 1"},
       {"solve(x = x)", "all real numbers"},
       {"solve(x + 1 = x)", "no solution"},
@@ -194,7 +194,7 @@ TEST(Solve, NumbersIgnoreTheSheetsFormatSettings) {
   settings.thousands_separator = " ";
   const LineCase cases[] = {
       {"solve(x = 12345)", "x = 12,345"},
-      {"solve(x = 1/3)", "x = 0.3333"},
+      {"solve(x = 1/3)", "x = 1/3"},
       {"solve(x^3 = 2)", "x = 1.2599"},
   };
   expect_lines(cases, settings);

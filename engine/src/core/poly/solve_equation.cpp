@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -58,13 +60,50 @@ std::string complex_text(Complex z) {
   return format_complex(Complex{z.re + 0.0, z.im + 0.0}, engine_config_default());
 }
 
-// An exact root as the numeric roots are shown: a whole one with its digits, any other by the number
-// nearest to it (1/3 is 0.3333), and one beyond 2^53 in scientific form, as a root that large
-// always was.
+// n without its factors of `prime`, and how many there were.
+uint64_t strip_factor(mpz_class& n, unsigned long prime) {
+  uint64_t count = 0;
+  while (n != 0 && mpz_divisible_ui_p(n.get_mpz_t(), prime)) {
+    mpz_divexact_ui(n.get_mpz_t(), n.get_mpz_t(), prime);
+    ++count;
+  }
+  return count;
+}
+
+// An integer of more than 30 digits, or a terminating decimal whose denominator is too long to read
+// as a fraction, written exactly in scientific form: 10^-400 is "1e-400", 3·10^-30/2 is "1.5e-30",
+// 10^150 is "1e150". Nothing for other numbers.
+std::optional<std::string> exact_scientific_text(const mpq_class& x) {
+  static const mpz_class kLongDenominator("10000000000000000");
+  static const mpz_class kLongInteger("1000000000000000000000000000000");  // 10^30
+  if (x.get_den() == 1 ? abs(x.get_num()) < kLongInteger : x.get_den() < kLongDenominator)
+    return std::nullopt;
+  mpz_class rest = x.get_den();
+  const uint64_t twos = strip_factor(rest, 2);
+  const uint64_t fives = strip_factor(rest, 5);
+  if (rest != 1) return std::nullopt;
+  // x = digits · 10^-places exactly.
+  const uint64_t places = std::max(twos, fives);
+  mpz_class digits = abs(x.get_num());
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 2, places - twos);
+  digits *= scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 5, places - fives);
+  digits *= scale;
+  int64_t exponent = -static_cast<int64_t>(places);
+  exponent += static_cast<int64_t>(strip_factor(digits, 10));
+  const std::string text = digits.get_str();
+  exponent += static_cast<int64_t>(text.size()) - 1;
+  std::string mantissa = text.substr(0, 1);
+  if (text.size() > 1) mantissa += "." + text.substr(1);
+  return (sgn(x) < 0 ? "-" : "") + mantissa + "e" + std::to_string(exponent);
+}
+
+// An exact root as plain lines show exact numbers: a whole one with its digits, any other as its
+// fraction (-1/3); one too long for either in exact scientific form.
 std::string exact_text(const mpq_class& x) {
-  const double nearest = bigrat_to_double(x);
-  if (std::fabs(nearest) >= 9007199254740992.0) return format_scientific(nearest, engine_config_default());
-  return real_text(nearest);
+  if (auto scientific = exact_scientific_text(x)) return *scientific;
+  return format_exact_number(x, engine_config_default());
 }
 
 // s with s² = q for a rational q ≥ 0 whose numerator and denominator are perfect squares.
