@@ -189,6 +189,9 @@ ParseResult parse_operand(Parser& p) {
   return parse_binary(p, std::move(operand), 0);
 }
 
+// The binding strength of "^" among the binary operators.
+constexpr uint8_t kPowerPrecedence = 4;
+
 ParseResult parse_unary(Parser& p) {
   if (std::optional<Parsed> number = take_lone_number(p)) return std::move(*number);
   const Token& token = p.current();
@@ -210,6 +213,10 @@ ParseResult parse_unary(Parser& p) {
   if (!guard.ok()) return nested_too_deeply();
   p.consume();
   KIV_TRY(Parsed operand, parse_unary(p));
+  // In algebra the power binds first: "-x^2" negates x^2.
+  if (op == UnaryOp::Neg && p.negation_below_powers && is_operator(p.current(), U'^')) {
+    KIV_TRY(operand, parse_binary(p, std::move(operand), kPowerPrecedence));
+  }
   uint32_t depth = operand.depth + 1;
   return Parsed{Expr::Unary{op, boxed(operand)}, depth};
 }

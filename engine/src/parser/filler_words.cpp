@@ -52,14 +52,17 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   return p.names_are_variables || (p.known_name && p.known_name(name));
 }
 
-SolvingForX::SolvingForX(Parser& p) : parser_(p), sheet_names_(std::move(p.known_name)) {
+SolvingForX::SolvingForX(Parser& p)
+    : parser_(p), sheet_names_(std::move(p.known_name)), negation_before_(p.negation_below_powers) {
   parser_.known_name = [this](std::string_view name) {
     return name == "x" || (sheet_names_ && sheet_names_(name));
   };
+  parser_.negation_below_powers = true;
 }
 
 SolvingForX::~SolvingForX() {
   parser_.known_name = std::move(sheet_names_);
+  parser_.negation_below_powers = negation_before_;
 }
 
 ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
@@ -78,12 +81,15 @@ ParametersKnown::~ParametersKnown() {
   parser_.known_name = std::move(sheet_names_);
 }
 
-NamesAreVariables::NamesAreVariables(Parser& p) : parser_(p), before_(p.names_are_variables) {
+NamesAreVariables::NamesAreVariables(Parser& p)
+    : parser_(p), before_(p.names_are_variables), negation_before_(p.negation_below_powers) {
   parser_.names_are_variables = true;
+  parser_.negation_below_powers = true;
 }
 
 NamesAreVariables::~NamesAreVariables() {
   parser_.names_are_variables = before_;
+  parser_.negation_below_powers = negation_before_;
 }
 
 void skip_filler_words(Parser& p) {

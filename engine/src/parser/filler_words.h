@@ -29,6 +29,7 @@ class SolvingForX {
  private:
   Parser& parser_;
   KnownNameTest sheet_names_;
+  bool negation_before_;
 };
 
 // While it lives, the parser also counts the parameters of a function being defined as known
@@ -58,6 +59,7 @@ class NamesAreVariables {
  private:
   Parser& parser_;
   bool before_;
+  bool negation_before_;
 };
 
 // Skips the words between operands that carry no value ("5 apples", "$12 per person", "3 each").

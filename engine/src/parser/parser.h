@@ -71,6 +71,9 @@ class Parser {
   // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;
+  // In algebra (those arguments and an equation line) a minus sign applies to the power after it,
+  // as in every algebra text: "-x^2" is -(x^2). Plain lines keep "-2^2" = 4.
+  bool negation_below_powers = false;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right

@@ -28,7 +28,8 @@ TEST(Factor, PolynomialsOverTheRationals) {
       {"qfactor(x^2/2 - 1/2)", "(x - 1) * (x + 1) / 2"},
       {"qfactor(-(x^2)/2 + 1/2)", "-1 * (x - 1) * (x + 1) / 2"},
       // A sheet reads -x^2 as (-x)^2.
-      {"qfactor(-x^2/2 + 1/2)", "(x^2 + 1) / 2"},
+      {"qfactor(-x^2/2 + 1/2)", "-1 * (x - 1) * (x + 1) / 2"},
+      {"qfactor((-x)^2/2 + 1/2)", "(x^2 + 1) / 2"},
       {"qfactor(2*x^2/3 - 2/3)", "2/3 * (x - 1) * (x + 1)"},
       {"qfactor(x^3 - x)", "x * (x - 1) * (x + 1)"},
       {"qfactor((x - 1)^2)", "(x - 1)^2"},

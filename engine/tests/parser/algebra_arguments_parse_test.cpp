@@ -46,6 +46,17 @@ TEST(AlgebraArgumentsParse, AnEquationLineReadsANumberBeforeXAsAProduct) {
   });
 }
 
+TEST(AlgebraArgumentsParse, AMinusBeforeAPowerNegatesThePowerInAlgebraOnly) {
+  expect_parses({
+      {"diff(-x^2)", "call(diff, Neg(Pow(x, 2)))"},
+      {"integral(exp(-x^2), -3, 3)", "call(integral, call(exp, Neg(Pow(x, 2))), Neg(3), 3)"},
+      {"-x^2 + 4 = 0", "Equation(Add(Neg(Pow(x, 2)), 4), 0)"},
+      {"diff((-x)^2)", "call(diff, Pow(Neg(x), 2))"},
+      {"-2^2", "Pow(Neg(2), 2)"},
+      {"max(-2^2, 1)", "call(max, Pow(Neg(2), 2), 1)"},
+  });
+}
+
 TEST(AlgebraArgumentsParse, TheArticleKeepsTheCaseItWasTypedIn) {
   expect_parses({
       {"expand((a + b)^2)", "call(expand, Pow(Add(a, b), 2))"},

@@ -22,7 +22,7 @@ class DisplayWriter {
       case SymKind::Sub: write_binary(e, " - ", 1, 2, level >= 2); return;
       case SymKind::Mul: write_binary(e, " * ", 2, 2, level >= 3); return;
       case SymKind::Div: write_binary(e, " / ", 2, 3, level >= 3); return;
-      case SymKind::Pow: write_binary(e, "^", 4, 3, level >= 4); return;
+      case SymKind::Pow: write_power(e, level); return;
       case SymKind::Neg: write_negation(e.arg(), level); return;
       default: write_call(e); return;
     }
@@ -53,6 +53,22 @@ class DisplayWriter {
     write(e.left(), left_level);
     out += op;
     write(e.right(), right_level);
+    if (bracket) out += ')';
+  }
+
+  // A negative base is bracketed, so that the text reads back as the power of it: "(-x)^2", where
+  // "-x^2" would be -(x^2).
+  void write_power(const SymExpr& e, unsigned level) {
+    const bool bracket = level >= 4;
+    if (bracket) out += '(';
+    const size_t base_start = out.size();
+    write(e.left(), 4);
+    if (base_start < out.size() && out[base_start] == '-') {
+      out.insert(base_start, "(");
+      out += ')';
+    }
+    out += '^';
+    write(e.right(), 3);
     if (bracket) out += ')';
   }
 
