@@ -154,6 +154,14 @@ std::optional<ScaledSqrt> match_scaled_sqrt(const SymExpr& expr) {
       if (auto n = radicand_of(root->arg())) return ScaledSqrt{scale->rational_value(), std::move(*n)};
       return std::nullopt;
     }
+    case SymKind::Div: {
+      // c·√r / q, as the exact sines are written (√2/2).
+      const SymExpr& divisor = expr.right();
+      if (divisor.kind() != SymKind::Rational || sgn(divisor.rational_value()) == 0) return std::nullopt;
+      auto inner = match_scaled_sqrt(expr.left());
+      if (inner) inner->coefficient /= divisor.rational_value();
+      return inner;
+    }
     default: return std::nullopt;
   }
 }

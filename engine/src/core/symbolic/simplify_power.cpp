@@ -7,6 +7,7 @@
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -89,12 +90,69 @@ SymExpr power_of_scaled_root(SymExpr base, SymExpr exponent, const ScaledSqrt& r
   return simplify_product(SymExpr::rational(rational_power(square, half)), std::move(base));
 }
 
+// q when e is q·i.
+std::optional<mpq_class> imaginary_coefficient(const SymExpr& e) {
+  if (is_imaginary_unit(e)) return mpq_class(1);
+  if (e.kind() == SymKind::Neg && is_imaginary_unit(e.arg())) return mpq_class(-1);
+  if (e.kind() != SymKind::Mul) return std::nullopt;
+  if (e.left().kind() == SymKind::Rational && is_imaginary_unit(e.right())) return e.left().rational_value();
+  if (e.right().kind() == SymKind::Rational && is_imaginary_unit(e.left())) return e.right().rational_value();
+  return std::nullopt;
+}
+
+// k when e is k·π·i for a rational k.
+std::optional<mpq_class> imaginary_pi_multiple(const SymExpr& e) {
+  switch (e.kind()) {
+    case SymKind::Neg: {
+      auto k = imaginary_pi_multiple(e.arg());
+      if (k) *k = -*k;
+      return k;
+    }
+    case SymKind::Div: {
+      if (e.right().kind() != SymKind::Rational || sgn(e.right().rational_value()) == 0) return std::nullopt;
+      auto k = imaginary_pi_multiple(e.left());
+      if (k) *k /= e.right().rational_value();
+      return k;
+    }
+    case SymKind::Mul: {
+      const SymExpr& a = e.left();
+      const SymExpr& b = e.right();
+      std::optional<mpq_class> i_part, pi_part;
+      if ((i_part = imaginary_coefficient(a)) && (pi_part = pi_multiple(b)))
+        return mpq_class(*i_part * *pi_part);
+      if ((i_part = imaginary_coefficient(b)) && (pi_part = pi_multiple(a)))
+        return mpq_class(*i_part * *pi_part);
+      if (a.kind() == SymKind::Rational) {
+        if (auto k = imaginary_pi_multiple(b)) return mpq_class(a.rational_value() * *k);
+      }
+      if (b.kind() == SymKind::Rational) {
+        if (auto k = imaginary_pi_multiple(a)) return mpq_class(b.rational_value() * *k);
+      }
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+// e^(k·π·i) = cos(kπ) + i·sin(kπ), where both are exact.
+std::optional<SymExpr> exact_euler_power(const SymExpr& base, const SymExpr& exponent) {
+  if (base.kind() != SymKind::Var || base.var_name() != "e") return std::nullopt;
+  const auto k = imaginary_pi_multiple(exponent);
+  if (!k || !exact_product_fits(*k, *k)) return std::nullopt;
+  auto cosine = exact_cos_value(*k);
+  auto sine = exact_sin_value(*k);
+  if (!cosine || !sine) return std::nullopt;
+  return simplify_expr(SymExpr::binary(SymKind::Add, std::move(*cosine),
+                                       SymExpr::binary(SymKind::Mul, std::move(*sine), SymExpr::var("i"))));
+}
+
 SymExpr general_power(SymExpr base, SymExpr exponent) {
   if (is_zero_number(exponent) && (exponent.kind() == SymKind::Rational || is_float_zero(exponent))) {
     return SymExpr::integer(1);
   }
   if (sym_is_one(exponent)) return base;
   if (sym_is_one(base)) return SymExpr::integer(1);
+  if (auto euler = exact_euler_power(base, exponent)) return std::move(*euler);
   const auto n = whole_exponent(exponent);
   if (const auto root = match_scaled_sqrt(base)) {
     return power_of_scaled_root(std::move(base), std::move(exponent), *root, n);

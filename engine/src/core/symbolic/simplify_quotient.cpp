@@ -34,7 +34,10 @@ SymExpr divide_by_rational(SymExpr n, SymExpr d) {
 }
 
 std::optional<SymExpr> quotient_of_roots(const SymExpr& n, const SymExpr& d) {
-  const auto top = match_scaled_sqrt(n);
+  // A rational over a root is the rational times √1: 1/√2 comes out as √2/2.
+  const auto top = n.kind() == SymKind::Rational && d.kind() != SymKind::Rational
+                       ? std::optional<ScaledSqrt>(ScaledSqrt{n.rational_value(), mpq_class(1)})
+                       : match_scaled_sqrt(n);
   if (!top) return std::nullopt;
   const auto bottom = match_scaled_sqrt(d);
   if (!bottom) return std::nullopt;
