@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/core/random/random.h"
+#include "line_table.h"
+
+namespace kiv {
+namespace {
+
+using test_support::last_line_text;
+using test_support::last_line_value;
+
+// The exact number a shown root stands for: "12,345", "-7/3", "1.5e-40".
+std::optional<mpq_class> read_shown_number(std::string text) {
+  std::erase(text, ',');
+  if (text.empty()) return std::nullopt;
+  if (const size_t e = text.find('e'); e != std::string::npos) {
+    std::string mantissa = text.substr(0, e);
+    const long exponent = std::stol(text.substr(e + 1));
+    long places = 0;
+    if (const size_t point = mantissa.find('.'); point != std::string::npos) {
+      places = static_cast<long>(mantissa.size() - point - 1);
+      mantissa.erase(point, 1);
+    }
+    mpq_class value(mpz_class(mantissa, 10));
+    mpz_class scale;
+    const long shift = exponent - places;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(shift)));
+    if (shift >= 0) {
+      value *= scale;
+    } else {
+      value /= scale;
+    }
+    return value;
+  }
+  mpq_class value(text, 10);
+  value.canonicalize();
+  return value;
+}
+
+// The roots of a solve line, read back exactly; none when any root is not an exact number.
+std::optional<std::vector<mpq_class>> shown_roots(const std::string& shown) {
+  std::vector<mpq_class> roots;
+  size_t at = 0;
+  while (at < shown.size()) {
+    if (shown.compare(at, 4, "x = ") != 0) return std::nullopt;
+    at += 4;
+    const size_t end = std::min(shown.find(", x = ", at), shown.size());
+    auto value = read_shown_number(shown.substr(at, end - at));
+    if (!value) return std::nullopt;
+    roots.push_back(*value);
+    at = end == shown.size() ? end : end + 2;
+  }
+  return roots;
+}
+
+class ExactInputs {
+ public:
+  explicit ExactInputs(uint32_t seed) : random_(seed) {}
+
+  // A non-zero rational of a random size: small fractions, long integers, and decimals with
+  // exponents far below the doubles, written as a line would write it. (A literal above the
+  // doubles is an overflow on any line.)
+  std::pair<mpq_class, std::string> number() {
+    switch (random_() % 4) {
+      case 0: {
+        const long n = static_cast<long>(random_() % 2000) - 1000;
+        const long d = static_cast<long>(random_() % 97) + 1;
+        mpq_class q(n == 0 ? 1 : n, d);
+        q.canonicalize();
+        return {q, "(" + std::to_string(n == 0 ? 1 : n) + "/" + std::to_string(d) + ")"};
+      }
+      case 1: {
+        std::string digits = std::to_string(random_() % 9 + 1);
+        const int length = static_cast<int>(random_() % 40);
+        for (int i = 0; i < length; ++i) digits += std::to_string(random_() % 10);
+        return {mpq_class(mpz_class(digits, 10)), digits};
+      }
+      default: {
+        const long mantissa = static_cast<long>(random_() % 999) + 1;
+        const long exponent = static_cast<long>(random_() % 1000) - 700;
+        mpz_class scale;
+        mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(exponent)));
+        mpq_class q(mantissa);
+        if (exponent >= 0) {
+          q *= scale;
+        } else {
+          q /= scale;
+        }
+        return {q, std::to_string(mantissa) + "e" + std::to_string(exponent)};
+      }
+    }
+  }
+
+  bool coin() { return random_() % 2 == 0; }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(ExactAnswersProperty, LinearEquationsSolveToTheirExactRoot) {
+  ExactInputs inputs(65);
+  for (int round = 0; round < 150; ++round) {
+    const auto [a, a_text] = inputs.number();
+    const auto [b, b_text] = inputs.number();
+    const auto [c, c_text] = inputs.number();
+    const std::string line = "solve(" + a_text + "*x + " + b_text + " = " + c_text + ")";
+    const mpq_class expected = (c - b) / a;
+    const std::string shown = last_line_text(line);
+    auto roots = shown_roots(shown);
+    ASSERT_TRUE(roots && roots->size() == 1) << line << " shows " << shown;
+    EXPECT_EQ(roots->front(), expected) << line << " shows " << shown;
+  }
+}
+
+TEST(ExactAnswersProperty, QuadraticsWithRationalRootsSolveToThem) {
+  ExactInputs inputs(66);
+  for (int round = 0; round < 100; ++round) {
+    const mpq_class r1 = inputs.number().first * (inputs.coin() ? 1 : -1);
+    const mpq_class r2 = inputs.number().first * (inputs.coin() ? 1 : -1);
+    // (x - r1)(x - r2) = x^2 - (r1 + r2)x + r1·r2, its coefficients written as exact fractions.
+    const mpq_class sum = r1 + r2, product = r1 * r2;
+    const std::string line = "solve(x^2 - (" + sum.get_str() + ")*x + (" + product.get_str() + ") = 0)";
+    std::vector<mpq_class> expected{std::min(r1, r2), std::max(r1, r2)};
+    if (r1 == r2) expected.pop_back();
+    const std::string shown = last_line_text(line);
+    auto roots = shown_roots(shown);
+    ASSERT_TRUE(roots) << line << " shows " << shown;
+    EXPECT_EQ(*roots, expected) << line << " shows " << shown;
+  }
+}
+
+TEST(ExactAnswersProperty, RandomDrawsStayWithinTheirExactBounds) {
+  ExactInputs inputs(67);
+  seed_thread_random(68);
+  for (int round = 0; round < 200; ++round) {
+    mpz_class low = inputs.number().first.get_num() * (inputs.coin() ? 1 : -1);
+    mpz_class high = low + mpz_class(inputs.number().first.get_num()) % 1000;
+    const std::string line = "random(" + low.get_str() + ", " + high.get_str() + ")";
+    std::optional<Value> value = last_line_value(line);
+    ASSERT_TRUE(value) << line;
+    mpz_class drawn;
+    if (const auto* n = value->get_if<Value::Number>()) {
+      ASSERT_EQ(n->value, std::trunc(n->value)) << line;
+      drawn = mpz_class(n->value);
+    } else {
+      ASSERT_TRUE(value->is<Value::BigInteger>()) << line;
+      drawn = value->as<Value::BigInteger>().value();
+    }
+    EXPECT_TRUE(drawn >= std::min(low, high) && drawn <= std::max(low, high))
+        << line << " drew " << drawn.get_str();
+  }
+}
+
+}  // namespace
+}  // namespace kiv
