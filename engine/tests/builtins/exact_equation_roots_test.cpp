@@ -59,6 +59,20 @@ TEST(ExactEquationRoots, RootsOutsideTheDoublesStayExact) {
   expect_lines(cases);
 }
 
+// Roots without an exact form that lie beyond the doubles are computed wider than a double.
+TEST(ExactEquationRoots, IrrationalRootsBeyondTheDoublesKeepTheirDigits) {
+  const LineCase cases[] = {
+      {"x^2 = 2e-700", "x = -1.4142e-350, x = 1.4142e-350"},
+      {"x^2 = 99999e-700", "x = -3.1623e-348, x = 3.1623e-348"},
+      {"x^2 + x - 1e-700 = 0", "x = -1, x = 1.0000e-700"},
+      {"x^2 = -2e-700", "x = 1.4142e-350i, x = -1.4142e-350i"},
+      {"x^2 + 2e-700*x + 2e-1400 = 0", "x = -1.0000e-700 + 1.0000e-700i, x = -1.0000e-700 - 1.0000e-700i"},
+      {"x^2 = 2", "x = -1.4142, x = 1.4142"},
+      {"x^2 + 1 = 0", "x = i, x = -i"},
+  };
+  expect_lines(cases);
+}
+
 TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
   const LineCase cases[] = {
       {"solve(x^2 = 4)", "x = -2, x = 2"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -117,6 +118,83 @@ std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q) {
   return root;
 }
 
+constexpr mp_bitcnt_t kWideBits = 256;
+
+// x in scientific form with the default four decimals, rounded to nearest: "1.4142e-350".
+std::string wide_scientific_text(const mpf_class& x) {
+  mp_exp_t exponent = 0;
+  // Digits beyond the five shown, so that the rounding below rounds the value, not its digits.
+  std::string digits = x.get_str(exponent, 10, 24);
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  digits.resize(24, '0');
+  mpz_class kept(digits.substr(0, 5), 10);
+  if (digits[5] >= '5') kept += 1;
+  long power = static_cast<long>(exponent) - 1;
+  std::string shown = kept.get_str();
+  if (shown.size() > 5) {  // 9.99995 rounded up to 10.000
+    shown.pop_back();
+    ++power;
+  }
+  return (negative ? "-" : "") + shown.substr(0, 1) + "." + shown.substr(1) + "e" + std::to_string(power);
+}
+
+mpf_class wide_float(const mpq_class& q) {
+  mpf_class x(0, kWideBits);
+  mpf_set_q(x.get_mpf_t(), q.get_mpq_t());
+  return x;
+}
+
+bool beyond_doubles(const mpf_class& r) {
+  static const mpf_class tiny("1e-300", kWideBits), huge("1e300", kWideBits);
+  return sgn(r) != 0 && (abs(r) < tiny || abs(r) > huge);
+}
+
+// A wide root as roots are shown: within the doubles as any root, beyond them in scientific form.
+std::string wide_text(const mpf_class& x) {
+  if (beyond_doubles(x)) return wide_scientific_text(x);
+  mp_exp_t exponent = 0;
+  const std::string digits = x.get_str(exponent, 10, 20);
+  if (digits.empty()) return real_text(0);
+  const bool negative = digits[0] == '-';
+  const std::string mantissa = negative ? digits.substr(1) : digits;
+  const std::string decimal =
+      std::string(negative ? "-" : "") + "0." + mantissa + "e" + std::to_string(exponent);
+  return real_text(std::strtod(decimal.c_str(), nullptr));
+}
+
+// The roots of a quadratic with rational coefficients whose discriminant has no rational square
+// root, when a root or a part of one lies where doubles cannot hold it (x^2 = 2e-700): computed
+// with 256-bit floats, the smaller real root by Vieta's formula so that it does not cancel away.
+// Nothing when the roots are within the doubles, which the samples solve as always.
+std::optional<Roots> roots_beyond_doubles(const mpq_class& a, const mpq_class& b, const mpq_class& c,
+                                          const mpq_class& discriminant, const std::string& variable) {
+  if (sgn(a) == 0) return std::nullopt;
+  const mpf_class root(sqrt(wide_float(abs(discriminant))), kWideBits);
+  const mpf_class twice_a = wide_float(2 * a);
+  if (sgn(discriminant) < 0) {
+    const mpf_class re(wide_float(-b) / twice_a, kWideBits);
+    const mpf_class im(root / abs(twice_a), kWideBits);
+    if (!beyond_doubles(re) && !beyond_doubles(im)) return std::nullopt;
+    const std::string real = sgn(re) == 0 ? "" : wide_text(re);
+    const std::string imaginary = wide_text(im) + "i";
+    if (real.empty()) return Roots{entry(variable, imaginary), entry(variable, "-" + imaginary)};
+    return Roots{entry(variable, real + " + " + imaginary), entry(variable, real + " - " + imaginary)};
+  }
+  mpf_class r1(0, kWideBits), r2(0, kWideBits);
+  if (sgn(b) == 0) {
+    r2 = root / abs(twice_a);
+    r1 = -r2;
+  } else {
+    const mpf_class q((wide_float(-b) - (sgn(b) > 0 ? root : mpf_class(-root))) / 2, kWideBits);
+    r1 = q / wide_float(a);
+    r2 = wide_float(c) / q;
+  }
+  if (r2 < r1) swap(r1, r2);
+  if (!beyond_doubles(r1) && !beyond_doubles(r2)) return std::nullopt;
+  return Roots{entry(variable, wide_text(r1)), entry(variable, wide_text(r2))};
+}
+
 // A polynomial of degree 1, or of degree 2 with rational roots, solved in exact arithmetic, so that
 // x/1000000 = 1 gives 1,000,000 and not a neighbour of it. Nothing for any other polynomial.
 std::optional<Roots> solve_exactly(const PolyQ& p, const std::string& variable) {
@@ -131,7 +209,7 @@ std::optional<Roots> solve_exactly(const PolyQ& p, const std::string& variable) 
   if (!exact_product_fits(b, b) || !exact_product_fits(a, c)) return std::nullopt;
   const mpq_class discriminant = b * b - 4 * a * c;
   const std::optional<mpq_class> root = exact_rational_sqrt(discriminant);
-  if (!root) return std::nullopt;
+  if (!root) return roots_beyond_doubles(a, b, c, discriminant, variable);
   mpq_class r1 = (-b - *root) / (2 * a);
   mpq_class r2 = (-b + *root) / (2 * a);
   if (r1 == r2) return Roots{entry(variable, text(r1))};
