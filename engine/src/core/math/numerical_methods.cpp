@@ -146,10 +146,10 @@ Result<double> integrate(const PointFunction& f, double a, double b, double tole
       error += p.error;
       magnitude += p.magnitude;
     }
-    // Relative to the integral, or to the integral of |f| where the two cancel towards zero.
     if (error <= tolerance * std::fabs(value)) return finite(value);
-    // Where the integral cancels to nothing beside the integral of |f|, what is left is rounding.
-    if (error <= 1e-12 * magnitude) return std::fabs(value) <= 1e-12 * magnitude ? 0.0 : value;
+    // An integral that cancels to nothing beside the integral of |f|, error included, is zero:
+    // what is left of it is rounding.
+    if (std::fabs(value) + error <= 1e-13 * magnitude) return 0.0;
     if (panels.size() >= max_panels) return integral_not_converged();
     std::pop_heap(panels.begin(), panels.end());
     const KronrodPanel worst = panels.back();

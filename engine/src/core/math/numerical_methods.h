@@ -21,10 +21,10 @@ using PointFunction = std::function<Result<double>(double x)>;
 using OdeFunction = std::function<Result<double>(double t, double y)>;
 
 // The definite integral of f from a to b by globally adaptive Gauss-Kronrod quadrature, to
-// `tolerance` relative to the integral (or to the integral of |f| where the two cancel); b < a
-// gives the negated value, |a - b| < 1e-15 gives 0 without evaluating f. The ends and the middle
-// are sampled first. Where `max_panels` panels do not reach the tolerance the answer is the error
-// "Integral did not converge", never a number.
+// `tolerance` relative to the integral; one that cancels to within 1e-13 of the integral of |f|
+// is 0. b < a gives the negated value, |a - b| < 1e-15 gives 0 without evaluating f. The ends and
+// the middle are sampled first. Where `max_panels` panels do not reach the tolerance the answer is
+// the error "Integral did not converge", never a number.
 Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels);
 
 // A zero of f: a sign-change scan of 19 interior points when f(a) and f(b) share a sign, then
