@@ -95,7 +95,7 @@ SuffixTaker value_suffix_taker(const Parser& p, const Parsed& operand) {
 }
 
 // Where a name and the unit after it end their term: the end of the line, an operator, a closing
-// bracket or separator, a conversion or a word of the conditional forms.
+// bracket or separator, a conversion, "per" or "each", or a word of the conditional forms.
 bool ends_scaled_term(const Token& token) {
   switch (token.kind.tag()) {
     case TokenKind::Tag::Eof:
@@ -107,9 +107,9 @@ bool ends_scaled_term(const Token& token) {
              is_punct(token, U',') || is_punct(token, U';') || is_punct(token, U'=') ||
              is_punct(token, U':') || is_punct(token, U'?');
     case TokenKind::Tag::Keyword:
-      for (KeywordCode code :
-           {KeywordCode::In, KeywordCode::To, KeywordCode::As, KeywordCode::When, KeywordCode::Otherwise,
-            KeywordCode::Then, KeywordCode::Over, KeywordCode::Until}) {
+      for (KeywordCode code : {KeywordCode::In, KeywordCode::To, KeywordCode::As, KeywordCode::Per,
+                               KeywordCode::Each, KeywordCode::When, KeywordCode::Otherwise,
+                               KeywordCode::Then, KeywordCode::Over, KeywordCode::Until}) {
         if (is_keyword(token, code)) return true;
       }
       return binary_operator_of(token).has_value();

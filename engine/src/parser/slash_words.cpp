@@ -3,6 +3,8 @@
 #include <gmpxx.h>
 
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/filler_words.h"
 
 namespace kiv {
@@ -123,7 +125,17 @@ std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p) {
   if (!parts) return std::nullopt;
   SlashPart& last = parts->back();
   const bool plain_last = last.power == 1 && !last.text.ends_with(kSquared) && !last.text.ends_with(kCubed);
-  if (std::optional<int> power = plain_last ? glued_power(p, word) : std::nullopt) {
+  const Token& after = p.peek(1);
+  const auto* superscript = after.kind.get_if<TokenKind::Operator>();
+  if (plain_last && superscript && is_superscript_power(superscript->op) && after.start == word.end) {
+    // "kg/m³": the superscript after the word raises its last part.
+    if (last.unit) {
+      append_utf8(last.text, superscript->op);
+    } else {
+      last.power = superscript->op == kSuperscriptTwo ? 2 : 3;
+    }
+    p.consume();  // the word
+  } else if (std::optional<int> power = plain_last ? glued_power(p, word) : std::nullopt) {
     if (last.unit) {
       last.text += "^" + std::to_string(*power);
     } else {
@@ -132,7 +144,7 @@ std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p) {
     p.consume();  // the word
     p.consume();  // the '^'
   }
-  p.consume();  // the word, or the power's number
+  p.consume();  // the word, or what raises its last part
   return parts;
 }
 

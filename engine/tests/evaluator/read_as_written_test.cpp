@@ -40,6 +40,8 @@ TEST(ReadAsWritten, OneLetterUnitWordsMatchTheirCase) {
       // Glued to a number such a letter is plainly meant as a unit, and is an unknown one.
       {{"5k"}, {"error: Unknown unit: 'k'"}},
       {{"1000W * 2h"}, {"error: Unknown unit: 'W'"}},
+      {{"10 days in W"}, {"error: Unknown unit: 'W'"}},
+      {{"10 days in w", "5 km in M"}, {"1.4286 w", "error: Unknown unit: 'M'"}},
       {{"10 MB + 5 mb", "2 KB", "3 km + 200 M"},
        {"15 MB", "2 KB", "error: Evaluation error: Cannot perform 'Add' between quantity and BigInt"}},
   });
@@ -49,8 +51,10 @@ TEST(ReadAsWritten, ASlashWordOfKnownPartsIsTheirQuotient) {
   expect_sheets({
       {{"2pi/pi", "1 km/m", "9.81 m/s²", "20 €/h * 8 h", "9.81 meters/second^2", "km/m"},
        {"2", "1,000", "9.81 m/s²", "€160", "9.81 meters/second²", "1,000"}},
-      {{"r = 2", "w = 3", "2r/w", "2 r/w", "r/w", "6/r/w"}, {"2", "3", "4/3", "4/3", "2/3", "1"}},
+      {{"r = 2", "w = 3", "2r/w", "2 r/w", "r/w"}, {"2", "3", "4/3", "4/3", "2/3"}},
       {{"v = 20", "v m/s * 3 s", "1.85 EUR/L * 10 L", "5 km/h"}, {"20", "60 m", "18.5 EUR", "5 km/h"}},
+      {{"10 kg/m³", "1 m/s/s", "3 m²/s", "20 $/h * 8 h"}, {"10 kg/m³", "1 m/s²", "3 m²/s", "$160"}},
+      {{"r = 2", "w = 3", "r/w²", "12 r/w^2", "6/r/w", "6 / r/w * 2"}, {"2", "3", "2/9", "8/3", "1", "2"}},
       // Only a part that is none of a unit, a currency, a bound name or a constant is unknown.
       {{"5 apples/m"}, {"error: Unknown unit: 'apples'"}},
       {{"5 km/apples"}, {"error: Unknown unit: 'apples'"}},
@@ -82,7 +86,10 @@ TEST(ReadAsWritten, AUnitAfterABoundNameScalesItOnlyWhereTheTermEnds) {
       // A bound name that is also a unit word takes units and '%' like any name.
       {{"y = 2", "y m", "y + 1", "y%", "s = 3", "s%", "s km"}, {"2", "2 m", "3", "2%", "3", "3%", "3 km"}},
       // A currency sign after a name or a bracket reads like its code.
-      {{"price = 4", "price €", "(5 + 3) €", "price EUR", "price $ * 2"}, {"4", "€4", "€8", "4 EUR", "$8"}},
+      {{"price = 4", "price €", "(5 + 3) €", "price EUR", "price $ * 2", "price € per kg",
+        "price €/kg * 2 kg"},
+       {"4", "€4", "€8", "4 EUR", "$8", "€4", "€8"}},
+      {{"price = 4", "price € for lunch"}, {"4", "error: Syntax error: Could not read '€ for lunch'"}},
   });
 }
 
