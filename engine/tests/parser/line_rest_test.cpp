@@ -73,6 +73,25 @@ TEST(LineRest, PercentAndUnitAfterABracketOrABoundName) {
       {"x"});
 }
 
+TEST(LineRest, BoundNamesSlashWordsAndRemaindersParseAsWritten) {
+  expect_parses(
+      {
+          {"p % q", "Mod(p, q)"},
+          {"(p + 1) % q", "Mod(Add(p, 1), q)"},
+          {"p % q + 1", "Add(Mod(p, q), 1)"},
+          {"p% of q", "PercentOf(Percent(p), q)"},
+          {"3a + 1", "Add(Mul(3, a), 1)"},
+          {"p mod y", "Mod(p, y)"},
+          {"y m", "Mul(y, qty(1, m))"},
+          {"p €", "Mul(p, qty(1, €))"},
+          {"2r/w", "Mul(2, Div(r, w))"},
+          {"6/r/w", "Div(Div(6, r), w)"},
+          {"1 km/m", "Mul(1, Div(qty(1, km), qty(1, m)))"},
+          {"9.81 m/s²", "Mul(981/100, Div(qty(1, m), qty(1, s²)))"},
+      },
+      {"p", "q", "a", "y", "r", "w"});
+}
+
 // Lines glued from pieces at random: whatever the parse leaves, the rest it reports stays within
 // the line and never covers its end.
 constexpr auto kRestPieces = std::to_array<const char*>({
