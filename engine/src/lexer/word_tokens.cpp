@@ -93,6 +93,7 @@ bool is_extra_unit_word(const Tokenizer& t, std::string_view word) {
 bool is_currency_rate_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
   const size_t slash = lowered.find('/');
   if (slash == std::string::npos || lowered.find('/', slash + 1) != std::string::npos) return false;
+  if (!unit_letter_case_fits(std::string_view(word).substr(word.find('/') + 1))) return false;
   const UnitDef* per = find_unit_lowered(t.units, lowered.substr(slash + 1));
   if (per == nullptr || per->category == UnitCategory::Currency) return false;
   const UnitDef* money = find_unit_lowered(t.units, lowered.substr(0, slash));
@@ -105,7 +106,8 @@ bool is_currency_rate_word(const Tokenizer& t, const std::string& word, const st
 TokenKind classify_word(const Tokenizer& t, const std::string& word, const std::string& lowered) {
   const KeywordCode code = keyword_of_lowered(lowered);
   if (code != KeywordCode::None) return TokenKind::Keyword{code};
-  if (find_unit_lowered(t.units, lowered) || is_extra_unit_word(t, word)) return TokenKind::Unit{word};
+  if ((unit_letter_case_fits(word) && find_unit_lowered(t.units, lowered)) || is_extra_unit_word(t, word))
+    return TokenKind::Unit{word};
   if (is_currency_rate_word(t, word, lowered)) return TokenKind::Unit{word};
   // "US$" is the dollar of the table's "$" written with its country's letters.
   if (lowered == "us$" && find_unit_lowered(t.units, "usd")) return TokenKind::Unit{"USD"};

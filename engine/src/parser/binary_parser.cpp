@@ -2,6 +2,7 @@
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
+#include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
 // Level 4 of the grammar: binary operators by precedence climbing.
@@ -15,13 +16,15 @@ struct FoundOperator {
   bool implicit = false;  // a multiplication that no token spells
 };
 
-// Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", "2√3", and "3x" when x is a known name.
+// Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", "2√3", and "3x" when x is a known name, also
+// where the tokenizer read the name as a unit word or the article ("3a" with a bound a).
 std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   if (min >= 4) return std::nullopt;
   const Token& token = p.current();
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
   if (is_punct(token, U'(') || is_operator(token, kSquareRoot) ||
-      (word && implicit_product_follows(p, word->name))) {
+      (word && implicit_product_follows(p, word->name)) ||
+      (is_bound_word(p, token) && implicit_product_follows(p, token.text))) {
     return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
   }
   return std::nullopt;
@@ -30,7 +33,7 @@ std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
 std::optional<FoundOperator> operator_at(const Parser& p, uint8_t min) {
   std::optional<BinaryOperator> op = binary_operator_of(p.current());
   // '%' and "mod" are the remainder only before something that can start an operand.
-  if (op && op->op == BinaryOp::Mod && !can_start_operand(p.peek(1))) op.reset();
+  if (op && op->op == BinaryOp::Mod && !starts_operand(p, p.peek(1))) op.reset();
   if (op) return FoundOperator{*op};
   return implicit_product(p, min);
 }
@@ -66,7 +69,7 @@ std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
   }
   if (!token.kind.is<TokenKind::Identifier>()) return std::nullopt;
   bool on = is_word(token, "on");
-  if ((!on && !is_word(token, "off")) || !can_start_operand(p.peek(1))) return std::nullopt;
+  if ((!on && !is_word(token, "off")) || !starts_operand(p, p.peek(1))) return std::nullopt;
   p.consume();
   KIV_TRY(Parsed base, parse_percent_base(p));
   return ParseResult(percent_on_off(on ? BinaryOp::Add : BinaryOp::Sub, std::move(left), std::move(base)));
@@ -106,6 +109,17 @@ ParseResult parse_binary(Parser& p, Parsed left, uint8_t min) {
     std::optional<FoundOperator> found = operator_at(p, min);
     if (!found || found->op.precedence < min) return left;
     consume_operator(p, *found);
+    if (found->op.op == BinaryOp::Div) {
+      // "6/r/w" divides by each part in turn, as if the word's slashes were written apart.
+      if (std::optional<std::vector<SlashPart>> parts = take_slash_parts(p)) {
+        for (SlashPart& part : *parts) {
+          Parsed divisor = slash_part_leaf(std::move(part));
+          uint32_t depth = depth_over({left.depth, divisor.depth});
+          left = Parsed{Expr::Binary{BinaryOp::Div, boxed(left), boxed(divisor)}, depth};
+        }
+        continue;
+      }
+    }
     KIV_TRY(Parsed right, parse_unary(p));
     uint8_t next = found->op.left_associative ? found->op.precedence + 1 : found->op.precedence;
     if (!operand_complete(p, right, next)) {

@@ -104,6 +104,11 @@ Result<std::string> parse_conversion_target(Parser& p) {
   while (is_keyword(p.current(), KeywordCode::A)) p.consume();  // "in a percent"
   std::optional<std::string> target = target_of(p.current());
   if (!target) return EvalError::syntax("Expected target unit name, symbol, or base after 'in' / 'to'");
+  // "in W", "in M": a one-letter word in the case that names no unit of the table ("W" is no week).
+  if (p.current().kind.is<TokenKind::Identifier>() && !unit_letter_case_fits(*target) &&
+      find_unit(engine_unit_registry(), *target) != nullptr) {
+    return EvalError::UnknownUnit{*target};
+  }
   p.consume();
   return std::move(*target);
 }

@@ -9,9 +9,16 @@
 namespace kiv {
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants always ("2pi"), and a known name (any name while names are variables) when written
-// right after it ("3x") or after a constant.
+// constants and the slash words that read as a quotient always ("2pi", "2 km/m"), and a known name
+// (any name while names are variables) when written right after it ("3x") or after a constant.
 bool implicit_product_follows(const Parser& p, std::string_view name);
+
+// A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")
+// or as the article "a": a bound name wins over both wherever it stands as an operand.
+bool is_bound_word(const Parser& p, const Token& token);
+
+// Whether a token can start an operand (can_start_operand), a bound unit word or article included.
+bool starts_operand(const Parser& p, const Token& token);
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
 bool is_constant_word(std::string_view name);

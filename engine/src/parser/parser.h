@@ -77,10 +77,13 @@ class Parser {
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right
-  // Window index of the first word glued to maths ("km/m", "meters^2", "30Mb/s") that was passed
-  // over as a descriptive word although it is no unit and no bound name. A sub-parser keeps its own.
-  std::optional<size_t> unknown_unit_word;
-  // Window index right after the last word or sign that skip_filler_words passed over.
+  // The first word glued to maths ("apples/m", "meters^2", "3x * 4") that was passed over as a
+  // descriptive word although it is no unit and no bound name, or the part of a slash word that is
+  // none of these: the text the line's error quotes. A sub-parser keeps its own.
+  std::optional<std::string> unknown_unit;
+  // Window indexes of the last run of words and signs that skip_filler_words passed over: from its
+  // first token to right after its last.
+  size_t prose_start = 0;
   size_t prose_end = 0;
 
   size_t size() const { return last_ - first_; }

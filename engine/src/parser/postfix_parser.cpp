@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/primary_parser.h"
@@ -68,7 +70,8 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
 bool may_start_value_suffix(const Token& token) {
   switch (token.kind.tag()) {
     case TokenKind::Tag::Operator: return is_operator(token, U'%');
-    case TokenKind::Tag::Unit: return true;
+    case TokenKind::Tag::Unit:
+    case TokenKind::Tag::Currency: return true;
     case TokenKind::Tag::Keyword:
       return is_keyword(token, KeywordCode::Percent) || is_keyword(token, KeywordCode::In) ||
              is_keyword(token, KeywordCode::Min);
@@ -76,21 +79,69 @@ bool may_start_value_suffix(const Token& token) {
   }
 }
 
-// The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)") or is a bound name.
-bool takes_value_suffix(const Parser& p, const Parsed& operand) {
+// What the operand just read ends with, when a value suffix may follow it.
+enum class SuffixTaker : uint8_t { None, Bracket, Name };
+
+// The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)") or is a bound name,
+// also one the tokenizer read as a unit word or the article ("y", "s", "a").
+SuffixTaker value_suffix_taker(const Parser& p, const Parsed& operand) {
   const Token* last = p.previous();
-  if (!last) return false;
-  if (is_punct(*last, U')')) return true;
+  if (!last) return SuffixTaker::None;
+  if (is_punct(*last, U')')) return SuffixTaker::Bracket;
+  if (!operand.expr().is<Expr::Identifier>()) return SuffixTaker::None;
   const auto* name = last->kind.get_if<TokenKind::Identifier>();
-  return name && operand.expr().is<Expr::Identifier>() && p.known_name && p.known_name(name->name);
+  if ((name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *last)) return SuffixTaker::Name;
+  return SuffixTaker::None;
+}
+
+// Where a name and the unit after it end their term: the end of the line, an operator, a closing
+// bracket or separator, a conversion, "per" or "each", or a word of the conditional forms.
+bool ends_scaled_term(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Eof:
+    case TokenKind::Tag::Comment:
+    case TokenKind::Tag::Operator:
+    case TokenKind::Tag::OperatorText: return true;
+    case TokenKind::Tag::Punctuation:
+      return is_punct(token, U')') || is_punct(token, U']') || is_punct(token, U'}') ||
+             is_punct(token, U',') || is_punct(token, U';') || is_punct(token, U'=') ||
+             is_punct(token, U':') || is_punct(token, U'?');
+    case TokenKind::Tag::Keyword:
+      for (KeywordCode code : {KeywordCode::In, KeywordCode::To, KeywordCode::As, KeywordCode::Per,
+                               KeywordCode::Each, KeywordCode::When, KeywordCode::Otherwise,
+                               KeywordCode::Then, KeywordCode::Over, KeywordCode::Until}) {
+        if (is_keyword(token, code)) return true;
+      }
+      return binary_operator_of(token).has_value();
+    case TokenKind::Tag::Identifier: return binary_operator_of(token).has_value();
+    default: return false;
+  }
+}
+
+// A unit word after a bound name scales it only where the two end their term ("x km", "x kg + 500
+// g"); before more words it is prose ("precio y cantidad"). A word of one or two letters there
+// scales only as the table writes the unit's symbol or name: "y m" is y metres, but in "cost go"
+// the "go" is no gigabyte.
+bool unit_scales_name(const Parser& p) {
+  const Token& unit = p.current();
+  const size_t after = is_operator(p.peek(1), U'/') && unit.kind.is<TokenKind::Currency>() ? 3 : 1;
+  if (!ends_scaled_term(p.peek(after))) return false;
+  const auto* word = unit.kind.get_if<TokenKind::Unit>();
+  if (!word || word->name.size() > 2) return true;
+  const UnitDef* row = find_unit(engine_unit_registry(), word->name);
+  const std::string written = ascii_lower(word->name);
+  return row && (written == ascii_lower(row->symbol) || written == ascii_lower(row->name));
 }
 
 // A percent sign or a unit after a closing bracket or a bound name applies to that value, as after
 // a number: "(10 + 2)%" is 12%, "(10 + 20) km" is 30 km, and "x km" scales x.
 std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
-  if (!may_start_value_suffix(p.current()) || !takes_value_suffix(p, operand)) return std::nullopt;
+  if (!may_start_value_suffix(p.current())) return std::nullopt;
+  const SuffixTaker taker = value_suffix_taker(p, operand);
+  if (taker == SuffixTaker::None) return std::nullopt;
   uint32_t depth = operand.depth + 1;
   if (take_percent_sign(p)) return Parsed{Expr::Unary{UnaryOp::Percent, boxed(operand)}, depth};
+  if (taker == SuffixTaker::Name && !unit_scales_name(p)) return std::nullopt;
   std::optional<std::string> unit = parse_unit_after_number(p);
   if (!unit) return std::nullopt;
   Parsed one = literal_leaf(Value::Quantity{std::move(*unit), 1.0});

@@ -6,9 +6,11 @@
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
 // Number literals with what may follow them: a percent sign, a unit, the imaginary unit.
@@ -26,12 +28,26 @@ struct NumberLiteral {
 
 }  // namespace
 
+namespace {
+
+// Whether the token after a '%' starts the right operand of a remainder: a number, a bracket, a
+// bound name (also one the tokenizer read as a unit word or the article), a constant, a call, or
+// the previous value or a line. Anything else, prose included ("15% tip"), leaves a percentage.
+bool remainder_operand_after_percent(const Parser& p) {
+  const Token& after = p.peek(1);
+  if (is_number_token(after) || is_punct(after, U'(') || is_bound_word(p, after)) return true;
+  if (is_keyword(after, KeywordCode::Prev) || is_keyword(after, KeywordCode::Line)) return true;
+  const auto* word = after.kind.get_if<TokenKind::Identifier>();
+  if (!word || is_word(after, "on") || is_word(after, "off") || is_word(after, "mod")) return false;
+  return is_constant_word(ascii_lower(word->name)) || p.names_are_variables ||
+         (p.known_name && p.known_name(word->name)) || is_punct(p.peek(2), U'(');
+}
+
+}  // namespace
+
 bool take_percent_sign(Parser& p) {
   if (is_operator(p.current(), U'%')) {
-    const Token& after = p.peek(1);
-    bool operand_follows =
-        after.kind.is<TokenKind::Number>() || after.kind.is<TokenKind::BigNumber>() || is_punct(after, U'(');
-    if (operand_follows) return false;
+    if (remainder_operand_after_percent(p)) return false;
     p.consume();
     return true;
   }
@@ -120,8 +136,17 @@ Parsed number_forms(Parser& p, const NumberLiteral& number, const Token& token) 
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
+  // A bound name written right after the number multiplies it, unit word or not ("3a", "2y").
+  const Token& next = p.current();
+  if (is_bound_word(p, next) && next.start == token.end) return exact_leaf(number);
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
+  }
+  if (std::optional<Parsed> quotient = take_slash_quotient(p)) {
+    // "1 km/m", "9.81 m/s²", "2r/w": the number times the quotient of the word's parts.
+    Parsed amount = exact_leaf(number);
+    uint32_t depth = depth_over({amount.depth, quotient->depth});
+    return Parsed{Expr::Binary{BinaryOp::Mul, boxed(amount), boxed(*quotient)}, depth};
   }
   if (is_imaginary_unit(p.current())) {
     p.consume();
@@ -161,6 +186,15 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
     if (is_number_token(p.peek(1))) return std::nullopt;
     unit.emplace();
     append_utf8(*unit, currency->sign);
+    // "20 €/h": a price per unit of the table, written against the sign.
+    const Token& slash = p.peek(1);
+    const auto* per = p.peek(2).kind.get_if<TokenKind::Unit>();
+    if (is_operator(slash, U'/') && slash.start == token.end && per && p.peek(2).start == slash.end &&
+        find_unit(engine_unit_registry(), per->name)) {
+      *unit += "/" + per->name;
+      p.consume();
+      p.consume();
+    }
   } else if (is_keyword(token, KeywordCode::In) && in_reads_as_inch(p.peek(1))) {
     unit = "in";
   } else if (is_min_written(token) && !is_punct(p.peek(1), U'(')) {

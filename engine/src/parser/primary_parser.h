@@ -15,8 +15,8 @@ ParseResult parse_primary(Parser& p);
 // The argument list of a call, from its '('.
 ParseResult parse_call_args(Parser& p, std::string name);
 
-// "15%", "15 percent" after a value: the percent sign or word, consumed. A '%' before a number or
-// '(' is the remainder and stays.
+// "15%", "15 percent" after a value: the percent sign or word, consumed. A '%' before an operand (a
+// number, a '(', a bound name, a constant, a call) is the remainder and stays.
 bool take_percent_sign(Parser& p);
 
 // The unit after a number ("5 km", "5 in", "5 min"), consumed only when one is found.

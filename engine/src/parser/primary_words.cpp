@@ -11,6 +11,7 @@
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
 // Words as operands: names, calls, line references, and the keywords that stand for a value or
@@ -200,51 +201,29 @@ ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
   }
 }
 
-bool is_known_name(const Parser& p, std::string_view name) {
-  return p.known_name && p.known_name(name);
-}
-
-// The parts of "price/qty", "pi/e" or "x/sqrt" when the slashes divide: the word (a unit would be
-// a Unit token) is no known name, every part is a known name or a constant, and the last part may
-// also be a call. Nothing when the word stays one name.
-std::optional<std::vector<std::string>> slash_quotient_parts(const Parser& p, const std::string& name) {
-  if (name.find('/') == std::string::npos || is_known_name(p, name)) return std::nullopt;
-  std::vector<std::string> parts;
-  for (size_t from = 0;;) {
-    const size_t slash = name.find('/', from);
-    parts.push_back(name.substr(from, slash - from));
-    if (slash == std::string::npos) break;
-    from = slash + 1;
+// "price/qty", "pi/e", "km/m": the quotient of the parts of a slash word when each is a bound
+// name, a constant or a unit; the last part may also be a call ("x/sqrt(4)").
+std::optional<ParseResult> try_slash_call(Parser& p, const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos || !is_punct(p.peek(1), U'(') || (p.known_name && p.known_name(name))) {
+    return std::nullopt;
   }
-  auto divides = [&](const std::string& part) { return is_constant_word(part) || is_known_name(p, part); };
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (!divides(parts[i])) return std::nullopt;
-  }
-  if (!divides(parts.back()) && !is_punct(p.peek(1), U'(')) return std::nullopt;
-  return parts;
-}
-
-ParseResult parse_slash_quotient(Parser& p, std::vector<std::string> parts) {
+  std::optional<std::vector<SlashPart>> parts = read_slash_parts(p, std::string_view(name).substr(0, slash));
+  if (!parts) return std::nullopt;
+  std::string callee = name.substr(slash + 1);
   p.consume();
-  Parsed quotient = leaf(Expr::identifier(std::move(parts.front())));
-  for (size_t i = 1; i < parts.size(); ++i) {
-    const bool call = i + 1 == parts.size() && is_punct(p.current(), U'(');
-    ParseResult divisor =
-        call ? parse_call_args(p, std::move(parts[i])) : leaf(Expr::identifier(std::move(parts[i])));
-    KIV_TRY(Parsed right, std::move(divisor));
-    uint32_t depth = depth_over({quotient.depth, right.depth});
-    quotient = Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(right)}, depth};
-  }
-  return quotient;
+  Parsed quotient = slash_quotient(std::move(*parts));
+  KIV_TRY(Parsed right, parse_call_args(p, std::move(callee)));
+  uint32_t depth = depth_over({quotient.depth, right.depth});
+  return ParseResult(Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(right)}, depth});
 }
 
 }  // namespace
 
 ParseResult parse_identifier_primary(Parser& p) {
-  if (auto parts = slash_quotient_parts(p, p.current().kind.as<TokenKind::Identifier>().name)) {
-    return parse_slash_quotient(p, std::move(*parts));
-  }
+  if (std::optional<Parsed> quotient = take_slash_quotient(p)) return std::move(*quotient);
   std::string name = p.current().kind.as<TokenKind::Identifier>().name;
+  if (auto call = try_slash_call(p, name)) return std::move(*call);
   p.consume();
   std::string lower = unicode_lower(name);
   if (std::optional<uint64_t> line = line_reference(lower)) return leaf(Expr::LineRef{*line});

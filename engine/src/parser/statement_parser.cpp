@@ -150,7 +150,8 @@ bool stopped_before_equals(const Parser& p) {
 
 Result<Expr> parse_line(Parser& p) {
   const size_t start = p.pos;
-  p.unknown_unit_word.reset();
+  p.unknown_unit.reset();
+  p.prose_start = 0;
   p.prose_end = 0;
   KIV_TRY(Parsed statement, parse_statement(p));
   const bool is_equation = statement.expr().is<Expr::Equation>() || stopped_before_equals(p);
@@ -158,7 +159,8 @@ Result<Expr> parse_line(Parser& p) {
   // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
   SolvingForX solving(p);
   p.pos = start;
-  p.unknown_unit_word.reset();
+  p.unknown_unit.reset();
+  p.prose_start = 0;
   p.prose_end = 0;
   KIV_TRY(Parsed equation, parse_statement(p));
   return std::move(equation.expr());

@@ -53,12 +53,15 @@ TEST(PinnedRates, PairsFromTheSettingsMessageDecideSheetLines) {
   send_settings(R"({"EUR/USD":1.25,"USD/JPY":100,"GBP":2})");
   EXPECT_EQ(results_of(sheet), (std::vector<std::string>{"125 USD", "200 EUR", "125 JPY", "0.03 USD",
                                                          "1.6 EUR", "16.25 USD", "2.2125 CHF", "0.008 EUR"}));
-  // A pair only decides the conversions of the currencies it names; its key is no word of a line.
+  // A pair only decides the conversions of the currencies it names; its key is no word of a line:
+  // written in one, it is the quotient of the two currencies at the rate in force.
   const std::string words = "EUR/USD\n1 CHF in CAD";
   send_settings("{}");
   const std::vector<std::string> unpinned = results_of(words);
+  ASSERT_EQ(unpinned.size(), 2u);
+  EXPECT_EQ(unpinned[0], "1.08");
   send_settings(R"({"EUR/USD":1.25})");
-  EXPECT_EQ(results_of(words), unpinned);
+  EXPECT_EQ(results_of(words), (std::vector<std::string>{"1.25", unpinned[1]}));
   send_settings("{}");
 }
 

@@ -119,7 +119,7 @@ TEST(Slashes, StayInUnitsAndInWordsThatAreNotAllNames) {
       {{"m = 5", "s = 2", "3 m/s"}, {"5", "2", "3 m/s"}},
       {{"price/qty"}, {"error: Undefined variable: 'price/qty'"}},
       {{"price = 12", "price/qty"}, {"12", "error: Undefined variable: 'price/qty'"}},
-      {{"x = 2", "x/y"}, {"2", "error: Undefined variable: 'x/y'"}},
+      {{"x = 2", "x/z"}, {"2", "error: Undefined variable: 'x/z'"}},
   });
 }
 

@@ -38,12 +38,12 @@ TEST(OrdinalWords, AnOrdinalIsAWordLikeOtherProseWords) {
 TEST(OrdinalWords, OtherWordsGluedToNumbersAreUnchanged) {
   expect_sheets({
       // Only the suffix that belongs to the number makes an ordinal.
-      {{"1th"}, {"error: Unknown unit: 'th'"}},
-      {{"1.5th"}, {"error: Unknown unit: 'th'"}},
+      {{"1th * 2"}, {"error: Unknown unit: 'th'"}},
+      {{"1.5th^2"}, {"error: Unknown unit: 'th'"}},
       {{"5 apples"}, {"5"}},
       {{"5 th"}, {"5"}},
-      {{"1 km/m"}, {"error: Unknown unit: 'km/m'"}},
-      {{"3x"}, {"error: Unknown unit: 'x'"}},
+      {{"1 km/h"}, {"1 km/h"}},
+      {{"3x + 1"}, {"error: Unknown unit: 'x'"}},
       {{"5km + 2m"}, {"5.002 km"}},
       {{"2d6 > 0"}, {"true"}},
       {{"2024-01-01"}, {"Jan 01, 2024"}},

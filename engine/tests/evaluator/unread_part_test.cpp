@@ -70,12 +70,11 @@ TEST(UnreadPart, UnitAfterABracketOrABoundName) {
 
 TEST(UnreadPart, AWordGluedToMathsMustBeAUnit) {
   expect_sheets({
-      {{"1 km/m"}, {"error: Unknown unit: 'km/m'"}},
-      {{"9.81 meters/second^2"}, {"error: Unknown unit: 'meters/second'"}},
-      {{"128PiB / 30Mb/s"}, {"error: Unknown unit: 'Mb/s'"}},
-      {{"9.8 m/s²"}, {"error: Unknown unit: 'm/s²'"}},
+      {{"1 apples/m"}, {"error: Unknown unit: 'apples'"}},
+      {{"9.81 meters/sekunde^2"}, {"error: Unknown unit: 'sekunde'"}},
+      {{"128PiB / 30Mbit/s"}, {"error: Unknown unit: 'Mbit'"}},
       {{"5 apples^2"}, {"error: Unknown unit: 'apples'"}},
-      {{"3x"}, {"error: Unknown unit: 'x'"}},
+      {{"3x * 2"}, {"error: Unknown unit: 'x'"}},
       // Units of the table, with slashes or glued, and bound names keep working.
       {{"5 km/h"}, {"5 km/h"}},
       {{"10 m/s in km/h"}, {"36 km/h"}},

@@ -36,7 +36,7 @@ TEST(TokenPositions, LinesWithCharactersBeyondAsciiKeepTheirTextsAndSpans) {
        "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2 | Operator(/) '÷' 3-4 | Number(31) '0x1F' 5-9 | "
        "Operator(*) '⋅' 10-11 | Dice(d20) 'd20' 12-15"},
       {"à ? b : 3d6",
-       "Keyword(To) 'à' 0-1 | Punctuation(?) '?' 2-3 | Unit(b) 'b' 4-5 | Punctuation(:) ':' 6-7 | "
+       "Keyword(To) 'à' 0-1 | Punctuation(?) '?' 2-3 | Identifier(b) 'b' 4-5 | Punctuation(:) ':' 6-7 | "
        "Dice(3d6) '3d6' 8-11"},
       {"\xff 7 .. 8",
        "Note(\uFFFD) '\uFFFD' 0-1 | Number(7) '7' 2-3 | OperatorText(..) '..' 4-6 | Number(8) '8' 7-8"},

@@ -19,6 +19,20 @@ TEST(Words, KeywordsComeBeforeUnitsAndNames) {
   });
 }
 
+TEST(Words, OneLetterUnitWordsMatchTheirCaseWhereCaseChangesTheMeaning) {
+  expect_lines({
+      {"m M", "Unit(m) 'm' 0-1 | Identifier(M) 'M' 2-3"},
+      {"w W", "Unit(w) 'w' 0-1 | Identifier(W) 'W' 2-3"},
+      {"K k", "Unit(K) 'K' 0-1 | Identifier(k) 'k' 2-3"},
+      {"s S g G", "Unit(s) 's' 0-1 | Identifier(S) 'S' 2-3 | Unit(g) 'g' 4-5 | Identifier(G) 'G' 6-7"},
+      {"B b", "Unit(B) 'B' 0-1 | Identifier(b) 'b' 2-3"},
+      // Where case changes nothing, either case is the unit; longer words ignore case.
+      {"L l d D", "Unit(L) 'L' 0-1 | Unit(l) 'l' 2-3 | Unit(d) 'd' 4-5 | Unit(D) 'D' 6-7"},
+      {"KM Mb", "Unit(KM) 'KM' 0-2 | Unit(Mb) 'Mb' 3-5"},
+      {"EUR/M", "Identifier(EUR/M) 'EUR/M' 0-5"},
+  });
+}
+
 TEST(Words, KeywordsOfEverySheetLanguageKeepTheirSpelling) {
   expect_lines({
       {"10 más 5", "Number(10) '10' 0-2 | Keyword(Plus) 'más' 3-6 | Number(5) '5' 7-8"},

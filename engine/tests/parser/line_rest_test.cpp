@@ -29,7 +29,8 @@ std::string error_text(const LineRest& rest) {
 TEST(LineRest, TellsWhatWasNotRead) {
   const RestRow rows[] = {
       {"1 + 2", 0, 0, ""},
-      {"5 apples", 0, 0, ""},
+      // Descriptive words after the last value show as note text too.
+      {"5 apples", 1, 2, ""},
       {"5 + 3 // eight", 0, 0, ""},
       {"5 is enough", 1, 3, ""},
       {"5 is enough // c", 1, 3, ""},
@@ -37,10 +38,11 @@ TEST(LineRest, TellsWhatWasNotRead) {
       {"350 000$ * 20%", 1, 6, "Syntax error: Could not read '000$ * 20%'"},
       {"5 \\ 2", 1, 3, "Syntax error: Could not read '\\ 2'"},
       {"1 2   // c", 1, 2, "Syntax error: Could not read '2'"},
-      {"1 km/m", 0, 0, "Unknown unit: 'km/m'"},
-      {"3 apples last week", 2, 4, ""},
+      {"1 km/m", 0, 0, ""},
+      {"1 apples/m", 1, 2, "Unknown unit: 'apples'"},
+      {"3 apples last week", 1, 4, ""},
       // A unit word after descriptive words is prose too.
-      {"5 apples kg", 2, 3, ""},
+      {"5 apples kg", 1, 3, ""},
       {"5 kg m", 2, 3, "Syntax error: Could not read 'm'"},
   };
   for (const RestRow& row : rows) {
@@ -69,6 +71,25 @@ TEST(LineRest, PercentAndUnitAfterABracketOrABoundName) {
           {"x % 3", "Mod(x, 3)"},
       },
       {"x"});
+}
+
+TEST(LineRest, BoundNamesSlashWordsAndRemaindersParseAsWritten) {
+  expect_parses(
+      {
+          {"p % q", "Mod(p, q)"},
+          {"(p + 1) % q", "Mod(Add(p, 1), q)"},
+          {"p % q + 1", "Add(Mod(p, q), 1)"},
+          {"p% of q", "PercentOf(Percent(p), q)"},
+          {"3a + 1", "Add(Mul(3, a), 1)"},
+          {"p mod y", "Mod(p, y)"},
+          {"y m", "Mul(y, qty(1, m))"},
+          {"p €", "Mul(p, qty(1, €))"},
+          {"2r/w", "Mul(2, Div(r, w))"},
+          {"6/r/w", "Div(Div(6, r), w)"},
+          {"1 km/m", "Mul(1, Div(qty(1, km), qty(1, m)))"},
+          {"9.81 m/s²", "Mul(981/100, Div(qty(1, m), qty(1, s²)))"},
+      },
+      {"p", "q", "a", "y", "r", "w"});
 }
 
 // Lines glued from pieces at random: whatever the parse leaves, the rest it reports stays within

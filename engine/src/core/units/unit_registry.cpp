@@ -35,6 +35,21 @@ const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text) {
   return find_unit_lowered(registry, unicode_lower(unicode_trim(text)));
 }
 
+bool unit_letter_case_fits(std::string_view written) {
+  if (written.size() != 1) return true;
+  switch (written.front()) {
+    case 'M':
+    case 'G':
+    case 'S':
+    case 'H':
+    case 'W':
+    case 'Y':
+    case 'k':
+    case 'b': return false;
+    default: return true;
+  }
+}
+
 const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string& lowered) {
   auto found = registry.find(lowered);
   return found == registry.end() ? nullptr : found->second;

@@ -27,6 +27,12 @@ const UnitDef* find_unit(const UnitRegistry& registry, std::string_view text);
 // The same for a word already trimmed and lower-cased.
 const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string& lowered);
 
+// Whether a unit word written in a line may name the row its lower-cased form names. A one-letter
+// word matches its case where case changes the meaning: "W" is the watt, no week; "M" mega, no
+// metre; "S", "G", "H", "Y" no second, gram, hour, year; "k" kilo, no kelvin; "b" the bit, no byte.
+// Every other word, "L"/"l", "d", "C" and "F" among them, matches without regard to case.
+bool unit_letter_case_fits(std::string_view written);
+
 // Converts an amount between two units of one category. Fails with UnknownUnit or Conversion, carrying
 // the texts exactly as passed. Currencies use the live exchange rates when there are any.
 Result<double> convert_units(const UnitRegistry& registry, double amount, std::string_view source,

@@ -1,0 +1,157 @@
+#include "kiv/engine/parser/slash_words.h"
+
+#include <gmpxx.h>
+
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/parser/filler_words.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr std::string_view kSquared = "\u00b2";
+constexpr std::string_view kCubed = "\u00b3";
+
+// The power that trailing "²" and "³" write, taken off `base`; 1 when there are none.
+int strip_superscripts(std::string& base) {
+  int power = 1;
+  for (;;) {
+    if (base.ends_with(kSquared)) {
+      power *= 2;
+      base.resize(base.size() - kSquared.size());
+    } else if (base.ends_with(kCubed)) {
+      power *= 3;
+      base.resize(base.size() - kCubed.size());
+    } else {
+      return power;
+    }
+  }
+}
+
+bool names_value(const Parser& p, std::string_view name) {
+  return is_constant_word(ascii_lower(name)) || (p.known_name && p.known_name(name));
+}
+
+// One part: a bound name wins over a constant and over a unit word.
+std::optional<SlashPart> read_part(const Parser& p, const std::string& part) {
+  if (part.empty()) return std::nullopt;
+  if (names_value(p, part)) return SlashPart{false, part, 1};
+  std::string base = part;
+  const int power = strip_superscripts(base);
+  if (power != 1 && !base.empty() && names_value(p, base)) return SlashPart{false, base, power};
+  auto is_unit = [](const std::string& word) {
+    return !word.empty() && unit_letter_case_fits(word) && find_unit(engine_unit_registry(), word);
+  };
+  if (is_unit(part) || (power != 1 && is_unit(base))) {
+    return SlashPart{true, part, 1};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Parsed slash_part_leaf(SlashPart part) {
+  if (part.unit) return literal_leaf(Value::Quantity{std::move(part.text), 1.0});
+  Parsed name = leaf(Expr::identifier(std::move(part.text)));
+  if (part.power == 1) return name;
+  Parsed power = literal_leaf(Value::integer(mpz_class(part.power)));
+  uint32_t depth = depth_over({name.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(name), boxed(power)}, depth};
+}
+
+namespace {
+
+// "^2" written against the word, with a whole number of one or two digits: its value.
+std::optional<int> glued_power(const Parser& p, const Token& word) {
+  const Token& caret = p.peek(1);
+  const Token& exponent = p.peek(2);
+  if (!is_operator(caret, U'^') || caret.start != word.end || exponent.start != caret.end)
+    return std::nullopt;
+  const auto* number = exponent.kind.get_if<TokenKind::Number>();
+  if (!number || exponent.text.empty() || exponent.text.size() > 2) return std::nullopt;
+  for (char c : exponent.text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return static_cast<int>(number->value);
+}
+
+}  // namespace
+
+std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::string_view word,
+                                                       std::string* unknown) {
+  if (word.find('/') == std::string_view::npos || (p.known_name && p.known_name(word))) return std::nullopt;
+  return read_slash_parts(p, word, unknown);
+}
+
+std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::string_view word,
+                                                       std::string* unknown) {
+  std::vector<SlashPart> parts;
+  for (size_t from = 0;;) {
+    const size_t slash = word.find('/', from);
+    const std::string text(word.substr(from, slash == std::string_view::npos ? slash : slash - from));
+    std::optional<SlashPart> part = read_part(p, text);
+    if (!part) {
+      if (unknown) *unknown = text;
+      return std::nullopt;
+    }
+    parts.push_back(std::move(*part));
+    if (slash == std::string_view::npos) return parts;
+    from = slash + 1;
+  }
+}
+
+bool slash_quotient_follows(const Parser& p) {
+  const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
+  return word && slash_word_parts(p, word->name).has_value();
+}
+
+Parsed slash_quotient(std::vector<SlashPart> parts) {
+  Parsed quotient = slash_part_leaf(std::move(parts.front()));
+  for (size_t i = 1; i < parts.size(); ++i) {
+    Parsed divisor = slash_part_leaf(std::move(parts[i]));
+    uint32_t depth = depth_over({quotient.depth, divisor.depth});
+    quotient = Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(divisor)}, depth};
+  }
+  return quotient;
+}
+
+std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p) {
+  const Token& word = p.current();
+  const auto* name = word.kind.get_if<TokenKind::Identifier>();
+  if (!name) return std::nullopt;
+  std::optional<std::vector<SlashPart>> parts = slash_word_parts(p, name->name);
+  if (!parts) return std::nullopt;
+  SlashPart& last = parts->back();
+  const bool plain_last = last.power == 1 && !last.text.ends_with(kSquared) && !last.text.ends_with(kCubed);
+  const Token& after = p.peek(1);
+  const auto* superscript = after.kind.get_if<TokenKind::Operator>();
+  if (plain_last && superscript && is_superscript_power(superscript->op) && after.start == word.end) {
+    // "kg/m³": the superscript after the word raises its last part.
+    if (last.unit) {
+      append_utf8(last.text, superscript->op);
+    } else {
+      last.power = superscript->op == kSuperscriptTwo ? 2 : 3;
+    }
+    p.consume();  // the word
+  } else if (std::optional<int> power = plain_last ? glued_power(p, word) : std::nullopt) {
+    if (last.unit) {
+      last.text += "^" + std::to_string(*power);
+    } else {
+      last.power = *power;
+    }
+    p.consume();  // the word
+    p.consume();  // the '^'
+  }
+  p.consume();  // the word, or what raises its last part
+  return parts;
+}
+
+std::optional<Parsed> take_slash_quotient(Parser& p) {
+  std::optional<std::vector<SlashPart>> parts = take_slash_parts(p);
+  if (!parts) return std::nullopt;
+  return slash_quotient(std::move(*parts));
+}
+
+}  // namespace kiv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kiv/engine/parser/parsed.h"
+#include "kiv/engine/parser/parser.h"
+
+namespace kiv {
+
+// One part of a word written with slashes ("km/m", "r/w", "pi/pi", "m/s²"): a bound name or a
+// constant, raised to the power of superscripts written after it, or a unit of the table (or a
+// currency) with its power in its text.
+struct SlashPart {
+  bool unit = false;
+  std::string text;
+  int power = 1;  // of a name; a unit keeps its power in `text`
+};
+
+// The parts of a word that has a slash, when each part is a bound name, a constant or a unit; none
+// when the word has no slash, is itself a bound name, or has a part that is none of them. Then
+// `unknown`, when given, receives the first such part.
+std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::string_view word,
+                                                       std::string* unknown = nullptr);
+
+// The parts of a text between its slashes (the text itself when it has none), each read as above.
+std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::string_view word,
+                                                       std::string* unknown = nullptr);
+
+// Whether the current token is a word with slashes that reads as the quotient of its parts.
+bool slash_quotient_follows(const Parser& p);
+
+// The quotient of the parts, first over the others in order: units as one of their unit, names and
+// constants as themselves.
+Parsed slash_quotient(std::vector<SlashPart> parts);
+
+// One part as an operand: a unit as one of its unit, a name or constant as itself.
+Parsed slash_part_leaf(SlashPart part);
+
+// The parts of the slash word at the current token, consumed, with a power glued right after the
+// word ("meters/second^2") raising its last part; nothing, with nothing consumed, when the current
+// token is no slash word that reads as a quotient.
+std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p);
+
+// The slash word at the current token as the quotient of its parts, consumed, with a power glued
+// right after it ("meters/second^2") raising its last part; nothing, with nothing consumed, when
+// the current token is no such word.
+std::optional<Parsed> take_slash_quotient(Parser& p);
+
+}  // namespace kiv
