@@ -29,7 +29,7 @@ TEST(ElementWiseLimits, StreamResultsPastTheLimitsAreRefused) {
       {{"(1 .. 100000) ^ 99999"}, {kTooManyDigits}},
       {{"(1 .. 100000) ^ (1 .. 100000)"}, {kTooManyDigits}},
       {{"(1 .. 20) ^ 60 * 10 ^ 99999"}, {kTooManyDigits}},
-      {{"s = 1 .. 100000", "max(s ^ 60)"}, {"[1 -> 100,000 (100000)]", kTooManyDigits}},
+      {{"s = 1 .. 100000", "last(s ^ 60)"}, {"[1 -> 100,000 (100000)]", kTooManyDigits}},
       {{"len((1 .. 100000) * ones(1000))"}, {kTooMuchMemory}},
       // Within the limits nothing changes.
       {{"(1 .. 5) ^ 2"}, {"[1 -> 25 (5)]"}},
