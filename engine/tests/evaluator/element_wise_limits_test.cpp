@@ -40,6 +40,22 @@ TEST(ElementWiseLimits, StreamResultsPastTheLimitsAreRefused) {
   });
 }
 
+// A range over a stream makes a stream of streams: its elements are counted across the levels and
+// held to the element limit of one range, so nested ranges end at once instead of exhausting memory.
+TEST(ElementWiseLimits, NestedRangesCountTheirElementsAcrossLevels) {
+  const auto start = Clock::now();
+  constexpr const char* kTooManyElements =
+      "error: Evaluation error: Range domain exceeds maximum size (100,000)";
+  test::expect_sheets({
+      {{"0 .. 99 .. 99 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"0 .. 99 .. 99 .. 99 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"0 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"len(0 .. 99 .. 99)"}, {"100"}},
+      {{"(1 .. 3) .. 3"}, {"[[1 -> 3 (3)] -> [3 -> 3 (1)] (3)]"}},
+  });
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
 TEST(ElementWiseLimits, TheRunawayPowerOfAWholeRangeIsRefusedAtOnce) {
   const auto start = Clock::now();
   const DocumentEvaluation evaluation = test::run_sheet("(1 .. 100000) ^ 99999");
