@@ -33,6 +33,13 @@ EvalResult matrix_fold(Result<double> (*fold)(const Matrix&), const Value& m) {
   return Value::number(x);
 }
 
+// The exact elements of an exact matrix that has elements; none for any other.
+const std::vector<mpq_class>* exact_elements(const Value& m) {
+  const auto& matrix = m.as<Value::Matrix>();
+  if (!matrix.exact || matrix.exact->empty()) return nullptr;
+  return matrix.exact.get();
+}
+
 Result<double> add(double running, double x) {
   return checked_add(running, x);
 }
@@ -189,7 +196,10 @@ EvalResult extreme_of_arguments(const BuiltinCall& call, const Extreme& extreme)
 EvalResult extreme_of(const BuiltinCall& call, const Extreme& extreme) {
   if (call.count() > 1) return extreme_of_arguments(call, extreme);
   KIV_TRY(Value only, fold_argument(call));
-  if (only.is<Value::Matrix>()) return matrix_fold(extreme.of_matrix, only);
+  if (only.is<Value::Matrix>()) {
+    if (const auto* exact = exact_elements(only)) return exact_result(exact_extreme(*exact, extreme.largest));
+    return matrix_fold(extreme.of_matrix, only);
+  }
   if (const auto* stream = only.get_if<Value::Stream>()) {
     if (auto exact = exact_stream_values(stream_of(*stream)); exact && !exact->empty()) {
       return exact_result(exact_extreme(*exact, extreme.largest));
@@ -206,7 +216,13 @@ EvalResult builtin_sum(const BuiltinCall& call) {
   std::optional<Value> first;
   if (call.count() == 1) {
     KIV_TRY(Value only, fold_argument(call));
-    if (only.is<Value::Matrix>()) return matrix_fold(matrix_sum, only);
+    if (only.is<Value::Matrix>()) {
+      if (const auto* exact = exact_elements(only)) {
+        KIV_TRY(mpq_class total, exact_total(*exact));
+        return exact_result(std::move(total));
+      }
+      return matrix_fold(matrix_sum, only);
+    }
     if (const auto* stream = only.get_if<Value::Stream>()) {
       if (auto exact = exact_stream_values(stream_of(*stream))) {
         KIV_TRY(mpq_class total, exact_total(*exact));
@@ -226,7 +242,13 @@ EvalResult builtin_avg(const BuiltinCall& call) {
   std::optional<Value> first;
   if (call.count() == 1) {
     KIV_TRY(Value only, fold_argument(call));
-    if (only.is<Value::Matrix>()) return matrix_fold(matrix_mean, only);
+    if (only.is<Value::Matrix>()) {
+      if (const auto* exact = exact_elements(only)) {
+        KIV_TRY(mpq_class total, exact_total(*exact));
+        return exact_mean_result(total / static_cast<unsigned long>(exact->size()));
+      }
+      return matrix_fold(matrix_mean, only);
+    }
     if (const auto* stream = only.get_if<Value::Stream>()) return stream_mean(stream_of(*stream), call);
     first = std::move(only);
   }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -106,6 +108,9 @@ EvalResult stream_field(const Stream& stream, const std::string& name) {
 EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
   std::vector<std::vector<double>> rows;
   rows.reserve(node.rows.size());
+  // The elements exactly, while every one is an exact number.
+  std::vector<mpq_class> exact;
+  bool all_exact = true;
   for (const auto& row : node.rows) {
     std::vector<double> numbers;
     numbers.reserve(row.size());
@@ -116,10 +121,20 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       std::optional<double> x = value_as_f64(value);
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);
+      all_exact = all_exact && is_exact_number(value);
+      if (all_exact) exact.push_back(exact_to_rational(value));
     }
     rows.push_back(std::move(numbers));
   }
+  const uint64_t row_count = rows.size();
+  const uint64_t col_count = rows.empty() ? 0 : rows.front().size();
   KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
+  if (all_exact && m.rows == row_count && m.cols == col_count) {
+    if (std::optional<Result<Matrix>> kept = matrix_from_exact(row_count, col_count, std::move(exact))) {
+      KIV_TRY(Matrix exact_matrix, std::move(*kept));
+      return Value(std::move(exact_matrix));
+    }
+  }
   return Value(std::move(m));
 }
 
