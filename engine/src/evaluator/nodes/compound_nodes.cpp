@@ -34,11 +34,19 @@ Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_nu
   return *x;
 }
 
+// Element `position` (row-major, from 0) of a matrix once its index was checked: exact when the
+// matrix keeps its elements exactly.
+EvalResult matrix_element_value(const Matrix& m, Result<double> checked, uint64_t position) {
+  if (!checked) return std::move(checked).error();
+  if (m.exact) return exact_from_rational((*m.exact)[position]);
+  return Value::number(*checked);
+}
+
 EvalResult index_matrix(const Matrix& m, const std::vector<Expr>& indices, Evaluator& ev) {
   if (indices.size() == 1) {
     KIV_TRY(double i, index_view(indices[0], ev, "Matrix index must be a number"));
     if (!is_positive_whole(i)) return EvalError::message("Matrix index must be a positive 1-based integer");
-    return number_or_error(matrix_element(m, to_index(i)));
+    return matrix_element_value(m, matrix_element(m, to_index(i)), to_index(i) - 1);
   }
   if (indices.size() == 2) {
     KIV_TRY(double row, index_view(indices[0], ev, "Matrix row index must be a number"));
@@ -46,7 +54,8 @@ EvalResult index_matrix(const Matrix& m, const std::vector<Expr>& indices, Evalu
     if (!is_positive_whole(row) || !is_positive_whole(col)) {
       return EvalError::message("Matrix row and column indices must be positive 1-based integers");
     }
-    return number_or_error(matrix_get(m, to_index(row), to_index(col)));
+    return matrix_element_value(m, matrix_get(m, to_index(row), to_index(col)),
+                                (to_index(row) - 1) * m.cols + (to_index(col) - 1));
   }
   return EvalError::message("Matrix index expects 1 or 2 indices, got " + std::to_string(indices.size()));
 }

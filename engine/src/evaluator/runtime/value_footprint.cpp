@@ -51,6 +51,19 @@ size_t symbolic_bytes(const SymExpr& expr) {
   return bytes;
 }
 
+// A matrix's doubles, and its exact elements when it keeps them: each part of an exact element has
+// a heap block of its own, which costs about this much beside its limbs.
+constexpr size_t kHeapBlockOverhead = 16;
+
+size_t matrix_bytes(const Value::Matrix& m) {
+  size_t bytes = m.entries.size() * sizeof(double);
+  if (!m.exact) return bytes;
+  for (const mpq_class& e : *m.exact) {
+    bytes += sizeof(mpq_class) + 2 * kHeapBlockOverhead + limb_bytes(e.get_num()) + limb_bytes(e.get_den());
+  }
+  return bytes;
+}
+
 // The heap payload of a value that owns no stream.
 size_t plain_payload_bytes(const Value& value) {
   if (const auto* expr = value.get_if<Value::Symbolic>()) return symbolic_bytes(*expr);
@@ -59,7 +72,7 @@ size_t plain_payload_bytes(const Value& value) {
   if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
   if (const auto* t = value.get_if<Value::Text>()) return t->text.size();
   if (const auto* t = value.get_if<Value::FormattedText>()) return t->text.size();
-  if (const auto* m = value.get_if<Value::Matrix>()) return m->entries.size() * sizeof(double);
+  if (const auto* m = value.get_if<Value::Matrix>()) return matrix_bytes(*m);
   return 0;
 }
 
