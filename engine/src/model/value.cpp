@@ -12,6 +12,11 @@
 
 namespace kiv {
 
+bool Value::Matrix::operator==(const Matrix& other) const {
+  if (rows != other.rows || cols != other.cols || entries != other.entries) return false;
+  return !exact || !other.exact || exact == other.exact || *exact == *other.exact;
+}
+
 namespace {
 
 constexpr int64_t kWordMin = std::numeric_limits<int64_t>::min();

@@ -191,7 +191,11 @@ class Value : public PayloadReaders<Value> {
   struct Matrix {
     std::vector<double> entries;  // row-major
     uint64_t rows = 0, cols = 0;
-    bool operator==(const Matrix&) const = default;
+    // The entries exactly, row-major, when every one is known exactly (integers and fractions
+    // written or computed exactly); `entries` then holds their nearest doubles. Shared, never changed.
+    std::shared_ptr<const std::vector<mpq_class>> exact = nullptr;
+    // Equal shapes and entries; the exact entries too when both matrices have them.
+    bool operator==(const Matrix& other) const;
   };
   using Complex = ::kiv::Complex;
   using Fraction = ::kiv::Fraction;

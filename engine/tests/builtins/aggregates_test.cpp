@@ -24,7 +24,7 @@ TEST(Sums, OfArgumentsWithTheQuantityRule) {
       {"sum(2 m, 3)", "Evaluation error: Cannot sum unitless numbers and quantities together"},
       {"sum(3, 2 m)", "Evaluation error: Cannot sum unitless numbers and quantities together"},
       {"total(50%, 1)", "1.5"},
-      {"sum(1/2, 10^20)", "100000000000000000000"},
+      {"sum(1/2, 10^20)", "200000000000000000001/2"},
       {"sum(\"a\")", "Evaluation error: sum expects numeric arguments"},
       {"sum(1, \"a\", nosuchname)", "Evaluation error: sum expects numeric arguments"},
       {"sum(2 m, 3 kg)", "Cannot convert 'kg' (Mass) to 'm' (Length)"},
@@ -73,12 +73,12 @@ TEST(StreamFolds, SkipWhatIsNotNumericAndNeverMix) {
   for (const LineCase& row : cases) EXPECT_EQ(sheet.text(row.sheet), row.shown) << row.sheet;
 }
 
-TEST(Medians, OfArgumentsOnly) {
+TEST(Medians, OfArgumentsOrOfOneStream) {
   const LineCase cases[] = {
       {"median(3, 1, 2)", "2"},
       {"median(4, 1, 3, 2)", "2.5"},
       {"median(3 m, 100 cm, 2 m)", "2 m"},
-      {"median(1..5)", "5"},
+      {"median(1..5)", "3"},
       {"median(1, 2 m)", "Evaluation error: Cannot compute median of mixed unitless numbers and quantities"},
       {"median(1, \"a\")", "Evaluation error: median expects numeric arguments"},
       {"median()", "Evaluation error: median expects at least 1 argument"},
@@ -92,8 +92,9 @@ TEST(Extremes, ComparePlainAndExactNumbersAndQuantities) {
       {"max(3, 1, 2)", "3"},
       {"max(1 km, 500 m)", "1 km"},
       {"min(1 km, 500 m)", "0.5 km"},
-      {"min(0 - 10^20, 5)", "-100000000000000000000"},
-      {"max(1/3, 0.25)", "0.3333"},
+      {"min(0 - 10^20, 5)", "-100,000,000,000,000,000,000"},
+      {"max(1/3, 0.25)", "1/3"},
+      {"max(1/3, 0.25e0)", "0.3333"},
       {"min(5)", "5"},
       {"min(\"abc\")", "abc"},
       {"max(1..5)", "5"},

@@ -104,7 +104,7 @@ TEST(Masks, SetRunsOfBitsReadAtTheWidth) {
   expect_lines(cases);
   const LineCase at8[] = {{"mask(8)", "-1"}, {"mask(7)", "127"}, {"mask(4, 4)", "-16"}};
   expect_lines(at8, settings_with_bitwise_width(8));
-  const LineCase at64[] = {{"mask(64)", "-1"}, {"mask(63)", "9223372036854775808"}};
+  const LineCase at64[] = {{"mask(64)", "-1"}, {"mask(63)", "9,223,372,036,854,775,807"}};
   expect_lines(at64, settings_with_bitwise_width(64));
 }
 

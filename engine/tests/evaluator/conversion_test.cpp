@@ -28,10 +28,22 @@ TEST(Conversions, EveryBaseWordPicksItsBase) {
 
 TEST(Conversions, BaseConversionTruncatesTowardZero) {
   expect_sheets({
-      {{"255.9 in hex", "-255.9 in bin", "7/2 in oct", "-7/2 in oct", "1/3 in frac in dec"},
-       {"0xFF", "0b11111111111111111111111100000001", "0o3", "0o37777777775", "0"}},
+      {{"255.9 in hex", "-255.9 in bin", "7/2 in oct", "-7/2 in oct"},
+       {"0xFF", "0b11111111111111111111111100000001", "0o3", "0o37777777775"}},
       {{"x = 255 in hex", "x in bin", "x + 1"}, {"0xFF", "0b11111111", "0x100"}},
       {{"123456789012345678901234567890 in hex"}, {"0x18EE90FF6C373E0EE4E3F0AD2"}},
+  });
+}
+
+// Decimal is no base that cuts a number to an integer: a number that is not whole shows its value.
+TEST(Conversions, DecimalOfANumberThatIsNotWholeIsItsDecimalValue) {
+  expect_sheets({
+      {{"1/3 in decimal", "5/3 in decimal", "7/2 in decimal", "-7/2 in dec", "1/3 in frac in dec"},
+       {"0.3333", "1.6667", "3.5", "-3.5", "0.3333"}},
+      {{"2.5e0 in decimal", "10^20 / 3 in decimal", "-(10^20 + 1/2) in decimal", "x = 1/4 in dec", "x * 4"},
+       {"2.5", "33,333,333,333,333,333,333.3333", "-100,000,000,000,000,000,000.5", "0.25", "1"}},
+      // Whole numbers keep the base conversion.
+      {{"6/3 in decimal", "0xff in dec", "4e0 in dec"}, {"2", "255", "4"}},
   });
 }
 

@@ -29,7 +29,7 @@ TEST(ElementWiseLimits, StreamResultsPastTheLimitsAreRefused) {
       {{"(1 .. 100000) ^ 99999"}, {kTooManyDigits}},
       {{"(1 .. 100000) ^ (1 .. 100000)"}, {kTooManyDigits}},
       {{"(1 .. 20) ^ 60 * 10 ^ 99999"}, {kTooManyDigits}},
-      {{"s = 1 .. 100000", "max(s ^ 60)"}, {"[1 -> 100,000 (100000)]", kTooManyDigits}},
+      {{"s = 1 .. 100000", "last(s ^ 60)"}, {"[1 -> 100,000 (100000)]", kTooManyDigits}},
       {{"len((1 .. 100000) * ones(1000))"}, {kTooMuchMemory}},
       // Within the limits nothing changes.
       {{"(1 .. 5) ^ 2"}, {"[1 -> 25 (5)]"}},
@@ -38,6 +38,22 @@ TEST(ElementWiseLimits, StreamResultsPastTheLimitsAreRefused) {
       {{"(1 .. 2) + (10 .. 11)"}, {"[11 -> 13 (2)]"}},
       {{"(1 .. 3) * 2 m"}, {"[2 m -> 6 m (3)]"}},
   });
+}
+
+// A range over a stream makes a stream of streams: its elements are counted across the levels and
+// held to the element limit of one range, so nested ranges end at once instead of exhausting memory.
+TEST(ElementWiseLimits, NestedRangesCountTheirElementsAcrossLevels) {
+  const auto start = Clock::now();
+  constexpr const char* kTooManyElements =
+      "error: Evaluation error: Range domain exceeds maximum size (100,000)";
+  test::expect_sheets({
+      {{"0 .. 99 .. 99 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"0 .. 99 .. 99 .. 99 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"0 .. 99 .. 99 .. 99"}, {kTooManyElements}},
+      {{"len(0 .. 99 .. 99)"}, {"100"}},
+      {{"(1 .. 3) .. 3"}, {"[[1 -> 3 (3)] -> [3 -> 3 (1)] (3)]"}},
+  });
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(ElementWiseLimits, TheRunawayPowerOfAWholeRangeIsRefusedAtOnce) {

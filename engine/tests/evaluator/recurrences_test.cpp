@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kiv/engine/evaluator/evaluator.h"
 #include "sheet_support.h"
 
@@ -131,11 +133,27 @@ TEST(Recurrences, AnUnfinishedStepShowsTheStartValue) {
 }
 
 TEST(Recurrences, RefuseToCollectMoreThanTheirMemoryAllows) {
-  // Each value has some 900,000 digits: a few hundred of them are all a recurrence may hold.
+  // Each value is a matrix of 8 MB: some thirty of them are all a recurrence may hold.
+  expect_sheets({
+      {{"ones(1000) then prior over 100"}, {"error: Evaluation error: Recurrence results exceed 256 MiB"}},
+  });
+}
+
+// The values a recurrence collects are one stream, held to the size limit of exact results: exact
+// numbers, and exact radicals that nest one level deeper at every step, end the line quickly.
+TEST(Recurrences, RefuseToCollectMoreExactDigitsThanAStreamHolds) {
+  const auto start = std::chrono::steady_clock::now();
   expect_sheets({
       {{"(10^100000)^9 then prior + 1 over 2000"},
-       {"error: Evaluation error: Recurrence results exceed 256 MiB"}},
+       {"error: Evaluation error: Stream results exceed 1,000,000 digits"}},
+      {{"2 then sqrt(prior) until prior < 0"},
+       {"error: Evaluation error: Stream results exceed 1,000,000 digits"}},
+      {{"2 then sqrt(prior) over 1000000"},
+       {"error: Evaluation error: Recurrence domain exceeds 100,000 steps"}},
+      // Within the limit nothing changes.
+      {{"last(2 then sqrt(prior) over 3)"}, {"\u221a(\u221a(\u221a2))"}},
   });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace

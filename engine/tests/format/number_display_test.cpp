@@ -118,29 +118,39 @@ TEST(FormatNumber, IntegralValuesFromTheLimitToSixtyFourBitsAreGrouped) {
       {1e15, Settings().places(0), "1,000,000,000,000,000"},
       {-1e15, Settings().thousands("'"), "-1'000'000'000'000'000"},
       {999999999999999.9, Settings().places(0), "1,000,000,000,000,000"},
-      {1234567890123456789.0, {}, "1,234,567,890,123,456,768"},
-      {-9223372036854775808.0, {}, "-9,223,372,036,854,775,808"},
+      {1234567890123456789.0, {}, "1,234,567,890,123,456,800"},
+      {-9223372036854775808.0, {}, "-9,223,372,036,854,776,000"},
   });
 }
 
 TEST(FormatNumber, IntegralValuesBeyondSixtyFourBitsArePlainDigits) {
   expect_rows({
-      {9223372036854775808.0, {}, "9223372036854775808"},
+      {9223372036854775808.0, {}, "9223372036854776000"},
       {1e20, {}, "100000000000000000000"},
       {-1e20, Settings().places(0), "-100000000000000000000"},
-      {1e300,
-       {},
-       "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080"
-       "4478640437044438328838781769425232353604305756447921847867069828483872009265758037378302337947"
-       "88090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196"
-       "386865459400540160"},
+      {1e300, {}, "1" + std::string(300, '0')},
   });
+}
+
+// Past 2^53 the digits of a double's binary value beyond its shortest round-trip form are noise.
+TEST(FormatNumber, FloatsPastTwoToTheFiftyThreeShowOnlyTheirShortestDigits) {
+  expect_rows({
+      {1e23, {}, "100000000000000000000000"},
+      {6.022e23, {}, "602200000000000000000000"},
+      {-1.23e50, Settings().places(0), "-123" + std::string(48, '0')},
+      {1e30 / 3, {}, "333333333333333300000000000000"},
+      {1e18 / 3, {}, "333,333,333,333,333,300"},
+      {1e18 / 3, Settings().thousands(""), "333333333333333300"},
+      {9007199254740992.0, {}, "9,007,199,254,740,992"},
+      {9007199254740994.0, {}, "9,007,199,254,740,994"},
+  });
+  EXPECT_EQ(format_with_precision(1e23, 6), "100000000000000000000000");
+  EXPECT_EQ(format_with_precision(1e18 / 3, 6), "333,333,333,333,333,300");
 }
 
 TEST(FormatNumber, ValuesTooLargeToRoundStillShowTheirDigits) {
   const std::string digits = format_number(1e305, Settings().places(12));
-  EXPECT_EQ(digits.size(), 305u);
-  EXPECT_EQ(digits.substr(0, 20), "99999999999999993925");
+  EXPECT_EQ(digits, "1" + std::string(305, '0'));
   EXPECT_EQ(format_number(-std::numeric_limits<double>::max(), {}).substr(0, 8), "-1797693");
 }
 

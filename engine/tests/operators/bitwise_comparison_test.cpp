@@ -36,7 +36,7 @@ TEST(BitwiseOperators, DoublesAtWidth8) {
 }
 
 TEST(BitwiseOperators, DoublesAtWidth64) {
-  expect_binary({{"1 << 63", num(1), Shl, num(63), num(-9223372036854775808.0)}}, width(64));
+  expect_binary({{"1 << 63", num(1), Shl, num(63), Value::integer(mpz_class(-1) << 63)}}, width(64));
 }
 
 TEST(BitwiseOperators, ExactIntegersIgnoreTheWidth) {

@@ -103,6 +103,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::Plot& v) { return "plot " + v.label; },
       [&](const V::Plot3d& v) { return "plot3d " + v.label; },
       [&](const V::Matrix& v) {
+        if (v.exact) return exact_matrix_to_text(static_cast<size_t>(v.cols), *v.exact, config);
         return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
       },
       [&](const V::Complex& v) { return format_complex(v, config); },

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace kiv {
 
@@ -22,6 +23,43 @@ bool has_at_most_decimals(double x, unsigned p) {
   const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
   const long lowest_bit = static_cast<long>(exponent) - 53 + std::countr_zero(bits);
   return lowest_bit >= 0 || static_cast<unsigned long>(-lowest_bit) <= p;
+}
+
+namespace {
+
+std::string shortest_whole_text(double x) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  (void)ec;  // 64 characters hold the longest shortest form
+  const std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  const std::string_view written = text.substr(e + 1);
+  std::from_chars(written.data() + (written.front() == '+' ? 1 : 0), written.data() + written.size(),
+                  exponent);
+  const bool negative = digits.front() == '-';
+  const size_t significant = digits.size() - (negative ? 1 : 0);
+  // A magnitude of at least 2^53 has 16 or more whole digits, never fewer than its shortest form.
+  const size_t whole = static_cast<size_t>(exponent) + 1;
+  if (whole > significant) digits.append(whole - significant, '0');
+  return digits;
+}
+
+}  // namespace
+
+std::string shortest_whole_grouped(double x, std::string_view separator) {
+  std::string digits = shortest_whole_text(x);
+  constexpr double kSixtyFourBitLimit = 9223372036854775808.0;  // 2^63
+  if (x < -kSixtyFourBitLimit || x >= kSixtyFourBitLimit) return digits;
+  const bool negative = digits.front() == '-';
+  uint64_t magnitude = 0;
+  const char* first = digits.data() + (negative ? 1 : 0);
+  std::from_chars(first, digits.data() + digits.size(), magnitude);
+  return format_magnitude_grouped(magnitude, negative, separator);
 }
 
 double power_of_ten(unsigned p) {

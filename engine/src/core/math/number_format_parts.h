@@ -24,6 +24,16 @@ bool is_display_integer(double x);
 // most p digits after the point and rounding it to p places cannot change it.
 bool has_at_most_decimals(double x, unsigned p);
 
+// At or above this magnitude every double is a whole number whose binary value has more digits
+// than the double holds.
+inline constexpr double kShortestDigitsLimit = 9007199254740992.0;  // 2^53
+
+// The whole number x (at least 2^53 in magnitude) written with the significant digits of its
+// shortest round-trip form and zeros after them: 1e23 is 100000000000000000000000, not the
+// binary value 99999999999999991611392. Grouped with `separator` as the integers of the 64-bit
+// range are (x from -2^63 up to, not including, 2^63); plain digits beyond that range.
+std::string shortest_whole_grouped(double x, std::string_view separator);
+
 // 10^p as a double; exact up to 10^22.
 double power_of_ten(unsigned p);
 

@@ -31,6 +31,8 @@ std::string format_with_precision(double x, unsigned places) {
   if (is_display_integer(x)) return format_integer_commas(static_cast<int64_t>(x));
   x = round_to_places(x, places);
   if (is_display_integer(x)) return format_integer_commas(static_cast<int64_t>(x));
+  // Past 2^53 only the shortest round-trip digits are the double's own.
+  if (std::fabs(x) >= kShortestDigitsLimit) return shortest_whole_grouped(x, ",");
   std::string text = fixed_double_text(x, static_cast<int>(places));
   trim_fraction_zeros(text);
   const size_t point = text.find('.');

@@ -24,4 +24,16 @@ std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> dat
   return text;
 }
 
+std::string exact_matrix_to_text(size_t cols, std::span<const mpq_class> data, const EngineConfig& config) {
+  if (cols == 0 || data.empty()) return "[]";
+  std::string text = "[";
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i % 1024 == 1023 && evaluation_cancelled()) break;
+    if (i > 0) text += (i % cols == 0) ? "; " : ", ";
+    text += format_exact_number(data[i], config);
+  }
+  text += ']';
+  return text;
+}
+
 }  // namespace kiv

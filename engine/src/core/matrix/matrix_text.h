@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -13,5 +15,8 @@ namespace kiv {
 // matrix without rows, columns or elements is "[]".
 std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data,
                            const EngineConfig& config);
+
+// The same for exact elements, each written as format_exact_number writes it ("[1/2, 3]").
+std::string exact_matrix_to_text(size_t cols, std::span<const mpq_class> data, const EngineConfig& config);
 
 }  // namespace kiv

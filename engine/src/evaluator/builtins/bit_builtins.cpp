@@ -214,7 +214,7 @@ EvalResult run_bit_builtin(Bit which, const BuiltinCall& call) {
   if (!operand) {
     KIV_TRY(operand, integer_operand(value, row.value_message));
   }
-  return Value::number(static_cast<double>(row.operation(*operand, amount, width)));
+  return bit_pattern_value(row.operation(*operand, amount, width));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ EvalResult fold_step(const Fold& fold, const Value& acc, const Value& next, uint
   if (a && b) return bigint_bitwise(fold.op, a->value(), b->value(), width);
   KIV_TRY(int64_t x, integer_operand(acc, fold.operand_message));
   KIV_TRY(int64_t y, integer_operand(next, fold.operand_message));
-  return Value::number(static_cast<double>(bitwise_at_width(fold.op, x, y, width)));
+  return bit_pattern_value(bitwise_at_width(fold.op, x, y, width));
 }
 
 EvalResult run_fold(const Fold& fold, const BuiltinCall& call) {

@@ -2,15 +2,18 @@
 // row echelon form, norm, dot and cross products, eigenvalues and linear systems.
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -68,11 +71,20 @@ EvalResult symbolic_norm(const SymExpr& expr) {
   return Value::number(std::hypot(z->re, z->im));
 }
 
+// An exact matrix's determinant, trace or sum is exact; the float one where none is given.
+EvalResult exact_or_float(std::optional<Result<mpq_class>> exact, Result<double> (*of_floats)(const Matrix&),
+                          const Matrix& m) {
+  if (!exact) return number_value(of_floats(m));
+  if (!*exact) return std::move(*exact).error();
+  return exact_from_rational(std::move(*exact).value());
+}
+
 }  // namespace
 
 EvalResult builtin_det(const BuiltinCall& call) {
   return matrix_or_number(
-      call, "det expects a matrix", [](const Matrix& m) { return number_value(matrix_determinant(m)); },
+      call, "det expects a matrix",
+      [](const Matrix& m) { return exact_or_float(exact_matrix_determinant(m), matrix_determinant, m); },
       [](double x) -> EvalResult { return Value::number(x); });
 }
 
@@ -89,13 +101,18 @@ EvalResult builtin_inv(const BuiltinCall& call) {
 EvalResult builtin_transpose(const BuiltinCall& call) {
   return matrix_or_number(
       call, "transpose expects a matrix",
-      [](const Matrix& m) -> EvalResult { return matrix_value(matrix_transpose(m)); },
+      [](const Matrix& m) -> EvalResult {
+        if (std::optional<Result<Matrix>> exact = exact_matrix_transpose(m))
+          return matrix_value(std::move(*exact));
+        return matrix_value(matrix_transpose(m));
+      },
       [](double x) -> EvalResult { return Value::number(x); });
 }
 
 EvalResult builtin_trace(const BuiltinCall& call) {
   return matrix_or_number(
-      call, "trace expects a square matrix", [](const Matrix& m) { return number_value(matrix_trace(m)); },
+      call, "trace expects a square matrix",
+      [](const Matrix& m) { return exact_or_float(exact_matrix_trace(m), matrix_trace, m); },
       [](double x) -> EvalResult { return Value::number(x); });
 }
 

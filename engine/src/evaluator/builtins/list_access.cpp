@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -9,6 +10,7 @@ enum class End { First, Last };
 
 Value matrix_end(const Value::Matrix& m, End end) {
   if (m.entries.empty()) return Value::Empty{};
+  if (m.exact) return exact_from_rational(end == End::First ? m.exact->front() : m.exact->back());
   return Value::number(end == End::First ? m.entries.front() : m.entries.back());
 }
 

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_chunks.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -136,6 +137,16 @@ EvalResult matrix_value(Result<Matrix> m) {
   return Value(std::move(m).value());
 }
 
+namespace {
+
+// Zeros, ones and the identity are exact matrices.
+EvalResult whole_matrix_value(Result<Matrix> m) {
+  if (!m) return std::move(m).error();
+  return Value(with_whole_exact_entries(std::move(m).value()));
+}
+
+}  // namespace
+
 EvalResult builtin_matrix(const BuiltinCall& call) {
   if (call.count() == 0) return EvalError::message("matrix() expects at least 1 argument");
   if (call.count() == 1) {
@@ -153,19 +164,19 @@ EvalResult builtin_matrix(const BuiltinCall& call) {
 EvalResult builtin_zeros(const BuiltinCall& call) {
   if (call.count() < 1 || call.count() > 2) return EvalError::message("zeros expects 1 or 2 arguments");
   KIV_TRY(Shape shape, square_or_shape(call, "zeros"));
-  return matrix_value(matrix_zeros(shape.rows, shape.cols));
+  return whole_matrix_value(matrix_zeros(shape.rows, shape.cols));
 }
 
 EvalResult builtin_ones(const BuiltinCall& call) {
   if (call.count() < 1 || call.count() > 2) return EvalError::message("ones expects 1 or 2 arguments");
   KIV_TRY(Shape shape, square_or_shape(call, "ones"));
-  return matrix_value(matrix_ones(shape.rows, shape.cols));
+  return whole_matrix_value(matrix_ones(shape.rows, shape.cols));
 }
 
 EvalResult builtin_identity(const BuiltinCall& call) {
   KIV_TRY(Value n, call.arg(0));
   KIV_TRY(uint64_t size, matrix_dimension_arg(n, "identity"));
-  return matrix_value(matrix_identity(size));
+  return whole_matrix_value(matrix_identity(size));
 }
 
 EvalResult builtin_diag(const BuiltinCall& call) {

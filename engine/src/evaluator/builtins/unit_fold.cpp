@@ -66,6 +66,32 @@ Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step
   return fold;
 }
 
+Value StreamAmounts::result(double amount) const {
+  return value_with_unit(amount, unit);
+}
+
+Result<StreamAmounts> stream_amounts(const Stream& stream, const BuiltinCall& call) {
+  StreamAmounts gathered;
+  const uint64_t length = stream_len(stream);
+  for (uint64_t i = 0; i < length; ++i) {
+    std::optional<Value> element = stream_element(stream, i);
+    if (!element) continue;
+    if (const auto* quantity = element->get_if<Value::Quantity>()) {
+      if (!gathered.unit) {
+        gathered.amounts.clear();
+        gathered.unit = quantity->unit;
+        gathered.amounts.push_back(quantity->amount);
+        continue;
+      }
+      KIV_TRY(double x, amount_in(*quantity, *gathered.unit, call));
+      gathered.amounts.push_back(x);
+    } else if (auto view = value_as_f64(*element)) {
+      gathered.amounts.push_back(*view);
+    }
+  }
+  return gathered;
+}
+
 EvalResult argument_at(const BuiltinCall& call, size_t index, std::optional<Value>& evaluated_first) {
   if (index == 0 && evaluated_first) {
     Value first = std::move(*evaluated_first);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/model/stream.h"
@@ -52,6 +53,16 @@ using FoldStep = Result<double> (*)(double running, double x);
 // elements are skipped; there is no mixing error: the first quantity fixes the unit and restarts
 // the fold at its own amount, dropping what came before it.
 Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call);
+
+// The numeric amounts of one stream's elements, read as fold_stream reads them.
+struct StreamAmounts {
+  std::vector<double> amounts;
+  std::optional<std::string> unit;
+
+  Value result(double amount) const;
+};
+
+Result<StreamAmounts> stream_amounts(const Stream& stream, const BuiltinCall& call);
 
 // The argument at `index`: the one already evaluated when given, else evaluated now.
 EvalResult argument_at(const BuiltinCall& call, size_t index, std::optional<Value>& evaluated_first);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -32,11 +34,19 @@ Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_nu
   return *x;
 }
 
+// Element `position` (row-major, from 0) of a matrix once its index was checked: exact when the
+// matrix keeps its elements exactly.
+EvalResult matrix_element_value(const Matrix& m, Result<double> checked, uint64_t position) {
+  if (!checked) return std::move(checked).error();
+  if (m.exact) return exact_from_rational((*m.exact)[position]);
+  return Value::number(*checked);
+}
+
 EvalResult index_matrix(const Matrix& m, const std::vector<Expr>& indices, Evaluator& ev) {
   if (indices.size() == 1) {
     KIV_TRY(double i, index_view(indices[0], ev, "Matrix index must be a number"));
     if (!is_positive_whole(i)) return EvalError::message("Matrix index must be a positive 1-based integer");
-    return number_or_error(matrix_element(m, to_index(i)));
+    return matrix_element_value(m, matrix_element(m, to_index(i)), to_index(i) - 1);
   }
   if (indices.size() == 2) {
     KIV_TRY(double row, index_view(indices[0], ev, "Matrix row index must be a number"));
@@ -44,7 +54,8 @@ EvalResult index_matrix(const Matrix& m, const std::vector<Expr>& indices, Evalu
     if (!is_positive_whole(row) || !is_positive_whole(col)) {
       return EvalError::message("Matrix row and column indices must be positive 1-based integers");
     }
-    return number_or_error(matrix_get(m, to_index(row), to_index(col)));
+    return matrix_element_value(m, matrix_get(m, to_index(row), to_index(col)),
+                                (to_index(row) - 1) * m.cols + (to_index(col) - 1));
   }
   return EvalError::message("Matrix index expects 1 or 2 indices, got " + std::to_string(indices.size()));
 }
@@ -106,6 +117,9 @@ EvalResult stream_field(const Stream& stream, const std::string& name) {
 EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
   std::vector<std::vector<double>> rows;
   rows.reserve(node.rows.size());
+  // The elements exactly, while every one is an exact number.
+  std::vector<mpq_class> exact;
+  bool all_exact = true;
   for (const auto& row : node.rows) {
     std::vector<double> numbers;
     numbers.reserve(row.size());
@@ -116,10 +130,20 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       std::optional<double> x = value_as_f64(value);
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);
+      all_exact = all_exact && is_exact_number(value);
+      if (all_exact) exact.push_back(exact_to_rational(value));
     }
     rows.push_back(std::move(numbers));
   }
+  const uint64_t row_count = rows.size();
+  const uint64_t col_count = rows.empty() ? 0 : rows.front().size();
   KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
+  if (all_exact && m.rows == row_count && m.cols == col_count) {
+    if (std::optional<Result<Matrix>> kept = matrix_from_exact(row_count, col_count, std::move(exact))) {
+      KIV_TRY(Matrix exact_matrix, std::move(*kept));
+      return Value(std::move(exact_matrix));
+    }
+  }
   return Value(std::move(m));
 }
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -10,6 +13,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 
 // "x in <target>": a number format (hex, frac, polar, …) or a unit, currency or angle.
@@ -76,6 +80,48 @@ Result<double> finite(double x) {
   if (std::isnan(x)) return EvalError::message("Result is undefined (NaN)");
   if (std::isinf(x)) return EvalError(EvalError::Overflow{});
   return x;
+}
+
+// The exact value of a rational or fraction that is not whole; none for every other value.
+std::optional<mpq_class> exact_fraction_of(const Value& x) {
+  mpq_class q;
+  if (const auto* rational = x.get_if<Value::BigRational>()) {
+    q = rational->value();
+  } else if (const auto* fraction = x.get_if<Value::Fraction>()) {
+    q = mpq_class(bigint_from_i64(fraction->numerator), bigint_from_i64(fraction->denominator));
+    q.canonicalize();
+  } else {
+    return std::nullopt;
+  }
+  if (bigrat_is_integer(q)) return std::nullopt;
+  return q;
+}
+
+// A number that is not whole in decimal is its decimal value, never its integer part: a float, or
+// for a rational past 2^53, where a double has no digits after the point, its digits rounded at the
+// display places. None for whole numbers, which take the base conversion.
+std::optional<Value> decimal_value(const Value& x, const Evaluator& ev) {
+  std::optional<double> plain;
+  if (const auto* number = x.get_if<Value::Number>()) plain = number->value;
+  if (const auto* scientific = x.get_if<Value::Scientific>()) plain = scientific->value;
+  if (plain) {
+    if (!std::isfinite(*plain) || std::trunc(*plain) == *plain) return std::nullopt;
+    return Value::number(*plain);
+  }
+  std::optional<mpq_class> q = exact_fraction_of(x);
+  if (!q) return std::nullopt;
+  static const mpq_class kExactDoubleLimit(mpz_class(1) << 53);
+  if (abs(*q) < kExactDoubleLimit) return Value::number(bigrat_to_double(*q));
+  const unsigned places = std::min<unsigned>(ev.settings.decimal_places, 12);
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, places);
+  const mpq_class scaled = abs(*q) * scale + mpq_class(1, 2);
+  mpz_class rounded;
+  mpz_fdiv_q(rounded.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+  mpq_class shown(sgn(*q) < 0 ? mpz_class(-rounded) : rounded, scale);
+  shown.canonicalize();
+  return Value(Value::FormattedText{format_rational_decimal(
+      shown, ev.settings.thousands_separator, ev.settings.decimal_separator, static_cast<uint8_t>(places))});
 }
 
 EvalResult to_base(const Value& x, IntegerForm form) {
@@ -173,7 +219,11 @@ EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev) {
   const FormatWord* format = find_format_word(node.target);
   if (!format) return to_unit(x, node.target, ev);
   switch (format->format) {
-    case Format::Base: return to_base(x, format->base);
+    case Format::Base:
+      if (format->base == IntegerForm::Decimal) {
+        if (std::optional<Value> decimal = decimal_value(x, ev)) return std::move(*decimal);
+      }
+      return to_base(x, format->base);
     case Format::Scientific: return to_scientific(x);
     case Format::Fraction: return to_fraction(x);
     case Format::Polar: return to_polar(x, ev);

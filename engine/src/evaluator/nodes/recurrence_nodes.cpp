@@ -21,6 +21,27 @@ EvalError results_too_large() {
   return EvalError::message("Recurrence results exceed 256 MiB");
 }
 
+// The values a recurrence collects form one stream: their memory, and the size of their exact
+// numbers and exact radicals together, are held to the caps of stream results. An exact radical
+// can nest one level deeper at every step, so its results grow with the square of the steps.
+class RecurrenceResultsBound {
+ public:
+  explicit RecurrenceResultsBound(size_t exact_bits_cap) : exact_bits_cap_(exact_bits_cap) {}
+
+  Result<std::monostate> add(const Value& next) {
+    exact_bits_ += exact_bits_of(next);
+    if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
+    tally_.add(next);
+    if (tally_.bytes() > kResultBytesCap) return results_too_large();
+    return std::monostate{};
+  }
+
+ private:
+  size_t exact_bits_cap_;
+  size_t exact_bits_ = 0;
+  FootprintTally tally_;
+};
+
 // Evaluates `node` with "prior" standing for `prior`; whatever "prior" meant before comes back
 // afterwards, so recurrences nest.
 EvalResult eval_with_prior(const Expr& node, Value prior, Evaluator& ev) {
@@ -50,13 +71,12 @@ EvalResult eval_until(const Expr::Recurrence& node, Value current, Evaluator& ev
   const Expr& step = child_of(node.step);
   const Expr& condition = child_of(node.domain);
   std::vector<Value> results;
-  FootprintTally tally;
+  RecurrenceResultsBound bound(ev.element_wise_exact_bits);
   while (results.size() < limit) {
     if (auto tick = step_budget_tick(ev); !tick.ok()) return tick.error();
     KIV_TRY(Value next, eval_with_prior(step, current, ev));
+    if (auto within = bound.add(next); !within.ok()) return within.error();
     KIV_TRY(Value held, eval_until_condition(condition, next, change_between(next, current), ev));
-    tally.add(next);
-    if (tally.bytes() > kResultBytesCap) return results_too_large();
     current = next;
     results.push_back(std::move(next));
     if (value_truthy(held)) break;
@@ -88,7 +108,7 @@ EvalResult run_over(const Expr& step, const Value& domain, uint64_t n, const std
   const auto* stream = domain.get_if<Value::Stream>();
   std::vector<Value> results;
   results.reserve(n);
-  FootprintTally tally;
+  RecurrenceResultsBound bound(ev.element_wise_exact_bits);
   for (uint64_t i = 0; i < n; ++i) {
     if (auto tick = step_budget_tick(ev); !tick.ok()) return tick.error();
     if (variable && !stream) {
@@ -99,8 +119,7 @@ EvalResult run_over(const Expr& step, const Value& domain, uint64_t n, const std
       }
     }
     KIV_TRY(Value next, eval_with_prior(step, std::move(current), ev));
-    tally.add(next);
-    if (tally.bytes() > kResultBytesCap) return results_too_large();
+    if (auto within = bound.add(next); !within.ok()) return within.error();
     current = next;
     results.push_back(std::move(next));
   }

@@ -74,7 +74,7 @@ EvalResult exact_rotate_or_sar(BinaryOp op, const mpz_class& a, const mpz_class&
   if (!x) return EvalError::message("Operand too large for rotate/sar operation");
   const auto y = bigint_to_i64(b);
   if (!y) return EvalError::message("Shift amount too large for rotate/sar operation");
-  return Value::number(static_cast<double>(bitwise_at_width(op, *x, *y, width)));
+  return bit_pattern_value(bitwise_at_width(op, *x, *y, width));
 }
 
 }  // namespace
@@ -123,8 +123,13 @@ EvalResult bigint_bitwise(BinaryOp op, const mpz_class& a, const mpz_class& b, u
 }
 
 EvalResult float_bitwise(BinaryOp op, double x, double y, uint8_t width) {
-  const int64_t result = bitwise_at_width(op, saturating_i64(x), saturating_i64(y), width);
-  return Value::number(static_cast<double>(result));
+  return bit_pattern_value(bitwise_at_width(op, saturating_i64(x), saturating_i64(y), width));
+}
+
+Value bit_pattern_value(int64_t n) {
+  constexpr int64_t kExactDoubleLimit = int64_t{1} << 53;
+  if (n >= -kExactDoubleLimit && n <= kExactDoubleLimit) return Value::number(static_cast<double>(n));
+  return Value::integer(n);
 }
 
 // Every pair that still carries a bitwise operator here works on the numeric views.

@@ -3,13 +3,17 @@
 #include "kiv/engine/evaluator/operators/matrices.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -35,9 +39,20 @@ StageOutcome matrix_operands(BinaryOperands& ops) {
   return operator_message("Unsupported operation on two matrices: {}", ops.op);
 }
 
+// Exact matrices keep +, - and * exact; none for the rest, and where no exact answer is given.
+std::optional<Result<Matrix>> exact_two_matrix_result(BinaryOp op, const Matrix& a, const Matrix& b) {
+  switch (op) {
+    case BinaryOp::Add: return exact_matrix_add(a, b, false);
+    case BinaryOp::Sub: return exact_matrix_add(a, b, true);
+    case BinaryOp::Mul: return exact_matrix_multiply(a, b);
+    default: return std::nullopt;
+  }
+}
+
 Result<Matrix> two_matrix_result(BinaryOp op, const Value& left, const Value& right) {
   const Matrix& a = left.as<Value::Matrix>();
   const Matrix& b = right.as<Value::Matrix>();
+  if (std::optional<Result<Matrix>> exact = exact_two_matrix_result(op, a, b)) return std::move(*exact);
   switch (op) {
     case BinaryOp::Add: return matrix_add(a, b);
     case BinaryOp::Sub: return matrix_sub(a, b);
@@ -88,10 +103,46 @@ EvalResult matrix_arithmetic(BinaryOp op, const Value& left, const Value& right)
   return Value(std::move(result).value());
 }
 
+// Powers above this are refused by the float matrix power with its own message.
+constexpr long kMaxExactMatrixPower = 10000;
+
+char basic_operator_sign(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Add: return '+';
+    case BinaryOp::Sub: return '-';
+    case BinaryOp::Mul: return '*';
+    default: return '/';
+  }
+}
+
+// An exact matrix with an exact number: the four basic operators and a whole power stay exact.
+std::optional<EvalResult> exact_matrix_with_number(BinaryOp op, const Value& left, const Value& right) {
+  const bool matrix_first = left.is<Value::Matrix>();
+  const Matrix& m = matrix_first ? left.as<Value::Matrix>() : right.as<Value::Matrix>();
+  const Value& number = matrix_first ? right : left;
+  if (!m.exact || !is_exact_number(number)) return std::nullopt;
+  const mpq_class x = exact_to_rational(number);
+  std::optional<Result<Matrix>> result;
+  if (is_basic_arithmetic(op)) {
+    result = exact_matrix_scalar(m, x, basic_operator_sign(op), !matrix_first);
+  } else if (op == BinaryOp::Pow && matrix_first && x.get_den() == 1 && x.get_num().fits_slong_p() &&
+             x.get_num() <= kMaxExactMatrixPower) {
+    result = exact_matrix_power(m, x.get_num().get_si());
+  }
+  if (!result) return std::nullopt;
+  if (!*result) return EvalResult(std::move(*result).error());
+  return EvalResult(Value(std::move(*result).value()));
+}
+
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();
   const bool right_matrix = ops.right.is<Value::Matrix>();
   if (left_matrix && right_matrix) return matrix_operands(ops);
+  if (left_matrix != right_matrix) {
+    if (std::optional<EvalResult> exact = exact_matrix_with_number(ops.op, ops.left, ops.right)) {
+      return std::move(*exact);
+    }
+  }
   if (left_matrix) {
     if (is_exact_number(ops.right)) {
       ops.right = exact_as_number(ops.right);

@@ -33,14 +33,30 @@ EvalError length_mismatch(BinaryOp op, uint64_t left, uint64_t right) {
                             std::to_string(right));
 }
 
+// The elements of a value at every level of nesting: a stream of streams counts the elements of its
+// inner streams, any other value counts one.
+uint64_t elements_across_levels(const Value& value) {
+  const auto* stream = value.get_if<Value::Stream>();
+  if (!stream || !stream->box) return 1;
+  const auto* values = stream->box->get_if<Stream::Values>();
+  if (!values) return stream_len(*stream->box);
+  uint64_t count = 0;
+  for (const Value& item : values->items) count += elements_across_levels(item);
+  return count;
+}
+
 // The results gathered so far stay within the size limit of exact results (the stream is one
-// result) and within kElementResultsBytesCap, so a runaway operation stops at the element that
-// passes a limit, long before memory runs out.
+// result), within the element limit of a range counted across the levels of nested streams
+// ("0 .. 9 .. 9" makes a stream of streams), and within kElementResultsBytesCap, so a runaway
+// operation stops at the element that passes a limit, long before memory runs out.
 class ElementResultsBound {
  public:
   explicit ElementResultsBound(size_t exact_bits_cap) : exact_bits_cap_(exact_bits_cap) {}
 
   Result<std::monostate> add(const Value& element) {
+    elements_ += elements_across_levels(element);
+    if (elements_ > kMaxRangeElements)
+      return EvalError::message("Range domain exceeds maximum size (100,000)");
     exact_bits_ += exact_bits_of(element);
     if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
     tally_.add(element);
@@ -51,6 +67,7 @@ class ElementResultsBound {
  private:
   size_t exact_bits_cap_;
   size_t exact_bits_ = 0;
+  uint64_t elements_ = 0;
   FootprintTally tally_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "kiv/engine/model/stream.h"
 
@@ -27,14 +28,51 @@ size_t limb_bytes(const Value::BigRational& q) {
   return limb_bytes(q.big()->get_num()) + limb_bytes(q.big()->get_den());
 }
 
+// The nodes of a symbolic expression with their numbers and names, walked without recursion: a
+// recurrence can nest one node deeper at every step.
+size_t symbolic_bytes(const SymExpr& expr) {
+  size_t bytes = 0;
+  std::vector<const SymExpr*> pending{&expr};
+  while (!pending.empty()) {
+    const SymExpr* node = pending.back();
+    pending.pop_back();
+    bytes += sizeof(SymExpr);
+    if (node->kind() == SymKind::Rational) {
+      bytes += limb_bytes(node->rational_value().get_num()) + limb_bytes(node->rational_value().get_den());
+    } else if (node->kind() == SymKind::Var) {
+      bytes += node->var_name().size();
+    } else if (node->is_binary()) {
+      pending.push_back(&node->left());
+      pending.push_back(&node->right());
+    } else if (node->is_unary()) {
+      pending.push_back(&node->arg());
+    }
+  }
+  return bytes;
+}
+
+// A matrix's doubles, and its exact elements when it keeps them: each part of an exact element has
+// a heap block of its own, which costs about this much beside its limbs.
+constexpr size_t kHeapBlockOverhead = 16;
+
+size_t matrix_bytes(const Value::Matrix& m) {
+  size_t bytes = m.entries.size() * sizeof(double);
+  if (!m.exact) return bytes;
+  for (const mpq_class& e : *m.exact) {
+    bytes += sizeof(mpq_class) + 2 * kHeapBlockOverhead + limb_bytes(e.get_num()) + limb_bytes(e.get_den());
+  }
+  return bytes;
+}
+
 // The heap payload of a value that owns no stream.
 size_t plain_payload_bytes(const Value& value) {
+  if (const auto* expr = value.get_if<Value::Symbolic>()) return symbolic_bytes(*expr);
   if (const auto* n = value.get_if<Value::BigInteger>()) return limb_bytes(*n);
   if (const auto* q = value.get_if<Value::BigRational>()) return limb_bytes(*q);
   if (const auto* b = value.get_if<Value::BasedInteger>()) return limb_bytes(b->value);
   if (const auto* t = value.get_if<Value::Text>()) return t->text.size();
   if (const auto* t = value.get_if<Value::FormattedText>()) return t->text.size();
-  if (const auto* m = value.get_if<Value::Matrix>()) return m->entries.size() * sizeof(double);
+  if (const auto* m = value.get_if<Value::Matrix>()) return matrix_bytes(*m);
   return 0;
 }
 
@@ -58,10 +96,36 @@ size_t exact_bits(const Value::BigRational& q) {
   return magnitude_bits(q.big()->get_num()) + magnitude_bits(q.big()->get_den());
 }
 
+// An exact symbolic value counts the bits of its numbers and one decimal digit for every other
+// node: written out, a radical nested a thousand deep is a thousand symbols long.
+size_t symbolic_exact_bits(const SymExpr& expr) {
+  constexpr size_t kDigitBits = 4;
+  size_t bits = 0;
+  std::vector<const SymExpr*> pending{&expr};
+  while (!pending.empty()) {
+    const SymExpr* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == SymKind::Rational) {
+      bits +=
+          magnitude_bits(node->rational_value().get_num()) + magnitude_bits(node->rational_value().get_den());
+      continue;
+    }
+    bits += kDigitBits;
+    if (node->is_binary()) {
+      pending.push_back(&node->left());
+      pending.push_back(&node->right());
+    } else if (node->is_unary()) {
+      pending.push_back(&node->arg());
+    }
+  }
+  return bits;
+}
+
 }  // namespace
 
 size_t exact_bits_of(const Value& value) {
   if (const auto* n = value.get_if<Value::BigInteger>()) return exact_bits(*n);
+  if (const auto* expr = value.get_if<Value::Symbolic>()) return symbolic_exact_bits(*expr);
   if (const auto* q = value.get_if<Value::BigRational>()) return exact_bits(*q);
   if (const auto* b = value.get_if<Value::BasedInteger>()) return magnitude_bits(b->value);
   size_t bits = 0;

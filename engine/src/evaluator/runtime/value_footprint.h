@@ -23,9 +23,9 @@ class FootprintTally {
   std::unordered_set<const void*> counted_streams_;
 };
 
-// The bits of the exact numbers a value holds (integers, both parts of ratios, based integers),
-// inside records and the items of streams at any depth too: what the size limit of exact results
-// counts.
+// The bits of the exact numbers a value holds (integers, both parts of ratios, based integers, the
+// numbers of a symbolic value and a digit for each of its other nodes), inside records and the items
+// of streams at any depth too: what the size limit of exact results counts.
 size_t exact_bits_of(const Value& value);
 
 }  // namespace kiv

@@ -8,6 +8,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
@@ -16,15 +17,31 @@
 namespace kiv {
 namespace {
 
-// The numbers an aggregate gathers, with the unit fixed by the first quantity met.
+// The numbers an aggregate gathers, with the unit fixed by the first quantity met, and their exact
+// values while every one of them is exact.
 struct Collected {
   std::vector<double> numbers;
+  std::vector<bool> percentages;  // which of the numbers came from a percentage
   std::optional<std::string> unit;
+  ExactValues exact;
+
+  // A percentage is a share, not an amount: among lines that carry a unit it is no part of their
+  // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
+  void drop_percentages_beside_a_unit() {
+    if (!unit) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (!percentages[i]) numbers[kept++] = numbers[i];
+    }
+    numbers.resize(kept);
+  }
 };
 
 // Adds the number a line's value contributes, if any; a quantity is taken in the aggregate's unit.
 Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Collected& into) {
   if (const auto* q = value.get_if<Value::Quantity>()) {
+    into.exact.add(std::nullopt);
+    into.percentages.push_back(false);
     if (!into.unit) {
       into.unit = q->unit;
       into.numbers.push_back(q->amount);
@@ -34,7 +51,11 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.numbers.push_back(amount);
     return std::monostate{};
   }
-  if (auto x = value_as_f64(value)) into.numbers.push_back(*x);
+  if (auto x = value_as_f64(value)) {
+    into.exact.add(fold_exact_argument(value));
+    into.numbers.push_back(*x);
+    into.percentages.push_back(value.is<Value::Percentage>());
+  }
   return std::monostate{};
 }
 
@@ -121,6 +142,28 @@ Result<double> combine(AggregateKind kind, const std::vector<double>& numbers) {
   return checked_sum(numbers);
 }
 
+// The aggregate of exact values, kept exact; none for a count, which is a plain number.
+std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq_class> values) {
+  switch (kind) {
+    case AggregateKind::Sum:
+    case AggregateKind::GrandTotal: {
+      KIV_TRY(mpq_class total, exact_total(values));
+      return Result<Value>(exact_result(std::move(total)));
+    }
+    case AggregateKind::Average: {
+      KIV_TRY(mpq_class total, exact_total(values));
+      return Result<Value>(exact_mean_result(total / static_cast<unsigned long>(values.size())));
+    }
+    case AggregateKind::Min:
+      return Result<Value>(exact_result(*std::min_element(values.begin(), values.end())));
+    case AggregateKind::Max:
+      return Result<Value>(exact_result(*std::max_element(values.begin(), values.end())));
+    case AggregateKind::Median: return Result<Value>(exact_mean_result(exact_median(std::move(values))));
+    case AggregateKind::Count: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 Value aggregate_value(AggregateKind kind, const Collected& collected, double result) {
   if (collected.unit && kind != AggregateKind::Count) return Value::Quantity{*collected.unit, result};
   return Value::number(result);
@@ -144,6 +187,7 @@ std::optional<EvalResult> grand_total_from_running(const Evaluator& ev) {
   if (sum.count == 0)
     return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
   if (sum.failed) return EvalResult(*sum.failed);
+  if (sum.exact.exact()) return EvalResult(exact_result(sum.exact.sum()));
   return EvalResult(Value::number(sum.sum));
 }
 
@@ -155,6 +199,10 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
     if (std::optional<EvalResult> total = grand_total_from_running(ev)) return std::move(*total);
   }
   KIV_TRY(Collected collected, grand ? collect_grand_total(ev) : collect_block(ev, count));
+  collected.drop_percentages_beside_a_unit();
+  if (!collected.unit && collected.exact.exact() && !collected.numbers.empty()) {
+    if (auto exact = exact_aggregate(kind, std::move(collected.exact).take())) return std::move(*exact);
+  }
   if (collected.numbers.empty()) {
     return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"
                                     : "No numeric values to aggregate");

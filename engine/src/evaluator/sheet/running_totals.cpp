@@ -3,6 +3,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -19,6 +20,14 @@ void add_running(RunningSum& running, const Value& value) {
   if (!x) return;
   ++running.count;
   if (running.failed) return;
+  const bool was_exact = running.exact.exact();
+  if (auto exact = running.exact.add(fold_exact_argument(value)); !exact.ok()) {
+    running.failed = exact.error();
+    return;
+  }
+  // While the sum is exact no float sum is kept: it could overflow where the exact one does not.
+  if (running.exact.exact()) return;
+  if (was_exact) running.sum = bigrat_to_double(running.exact.sum());
   Result<double> sum = checked_add(running.sum, *x);
   if (sum.ok()) {
     running.sum = sum.value();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/sheet/entries_above.h"
 #include "kiv/engine/model/eval_error.h"
 
@@ -14,6 +15,7 @@ struct LineEntry;
 // The sum of one kind of lines above, added up in document order as the lines go by.
 struct RunningSum {
   double sum = 0;
+  ExactSum exact;                   // the same sum kept exact while every value added was exact
   size_t count = 0;                 // the values added
   bool quantity = false;            // a quantity took part: its unit is fixed and converted by a walk instead
   std::optional<EvalError> failed;  // the first addition that failed; later ones do not count

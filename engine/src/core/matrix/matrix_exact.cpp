@@ -1,0 +1,233 @@
+#include "kiv/engine/core/matrix/matrix_exact.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "kiv/engine/core/symbolic/exact_limits.h"
+#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/cancel_mark.h"
+
+namespace kiv {
+namespace {
+
+// Multiply-adds an exact product or power may take: a 100 x 100 product.
+constexpr uint64_t kMaxExactWork = 1'000'000;
+
+using Entries = std::vector<mpq_class>;
+
+EvalError exact_matrix_too_large() {
+  return EvalError(EvalError::Overflow{});
+}
+
+size_t largest_entry_bits(const Entries& entries) {
+  size_t bits = 0;
+  for (const mpq_class& e : entries) bits = std::max(bits, rational_bits(e));
+  return bits;
+}
+
+bool all_whole(const Entries& entries) {
+  return std::all_of(entries.begin(), entries.end(), [](const mpq_class& e) { return e.get_den() == 1; });
+}
+
+size_t log2_ceiling(uint64_t n) {
+  return static_cast<size_t>(std::bit_width(n));
+}
+
+// The estimated bits of every entry of a product with `inner` terms each: whole entries grow by the
+// bits of the count, fractions may also multiply their denominators together.
+bool product_fits(const Entries& a, const Entries& b, uint64_t inner, uint64_t entries) {
+  const size_t term = largest_entry_bits(a) + largest_entry_bits(b);
+  const size_t each = all_whole(a) && all_whole(b) ? term + log2_ceiling(inner) + 1 : term * inner;
+  return each <= kMaxExactBits && each * entries <= kMaxExactBits;
+}
+
+Result<Matrix> exact_product(uint64_t rows, uint64_t inner, uint64_t cols, const Entries& a,
+                             const Entries& b) {
+  Entries out(rows * cols);
+  for (uint64_t i = 0; i < rows; ++i) {
+    if (evaluation_cancelled()) return cancelled_error();
+    for (uint64_t j = 0; j < cols; ++j) {
+      mpq_class sum;
+      for (uint64_t k = 0; k < inner; ++k) sum += a[i * inner + k] * b[k * cols + j];
+      out[i * cols + j] = std::move(sum);
+    }
+  }
+  std::optional<Result<Matrix>> product = matrix_from_exact(rows, cols, std::move(out));
+  if (!product) return exact_matrix_too_large();
+  return std::move(*product);
+}
+
+}  // namespace
+
+std::optional<Result<Matrix>> matrix_from_exact(uint64_t rows, uint64_t cols, Entries entries) {
+  if (rows == 0 || cols == 0 || rows > kMaxMatrixDimension || cols > kMaxMatrixDimension) return std::nullopt;
+  if (rows * cols > kMaxExactMatrixElements || entries.size() != rows * cols) return std::nullopt;
+  std::vector<double> doubles;
+  doubles.reserve(entries.size());
+  for (const mpq_class& e : entries) {
+    const double x = bigrat_to_double(e);
+    if (!std::isfinite(x)) return Result<Matrix>(EvalError(EvalError::Overflow{}));
+    doubles.push_back(x);
+  }
+  return Result<Matrix>(
+      Matrix{std::move(doubles), rows, cols, std::make_shared<const Entries>(std::move(entries))});
+}
+
+Matrix with_whole_exact_entries(Matrix m) {
+  if (m.exact || m.entries.empty() || m.entries.size() > kMaxExactMatrixElements) return m;
+  Entries exact;
+  exact.reserve(m.entries.size());
+  for (double x : m.entries) {
+    if (!std::isfinite(x) || std::trunc(x) != x) return m;
+    exact.emplace_back(bigint_from_double(x));
+  }
+  m.exact = std::make_shared<const Entries>(std::move(exact));
+  return m;
+}
+
+std::optional<Result<Matrix>> exact_matrix_add(const Matrix& a, const Matrix& b, bool subtract) {
+  if (!a.exact || !b.exact || a.rows != b.rows || a.cols != b.cols) return std::nullopt;
+  Entries out(a.exact->size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!exact_product_fits((*a.exact)[i], (*b.exact)[i])) return Result<Matrix>(exact_matrix_too_large());
+    out[i] = subtract ? mpq_class((*a.exact)[i] - (*b.exact)[i]) : mpq_class((*a.exact)[i] + (*b.exact)[i]);
+  }
+  return matrix_from_exact(a.rows, a.cols, std::move(out));
+}
+
+std::optional<Result<Matrix>> exact_matrix_multiply(const Matrix& a, const Matrix& b) {
+  if (!a.exact || !b.exact || a.cols != b.rows) return std::nullopt;
+  if (a.rows * b.cols > kMaxExactMatrixElements || a.rows * a.cols * b.cols > kMaxExactWork)
+    return std::nullopt;
+  if (!product_fits(*a.exact, *b.exact, a.cols, a.rows * b.cols))
+    return Result<Matrix>(exact_matrix_too_large());
+  return exact_product(a.rows, a.cols, b.cols, *a.exact, *b.exact);
+}
+
+std::optional<Result<Matrix>> exact_matrix_scalar(const Matrix& m, const mpq_class& x, char op,
+                                                  bool scalar_first) {
+  if (!m.exact) return std::nullopt;
+  if ((op == '/' && !scalar_first && sgn(x) == 0)) return std::nullopt;
+  Entries out(m.exact->size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const mpq_class& e = (*m.exact)[i];
+    if (!exact_product_fits(e, x)) return Result<Matrix>(exact_matrix_too_large());
+    switch (op) {
+      case '+': out[i] = e + x; break;
+      case '-': out[i] = scalar_first ? mpq_class(x - e) : mpq_class(e - x); break;
+      case '*': out[i] = e * x; break;
+      default:
+        if (scalar_first) {
+          if (sgn(e) == 0) return std::nullopt;
+          out[i] = x / e;
+        } else {
+          out[i] = e / x;
+        }
+    }
+  }
+  return matrix_from_exact(m.rows, m.cols, std::move(out));
+}
+
+std::optional<Result<Matrix>> exact_matrix_power(const Matrix& m, int64_t exponent) {
+  if (!m.exact || m.rows != m.cols || exponent < 0) return std::nullopt;
+  const uint64_t n = m.rows;
+  const uint64_t steps = static_cast<uint64_t>(2 * std::bit_width(static_cast<uint64_t>(exponent)));
+  if (n * n * n * std::max<uint64_t>(steps, 1) > kMaxExactWork) return std::nullopt;
+  if (exponent == 0) {
+    Entries identity(n * n);
+    for (uint64_t i = 0; i < n; ++i) identity[i * n + i] = 1;
+    return matrix_from_exact(n, n, std::move(identity));
+  }
+  // Every entry of m^e is at most n^(e-1) times the largest entry to the e-th power.
+  const size_t bits = largest_entry_bits(*m.exact);
+  const uint64_t e = static_cast<uint64_t>(exponent);
+  if (bits > kMaxExactBits || (e - 1) > kMaxExactBits ||
+      (bits * e + log2_ceiling(n) * (e - 1)) * n * n > kMaxExactBits) {
+    return Result<Matrix>(exact_matrix_too_large());
+  }
+  Entries result;
+  Entries base = *m.exact;
+  bool have_result = false;
+  for (uint64_t left = e; left > 0; left >>= 1) {
+    if (left & 1) {
+      if (have_result) {
+        KIV_TRY(Matrix product, exact_product(n, n, n, result, base));
+        result = *product.exact;
+      } else {
+        result = base;
+        have_result = true;
+      }
+    }
+    if (left > 1) {
+      KIV_TRY(Matrix square, exact_product(n, n, n, base, base));
+      base = *square.exact;
+    }
+  }
+  return matrix_from_exact(n, n, std::move(result));
+}
+
+std::optional<Result<Matrix>> exact_matrix_transpose(const Matrix& m) {
+  if (!m.exact) return std::nullopt;
+  Entries out(m.exact->size());
+  for (uint64_t i = 0; i < m.rows; ++i) {
+    for (uint64_t j = 0; j < m.cols; ++j) out[j * m.rows + i] = (*m.exact)[i * m.cols + j];
+  }
+  return matrix_from_exact(m.cols, m.rows, std::move(out));
+}
+
+std::optional<Result<mpq_class>> exact_matrix_trace(const Matrix& m) {
+  if (!m.exact || m.rows != m.cols) return std::nullopt;
+  mpq_class sum;
+  for (uint64_t i = 0; i < m.rows; ++i) {
+    if (!exact_product_fits(sum, (*m.exact)[i * m.cols + i]))
+      return Result<mpq_class>(exact_matrix_too_large());
+    sum += (*m.exact)[i * m.cols + i];
+  }
+  return Result<mpq_class>(std::move(sum));
+}
+
+std::optional<Result<mpq_class>> exact_matrix_total(const Matrix& m) {
+  if (!m.exact) return std::nullopt;
+  mpq_class sum;
+  for (const mpq_class& e : *m.exact) {
+    if (!exact_product_fits(sum, e)) return Result<mpq_class>(exact_matrix_too_large());
+    sum += e;
+  }
+  return Result<mpq_class>(std::move(sum));
+}
+
+// Gaussian elimination over the rationals; the entries of the reduced rows stay below the size of
+// the determinants of the leading minors, which the bound below covers.
+std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m) {
+  if (!m.exact || m.rows != m.cols) return std::nullopt;
+  const uint64_t n = m.rows;
+  if (n * n * n > kMaxExactWork) return std::nullopt;
+  // Hadamard: |det| <= (sqrt(n) * largest)^n; fractions count their denominators in the same way.
+  const size_t bits = largest_entry_bits(*m.exact);
+  if ((bits + log2_ceiling(n)) * n * 2 > kMaxExactBits) return std::nullopt;
+  Entries a = *m.exact;
+  mpq_class det = 1;
+  for (uint64_t col = 0; col < n; ++col) {
+    if (evaluation_cancelled()) return Result<mpq_class>(cancelled_error());
+    uint64_t pivot = col;
+    while (pivot < n && sgn(a[pivot * n + col]) == 0) ++pivot;
+    if (pivot == n) return Result<mpq_class>(mpq_class(0));
+    if (pivot != col) {
+      for (uint64_t j = 0; j < n; ++j) std::swap(a[pivot * n + j], a[col * n + j]);
+      det = -det;
+    }
+    const mpq_class p = a[col * n + col];
+    det *= p;
+    for (uint64_t row = col + 1; row < n; ++row) {
+      if (sgn(a[row * n + col]) == 0) continue;
+      const mpq_class factor = a[row * n + col] / p;
+      for (uint64_t j = col; j < n; ++j) a[row * n + j] -= factor * a[col * n + j];
+    }
+  }
+  return Result<mpq_class>(std::move(det));
+}
+
+}  // namespace kiv
