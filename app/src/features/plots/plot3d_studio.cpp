@@ -448,6 +448,12 @@ void Plot3dStudio::placeOverlays() {
       area.width() - m_floating->width() + kFloatingShadowRoom.right() - kStudioOverlayMargin,
       area.height() - m_floating->height() + kFloatingShadowRoom.bottom() - kStudioOverlayMargin);
   m_floating->raise();
+  // The colour bar keeps clear of the buttons' box.
+  const double roomBelow = area.height() - (m_floating->y() + kFloatingShadowRoom.top());
+  if (m_state.view().colorbarRoomBelow != roomBelow) {
+    m_state.view().colorbarRoomBelow = roomBelow;
+    m_canvas->update();
+  }
   m_domainPill->adjustSize();
   m_domainPill->move(kStudioOverlayMargin, area.height() - m_domainPill->height() - kStudioOverlayMargin);
   m_domainPill->raise();
