@@ -19,6 +19,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/dialog_parts.h"
@@ -396,7 +397,6 @@ QWidget* Plot3dStudio::buildRibbon() {
 }
 
 QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
-  const AppTokens tokens = AppTokens::current();
   auto* panel = new StudioFloatingPanel(parent);
   panel->setObjectName(QStringLiteral("plot3d_floating"));
   auto* column = new QVBoxLayout(panel);
@@ -417,8 +417,7 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
                                   QStringLiteral("Camera View Presets"), [] {});
   auto* menu = new QMenu(panel);
   menu->setObjectName(QStringLiteral("camera_presets_menu"));
-  menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; }")
-                          .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary())));
+  themePopupMenu(*menu);
   const std::pair<const char*, const char*> presets[] = {{"Isometric (3D)", "3d"},
                                                          {"Top View (XY)", "top"},
                                                          {"Front View (XZ)", "front"},

@@ -10,10 +10,12 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -126,6 +128,8 @@ void EditorStatusBar::watchSources() {
   if (m_services.theme) connect(m_services.theme, &ThemeController::changed, this, queue(true));
   if (m_services.settings) connect(m_services.settings, &SettingsController::changed, this, queue(true));
   if (m_services.uiPrefs) connect(m_services.uiPrefs, &UiPrefs::changed, this, queue(true));
+  // A new interface language, from wherever it is chosen, shows at once.
+  connect(&LocaleController::instance(), &LocaleController::changed, this, queue(true));
 }
 
 void EditorStatusBar::showEvent(QShowEvent* event) {
@@ -299,7 +303,7 @@ QWidget* EditorStatusBar::buildTrailing(QWidget* parent) {
 QMenu* EditorStatusBar::makeSamplesMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("status_samples_menu"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 26px; padding: 4px 16px 4px 8px; }"));
+  themePopupMenu(*menu, QStringLiteral("QMenu::item { min-height: 26px; padding: 4px 16px 4px 8px; }"));
   const QIcon icon = footer_icons::document();
   const QPointer<DocumentController> controller(&m_controller);
   for (const SampleDocument& sample : SampleDocuments::catalog()) {
