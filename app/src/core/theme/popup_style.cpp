@@ -56,8 +56,9 @@ void themeDropDownList(QComboBox& box) {
     const AppTokens tokens = AppTokens::current();
     if (view) view->setStyleSheet(popupListStyleSheet(tokens));
     if (frame && frame != view) {
-      frame->setStyleSheet(QStringLiteral("QComboBoxPrivateContainer { background: %1; border: 1px solid %2; }")
-                               .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder())));
+      frame->setStyleSheet(
+          QStringLiteral("QComboBoxPrivateContainer { background: %1; border: 1px solid %2; }")
+              .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder())));
     }
   };
   restyle();

@@ -27,6 +27,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/plots/plot3d_export.h"
 #include "kiv/app/features/plots/plot3d_library.h"
@@ -428,8 +429,13 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
       refresh();
     });
   }
-  connect(camera, &QAbstractButton::clicked, menu,
-          [menu, camera] { menu->popup(camera->mapToGlobal(QPoint(-menu->sizeHint().width() - 4, 0))); });
+  // Beside the button, inside the window.
+  connect(camera, &QAbstractButton::clicked, menu, [menu, camera] {
+    QWidget* window = camera->window();
+    menu->popup(popupPositionInside(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()),
+                                    menu->sizeHint(),
+                                    camera->mapToGlobal(QPoint(-menu->sizeHint().width() - 4, 0))));
+  });
   return panel;
 }
 

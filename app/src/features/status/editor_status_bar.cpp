@@ -21,6 +21,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/features/status/footer_format.h"
 
 namespace kiv {
@@ -294,7 +295,11 @@ QWidget* EditorStatusBar::buildTrailing(QWidget* parent) {
   connect(samples, &QAbstractButton::clicked, this, [this, samples] {
     QMenu* menu = makeSamplesMenu(samples);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(samples->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+    // Above the button, inside the window.
+    QWidget* window = samples->window();
+    menu->popup(
+        popupPositionInside(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), menu->sizeHint(),
+                            samples->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height())));
   });
   row->addWidget(samples);
   return trailing;
