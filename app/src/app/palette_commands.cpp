@@ -106,16 +106,6 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   const QString help = QStringLiteral("Help");
   add("Guide", help, helpIcon(), "F1", {"help", "docs", "documentation"},
       [](EditorScreen& s) { s.openGuide(); });
-  // Every guide page, by its title up to the first ":"; the palette lists none when the guide
-  // cannot be loaded.
-  if (const Expected<GuideContent, QString> guide = GuideContent::load()) {
-    for (const GuidePage& page : guide.value().ordered()) {
-      const qsizetype colon = page.title.indexOf(QLatin1Char(':'));
-      add(colon < 0 ? page.title : page.title.left(colon), "Guide", helpIcon(), {},
-          QStringList{page.section} + page.keywords,
-          [slug = page.slug](EditorScreen& s) { s.openGuide(slug); });
-    }
-  }
   add("Check for updates", help, checkIcon(), {}, {"version", "new", "download"},
       [](EditorScreen& s) { s.checkForUpdates(); });
   const bool updates = prefs.checkForUpdates();
@@ -138,6 +128,17 @@ QList<PaletteCommand> EditorScreen::buildCommands() {
   for (const SampleDocument& sample : SampleDocuments::catalog()) {
     add(QStringLiteral("Sample: ") + sample.title, "Samples", documentIcon(true), {}, {"example", "template"},
         [c, title = sample.title](EditorScreen&) { c->createSamplePage(title); });
+  }
+  // Every guide page, by its title up to the first ":", last of all: on equal scores the order of
+  // the list decides, so "About" reaches "About Kiv" before a guide page of that name. The palette
+  // lists none when the guide cannot be loaded.
+  if (const Expected<GuideContent, QString> guide = GuideContent::load()) {
+    for (const GuidePage& page : guide.value().ordered()) {
+      const qsizetype colon = page.title.indexOf(QLatin1Char(':'));
+      add(colon < 0 ? page.title : page.title.left(colon), "Guide", helpIcon(), {},
+          QStringList{page.section} + page.keywords,
+          [slug = page.slug](EditorScreen& s) { s.openGuide(slug); });
+    }
   }
   return list;
 }

@@ -163,13 +163,16 @@ class CommandPaletteTest : public QObject {
     QVERIFY(themes > 0);
     QCOMPARE(titles.indexOf("Zoom in"), themes + 5);
     QCOMPARE(titles.indexOf("Settings") + 1, titles.indexOf("Guide"));
+    QCOMPARE(titles.indexOf("Guide") + 1, titles.indexOf("Check for updates"));
     QCOMPARE(titles.indexOf("About Kiv") + 1, titles.indexOf("Browse sample sheets…"));
-    // The guide's pages follow the guide command, by their short titles.
+    // The guide's pages close the list, by their short titles, after the sample sheets.
     const qsizetype shortcutsPage = titles.indexOf("Keyboard shortcuts");
-    QVERIFY(shortcutsPage > titles.indexOf("Guide"));
     QCOMPARE(commands.at(shortcutsPage).group, QStringLiteral("Guide"));
     QVERIFY(titles.contains("Welcome to Kiv"));
-    QVERIFY(titles.last().startsWith(QLatin1String("Sample: ")));
+    qsizetype firstPage = titles.size();
+    while (firstPage > 0 && commands.at(firstPage - 1).group == QLatin1String("Guide")) --firstPage;
+    QVERIFY(firstPage < titles.size() && firstPage <= shortcutsPage);
+    QVERIFY(titles.at(firstPage - 1).startsWith(QLatin1String("Sample: ")));
     // Other open sheets, not the active one, in tab order.
     controller.newPage(QStringLiteral("Two"));
     controller.newPage(QStringLiteral("Two"));
@@ -177,6 +180,15 @@ class CommandPaletteTest : public QObject {
     titles = titlesOf(editor.screen->buildCommands());
     QCOMPARE(titles.mid(9, 2), (QStringList{"Switch to \"One\"", "Switch to \"Two\""}));
     QCOMPARE(titles.at(11), QStringLiteral("Find and replace"));
+  }
+
+  void aboutReachesTheAboutBoxBeforeAGuidePage() {
+    ScriptedEditor editor;
+    const QList<PaletteCommand> commands = editor.screen->buildCommands();
+    QVERIFY(titlesOf(commands).contains("About this guide"));
+    const QList<PaletteCommand> found = paletteResults(commands, "About", {});
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(found.first().title, QStringLiteral("About Kiv"));
   }
 
   void choosingAnOpenSheetSwitchesToIt() {

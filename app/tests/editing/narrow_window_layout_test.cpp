@@ -6,6 +6,7 @@
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
+#include "kiv/app/features/editor/views/empty_page_overlay.h"
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "support/footer_chips.h"
 #include "support/scripted_editor.h"
@@ -98,6 +99,25 @@ class NarrowWindowLayoutTest : public QObject {
     // With room again the label comes back.
     m_editor->screen->resize(1200, 560);
     QTRY_VERIFY(!footerElement(&bar, QStringLiteral("footer_fx"))->value().isEmpty());
+  }
+
+  void theStartPanelWrapsItsChipsWhole() {
+    settle();
+    const EmptyPageOverlay& overlay = m_editor->screen->editorView().mainOverlay();
+    QWidget* panel = overlay.startPanel();
+    QVERIFY(panel && panel->isVisible());
+    QRect chipsBox;
+    for (const char* key : {"start_quick", "start_samples", "start_open", "start_guide"}) {
+      auto* chip = panel->findChild<QWidget*>(QLatin1String(key));
+      QVERIFY2(chip && chip->isVisible(), key);
+      // Each chip at its full width, inside the panel.
+      QVERIFY2(chip->width() >= chip->sizeHint().width(), key);
+      const QRect shown = rectIn(chip, panel);
+      QVERIFY2(panel->rect().contains(shown), key);
+      chipsBox |= shown;
+    }
+    // At this width the four do not fit one row: they take two.
+    QVERIFY(chipsBox.height() > 2 * panel->findChild<QWidget*>(QStringLiteral("start_quick"))->height());
   }
 
  private:

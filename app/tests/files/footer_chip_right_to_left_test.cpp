@@ -45,18 +45,30 @@ class FooterChipRightToLeftTest : public QObject {
   void labelAndValueKeepTheirSpace_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<Qt::LayoutDirection>("direction");
-    QTest::newRow("Arabic, right to left") << QStringLiteral("الأسطر") << Qt::RightToLeft;
-    QTest::newRow("English, left to right") << QStringLiteral("Lines") << Qt::LeftToRight;
-    QTest::newRow("French, left to right") << QStringLiteral("Lignes") << Qt::LeftToRight;
+    QTest::addColumn<bool>("throughAPainter");
+    for (const bool painter : {false, true}) {
+      const char* how = painter ? ", through a painter" : "";
+      QTest::addRow("Arabic, right to left%s", how) << QStringLiteral("الأسطر") << Qt::RightToLeft << painter;
+      QTest::addRow("English, left to right%s", how) << QStringLiteral("Lines") << Qt::LeftToRight << painter;
+      QTest::addRow("French, left to right%s", how) << QStringLiteral("Lignes") << Qt::LeftToRight << painter;
+    }
   }
   void labelAndValueKeepTheirSpace() {
     QFETCH(QString, label);
     QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, throughAPainter);
     TelemetryChip chip({{}, label, QStringLiteral("Ln 1 of 6"), QColor(Qt::red), {}, {}}, nullptr);
     chip.setLayoutDirection(direction);
     QImage picture(chip.size(), QImage::Format_RGB32);
     picture.fill(Qt::black);
-    chip.render(&picture, {}, {}, QWidget::DrawChildren);
+    if (throughAPainter) {
+      // As a window drawn through a scaling view paints it: with a painter of the other direction.
+      QPainter painter(&picture);
+      painter.setLayoutDirection(direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+      chip.render(&painter, {}, {}, QWidget::DrawChildren);
+    } else {
+      chip.render(&picture, {}, {}, QWidget::DrawChildren);
+    }
     const auto [valueFirst, valueLast] = inkColumns(picture, isValueInk);
     const auto [labelFirst, labelLast] = inkColumns(picture, isLabelInk);
     QVERIFY(valueLast >= valueFirst && labelLast >= labelFirst);

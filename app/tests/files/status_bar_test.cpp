@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -87,6 +88,21 @@ class StatusBarTest : public QObject {
     QCOMPARE(m_harness->c().pane(kiv::EditorPane::Main).activeLine(), 2);
     QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 of 5"));
     Q_UNUSED(bar);
+  }
+
+  // A language chosen anywhere (the title bar's menu, the settings) reaches the bar at once, without
+  // waiting for the next key.
+  void aNewLanguageShowsAtOnce() {
+    LocaleController locale([] { return std::optional<QString>(); }, [] { return QStringLiteral("en_US"); });
+    LocaleController::ScopedInstance scope(locale);
+    m_harness->startWithSheets({"1\n2\n3\n4"});
+    m_harness->advance(1000);
+    make();
+    QCOMPARE(chip("footer_lines")->label(), QStringLiteral("Lines"));
+    locale.setLanguage(AppLanguage::french);
+    QTRY_COMPARE(chip("footer_lines")->label(), QStringLiteral("Lignes"));
+    locale.setLanguage(AppLanguage::english);
+    QTRY_COMPARE(chip("footer_lines")->label(), QStringLiteral("Lines"));
   }
 
   // A new result or a caret move leaves the bar's widgets and changes their texts in place; a

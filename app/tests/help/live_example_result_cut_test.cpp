@@ -71,6 +71,30 @@ class LiveExampleResultCutTest : public QObject {
     }
     QVERIFY(card.width() <= cardWidth);
   }
+
+  // The example is a piece of a sheet: in a window that reads right to left its lines still start at
+  // the left edge and its results still stand at the right, as in the editor.
+  void theExampleReadsLeftToRightInEveryWindow() {
+    LiveExampleCard card(QStringLiteral("a = 12\nb = a * 2"), {}, digitsEvaluation());
+    card.setLayoutDirection(Qt::RightToLeft);
+    card.resize(500, 200);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    const QList<QLabel*> lines = card.findChildren<QLabel*>(QStringLiteral("live_example_line"));
+    const QList<EllipsisLabel*> results =
+        card.findChildren<EllipsisLabel*>(QStringLiteral("live_example_result"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(results.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      const QRect line(lines.at(i)->mapTo(&card, QPoint(0, 0)), lines.at(i)->size());
+      const QRect result(results.at(i)->mapTo(&card, QPoint(0, 0)), results.at(i)->size());
+      QVERIFY(line.right() < result.left());
+      QCOMPARE(lines.at(i)->layoutDirection(), Qt::LeftToRight);
+      // The result's text at the right end of its column.
+      QVERIFY(results.at(i)->alignment() & Qt::AlignRight);
+      QCOMPARE(results.at(i)->layoutDirection(), Qt::LeftToRight);
+    }
+  }
 };
 
 KIV_TEST_MAIN(LiveExampleResultCutTest)

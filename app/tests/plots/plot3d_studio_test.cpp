@@ -344,6 +344,28 @@ class Plot3dStudioTest : public QObject {
     barrier->close();
   }
 
+  void theColourBarKeepsClearOfTheFloatingButtons() {
+    Plot3dCanvas* canvas = m_studio->canvas();
+    // Room to spare: the bar stands centred at the right edge.
+    const QSizeF roomy = canvas->size();
+    const SurfaceColorbarLayout centred = surfaceColorbarLayout(roomy);
+    QCOMPARE(surfaceColorbarLayout(roomy, m_studio->state().view().colorbarRoomBelow).top, centred.top);
+    // In a window of 700 by 600 the centred bar would run behind the buttons; it stands above them.
+    m_studio->resize(Plot3dStudio::panelSizeFor(QSize(700, 600)));
+    QCoreApplication::processEvents();
+    const SurfaceColorbarLayout bar =
+        surfaceColorbarLayout(canvas->size(), m_studio->state().view().colorbarRoomBelow);
+    QRect buttons;
+    for (const char* name : {"zoom_in_btn", "zoom_out_btn", "reset_view_btn", "camera_presets_btn"}) {
+      PlotControlButton* control = button(name);
+      buttons |= QRect(canvas->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
+    }
+    QVERIFY(surfaceColorbarLayout(canvas->size()).panel().intersects(buttons));
+    QVERIFY(!bar.panel().intersects(buttons));
+    QVERIFY(bar.panel().top() >= 0);
+    QCOMPARE(bar.height, surfaceColorbarLayout(canvas->size()).height);
+  }
+
   void copyPutsTheGridOnTheClipboard() {
     click("copy_csv_btn");
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');

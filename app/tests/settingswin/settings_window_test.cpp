@@ -2,12 +2,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
+#include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
@@ -188,6 +191,54 @@ class SettingsWindowTest : public QObject {
     w.dialog->setActiveTab(0);
     w.dialog->setActiveTab(2);
     QCOMPARE(w.find<QLineEdit>("pin_base")->text(), QString("EUR"));
+  }
+
+  void theRightToLeftTagKeepsClearOfTheLanguageName() {
+    WindowRig w;
+    w.dialog->setActiveTab(5);
+    QPushButton* tile = w.find(QStringLiteral("language_ar"));
+    QVERIFY(tile && tile->isVisible());
+    QLabel* tag = nullptr;
+    QLabel* name = nullptr;
+    for (QLabel* label : tile->findChildren<QLabel*>()) {
+      if (label->text() == QLatin1String("RTL")) tag = label;
+      if (label->text() == QString::fromUtf8(languageInfo(AppLanguage::arabic).nativeName)) name = label;
+    }
+    QVERIFY(tag && name);
+    const QRect tagBox = tag->geometry();
+    const QRect nameBox = name->geometry();
+    const int gap = std::max(tagBox.left() - nameBox.right(), nameBox.left() - tagBox.right()) - 1;
+    QVERIFY2(gap >= 6, qPrintable(QString::number(gap)));
+  }
+
+  void theFiveFontFamiliesAreOfferedAndAMissingOneSaysWhatStandsIn() {
+    WindowRig w;
+    w.dialog->setActiveTab(3);
+    const QStringList five = {"JetBrains Mono", "Cascadia Code", "Fira Code", "Consolas", "Inter"};
+    QCOMPARE(SettingsTabAppearance::offeredFontFamilies(), five);
+    for (const QString& family : five) {
+      QPushButton* chip = w.find(QStringLiteral("font_") + family);
+      QVERIFY2(chip && chip->isVisible(), qPrintable(family));
+      // Each chip is drawn in the face the editor would use for the family.
+      QCOMPARE(chip->font().family(), SettingsTabAppearance::editorFaceFor(family));
+      const bool installed = QFontDatabase::hasFamily(family);
+      QCOMPARE(chip->toolTip().isEmpty(), installed);
+      if (!installed)
+        QVERIFY2(chip->toolTip().contains(QFontInfo(chip->font()).family()), qPrintable(family));
+    }
+    // Choosing a family that is not installed here says which face the editor shows instead.
+    QString missing;
+    for (const QString& family : five) {
+      if (!QFontDatabase::hasFamily(family)) missing = family;
+    }
+    if (missing.isEmpty()) QSKIP("all five families are installed here");
+    w.find(QStringLiteral("font_") + missing)->click();
+    QCOMPARE(w.rig.prefs().fontFamily, missing);
+    QVERIFY(w.selected(QStringLiteral("font_") + missing));
+    auto* note = w.find<QLabel>(QStringLiteral("font_fallback_note"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), missing + QStringLiteral(" is not installed here: the editor shows it in ") +
+                               SettingsTabAppearance::editorFaceFor(missing) + u'.');
   }
 
   void appearanceControlsAndRefreshingWritesNothingBack() {

@@ -4,11 +4,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QtTest>
 
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/drop_down_box.h"
 #include "kiv/app/features/functions/studio/function_pack_dialog.h"
 #include "kiv/app/features/functions/studio/pack_check.h"
+#include "support/plot_records.h"
 #include "support/studio_rig.h"
 #include "support/test_main.h"
 
@@ -180,6 +185,44 @@ class PackDialogTest : public QObject {
     clickButton(dialog->importButton());
     QVERIFY(rig.toasts().contains(QStringLiteral("Imported 0 new, updated 2 functions")));
     QCOMPARE(namesOf(rig.store->allFunctions()), QStringList({"tip", "area"}));
+  }
+
+  void inADarkThemeOnlyTheChosenRuleLooksChosenAndNothingIsLight() {
+    test::ThemeScope theme;
+    StudioRig rig;
+    rig.setLibrary(packLibrary());
+    FunctionPackDialog* dialog = FunctionPackDialog::show(&rig.window, rig.services());
+    const AppTokens tokens = AppTokens::current();
+    QVERIFY(tokens.isDark());
+    // The category list opens in the application's popup look.
+    QVERIFY(qobject_cast<DropDownBox*>(dialog->categoryBox()));
+    // The export text's scroll bar is the thin one of the theme: nothing light in it.
+    auto* exportView = dialog->findChild<QPlainTextEdit*>(QStringLiteral("export_json"));
+    QVERIFY(exportView->verticalScrollBar()->isVisible());
+    const QImage field = exportView->grab().toImage();
+    const QRect bar(exportView->verticalScrollBar()->mapTo(exportView, QPoint(0, 0)),
+                    exportView->verticalScrollBar()->size());
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+      for (int x = bar.left(); x <= bar.right(); ++x)
+        QVERIFY2(field.pixelColor(x, y).lightness() < 128, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+    QTest::mouseClick(dialog->tabs(), Qt::LeftButton, Qt::NoModifier, dialog->tabs()->tabRect(1).center());
+    clickButton(dialog->ruleButton(FunctionImportConflictResolution::skipExisting));
+    // The middle of each mark: the accent for the chosen rule, the dark surface for the others.
+    for (FunctionImportConflictResolution rule :
+         {FunctionImportConflictResolution::merge, FunctionImportConflictResolution::skipExisting,
+          FunctionImportConflictResolution::overwriteAll}) {
+      QRadioButton* button = dialog->ruleButton(rule);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const QRect mark = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+      const QColor middle = dialog->grab().toImage().pixelColor(button->mapTo(dialog, mark.center()));
+      if (rule == FunctionImportConflictResolution::skipExisting) {
+        QVERIFY2(middle.blue() > 180 && middle.red() < 140, qPrintable(middle.name()));
+      } else {
+        QVERIFY2(middle.lightness() < 80, qPrintable(middle.name()));
+      }
+    }
   }
 };
 

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QtTest>
 
+#include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/metric_badge.h"
@@ -41,14 +42,26 @@ class MetricBadgeTest : public QObject {
     QVERIFY(badge.badgeLayout().iconRect.isNull());
   }
 
-  void paintsTheDarkFillAndTheValueColour() {
+  void paintsTheThemeFillAndTheValueColour_data() {
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark theme") << "obsidian" << true;
+    QTest::newRow("light theme") << "clean_daylight" << false;
+  }
+  void paintsTheThemeFillAndTheValueColour() {
+    QFETCH(QString, preset);
+    QFETCH(bool, dark);
+    m_theme->setThemePreset(preset);
     MetricBadge badge(QStringLiteral("N"), QStringLiteral("8888"), QIcon(), QColor(0, 255, 0));
     badge.resize(badge.sizeHint());
     QImage image(badge.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     badge.render(&image);
     const MetricBadgeLayout layout = badge.badgeLayout();
-    QCOMPARE(image.pixelColor(3, badge.height() / 2), MetricBadge::kFill);
+    // The chip sits on the theme's surfaces: no dark pill in a light theme.
+    const QColor fill = image.pixelColor(3, badge.height() / 2);
+    QCOMPARE(fill, AppTokens::current().bgSecondary());
+    QCOMPARE(fill.lightness() < 128, dark);
     bool valueDrawn = false;
     for (int x = layout.valueRect.left(); x <= layout.valueRect.right() && !valueDrawn; ++x) {
       for (int y = layout.valueRect.top(); y <= layout.valueRect.bottom() && !valueDrawn; ++y) {

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -9,13 +10,17 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_contrast.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/drop_down_box.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/language_menu_button.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
+#include "kiv/app/features/editor/results/result_copy.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
+#include "kiv/app/features/plots/plot3d_studio.h"
+#include "support/plot3d_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
@@ -65,6 +70,26 @@ QWidget* openLanguageMenuForTheme(QWidget& owner) {
   return button->buildMenu();
 }
 
+QWidget* openResultMenuForTheme(QWidget& owner) {
+  SplitRow row;
+  row.result = QStringLiteral("1/4");
+  row.numericValue = 0.25;
+  return showResultContextMenu(&owner, owner.mapToGlobal(QPoint(10, 10)), row);
+}
+
+QWidget* openCameraMenuForTheme(QWidget& owner) {
+  auto* studio = new Plot3dStudio(test::gridSurface("z", 4, 4, [](double x, double y) { return x * y; }), {},
+                                  {}, &owner);
+  return studio->findChild<QMenu*>(QStringLiteral("camera_presets_menu"));
+}
+
+// The list a drop-down opens: a window of its own, with the list inside its frame.
+QWidget* openDropDownListForTheme(QWidget& owner) {
+  auto* box = new DropDownBox(&owner);
+  box->addItems({QStringLiteral("All"), QStringLiteral("Finance"), QStringLiteral("Physics")});
+  return box->view()->parentWidget();
+}
+
 // A window of its own, or the panel of a dialog of the window, of each kind the editor opens, made
 // afresh.
 QWidget* makeThemedWindow(const QString& kind, QWidget& owner) {
@@ -73,12 +98,15 @@ QWidget* makeThemedWindow(const QString& kind, QWidget& owner) {
   if (kind == QLatin1String("matrix builder")) return openMatrixBuilderForTheme(owner);
   if (kind == QLatin1String("matrix inspector")) return openMatrixInspectorForTheme(owner);
   if (kind == QLatin1String("language menu")) return openLanguageMenuForTheme(owner);
+  if (kind == QLatin1String("result menu")) return openResultMenuForTheme(owner);
+  if (kind == QLatin1String("camera menu")) return openCameraMenuForTheme(owner);
   return nullptr;
 }
 
-const QStringList kThemedWindowKinds = {QStringLiteral("roll history"), QStringLiteral("stream inspector"),
+const QStringList kThemedWindowKinds = {QStringLiteral("roll history"),   QStringLiteral("stream inspector"),
                                         QStringLiteral("matrix builder"), QStringLiteral("matrix inspector"),
-                                        QStringLiteral("language menu")};
+                                        QStringLiteral("language menu"),  QStringLiteral("result menu"),
+                                        QStringLiteral("camera menu")};
 
 // The window's text roles stand out from its background, and every label's text does too.
 void expectThemedAndReadable(QWidget& window, const QColor& background) {
@@ -152,6 +180,26 @@ class WindowThemeTest : public QObject {
     controller.setThemePreset("obsidian");
     expectThemedAndReadable(*window, QColor::fromRgba(0xFF18181C));
     window->close();
+  }
+
+  void aDropDownListTakesTheThemeAndFollowsIt() {
+    ThemedWindowPreferences store;
+    ThemeController controller(store);
+    ThemeController::ScopedInstance scope(controller);
+    QWidget owner;
+    QWidget* frame = openDropDownListForTheme(owner);
+    QVERIFY(frame && frame->isWindow());
+    auto* view = frame->findChild<QAbstractItemView*>();
+    QVERIFY(view);
+    frame->resize(200, 120);
+    for (const char* preset : {"obsidian", "clean_daylight", "nord"}) {
+      controller.setThemePreset(QString::fromLatin1(preset));
+      const AppTokens tokens = AppTokens::current();
+      const QImage image = frame->grab().toImage();
+      // The frame's hairline, then the list on the secondary surface below its rows.
+      QCOMPARE(QColor(image.pixel(0, image.height() / 2)).rgb(), tokens.hairlineBorder().rgb());
+      QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() - 3)).rgb(), tokens.bgSecondary().rgb());
+    }
   }
 
   void theAccentDangerAndWarningRoles() {

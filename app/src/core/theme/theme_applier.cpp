@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QToolTip>
 
-#include "kiv/app/core/theme/css_color.h"
-
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
@@ -12,19 +12,6 @@ namespace {
 
 void setAllGroups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
   palette.setColor(QPalette::All, role, color);
-}
-
-// A menu paints its panel and its rows through the style, which does not take the window colour
-// for them: the sheet puts both on the secondary surface.
-QString menuStyleSheet(const AppThemeData& data) {
-  return QStringLiteral(
-             "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px 0px; }"
-             "QMenu::item { background: transparent; color: %2; padding: 8px 16px 8px 12px; }"
-             "QMenu::item:selected { background: %4; }"
-             "QMenu::item:disabled { color: %5; }"
-             "QMenu::separator { height: 1px; background: %3; margin: 4px 0px; }")
-      .arg(cssColor(data.bgSecondary), cssColor(data.textPrimary), cssColor(data.hairlineBorder),
-           cssColor(data.surfaceHover), cssColor(data.textMuted));
 }
 
 }  // namespace
@@ -107,7 +94,7 @@ void WindowThemeBinding::apply() {
   font.setFamilies({theme.fontFamily});
   m_window->setFont(font);
   if (auto* menu = qobject_cast<QMenu*>(m_window.data()))
-    menu->setStyleSheet(menuStyleSheet(m_controller.currentTheme()));
+    menu->setStyleSheet(popupMenuStyleSheet(AppTokens(m_controller)));
   if (m_restyle) m_restyle();
   m_window->update();
   for (QWidget* child : m_window->findChildren<QWidget*>()) child->update();

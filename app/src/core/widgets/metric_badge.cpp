@@ -24,7 +24,9 @@ int textHeight(const TextStyle& style) {
 
 }  // namespace
 
-const QColor MetricBadge::kFill = QColor::fromRgba(0xFF18181D);
+QColor MetricBadge::fill() {
+  return AppTokens::current().bgSecondary();
+}
 
 MetricBadge::MetricBadge(QString label, QString value, QIcon icon, QColor color, QWidget* parent)
     : QWidget(parent),
@@ -69,7 +71,7 @@ void MetricBadge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(AppTokens::current().hairlineBorder(), 1));
-  painter.setBrush(kFill);
+  painter.setBrush(fill());
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
   if (!m_icon.isNull()) {
     painter.drawPixmap(layout.iconRect, tintedPixmap(m_icon, kIconSize, m_color, devicePixelRatioF()));

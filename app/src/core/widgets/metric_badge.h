@@ -23,7 +23,8 @@ class MetricBadge : public QWidget {
  public:
   static constexpr int kIconSize = 12;
   static constexpr int kRadius = 6;
-  static const QColor kFill;
+  // The chip's fill: the theme's secondary surface, dark in a dark theme and light in a light one.
+  static QColor fill();
 
   MetricBadge(QString label, QString value, QIcon icon, QColor color, QWidget* parent = nullptr);
 

@@ -101,7 +101,11 @@ void LiveExampleCard::build() {
   header->setMinimumWidth(1);
   column->addWidget(header);
 
+  // The example is a piece of a sheet: its lines and results read left to right in every language,
+  // as the editor does, with the results at the right.
   auto* body = new QWidget(this);
+  body->setObjectName(QStringLiteral("live_example_body"));
+  body->setLayoutDirection(Qt::LeftToRight);
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(12, 8, 12, 8);
   grid->setHorizontalSpacing(12);

@@ -19,6 +19,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/dialog_parts.h"
@@ -26,6 +27,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/core/widgets/text_label.h"
 #include "kiv/app/features/plots/plot3d_export.h"
 #include "kiv/app/features/plots/plot3d_library.h"
@@ -396,7 +398,6 @@ QWidget* Plot3dStudio::buildRibbon() {
 }
 
 QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
-  const AppTokens tokens = AppTokens::current();
   auto* panel = new StudioFloatingPanel(parent);
   panel->setObjectName(QStringLiteral("plot3d_floating"));
   auto* column = new QVBoxLayout(panel);
@@ -417,8 +418,7 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
                                   QStringLiteral("Camera View Presets"), [] {});
   auto* menu = new QMenu(panel);
   menu->setObjectName(QStringLiteral("camera_presets_menu"));
-  menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; }")
-                          .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary())));
+  themePopupMenu(*menu);
   const std::pair<const char*, const char*> presets[] = {{"Isometric (3D)", "3d"},
                                                          {"Top View (XY)", "top"},
                                                          {"Front View (XZ)", "front"},
@@ -429,8 +429,13 @@ QWidget* Plot3dStudio::buildFloatingControls(QWidget* parent) {
       refresh();
     });
   }
-  connect(camera, &QAbstractButton::clicked, menu,
-          [menu, camera] { menu->popup(camera->mapToGlobal(QPoint(-menu->sizeHint().width() - 4, 0))); });
+  // Beside the button, inside the window.
+  connect(camera, &QAbstractButton::clicked, menu, [menu, camera] {
+    QWidget* window = camera->window();
+    menu->popup(popupPositionInside(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()),
+                                    menu->sizeHint(),
+                                    camera->mapToGlobal(QPoint(-menu->sizeHint().width() - 4, 0))));
+  });
   return panel;
 }
 
@@ -448,6 +453,12 @@ void Plot3dStudio::placeOverlays() {
       area.width() - m_floating->width() + kFloatingShadowRoom.right() - kStudioOverlayMargin,
       area.height() - m_floating->height() + kFloatingShadowRoom.bottom() - kStudioOverlayMargin);
   m_floating->raise();
+  // The colour bar keeps clear of the buttons' box.
+  const double roomBelow = area.height() - (m_floating->y() + kFloatingShadowRoom.top());
+  if (m_state.view().colorbarRoomBelow != roomBelow) {
+    m_state.view().colorbarRoomBelow = roomBelow;
+    m_canvas->update();
+  }
   m_domainPill->adjustSize();
   m_domainPill->move(kStudioOverlayMargin, area.height() - m_domainPill->height() - kStudioOverlayMargin);
   m_domainPill->raise();

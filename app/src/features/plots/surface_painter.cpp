@@ -163,12 +163,35 @@ void drawSurfaceHover(QPainter& painter, const Plot3dDataDto& plot, const Surfac
                     kSurfaceHoverInk);
 }
 
+}  // namespace
+
+SurfaceColorbarLayout surfaceColorbarLayout(QSizeF size, double roomBelow) {
+  // The panel keeps this far from the canvas's top and from what lies below it.
+  constexpr double kGap = 8;
+  constexpr double kAbove = 22;
+  constexpr double kBelow = 16;
+  constexpr double kShortest = 40;
+  SurfaceColorbarLayout bar;
+  bar.height = std::clamp(0.42 * size.height(), 130.0, 220.0);
+  bar.left = size.width() - 78;
+  bar.top = (size.height() - bar.height) / 2;
+  if (roomBelow <= 0) return bar;
+  const double lowest = size.height() - roomBelow - kGap - kBelow;
+  if (bar.top + bar.height <= lowest) return bar;
+  bar.top = std::max(kGap + kAbove, lowest - bar.height);
+  bar.height = std::max(kShortest, std::min(bar.height, lowest - bar.top));
+  return bar;
+}
+
+namespace {
+
 void drawSurfaceColorbar(QPainter& painter, QSizeF size, const Plot3dDataDto& plot,
                          const Surface3dView& view) {
   const AppTokens tokens = AppTokens::current();
-  const double h = std::clamp(0.42 * size.height(), 130.0, 220.0);
-  const double left = size.width() - 78;
-  const double top = (size.height() - h) / 2;
+  const SurfaceColorbarLayout bar = surfaceColorbarLayout(size, view.colorbarRoomBelow);
+  const double h = bar.height;
+  const double left = bar.left;
+  const double top = bar.top;
   painter.setPen(QPen(tokens.hairlineBorder(), 1));
   painter.setBrush(withAlpha(tokens.bgSecondary(), 220));
   painter.drawRoundedRect(QRectF(left - 10, top - 22, 70, h + 38), 6, 6);

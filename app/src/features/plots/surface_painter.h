@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -36,6 +37,9 @@ struct Surface3dView {
   double opacity = 1;
   std::optional<QPointF> hoverPosition;
   double hoverOpacity = 1;  // the read-out fades in from 0 when the pointer comes onto the canvas
+  // The height at the canvas's lower right that controls laid over it take: the colour bar keeps
+  // above it.
+  double colorbarRoomBelow = 0;
   bool operator==(const Surface3dView&) const = default;
 };
 
@@ -84,6 +88,17 @@ struct SurfaceContours {
   int count = 0;
 };
 SurfaceContours surfaceQuadContours(const SurfaceScene& scene, const SurfaceQuad& quad, double scale = 1);
+
+// Where the colour bar stands: its gradient's left, top and height; its panel reaches 10 to the
+// left, 22 above and 16 below the gradient. Centred at the right edge, and lifted (shortened only
+// when there is no other way) to stay clear of roomBelow.
+struct SurfaceColorbarLayout {
+  double left = 0;
+  double top = 0;
+  double height = 0;
+  QRectF panel() const { return QRectF(left - 10, top - 22, 70, height + 38); }
+};
+SurfaceColorbarLayout surfaceColorbarLayout(QSizeF size, double roomBelow = 0);
 
 // Tick labels: "0" near zero, whole numbers from 100, 1 decimal from 10, else 2 decimals.
 QString surfaceTickText(double value);

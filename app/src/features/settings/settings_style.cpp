@@ -84,7 +84,6 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding:"
                " 3px 8px; }")
                .arg(bg1, primary, hairline);
-  sheet += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; }").arg(bg2, primary);
   sheet += QStringLiteral(
       "QComboBox::drop-down { border: none; background: transparent; width: 22px; subcontrol-position: "
       "center right; }");
@@ -155,20 +154,6 @@ QFont settingsEditorFont(double pixelSize, int weight) {
   font.setPixelSize(qRound(pixelSize));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
-}
-
-void SettingsDropDown::paintEvent(QPaintEvent* event) {
-  QComboBox::paintEvent(event);
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(AppTokens::current().textMuted(), 1.5);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  painter.setPen(pen);
-  const double centre = layoutDirection() == Qt::RightToLeft ? 14 : width() - 14;
-  const double middle = height() / 2.0;
-  painter.drawPolyline(QPolygonF(
-      {QPointF(centre - 4, middle - 2), QPointF(centre, middle + 2), QPointF(centre + 4, middle - 2)}));
 }
 
 SettingsClickRow::SettingsClickRow(QWidget* parent) : QFrame(parent) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QComboBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QString>
 
 #include "kiv/app/core/theme/brand_colors.h"
+#include "kiv/app/core/widgets/drop_down_box.h"
 
 class QHBoxLayout;
 
@@ -38,14 +38,11 @@ void retintSettingsIcons(QWidget& root);
 QFont settingsEditorFont(double pixelSize, int weight = 400);
 
 // A drop-down list in the settings' look: the box of the style sheet with a chevron at its end.
-class SettingsDropDown : public QComboBox {
+class SettingsDropDown : public DropDownBox {
   Q_OBJECT
 
  public:
-  using QComboBox::QComboBox;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  using DropDownBox::DropDownBox;
 };
 
 // A row that reacts to a click anywhere on it (its switch reacts on its own).

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -12,7 +13,9 @@
 #include "kiv/app/core/theme/app_theme_data.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/text_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
@@ -65,15 +68,21 @@ QSlider* appearanceSlider(const QString& name, int steps, QWidget* parent) {
 
 QStringList SettingsTabAppearance::offeredFontFamilies() {
   QStringList offered;
-  for (const char* family : kAppearanceFamilies) {
-    const QString name = QString::fromLatin1(family);
-    if (offered.isEmpty() && name == QLatin1String("JetBrains Mono")) {
-      offered << name;  // the default is always offered; the editor falls back to the system monospace
-      continue;
-    }
-    if (QFontDatabase::hasFamily(name)) offered << name;
-  }
+  for (const char* family : kAppearanceFamilies) offered << QString::fromLatin1(family);
   return offered;
+}
+
+QString SettingsTabAppearance::editorFaceFor(const QString& family) {
+  TextStyle style;
+  style.families = editorFontFamilies(family);
+  style.size = 12;
+  return QFontInfo(style.font()).family();
+}
+
+QString SettingsTabAppearance::fallbackNote(const QString& family) {
+  if (QFontDatabase::hasFamily(family)) return {};
+  return family + QStringLiteral(" is not installed here: the editor shows it in ") + editorFaceFor(family) +
+         u'.';
 }
 
 double SettingsTabAppearance::fontSizeAt(int position) {
@@ -231,18 +240,26 @@ SettingsTabAppearance::SettingsTabAppearance(SettingsController& controller, QWi
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(
         textLabel(QStringLiteral("FONT FAMILY"), TextRole::muted, {.size = 11, .weight = 700}, body));
-    auto* chips = new QHBoxLayout();
+    // The chips wrap; each is drawn in the face the editor would use for it, and a family that is not
+    // installed says which face stands in.
+    auto* chipRow = new QWidget(body);
+    chipRow->setObjectName(QStringLiteral("font_family_chips"));
+    auto* chips = new FlowLayout(chipRow, 6, 6);
     for (const QString& family : offeredFontFamilies()) {
-      QPushButton* chip = settingsChip(family, QStringLiteral("font_") + family, body);
-      QFont font(family);
+      QPushButton* chip = settingsChip(family, QStringLiteral("font_") + family, chipRow);
+      QFont font(editorFaceFor(family));
       font.setPixelSize(12);
       chip->setFont(font);
+      chip->setToolTip(fallbackNote(family));
       connect(chip, &QPushButton::clicked, this, [this, family] { m_controller->setFontFamily(family); });
       chips->addWidget(chip);
       m_fontChips.push_back(chip);
     }
-    chips->addStretch(1);
-    col->addLayout(chips);
+    col->addWidget(chipRow);
+    m_fontNote = textLabel({}, TextRole::muted, {.size = 11}, body);
+    m_fontNote->setObjectName(QStringLiteral("font_fallback_note"));
+    m_fontNote->setWordWrap(true);
+    col->addWidget(m_fontNote);
     auto* sizeRow = new QHBoxLayout();
     sizeRow->addWidget(textLabel(QStringLiteral("Font Size"), TextRole::secondary, {.size = 12}, body));
     sizeRow->addStretch(1);
@@ -375,6 +392,8 @@ void SettingsTabAppearance::refresh() {
                            span(current.syntaxVariable, QStringLiteral("net_margin(revenue, 20%) => ")) +
                            span(current.accent, QStringLiteral("10,000.00 USD"), true));
   for (QPushButton* chip : m_fontChips) setSettingsSelected(chip, chip->text() == p.fontFamily);
+  m_fontNote->setText(fallbackNote(p.fontFamily));
+  m_fontNote->setVisible(!m_fontNote->text().isEmpty());
   m_fontSizeReadout->setText(QString::number(p.fontSize, 'f', 1) + QStringLiteral(" pt"));
   m_lineHeightReadout->setText(QString::number(p.lineHeightMultiplier, 'f', 2) + u'x');
   m_opacityReadout->setText(appearancePercent(p.windowOpacity));

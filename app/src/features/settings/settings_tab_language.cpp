@@ -33,6 +33,8 @@ QPushButton* languageTile(AppLanguage language, bool selected, QWidget* parent) 
   auto* texts = new QVBoxLayout();
   texts->setSpacing(0);
   auto* nameRow = new QHBoxLayout();
+  // Its own spacing: a nested row would take the column's, none, and the tag would touch the name.
+  nameRow->setSpacing(8);
   nameRow->addWidget(textLabel(QString::fromUtf8(info.nativeName),
                                selected ? TextRole::primary : TextRole::secondary,
                                {.size = 14, .weight = selected ? 700 : 500}, tile));

@@ -111,8 +111,13 @@ class SettingsTabAppearance final : public SettingsTabPage {
   explicit SettingsTabAppearance(SettingsController& controller, QWidget* parent = nullptr);
   void refresh() override;
   void openTokenColorPicker(const QString& key, const QString& label);
-  // The font families offered: those of the fixed list installed here (the default one always).
+  // The font families offered, the fixed list of five whether installed here or not.
   static QStringList offeredFontFamilies();
+  // The face the editor draws a family in: the family itself where it is installed, else the face
+  // its fallback stack lands on.
+  static QString editorFaceFor(const QString& family);
+  // Where a family is not installed: which face stands in for it; empty where it is installed.
+  static QString fallbackNote(const QString& family);
   // The font size of a slider position and the position nearest a size.
   static double fontSizeAt(int position);
   static int fontSizePosition(double size);
@@ -129,6 +134,7 @@ class SettingsTabAppearance final : public SettingsTabPage {
   std::vector<SyntaxTokenTile*> m_tokenTiles;
   QLabel* m_syntaxPreview;
   std::vector<QPushButton*> m_fontChips;
+  QLabel* m_fontNote;
   QLabel* m_fontSizeReadout;
   QSlider* m_fontSizeSlider;
   QLabel* m_lineHeightReadout;

@@ -10,15 +10,18 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/footer_icons.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 #include "kiv/app/features/status/footer_format.h"
 
 namespace kiv {
@@ -126,6 +129,8 @@ void EditorStatusBar::watchSources() {
   if (m_services.theme) connect(m_services.theme, &ThemeController::changed, this, queue(true));
   if (m_services.settings) connect(m_services.settings, &SettingsController::changed, this, queue(true));
   if (m_services.uiPrefs) connect(m_services.uiPrefs, &UiPrefs::changed, this, queue(true));
+  // A new interface language, from wherever it is chosen, shows at once.
+  connect(&LocaleController::instance(), &LocaleController::changed, this, queue(true));
 }
 
 void EditorStatusBar::showEvent(QShowEvent* event) {
@@ -290,7 +295,11 @@ QWidget* EditorStatusBar::buildTrailing(QWidget* parent) {
   connect(samples, &QAbstractButton::clicked, this, [this, samples] {
     QMenu* menu = makeSamplesMenu(samples);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(samples->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+    // Above the button, inside the window.
+    QWidget* window = samples->window();
+    menu->popup(
+        popupPositionInside(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), menu->sizeHint(),
+                            samples->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height())));
   });
   row->addWidget(samples);
   return trailing;
@@ -299,7 +308,7 @@ QWidget* EditorStatusBar::buildTrailing(QWidget* parent) {
 QMenu* EditorStatusBar::makeSamplesMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("status_samples_menu"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 26px; padding: 4px 16px 4px 8px; }"));
+  themePopupMenu(*menu, QStringLiteral("QMenu::item { min-height: 26px; padding: 4px 16px 4px 8px; }"));
   const QIcon icon = footer_icons::document();
   const QPointer<DocumentController> controller(&m_controller);
   for (const SampleDocument& sample : SampleDocuments::catalog()) {

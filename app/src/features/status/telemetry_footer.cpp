@@ -288,6 +288,10 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   // to left the icon stands at the right and the label's ": " (with its space) sits between the
   // label and the value at their left.
   const auto place = [this](const QRect& box) { return QStyle::visualRect(layoutDirection(), rect(), box); };
+  // The texts run in the chip's own direction, also when the window is drawn through a scaling view
+  // whose painter carries another: else the ": " of a right-to-left label lands on its far side and
+  // the label runs into the value.
+  painter.setLayoutDirection(layoutDirection());
   int x = 0;
   if (!m_content.icon.isNull()) {
     const int size = qCeil(kChipIconSize);

@@ -6,9 +6,11 @@
 
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/popup_placement.h"
 
 namespace kiv {
 namespace {
@@ -63,7 +65,9 @@ QMenu* showResultContextMenu(QWidget* context, const QPoint& globalPos, const Sp
       QIcon(tintedPixmap(pinIcon(), kMenuIconSize, tokens.syntaxResult())),
   };
   auto* menu = new QMenu(context);
+  menu->setObjectName(QStringLiteral("result_copy_menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  themePopupMenu(*menu);
   QPointer<QWidget> guard(context);
   for (size_t i = 0; i < entries.size(); ++i) {
     const CopyRequest request = entries[i].copy;
@@ -72,7 +76,10 @@ QMenu* showResultContextMenu(QWidget* context, const QPoint& globalPos, const Sp
       if (guard) copyResult(guard, request);
     });
   }
-  menu->popup(globalPos);
+  // Inside the window, however near its edge the result sits.
+  QWidget* window = context->window();
+  menu->popup(popupPositionInside(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), menu->sizeHint(),
+                                  globalPos));
   return menu;
 }
 

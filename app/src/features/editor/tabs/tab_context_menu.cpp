@@ -3,7 +3,7 @@
 
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
-#include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/theme/ui_fonts.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -39,13 +39,9 @@ QPointer<QMenu> ScratchpadTabStrip::showTabContextMenu(int index, const QPoint& 
   menu->setObjectName(QStringLiteral("tab_context_menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setFont(interfaceFont(12.5));
-  menu->setStyleSheet(
-      QStringLiteral("QMenu { background: %1; border: 1px solid %2; color: %3; padding: 4px; } "
-                     "QMenu::item { min-height: 32px; max-height: 32px; padding: 0 16px 0 8px; } "
-                     "QMenu::item:selected { background: %4; } "
-                     "QMenu::separator { height: 1px; background: %2; margin: 4px 0; }")
-          .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder()),
-               cssColor(tokens.textPrimary()), cssColor(tokens.surfaceHover())));
+  themePopupMenu(
+      *menu, QStringLiteral("QMenu { padding: 4px; } "
+                            "QMenu::item { min-height: 32px; max-height: 32px; padding: 0 16px 0 8px; }"));
   addEntry(*menu, QStringLiteral("split"),
            inSplit ? translatedKitText("Close Split View") : translatedKitText("Split to Right Pane"),
            inSplit ? mergeIcon() : splitIcon(false), tokens.syntaxResult());

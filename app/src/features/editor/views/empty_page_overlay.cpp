@@ -16,6 +16,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_button.h"
+#include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/core/widgets/text_label.h"
@@ -128,8 +129,11 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
   column->addWidget(textLabel(translatedEditorText("Or start from"), TextRole::muted, {.size = 12}, this));
   column->addSpacing(8);
 
-  auto* chips = new QHBoxLayout();
-  chips->setSpacing(8);
+  // The chips wrap onto a further row where the pane is too narrow for all four.
+  auto* chipRow = new QWidget(this);
+  chipRow->setObjectName(QStringLiteral("start_chips"));
+  auto* chips = new FlowLayout(chipRow, 8, 8);
+  chips->setContentsMargins(0, 0, 0, 0);
   struct Chip {
     const char* key;
     const char* label;
@@ -146,8 +150,7 @@ StartPanel::StartPanel(EditorStartActions actions, const QStringList& recentFile
     chips->addWidget(textButton(translatedEditorText(chip.label), ButtonRole::secondary, chip.action, this,
                                 {.icon = chip.icon, .objectName = QString::fromLatin1(chip.key)}));
   }
-  chips->addStretch(1);
-  column->addLayout(chips);
+  column->addWidget(chipRow);
 
   if (!recentFiles.isEmpty()) {
     column->addSpacing(16);

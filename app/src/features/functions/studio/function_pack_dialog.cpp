@@ -16,6 +16,7 @@
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/drop_down_box.h"
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/flow_layout.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -106,6 +107,7 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
 }
 
 QWidget* FunctionPackDialog::buildExportTab() {
+  const AppTokens tokens = AppTokens::current();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 12);
@@ -114,8 +116,14 @@ QWidget* FunctionPackDialog::buildExportTab() {
   filterRow->addWidget(ellipsisTextLabel(studioText("FILTER CATEGORY TO EXPORT"), TextRole::muted,
                                          {.size = 10.5, .weight = 600}),
                        1);
-  m_category = new QComboBox;
+  m_category = new DropDownBox;
   m_category->setObjectName(QStringLiteral("export_category"));
+  m_category->setStyleSheet(
+      QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                     " padding: 3px 8px; }"
+                     "QComboBox::drop-down { border: none; background: transparent; width: 22px; }")
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
+               cssColor(tokens.hairlineBorder())));
   const QStringList categories = m_services.store->categories();
   m_category->addItems(categories);
   m_category->setCurrentIndex(std::max(0, int(categories.indexOf(m_exportCategory))));
@@ -233,10 +241,20 @@ void FunctionPackDialog::refreshImportStatus() {
   setTextRole(*m_status, m_importValid ? TextRole::accent : TextRole::muted);
   m_importButton->setOnPressed(m_importValid ? std::function<void()>([this] { executeImport(); }) : nullptr);
   m_clearButton->setVisible(!m_importField->toPlainText().isEmpty());
+  // The marks are drawn here, not by the toolkit, whose marks are filled alike in a dark theme: the
+  // chosen rule a filled mark in the accent, the others an empty ring.
+  const QString accent = cssColor(kStudioAccent);
   for (int i = 0; i < 3; ++i) {
     const bool chosen = m_rules[i]->isChecked();
-    m_rules[i]->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }")
-                                  .arg(cssColor(chosen ? tokens.textPrimary() : tokens.textMuted())));
+    m_rules[i]->setStyleSheet(
+        QStringLiteral("QRadioButton { color: %1; spacing: 6px; }"
+                       "QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
+                       " border: 1.5px solid %2; background: transparent; }"
+                       "QRadioButton::indicator:checked { border-color: %3; background: qradialgradient("
+                       "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %3, stop: 0.55 %3,"
+                       " stop: 0.6 transparent, stop: 1 transparent); }")
+            .arg(cssColor(chosen ? tokens.textPrimary() : tokens.textMuted()), cssColor(tokens.textMuted()),
+                 accent));
   }
 }
 

@@ -27,10 +27,14 @@ void styleField(QWidget* field, double size, bool mono, bool error) {
   const AppTokens tokens = AppTokens::current();
   field->setFont(studioFont(size, 400, mono));
   const QColor border = error ? errorRed() : tokens.hairlineBorder();
-  field->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
-                                      "padding: 4px 6px; selection-background-color: %4;")
-                           .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()),
-                                cssColor(border), cssColor(kStudioAccent)));
+  // The rules name the field's own kinds: bare rules would reach its scroll bars too, and a scroll
+  // bar given a fill and a border falls back to the toolkit's plain look.
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit, QAbstractScrollArea { background: %1; color: %2; border: 1px solid %3;"
+                     " border-radius: 6px; padding: 4px 6px; selection-background-color: %4; }")
+          .arg(cssColor(tokens.bgPrimary()), cssColor(tokens.textPrimary()), cssColor(border),
+               cssColor(kStudioAccent)) +
+      thinScrollBarStyleSheet(tokens));
 }
 
 void styleScrollArea(QScrollArea* area) {

@@ -12,6 +12,7 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
 #include "kiv/app/core/theme/css_color.h"
+#include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
@@ -42,11 +43,9 @@ std::optional<QString> runOptionsMenu(QWidget* owner, const QPoint& globalPos, c
                                       const QString& selected) {
   const AppTokens tokens = AppTokens::current();
   QMenu menu(owner);
-  menu.setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 6px; }"
-                                    "QMenu::item { padding: 8px 14px; color: %3; }"
-                                    "QMenu::item:selected { background: %4; }")
-                         .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.hairlineBorder()),
-                              cssColor(tokens.textSecondary()), cssColor(tokens.surfaceHover())));
+  themePopupMenu(menu,
+                 QStringLiteral("QMenu { border-radius: 6px; } QMenu::item { padding: 8px 14px; color: %1; }")
+                     .arg(cssColor(tokens.textSecondary())));
   for (const QString& option : options) {
     const bool current = option == selected;
     QAction* action =
