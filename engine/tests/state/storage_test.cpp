@@ -5,6 +5,7 @@
 #include "kiv/engine/state/storage/data_folder.h"
 #include "kiv/engine/state/storage/text_file.h"
 #include "state_support.h"
+#include "test_support/pipe_in_place.h"
 #include "test_support/unprivileged.h"
 
 namespace kiv::storage {
@@ -84,6 +85,18 @@ TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
   EXPECT_EQ(linked.status, FileText::Status::kFailed);
   EXPECT_FALSE(linked.error.empty());
   EXPECT_EQ(read_text_file(folder.path(), 100).status, FileText::Status::kFailed);
+}
+
+TEST(TextFile, APipeOrADeviceInTheFilesPlaceIsRefusedWithoutWaiting) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "currency_rates.json";
+  test::PipeInPlace pipe(file);
+  ASSERT_TRUE(pipe.made());
+  const FileText read = read_text_file(file, 100);
+  EXPECT_EQ(read.status, FileText::Status::kFailed);
+  EXPECT_FALSE(read.error.empty());
+  EXPECT_FALSE(pipe.released()) << "the read waited for a writer to come";
+  EXPECT_EQ(read_text_file("/dev/zero", 100).status, FileText::Status::kFailed);
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFileWhole) {
