@@ -10,6 +10,7 @@
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/util/future_watch.h"
 
 namespace kiv {
@@ -56,11 +57,7 @@ WorkspaceStorageOptions::FileLocator WorkspaceStorageOptions::defaultLocator() {
 }
 
 std::optional<QByteArray> WorkspaceStorageOptions::readWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+  return readWholeRegularFile(path);
 }
 
 ScratchpadStorage::ScratchpadStorage(WorkspaceStorageOptions options, QObject* parent)

@@ -35,8 +35,9 @@ LibraryFileRead readLibraryFile(const QString& path) {
   if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
   if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
   if (info.size() > kMaxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {file.errorString(), {}};
+  QFile file;
+  if (const FileOpen opened = openRegularFile(file, path); !opened.opened())
+    return {opened.error.isEmpty() ? QStringLiteral("it is gone") : opened.error, {}};
   const QByteArray bytes = file.read(kMaxLibraryFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
   Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
