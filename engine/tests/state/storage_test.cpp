@@ -61,6 +61,17 @@ TEST(DataFolder, FallbackPlantedAsLinkIsRefused) {
   EXPECT_EQ(data_file("currency_rates.json"), std::nullopt);
 }
 
+TEST(DataFolder, ALinkedFolderIsMadePrivateLikeAPlainOne) {
+  ScratchFolder home, elsewhere;
+  ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", home.path().string());
+  fs::permissions(elsewhere.path(), fs::perms(0755));
+  fs::create_directory_symlink(elsewhere.path(), home.path() / ".kiv");
+  EXPECT_EQ(data_folder(), home.path() / ".kiv");
+  struct stat info {};
+  ASSERT_EQ(::stat(elsewhere.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
 TEST(TextFile, WriteReplacesAndReadReturnsIt) {
   ScratchFolder folder;
   const fs::path file = folder.path() / "rates.json";

@@ -39,19 +39,21 @@ QString basePath() {
 }
 
 // The data folder holds the user's sheets: readable by the user alone, also when an earlier run or
-// another program made it open to others. A link in its place is left as it is.
+// another program made it open to others, and also when it is a link to a folder of the user's
+// elsewhere. A link to a folder of another user is not used.
 bool makeDataFolder(const QString& base, const QString& path) {
   const QByteArray native = QFile::encodeName(path);
   if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
     if (errno != ENOENT || !QDir().mkpath(base)) return false;
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
   }
+  struct stat link {};
   struct stat info {};
-  if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-      (info.st_mode & 077) != 0) {
-    ::chmod(native.constData(), 0700);
-  }
-  return QFileInfo(path).isDir();
+  if (::lstat(native.constData(), &link) != 0 || ::stat(native.constData(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) return false;
+  if (info.st_uid != ::getuid()) return !S_ISLNK(link.st_mode);
+  if ((info.st_mode & 077) != 0) ::chmod(native.constData(), 0700);
+  return true;
 }
 
 }  // namespace

@@ -49,14 +49,18 @@ std::optional<fs::path> data_folder() {
   std::error_code error;
   fs::create_directories(*base, error);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  if (!fs::is_directory(folder, error)) return std::nullopt;
   // The folder holds the user's files: it is made the user's alone also when it was made open to
-  // others before. A link in its place is left as it is.
+  // others before, and also when it is a link to a folder of the user's elsewhere. A link to a
+  // folder of another user is not used.
+  struct stat link {};
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-      (info.st_mode & 077) != 0) {
-    ::chmod(folder.c_str(), 0700);
+  if (::lstat(folder.c_str(), &link) != 0 || ::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISDIR(info.st_mode)) return std::nullopt;
+  if (info.st_uid != ::getuid()) {
+    if (S_ISLNK(link.st_mode)) return std::nullopt;
+    return folder;
   }
+  if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
   return folder;
 }
 
