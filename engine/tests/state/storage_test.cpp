@@ -52,13 +52,20 @@ TEST(DataFolder, TemporaryFallbackIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(DataFolder, FallbackPlantedAsLinkIsRefused) {
+TEST(DataFolder, AFallbackNameTakenByALinkOrAnotherUserIsPassedOver) {
   ScratchFolder temp, elsewhere;
   ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", std::nullopt);
   ScopedVariable t("TMPDIR", temp.path().string());
-  fs::create_directory_symlink(elsewhere.path(), temp.path() / ("kiv-" + std::to_string(::getuid())));
-  EXPECT_EQ(data_folder(), std::nullopt);
-  EXPECT_EQ(data_file("currency_rates.json"), std::nullopt);
+  const std::string stem = "kiv-" + std::to_string(::getuid());
+  fs::create_directory_symlink(elsewhere.path(), temp.path() / stem);
+  fs::create_directory(temp.path() / (stem + "-1"));
+  // Made by someone else: only the superuser can hand a folder to another user.
+  const bool other_user =
+      ::geteuid() == 0 && ::chown((temp.path() / (stem + "-1")).c_str(), 65534, 65534) == 0;
+  const fs::path expected = temp.path() / (stem + (other_user ? "-2" : "-1")) / ".kiv";
+  EXPECT_EQ(data_folder(), expected);
+  EXPECT_EQ(data_file("currency_rates.json"), expected / "currency_rates.json");
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST(DataFolder, ALinkedFolderIsMadePrivateLikeAPlainOne) {
