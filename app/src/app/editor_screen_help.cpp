@@ -59,7 +59,10 @@ void EditorScreen::showWelcomeTourWhenDue() {
       options.isError = true;
       m_startupToasts->add(*notice, std::move(options));
     }
-    if (due) showWelcomeTour();
+    if (!due) return;
+    showWelcomeTour();
+    // A start-up notice already on show stays readable over the tour, as the later ones come over it.
+    if (ToastWidget* notice = m_startupToasts->current()) notice->raise();
   });
 }
 
