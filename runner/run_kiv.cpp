@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <memory>
 
 #include "app_window.h"
 #include "kiv/app/app/app_entry.h"
+#include "kiv/app/core/services/app_paths.h"
 #include "runner_log.h"
 #include "single_instance.h"
 #include "start_options.h"
@@ -29,8 +31,28 @@ int runKiv(const QStringList& arguments) {
       qCInfo(runnerLog, "Kiv is already running: its window was brought to the front.");
       return exitNormal;
     case SingleInstance::Role::Unprotected:
+    case SingleInstance::Role::Held:
       qCWarning(runnerLog, "no running instance answered; starting without the single-instance lock.");
       break;
+  }
+  // The data folder has one writer, whatever runtime folder each start was given: a start that finds
+  // another kiv on its data folder hands over to it, or ends.
+  std::unique_ptr<SingleInstance> dataFolderInstance;
+  if (const std::optional<QString> folder = AppPaths::dataDirectory()) {
+    dataFolderInstance = std::make_unique<SingleInstance>(SingleInstance::dataFolderNames(*folder));
+    dataFolderInstance->setStrict(true);
+    switch (dataFolderInstance->start()) {
+      case SingleInstance::Role::First:
+      case SingleInstance::Role::Unprotected: break;  // a folder where no lock can be made keeps nothing
+      case SingleInstance::Role::Second:
+        qCInfo(runnerLog, "Kiv is already running: its window was brought to the front.");
+        return exitNormal;
+      case SingleInstance::Role::Held:
+        reportStartProblem(QStringLiteral("Kiv is already running on the data folder %1 but does not answer; "
+                                          "this start ends so that only one window writes its files.")
+                               .arg(*folder));
+        return exitNormal;
+    }
   }
 
   // The window's own destruction ends the loop, after the application has saved and closed it.
@@ -45,6 +67,9 @@ int runKiv(const QStringList& arguments) {
     runPaletteCommandAtStart(*window->view(), *options.runCommand, reportStartProblem);
   }
   QObject::connect(&instance, &SingleInstance::activationRequested, window, &AppWindow::activate);
+  if (dataFolderInstance)
+    QObject::connect(dataFolderInstance.get(), &SingleInstance::activationRequested, window,
+                     &AppWindow::activate);
 
   const int code = QApplication::exec();
   if (window) {

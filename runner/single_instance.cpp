@@ -121,6 +121,10 @@ SingleInstance::Names SingleInstance::defaultNames() {
   return names;
 }
 
+SingleInstance::Names SingleInstance::dataFolderNames(const QString& dataFolder) {
+  return namesFor(currentUser(), dataFolder);
+}
+
 bool SingleInstance::isPrivateFolder(const QString& path) {
 #ifdef Q_OS_UNIX
   struct stat info {};
@@ -160,13 +164,27 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Role SingleInstance::start() {
   if (m_lock.tryLock(0)) {
+    // The lock file is the user's alone, like every file Kiv makes.
+    QFile::setPermissions(m_names.lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     listen();
     return Role::First;
   }
   if (m_lock.error() != QLockFile::LockFailedError) return Role::Unprotected;
-  // Only an answer proves that a running kiv is there: a lock whose holder never answers (one that
-  // is still starting or is ending, or a process that is no kiv) does not stop this start.
-  return tellRunningInstance() ? Role::Second : Role::Unprotected;
+  if (tellRunningInstance()) return Role::Second;
+  // Only an answer proves that a running kiv is there: unless strict, a lock whose holder never
+  // answers (one that is still starting or is ending, or a process that is no kiv) does not stop
+  // this start. A strict lock is held by a live process: it is given time to answer or let go.
+  if (!m_strict) return Role::Unprotected;
+  const QDeadlineTimer deadline(m_answerWait);
+  while (!deadline.hasExpired()) {
+    QThread::msleep(100);
+    if (m_lock.tryLock(0)) {
+      listen();
+      return Role::First;
+    }
+    if (tellRunningInstance()) return Role::Second;
+  }
+  return Role::Held;
 }
 
 bool SingleInstance::listen() {

@@ -45,6 +45,7 @@ class SingleInstance : public QObject {
     First,        // this process is the running instance
     Second,       // another one runs and has answered that it comes to the front
     Unprotected,  // the lock could not be taken, or its holder did not answer: run without protection
+    Held,         // strict names only: a live process holds the lock and has not answered
   };
 
   // The user's lock and socket inside the folder; different users get different names.
@@ -53,6 +54,9 @@ class SingleInstance : public QObject {
   // user's name in the temporary folder, made when missing), used only when it is a folder of this
   // user that nobody else may enter; else in a new private folder of this process.
   static Names defaultNames();
+  // The names in the data folder itself: two starts on one data folder meet there whatever runtime
+  // folder each was given. Used strictly, since the data folder must never have two writers.
+  static Names dataFolderNames(const QString& dataFolder);
   // The login name of the effective user, else its number.
   static QString currentUser();
   // Whether the path is a folder (not a link) owned by the effective user with no access for others.
@@ -65,6 +69,10 @@ class SingleInstance : public QObject {
   const Names& names() const { return m_names; }
   // How long a later start waits for the running one's answer.
   void setAnswerWait(std::chrono::milliseconds wait) { m_answerWait = wait; }
+  // Strict: a lock held by a live process never lets this start run as well. A holder that is
+  // still starting or is ending is waited for (the answer wait); one that never answers nor lets go
+  // makes start() answer Held.
+  void setStrict(bool strict) { m_strict = strict; }
 
  signals:
   void activationRequested();
@@ -76,6 +84,7 @@ class SingleInstance : public QObject {
 
   Names m_names;
   std::chrono::milliseconds m_answerWait = kAnswerWait;
+  bool m_strict = false;
   QLockFile m_lock;
   // The socket is served on a thread of its own, so a later start is answered even while this one is
   // still busy starting; it is closed before the lock is released.

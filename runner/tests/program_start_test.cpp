@@ -56,6 +56,17 @@ class ProgramStartTest : public QObject {
     QCOMPARE(next.state(), QProcess::Running);
   }
 
+  // A data folder that cannot be made (a file holds its name) keeps nothing, but the program runs.
+  void aDataFolderThatCannotBeMadeStillLetsTheProgramRun() {
+    QFile blocker(m_runtime->filePath(QStringLiteral(".kiv")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess& kiv = start();
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(names().serverName), 15000);
+    QCOMPARE(kiv.state(), QProcess::Running);
+    QVERIFY(!QString::fromUtf8(kiv.readAllStandardError()).contains(QStringLiteral("could not start")));
+  }
+
   // The program alone, without the engine library beside it, cannot start: it says why on
   // standard error, ends with a non-zero code and leaves the single-instance lock free.
   void aFailedStartReportsAndReleasesTheLock() {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 #include "single_instance.h"
 #include "support/test_main.h"
@@ -116,6 +117,30 @@ class SingleInstanceTest : public QObject {
         SingleInstance::namesFor(QStringLiteral("alice"), m_folder->filePath("missing/deeper"));
     SingleInstance instance(nowhere);
     QCOMPARE(instance.start(), SingleInstance::Role::Unprotected);
+  }
+
+  // A strict lock (the data folder's) held by a live process that never answers stops the start:
+  // the data folder never gets a second writer.
+  void aStrictLockHeldBySomeoneSilentStopsTheStart() {
+    const auto names = SingleInstance::namesFor(QStringLiteral("tester"), m_folder->path());
+    QLockFile held(names.lockPath);
+    QVERIFY(held.tryLock(0));
+    SingleInstance later(names);
+    later.setStrict(true);
+    later.setAnswerWait(std::chrono::milliseconds(300));
+    QCOMPARE(later.start(), SingleInstance::Role::Held);
+
+    // A holder that lets go while the later start waits leaves the place to it.
+    SingleInstance next(names);
+    next.setStrict(true);
+    next.setAnswerWait(std::chrono::milliseconds(3000));
+    std::thread letGo([&held] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      held.unlock();
+    });
+    const SingleInstance::Role role = next.start();
+    letGo.join();
+    QCOMPARE(role, SingleInstance::Role::First);
   }
 
   void onlyTheActivateLineActivates_data() {

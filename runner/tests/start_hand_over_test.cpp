@@ -137,6 +137,38 @@ class StartHandOverTest : public QObject {
     QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(ownSocket()).absolutePath()));
   }
 
+  // Two starts on one data folder meet there, whatever runtime folder each was given: the later one
+  // hands over to the first and ends, so the sheets never have two writers.
+  void twoStartsOnOneDataFolderMeetWhateverTheirRuntimeFolders_data() {
+    QTest::addColumn<bool>("sharedRuntimeTaken");
+    QTest::newRow("each given a runtime folder of its own") << false;
+    if (::geteuid() == 0) QTest::newRow("none given, the shared one another user's") << true;
+  }
+  void twoStartsOnOneDataFolderMeetWhateverTheirRuntimeFolders() {
+    QFETCH(bool, sharedRuntimeTaken);
+    std::optional<QString> firstRuntime, secondRuntime;
+    if (sharedRuntimeTaken) {
+      plant(QStringLiteral("nobody"), fallbackFolderIn(m_temp->path()));
+    } else {
+      for (const char* name : {"one", "two"}) {
+        QDir(m_temp->path()).mkdir(QLatin1String(name));
+        ::chmod(QFile::encodeName(m_temp->filePath(QLatin1String(name))).constData(), 0700);
+      }
+      firstRuntime = m_temp->filePath(QStringLiteral("one"));
+      secondRuntime = m_temp->filePath(QStringLiteral("two"));
+    }
+    QProcess& first = start(firstRuntime);
+    const QString dataFolder = m_temp->filePath(QStringLiteral(".kiv"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::dataFolderNames(dataFolder).serverName),
+                             15000);
+
+    QProcess& second = start(secondRuntime);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
+    QCOMPARE(first.state(), QProcess::Running);
+  }
+
   void aSecondStartSaysThatItHandedOver() {
     QDir(m_temp->path()).mkdir(QStringLiteral("runtime"));
     const QString runtime = m_temp->filePath(QStringLiteral("runtime"));

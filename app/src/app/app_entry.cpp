@@ -14,6 +14,7 @@
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/i18n/locale_binding.h"
 #include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
@@ -41,9 +42,11 @@ std::optional<QString> startEngine() {
   return std::nullopt;
 }
 
+// Without a data folder Kiv runs on with the defaults and keeps nothing; the window says so.
 std::optional<QString> findDataFolder() {
-  if (AppPaths::dataDirectory()) return std::nullopt;
-  return QStringLiteral("no data folder can be created or used");
+  if (!AppPaths::dataDirectory())
+    qCWarning(appLog).noquote() << "No data folder; nothing is kept:" << AppPaths::dataFolderProblem();
+  return std::nullopt;
 }
 
 // The shell around the editor screen: it shows the window's content at the interface scale of

@@ -16,6 +16,7 @@
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/services/window_service.h"
@@ -24,9 +25,11 @@
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/frameless_title_bar.h"
+#include "kiv/app/core/widgets/toast_queue.h"
 #include "kiv/app/features/about/about_dialog.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/key_router.h"
+#include "kiv/app/features/editor/views/notice_banner.h"
 #include "kiv/app/features/editor/views/save_problem_banner.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/files/editor_file_actions.h"
@@ -99,6 +102,9 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   column->addWidget(m_titleBar);
   m_saveBanner = new SaveProblemBanner([this] { m_unsavedGuard->saveElsewhere(); }, this);
   column->addWidget(m_saveBanner);
+  m_noticeBanner = new NoticeBanner(this);
+  column->addWidget(m_noticeBanner);
+  m_startupToasts = new ToastQueue(this);
   column->addWidget(m_editorView, 1);
   column->addWidget(m_statusBar);
 
@@ -174,29 +180,32 @@ void EditorScreen::afterFirstFrame(std::function<void()> action) {
   m_afterFirstFrame.push_back(std::move(action));
 }
 
+// What loading found wrong with the data files, each told once and none over another: the notice
+// that offers the kept copy of the sheets stays as a banner, the others follow one another as toasts.
 void EditorScreen::showPendingNotice() {
+  auto showError = [this](const QString& notice) {
+    ToastOptions options;
+    options.duration = std::chrono::seconds(10);
+    options.isError = true;
+    m_startupToasts->add(notice, std::move(options));
+  };
   ScratchpadStorage& storage = ScratchpadStorage::instance();
   if (std::optional<QString> notice = storage.takePendingNotice()) {
-    ToastOptions options;
-    options.duration = std::chrono::seconds(10);
-    options.isError = true;
     // A damaged file that no backup could replace: its set-aside copy can be opened again.
     if (const std::optional<QString> copy = storage.setAsideCopy()) {
-      options.actionLabel = translatedEditorText("Open copy");
-      options.onAction = [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {
-        if (controller)
-          controller->openRecoveredSheets(
-              ScratchpadStorage::sheetsOfSetAsideCopy(path, QDateTime::currentDateTime()));
-      };
+      m_noticeBanner->showNotice(
+          *notice, translatedEditorText("Open copy"),
+          [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {
+            if (controller)
+              controller->openRecoveredSheets(
+                  ScratchpadStorage::sheetsOfSetAsideCopy(path, QDateTime::currentDateTime()));
+          });
+    } else {
+      showError(*notice);
     }
-    AppToast::show(this, *notice, std::move(options));
   }
-  if (std::optional<QString> notice = FunctionStore::instance().takePendingNotice()) {
-    ToastOptions options;
-    options.duration = std::chrono::seconds(10);
-    options.isError = true;
-    AppToast::show(this, *notice, std::move(options));
-  }
+  if (std::optional<QString> notice = FunctionStore::instance().takePendingNotice()) showError(*notice);
+  for (const QString& notice : DataFileNotices::take()) showError(notice);
 }
 
 void EditorScreen::onApplicationStateChanged(Qt::ApplicationState state) {

@@ -21,7 +21,9 @@ class FunctionPalette;
 class FunctionStudioWindow;
 class FramelessTitleBar;
 class SplitEditorView;
+class NoticeBanner;
 class SaveProblemBanner;
+class ToastQueue;
 class UnsavedWorkGuard;
 class UpdatePrompt;
 
@@ -42,6 +44,10 @@ class EditorScreen : public QWidget {
   FramelessTitleBar& titleBar() const { return *m_titleBar; }
   EditorStatusBar& statusBar() const { return *m_statusBar; }
   SaveProblemBanner& saveProblemBanner() const { return *m_saveBanner; }
+  // The start-up notice that offers the way back to the user's data; it stays until used or dismissed.
+  NoticeBanner& noticeBanner() const { return *m_noticeBanner; }
+  // The start-up notices shown as toasts, one after another.
+  ToastQueue& startupToasts() const { return *m_startupToasts; }
   UnsavedWorkGuard& unsavedWorkGuard() const { return *m_unsavedGuard; }
 
   // Opens a file of the recent list in a tab; a file that cannot be read leaves the list with the
@@ -117,6 +123,8 @@ class EditorScreen : public QWidget {
   SplitEditorView* m_editorView = nullptr;
   EditorStatusBar* m_statusBar = nullptr;
   SaveProblemBanner* m_saveBanner = nullptr;
+  NoticeBanner* m_noticeBanner = nullptr;
+  ToastQueue* m_startupToasts = nullptr;
   UnsavedWorkGuard* m_unsavedGuard = nullptr;
   QPointer<FunctionStudioWindow> m_functionStudio;
   QPointer<FunctionPalette> m_functionPalette;

@@ -4,9 +4,11 @@
 #include <QPointer>
 
 #include "kiv/app/app/editor_screen.h"
+
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/toast_queue.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
@@ -55,9 +57,12 @@ void EditorScreen::showWelcomeTourWhenDue() {
       ToastOptions options;
       options.duration = std::chrono::seconds(10);
       options.isError = true;
-      AppToast::show(this, *notice, std::move(options));
+      m_startupToasts->add(*notice, std::move(options));
     }
-    if (due) showWelcomeTour();
+    if (!due) return;
+    showWelcomeTour();
+    // A start-up notice already on show stays readable over the tour, as the later ones come over it.
+    if (ToastWidget* notice = m_startupToasts->current()) notice->raise();
   });
 }
 

@@ -68,7 +68,8 @@ class FunctionStoreTest : public QObject {
     QCOMPARE(store.allFunctions(), DefaultFunctions::all());
     QVERIFY(QFile::exists(rig.path("functions.json")));
     QVERIFY(!QFile::exists(rig.path("functions_defaults.json")));
-    // The engine's own non-starter entry is unknown to the library and goes; its starters stay.
+    // The engine's own non-starter entry is no function the library can take (it has no body) and
+    // goes; its starters stay.
     QCOMPARE(rig.calls, QStringList({"list", "delete mine", "import 35"}));
     // The second start adds the marker and nothing else.
     Rig again;

@@ -134,6 +134,31 @@ class LibraryFileFaultsTest : public QObject {
     QVERIFY(!store.writeProblem());
   }
 
+  // No library file beside an engine that still holds the user's functions is no first start: the
+  // functions come back from the engine into a new file, and nothing is deleted there.
+  void aMissingLibraryFileTakesTheEnginesFunctionsBack_data() {
+    QTest::addColumn<bool>("danglingLink");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a link to nothing") << true;
+  }
+  void aMissingLibraryFileTakesTheEnginesFunctionsBack() {
+    QFETCH(bool, danglingLink);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("functions.json"));
+    if (danglingLink) QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.json")), path));
+
+    EngineWithMyFn engine;
+    FunctionStore store(engine.engine(), dir.path());
+    store.initialize();
+    QVERIFY2(!engine.calls.contains(QStringLiteral("delete myfn")), qPrintable(engine.calls.join(", ")));
+    QCOMPARE(store.findByName(QStringLiteral("myfn")).value_or(SavedFunction()).body,
+             QStringLiteral("x * 2"));
+    QVERIFY(hasFunction(store, QStringLiteral("tip")));
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QVERIFY(readBytes(path).contains("\"myfn\""));
+    QVERIFY(!store.writeProblem());
+  }
+
   // A failed write of the library is kept as a problem and tried again until it succeeds.
   void aFailedLibraryWriteIsKeptAndRetried() {
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QtTest>
 
@@ -5,6 +6,7 @@
 #include "kiv/app/features/help/onboarding.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "test_support/unprivileged.h"
 
 using namespace kiv;
 
@@ -76,6 +78,19 @@ class TourMarkerSetAsideTest : public QObject {
     QCOMPARE(readBytes(markerPath()), content);
     QVERIFY(setAsideCopies().isEmpty());
     QCOMPARE(OnboardingService::takePendingNotice(), std::nullopt);
+  }
+
+  // A data folder that cannot be opened hides the marker along with the sheets: no first start.
+  void aDataFolderThatCannotBeOpenedShowsNoTour() {
+    writeBytes(markerPath(), R"({"tourVersion": 1})");
+    const QString folder = m_data->dataFolder();
+    const std::string failed = test::run_unprivileged({QFile::encodeName(m_data->root()).toStdString()}, [&] {
+      ::chmod(QFile::encodeName(folder).constData(), 0);
+      const bool due = OnboardingService::shouldShowTour();
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+      return due ? std::string("the tour is due, as on a first start") : std::string();
+    });
+    QCOMPARE(QString::fromStdString(failed), QString());
   }
 };
 

@@ -46,13 +46,24 @@ class AppPathsTest : public QObject {
     QCOMPARE(info.st_uid, ::getuid());
   }
 
-  void refusesATemporaryFolderThatIsALink() {
+  // A name of the temporary fallback that a link or another user holds is passed over for the next
+  // one, so nobody else can keep Kiv from a folder of its own.
+  void passesOverATemporaryFolderNameThatIsTaken() {
     for (const char* name : {"LOCALAPPDATA", "APPDATA", "HOME"}) qunsetenv(name);
     const QString tmp = m_folder->folder(QStringLiteral("tmp"));
     qputenv("TMPDIR", QFile::encodeName(tmp));
-    QVERIFY(QFile::link(m_folder->folder(QStringLiteral("elsewhere")),
-                        tmp + QStringLiteral("/kiv-") + QString::number(::getuid())));
-    QVERIFY(!AppPaths::dataDirectory());
+    const QString stem = tmp + QStringLiteral("/kiv-") + QString::number(::getuid());
+    const QString elsewhere = m_folder->folder(QStringLiteral("elsewhere"));
+    QVERIFY(QFile::link(elsewhere, stem));
+    QVERIFY(QDir().mkpath(stem + QStringLiteral("-1")));
+    // Made by someone else: only the superuser can hand a folder to another user.
+    const bool otherUser =
+        ::geteuid() == 0 &&
+        ::chown(QFile::encodeName(stem + QStringLiteral("-1")).constData(), 65534, 65534) == 0;
+    const QString expected = stem + (otherUser ? QStringLiteral("-2") : QStringLiteral("-1"));
+    QCOMPARE(AppPaths::dataDirectory(), std::optional(expected + QStringLiteral("/.kiv")));
+    QVERIFY(AppPaths::isInDataFolder(expected + QStringLiteral("/.kiv/scratchpads.json")));
+    QVERIFY(QDir(elsewhere).isEmpty());
   }
 
   void makesThePrivateFolderPrivateAgain() {

@@ -81,8 +81,9 @@ class AtomicFileWriterTest : public QObject {
     QVERIFY(leftoverTempFiles(m_folder->dataFolder()).isEmpty());
   }
 
-  void keepsThePermissionsOfAReplacedFile() {
-    const QString target = m_folder->dataFile(QStringLiteral("shared.kiv"));
+  // A sheet the user keeps outside the data folder; data files are always the user's alone.
+  void keepsThePermissionsOfAReplacedSheetFile() {
+    const QString target = m_folder->folder(QStringLiteral("Documents")) + QStringLiteral("/shared.kiv");
     writeBytes(target, "x");
     ::chmod(QFile::encodeName(target).constData(), 0640);
     QVERIFY(AtomicFileWriter::writeSync(target, QByteArray("y")).ok);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 #include "kiv/app/core/services/app_paths.h"
@@ -62,6 +63,56 @@ class PrivateFilesTest : public QObject {
       QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(written.last()); }, 5000));
     }
     for (const QString& path : written) QCOMPARE(permissionBitsOf(path), mode_t(0600));
+  }
+
+  // A data file written over is the user's alone whatever mode the old file or a link's target had;
+  // so is the temporary file a write leaves behind when the process ends half-way.
+  void replacedDataFilesAreTheUsersAlone_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("a file open to others") << "file";
+    QTest::newRow("a link to a file open to others") << "link";
+    QTest::newRow("the temporary file of a write cut short") << "temporary";
+  }
+  void replacedDataFilesAreTheUsersAlone() {
+    QFETCH(QString, before);
+    const std::optional<QString> folder = AppPaths::dataDirectory();
+    QVERIFY(folder);
+    const QString target = *folder + QStringLiteral("/scratchpads.json");
+    const QString shared = m_folder->root() + QStringLiteral("/shared.json");
+    writeBytes(shared, "{}");
+    ::chmod(QFile::encodeName(shared).constData(), 0644);
+    if (before == QLatin1String("link")) {
+      QVERIFY(QFile::link(shared, target));
+    } else {
+      writeBytes(target, "{}");
+      ::chmod(QFile::encodeName(target).constData(), 0644);
+    }
+    if (before == QLatin1String("temporary")) {
+      mode_t temporaryMode = 07777;
+      ReplaceSteps steps = ReplaceSteps::system();
+      steps.writeAndSync = [&temporaryMode](int fd, const QByteArray&) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0) temporaryMode = info.st_mode & 07777;
+        errno = EIO;
+        return false;
+      };
+      QVERIFY(!AtomicFileWriter::writeSyncWith(steps, target, QByteArray("{\"v\": 1}")).ok);
+      QCOMPARE(temporaryMode, mode_t(0600));
+      return;
+    }
+    QVERIFY(AtomicFileWriter::writeSync(target, QByteArray("{\"v\": 1}")).ok);
+    QVERIFY(!QFileInfo(target).isSymLink());
+    QCOMPARE(permissionBitsOf(target), mode_t(0600));
+    QCOMPARE(permissionBitsOf(shared), mode_t(0644));
+  }
+
+  // A data folder that is a link to a folder of the user's is made private like a plain one.
+  void aLinkedDataFolderIsMadePrivate() {
+    const QString elsewhere = m_folder->folder(QStringLiteral("synced/kiv"));
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0755);
+    QVERIFY(QFile::link(elsewhere, m_folder->dataFolder()));
+    QCOMPARE(AppPaths::dataDirectory(), std::optional(m_folder->dataFolder()));
+    QCOMPARE(permissionBitsOf(elsewhere), mode_t(0700));
   }
 
   void theDataFolderIsMadePrivate_data() {

@@ -308,7 +308,11 @@ class ScratchpadStorageTest : public QObject {
     storage.preload();
     QVERIFY(!storage.takePreloaded());
     QVERIFY(!storage.isFirstRun());
+    // The window says from the start that nothing is kept, and closing asks first.
+    QVERIFY(storage.saveProblem());
     QVERIFY(finishes(storage.savePages({sheet("a", "1")}, 0, {})));
+    QVERIFY(storage.saveProblem());
+    QVERIFY(storage.hasUnsavedChanges());
   }
 
   void startsWithThreeSampleSheets() {

@@ -10,6 +10,7 @@
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "test_support/unprivileged.h"
 
 using kiv::ScratchpadPage;
 using kiv::ScratchpadStorage;
@@ -182,6 +183,32 @@ class WorkspaceFileFaultsTest : public QObject {
         file + QStringLiteral(".unreadable-") + QString::number(m_clock.now().toMSecsSinceEpoch());
     ::chmod(QFile::encodeName(aside).constData(), 0600);
     QCOMPARE(readBytes(aside), userSheets("the user's work"));
+  }
+
+  // A data folder that cannot be entered hides the sheets: that is no first run, the user is told the
+  // sheets cannot be read, and nothing is written there.
+  void aDataFolderThatCannotBeOpenedIsNoFirstRun() {
+    const QString folder = m_folder->folder(QStringLiteral("closed"));
+    const QString file = folder + QStringLiteral("/scratchpads.json");
+    writeBytes(file, userSheets("the user's work"));
+    const std::string failed = test::run_unprivileged({QFile::encodeName(folder).toStdString()}, [&] {
+      ::chmod(QFile::encodeName(folder).constData(), 0);
+      WorkspaceStorageOptions options;
+      options.clock = m_clock.clock();
+      options.locateFile = [file] { return std::optional<QString>(file); };
+      ScratchpadStorage storage(options);
+      storage.preload();
+      const std::optional<QString> notice = storage.pendingNotice();
+      const std::optional<QString> problem = storage.saveProblem();
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+      if (storage.isFirstRun()) return std::string("taken for a first run");
+      if (!notice || !notice->startsWith(QStringLiteral("Your sheets cannot be read")))
+        return std::string("not told: ") + notice.value_or(QString()).toStdString();
+      if (!problem) return std::string("no reason the sheets are not saved");
+      return std::string();
+    });
+    QCOMPARE(QString::fromStdString(failed), QString());
+    QCOMPARE(readBytes(file), userSheets("the user's work"));
   }
 
   // A failed save says why, stays until a save succeeds, and is tried again with the latest sheets.

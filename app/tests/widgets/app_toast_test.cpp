@@ -1,8 +1,13 @@
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
+#include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/kit_icons.h"
+#include "kiv/app/core/widgets/line_icons.h"
 #include "support/manual_timer.h"
 #include "support/test_main.h"
 
@@ -89,6 +94,27 @@ class AppToastTest : public QObject {
     options.onAction = [] {};
     options.actionLabel = "Reopen";
     QCOMPARE(show("Tab closed", std::move(options))->actionText(), QString("Reopen"));
+  }
+
+  // An error shows the error mark in red; other toasts a check in the theme's colour.
+  void anErrorCarriesTheErrorIcon_data() {
+    QTest::addColumn<bool>("isError");
+    QTest::newRow("an error") << true;
+    QTest::newRow("a confirmation") << false;
+  }
+  void anErrorCarriesTheErrorIcon() {
+    QFETCH(bool, isError);
+    ToastOptions options;
+    options.isError = isError;
+    auto toast = show("Saved", std::move(options));
+    QLabel* icon = nullptr;
+    for (QLabel* label : toast->findChildren<QLabel*>())
+      if (!label->pixmap().isNull()) icon = label;
+    QVERIFY(icon);
+    const QIcon expected = isError ? errorOutlineIcon() : checkCircleOutlineIcon();
+    const QColor colour = isError ? errorRed() : AppTokens::current().syntaxResult();
+    QCOMPARE(icon->pixmap().toImage(),
+             tintedPixmap(expected, 16, colour, toast->devicePixelRatioF()).toImage());
   }
 
   void newerToastsStackOnTop() {

@@ -14,6 +14,7 @@
 #include "call_helpers.h"
 #include "kiv/codec/records.h"
 #include "kiv/engine/state/functions/function_registry.h"
+#include "test_support/pipe_in_place.h"
 #include "test_support/unprivileged.h"
 
 namespace kiv::bridge_test {
@@ -270,6 +271,19 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
     EXPECT_EQ(names_of(file_text(file())), kStarterNames) << what;
     EXPECT_TRUE(save_function("mine", {}, "1", std::nullopt, true)) << what;
   }
+}
+
+TEST_F(SavedFunctionCalls, APipeInTheFilesPlaceIsSetAsideWithoutWaitingOnIt) {
+  fs::create_directories(data_folder());
+  test::PipeInPlace pipe(file());
+  ASSERT_TRUE(pipe.made());
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(pipe.released()) << "the store waited for a writer to come";
+  const std::vector<fs::path> aside = set_aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(aside[0]));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+  EXPECT_EQ(names_of(file_text(file())), kStarterNames);
 }
 
 TEST_F(SavedFunctionCalls, AFileThatIsALinkIsNotFollowed) {

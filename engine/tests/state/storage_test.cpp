@@ -5,6 +5,7 @@
 #include "kiv/engine/state/storage/data_folder.h"
 #include "kiv/engine/state/storage/text_file.h"
 #include "state_support.h"
+#include "test_support/pipe_in_place.h"
 #include "test_support/unprivileged.h"
 
 namespace kiv::storage {
@@ -51,13 +52,31 @@ TEST(DataFolder, TemporaryFallbackIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(DataFolder, FallbackPlantedAsLinkIsRefused) {
+TEST(DataFolder, AFallbackNameTakenByALinkOrAnotherUserIsPassedOver) {
   ScratchFolder temp, elsewhere;
   ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", std::nullopt);
   ScopedVariable t("TMPDIR", temp.path().string());
-  fs::create_directory_symlink(elsewhere.path(), temp.path() / ("kiv-" + std::to_string(::getuid())));
-  EXPECT_EQ(data_folder(), std::nullopt);
-  EXPECT_EQ(data_file("currency_rates.json"), std::nullopt);
+  const std::string stem = "kiv-" + std::to_string(::getuid());
+  fs::create_directory_symlink(elsewhere.path(), temp.path() / stem);
+  fs::create_directory(temp.path() / (stem + "-1"));
+  // Made by someone else: only the superuser can hand a folder to another user.
+  const bool other_user =
+      ::geteuid() == 0 && ::chown((temp.path() / (stem + "-1")).c_str(), 65534, 65534) == 0;
+  const fs::path expected = temp.path() / (stem + (other_user ? "-2" : "-1")) / ".kiv";
+  EXPECT_EQ(data_folder(), expected);
+  EXPECT_EQ(data_file("currency_rates.json"), expected / "currency_rates.json");
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+TEST(DataFolder, ALinkedFolderIsMadePrivateLikeAPlainOne) {
+  ScratchFolder home, elsewhere;
+  ScopedVariable l("LOCALAPPDATA", std::nullopt), a("APPDATA", std::nullopt), h("HOME", home.path().string());
+  fs::permissions(elsewhere.path(), fs::perms(0755));
+  fs::create_directory_symlink(elsewhere.path(), home.path() / ".kiv");
+  EXPECT_EQ(data_folder(), home.path() / ".kiv");
+  struct stat info {};
+  ASSERT_EQ(::stat(elsewhere.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(TextFile, WriteReplacesAndReadReturnsIt) {
@@ -84,6 +103,18 @@ TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
   EXPECT_EQ(linked.status, FileText::Status::kFailed);
   EXPECT_FALSE(linked.error.empty());
   EXPECT_EQ(read_text_file(folder.path(), 100).status, FileText::Status::kFailed);
+}
+
+TEST(TextFile, APipeOrADeviceInTheFilesPlaceIsRefusedWithoutWaiting) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "currency_rates.json";
+  test::PipeInPlace pipe(file);
+  ASSERT_TRUE(pipe.made());
+  const FileText read = read_text_file(file, 100);
+  EXPECT_EQ(read.status, FileText::Status::kFailed);
+  EXPECT_FALSE(read.error.empty());
+  EXPECT_FALSE(pipe.released()) << "the read waited for a writer to come";
+  EXPECT_EQ(read_text_file("/dev/zero", 100).status, FileText::Status::kFailed);
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFileWhole) {

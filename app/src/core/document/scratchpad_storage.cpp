@@ -1,8 +1,10 @@
 #include "kiv/app/core/document/scratchpad_storage.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
+#include <cerrno>
 
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/workspace_backups.h"
@@ -10,6 +12,7 @@
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/file_set_aside.h"
+#include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/util/future_watch.h"
 
 namespace kiv {
@@ -43,6 +46,28 @@ QString damagedWithoutBackupNotice() {
   return translatedEditorText("Your sheets file was damaged and no backup could be read. A copy was kept");
 }
 
+// The sheets live in a data folder that may not be entered: whether they are there cannot be told,
+// so this is no first run, and nothing is written there.
+bool folderHidesFile(const QString& file) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(file).constData(), &info) != 0 && errno == EACCES;
+}
+
+QString hiddenFolderNotice(const QString& file) {
+  return translatedEditorText(
+             "Your sheets cannot be read: the folder %1 cannot be opened. Changes are kept "
+             "in memory only")
+      .arg(QFileInfo(file).absolutePath());
+}
+
+QString hiddenFolderProblem(const QString& file) {
+  return translatedEditorText("the folder %1 cannot be opened").arg(QFileInfo(file).absolutePath());
+}
+
+QString noDataFolderProblem() {
+  return translatedEditorText("there is no folder to keep them in (%1)").arg(AppPaths::dataFolderProblem());
+}
+
 std::optional<ParsedWorkspace> parsedOrNothing(const QByteArray& bytes, const QDateTime& now) {
   auto parsed = parseWorkspace(bytes, now);
   if (!parsed) return std::nullopt;
@@ -56,11 +81,7 @@ WorkspaceStorageOptions::FileLocator WorkspaceStorageOptions::defaultLocator() {
 }
 
 std::optional<QByteArray> WorkspaceStorageOptions::readWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+  return readWholeRegularFile(path);
 }
 
 ScratchpadStorage::ScratchpadStorage(WorkspaceStorageOptions options, QObject* parent)
@@ -86,6 +107,8 @@ void ScratchpadStorage::preload() {
   const std::optional<QString> file = m_options.locateFile();
   m_isFirstRun = !m_preloaded && file && !QFileInfo::exists(*file) && !WorkspaceBackups::anyExists(*file) &&
                  !m_pendingNotice && !m_fileUnreadable;
+  // Without a data folder the sheets are kept nowhere, and the window says so from the start.
+  if (!file) setSaveProblem(noDataFolderProblem());
 }
 
 std::optional<Workspace> ScratchpadStorage::takePreloaded() {
@@ -99,6 +122,12 @@ std::optional<Workspace> ScratchpadStorage::loadPages() {
   m_offeredCopy.reset();
   const std::optional<QString> file = m_options.locateFile();
   if (!file) return std::nullopt;
+  if (folderHidesFile(*file)) {
+    m_fileUnreadable = true;
+    setSaveProblem(hiddenFolderProblem(*file));
+    m_pendingNotice = hiddenFolderNotice(*file);
+    return std::nullopt;
+  }
   const QFileInfo info(*file);
   if (info.exists() || info.isSymLink()) {
     std::optional<Workspace> loaded;
@@ -222,7 +251,11 @@ void ScratchpadStorage::finishSaveLoop() {
 void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void()> done) {
   using EncodedText = std::optional<QByteArray>;
   const std::optional<QString> file = m_options.locateFile();
-  if (!file) return done();
+  if (!file) {
+    setSaveProblem(noDataFolderProblem());
+    m_retryTimer->start(kRetryDelay, [this] { retryFailedSave(); });
+    return done();
+  }
   if (m_fileUnreadable) return done();
   auto snapshot = std::make_shared<const Workspace>(workspace);
   auto encode = [](const Workspace& w) -> EncodedText {

@@ -7,17 +7,10 @@
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/small_file.h"
 
 namespace kiv {
 namespace {
-
-std::optional<QByteArray> readAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
-}
 
 bool readsAsWorkspace(const QByteArray& bytes, const QDateTime& now) {
   const auto parsed = parseWorkspace(bytes, now);
@@ -86,7 +79,7 @@ bool WorkspaceBackups::rotate(const QString& workspaceFile, const QDateTime& now
   if (!QFileInfo::exists(workspaceFile)) return false;
   // Checked first, by the file's time alone: most saves end here without reading the workspace.
   if (!backupDue(workspaceFile, now)) return false;
-  const std::optional<QByteArray> current = readAll(workspaceFile);
+  const std::optional<QByteArray> current = readWholeRegularFile(workspaceFile);
   if (!current || !readsAsWorkspace(*current, now)) return false;
   if (!shiftBackups(workspaceFile, placeToFree(workspaceFile))) return false;
   // The bytes just checked are the ones kept, written whole or not at all.

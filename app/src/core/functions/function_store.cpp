@@ -35,8 +35,9 @@ LibraryFileRead readLibraryFile(const QString& path) {
   if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
   if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
   if (info.size() > kMaxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {file.errorString(), {}};
+  QFile file;
+  if (const FileOpen opened = openRegularFile(file, path); !opened.opened())
+    return {opened.error.isEmpty() ? QStringLiteral("it is gone") : opened.error, {}};
   const QByteArray bytes = file.read(kMaxLibraryFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
   Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -130,17 +131,21 @@ std::optional<QString> FunctionStore::dataFile(const QString& name) const {
 void FunctionStore::initialize() {
   if (m_initialized) return;
   const std::optional<QString> path = dataFile(QStringLiteral("functions.json"));
-  if (!path || !QFile::exists(*path)) {
+  const bool missing = !path || (!QFile::exists(*path) && !QFileInfo(*path).isSymLink());
+  if (missing) {
     m_functions = DefaultFunctions::all();
-    persist();
+    // A missing file beside an engine that still holds the user's functions is no first start:
+    // the first mirroring takes them back instead of deleting them there.
+    m_recoverFromEngine = true;
   } else {
     loadLibraryFile(*path);
   }
   m_initialized = true;
-  const bool setAside = m_recoverFromEngine && !m_fileUnusable;
+  const bool writeNewFile = missing || (m_recoverFromEngine && !m_fileUnusable);
   libraryChanged();
-  // What was read and taken back from the engine goes into a new file in place of the one set aside.
-  if (setAside) persist();
+  // What was read and taken back from the engine goes into a new file, in place of a missing one or
+  // of the one set aside.
+  if (writeNewFile) persist();
 }
 
 void FunctionStore::loadLibraryFile(const QString& path) {

@@ -119,8 +119,8 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   QList<SavedFunction> m_functions;
   bool m_initialized = false;
   QSet<QString> m_syncedEngineNames;
-  // functions.json could not be read whole: the first mirroring takes back what only the engine
-  // still has, instead of deleting it there.
+  // functions.json is missing or could not be read whole: the first mirroring takes back what only
+  // the engine still has, instead of deleting it there.
   bool m_recoverFromEngine = false;
   std::optional<QString> m_fileUnusable;
   std::optional<QString> m_pendingNotice;

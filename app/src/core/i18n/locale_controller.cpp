@@ -4,6 +4,7 @@
 
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/json_file.h"
 #include "kiv/app/core/util/json.h"
 
@@ -20,9 +21,10 @@ struct StoredChoice {
 };
 
 StoredChoice readStoredChoice(const std::optional<QString>& path) {
-  if (!path || !QFile::exists(*path)) return {};
+  if (!path) return {};
   // The parser refuses text that is not UTF-8 as it refuses broken JSON.
   const JsonFileRead file = readJsonFile(*path);
+  if (file.status == JsonFileRead::Status::Missing) return {};
   if (!file.read() || !file.json.is_object()) return {true, {}};
   const Json& json = file.json;
   const auto member = json.find("language_code");
@@ -74,6 +76,13 @@ void LocaleController::initialize() {
   if (stored.failed) {
     qCWarning(appLog) << "LocaleController: the language file cannot be read; the interface is in English";
     m_language = AppLanguage::english;
+    // Set aside like every data file that cannot be used; one that cannot be moved is not written.
+    const UnusableFileTexts texts = {
+        "Your language file could not be read. It was moved to %1",
+        "Your language file cannot be read. Changes are kept in memory only",
+    };
+    if (const std::optional<QString> path = m_locateFile ? m_locateFile() : std::nullopt)
+      m_keptUnreadable = !setUnusableFileAside(*path, texts);
     return;
   }
   const QString code = !stored.code.isEmpty() ? stored.code : (m_systemLocale ? m_systemLocale() : QString());
@@ -87,6 +96,9 @@ QFuture<WriteOutcome> LocaleController::setLanguage(AppLanguage language) {
   emit changed();
   const std::optional<QString> path = m_locateFile ? m_locateFile() : std::nullopt;
   if (!path) return QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("no data folder")));
+  if (m_keptUnreadable)
+    return QtFuture::makeReadyFuture(
+        WriteOutcome::failure(QStringLiteral("the language file cannot be read")));
   Json json = Json::object();
   json["language_code"] = languageInfo(language).code;
   return AtomicFileWriter::write(*path, QByteArray::fromStdString(dumpCompact(json)));

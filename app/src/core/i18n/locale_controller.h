@@ -67,6 +67,8 @@ class LocaleController : public QObject {
   FileLocator m_locateFile;
   SystemLocale m_systemLocale;
   AppLanguage m_language = AppLanguage::english;
+  // The language file cannot be used nor moved aside: it is left as it is and not written.
+  bool m_keptUnreadable = false;
 };
 
 }  // namespace kiv

@@ -22,6 +22,9 @@ class AppPaths {
   // caller then reads and writes nothing.
   static std::optional<QString> dataFile(const QString& name);
 
+  // Why there is no data folder, for the user: the folder that cannot be made or used.
+  static QString dataFolderProblem();
+
   // Whether the file lies directly in the data folder; creates nothing.
   static bool isInDataFolder(const QString& path);
 };

@@ -36,10 +36,13 @@ bool renameFile(const QByteArray& from, const QByteArray& to) {
   return ::rename(from.constData(), to.constData()) == 0;
 }
 
-// A replaced file keeps its permissions; a new one is the user's alone, as sheets and settings are.
-mode_t targetMode(const QByteArray& target) {
+// A data file is the user's alone (0600), whatever mode the file it replaces or a link's target
+// had, and so is its temporary file, also when a failed write leaves it behind. A sheet the user
+// keeps elsewhere keeps its permissions when replaced; a new one is the user's alone too.
+mode_t targetMode(const QString& target) {
+  if (AppPaths::isInDataFolder(target)) return 0600;
   struct stat info {};
-  if (::stat(target.constData(), &info) == 0) return info.st_mode & 07777;
+  if (::stat(QFile::encodeName(target).constData(), &info) == 0) return info.st_mode & 07777;
   return 0600;
 }
 
@@ -72,7 +75,8 @@ int createTempFile(QByteArray& pattern) {
 
 WriteOutcome fillTempFile(const ReplaceSteps& steps, int fd, const QByteArray& target,
                           const QByteArray& bytes) {
-  const bool written = ::fchmod(fd, targetMode(target)) == 0 && steps.writeAndSync(fd, bytes);
+  const bool written =
+      ::fchmod(fd, targetMode(QFile::decodeName(target))) == 0 && steps.writeAndSync(fd, bytes);
   const int writeErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = writeErrno;

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include "kiv/app/core/services/file_dialog_backend.h"
+#include "kiv/app/core/services/small_file.h"
 
 namespace kiv {
 namespace {
@@ -42,10 +43,14 @@ Expected<FileDocument, FileReadError> FileService::readFile(const QString& path)
   using Kind = FileReadError::Kind;
   if (QFileInfo(path).isDir())
     return unexpected(FileReadError{Kind::FileSystem, QStringLiteral("Not a file: ") + path});
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return unexpected(FileReadError{
-        Kind::FileSystem, QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString()});
+  QFile file;
+  if (const FileOpen opened = openRegularFile(file, path); !opened.opened()) {
+    const QString reason = opened.status == FileOpen::Status::Missing
+                               ? QStringLiteral("No such file or directory")
+                               : opened.error;
+    return unexpected(FileReadError{Kind::FileSystem,
+                                    QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + reason});
+  }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     return unexpected(FileReadError{

@@ -4,8 +4,10 @@
 
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/json_file.h"
 #include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/core/widgets/kit_text.h"
 
 namespace kiv {
 namespace {
@@ -157,8 +159,11 @@ void UiPrefs::flush() {
   m_saveTimer->stop();
   const std::optional<QString> file = m_locateFile();
   if (!file) return;
+  ensureLoaded();
   const WriteOutcome outcome =
-      AtomicFileWriter::writeSync(*file, QByteArray::fromStdString(dumpCompact(m_data)));
+      m_keptUnreadable ? WriteOutcome::failure(translatedKitText(
+                             "The window preferences file cannot be read, so it is not written over"))
+                       : AtomicFileWriter::writeSync(*file, QByteArray::fromStdString(dumpCompact(m_data)));
   std::optional<QString> problem;
   if (!outcome.ok) {
     problem = outcome.error;
@@ -195,14 +200,23 @@ void UiPrefs::set(const char* key, std::optional<Json> value, bool notify) {
   if (notify) emit changed();
 }
 
-// A failed read is not retried: the store starts empty and the first change rewrites the file.
+// A file that cannot be used is set aside and the store starts empty; the first change writes a
+// new file. When it cannot be moved, it is kept as it is and never written.
 void UiPrefs::ensureLoaded() const {
   if (m_loaded) return;
   m_loaded = true;
   const std::optional<QString> file = m_locateFile();
   if (!file) return;
   const JsonFileRead input = readJsonFile(*file);
-  if (!input.read() || !input.json.is_object()) return;
+  if (input.status == JsonFileRead::Status::Missing) return;
+  if (!input.read() || !input.json.is_object()) {
+    const UnusableFileTexts texts = {
+        "Your window preferences file could not be read. It was moved to %1",
+        "Your window preferences file cannot be read. Changes are kept in memory only",
+    };
+    if (!setUnusableFileAside(*file, texts)) m_keptUnreadable = true;
+    return;
+  }
   for (const auto& [key, value] : input.json.items()) m_data[key] = value;
 }
 

@@ -85,6 +85,8 @@ class UiPrefs : public QObject {
   std::unique_ptr<SingleShotTimer> m_saveTimer;
   mutable bool m_loaded = false;
   mutable Json m_data = Json::object();
+  // The file cannot be used nor moved aside: it is left as it is and not written.
+  mutable bool m_keptUnreadable = false;
   std::optional<QString> m_writeProblem;
 };
 

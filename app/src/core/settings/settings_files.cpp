@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/json_file.h"
+#include "kiv/app/core/widgets/kit_text.h"
 
 namespace kiv {
 namespace {
@@ -22,6 +25,24 @@ Json readSettingsJson(const QString& path) {
   return std::move(file.json);
 }
 
+bool fileIsThere(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+const UnusableFileTexts kSettingsFileTexts = {
+    "Your settings file could not be read. It was moved to %1",
+    "Your settings file cannot be read. Changes are kept in memory only",
+};
+const UnusableFileTexts kCompactFileTexts = {
+    "Your theme preferences file could not be read. It was moved to %1",
+    "Your theme preferences file cannot be read. Changes are kept in memory only",
+};
+
+QFuture<WriteOutcome> refusedWrite(const char* why) {
+  return QtFuture::makeReadyFuture(WriteOutcome::failure(translatedKitText(why)));
+}
+
 }  // namespace
 
 PreferencesService::PreferencesService(std::optional<QString> folder) : m_folder(std::move(folder)) {}
@@ -36,14 +57,31 @@ std::optional<QString> PreferencesService::filePath() const {
 }
 
 UserPreferences PreferencesService::load() {
-  const std::optional<QString> path = filePath();
-  if (!path || !QFile::exists(*path)) return m_current;
-  try {
-    m_current = userPreferencesFromJson(readSettingsJson(*path));
-  } catch (const std::exception&) {
-    // An unreadable compact file leaves the record held.
+  if (const std::optional<Json> json = readFile()) {
+    try {
+      m_current = userPreferencesFromJson(*json);
+    } catch (const std::exception&) {
+      // A wrongly typed value: the file is set aside like an unreadable one.
+      if (const std::optional<QString> path = filePath()) takeInUnusableFile(*path);
+    }
   }
   return m_current;
+}
+
+std::optional<Json> PreferencesService::readFile() {
+  const std::optional<QString> path = filePath();
+  if (!path || !fileIsThere(*path) || m_keptUnreadable) return std::nullopt;
+  try {
+    Json json = readSettingsJson(*path);
+    if (json.is_object()) return json;
+  } catch (const std::exception&) {
+  }
+  takeInUnusableFile(*path);
+  return std::nullopt;
+}
+
+void PreferencesService::takeInUnusableFile(const QString& path) {
+  if (!setUnusableFileAside(path, kCompactFileTexts)) m_keptUnreadable = true;
 }
 
 void PreferencesService::save(const UserPreferences& preferences) {
@@ -54,6 +92,8 @@ QFuture<WriteOutcome> PreferencesService::saveAsync(const UserPreferences& prefe
   m_current = preferences;
   const std::optional<QString> path = filePath();
   if (!path) return QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("no data folder")));
+  if (m_keptUnreadable)
+    return refusedWrite("The theme preferences file cannot be read, so it is not written over");
   return writer(*path, QByteArray::fromStdString(dumpCompact(userPreferencesToJson(preferences))));
 }
 
@@ -69,12 +109,16 @@ std::optional<QString> SettingsService::filePath() const {
   return fileIn(m_folder, QStringLiteral("editor_preferences.json"));
 }
 
+// A full file that cannot be used is set aside, never written over, and the user is told once;
+// the settings then come from the compact file over the defaults.
 EditorPreferences SettingsService::loadPreferences() {
   const std::optional<QString> path = filePath();
   bool damaged = false;
-  if (path && QFile::exists(*path)) {
+  if (path && fileIsThere(*path) && !m_keptUnreadable) {
     try {
-      m_current = EditorPreferences::fromJson(readSettingsJson(*path));
+      const Json json = readSettingsJson(*path);
+      if (!json.is_object()) throw std::runtime_error("not a JSON object");
+      m_current = EditorPreferences::fromJson(json);
       return m_current;
     } catch (const std::exception& error) {
       qCWarning(appLog).noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
@@ -83,16 +127,17 @@ EditorPreferences SettingsService::loadPreferences() {
     }
   }
   EditorPreferences record;
-  const std::optional<QString> compact = m_compact.filePath();
-  if (compact && QFile::exists(*compact)) {
+  if (const std::optional<Json> compact = m_compact.readFile()) {
     try {
-      record = EditorPreferences::fromJson(readSettingsJson(*compact));
+      record = EditorPreferences::fromJson(*compact);
     } catch (const std::exception&) {
       record = EditorPreferences();
     }
   }
   m_current = record;
-  if (damaged) writeRichFile(*path, record);
+  if (damaged && !setUnusableFileAside(*path, kSettingsFileTexts)) m_keptUnreadable = true;
+  // In place of the file set aside: the settings in use.
+  if (damaged && !m_keptUnreadable) writeRichFile(*path, record);
   return record;
 }
 
@@ -105,7 +150,11 @@ QFuture<WriteOutcome> SettingsService::savePreferences(const EditorPreferences& 
   m_current = preferences;
   QFuture<WriteOutcome> written =
       QtFuture::makeReadyFuture(WriteOutcome::failure(QStringLiteral("no data folder")));
-  if (const std::optional<QString> path = filePath()) written = writeRichFile(*path, preferences);
+  if (m_keptUnreadable) {
+    written = refusedWrite("The settings file cannot be read, so it is not written over");
+  } else if (const std::optional<QString> path = filePath()) {
+    written = writeRichFile(*path, preferences);
+  }
   m_compact.saveAsync(preferences.toUserPreferences());
   return written;
 }

@@ -9,6 +9,7 @@
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/settings/editor_preferences.h"
 #include "kiv/app/core/theme/user_preferences.h"
+#include "kiv/app/core/util/json.h"
 
 namespace kiv {
 
@@ -27,8 +28,11 @@ class PreferencesService final : public UserPreferencesStore {
   explicit PreferencesService(std::optional<QString> folder = std::nullopt);
   static PreferencesService& instance();
 
-  // The file's record when it can be read; otherwise the record already held.
+  // The file's record when it can be read; otherwise the record already held. A file that cannot
+  // be used is set aside (or, when it cannot be moved, kept and never written) and the user told.
   UserPreferences load() override;
+  // The file's JSON object; nothing when there is none or it cannot be used (it is then set aside).
+  std::optional<Json> readFile();
   void save(const UserPreferences& preferences) override;
   QFuture<WriteOutcome> saveAsync(const UserPreferences& preferences);
 
@@ -37,8 +41,12 @@ class PreferencesService final : public UserPreferencesStore {
   SettingsFileWriter writer = writeSettingsFile;
 
  private:
+  void takeInUnusableFile(const QString& path);
+
   std::optional<QString> m_folder;
   UserPreferences m_current;
+  // The file cannot be read nor moved aside: it is left as it is and not written.
+  bool m_keptUnreadable = false;
 };
 
 // The full settings record and its file editor_preferences.json.
@@ -47,7 +55,9 @@ class SettingsService {
   SettingsService(PreferencesService& compact, std::optional<QString> folder = std::nullopt);
   static SettingsService& instance();
 
-  // The full file; else the compact file over the defaults. A damaged full file is rewritten at once.
+  // The full file; else the compact file over the defaults. A full file that cannot be used is set
+  // aside and the user told once; the settings in use are written in its place. When it cannot be
+  // moved, it is kept and never written.
   EditorPreferences loadPreferences();
   // Writes the full file, then the compact one; the future ends with the full file's write.
   QFuture<WriteOutcome> savePreferences(const EditorPreferences& preferences);
@@ -64,6 +74,7 @@ class SettingsService {
   PreferencesService& m_compact;
   std::optional<QString> m_folder;
   EditorPreferences m_current;
+  bool m_keptUnreadable = false;
 };
 
 }  // namespace kiv

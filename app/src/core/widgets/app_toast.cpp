@@ -13,6 +13,7 @@
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
+#include "kiv/app/core/widgets/line_icons.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 #include "kiv/app/core/widgets/text_button.h"
 
@@ -86,7 +87,10 @@ void ToastWidget::buildContent() {
   row->setSpacing(0);
 
   auto* icon = new QLabel(this);
-  const QIcon iconShape = m_options.icon.isNull() ? checkCircleOutlineIcon() : m_options.icon;
+  // An error says so by its icon too, not only by its colour.
+  const QIcon iconShape = !m_options.icon.isNull() ? m_options.icon
+                          : m_options.isError      ? errorOutlineIcon()
+                                                   : checkCircleOutlineIcon();
   icon->setPixmap(tintedPixmap(iconShape, kIconSize, m_options.isError ? errorRed() : tokens.syntaxResult(),
                                devicePixelRatioF()));
   row->addWidget(icon, 0, Qt::AlignVCenter);

@@ -1,5 +1,8 @@
 #include "kiv/app/features/help/onboarding.h"
 
+#include <sys/stat.h>
+#include <cerrno>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +163,9 @@ QString guideCardNote() {
 bool OnboardingService::shouldShowTour() {
   const std::optional<QString> path = AppPaths::dataFile(markerName());
   if (!path) return false;
+  // A data folder that cannot be opened hides the marker with the sheets: that is no first start.
+  struct stat info {};
+  if (::lstat(QFile::encodeName(*path).constData(), &info) != 0 && errno == EACCES) return false;
   const JsonFileRead file = readJsonFile(*path);
   if (file.status == JsonFileRead::Status::Missing) return true;
   if (file.unusable() || !file.json.is_object()) {

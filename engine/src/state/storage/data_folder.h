@@ -6,7 +6,8 @@
 // Where the engine keeps its files between runs: the folder ".kiv" inside the first of the
 // environment variables LOCALAPPDATA, APPDATA, HOME that is set and not empty. With none of them
 // set it lies in a private folder of the temporary folder ("kiv-<uid>", mode 0700, owned by the
-// user, never a link), so another user of the machine cannot plant or read the engine's files.
+// user, never a link; when another user holds that name, "kiv-<uid>-1" and on), so another user of
+// the machine can neither plant nor read the engine's files, nor leave it without a folder.
 namespace kiv::storage {
 
 // The data folder, created with its missing parents; nothing when it cannot be made.

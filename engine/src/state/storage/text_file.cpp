@@ -41,7 +41,9 @@ bool write_all(int fd, std::string_view text) {
 
 FileText read_text_file(const fs::path& path, std::size_t max_bytes) {
   FileText result;
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+  // Never waits: a pipe in the file's place would hold the open until a writer came, a device
+  // could become the controlling terminal. Only a regular file is read.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
     if (errno == ENOENT) return result;
     result.status = FileText::Status::kFailed;

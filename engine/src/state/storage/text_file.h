@@ -18,7 +18,8 @@ struct FileText {
 };
 
 // Reads a whole regular file of at most `max_bytes`. A symbolic link is not followed (it counts as
-// a failure), so a planted link cannot make the engine read another file.
+// a failure), so a planted link cannot make the engine read another file; anything else that is no
+// regular file (a pipe, a device, a socket) is a failure too, found without waiting on it.
 FileText read_text_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Replaces the file's content atomically: an exclusively created temporary file in the same
