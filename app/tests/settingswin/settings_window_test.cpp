@@ -335,6 +335,41 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(w.rig.prefs().copyFormatOnResultClick, QString("formatted"));
   }
 
+  // A combination the editor runs itself never reaches a window-wide shortcut: it is refused with
+  // the editor's use, and the same letter with other modifiers is free.
+  void theShortcutEditorRefusesTheEditorsOwnKeys() {
+    WindowRig w;
+    w.dialog->setActiveTab(4);
+    const QList<std::pair<const char*, const char*>> refused = {{"Ctrl+S", "Save"},
+                                                                {"ctrl+shift+s", "Save As"},
+                                                                {"Ctrl+H", "Find and Replace"},
+                                                                {"Alt+Left", "Move Tab Left"},
+                                                                {"Ctrl+Shift+Tab", "Previous Tab"},
+                                                                {"Ctrl+W", "Close Sheet"}};
+    for (const auto& [keys, use] : refused) {
+      w.find("keys_open_settings")->click();
+      w.find<QLineEdit>("keybinding_field")->setText(QString::fromLatin1(keys));
+      w.find("keybinding_save")->click();
+      QCOMPARE(w.text("keybinding_error"),
+               QString::fromLatin1(keys) + QStringLiteral(" is already the editor's key for ") +
+                   QString::fromLatin1(use) + QStringLiteral(". Choose another combination."));
+      w.find("keybinding_cancel")->click();
+      QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    }
+    QVERIFY(w.rig.prefs().keybindings.isEmpty());
+    // A shortcut's own default is no conflict with itself.
+    w.find("keys_close_page")->click();
+    w.find<QLineEdit>("keybinding_field")->setText("Ctrl+W");
+    w.find("keybinding_save")->click();
+    QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    w.find("keys_open_settings")->click();
+    w.find<QLineEdit>("keybinding_field")->setText("Ctrl+Alt+S");
+    w.find("keybinding_save")->click();
+    QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    QCOMPARE(w.rig.prefs().keybindings.value("open_settings"), QString("Ctrl+Alt+S"));
+    QCOMPARE(w.find("keys_open_settings")->text(), QString("Ctrl+Alt+S"));
+  }
+
   void languageSearchAndRightToLeft() {
     WindowRig w;
     w.dialog->setActiveTab(5);
