@@ -10,6 +10,7 @@
 
 #include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/drop_down_wheel_guard.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -333,6 +334,33 @@ class SettingsWindowTest : public QObject {
     QVERIFY(w.rig.prefs().keybindings.isEmpty());
     w.find("settings_reset")->click();
     QCOMPARE(w.rig.prefs().copyFormatOnResultClick, QString("formatted"));
+  }
+
+  // Scrolling the page over the scale drop-down leaves the scale alone: the wheel turn goes on to
+  // the page; only a drop-down the user has focused takes wheel turns.
+  void theWheelChangesADropDownOnlyWhileItHasTheFocus() {
+    guardDropDownWheel();  // as the application does at start
+    WindowRig w;
+    w.dialog->setActiveTab(3);
+    QApplication::setActiveWindow(&w.host);
+    auto* scale = w.find<QComboBox>("scale_list");
+    QTRY_VERIFY(scale->isVisible());
+    QCOMPARE(scale->focusPolicy(), Qt::StrongFocus);
+    const int index = scale->currentIndex();
+    const auto turn = [scale] {
+      QWheelEvent event(QPointF(10, 10), scale->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(scale, &event);
+      return event.isAccepted();
+    };
+    QVERIFY(!turn());
+    QCOMPARE(scale->currentIndex(), index);
+    QCOMPARE(w.rig.prefs().uiScale, 1.0);
+    scale->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(scale->hasFocus());
+    QVERIFY(turn());
+    QCOMPARE(scale->currentIndex(), index + 1);
+    QVERIFY(w.rig.prefs().uiScale > 1.0);
   }
 
   // A combination the editor runs itself never reaches a window-wide shortcut: it is refused with
