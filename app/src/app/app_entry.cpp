@@ -22,6 +22,7 @@
 #include "kiv/app/core/widgets/drop_down_wheel_guard.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
+#include "kiv/app/core/widgets/tool_tip_fit.h"
 
 namespace kiv {
 namespace {
@@ -55,6 +56,7 @@ class KivApp : public QWidget {
   explicit KivApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("kiv_app"));
     guardDropDownWheel();
+    fitToolTipsOnScreen();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(this);
