@@ -373,7 +373,10 @@ class SettingsWindowTest : public QObject {
                                                                 {"Ctrl+H", "Find and Replace"},
                                                                 {"Alt+Left", "Move Tab Left"},
                                                                 {"Ctrl+Shift+Tab", "Previous Tab"},
-                                                                {"Ctrl+W", "Close Sheet"}};
+                                                                {"Ctrl+W", "Close Sheet"},
+                                                                {"Ctrl+C", "Copy"},
+                                                                {"Ctrl+V", "Paste"},
+                                                                {"Ctrl+Right", "Next Word"}};
     for (const auto& [keys, use] : refused) {
       w.find("keys_open_settings")->click();
       w.find<QLineEdit>("keybinding_field")->setText(QString::fromLatin1(keys));

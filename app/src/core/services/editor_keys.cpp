@@ -1,5 +1,7 @@
 #include "kiv/app/core/services/editor_keys.h"
 
+#include <QKeySequence>
+
 namespace kiv {
 namespace {
 
@@ -154,6 +156,39 @@ QString editorCommandTitle(EditorCommand command) {
     case EditorCommand::closeActivePage: return QStringLiteral("Close Sheet");
   }
   return {};
+}
+
+std::optional<QString> editorKeyUse(const KeyActivator& keys) {
+  if (const std::optional<EditorCommand> command = editorCommandTaking(keys))
+    return editorCommandTitle(*command);
+  struct StandardUse {
+    QKeySequence::StandardKey key;
+    const char* title;
+  };
+  static const StandardUse kTextFieldKeys[] = {
+      {QKeySequence::Copy, "Copy"},
+      {QKeySequence::Cut, "Cut"},
+      {QKeySequence::Paste, "Paste"},
+      {QKeySequence::SelectAll, "Select All"},
+      {QKeySequence::MoveToNextWord, "Next Word"},
+      {QKeySequence::MoveToPreviousWord, "Previous Word"},
+      {QKeySequence::SelectNextWord, "Select Next Word"},
+      {QKeySequence::SelectPreviousWord, "Select Previous Word"},
+      {QKeySequence::MoveToStartOfDocument, "Start of Sheet"},
+      {QKeySequence::MoveToEndOfDocument, "End of Sheet"},
+      {QKeySequence::DeleteStartOfWord, "Delete Word Before"},
+      {QKeySequence::DeleteEndOfWord, "Delete Word After"},
+  };
+  Qt::KeyboardModifiers modifiers;
+  modifiers.setFlag(Qt::ControlModifier, keys.control);
+  modifiers.setFlag(Qt::ShiftModifier, keys.shift);
+  modifiers.setFlag(Qt::AltModifier, keys.alt);
+  modifiers.setFlag(Qt::MetaModifier, keys.meta);
+  const QKeySequence pressed(QKeyCombination(modifiers, static_cast<Qt::Key>(keys.key)));
+  for (const StandardUse& use : kTextFieldKeys) {
+    if (QKeySequence::keyBindings(use.key).contains(pressed)) return QString::fromLatin1(use.title);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kiv

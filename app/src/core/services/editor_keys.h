@@ -60,4 +60,9 @@ std::optional<EditorCommand> editorCommandTaking(const KeyActivator& keys);
 // The name of an editor command, as the shortcut editor names it.
 QString editorCommandTitle(EditorCommand command);
 
+// What a combination already does in the sheet, named as the shortcut editor names it: an editor
+// command, or a standard editing key of the text field (Copy, Paste, moving by word…) that a
+// window-wide shortcut would take away; none when the combination is free there.
+std::optional<QString> editorKeyUse(const KeyActivator& keys);
+
 }  // namespace kiv

@@ -254,9 +254,9 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
     }
     // The editor sees its keys before any window-wide shortcut, so a rebinding to one of them would
     // never run. One the shortcut table ignores anyway is stored and explained below.
-    const std::optional<EditorCommand> taken = editorCommandTaking(*keys);
+    const std::optional<QString> taken = editorKeyUse(*keys);
     if (taken && !ShortcutService::effectiveOverrides({{id, text}}).isEmpty()) {
-      error->setText(text + QStringLiteral(" is already the editor's key for ") + editorCommandTitle(*taken) +
+      error->setText(text + QStringLiteral(" is already the editor's key for ") + *taken +
                      QStringLiteral(". Choose another combination."));
       error->show();
       return;
