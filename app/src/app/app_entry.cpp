@@ -20,8 +20,10 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/app/core/widgets/drop_down_wheel_guard.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
+#include "kiv/app/core/widgets/tool_tip_fit.h"
 
 namespace kiv {
 namespace {
@@ -56,6 +58,8 @@ class KivApp : public QWidget {
  public:
   explicit KivApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("kiv_app"));
+    guardDropDownWheel();
+    fitToolTipsOnScreen();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(this);

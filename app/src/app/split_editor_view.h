@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "kiv/app/features/editor/views/editor_keys.h"
+#include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/empty_page_overlay.h"
 

@@ -160,7 +160,8 @@ class RealEngineTest : public QObject {
     QVERIFY(status.value().currency_count >= 16);
     auto refresh = client().call<calls::RefreshExchangeRates>();
     QVERIFY(!refresh.hasValue());
-    QVERIFY2(refresh.error().message.contains(QStringLiteral("Exchange rates not refreshed: ")),
+    // Nothing was evaluated: the reason is no "Evaluation error".
+    QVERIFY2(refresh.error().message.startsWith(QStringLiteral("Exchange rates not refreshed: ")),
              qPrintable(refresh.error().message));
   }
 

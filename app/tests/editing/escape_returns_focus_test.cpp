@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/command/command_palette.h"
 #include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "kiv/app/features/help/guide_dialog.h"
@@ -119,6 +121,34 @@ class EscapeReturnsFocusTest : public QObject {
     pressEscape();
     QTRY_VERIFY(!m_editor->screen->findChild<PlotViewer*>());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&editor()));
+  }
+
+  // A right click on a tab opens its menu; once the menu is gone, typed keys and the sheet's own
+  // keys reach the sheet, whether the menu was dismissed or an entry was chosen.
+  void keysReachTheSheetAfterATabMenu() {
+    for (const bool choose : {false, true}) {
+      ScratchpadTabStrip& strip = view().tabStrip();
+      QTest::mouseClick(strip.itemAt(0), Qt::RightButton, {}, QPoint(20, 10));
+      QPointer<QMenu> menu = strip.openMenu();
+      QVERIFY(menu);
+      QTRY_VERIFY(menu->isVisible());
+      if (choose) {
+        QAction* pin = menu->actions().constFirst();
+        for (QAction* action : menu->actions()) {
+          if (action->data().toString() == QStringLiteral("pin")) pin = action;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pin).center());
+      } else {
+        QTest::keyClick(menu, Qt::Key_Escape);
+      }
+      QTRY_VERIFY(!menu || !menu->isVisible());
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&editor()));
+      const QString before = editor().toPlainText();
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+      QCOMPARE(editor().toPlainText().size(), before.size() + 3);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(view().findBar());
   }
 
  private:

@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/pane_geometry.h"
 #include "support/test_main.h"
 
@@ -150,6 +150,20 @@ class EditorGeometryTest : public QObject {
     QTest::newRow("ctrl backslash") << true << int(Qt::Key_Backslash) << ctrl
                                     << c(EditorCommand::toggleSplit);
     QTest::newRow("plain letters") << false << int(Qt::Key_A) << 0 << -1;
+    // Only the modifiers a key names: other combinations stay free for the window's shortcuts.
+    QTest::newRow("ctrl alt s passes on") << false << int(Qt::Key_S) << (ctrl | alt) << -1;
+    QTest::newRow("ctrl alt shift s passes on") << true << int(Qt::Key_S) << (ctrl | alt | shift) << -1;
+    QTest::newRow("ctrl alt z passes on") << false << int(Qt::Key_Z) << (ctrl | alt) << -1;
+    QTest::newRow("alt shift up passes on") << false << int(Qt::Key_Up) << (alt | shift) << -1;
+    QTest::newRow("ctrl alt left passes on") << false << int(Qt::Key_Left) << (ctrl | alt) << -1;
+    QTest::newRow("ctrl shift o passes on") << false << int(Qt::Key_O) << (ctrl | shift) << -1;
+    QTest::newRow("ctrl shift h passes on") << false << int(Qt::Key_H) << (ctrl | shift) << -1;
+    QTest::newRow("ctrl shift y passes on") << false << int(Qt::Key_Y) << (ctrl | shift) << -1;
+    QTest::newRow("meta s saves") << false << int(Qt::Key_S) << meta << c(EditorCommand::save);
+    QTest::newRow("ctrl shift s saves as")
+        << true << int(Qt::Key_S) << (ctrl | shift) << c(EditorCommand::saveAs);
+    QTest::newRow("alt left on the keypad")
+        << false << int(Qt::Key_Left) << (alt | int(Qt::KeypadModifier)) << c(EditorCommand::moveTabLeft);
   }
   void editorKeys() {
     QFETCH(bool, detached);

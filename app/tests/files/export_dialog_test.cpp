@@ -108,6 +108,39 @@ class ExportDialogTest : public QObject {
     QVERIFY(m_saved.isEmpty());
   }
 
+  // At 700 by 600 the dialog fills the window: the filename error leaves the button the user
+  // presses next uncovered, and a click on it while the error shows saves.
+  void theFilenameErrorLeavesTheSaveButtonFree() {
+    m_window->resize(700, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    EditorExportDialog* dialog = show(DocumentExportFormat::md);
+    settle();
+    auto* save = dialog->findChild<QAbstractButton*>(QStringLiteral("export_export"));
+    QVERIFY(save && save->isVisible());
+    dialog->fileNameField()->setText(QStringLiteral("report:1"));
+    // A click goes to the widget the window shows at that point, as the pointer's would.
+    const QPoint onSave = save->mapTo(m_window.get(), save->rect().center());
+    const auto clickOnSave = [this, onSave] {
+      QWidget* target = m_window->childAt(onSave);
+      QVERIFY(target);
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_window.get(), onSave));
+    };
+    clickOnSave();
+    QTRY_COMPARE(toastTexts(m_window.get()),
+                 QStringList{QStringLiteral("Filename cannot contain \\ / : * ? \" < > |")});
+    ToastWidget* toast = m_window->findChild<ToastWidget*>();
+    QTest::qWait(ToastWidget::kAnimationMs + 50);
+    const auto* message = toast->findChild<QWidget*>(QStringLiteral("toastMessage"));
+    const QRect saveRect(save->mapTo(m_window.get(), QPoint(0, 0)), save->size());
+    const QRect messageRect(message->mapTo(m_window.get(), QPoint(0, 0)), message->size());
+    QVERIFY(!messageRect.intersects(saveRect));
+    QVERIFY(!toast->isDismissed());
+    dialog->fileNameField()->setText(QStringLiteral("report"));
+    clickOnSave();
+    QTRY_COMPARE(m_saved.size(), 1);
+    QCOMPARE(m_saved.first().path, m_folder + QStringLiteral("/report.md"));
+  }
+
   void asksBeforeReplacingAFile() {
     writeBytes(m_folder + QStringLiteral("/Sheet.md"), "old");
     EditorExportDialog* dialog = show(DocumentExportFormat::md);

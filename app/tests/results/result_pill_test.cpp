@@ -97,28 +97,55 @@ class ResultPillTest : public QObject {
     QTest::addColumn<bool>("marker");
     QTest::newRow("typing an operator on the caret line") << "2 +"
                                                           << "Unknown" << true << true << false;
-    QTest::newRow("open bracket elsewhere") << "sqrt("
-                                            << "Unknown" << false << true << false;
-    QTest::newRow("ends in a word like 'in'") << "5 km in"
-                                              << "Unknown" << false << true << false;
-    QTest::newRow("plain suffix test: photo") << "photo"
-                                              << "Unknown" << false << true << false;
+    QTest::newRow("open bracket on the caret line") << "sqrt("
+                                                    << "Unknown" << true << true << false;
+    QTest::newRow("caret line ending in the word 'in'") << "5 km in"
+                                                        << "Unknown" << true << true << false;
+    QTest::newRow("caret line ending in the word 'to'") << "3 m to"
+                                                        << "Unknown" << true << true << false;
+    QTest::newRow("the word alone on the caret line") << "as"
+                                                      << "Unknown" << true << true << false;
+    QTest::newRow("caret line: 'min' is no 'in'") << "flight = 11h 45min"
+                                                  << "Unknown" << true << true << true;
+    QTest::newRow("caret line: 'photo' is no 'to'") << "photo"
+                                                    << "Unknown" << true << true << true;
+    QTest::newRow("caret line: 'Toronto' is no 'to'") << "Toronto"
+                                                      << "Unknown" << true << true << true;
     QTest::newRow("one character never matches a word") << "o"
-                                                        << "Bad" << false << true << true;
-    QTest::newRow("early-end message") << "foo"
-                                       << "Unexpected end of input" << false << true << false;
-    QTest::newRow("incomplete message") << "foo"
-                                        << "The input is INCOMPLETE" << false << true << false;
+                                                        << "Bad" << true << true << true;
+    QTest::newRow("early-end message on the caret line")
+        << "foo"
+        << "Unexpected end of input" << true << true << false;
+    QTest::newRow("incomplete message on the caret line")
+        << "foo"
+        << "The input is INCOMPLETE" << true << true << false;
+    // Once the caret has left a line, its error shows whatever the line ends with.
+    QTest::newRow("ends in 'min' elsewhere") << "flight = 11h 45min"
+                                             << "Unknown" << false << true << true;
+    QTest::newRow("conversion ending in a unit elsewhere") << "2 GiB / (50 MB/s) in min"
+                                                           << "Unknown" << false << true << true;
+    QTest::newRow("percent sign elsewhere") << "350 000$ * 20%"
+                                            << "Unknown" << false << true << true;
+    QTest::newRow("operator elsewhere") << "x = 2 +"
+                                        << "Unexpected end of input" << false << true << true;
+    QTest::newRow("open bracket elsewhere") << "sqrt("
+                                            << "Unknown" << false << true << true;
+    QTest::newRow("the word 'in' elsewhere") << "5 km in"
+                                             << "Unknown" << false << true << true;
+    QTest::newRow("incomplete message elsewhere") << "foo"
+                                                  << "The input is INCOMPLETE" << false << true << true;
     QTest::newRow("complete line elsewhere") << "foo"
                                              << "Unknown name" << false << true << true;
     QTest::newRow("caret line before the delay") << "foo"
                                                  << "Unknown name" << true << false << false;
     QTest::newRow("caret line after the delay") << "foo"
                                                 << "Unknown name" << true << true << true;
-    QTest::newRow("empty source with a message") << ""
-                                                 << "Bad" << false << true << true;
-    QTest::newRow("empty source without a message") << "  "
-                                                    << "-" << false << true << false;
+    QTest::newRow("empty caret line with a message") << ""
+                                                     << "Bad" << true << true << true;
+    QTest::newRow("empty caret line without a message") << "  "
+                                                        << "-" << true << true << false;
+    QTest::newRow("empty line without a message elsewhere") << "  "
+                                                            << "-" << false << true << true;
     QTest::newRow("complete line without a message") << "foo"
                                                      << "-" << false << true << true;
   }

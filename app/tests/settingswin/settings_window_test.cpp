@@ -13,6 +13,7 @@
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/widgets/app_toast.h"
+#include "kiv/app/core/widgets/drop_down_wheel_guard.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -384,6 +385,71 @@ class SettingsWindowTest : public QObject {
     QVERIFY(w.rig.prefs().keybindings.isEmpty());
     w.find("settings_reset")->click();
     QCOMPARE(w.rig.prefs().copyFormatOnResultClick, QString("formatted"));
+  }
+
+  // Scrolling the page over the scale drop-down leaves the scale alone: the wheel turn goes on to
+  // the page; only a drop-down the user has focused takes wheel turns.
+  void theWheelChangesADropDownOnlyWhileItHasTheFocus() {
+    guardDropDownWheel();  // as the application does at start
+    WindowRig w;
+    w.dialog->setActiveTab(3);
+    QApplication::setActiveWindow(&w.host);
+    auto* scale = w.find<QComboBox>("scale_list");
+    QTRY_VERIFY(scale->isVisible());
+    QCOMPARE(scale->focusPolicy(), Qt::StrongFocus);
+    const int index = scale->currentIndex();
+    const auto turn = [scale] {
+      QWheelEvent event(QPointF(10, 10), scale->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(scale, &event);
+      return event.isAccepted();
+    };
+    QVERIFY(!turn());
+    QCOMPARE(scale->currentIndex(), index);
+    QCOMPARE(w.rig.prefs().uiScale, 1.0);
+    scale->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(scale->hasFocus());
+    QVERIFY(turn());
+    QCOMPARE(scale->currentIndex(), index + 1);
+    QVERIFY(w.rig.prefs().uiScale > 1.0);
+  }
+
+  // A combination the editor runs itself never reaches a window-wide shortcut: it is refused with
+  // the editor's use, and the same letter with other modifiers is free.
+  void theShortcutEditorRefusesTheEditorsOwnKeys() {
+    WindowRig w;
+    w.dialog->setActiveTab(4);
+    const QList<std::pair<const char*, const char*>> refused = {{"Ctrl+S", "Save"},
+                                                                {"ctrl+shift+s", "Save As"},
+                                                                {"Ctrl+H", "Find and Replace"},
+                                                                {"Alt+Left", "Move Tab Left"},
+                                                                {"Ctrl+Shift+Tab", "Previous Tab"},
+                                                                {"Ctrl+W", "Close Sheet"},
+                                                                {"Ctrl+C", "Copy"},
+                                                                {"Ctrl+V", "Paste"},
+                                                                {"Ctrl+Right", "Next Word"}};
+    for (const auto& [keys, use] : refused) {
+      w.find("keys_open_settings")->click();
+      w.find<QLineEdit>("keybinding_field")->setText(QString::fromLatin1(keys));
+      w.find("keybinding_save")->click();
+      QCOMPARE(w.text("keybinding_error"),
+               QString::fromLatin1(keys) + QStringLiteral(" is already the editor's key for ") +
+                   QString::fromLatin1(use) + QStringLiteral(". Choose another combination."));
+      w.find("keybinding_cancel")->click();
+      QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    }
+    QVERIFY(w.rig.prefs().keybindings.isEmpty());
+    // A shortcut's own default is no conflict with itself.
+    w.find("keys_close_page")->click();
+    w.find<QLineEdit>("keybinding_field")->setText("Ctrl+W");
+    w.find("keybinding_save")->click();
+    QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    w.find("keys_open_settings")->click();
+    w.find<QLineEdit>("keybinding_field")->setText("Ctrl+Alt+S");
+    w.find("keybinding_save")->click();
+    QTRY_VERIFY(!w.host.findChild<QLineEdit*>("keybinding_field"));
+    QCOMPARE(w.rig.prefs().keybindings.value("open_settings"), QString("Ctrl+Alt+S"));
+    QCOMPARE(w.find("keys_open_settings")->text(), QString("Ctrl+Alt+S"));
   }
 
   void languageSearchAndRightToLeft() {

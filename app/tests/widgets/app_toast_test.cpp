@@ -89,6 +89,15 @@ class AppToastTest : public QObject {
     QCOMPARE(undone, 1);
   }
 
+  // A click on a toast without an action reaches what lies under it; one with an action keeps its
+  // button pressable.
+  void onlyAToastWithAnActionTakesClicks() {
+    QVERIFY(show("Saved", {})->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ToastOptions options;
+    options.onAction = [] {};
+    QVERIFY(!show("Line deleted", std::move(options))->testAttribute(Qt::WA_TransparentForMouseEvents));
+  }
+
   void anActionLabelReplacesUndo() {
     ToastOptions options;
     options.onAction = [] {};

@@ -39,7 +39,8 @@ TEST(ExchangeRateCalls, StatusAndRefreshSayWhatHappened) {
   Answer refresh(call(CallId::RefreshExchangeRates));
   ASSERT_EQ(refresh.status(), 1) << "a failed fetch answers its reason";
   const std::string reason = refresh.read<std::string>();
-  EXPECT_NE(reason.find("Exchange rates not refreshed: HTTP request failed: "), std::string::npos) << reason;
+  // Nothing was evaluated, so the reason is no evaluation error.
+  EXPECT_EQ(reason.rfind("Exchange rates not refreshed: HTTP request failed: ", 0), 0u) << reason;
   Answer after(call(CallId::GetExchangeRateStatus));
   const wire::FxStatusDto after_dto = after.read<wire::FxStatusDto>();
   EXPECT_EQ(after_dto.source, dto.source) << "the reason travels with the refresh's answer only";

@@ -1,6 +1,7 @@
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/theme/color_blend.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "kiv/app/core/widgets/kit_icons.h"
 #include "kiv/app/core/widgets/kit_text.h"
 #include "kiv/app/core/widgets/line_icons.h"
+#include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 #include "kiv/app/core/widgets/text_button.h"
 
@@ -31,6 +33,35 @@ constexpr int kShadowMargin = 12;  // room around the box for its shadow
 constexpr int kShadowOffset = 6;
 constexpr int kMaxMessageWidth = 420;
 const QMargins kPadding(14, 10, 14, 10);
+constexpr int kButtonClearance = 8;  // between a lifted toast and the button under it
+
+// How far a toast's box rises so that it leaves every button of the dialog open over the window
+// uncovered: a notice never covers the control the user presses next, such as the dialog's Save.
+int liftOverDialogButtons(const QWidget& host, const QRect& box) {
+  const ModalBarrier* dialog = nullptr;
+  for (QObject* child : host.children()) {
+    if (auto* barrier = qobject_cast<ModalBarrier*>(child);
+        barrier && barrier->isVisible() && !barrier->isClosing())
+      dialog = barrier;
+  }
+  if (!dialog) return 0;
+  QList<QRect> buttons;
+  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (button->isVisibleTo(dialog) && button->isEnabled())
+      buttons.append(QRect(button->mapTo(&host, QPoint(0, 0)), button->size()));
+  }
+  QRect lifted = box;
+  for (bool moved = true; moved && lifted.top() >= 0;) {
+    moved = false;
+    for (const QRect& button : buttons) {
+      if (!lifted.intersects(button)) continue;
+      lifted.moveBottom(button.top() - kButtonClearance);
+      moved = true;
+    }
+  }
+  // With no room above the buttons the toast keeps its corner rather than leave the window.
+  return lifted.top() >= 0 ? box.top() - lifted.top() : 0;
+}
 
 }  // namespace
 
@@ -60,6 +91,8 @@ ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chro
       m_duration(duration),
       m_timer(m_options.makeTimer()) {
   setAttribute(Qt::WA_TranslucentBackground);
+  // A toast without an action takes no clicks: a click on it reaches what lies under it.
+  if (!m_options.onAction) setAttribute(Qt::WA_TransparentForMouseEvents);
   m_opacity = new QGraphicsOpacityEffect(this);
   setGraphicsEffect(m_opacity);
   buildContent();
@@ -153,6 +186,8 @@ void ToastWidget::relayout() {
   QRect place = AppToast::placement(host->size(), size);
   // The shadow margin lies outside the toast's box, so the box keeps its distance from the edges.
   place.translate(kShadowMargin, kShadowMargin);
+  const QMargins shadow(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
+  place.translate(0, -liftOverDialogButtons(*host, place.marginsRemoved(shadow)));
   const int box = size.height() - 2 * kShadowMargin;
   place.translate(0, qRound((1 - m_progress) * kSlideFraction * box));
   setGeometry(place);

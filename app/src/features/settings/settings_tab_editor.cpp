@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/core/services/shortcut_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/settings/settings_options.h"
@@ -244,9 +245,19 @@ void SettingsTabEditor::editKeybinding(const QString& id) {
   connect(cancel, &QPushButton::clicked, barrier, [barrier] { barrier->close(); });
   const auto submit = [this, barrier, field, error, id, title = shortcut->title] {
     const QString text = field->text().trimmed();
-    if (!ShortcutService::parseCombination(text)) {
+    const std::optional<KeyActivator> keys = ShortcutService::parseCombination(text);
+    if (!keys) {
       error->setText(
           QStringLiteral("Use a modifier with a key, e.g. Ctrl+Alt+K, or a function key like F9."));
+      error->show();
+      return;
+    }
+    // The editor sees its keys before any window-wide shortcut, so a rebinding to one of them would
+    // never run. One the shortcut table ignores anyway is stored and explained below.
+    const std::optional<QString> taken = editorKeyUse(*keys);
+    if (taken && !ShortcutService::effectiveOverrides({{id, text}}).isEmpty()) {
+      error->setText(text + QStringLiteral(" is already the editor's key for ") + *taken +
+                     QStringLiteral(". Choose another combination."));
       error->show();
       return;
     }

@@ -23,10 +23,13 @@ bool isIntermediateExpression(const QString& source, const std::optional<QString
   const QString trimmed = source.trimmed();
   if (trimmed.isEmpty()) return !errorMessage;
   if (kOpenEndings.contains(trimmed.back())) return true;
-  if (trimmed.size() >= 2) {
-    for (const char* word : kOpenWords) {
-      if (trimmed.endsWith(QLatin1String(word))) return true;
-    }
+  for (const char* word : kOpenWords) {
+    const QLatin1String ending(word);
+    if (!trimmed.endsWith(ending)) continue;
+    // Only the whole word: "45min", "photo" and "Toronto" end in letters, not in "in" or "to".
+    const qsizetype before = trimmed.size() - ending.size() - 1;
+    if (before >= 0 && (trimmed.at(before).isLetterOrNumber() || trimmed.at(before) == u'_')) continue;
+    return true;
   }
   if (!errorMessage) return false;
   const QString lowered = errorMessage->toLower();
@@ -44,8 +47,10 @@ bool isMatrixResult(const QString& result) {
 ResultView chooseResultView(const SplitRow& row, bool showError) {
   if (row.attachment) return *row.attachment;
   if (row.isError) {
-    if (isIntermediateExpression(row.source, row.errorMessage)) return ResultView::nothing;
-    if (row.isActive && !showError) return ResultView::nothing;
+    // An error is hidden only while the caret is on its line: while the line looks unfinished,
+    // or until its reveal delay has passed. Every other line shows its error.
+    if (row.isActive && (isIntermediateExpression(row.source, row.errorMessage) || !showError))
+      return ResultView::nothing;
     return ResultView::errorMarker;
   }
   if (functionDefinitionOf(row.source)) return ResultView::functionBadge;

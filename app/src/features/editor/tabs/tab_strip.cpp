@@ -60,6 +60,8 @@ ScratchpadTabStrip::ScratchpadTabStrip(DocumentController& controller, QWidget* 
   row->setSpacing(0);
   m_scroll = new QScrollArea(m_expanded);
   m_scroll->setObjectName(QStringLiteral("tab_list"));
+  // A click on a tab (a right click for its menu, too) leaves the keyboard with the sheet.
+  m_scroll->setFocusPolicy(Qt::NoFocus);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/core/text/smart_editing_service.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
-#include "kiv/app/features/editor/views/editor_keys.h"
 #include "kiv/app/features/editor/views/key_router.h"
 #include "kiv/app/features/editor/views/row_document_layout.h"
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/features/editor/results/results_column.h"
-#include "kiv/app/features/editor/views/editor_keys.h"
 
 class QTextDocument;
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QString>
 #include <Qt>
 #include <optional>
 #include <vector>
+
+#include "kiv/app/core/services/shortcut_service.h"
 
 namespace kiv {
 
@@ -35,7 +38,8 @@ enum class EditorCommand {
 enum class EditorPaneKind { main, detached };
 
 // The command an editor's own handler gives a key press (a key-down that is not a repeat), or
-// none when the key is left to the suggestion list, Tab, smart keys and the outer tables.
+// none when the key is left to the suggestion list, Tab, smart keys and the outer tables. A key
+// matches only with exactly the modifiers its command names (Ctrl and Meta stand for each other).
 std::optional<EditorCommand> editorCommandFor(EditorPaneKind pane, int key, Qt::KeyboardModifiers modifiers);
 
 // One entry of the view's shortcut table: active anywhere in the view, exactly these modifiers,
@@ -48,5 +52,17 @@ const std::vector<ViewShortcut>& viewShortcuts();
 
 // The table's command for a key with exactly these modifiers.
 std::optional<EditorCommand> viewShortcutFor(int key, Qt::KeyboardModifiers modifiers);
+
+// The command of either editor or of the view's table that a combination already runs, before any
+// window-wide shortcut could see it; none when the combination is free.
+std::optional<EditorCommand> editorCommandTaking(const KeyActivator& keys);
+
+// The name of an editor command, as the shortcut editor names it.
+QString editorCommandTitle(EditorCommand command);
+
+// What a combination already does in the sheet, named as the shortcut editor names it: an editor
+// command, or a standard editing key of the text field (Copy, Paste, moving by word…) that a
+// window-wide shortcut would take away; none when the combination is free there.
+std::optional<QString> editorKeyUse(const KeyActivator& keys);
 
 }  // namespace kiv
