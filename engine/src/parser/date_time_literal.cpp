@@ -34,7 +34,9 @@ ParseResult parse_date_primary(Parser& p) {
   // Without a zone the clock is UTC's, as for a clock time alone.
   KIV_TRY(Value::DateTime date_time,
           date_time_on_wall_clock(date.days, clock_seconds, zone ? std::string_view(*zone) : "UTC"));
-  return literal_leaf(Value(date_time));
+  // The zone stays with the instant: arithmetic keeps its clock and the result names it.
+  date_time.zone = zone ? std::move(*zone) : "UTC";
+  return literal_leaf(Value(std::move(date_time)));
 }
 
 }  // namespace kiv
