@@ -39,6 +39,15 @@ std::string source_between(std::string_view raw, size_t from, size_t to) {
   return std::string(unicode_trim(text));
 }
 
+// A point or comma with a number right after it ("1.234,567", "- 0 . 0 01") separates digits the
+// line could not join: maths, not the end of a sentence.
+bool separator_before_number(const Parser& p) {
+  const Token& token = p.current();
+  if (!is_punct(token, U',') && !is_punct(token, U'.')) return false;
+  const Token& next = p.peek(1);
+  return next.kind.is<TokenKind::Number>() || next.kind.is<TokenKind::BigNumber>();
+}
+
 // A unit word that goes on from descriptive words ("3 apples last week", "$12 per kg") is prose too.
 bool unit_in_prose(const Parser& p) {
   return p.current().kind.is<TokenKind::Unit>() && p.pos > 0 && p.prose_end == p.pos;
@@ -60,7 +69,7 @@ LineRest line_rest(const Parser& p, std::string_view raw) {
   while (from > 0 && p.at(from - 1).kind.is<TokenKind::Note>()) --from;
   rest.note_from = from;
   rest.note_to = to;
-  if (!rest.error && is_maths_token(p.at(p.pos)) && !unit_in_prose(p)) {
+  if (!rest.error && (is_maths_token(p.at(p.pos)) || separator_before_number(p)) && !unit_in_prose(p)) {
     const uint64_t end = to < p.size() ? p.at(to).start : p.at(to - 1).end;
     rest.error = EvalError::syntax("Could not read '" + source_between(raw, p.at(from).start, end) + "'");
   }

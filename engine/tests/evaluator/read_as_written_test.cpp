@@ -1,5 +1,7 @@
-// A line is read as it was written: a call nobody answers is named as such, and a function body
-// keeps the recurrence written in it.
+// A line is read as it was written: signs and separators outside the grammar are read as the signs
+// they stand for or make the line an error that quotes them, never dropped; vulgar fractions are
+// their exact numbers; an ISO date-time is a date-time; a call nobody answers is named as such; and
+// a function body keeps the recurrence written in it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,67 @@ namespace kiv {
 namespace {
 
 using test::expect_sheets;
+
+TEST(ReadAsWritten, SignsOutsideTheGrammarAreNeverDropped) {
+  expect_sheets({
+      {{"¬1"}, {"error: Syntax error: Unexpected token in expression: '¬'"}},
+      {{"5 ≠ 4"}, {"error: Syntax error: Could not read '≠ 4'"}},
+      {{"5 ± 1"}, {"error: Syntax error: Could not read '± 1'"}},
+      {{"2⁵"}, {"error: Syntax error: Could not read '⁵'"}},
+      {{"x⁵"}, {"error: Syntax error: Could not read '⁵'"}},
+      {{"⁵"}, {"error: Syntax error: Unexpected token in expression: '⁵'"}},
+      {{"①"}, {"error: Syntax error: Unexpected token in expression: '①'"}},
+      {{"① + 1"}, {"error: Syntax error: Unexpected token in expression: '①'"}},
+  });
+}
+
+TEST(ReadAsWritten, SeparatorsTheLineCannotJoinAreErrors) {
+  expect_sheets({
+      {{"1.234,567"}, {"error: Syntax error: Could not read ',567'"}},
+      {{"1.01+2,02"}, {"error: Syntax error: Could not read ',02'"}},
+      {{"- 0 . 0 01"}, {"error: Syntax error: Could not read '. 0 01'"}},
+      {{"1,23"}, {"error: Syntax error: Could not read ',23'"}},
+      {{"5 apples, 3 pears"}, {"error: Syntax error: Could not read ', 3 pears'"}},
+      // Grouping commas, decimal points and argument commas read as before.
+      {{"1,234,567.89"}, {"123456789/100"}},
+      {{"max(1.5,2)"}, {"2"}},
+  });
+}
+
+TEST(ReadAsWritten, TypedSignsReadAsTheirOperators) {
+  expect_sheets({
+      {{"１０＋４"}, {"14"}},
+      {{"（１０＋４）＊２"}, {"28"}},
+      {{"１０／４"}, {"5/2"}},
+      {{"10 – 4"}, {"6"}},
+      {{"10 ∗ 4"}, {"40"}},
+      {{"10 ∕ 4"}, {"5/2"}},
+      {{"5 × 6"}, {"30"}},
+  });
+}
+
+TEST(ReadAsWritten, VulgarFractionsAreExact) {
+  expect_sheets({
+      {{"1½ + 1"}, {"5/2"}},
+      {{"½ + 1"}, {"3/2"}},
+      {{"2 ½ cups"}, {"2.5 cups"}},
+      {{"⅓ * 3"}, {"1"}},
+      {{"1¾"}, {"7/4"}},
+      {{"-1½"}, {"-3/2"}},
+      {{"3 ⅛ in"}, {"3.125 in"}},
+  });
+}
+
+TEST(ReadAsWritten, AnIsoDateTimeIsADateTime) {
+  expect_sheets({
+      {{"2024-03-15T10:00"}, {"Mar 15, 2024, 10:00 AM"}},
+      {{"2024-03-15T10:00:30Z"}, {"Mar 15, 2024, 10:00 AM"}},
+      {{"2024-03-15T10:00+02:00"}, {"Mar 15, 2024, 10:00 AM UTC+02:00"}},
+      {{"2024-03-15T10:00-0500 in utc"}, {"Mar 15, 2024, 03:00 PM utc"}},
+      {{"2024-03-15T10:00 + 1 h"}, {"Mar 15, 2024, 11:00 AM"}},
+      {{"2024-03-15T25:00"}, {"error: Syntax error: Could not read '25:00'"}},
+  });
+}
 
 TEST(ReadAsWritten, ACallNobodyAnswersIsNamed) {
   expect_sheets({
