@@ -1,7 +1,8 @@
 // A line is read as it was written: signs and separators outside the grammar are read as the signs
 // they stand for or make the line an error that quotes them, never dropped; vulgar fractions are
-// their exact numbers; an ISO date-time is a date-time; a call nobody answers is named as such; and
-// a function body keeps the recurrence written in it.
+// their exact numbers; an ISO date-time is a date-time; a line with one "=" and one unknown glued
+// to a number is an equation in that unknown; a call nobody answers is named as such; and a
+// function body keeps the recurrence written in it.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,26 @@ TEST(ReadAsWritten, AnIsoDateTimeIsADateTime) {
       {{"2024-03-15T10:00-0500 in utc"}, {"Mar 15, 2024, 03:00 PM utc"}},
       {{"2024-03-15T10:00 + 1 h"}, {"Mar 15, 2024, 11:00 AM"}},
       {{"2024-03-15T25:00"}, {"error: Syntax error: Could not read '25:00'"}},
+  });
+}
+
+TEST(ReadAsWritten, AnEquationInAnyLetter) {
+  expect_sheets({
+      {{"2z = 8"}, {"z = 4"}},
+      {{"2n + 1 = 9"}, {"n = 4"}},
+      {{"3y = 9"}, {"y = 3"}},
+      {{"2Z = 8"}, {"Z = 4"}},
+      {{"3t^2 = 12"}, {"t = -2, t = 2"}},
+      {{"x = 2", "2n = 8"}, {"2", "n = 4"}},
+      // A name bound above is compared, not solved for.
+      {{"z = 3", "2z = 6", "2z = 7"}, {"3", "true", "false"}},
+      // Equations in x and comparisons of amounts read as before.
+      {{"2x = 4"}, {"x = 2"}},
+      {{"2x + 1 = 5"}, {"x = 2"}},
+      {{"2pi = 6"}, {"false"}},
+      {{"1 = 1"}, {"true"}},
+      // Two unknowns are no equation in one of them.
+      {{"2z + 3w = 8"}, {"error: Unknown unit: 'z'"}},
   });
 }
 
