@@ -168,24 +168,37 @@ bool is_number_kind(const Token& token) {
   return token.kind.is<TokenKind::Number>() || token.kind.is<TokenKind::BigNumber>();
 }
 
+// Any unit in the line: a unit word, or "min" or "in" after a number.
+bool is_unit_kind(const Token& token) {
+  return token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::Min) ||
+         is_keyword(token, KeywordCode::In);
+}
+
 // "2z = 8", "2n + 1 = 9", "3y = 9": in a line from `start` with one "=", the one name written right
 // after a number, when it is no known name, constant or imaginary unit and no other word is written
-// right after a number. Such a line is an equation in that name, as "2x = 4" is one in x.
+// right after a number. Such a line is an equation in that name, as "2x = 4" is one in x. A unit
+// word is that name only when it is written once and the line holds no other unit: "3h = 180min"
+// and "2h = 2h" compare amounts.
 std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
   std::optional<std::string> unknown;
   size_t equals = 0;
+  size_t units = 0;
+  bool unit_unknown = false;
   for (size_t i = start; i < p.size() && !is_eof(p.at(i)); ++i) {
     const Token& token = p.at(i);
     if (is_punct(token, U'=')) ++equals;
+    if (is_unit_kind(token)) ++units;
     if (i == start || !is_number_kind(p.at(i - 1)) || p.at(i - 1).end != token.start) continue;
     if (!is_word_kind(token)) continue;
     const std::string* name = unknown_candidate(token);
     if (name == nullptr || (unknown && *unknown != *name)) return std::nullopt;
     unknown = *name;
+    unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
   }
   if (equals != 1 || !unknown || is_constant_word(*unknown) || *unknown == "i" || *unknown == "j") {
     return std::nullopt;
   }
+  if (unit_unknown && units != 1) return std::nullopt;
   if (p.known_name && p.known_name(*unknown)) return std::nullopt;
   return unknown;
 }

@@ -80,6 +80,7 @@ TEST(ReadAsWritten, AnEquationInAnyLetter) {
       {{"2n + 1 = 9"}, {"n = 4"}},
       {{"3y = 9"}, {"y = 3"}},
       {{"2Z = 8"}, {"Z = 4"}},
+      {{"2s = 4"}, {"s = 2"}},
       {{"3t^2 = 12"}, {"t = -2, t = 2"}},
       {{"x = 2", "2n = 8"}, {"2", "n = 4"}},
       // A name bound above is compared, not solved for.
@@ -88,6 +89,8 @@ TEST(ReadAsWritten, AnEquationInAnyLetter) {
       {{"2x = 4"}, {"x = 2"}},
       {{"2x + 1 = 5"}, {"x = 2"}},
       {{"2pi = 6"}, {"false"}},
+      // A unit word written twice, or beside another unit, is an amount, not the unknown.
+      {{"2h = 2h"}, {"true"}},
       {{"1 = 1"}, {"true"}},
       // Two unknowns are no equation in one of them.
       {{"2z + 3w = 8"}, {"error: Unknown unit: 'z'"}},
