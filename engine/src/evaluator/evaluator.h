@@ -70,6 +70,10 @@ struct Evaluator {
   // that every term keeps its own roll.
   std::vector<RollState> line_rolls;
   size_t rolls_taken = 0;
+  // Whether the term being evaluated is subtracted from the line ("d6 - d6"), and for each roll
+  // taken whether its term was: the line's record joins the terms with their signs.
+  bool term_subtracted = false;
+  std::vector<bool> rolls_subtracted;
   std::optional<Value> prior;  // the previous value inside a recurrence step
   std::optional<std::string> piecewise_name;
   Clock clock;  // read by the date words; tests hand in a fixed one
@@ -123,6 +127,20 @@ void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std
 const RollState* next_line_roll(Evaluator& ev);
 // Keeps a new roll as the next dice term's.
 void add_line_roll(Evaluator& ev, RollState roll);
+
+// While it lives, the term evaluated is subtracted from the line when `subtracted` holds: the
+// right side of a "-" and the operand of a negation flip the sign of the dice in them.
+class SubtractedTerm {
+ public:
+  SubtractedTerm(Evaluator& ev, bool subtracted);
+  ~SubtractedTerm();
+  SubtractedTerm(const SubtractedTerm&) = delete;
+  SubtractedTerm& operator=(const SubtractedTerm&) = delete;
+
+ private:
+  Evaluator& ev_;
+  bool before_;
+};
 
 // Saves each name's binding (or its absence) before a call binds it...
 SavedBinding save_binding(const Evaluator& ev, std::string_view name);

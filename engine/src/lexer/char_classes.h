@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace kiv {
 
 // Signs that are operators of their own: the square root of the operand after it, and the powers
@@ -32,6 +34,18 @@ inline bool is_decimal_digit(char32_t c) {
   return non_ascii_digit_value(c) >= 0;
 }
 
+// A vulgar fraction character ("½", "⅓", "¾", …) as its numerator and denominator.
+struct VulgarFraction {
+  int numerator;
+  int denominator;
+};
+std::optional<VulgarFraction> vulgar_fraction(char32_t c);
+
+// A sign of mathematics that no rule of the grammar reads ("¬", "≠", "∞") or a number character
+// that is no digit ("⁵", "①", "⅟"): such a sign is maths, never prose to pass over. Arrows are
+// prose.
+bool is_unread_maths_sign(char32_t c);
+
 constexpr bool is_ascii_letter(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
@@ -43,7 +57,8 @@ bool is_unicode_alphabetic(char32_t c);
 bool classify_non_ascii_word_char(char32_t c);
 
 // A character that belongs to a word: a Unicode letter or number, "_", or one of "°", "²", "³".
-// The "±" sign is no word character.
+// The "±" sign is no word character, nor are number characters that are no digit or letter
+// ("½", "⁵", "①"), which stand for numbers of their own.
 inline bool classify_word_char(char32_t c) {
   if (c < 0x80) return is_ascii_digit(c) || is_ascii_letter(c) || c == U'_';
   return classify_non_ascii_word_char(c);

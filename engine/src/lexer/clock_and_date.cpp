@@ -30,9 +30,14 @@ bool two_digits_at(const Tokenizer& t, size_t from) {
   return digits_at(t, from, 2) && !is_decimal_digit(t.at(from + 2));
 }
 
+// "2024-03-15T10:00": the "T" of an ISO date-time, with a clock time of two-digit hours right after it.
+bool iso_time_follows(const Tokenizer& t, size_t s) {
+  return t.at(s + 10) == U'T' && digits_at(t, s + 11, 2) && t.at(s + 13) == U':' && two_digits_at(t, s + 14);
+}
+
 bool has_date_shape(const Tokenizer& t, size_t s) {
   return digits_at(t, s, 4) && t.at(s + 4) == U'-' && digits_at(t, s + 5, 2) && t.at(s + 7) == U'-' &&
-         digits_at(t, s + 8, 2) && !classify_word_char(t.at(s + 10));
+         digits_at(t, s + 8, 2) && (!classify_word_char(t.at(s + 10)) || iso_time_follows(t, s));
 }
 
 // Two-digit seconds of at most 59 after a second ":", or 0 and the time ends at the minutes.
@@ -54,7 +59,8 @@ bool scan_date(Tokenizer& t) {
                             month(digits_value(t, start + 5, 2)), day(digits_value(t, start + 8, 2))};
   if (!date.ok()) return false;
   const auto days = static_cast<int32_t>(sys_days(date).time_since_epoch().count());
-  t.pos = start + 10;
+  // The "T" of an ISO date-time belongs to the date; the clock time after it is read on its own.
+  t.pos = start + (iso_time_follows(t, start) ? 11 : 10);
   t.add_token_between(start, t.pos, TokenKind::Date{days});
   return true;
 }

@@ -169,10 +169,40 @@ void drop_separators(std::string& text) {
   std::erase_if(text, [](char c) { return c == '_' || c == ','; });
 }
 
+// Where a vulgar fraction stands right after a whole number, or after blanks that follow it ("1½",
+// "2 ½"): the two make one mixed number.
+std::optional<size_t> fraction_after(const Tokenizer& t, const DecimalScan& scan) {
+  if (scan.fractional) return std::nullopt;
+  size_t i = scan.end;
+  while (t.at(i) == U' ') ++i;
+  if (!vulgar_fraction(t.at(i))) return std::nullopt;
+  return i;
+}
+
+// The mixed number of a whole number of up to fifteen digits [start, scan.end) and the vulgar
+// fraction at `at`. Its text is the whole number's digits and the fraction's sign, which the parser
+// reads exactly.
+void add_mixed_number(Tokenizer& t, size_t start, const DecimalScan& scan, size_t at) {
+  const VulgarFraction fraction = *vulgar_fraction(t.at(at));
+  const double value =
+      static_cast<double>(scan.value) + static_cast<double>(fraction.numerator) / fraction.denominator;
+  std::string text = ascii_digit_text(t, start, scan.end);
+  if (scan.separated) drop_separators(text);
+  append_utf8(text, t.at(at));
+  t.pos = at + 1;
+  t.add_token(std::move(text), TokenKind::Number{value}, start, t.pos);
+}
+
 std::optional<EvalError> scan_decimal_literal(Tokenizer& t) {
   const size_t start = t.pos;
   const DecimalScan scan = scan_decimal_end(t);
   t.pos = scan.end;
+  if (short_decimal_value(scan)) {
+    if (const std::optional<size_t> at = fraction_after(t, scan)) {
+      add_mixed_number(t, start, scan, *at);
+      return std::nullopt;
+    }
+  }
   if (std::optional<double> value = short_decimal_value(scan)) {
     // The span stays the literal's as written; the text loses its separators.
     Token& token = t.add_token_between(start, scan.end, TokenKind::Number{*value});
@@ -201,6 +231,13 @@ std::optional<EvalError> scan_number(Tokenizer& t) {
     if (auto radix = radix_of(t.at(t.pos + 1))) return scan_radix_literal(t, *radix);
   }
   return scan_decimal_literal(t);
+}
+
+void scan_vulgar_fraction(Tokenizer& t) {
+  const VulgarFraction fraction = *vulgar_fraction(t.at(t.pos));
+  const size_t start = t.pos++;
+  t.add_token_between(start, t.pos,
+                      TokenKind::Number{static_cast<double>(fraction.numerator) / fraction.denominator});
 }
 
 }  // namespace kiv

@@ -20,14 +20,17 @@ struct OperatorSign {
   char32_t sign;
   char32_t op;
 };
-constexpr std::array<OperatorSign, 10> kOperatorSigns = {{
+constexpr std::array<OperatorSign, 13> kOperatorSigns = {{
     {0x2019, U'\''},  // right single quotation mark
     {0x2032, U'\''},  // prime
     {0x00D7, U'*'},   // multiplication sign
     {0x00B7, U'*'},   // middle dot
     {0x22C5, U'*'},   // dot operator
+    {0x2217, U'*'},   // asterisk operator
     {0x00F7, U'/'},   // division sign
+    {0x2215, U'/'},   // division slash
     {0x2212, U'-'},   // minus sign
+    {0x2013, U'-'},   // en dash
     {kSquareRoot, kSquareRoot},
     {kSuperscriptTwo, kSuperscriptTwo},
     {kSuperscriptThree, kSuperscriptThree},
@@ -84,9 +87,19 @@ bool contains(const List& list, char32_t c) {
   return std::find(list.begin(), list.end(), c) != list.end();
 }
 
+// The full-width forms of ASCII signs ("＋", "（", "＝") are those signs, as input methods of East
+// Asian scripts type them.
+constexpr char32_t kFullWidthFirst = 0xFF01;
+constexpr char32_t kFullWidthLast = 0xFF5E;
+constexpr char32_t kFullWidthShift = 0xFEE0;
+
+char32_t ascii_form(char32_t c) {
+  return c >= kFullWidthFirst && c <= kFullWidthLast ? c - kFullWidthShift : c;
+}
+
 const SymbolRow* find_symbol_row(const Tokenizer& t) {
-  const char32_t c = t.at(t.pos);
-  const char32_t next = t.at(t.pos + 1);
+  const char32_t c = ascii_form(t.at(t.pos));
+  const char32_t next = ascii_form(t.at(t.pos + 1));
   for (const auto& row : kSymbolRows) {
     if (row.first == c && (row.second == 0 || row.second == next)) return &row;
   }
@@ -103,9 +116,13 @@ void add_symbol(Tokenizer& t, const SymbolRow& row) {
   const size_t end = start + (row.second == 0 ? 1 : 2);
   t.pos = end;
   switch (row.form) {
-    case SymbolForm::OperatorText:
-      t.add_token_between(start, end, TokenKind::OperatorText{t.text_between(start, end)});
+    case SymbolForm::OperatorText: {
+      std::string text;
+      append_utf8(text, row.first);
+      append_utf8(text, row.second);
+      t.add_token_between(start, end, TokenKind::OperatorText{std::move(text)});
       return;
+    }
     case SymbolForm::Operator: t.add_token_between(start, end, TokenKind::Operator{row.first}); return;
     case SymbolForm::Punctuation:
       track_brackets(t, row.first);
@@ -133,14 +150,18 @@ void scan_question_mark(Tokenizer& t) {
 }  // namespace
 
 void scan_symbol(Tokenizer& t) {
-  const char32_t c = t.at(t.pos);
+  const char32_t c = ascii_form(t.at(t.pos));
   if (contains(kCurrencySigns, c)) return single_character(t, TokenKind::Currency{c});
   if (const OperatorSign* sign = find_operator_sign(c))
     return single_character(t, TokenKind::Operator{sign->op});
   if (const SymbolRow* row = find_symbol_row(t)) return add_symbol(t, *row);
   if (c == U'?') return scan_question_mark(t);
+  // A sign of mathematics the grammar has no rule for is an operator no level takes: the line
+  // stops there and says so, where a note would be passed over.
+  const char32_t written = t.at(t.pos);
+  if (is_unread_maths_sign(written)) return single_character(t, TokenKind::Operator{written});
   std::string note;
-  append_utf8(note, c);
+  append_utf8(note, written);
   single_character(t, TokenKind::Note{std::move(note)});
 }
 

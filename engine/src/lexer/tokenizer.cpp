@@ -118,6 +118,8 @@ std::optional<EvalError> scan_token(Tokenizer& t) {
     return scan_point(t);
   } else if (starts_word(c)) {
     scan_word(t);
+  } else if (vulgar_fraction(c)) {
+    scan_vulgar_fraction(t);
   } else {
     scan_symbol(t);
   }

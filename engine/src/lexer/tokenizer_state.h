@@ -76,6 +76,8 @@ bool scan_clock_time(Tokenizer& t);
 bool scan_dice(Tokenizer& t);
 // The error of a literal that is no number, else the number is appended.
 std::optional<EvalError> scan_number(Tokenizer& t);
+// A vulgar fraction standing alone ("½"): the number it is.
+void scan_vulgar_fraction(Tokenizer& t);
 void scan_word(Tokenizer& t);
 void scan_quoted_text(Tokenizer& t);
 // Currency signs, operators, punctuation, "?" and every character no other rule takes.

@@ -160,6 +160,10 @@ class Value : public PayloadReaders<Value> {
     uint32_t utc_seconds = 0;  // UTC time of day
     uint32_t nanos = 0;
     int32_t offset_seconds = 0;  // east positive, less than a day in magnitude
+    // The zone or city the date-time was written in ("Tokyo"), kept through arithmetic and shown
+    // after the time; "UTC" (not shown) for one written without a zone, on UTC's clock; empty for
+    // the local clock ("now"), which follows the local zone.
+    std::string zone = {};
   };
   struct ZonedTime {
     std::string label;  // the zone as written; "UTC" when none was given

@@ -156,6 +156,7 @@ ParseResult parse_guarded_value(Parser& p) {
   if (!guard.ok()) return nested_too_deeply();
   KIV_TRY(Parsed value, parse_conversion(p));
   if (p.at_end()) return value;
+  if (is_keyword(p.current(), KeywordCode::Then)) return parse_recurrence(p, std::move(value));
   if (is_keyword(p.current(), KeywordCode::When)) return parse_when(p, std::move(value));
   if (is_punct(p.current(), U'?')) return parse_ternary(p, std::move(value));
   return value;

@@ -14,8 +14,9 @@ namespace kiv {
 
 // "then … over/until" recurrences, "when … otherwise", "? :", and equations with "=".
 ParseResult parse_conditional(Parser& p);
-// A value with its "when … otherwise" or "? :" condition, without recurrences and equations: the
-// body of a function definition, so that "f(n) = 2 when n > 3 otherwise 7" is one piecewise body.
+// A value with its "when … otherwise" or "? :" condition, or a "then … over/until" recurrence, but
+// no equation: the body of a function definition, so that "f(n) = 2 when n > 3 otherwise 7" is one
+// piecewise body and "s(n) = 1 then prior * 2 over n" one recurrence.
 ParseResult parse_guarded_value(Parser& p);
 // "in"/"to" conversions, percent displays, percent changes and date ranges.
 ParseResult parse_conversion(Parser& p);

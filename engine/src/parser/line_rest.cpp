@@ -40,6 +40,15 @@ std::string source_between(std::string_view raw, size_t from, size_t to) {
   return std::string(unicode_trim(text));
 }
 
+// A point or comma with a number right after it ("1.234,567", "- 0 . 0 01") separates digits the
+// line could not join: maths, not the end of a sentence.
+bool separator_before_number(const Parser& p) {
+  const Token& token = p.current();
+  if (!is_punct(token, U',') && !is_punct(token, U'.')) return false;
+  const Token& next = p.peek(1);
+  return next.kind.is<TokenKind::Number>() || next.kind.is<TokenKind::BigNumber>();
+}
+
 // A unit word that goes on from descriptive words ("3 apples last week", "$12 per kg"), that
 // follows a name without scaling it ("precio y cantidad"), or that begins an elided word ("3 litres
 // d'eau"), is prose too.
@@ -83,7 +92,7 @@ LineRest line_rest(const Parser& p, std::string_view raw) {
   rest.note_from = prose_before ? std::min(from, p.prose_start) : from;
   rest.note_to = to;
   if (rest.error) return rest;
-  bool maths = is_maths_token(p.at(p.pos)) && !unit_in_prose(p);
+  bool maths = (is_maths_token(p.at(p.pos)) || separator_before_number(p)) && !unit_in_prose(p);
   for (size_t i = from; i < to && !maths; ++i) maths = holds_maths(p.at(i));
   if (maths) {
     const uint64_t end = to < p.size() ? p.at(to).start : p.at(to - 1).end;

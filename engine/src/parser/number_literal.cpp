@@ -1,6 +1,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/literal_parsers.h"
@@ -44,9 +46,29 @@ ExactDecimal long_literal(std::string_view text, size_t point, bool negative) {
   return std::move(exact.as<Value::BigRational>());
 }
 
+// "½", "1½": whole digits (none for 0) and a vulgar fraction after them, as their sum.
+std::optional<ExactDecimal> mixed_number(std::string_view text) {
+  const std::u32string chars = decode_utf8(text);
+  if (chars.empty()) return std::nullopt;
+  const std::optional<VulgarFraction> fraction = vulgar_fraction(chars.back());
+  if (!fraction) return std::nullopt;
+  std::string whole;
+  for (size_t i = 0; i + 1 < chars.size(); ++i) {
+    if (!is_ascii_digit(chars[i])) return std::nullopt;
+    whole.push_back(static_cast<char>(chars[i]));
+  }
+  mpq_class value(read_digits(whole) * fraction->denominator + fraction->numerator, fraction->denominator);
+  value.canonicalize();
+  Value exact = exact_from_rational(std::move(value));
+  if (auto* integer = exact.get_if<Value::BigInteger>()) return std::move(*integer);
+  return std::move(exact.as<Value::BigRational>());
+}
+
 }  // namespace
 
 std::optional<ExactDecimal> read_exact_decimal(std::string_view text) {
+  // A number token that ends in a vulgar fraction ("1½") is a mixed number.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0x80) return mixed_number(text);
   // A text that starts and ends with a digit or a point has nothing to trim (a number token's text,
   // always); any other is trimmed first.
   if (text.empty() || !digit_or_point(text.front()) || !digit_or_point(text.back()))

@@ -1,5 +1,10 @@
 #include "kiv/engine/parser/statement_parser.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/statement_forms.h"
@@ -146,6 +151,87 @@ bool stopped_before_equals(const Parser& p) {
   return p.current().kind.is<TokenKind::Identifier>() && is_punct(p.peek(1), U'=');
 }
 
+// A word that may be the unknown of an equation: a name, or a unit word of one letter ("3y = 9").
+// Longer unit words are units ("5km = 5000m" compares two amounts).
+const std::string* unknown_candidate(const Token& token) {
+  if (const auto* name = token.kind.get_if<TokenKind::Identifier>()) return &name->name;
+  const auto* unit = token.kind.get_if<TokenKind::Unit>();
+  if (unit && code_point_count(unit->name) == 1) return &unit->name;
+  return nullptr;
+}
+
+bool is_word_kind(const Token& token) {
+  return token.kind.is<TokenKind::Identifier>() || token.kind.is<TokenKind::Unit>();
+}
+
+bool is_number_kind(const Token& token) {
+  return token.kind.is<TokenKind::Number>() || token.kind.is<TokenKind::BigNumber>();
+}
+
+// Any unit in the line: a unit word, or "min" or "in" after a number.
+bool is_unit_kind(const Token& token) {
+  return token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::Min) ||
+         is_keyword(token, KeywordCode::In);
+}
+
+// "2z = 8", "2n + 1 = 9", "3y = 9": in a line from `start` with one "=", the one name written right
+// after a number, when it is no known name, constant or imaginary unit and no other word is written
+// right after a number. Such a line is an equation in that name, as "2x = 4" is one in x. A unit
+// word is that name only when it is written once and the line holds no other unit: "3h = 180min"
+// and "2h = 2h" compare amounts.
+std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
+  std::optional<std::string> unknown;
+  size_t equals = 0;
+  size_t units = 0;
+  bool unit_unknown = false;
+  for (size_t i = start; i < p.size() && !is_eof(p.at(i)); ++i) {
+    const Token& token = p.at(i);
+    if (is_punct(token, U'=')) ++equals;
+    if (is_unit_kind(token)) ++units;
+    if (i == start || !is_number_kind(p.at(i - 1)) || p.at(i - 1).end != token.start) continue;
+    if (!is_word_kind(token)) continue;
+    const std::string* name = unknown_candidate(token);
+    if (name == nullptr || (unknown && *unknown != *name)) return std::nullopt;
+    unknown = *name;
+    unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
+  }
+  if (equals != 1 || !unknown || is_constant_word(*unknown) || *unknown == "i" || *unknown == "j") {
+    return std::nullopt;
+  }
+  if (unit_unknown && units != 1) return std::nullopt;
+  if (p.known_name && p.known_name(*unknown)) return std::nullopt;
+  return unknown;
+}
+
+// The line from `start` parsed again as an equation in `unknown`: the name counts as known, so a
+// number before it multiplies it, and a unit word of that name is the name. The line's parser
+// takes the position and the marks where that parse left them.
+ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknown) {
+  std::vector<Token> tokens;
+  tokens.reserve(p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    Token token = clone_token(p.at(i));
+    const auto* unit = token.kind.get_if<TokenKind::Unit>();
+    if (unit && unit->name == unknown) token.kind = TokenKind::Identifier{unknown};
+    tokens.push_back(std::move(token));
+  }
+  KnownNameTest sheet_names = p.known_name;
+  Parser equation(
+      std::move(tokens),
+      [sheet_names, unknown](std::string_view name) {
+        return name == unknown || (sheet_names && sheet_names(name));
+      },
+      p.plot_bounds);
+  equation.pos = start;
+  equation.nesting = p.nesting;
+  equation.chain = p.chain;
+  ParseResult parsed = parse_statement(equation);
+  p.pos = equation.pos;
+  p.unknown_unit_word = equation.unknown_unit_word;
+  p.prose_end = equation.prose_end;
+  return parsed;
+}
+
 }  // namespace
 
 Result<Expr> parse_line(Parser& p) {
@@ -155,7 +241,12 @@ Result<Expr> parse_line(Parser& p) {
   p.prose_end = 0;
   KIV_TRY(Parsed statement, parse_statement(p));
   const bool is_equation = statement.expr().is<Expr::Equation>() || stopped_before_equals(p);
-  if (!is_equation || (p.known_name && p.known_name("x"))) return std::move(statement.expr());
+  if (!is_equation) return std::move(statement.expr());
+  if (std::optional<std::string> unknown = glued_unknown(p, start); unknown && *unknown != "x") {
+    KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown));
+    return std::move(equation.expr());
+  }
+  if (p.known_name && p.known_name("x")) return std::move(statement.expr());
   // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
   SolvingForX solving(p);
   p.pos = start;

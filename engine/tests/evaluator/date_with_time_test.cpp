@@ -26,7 +26,7 @@ TEST(DateWithTime, AZoneAfterTheTimeSetsItsClock) {
   expect_sheets({
       {{"2020-07-10 07:50 CET in utc"}, {"Jul 10, 2020, 06:50 AM utc"}},
       {{"2020-07-10 07:50 CET to Tokyo"}, {"Jul 10, 2020, 03:50 PM Tokyo"}},
-      {{"2020-07-10 07:50 CET"}, {"Jul 10, 2020, 07:50 AM"}},
+      {{"2020-07-10 07:50 CET"}, {"Jul 10, 2020, 07:50 AM CET"}},
       // A city's clock is the one in force on that day: London keeps summer time in July.
       {{"2026-07-10 12:00 london in utc"}, {"Jul 10, 2026, 11:00 AM utc"}},
       {{"2026-01-10 12:00 london in utc"}, {"Jan 10, 2026, 12:00 PM utc"}},
@@ -39,7 +39,7 @@ TEST(DateWithTime, AnInstantMovesBySpansAndShowsInZones) {
   expect_sheets({
       {{"depart = 2026-03-14 10:30", "depart + 11 hours in London", "arrive = depart + 90 min",
         "arrive - depart"},
-       {"Mar 14, 2026, 10:30 AM", "Mar 14, 2026, 09:30 PM London", "Mar 14, 2026, 02:00 PM", "1.5 hours"}},
+       {"Mar 14, 2026, 10:30 AM", "Mar 14, 2026, 09:30 PM London", "Mar 14, 2026, 12:00 PM", "1.5 hours"}},
   });
 }
 

@@ -145,5 +145,39 @@ TEST(DiceTerms, TheLineRecordJoinsTheTerms) {
   EXPECT_EQ(joined->total, 9);
 }
 
+// A subtracted term is labelled and counted as subtracted, on a fresh roll and on a replayed one.
+TEST(DiceTerms, ASubtractedTermKeepsItsSign) {
+  struct SignCase {
+    const char* line;
+    const char* label;
+  };
+  const SignCase cases[] = {
+      {"d6 - d6", "d6 - d6"},
+      {"2d6 - d4 + d8", "2d6 - d4 + d8"},
+      {"d20 - (d4 + d6)", "d20 - d4 - d6"},
+      {"d20 - (d4 - d6)", "d20 - d4 + d6"},
+      {"0 - d4 + d6", "-d4 + d6"},
+      {"d6 + d6", "d6 + d6"},
+  };
+  seed_thread_random(7);
+  for (const SignCase& row : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      LineRecord record = term_line("dice-terms-signs", row.line);
+      ASSERT_TRUE(record.roll) << row.line << ": " << record.error_message.value_or(record.result);
+      EXPECT_EQ(record.roll->expression, row.label) << row.line;
+      EXPECT_EQ(record.roll->total, record.numeric_value) << row.line;
+    }
+    roll_cache_remove("dice-terms-signs", 0);
+  }
+}
+
+TEST(DiceTerms, TheJoinedRecordSubtractsTheTermsMarkedSo) {
+  std::optional<RollState> joined = line_roll_record({settled({5}, 6), settled({2}, 6)}, {false, true});
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->expression, "d6 - d6");
+  EXPECT_EQ(joined->total, 3);
+  EXPECT_EQ(joined->rolls, (Faces{5, 2}));
+}
+
 }  // namespace
 }  // namespace kiv

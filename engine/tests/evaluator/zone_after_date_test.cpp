@@ -22,7 +22,7 @@ TEST(ZoneAfterDate, AZoneWordFollowedByProseIsProse) {
 
 TEST(ZoneAfterDate, AZoneAtTheEndOrBeforeMathsIsAZone) {
   expect_sheets({
-      {{"2024-01-01 la"}, {"Jan 01, 2024, 12:00 AM"}},
+      {{"2024-01-01 la"}, {"Jan 01, 2024, 12:00 AM la"}},
       {{"2024-01-01 tokyo in UTC"}, {"Dec 31, 2023, 03:00 PM UTC"}},
       {{"2024-01-01 CET to UTC+8"}, {"Jan 01, 2024, 07:00 AM UTC+8"}},
       {{"2020-07-10 07:50 CET to UTC+8"}, {"Jul 10, 2020, 02:50 PM UTC+8"}},

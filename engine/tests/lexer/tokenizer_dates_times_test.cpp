@@ -31,6 +31,22 @@ TEST(DateLiterals, AWordCharacterRightAfterMakesNoDate) {
   });
 }
 
+// "2024-03-15T10:00": the "T" of an ISO date-time belongs to the date, and the clock time follows.
+TEST(DateLiterals, AnIsoDateTimeIsADateAndAClockTime) {
+  expect_lines({
+      {"2024-03-15T10:00", "Date(2024-03-15) '2024-03-15T' 0-11 | Time(10:00:00) '10:00' 11-16"},
+      {"2024-03-15T10:00:30Z",
+       "Date(2024-03-15) '2024-03-15T' 0-11 | Time(10:00:30) '10:00:30' 11-19 | Identifier(Z) 'Z' 19-20"},
+      {"2024-03-15T10:00+02:00",
+       "Date(2024-03-15) '2024-03-15T' 0-11 | Time(10:00:00) '10:00' 11-16 | Operator(+) '+' 16-17 | "
+       "Time(02:00:00) '02:00' 17-22"},
+      // Without a clock time after it the "T" is a letter, and there is no date.
+      {"2024-03-15Tx",
+       "Number(2024) '2024' 0-4 | Operator(-) '-' 4-5 | Number(3) '03' 5-7 | Operator(-) '-' 7-8 | "
+       "Number(15) '15' 8-10 | Identifier(Tx) 'Tx' 10-12"},
+  });
+}
+
 TEST(ClockTimes, HoursAndTwoDigitMinutesWithOptionalSeconds) {
   expect_lines({
       {"9:05", "Time(09:05:00) '9:05' 0-4"},

@@ -37,7 +37,22 @@ TEST(DigitsOfOtherScripts, OtherNumberSignsStayAsTheyWere) {
       {"x٣", "Identifier(x٣) 'x٣' 0-2"},                  // inside a word, a digit is part of the word
       {"3²", "Number(3) '3' 0-1 | Operator(²) '²' 1-2"},  // superscripts are no digits
       {"Ⅻ", "Identifier(Ⅻ) 'Ⅻ' 0-1"},                     // nor are Roman numerals
-      {"½", "Note(½) '½' 0-1"},
+      {"½", "Number(0.5) '½' 0-1"},                       // a vulgar fraction is its number
+      {"⁵", "Operator(⁵) '⁵' 0-1"},                       // other number signs are maths no rule reads
+      {"①", "Operator(①) '①' 0-1"},
+  });
+}
+
+// A vulgar fraction is its number; after a whole number, glued or after blanks, the two are one
+// mixed number whose text the parser reads exactly.
+TEST(DigitsOfOtherScripts, VulgarFractionsAreNumbers) {
+  expect_lines({
+      {"¾", "Number(0.75) '¾' 0-1"},
+      {"1½", "Number(1.5) '1½' 0-2"},
+      {"2 ½ cups", "Number(2.5) '2½' 0-3 | Unit(cups) 'cups' 4-8"},
+      {"1½ + 1", "Number(1.5) '1½' 0-2 | Operator(+) '+' 3-4 | Number(1) '1' 5-6"},
+      {"1.5½", "Number(1.5) '1.5' 0-3 | Number(0.5) '½' 3-4"},
+      {"½½", "Number(0.5) '½' 0-1 | Number(0.5) '½' 1-2"},
   });
 }
 

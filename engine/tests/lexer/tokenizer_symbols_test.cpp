@@ -48,6 +48,22 @@ TEST(Operators, TypedSignsReadAsTheOperatorsTheyWrite) {
       {"√16", "Operator(√) '√' 0-1 | Number(16) '16' 1-3"},
       {"2²", "Number(2) '2' 0-1 | Operator(²) '²' 1-2"},
       {"(1)³", "Punctuation(() '(' 0-1 | Number(1) '1' 1-2 | Punctuation()) ')' 2-3 | Operator(³) '³' 3-4"},
+      {"10 – 4", "Number(10) '10' 0-2 | Operator(-) '–' 3-4 | Number(4) '4' 5-6"},
+      {"10 ∗ 4", "Number(10) '10' 0-2 | Operator(*) '∗' 3-4 | Number(4) '4' 5-6"},
+      {"10 ∕ 4", "Number(10) '10' 0-2 | Operator(/) '∕' 3-4 | Number(4) '4' 5-6"},
+  });
+}
+
+// The full-width forms of the ASCII signs are those signs; the token keeps the sign as written.
+TEST(Operators, FullWidthSignsReadAsTheirAsciiForms) {
+  expect_lines({
+      {"１０＋４", "Number(10) '10' 0-2 | Operator(+) '＋' 2-3 | Number(4) '4' 3-4"},
+      {"（１）＊２",
+       "Punctuation(() '（' 0-1 | Number(1) '1' 1-2 | Punctuation()) '）' 2-3 | Operator(*) '＊' 3-4 | "
+       "Number(2) '2' 4-5"},
+      {"１＜＝２", "Number(1) '1' 0-1 | OperatorText(<=) '＜＝' 1-3 | Number(2) '2' 3-4"},
+      {"＄５", "Currency($) '＄' 0-1 | Number(5) '5' 1-2"},
+      {"５％", "Number(5) '5' 0-1 | Operator(%) '％' 1-2"},
   });
 }
 
@@ -64,12 +80,15 @@ TEST(Operators, SuperscriptsEndANameButStayInUnits) {
   });
 }
 
-TEST(Operators, OtherMathSymbolsStayNotes) {
+// A sign of mathematics that no rule reads is an operator of its own, which no level of the grammar
+// takes, so the line says it cannot read it; arrows are prose.
+TEST(Operators, OtherMathSymbolsAreOperatorsNoRuleReads) {
   expect_lines({
-      {"3 ± 4", "Number(3) '3' 0-1 | Note(±) '±' 2-3 | Number(4) '4' 4-5"},
+      {"3 ± 4", "Number(3) '3' 0-1 | Operator(±) '±' 2-3 | Number(4) '4' 4-5"},
       {"left → right", "Identifier(left) 'left' 0-4 | Note(→) '→' 5-6 | Identifier(right) 'right' 7-12"},
-      {"≈ 2", "Note(≈) '≈' 0-1 | Number(2) '2' 2-3"},
-      {"∑", "Note(∑) '∑' 0-1"},
+      {"≈ 2", "Operator(≈) '≈' 0-1 | Number(2) '2' 2-3"},
+      {"∑", "Operator(∑) '∑' 0-1"},
+      {"¬1", "Operator(¬) '¬' 0-1 | Number(1) '1' 1-2"},
       {"2 x 3", "Number(2) '2' 0-1 | Identifier(x) 'x' 2-3 | Number(3) '3' 4-5"},
   });
 }

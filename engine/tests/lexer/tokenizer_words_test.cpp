@@ -57,11 +57,12 @@ TEST(Words, ASlashBeforeALetterStaysInsideTheWord) {
 
 TEST(Words, NumbersContinueAWordAndSuperscriptsEndANameButNotAUnit) {
   expect_lines({
-      {"x½", "Identifier(x½) 'x½' 0-2"},
+      // A vulgar fraction is a number of its own, not a letter of the word.
+      {"x½", "Identifier(x) 'x' 0-1 | Number(0.5) '½' 1-2"},
       {"x²", "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2"},
       {"m²", "Unit(m²) 'm²' 0-2"},
       {"²", "Operator(²) '²' 0-1"},
-      {"x±z", "Identifier(x) 'x' 0-1 | Note(±) '±' 1-2 | Identifier(z) 'z' 2-3"},
+      {"x±z", "Identifier(x) 'x' 0-1 | Operator(±) '±' 1-2 | Identifier(z) 'z' 2-3"},
   });
 }
 

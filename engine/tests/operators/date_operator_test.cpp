@@ -51,6 +51,18 @@ TEST_F(DateOperators, DifferencesAreSpans) {
   });
 }
 
+TEST_F(DateOperators, DatesAndInstantsCompare) {
+  expect_binary({
+      {"date < later date", date(2024, 1, 1), Lt, date(2024, 1, 2), boolean(true)},
+      {"date >= later date", date(2024, 1, 1), Gte, date(2024, 1, 2), boolean(false)},
+      {"date == itself", date(2024, 1, 1), Eq, date(2024, 1, 1), boolean(true)},
+      {"instant == itself", instant(10, 0), Eq, instant(10, 0), boolean(true)},
+      {"instant != itself", instant(10, 0), Neq, instant(10, 0), boolean(false)},
+      {"instant > earlier instant", instant(10, 1), Gt, instant(10, 0), boolean(true)},
+      {"instant <= earlier instant", instant(10, 1), Lte, instant(10, 0), boolean(false)},
+  });
+}
+
 TEST_F(DateOperators, SpansMoveInstants) {
   expect_binary({
       {"instant + 90 min", instant(10, 0), Add, qty(90, "min"), instant(10, 5400)},
@@ -62,7 +74,6 @@ TEST_F(DateOperators, SpansMoveInstants) {
 
 TEST_F(DateOperators, RefusedPairs) {
   expect_binary({
-      {"date < date", date(2024, 1, 1), Lt, date(2024, 1, 2), says("Cannot add two dates together")},
       {"date + date", date(2024, 1, 1), Add, date(2024, 1, 2), says("Cannot add two dates together")},
       {"instant + instant", instant(1, 0), Add, instant(2, 0), says("Cannot add two timestamps together")},
       {"span - date", qty(3, "days"), Sub, date(2024, 1, 1),

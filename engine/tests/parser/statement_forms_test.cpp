@@ -56,6 +56,15 @@ TEST(StatementForms, FunctionBodyTakesItsCondition) {
   });
 }
 
+TEST(StatementForms, FunctionBodyTakesItsRecurrence) {
+  expect_parses({
+      {"s(n) = 1 then prior * 2 over n", "Def(s, [n], Over(1, Mul(prior, 2), n))"},
+      {"s(n) = 1 then prior + 1 until prior > n",
+       "Def(s, [n], Until(1, Add(prior, 1), Gt(prior, n), 10000))"},
+      {"s(n) = 1 then", "Def(s, [n], Incomplete)"},
+  });
+}
+
 TEST(StatementForms, CallsThatAreNoDefinitions) {
   expect_parses({
       {"f(x) == 3", "Eq(call(f, x), 3)"},

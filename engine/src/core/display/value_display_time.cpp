@@ -48,7 +48,9 @@ std::string date_time_text(const Value::DateTime& date_time) {
   int64_t day_shift = floor_div(local_seconds, kSecondsPerDay);
   int64_t seconds_of_day = local_seconds - day_shift * kSecondsPerDay;
   Value::Date local_date{static_cast<int32_t>(date_time.utc_days + day_shift)};
-  return date_text(local_date) + ", " + twelve_hour_text(seconds_of_day);
+  std::string text = date_text(local_date) + ", " + twelve_hour_text(seconds_of_day);
+  if (!date_time.zone.empty() && date_time.zone != "UTC") text += " " + date_time.zone;
+  return text;
 }
 
 std::string zoned_time_text(const Value::ZonedTime& time) {

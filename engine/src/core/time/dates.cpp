@@ -129,4 +129,24 @@ DateDifference date_difference_in_unit(Value::Date first, Value::Date second, st
   return {static_cast<double>(days), "days"};
 }
 
+DateDifference seconds_difference_in_unit(int64_t seconds, std::string_view unit) {
+  const double days = static_cast<double>(seconds) / kSecondsPerDay;
+  const std::string word = unicode_lower(unicode_trim(unit));
+  for (std::string_view hour_word : kHourWords) {
+    if (word == hour_word) return {static_cast<double>(seconds) / 3600, "hours"};
+  }
+  for (const UnitRow& row : kSpanUnits) {
+    if (word == row.word) return {days / row.days_per_unit, std::string(row.unit)};
+  }
+  return {days, "days"};
+}
+
+int64_t whole_seconds_between(const Value::DateTime& later, const Value::DateTime& earlier) {
+  int64_t seconds = unix_seconds_of(later) - unix_seconds_of(earlier);
+  const int64_t nanos = static_cast<int64_t>(later.nanos) - static_cast<int64_t>(earlier.nanos);
+  if (seconds > 0 && nanos < 0) seconds -= 1;
+  if (seconds < 0 && nanos > 0) seconds += 1;
+  return seconds;
+}
+
 }  // namespace kiv

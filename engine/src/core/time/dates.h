@@ -58,6 +58,13 @@ struct DateDifference {
 // `unit`, trimmed and lower-cased; a word that names no unit means days. Never fails.
 DateDifference date_difference_in_unit(Value::Date first, Value::Date second, std::string_view unit);
 
+// The span of `seconds` (negative when the second instant is earlier) in the same units: hours from
+// the seconds themselves, days, weeks, months and years from the days they make.
+DateDifference seconds_difference_in_unit(int64_t seconds, std::string_view unit);
+
+// Whole seconds from `earlier` to `later`, truncated toward zero.
+int64_t whole_seconds_between(const Value::DateTime& later, const Value::DateTime& earlier);
+
 // The evaluator's name for the same span.
 inline DateDifference date_span_in_unit(Value::Date first, Value::Date second, std::string_view unit) {
   return date_difference_in_unit(first, second, unit);

@@ -65,6 +65,16 @@ EvalResult resolve_call(std::string_view name, const std::vector<Expr>& args, Ev
   }
   if (auto kind = activity_kind_of(lowered)) return call_activity(*kind, args, ev);
   if (const BuiltinEntry* entry = find_builtin(lowered)) return call_builtin(*entry, name, args, ev);
+  return unknown_function(name);
+}
+
+bool names_a_function(std::string_view name, const Evaluator& ev) {
+  const std::string lowered = unicode_lower(name);
+  return scope_get_function(ev, lowered) != nullptr || activity_kind_of(lowered) ||
+         find_builtin(lowered) != nullptr;
+}
+
+EvalError unknown_function(std::string_view name) {
   return EvalError::message("Unknown function '" + std::string(name) + "'");
 }
 

@@ -17,6 +17,12 @@ struct Evaluator;
 // evaluated by whoever answers, on the caller's context.
 EvalResult resolve_call(std::string_view name, const std::vector<Expr>& args, Evaluator& ev);
 
+// Whether a call of `name` has someone to answer it: a user function, an activity or a built-in.
+bool names_a_function(std::string_view name, const Evaluator& ev);
+
+// The error of a call that nobody answers: "Unknown function '{}'" with the name as typed.
+EvalError unknown_function(std::string_view name);
+
 // The activity a lower-cased name starts ("draw", "timer", …), matched exactly.
 std::optional<ActivityKind> activity_kind_of(std::string_view lowered_name);
 

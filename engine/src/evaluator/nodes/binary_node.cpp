@@ -8,7 +8,10 @@ namespace kiv {
 EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev) {
   EvalResult left = eval_expr(child_of(node.left), ev);
   if (!left.ok()) return left;
-  EvalResult right = eval_expr(child_of(node.right), ev);
+  EvalResult right = [&] {
+    SubtractedTerm sign(ev, node.op == BinaryOp::Sub);
+    return eval_expr(child_of(node.right), ev);
+  }();
   if (!right.ok()) return right;
   return apply_binary_op(std::move(*left), node.op, std::move(*right), ev);
 }

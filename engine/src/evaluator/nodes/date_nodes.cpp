@@ -69,23 +69,46 @@ Result<Value::Date> date_of_value(const Value& value) {
 
 }  // namespace
 
-EvalResult eval_between(const Expr::Between& node, Evaluator& ev) {
-  KIV_TRY(const Value first, eval_expr(child_of(node.from), ev));
-  KIV_TRY(const Value second, eval_expr(child_of(node.to), ev));
-  KIV_TRY(const Value::Date from, value_to_date(first));
-  KIV_TRY(const Value::Date to, value_to_date(second));
-  const std::string& word = node.unit.value_or("days");
-  DateDifference span = date_span_in_unit(from, to, word);
-  // The span's own units end at hours; a finer time unit ("in min", "in s") is reached from days
-  // rather than silently answered in days.
+namespace {
+
+// The time unit of the table that `word` names, other than the day; none for any other word.
+const UnitDef* finer_time_unit(const Evaluator& ev, std::string_view word) {
+  const UnitDef* unit = find_unit(ev.unit_registry(), unicode_trim(word));
+  if (unit == nullptr || unit->category != UnitCategory::Time || unit->symbol == "d") return nullptr;
+  return unit;
+}
+
+// The span's own units end at hours; a finer time unit ("in min", "in s") is reached from the span
+// in `from_unit` rather than silently answered in days.
+EvalResult span_value(DateDifference span, double amount_in_from_unit, const char* from_unit,
+                      std::string_view word, const Evaluator& ev) {
   if (span.unit == "days") {
-    const UnitDef* unit = find_unit(ev.unit_registry(), unicode_trim(word));
-    if (unit != nullptr && unit->category == UnitCategory::Time && unit->symbol != "d") {
-      KIV_TRY(const double amount, scope_resolve(ev, span.amount, "d", unit->symbol));
+    if (const UnitDef* unit = finer_time_unit(ev, word)) {
+      KIV_TRY(const double amount, scope_resolve(ev, amount_in_from_unit, from_unit, unit->symbol));
       return Value(Value::Quantity{unit->symbol, amount});
     }
   }
   return Value(Value::Quantity{std::move(span.unit), span.amount});
+}
+
+}  // namespace
+
+EvalResult eval_between(const Expr::Between& node, Evaluator& ev) {
+  KIV_TRY(const Value first, eval_expr(child_of(node.from), ev));
+  KIV_TRY(const Value second, eval_expr(child_of(node.to), ev));
+  const std::string& word = node.unit.value_or("days");
+  // Two date-times measure the same span as their difference does, clock times included.
+  const auto* first_instant = first.get_if<Value::DateTime>();
+  const auto* second_instant = second.get_if<Value::DateTime>();
+  if (first_instant != nullptr && second_instant != nullptr) {
+    const int64_t seconds = whole_seconds_between(*second_instant, *first_instant);
+    return span_value(seconds_difference_in_unit(seconds, word), static_cast<double>(seconds), "s", word, ev);
+  }
+  KIV_TRY(const Value::Date from, value_to_date(first));
+  KIV_TRY(const Value::Date to, value_to_date(second));
+  DateDifference span = date_span_in_unit(from, to, word);
+  const double days = span.amount;
+  return span_value(std::move(span), days, "d", word, ev);
 }
 
 EvalResult eval_convert_zone(const Expr::ConvertUnit& node, Evaluator& ev) {

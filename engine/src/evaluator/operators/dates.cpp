@@ -8,6 +8,7 @@
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 
 namespace kiv {
@@ -48,12 +49,14 @@ EvalResult date_moved(Value::Date date, int64_t days) {
   return Value(Value::Date{static_cast<int32_t>(day)});
 }
 
-// The instant n seconds later, with the local zone's offset at that new instant.
+// The instant n seconds later, with the offset at that new instant of the zone the date-time was
+// written in, or else of the local zone.
 EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds, const Evaluator& ev) {
   const int64_t instant = unix_seconds_of(t) + seconds;
   const int64_t day = floor_div(instant, kSecondsPerDay);
   if (!day_in_calendar(day)) return timestamp_out_of_range();
-  const int32_t offset = zone_offset_at(ev.zone, instant);
+  const int32_t offset = t.zone.empty() ? zone_offset_at(ev.zone, instant)
+                                        : time_zone_offset_at(t.zone, instant).value_or(t.offset_seconds);
   // The local date shown must be a date of the calendar as well.
   if (!day_in_calendar(floor_div(instant + offset, kSecondsPerDay))) return timestamp_out_of_range();
   Value::DateTime moved = t;
@@ -65,11 +68,12 @@ EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds, const Eval
 
 // Whole seconds from `earlier` to `later`, truncated toward zero, in hours.
 double hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
-  int64_t seconds = unix_seconds_of(later) - unix_seconds_of(earlier);
-  const int64_t nanos = static_cast<int64_t>(later.nanos) - static_cast<int64_t>(earlier.nanos);
-  if (seconds > 0 && nanos < 0) seconds -= 1;
-  if (seconds < 0 && nanos > 0) seconds += 1;
-  return static_cast<double>(seconds) / 3600;
+  return static_cast<double>(whole_seconds_between(later, earlier)) / 3600;
+}
+
+// -1, 0 or 1 as `a` is below, equal to or above `b`.
+int ordering(int64_t a, int64_t b) {
+  return (a > b) - (a < b);
 }
 
 StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
@@ -96,6 +100,9 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     return EvalError::message("Only + and - supported on dates");
   }
   if (const auto* other = ops.right.get_if<Value::Date>()) {
+    // Two dates compare as the days they are.
+    if (is_comparison(ops.op))
+      return Value::boolean(compare_ordering(ops.op, ordering(date.days, other->days)));
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
     const double days = static_cast<double>(int64_t{date.days} - other->days);
     return Value(Value::Quantity{"days", days});
@@ -105,7 +112,9 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding a time to a date");
     const int64_t clock_seconds = int64_t{time->hour} * 3600 + int64_t{time->minute} * 60 + time->second;
     KIV_TRY(Value::DateTime date_time, date_time_on_wall_clock(date.days, clock_seconds, time->label));
-    return Value(date_time);
+    // A time written without a zone is on UTC's clock, which is not named.
+    date_time.zone = time->label;
+    return Value(std::move(date_time));
   }
   return StageOutcome::declined();
 }
@@ -119,6 +128,10 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     return EvalError::message("Only + and - supported on timestamps");
   }
   if (const auto* other = ops.right.get_if<Value::DateTime>()) {
+    // Two date-times compare as the instants they are, whatever zone each was written in.
+    if (is_comparison(ops.op)) {
+      return Value::boolean(compare_ordering(ops.op, ordering(whole_seconds_between(t, *other), 0)));
+    }
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
     return Value(Value::Quantity{"hours", hours_between(t, *other)});
   }

@@ -98,7 +98,11 @@ EvalResult apply_unary_op(UnaryOp op, Value operand, const EngineConfig& setting
 }
 
 EvalResult eval_unary(const Expr::Unary& node, Evaluator& ev) {
-  KIV_TRY(Value operand, eval_expr(*node.operand, ev));
+  EvalResult evaluated = [&] {
+    SubtractedTerm sign(ev, node.op == UnaryOp::Neg);
+    return eval_expr(*node.operand, ev);
+  }();
+  KIV_TRY(Value operand, std::move(evaluated));
   return apply_unary_op(node.op, std::move(operand), ev.settings);
 }
 

@@ -82,21 +82,28 @@ RollState settle_roll(std::vector<uint32_t> faces, uint32_t sides, const DiceSel
   return roll;
 }
 
-std::optional<RollState> line_roll_record(const std::vector<RollState>& terms) {
+std::optional<RollState> line_roll_record(const std::vector<RollState>& terms,
+                                          const std::vector<bool>& subtracted) {
   if (terms.empty()) return std::nullopt;
   if (terms.size() == 1) return terms.front();
   RollState line;
   line.critical = true;
   line.fumble = true;
-  for (const RollState& term : terms) {
-    if (!line.expression.empty()) line.expression += " + ";
+  for (size_t i = 0; i < terms.size(); ++i) {
+    const RollState& term = terms[i];
+    const bool minus = i < subtracted.size() && subtracted[i];
+    if (!line.expression.empty()) {
+      line.expression += minus ? " - " : " + ";
+    } else if (minus) {
+      line.expression += "-";
+    }
     line.expression += term.expression;
     line.count += term.count;
     line.sides = std::max(line.sides, term.sides);
     line.rolls.insert(line.rolls.end(), term.rolls.begin(), term.rolls.end());
     line.kept.insert(line.kept.end(), term.kept.begin(), term.kept.end());
     line.dropped.insert(line.dropped.end(), term.dropped.begin(), term.dropped.end());
-    line.total += term.total;
+    line.total += minus ? -term.total : term.total;
     for (uint32_t face : term.rolls) {
       line.critical = line.critical && face == term.sides;
       line.fumble = line.fumble && face == 1;

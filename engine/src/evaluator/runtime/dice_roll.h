@@ -22,11 +22,13 @@ struct DiceSelection {
 RollState settle_roll(std::vector<uint32_t> faces, uint32_t sides, const DiceSelection& selection);
 
 // The record of a line's dice: none without a roll, the roll itself for one dice term, and for
-// several ("2d6 + d4") one record of them all: the labels joined with " + ", every face in rolling
-// order, the kept and dropped faces of every term, the sum of the terms' totals, the count of all
-// dice and the largest number of faces; critical when every face shows its own die's highest
-// face, a fumble when every face is 1.
-std::optional<RollState> line_roll_record(const std::vector<RollState>& terms);
+// several ("2d6 + d4", "d6 - d6") one record of them all: the labels joined with " + ", or " - "
+// before a term that is subtracted (`subtracted`, one flag per term, false where missing), every
+// face in rolling order, the kept and dropped faces of every term, the terms' totals added or
+// subtracted as the terms are, the count of all dice and the largest number of faces; critical
+// when every face shows its own die's highest face, a fumble when every face is 1.
+std::optional<RollState> line_roll_record(const std::vector<RollState>& terms,
+                                          const std::vector<bool>& subtracted = {});
 
 // The number of dice and of faces a node asks for, from the numeric views of its count and sides:
 // rounded half away from zero and clamped to 1..100 dice and 1..100000 faces; NaN gives 1.

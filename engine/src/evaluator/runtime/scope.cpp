@@ -44,9 +44,21 @@ void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std
   ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
 }
 
+namespace {
+
+// The sign of the term that took the roll just taken.
+void note_roll_sign(Evaluator& ev) {
+  ev.rolls_subtracted.resize(ev.rolls_taken);
+  ev.rolls_subtracted.back() = ev.term_subtracted;
+}
+
+}  // namespace
+
 const RollState* next_line_roll(Evaluator& ev) {
   if (ev.rolls_taken >= ev.line_rolls.size()) return nullptr;
-  return &ev.line_rolls[ev.rolls_taken++];
+  const RollState* roll = &ev.line_rolls[ev.rolls_taken++];
+  note_roll_sign(ev);
+  return roll;
 }
 
 void add_line_roll(Evaluator& ev, RollState roll) {
@@ -54,6 +66,15 @@ void add_line_roll(Evaluator& ev, RollState roll) {
   ev.line_rolls.resize(ev.rolls_taken);
   ev.line_rolls.push_back(std::move(roll));
   ++ev.rolls_taken;
+  note_roll_sign(ev);
+}
+
+SubtractedTerm::SubtractedTerm(Evaluator& ev, bool subtracted) : ev_(ev), before_(ev.term_subtracted) {
+  if (subtracted) ev_.term_subtracted = !before_;
+}
+
+SubtractedTerm::~SubtractedTerm() {
+  ev_.term_subtracted = before_;
 }
 
 SavedBinding save_binding(const Evaluator& ev, std::string_view name) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "kiv/engine/evaluator/builtins/call_resolution.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line_cache.h"
@@ -46,6 +47,37 @@ LineRecord error_record(std::string_view raw, uint64_t line_index, LineSpans spa
   record.is_error = true;
   record.error_message = eval_error_display(error);
   return record;
+}
+
+// The name of the innermost call whose brackets hold the token at `inside`: a word right before a
+// "(" whose matching ")" comes after it. None outside every call.
+std::optional<std::string> call_around(const std::vector<Token>& tokens, size_t inside) {
+  std::vector<std::optional<std::string>> open;  // one entry per "(" still open, its call's name
+  for (size_t i = 0; i < inside && i < tokens.size(); ++i) {
+    const Token& token = tokens[i];
+    if (is_punct(token, U'(')) {
+      const Token* before = i > 0 ? &tokens[i - 1] : nullptr;
+      const bool named =
+          before && (before->kind.is<TokenKind::Identifier>() || before->kind.is<TokenKind::Unit>());
+      open.push_back(named ? std::optional<std::string>(before->text) : std::nullopt);
+    } else if (is_punct(token, U')') && !open.empty()) {
+      open.pop_back();
+    }
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (*it) return *it;
+  }
+  return std::nullopt;
+}
+
+// A word glued to a number inside the arguments of a call that nobody answers ("integrate(6x^2, 1,
+// 5)") is no unit the line lacks: the call is what the line cannot read.
+EvalError unread_word_error(const Parser& parser, const std::vector<Token>& tokens, EvalError error,
+                            const Evaluator& ev) {
+  if (!error.is<EvalError::UnknownUnit>() || !parser.unknown_unit_word) return error;
+  std::optional<std::string> call = call_around(tokens, *parser.unknown_unit_word);
+  if (call && !names_a_function(*call, ev)) return unknown_function(*call);
+  return error;
 }
 
 // "#" starts a heading, "//" a comment; neither is parsed or evaluated.
@@ -145,7 +177,10 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     }
     LineRest rest = line_rest(parser, raw);
     parse->set_spans(*tokens, rest.note_from, rest.note_to);
-    if (rest.error) return error_record(raw, line_index, LineParse::spans(parse), *rest.error);
+    if (rest.error) {
+      return error_record(raw, line_index, LineParse::spans(parse),
+                          unread_word_error(parser, *tokens, std::move(*rest.error), ev));
+    }
     parse->set_statement(std::move(*statement));
   }
   give_back_tokens(std::move(*tokens));

@@ -107,8 +107,10 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   std::vector<RollState> rolls = std::exchange(ev.line_rolls, {});
   rolls.resize(std::min(rolls.size(), ev.rolls_taken));
   ev.rolls_taken = 0;
+  std::vector<bool> subtracted = std::exchange(ev.rolls_subtracted, {});
+  subtracted.resize(rolls.size());
   std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
-  std::optional<RollState> roll = line_roll_record(rolls);
+  std::optional<RollState> roll = line_roll_record(rolls, subtracted);
   if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, std::move(rolls), coin);
 
   if (!outcome.ok()) {
