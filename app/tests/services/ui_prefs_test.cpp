@@ -209,7 +209,8 @@ class UiPrefsTest : public QObject {
   // A failed write is said (the window shows it) and tried again until it succeeds.
   void aFailedWriteIsKeptAndRetried() {
     UiPrefs& prefs = open();
-    QDir().mkpath(m_file);  // a folder where the file goes: every write fails
+    QVERIFY(prefs.showLineNumbers());  // read while the file is sound: later only the writes fail
+    QDir().mkpath(m_file);             // a folder where the file goes: every write fails
     QSignalSpy told(&prefs, &UiPrefs::writeProblemChanged);
     prefs.setShowLineNumbers(false);
     prefs.flush();

@@ -166,7 +166,10 @@ void skip_filler_words(Parser& p) {
       const Token& next = p.peek(1);
       if (is_punct(next, U'=') || is_punct(next, U':')) return;  // a binding follows
       if (is_operator_word(word->name) || implicit_product_follows(p, word->name)) return;
-      if (!p.unknown_unit) p.unknown_unit = unknown_unit_in(p, token, word->name);
+      if (!p.unknown_unit) {
+        p.unknown_unit = unknown_unit_in(p, token, word->name);
+        p.unknown_unit_at = p.pos;
+      }
       p.consume();
       skip_elided_letters(p);
     } else if (is_keyword(token, KeywordCode::Per)) {

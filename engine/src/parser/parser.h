@@ -81,6 +81,7 @@ class Parser {
   // descriptive word although it is no unit and no bound name, or the part of a slash word that is
   // none of these: the text the line's error quotes. A sub-parser keeps its own.
   std::optional<std::string> unknown_unit;
+  size_t unknown_unit_at = 0;  // window index of the word that gave unknown_unit
   // Window indexes of the last run of words and signs that skip_filler_words passed over: from its
   // first token to right after its last.
   size_t prose_start = 0;

@@ -227,7 +227,9 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
   equation.chain = p.chain;
   ParseResult parsed = parse_statement(equation);
   p.pos = equation.pos;
-  p.unknown_unit_word = equation.unknown_unit_word;
+  p.unknown_unit = equation.unknown_unit;
+  p.unknown_unit_at = equation.unknown_unit_at;
+  p.prose_start = equation.prose_start;
   p.prose_end = equation.prose_end;
   return parsed;
 }

@@ -105,7 +105,7 @@ TEST(ReadAsTyped, ACallNobodyAnswersIsNamed) {
       // A call that is answered still names the word it cannot read.
       {{"sqrt(6q)"}, {"error: Unknown unit: 'q'"}},
       {{"f(t) = t + 1", "f(6q)"}, {"fn f(t)", "error: Unknown unit: 'q'"}},
-      {{"3q"}, {"error: Unknown unit: 'q'"}},
+      {{"3q * 2"}, {"error: Unknown unit: 'q'"}},
       {{"derivative(3x^2, x)"}, {"6 * x"}},
   });
 }

@@ -74,8 +74,8 @@ std::optional<std::string> call_around(const std::vector<Token>& tokens, size_t 
 // 5)") is no unit the line lacks: the call is what the line cannot read.
 EvalError unread_word_error(const Parser& parser, const std::vector<Token>& tokens, EvalError error,
                             const Evaluator& ev) {
-  if (!error.is<EvalError::UnknownUnit>() || !parser.unknown_unit_word) return error;
-  std::optional<std::string> call = call_around(tokens, *parser.unknown_unit_word);
+  if (!error.is<EvalError::UnknownUnit>() || !parser.unknown_unit) return error;
+  std::optional<std::string> call = call_around(tokens, parser.unknown_unit_at);
   if (call && !names_a_function(*call, ev)) return unknown_function(*call);
   return error;
 }
