@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QFrame>
 #include <functional>
 
-class QLabel;
+#include "kiv/app/features/editor/views/warning_strip.h"
 
 namespace kiv {
 
@@ -12,7 +11,7 @@ class AppButton;
 // A strip under the title bar for a notice that must not slip away: one that offers the way back
 // to the user's data (a damaged sheets file's kept copy). It stays until its action is used or it
 // is dismissed. Hidden while there is no notice.
-class NoticeBanner : public QFrame {
+class NoticeBanner : public WarningStrip {
   Q_OBJECT
 
  public:
@@ -20,15 +19,10 @@ class NoticeBanner : public QFrame {
 
   // Shows the message with the action; using the action or dismissing hides the strip.
   void showNotice(const QString& message, const QString& actionLabel, std::function<void()> onAction);
-  QString text() const;
   AppButton* actionButton() const { return m_action; }
   AppButton* dismissButton() const { return m_dismiss; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
-  QLabel* m_label = nullptr;
   AppButton* m_action = nullptr;
   AppButton* m_dismiss = nullptr;
   std::function<void()> m_onAction;

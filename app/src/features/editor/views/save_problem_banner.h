@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QFrame>
 #include <functional>
 #include <optional>
 
-class QLabel;
+#include "kiv/app/features/editor/views/warning_strip.h"
 
 namespace kiv {
 
@@ -13,7 +12,7 @@ class AppButton;
 // A strip under the title bar while the sheets (or the settings or the function library) cannot
 // be saved: why, and a button that saves the sheets to a file the user picks. Hidden while there
 // is no problem.
-class SaveProblemBanner : public QFrame {
+class SaveProblemBanner : public WarningStrip {
   Q_OBJECT
 
  public:
@@ -22,14 +21,9 @@ class SaveProblemBanner : public QFrame {
   // Shows why the sheets and other files (one line each) are not saved, or hides the strip when
   // everything is; the button shows only for the sheets.
   void setProblems(const std::optional<QString>& sheets, const QStringList& others = {});
-  QString text() const;
   AppButton* saveElsewhereButton() const { return m_button; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
-  QLabel* m_label = nullptr;
   AppButton* m_button = nullptr;
 };
 
