@@ -59,6 +59,8 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
 
   installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
+  // A function added, changed or deleted in the library changes the answers of the lines calling it.
+  if (m_services.functions) m_services.functions->whenDefinitionsChange(this, [this] { reevaluate(); });
   m_main->evaluate();
 }
 
