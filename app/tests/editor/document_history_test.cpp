@@ -141,7 +141,8 @@ class DocumentHistoryTest : public QObject {
   // A sheet stored by an earlier version with whole-text snapshots far beyond the budget is written
   // back with its history cut down to it, closed tabs included.
   void aStoredOversizedHistoryIsCutDownWhenTheWorkspaceIsSaved() {
-    const QString big = QStringLiteral("# a note line of a long sheet, nothing to evaluate here\n").repeated(5'000);
+    const QString big =
+        QStringLiteral("# a note line of a long sheet, nothing to evaluate here\n").repeated(5'000);
     QStringList snapshots;
     for (int i = 0; i < 12; ++i) snapshots << big.left(big.size() - i);
     kiv::ScratchpadPage page(QStringLiteral("page_big"), QStringLiteral("Big"), big);
