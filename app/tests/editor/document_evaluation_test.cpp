@@ -227,8 +227,8 @@ class DocumentEvaluationTest : public QObject {
                                      : content.match(QString::fromUtf8(h.writes.last())).captured(1));
     }
     // Written at 1.0 s (four keys typed), then at 2.2 s (eight).
-    QCOMPARE(written, QStringList({"", "", "", "0123", "0123", "0123", "0123", "01234567", "01234567",
-                                   "01234567"}));
+    QCOMPARE(written,
+             QStringList({"", "", "", "0123", "0123", "0123", "0123", "01234567", "01234567", "01234567"}));
   }
 
   void flushAutoSaveWritesAtOnceAndCancelsTheTimer() {
