@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,7 +31,7 @@ QString workspaceFileIn(const QString& folder) {
 }
 
 // The process that is killed: the application's document controller and workspace store over the
-// folder, with real timers and the real atomic writer, appending "mark N" to the sheet every
+// folder, with real timers and the real atomic writer, typing "mark N" at the end of the sheet every
 // kKeyIntervalMs and telling on its output when each mark was typed. It never returns.
 [[noreturn]] void typeUntilKilled(const QString& folder) {
   ScriptedEngine engine;
@@ -53,8 +55,10 @@ QString workspaceFileIn(const QString& folder) {
   int mark = 0;
   QTimer keys;
   QObject::connect(&keys, &QTimer::timeout, [&] {
-    kiv::EditorTextController& editor = controller.pane(kiv::EditorPane::Main).editor();
-    DocumentHarness::typeInto(editor, QStringLiteral("\nmark %1").arg(++mark));
+    // Typed into the editor's document at its end, as keys in the window are.
+    QTextCursor cursor(controller.pane(kiv::EditorPane::Main).editor().document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\nmark %1").arg(++mark));
     std::printf("typed %d %lld\n", mark, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     std::fflush(stdout);
   });
