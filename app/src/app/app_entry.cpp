@@ -16,6 +16,7 @@
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/window_service.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
@@ -106,6 +107,13 @@ QWidget* createRootView(QWidget* parent, const QStringList& arguments) {
       {QStringLiteral("Loading the function library"),
        [] {
          FunctionStore::instance().initialize();
+         return std::optional<QString>();
+       }},
+      // Writes cut short by an earlier run that crashed or was killed left their temporary files.
+      {QStringLiteral("Clearing temporary files of earlier runs"),
+       [] {
+         if (const std::optional<QString> folder = AppPaths::dataDirectory())
+           AtomicFileWriter::removeStaleTempFiles(*folder);
          return std::optional<QString>();
        }},
       {QStringLiteral("Reading the saved sheets"),

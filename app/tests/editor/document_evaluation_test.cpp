@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -209,6 +210,25 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(sheet.value("content").toString(), QStringLiteral("123"));
     QCOMPARE(sheet.value("is_dirty").toBool(), true);
     QCOMPARE(sheet.value("undoStack").toArray().size(), 1);
+  }
+
+  // Steady typing, a key every 300 ms, never lets the 800 ms delay run out: the workspace is
+  // written all the same, no later than a second after the first change not yet written.
+  void steadyTypingIsWrittenWithinASecond() {
+    DocumentHarness h;
+    h.startWithSheets({""});
+    static const QRegularExpression content(QStringLiteral(R"re("content": "(\d*)")re"));
+    QStringList written;
+    for (int i = 0; i < 10; ++i) {
+      h.type(QString::number(i));
+      h.advance(300);
+      QTRY_VERIFY(h.storage->isIdle());
+      written << (h.writes.isEmpty() ? QString()
+                                     : content.match(QString::fromUtf8(h.writes.last())).captured(1));
+    }
+    // Written at 1.0 s (four keys typed), then at 2.2 s (eight).
+    QCOMPARE(written,
+             QStringList({"", "", "", "0123", "0123", "0123", "0123", "01234567", "01234567", "01234567"}));
   }
 
   void flushAutoSaveWritesAtOnceAndCancelsTheTimer() {

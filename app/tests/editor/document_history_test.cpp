@@ -120,6 +120,48 @@ class DocumentHistoryTest : public QObject {
     QCOMPARE(undo.first(), QStringLiteral("0;"));
   }
 
+  // Snapshots are bounded by their size too: the oldest go first, the last step always stays.
+  void theHistoryOfALargeSheetKeepsWithinItsSizeBudget() {
+    const qsizetype budget = kiv::UndoHistories::kMaxHistoryChars;
+    const QString third(budget / 3, QLatin1Char('a'));
+    kiv::UndoHistories histories;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'000'000);
+    for (int i = 0; i < 5; ++i) histories.record("p", third + QString::number(i), std::nullopt, now);
+    QCOMPARE(histories.find("p")->undoStack.size(), 2);
+    QCOMPARE(histories.find("p")->undoStack.last(), third + QStringLiteral("4"));
+
+    const QString huge(budget + 10, QLatin1Char('b'));
+    histories.record("p", huge, std::nullopt, now);
+    QCOMPARE(histories.find("p")->undoStack, QStringList{huge});
+    QCOMPARE(histories.step("p", true, huge + QStringLiteral("c")), std::optional<QString>(huge));
+    QCOMPARE(histories.find("p")->redoStack.size(), 1);
+    QVERIFY(histories.find("p")->undoStack.isEmpty());
+  }
+
+  // A sheet stored by an earlier version with whole-text snapshots far beyond the budget is written
+  // back with its history cut down to it, closed tabs included.
+  void aStoredOversizedHistoryIsCutDownWhenTheWorkspaceIsSaved() {
+    const QString big =
+        QStringLiteral("# a note line of a long sheet, nothing to evaluate here\n").repeated(5'000);
+    QStringList snapshots;
+    for (int i = 0; i < 12; ++i) snapshots << big.left(big.size() - i);
+    kiv::ScratchpadPage page(QStringLiteral("page_big"), QStringLiteral("Big"), big);
+    page.undoStack = snapshots;
+    kiv::ScratchpadPage closed(QStringLiteral("page_closed"), QStringLiteral("Closed"), big);
+    closed.undoStack = snapshots;
+    DocumentHarness h;
+    h.storeWorkspace({page}, 0, {closed});
+    h.start();
+    const QStringList& kept = h.c().histories().find("page_big")->undoStack;
+    QCOMPARE(kept.size(), int(kiv::UndoHistories::kMaxHistoryChars / big.size()));
+    QCOMPARE(kept.last(), snapshots.last());
+    h.c().flushAutoSave();
+    QTRY_VERIFY(!h.writes.isEmpty());
+    // Each sheet with at most the budget of history, where the twelve snapshots made it 26 sheets' worth.
+    const qsizetype bound = 2 * (big.size() + kiv::UndoHistories::kMaxHistoryChars) + 10'000;
+    QVERIFY2(h.writes.last().size() < bound, qPrintable(QString::number(h.writes.last().size())));
+  }
+
   void undoWithNothingToUndoDoesNothing() {
     DocumentHarness h;
     h.startWithSheets({"1"});

@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -6,6 +7,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/user_preferences.h"
@@ -199,6 +201,30 @@ class DocumentRealEngineTest : public QObject {
     for (int i = 0; i < 50; ++i) r.h.c().newPage();
     r.h.c().closeAllPages();
     QCOMPARE(rolls(), size_t(0));
+  }
+
+  // A function added or deleted in the library reaches the lines that call it at once, without a
+  // keystroke in the sheet.
+  void aLibraryChangeReevaluatesTheOpenSheet() {
+    QTemporaryDir folder;
+    kiv::FunctionStore library(kiv::FunctionEngine::library(), folder.path());
+    RealHarness r(m_theme.get());
+    r.h.functions = &library;
+    r.h.startWithSheets({"x = 4\nlibfn(3) + x"});
+    auto answer = [&r] { return answerOf(*r.h.c().pane(kiv::EditorPane::Main).result(), 1); };
+    QCOMPARE(answer(), QStringLiteral("error: Evaluation error: Unknown function 'libfn'"));
+
+    kiv::SavedFunction function;
+    function.id = QStringLiteral("fn_libfn");
+    function.name = QStringLiteral("libfn");
+    function.parameters = {QStringLiteral("a")};
+    function.body = QStringLiteral("a * 2");
+    function.createdAt = function.updatedAt = QDateTime::currentDateTime();
+    library.addFunction(function);
+    QTRY_COMPARE(answer(), QStringLiteral("10"));
+
+    library.deleteFunction(function.id);
+    QTRY_COMPARE(answer(), QStringLiteral("error: Evaluation error: Unknown function 'libfn'"));
   }
 
   void typedLinesTakeTheThemesColours() {

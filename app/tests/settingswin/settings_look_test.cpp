@@ -3,6 +3,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QWindow>
@@ -58,6 +59,22 @@ struct ScaledLookRig {
   }
 };
 
+// Where a widget inside the scaled content is drawn in the scaling view's viewport, once the page
+// holding it has scrolled it into view.
+QPoint viewportPointOf(const GlobalScaleWrapper& wrapper, QWidget& widget) {
+  for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+    if (auto* page = qobject_cast<QScrollArea*>(up)) page->ensureWidgetVisible(&widget);
+  }
+  const QPointF inContent = widget.mapTo(wrapper.child(), QPointF(widget.rect().center()));
+  return wrapper.scalingView()->mapFromScene(inContent);
+}
+
+// The scale read back from the settings file as the next start would find it.
+double storedUiScale(test::SettingsRig& rig) {
+  rig.settle();
+  return rig.files.loadPreferences().uiScale;
+}
+
 // A switch on a clock the test moves by hand.
 struct SteppedSwitch {
   QDateTime now = QDateTime::fromMSecsSinceEpoch(1'000'000);
@@ -86,7 +103,7 @@ class SettingsLookTest : public QObject {
     auto* menu = s.content->findChild<QComboBox*>(QStringLiteral("scale_list"));
     emit menu->activated(4);  // "125% — Large"
     QCOMPARE(s.rig.prefs().uiScale, 1.25);
-    QVERIFY(s.wrapper->isScaled());
+    QTRY_VERIFY(s.wrapper->isScaled());
     QCOMPARE(s.content->size(), QSize(800, 640));
     QCOMPARE(s.redRunWidth(), 125);
     // The open settings window moved into the scaled content with everything else.
@@ -101,14 +118,53 @@ class SettingsLookTest : public QObject {
 
     s.content->findChild<QSlider*>(QStringLiteral("scale_slider"))->setValue(0);  // 75 %
     QCOMPARE(s.rig.prefs().uiScale, 0.75);
-    QCOMPARE(s.redRunWidth(), 75);
+    QTRY_COMPARE(s.redRunWidth(), 75);
 
     s.content->findChild<QPushButton*>(QStringLiteral("scale_reset"))->click();
     QCOMPARE(s.rig.prefs().uiScale, 1.0);
-    QVERIFY(!s.wrapper->isScaled());
+    QTRY_VERIFY(!s.wrapper->isScaled());
     QCOMPARE(s.content->parentWidget(), s.wrapper);
     QCOMPARE(s.redRunWidth(), 100);
     QVERIFY(barrier);
+  }
+
+  // A control inside the scaled content that brings the scale back to 100 % takes the scene it is
+  // drawn in away; the window lives on, shows the content unscaled and keeps the new scale.
+  void returningTo100PercentFromInsideTheScaledContentKeepsTheWindowAndIsSaved() {
+    enum class Way { ResetButton, ResetTabDefaults, WheelStep };
+    for (const Way way : {Way::ResetButton, Way::ResetTabDefaults, Way::WheelStep}) {
+      ScaledLookRig s;
+      s.wrapper->resize(1600, 1300);
+      // A wheel step moves the slider three places: from 150 % to 100 %.
+      s.rig.settings().setUiScale(way == Way::WheelStep ? 1.5 : 1.25);
+      QTRY_VERIFY(s.wrapper->isScaled());
+      QVERIFY(QTest::qWaitForWindowExposed(s.wrapper));
+      auto* dialog = new SettingsCenterDialog(s.rig.settings(), 3);
+      ModalBarrierOptions options;
+      options.panelSize = QSize(760, 600);
+      ModalBarrier::show(s.block, dialog, options);
+      QApplication::processEvents();
+      QWidget* viewport = s.wrapper->scalingView()->viewport();
+      if (way == Way::WheelStep) {
+        auto* slider = dialog->findChild<QSlider*>(QStringLiteral("scale_slider"));
+        const QPoint at = viewportPointOf(*s.wrapper, *slider);
+        QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &down);
+      } else {
+        const QString name =
+            way == Way::ResetButton ? QStringLiteral("scale_reset") : QStringLiteral("settings_reset");
+        auto* button = dialog->findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewportPointOf(*s.wrapper, *button));
+      }
+      QCOMPARE(s.rig.prefs().uiScale, 1.0);
+      QTRY_VERIFY(!s.wrapper->isScaled());
+      QApplication::processEvents();
+      QCOMPARE(s.content->parentWidget(), s.wrapper);
+      QCOMPARE(s.redRunWidth(), 100);
+      QCOMPARE(storedUiScale(s.rig), 1.0);
+    }
   }
 
   void aStoredScaleAppliesFromTheStart() {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QtTest>
 #include <cerrno>
@@ -23,6 +24,14 @@ ReplaceSteps failingHalfWay() {
     return false;
   };
   return steps;
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
 }
 
 ReplaceSteps failingRename() {
@@ -142,6 +151,26 @@ class AtomicFileWriterTest : public QObject {
 
  private:
   std::unique_ptr<TestDataFolder> m_folder;
+
+  // A write cut short by a kill leaves its temporary file; the next start removes those of ended
+  // processes and keeps those of this one and of processes that still run.
+  void temporaryFilesOfEndedProcessesAreRemoved() {
+    QTemporaryDir dir;
+    const QString ended = QString::number(endedProcessId());
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString parent = QString::number(::getppid());
+    const QStringList removed = {"scratchpads.json." + ended + ".Ab3xYz.kivtmp",
+                                 "prefs.json." + ended + ".kivtmp"};
+    const QStringList kept = {"scratchpads.json." + self + ".Qw12er.kivtmp",
+                              "settings.json." + parent + ".Zz9999.kivtmp", "notes.kivtmp",
+                              "scratchpads.json", "scratchpads.json." + ended + ".Ab3xYz.kivtmp.bak"};
+    for (const QString& name : removed + kept) writeBytes(dir.filePath(name), "{}");
+    QVERIFY(QDir(dir.path()).mkdir("folder." + ended + ".Ab3xYz.kivtmp"));
+    QCOMPARE(AtomicFileWriter::removeStaleTempFiles(dir.path()), 2);
+    for (const QString& name : removed) QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString& name : kept) QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo(dir.filePath("folder." + ended + ".Ab3xYz.kivtmp")).isDir());
+  }
 };
 
 KIV_TEST_GUILESS_MAIN(AtomicFileWriterTest)

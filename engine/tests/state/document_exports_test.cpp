@@ -37,6 +37,33 @@ TEST(MarkdownReport, AnEmptySheetHasTheHeadAndZeroCounts) {
   EXPECT_EQ(escape_table_cell("a|b||"), "a\\|b\\|\\|");
 }
 
+// The table rows a reader shows as they were typed: raw HTML is written as entities outside code
+// spans, and a backtick in an expression stays inside its code span.
+TEST(MarkdownReport, RowsShowRawHtmlAndBackticksAsTyped) {
+  struct Case {
+    std::string line;
+    std::string result;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"a = 1 | 2", "3", "| 1 | `a = 1 \\| 2` | **3** |"},
+      {"<b>x</b> = 5", "5", "| 1 | `<b>x</b> = 5` | **5** |"},
+      {"x = 1", "<img src=x onerror=alert(1)>", "| 1 | `x = 1` | **&lt;img src=x onerror=alert(1)&gt;** |"},
+      {"a & b", "1 & 2", "| 1 | `a & b` | **1 &amp; 2** |"},
+      {"price `x` = 2", "2", "| 1 | ``price `x` = 2`` | **2** |"},
+      {"`x`` = 2", "2", "| 1 | ``` `x`` = 2 ``` | **2** |"},
+      {"# <script>alert(1)</script>", "", "| 1 | *# &lt;script&gt;alert(1)&lt;/script&gt;* | — |"},
+      {"x", "line\rbreak", "| 1 | `x` | **line<br>break** |"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = export_markdown("T", c.line, {c.result}, std::nullopt, std::nullopt, "now");
+    EXPECT_NE(text.find("\n" + c.row + "\n"), std::string::npos) << c.line << "\n" << text;
+  }
+  const std::string titled =
+      export_markdown("<i>Budget</i> & more", "", {}, std::nullopt, std::nullopt, "now");
+  EXPECT_TRUE(titled.starts_with("# &lt;i&gt;Budget&lt;/i&gt; &amp; more\n")) << titled;
+}
+
 TEST(DocumentFormats, ExtensionsAndFormatWordsMapWithoutRegardToCase) {
   const std::pair<std::string_view, DocumentFormat> extensions[] = {
       {"txt", DocumentFormat::WithAnswers},

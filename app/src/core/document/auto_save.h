@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,17 +10,30 @@
 
 namespace kiv {
 
-// Writes the workspace delay after the last of a burst of changes, or at once when flushed.
+// Writes the workspace kDelay after the last of a burst of changes, or at once when flushed. A
+// burst that goes on (steady typing) is written no later than kMaxWait after its first change, so
+// what was typed before the last second or so is on disk whatever happens to the process then.
 class AutoSave {
  public:
   static constexpr std::chrono::milliseconds kDelay{800};
+  static constexpr std::chrono::milliseconds kMaxWait{1000};
 
-  AutoSave(std::unique_ptr<SingleShotTimer> timer, std::function<QFuture<void>()> write)
-      : m_timer(std::move(timer)), m_write(std::move(write)) {}
+  // now: a clock in milliseconds that tests can move by hand.
+  AutoSave(std::unique_ptr<SingleShotTimer> timer, std::function<QFuture<void>()> write,
+           std::function<std::chrono::milliseconds()> now)
+      : m_timer(std::move(timer)), m_write(std::move(write)), m_now(std::move(now)) {}
 
-  // Restarts the delay.
+  // Restarts the delay, but never beyond kMaxWait after the first change not yet written; a write
+  // already due at that moment is not pushed back (nor restarted, which a busy event loop could
+  // keep from ever running it).
   void schedule() {
-    m_timer->start(kDelay, [this] { m_write(); });
+    using std::chrono::milliseconds;
+    const milliseconds now = m_now();
+    if (!m_timer->isActive()) m_firstChangeAt = now;
+    const milliseconds deadline = m_firstChangeAt + kMaxWait;
+    if (m_timer->isActive() && m_dueAt >= deadline) return;
+    m_dueAt = std::min(now + kDelay, deadline);
+    m_timer->start(std::max(m_dueAt - now, milliseconds{0}), [this] { m_write(); });
   }
   void cancel() { m_timer->stop(); }
   // Cancels the pending write and writes now.
@@ -31,6 +45,9 @@ class AutoSave {
  private:
   std::unique_ptr<SingleShotTimer> m_timer;
   std::function<QFuture<void>()> m_write;
+  std::function<std::chrono::milliseconds()> m_now;
+  std::chrono::milliseconds m_firstChangeAt{0};
+  std::chrono::milliseconds m_dueAt{0};
 };
 
 }  // namespace kiv

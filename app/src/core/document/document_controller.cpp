@@ -43,8 +43,9 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
     : QObject(parent), m_services(std::move(services)) {
   if (!m_services.monotonicMicros) m_services.monotonicMicros = steadyMicros;
   if (!m_services.makeTimer) m_services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
-  m_autoSave = std::make_unique<AutoSave>(m_services.makeTimer(DocumentTimer::AutoSave),
-                                          [this] { return flushStorage(); });
+  m_autoSave = std::make_unique<AutoSave>(
+      m_services.makeTimer(DocumentTimer::AutoSave), [this] { return flushStorage(); },
+      [this] { return std::chrono::milliseconds(now().toMSecsSinceEpoch()); });
 
   m_tabs.setPages(m_services.storage->defaultPages());
   m_splitRatio = std::clamp(m_services.uiPrefs->splitRatio().value_or(kDefaultSplitRatio), kMinSplitRatio,
@@ -59,6 +60,8 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
 
   installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
+  // A function added, changed or deleted in the library changes the answers of the lines calling it.
+  if (m_services.functions) m_services.functions->whenDefinitionsChange(this, [this] { reevaluate(); });
   m_main->evaluate();
 }
 
@@ -129,10 +132,16 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   if (workspace.pages.isEmpty()) return;
   m_tabs.setPages(workspace.pages);
   m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
-  m_tabs.setClosed(workspace.closedTabs);
-  for (const QList<ScratchpadPage>* pages : {&m_tabs.pages(), &m_tabs.closed()}) {
-    for (const ScratchpadPage& page : *pages) m_histories.install(page.id, page.undoStack, page.redoStack);
+  for (const ScratchpadPage& page : workspace.pages)
+    m_histories.install(page.id, page.undoStack, page.redoStack);
+  // A closed tab is stored with its history as installed, so a history beyond the limits that an
+  // earlier version stored is not written again.
+  QList<ScratchpadPage> closed;
+  for (const ScratchpadPage& page : workspace.closedTabs) {
+    m_histories.install(page.id, page.undoStack, page.redoStack);
+    closed.append(m_histories.withHistory(page));
   }
+  m_tabs.setClosed(closed);
 
   const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
   if (m_main->editor().text() != active.content) showInPane(EditorPane::Main, active);

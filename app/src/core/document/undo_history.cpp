@@ -2,6 +2,18 @@
 
 namespace kiv {
 
+void UndoHistories::bound(PageHistory& history) {
+  while (history.undoStack.size() > kMaxSnapshots) history.undoStack.removeFirst();
+  while (history.redoStack.size() > kMaxSnapshots) history.redoStack.removeFirst();
+  qsizetype chars = 0;
+  for (const QStringList* stack : {&history.undoStack, &history.redoStack}) {
+    for (const QString& snapshot : *stack) chars += snapshot.size();
+  }
+  for (QStringList* stack : {&history.undoStack, &history.redoStack}) {
+    while (chars > kMaxHistoryChars && stack->size() > 1) chars -= stack->takeFirst().size();
+  }
+}
+
 PageHistory& UndoHistories::historyOf(const QString& pageId) {
   return m_histories[pageId];
 }
@@ -13,7 +25,9 @@ const PageHistory* UndoHistories::find(const QString& pageId) const {
 
 void UndoHistories::install(const QString& pageId, const QStringList& undoStack,
                             const QStringList& redoStack) {
-  m_histories.insert(pageId, PageHistory{undoStack, redoStack});
+  PageHistory history{undoStack, redoStack};
+  bound(history);
+  m_histories.insert(pageId, std::move(history));
 }
 
 std::optional<QString> UndoHistories::step(const QString& pageId, bool isUndo, const QString& current) {
@@ -24,6 +38,7 @@ std::optional<QString> UndoHistories::step(const QString& pageId, bool isUndo, c
   if (from.isEmpty()) return std::nullopt;
   QString restored = from.takeLast();
   to.append(current);
+  bound(*found);
   return restored;
 }
 
@@ -55,9 +70,9 @@ void UndoHistories::record(const QString& pageId, const QString& previous, const
     // The text before this edit is already the newest snapshot: keep the redo stack too.
     if (!history.undoStack.isEmpty() && history.undoStack.last() == previous) return;
     history.undoStack.append(previous);
-    if (history.undoStack.size() > kMaxSnapshots) history.undoStack.removeFirst();
   }
   history.redoStack.clear();
+  bound(history);
 }
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kiv {
@@ -18,6 +20,12 @@ class FunctionLibraryAccess {
   virtual bool readsDefinitions() const = 0;
   // The name of the function one line defines, or nothing.
   virtual std::optional<QString> definedFunctionName(const QString& line) const = 0;
+  // Calls react on context's thread after every change of the functions the engine knows, so the
+  // lines that call them are evaluated anew; for as long as context lives.
+  virtual void whenDefinitionsChange(QObject* context, std::function<void()> react) {
+    Q_UNUSED(context);
+    Q_UNUSED(react);
+  }
 };
 
 // A library without functions: it mirrors nothing into the engine and answers both as

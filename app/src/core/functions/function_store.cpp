@@ -244,6 +244,11 @@ WriteOutcome FunctionStore::writeLibrary() {
 void FunctionStore::libraryChanged() {
   syncToEngine();
   emit changed();
+  emit definitionsChanged();
+}
+
+void FunctionStore::whenDefinitionsChange(QObject* context, std::function<void()> react) {
+  connect(this, &FunctionStore::definitionsChanged, context, std::move(react));
 }
 
 bool FunctionStore::syncToEngine() {

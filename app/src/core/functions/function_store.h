@@ -99,9 +99,12 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   bool insertSnippet(EditorTextController& editor, const QString& snippet) override;
   bool readsDefinitions() const override { return true; }
   std::optional<QString> definedFunctionName(const QString& line) const override;
+  void whenDefinitionsChange(QObject* context, std::function<void()> react) override;
 
  signals:
   void changed();
+  // The library changed and the engine has been told: lines may now answer differently.
+  void definitionsChanged();
   void writeProblemChanged();
 
  private:

@@ -1,14 +1,17 @@
 #include "kiv/app/core/services/atomic_file_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "kiv/app/core/services/app_paths.h"
 
@@ -134,6 +137,36 @@ QFuture<WriteOutcome> AtomicFileWriter::write(const QString& path, const QString
 
 QString AtomicFileWriter::queueKey(const QString& path) {
   return path.toLower();
+}
+
+namespace {
+
+// Whether a process of that id runs (or exists, owned by someone else).
+bool processRuns(qint64 pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int AtomicFileWriter::removeStaleTempFiles(const QString& folder) {
+  // The target's name, the writer's process id, the random part (absent in older names), the suffix.
+  static const QRegularExpression tempName(QStringLiteral(R"(\.(\d{1,10})(?:\.[A-Za-z0-9]{6})?)") +
+                                           QRegularExpression::escape(tempSuffix()) + QLatin1Char('$'));
+  const qint64 self = QCoreApplication::applicationPid();
+  int removed = 0;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QLatin1Char('*') + tempSuffix()}, QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch match = tempName.match(name);
+    if (!match.hasMatch()) continue;
+    const qint64 pid = match.captured(1).toLongLong();
+    if (pid == self || processRuns(pid)) continue;
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.constData()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kiv

@@ -50,6 +50,11 @@ class AtomicFileWriter {
 
   // The queue a path belongs to.
   static QString queueKey(const QString& path);
+
+  // Removes the temporary files in folder that processes no longer running left behind (a write
+  // cut short by a crash or a kill); those of this process and of live ones stay. Answers how many
+  // were removed.
+  static int removeStaleTempFiles(const QString& folder);
 };
 
 }  // namespace kiv

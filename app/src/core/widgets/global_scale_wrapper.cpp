@@ -26,8 +26,12 @@ bool GlobalScaleWrapper::eventFilter(QObject* watched, QEvent* event) {
 
 void GlobalScaleWrapper::followSettings(SettingsController& settings) {
   QObject::disconnect(m_settingsConnection);
-  m_settingsConnection = connect(&settings, &SettingsController::changed, this,
-                                 [this, &settings] { setScale(settings.preferences().uiScale); });
+  // Queued: the change often comes from a control inside the scaled scene (the scale slider, a
+  // reset button), whose event is still being delivered through the view that a return to scale 1
+  // destroys. The new scale applies once that event has returned.
+  m_settingsConnection = connect(
+      &settings, &SettingsController::changed, this,
+      [this, &settings] { setScale(settings.preferences().uiScale); }, Qt::QueuedConnection);
   setScale(settings.preferences().uiScale);
 }
 
@@ -105,9 +109,11 @@ void GlobalScaleWrapper::showDirectly() {
   if (!m_proxy) return;
   m_proxy->setWidget(nullptr);
   m_proxy = nullptr;
-  delete m_view;  // takes nothing of the child with it any more
+  // Deleted later: an event may still be on its way through them (a nested event loop).
+  m_view->hide();
+  m_view->deleteLater();  // takes nothing of the child with it any more
   m_view = nullptr;
-  delete m_scene;
+  m_scene->deleteLater();
   m_scene = nullptr;
   m_child->setParent(this);
   m_child->show();

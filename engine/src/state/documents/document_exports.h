@@ -24,6 +24,14 @@ std::string export_markdown(std::string_view title, std::string_view content,
 // The text with every "|" written as "\|", so that it stays inside one table cell.
 std::string escape_table_cell(std::string_view text);
 
+// Text a Markdown reader shows as it stands rather than as HTML: "&", "<" and ">" become entities.
+// Not for code spans, which show entities literally.
+std::string markdown_without_raw_html(std::string_view text);
+
+// The text as one code span: the fence is one backtick longer than the longest run of backticks
+// inside, with a blank inside the fence when the text starts or ends with a backtick.
+std::string markdown_code_span(std::string_view text);
+
 // The record of the Json form of a save.
 struct DocumentRecord {
   std::string id;

@@ -98,7 +98,8 @@ bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path
   storage::FileText file = storage::read_text_file(path, kMaxDocumentBytes);
   if (file.status != storage::FileText::Status::kRead) return false;
   RateDocumentRead read = read_rate_document(file.text);
-  if (!read.document) return false;
+  // A file without a rate would name the disk as the source of rates that are all built in.
+  if (!read.document || read.document->rates.empty()) return false;
   write_rates(store, read.document->rates, kRatesDiskCached, read.document->timestamp.value_or(0));
   return true;
 }

@@ -30,6 +30,9 @@ struct RateDocument {
   bool complete = true;
 };
 
+// Why an answer whose "usd" object holds no sound rate is not taken.
+inline constexpr std::string_view kNoSoundRates = "The answer holds no usable rates";
+
 // A code is 2 to 10 lower-case ASCII letters or digits (after lower-casing the key as it came).
 bool is_rate_code(std::string_view code);
 
@@ -46,8 +49,8 @@ RateDocumentRead read_rate_document(std::string_view text);
 std::string rate_cache_text(const std::map<std::string, double>& rates, uint64_t timestamp);
 
 // Loads the cache file into the store: its rates over the built-in ones, "usd" 1, status "Disk
-// Cached" and the file's time; the rates are not live. A missing, oversized, unreadable or malformed file
-// changes nothing. True when the file was taken.
+// Cached" and the file's time; the rates are not live. A missing, oversized, unreadable or malformed file,
+// or one without a sound rate, changes nothing. True when the file was taken.
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path);
 
 // Merges fetched rates into the store: status "Live" and live, the given time, "usd" 1. Codes the document

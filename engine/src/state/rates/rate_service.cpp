@@ -113,17 +113,36 @@ RefreshOutcome RateService::fetch_once() {
       reason = std::move(read.error);
       continue;
     }
+    // An answer without a single rate is no live source: the rates stay where they came from.
+    if (read.document->rates.empty()) {
+      reason = std::string(kNoSoundRates);
+      continue;
+    }
     const uint64_t time = now();
     merge_live_rates(*store_, *read.document, time);
     // Only this thread writes the file, so two fetches never interleave their writes; a file that
     // cannot be written leaves the table updated all the same. A partly broken answer leaves the file
-    // as it was: it would replace the cached rates of the currencies it skipped.
+    // as it was.
     if (options_.cache_path && read.document->complete) {
-      (void)storage::write_text_file(*options_.cache_path, rate_cache_text(read.document->rates, time));
+      (void)storage::write_text_file(*options_.cache_path,
+                                     rate_cache_text(merged_with_cache_file(*read.document), time));
     }
     return {RefreshOutcome::Kind::kRefreshed, ""};
   }
   return {RefreshOutcome::Kind::kFailed, reason};
+}
+
+// The cached currencies the answer does not name keep their rates in the file too, so a short
+// answer never empties the cache.
+std::map<std::string, double> RateService::merged_with_cache_file(const RateDocument& document) const {
+  std::map<std::string, double> rates;
+  storage::FileText file = storage::read_text_file(*options_.cache_path, kMaxDocumentBytes);
+  if (file.status == storage::FileText::Status::kRead) {
+    RateDocumentRead cached = read_rate_document(file.text);
+    if (cached.document) rates = std::move(cached.document->rates);
+  }
+  for (const auto& [code, rate] : document.rates) rates[code] = rate;
+  return rates;
 }
 
 RefreshOutcome RateService::refresh() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "kiv/codec/records.h"
 #include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/state/rates/rate_document.h"
 #include "kiv/engine/state/rates/rate_transport.h"
 #include "kiv/engine/state/settings/engine_settings.h"
 
@@ -71,6 +73,7 @@ class RateService {
  private:
   void run();
   RefreshOutcome fetch_once();
+  std::map<std::string, double> merged_with_cache_file(const RateDocument& document) const;
   uint64_t now() const;
 
   std::shared_ptr<ExchangeRateStore> store_;

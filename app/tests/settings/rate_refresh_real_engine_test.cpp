@@ -1,0 +1,87 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "kiv/app/core/settings/settings_controller.h"
+#include "support/built_engine.h"
+#include "support/settings_rig.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+namespace {
+
+// A port of this machine that takes connections (the system completes them) and never answers.
+class SilentPort {
+ public:
+  SilentPort() {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(m_fd, 16) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+  }
+  ~SilentPort() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  int port() const { return m_port; }
+
+ private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+}  // namespace
+
+// A manual rate refresh against the engine library built in this tree, whose rate service is a
+// local port that takes the connection and never answers.
+class RateRefreshRealEngineTest : public QObject {
+  Q_OBJECT
+
+  SilentPort m_silent;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_silent.port() > 0);
+    qputenv("KIV_RATES_ADDRESS",
+            QStringLiteral("https://127.0.0.1:%1/usd.json").arg(m_silent.port()).toUtf8());
+    QVERIFY(test::startBuiltEngine());
+  }
+
+  // The window never waits on the network: the call returns at once and the event loop keeps
+  // turning while the refresh waits for the silent server.
+  void aRefreshOfASilentServerNeverHoldsTheWindow() {
+    test::SettingsRig rig;
+    SettingsController controller(rig.files, rig.theme, SettingsEngine::library());
+    QElapsedTimer clock;
+    clock.start();
+    QFuture<bool> refreshed = controller.forceRefreshFxRates();
+    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(controller.isRefreshingFx());
+
+    qint64 longestGap = 0;
+    qint64 last = clock.elapsed();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longestGap = std::max(longestGap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    tick.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), 15000);
+    QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
+    QTRY_VERIFY(!controller.isRefreshingFx());
+    QVERIFY(!refreshed.result());
+    QVERIFY(controller.fxStatusMessage());
+  }
+};
+
+KIV_TEST_MAIN(RateRefreshRealEngineTest)
+#include "rate_refresh_real_engine_test.moc"

@@ -1,0 +1,148 @@
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/model/workspace.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/editor_settings.h"
+#include "support/document_harness.h"
+#include "support/test_main.h"
+
+namespace {
+
+// Set in the typist process to the folder of its workspace.
+constexpr const char* kTypistFolder = "KIV_AUTOSAVE_TYPIST_FOLDER";
+constexpr int kKeyIntervalMs = 150;
+
+// About 5 MB of text in a thousand comment lines.
+QString fiveMegabyteSheet() {
+  return (QStringLiteral("# ") + QString(4998, QLatin1Char('x')) + QLatin1Char('\n')).repeated(1000);
+}
+
+QString workspaceFileIn(const QString& folder) {
+  return QDir(folder).filePath(QStringLiteral("scratchpads.json"));
+}
+
+// The process that is killed: the application's document controller and workspace store over the
+// folder, with real timers and the real atomic writer, typing "mark N" at the end of the sheet every
+// kKeyIntervalMs and telling on its output when each mark was typed. It never returns.
+[[noreturn]] void typeUntilKilled(const QString& folder) {
+  ScriptedEngine engine;
+  kiv::WorkspaceStorageOptions options;
+  options.locateFile = [path = workspaceFileIn(folder)] { return std::optional<QString>(path); };
+  kiv::ScratchpadStorage storage(options);
+  storage.preload();
+  kiv::UiPrefs uiPrefs([path = QDir(folder).filePath(QStringLiteral("ui_prefs.json"))] {
+    return std::optional<QString>(path);
+  });
+  kiv::InMemoryEditorSettings settings;
+  kiv::UnavailableFunctionLibrary functions;
+  kiv::DocumentControllerServices services;
+  services.engine = &engine.client;
+  services.storage = &storage;
+  services.uiPrefs = &uiPrefs;
+  services.settings = &settings;
+  services.functions = &functions;
+  services.clock = kiv::systemClock();
+  kiv::DocumentController controller(services);
+  int mark = 0;
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    // Typed into the editor's document at its end, as keys in the window are.
+    QTextCursor cursor(controller.pane(kiv::EditorPane::Main).editor().document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\nmark %1").arg(++mark));
+    std::printf("typed %d %lld\n", mark, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
+  });
+  keys.start(kKeyIntervalMs);
+  QCoreApplication::exec();
+  std::_Exit(1);
+}
+
+}  // namespace
+
+// A process killed while it saves a 5 MB sheet loses at most what was typed in its last two seconds:
+// the file it leaves is whole and holds every keystroke typed before then.
+class AutosaveKillTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kTypistFolder)) typeUntilKilled(qEnvironmentVariable(kTypistFolder));
+  }
+
+  void killedWhileSavingAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the time a save takes under AddressSanitizer says nothing about the program's");
+#endif
+    QTemporaryDir folder;
+    const QString workspace = workspaceFileIn(folder.path());
+    {
+      const QString sheet = fiveMegabyteSheet();
+      const kiv::ScratchpadPage page =
+          kiv::ScratchpadPage(QStringLiteral("page_big"), QStringLiteral("Big"), sheet)
+              .copyWith({.cursorOffset = static_cast<int>(sheet.size())});
+      QFile file(workspace);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray::fromStdString(*kiv::encodeWorkspaceJson(kiv::workspaceToJson({page}, 0, {}))));
+    }
+
+    QProcess typist;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kTypistFolder), folder.path());
+    typist.setProcessEnvironment(environment);
+    typist.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    typist.start(QCoreApplication::applicationFilePath(), {QStringLiteral("AutosaveKillTest")});
+    QVERIFY(typist.waitForStarted());
+    QMap<int, qint64> typedAt;
+    auto readMarks = [&] {
+      static const QRegularExpression line(QStringLiteral("^typed (\\d+) (\\d+)$"));
+      while (typist.canReadLine()) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(typist.readLine()).trimmed());
+        if (match.hasMatch()) typedAt.insert(match.captured(1).toInt(), match.captured(2).toLongLong());
+      }
+    };
+    // Several seconds of steady typing, then the kill, in the middle of a save when one is seen.
+    QTRY_VERIFY_WITH_TIMEOUT((readMarks(), typedAt.size() >= 30), 30000);
+    const QDir dir(folder.path());
+    (void)QTest::qWaitFor(
+        [&] { return !dir.entryList({QStringLiteral("*.kivtmp")}, QDir::Files | QDir::Hidden).isEmpty(); },
+        3000);
+    typist.kill();
+    const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(typist.waitForFinished());
+    readMarks();
+
+    std::optional<QByteArray> saved = kiv::WorkspaceStorageOptions::readWholeFile(workspace);
+    QVERIFY(saved);
+    const kiv::Json json = kiv::Json::parse(saved->toStdString());
+    const QString content = QString::fromStdString(json["pages"][0]["content"].get<std::string>());
+    QVERIFY(content.startsWith(fiveMegabyteSheet()));
+    static const QRegularExpression lastMark(QStringLiteral("mark (\\d+)$"));
+    const QRegularExpressionMatch match = lastMark.match(content);
+    const int savedMarks = match.hasMatch() ? match.captured(1).toInt() : 0;
+    QVERIFY(savedMarks > 0);
+    // The first keystroke missing from the file came less than two seconds before the kill.
+    const int firstLost = savedMarks + 1;
+    if (typedAt.contains(firstLost)) {
+      const qint64 lostFor = killedAt - typedAt.value(firstLost);
+      QVERIFY2(lostFor <= 2000, qPrintable(QStringLiteral("%1 ms of typing lost (%2 of %3 marks saved)")
+                                               .arg(lostFor)
+                                               .arg(savedMarks)
+                                               .arg(typedAt.size())));
+    }
+    // The file holds the sheet with a bounded history, not a hundred copies of it.
+    QVERIFY2(saved->size() < 3 * fiveMegabyteSheet().size(), qPrintable(QString::number(saved->size())));
+  }
+};
+
+KIV_TEST_MAIN(AutosaveKillTest)
+#include "autosave_kill_test.moc"
