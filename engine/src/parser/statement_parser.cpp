@@ -151,17 +151,28 @@ bool stopped_before_equals(const Parser& p) {
   return p.current().kind.is<TokenKind::Identifier>() && is_punct(p.peek(1), U'=');
 }
 
-// A word that may be the unknown of an equation: a name, or a unit word of one letter ("3y = 9").
-// Longer unit words are units ("5km = 5000m" compares two amounts).
+// The parse stopped at the article written right after a number, "2a = 6" read as far as a: the
+// line may be an equation in a.
+bool stopped_at_glued_article(const Parser& p) {
+  const Token* before = p.previous();
+  return is_keyword(p.current(), KeywordCode::A) && before && before->end == p.current().start &&
+         (before->kind.is<TokenKind::Number>() || before->kind.is<TokenKind::BigNumber>());
+}
+
+// A word that may be the unknown of an equation: a name, the letter "a" the tokenizer reads as
+// the article ("2a = 6"), or a unit word of one letter ("3y = 9"). Longer unit words are units
+// ("5km = 5000m" compares two amounts).
 const std::string* unknown_candidate(const Token& token) {
   if (const auto* name = token.kind.get_if<TokenKind::Identifier>()) return &name->name;
+  if (is_keyword(token, KeywordCode::A)) return &token.text;
   const auto* unit = token.kind.get_if<TokenKind::Unit>();
   if (unit && code_point_count(unit->name) == 1) return &unit->name;
   return nullptr;
 }
 
 bool is_word_kind(const Token& token) {
-  return token.kind.is<TokenKind::Identifier>() || token.kind.is<TokenKind::Unit>();
+  return token.kind.is<TokenKind::Identifier>() || token.kind.is<TokenKind::Unit>() ||
+         is_keyword(token, KeywordCode::A);
 }
 
 bool is_number_kind(const Token& token) {
@@ -204,7 +215,7 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
 }
 
 // The line from `start` parsed again as an equation in `unknown`: the name counts as known, so a
-// number before it multiplies it, and a unit word of that name is the name. The line's parser
+// number before it multiplies it, and a unit word or article of that name is the name. The line's parser
 // takes the position and the marks where that parse left them.
 ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknown) {
   std::vector<Token> tokens;
@@ -212,7 +223,8 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
   for (size_t i = 0; i < p.size(); ++i) {
     Token token = clone_token(p.at(i));
     const auto* unit = token.kind.get_if<TokenKind::Unit>();
-    if (unit && unit->name == unknown) token.kind = TokenKind::Identifier{unknown};
+    bool article = is_keyword(token, KeywordCode::A) && token.text == unknown;
+    if ((unit && unit->name == unknown) || article) token.kind = TokenKind::Identifier{unknown};
     tokens.push_back(std::move(token));
   }
   KnownNameTest sheet_names = p.known_name;
@@ -242,7 +254,8 @@ Result<Expr> parse_line(Parser& p) {
   p.prose_start = 0;
   p.prose_end = 0;
   KIV_TRY(Parsed statement, parse_statement(p));
-  const bool is_equation = statement.expr().is<Expr::Equation>() || stopped_before_equals(p);
+  const bool is_equation =
+      statement.expr().is<Expr::Equation>() || stopped_before_equals(p) || stopped_at_glued_article(p);
   if (!is_equation) return std::move(statement.expr());
   if (std::optional<std::string> unknown = glued_unknown(p, start); unknown && *unknown != "x") {
     KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown));

@@ -18,11 +18,19 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeOnlyTheShortestDigitsShow) {
       {"1e30 / 3", "333333333333333300000000000000"},
       {"1e18 / 3", "333,333,333,333,333,300"},
       {"1e23 in sci", "1.0000e23"},
+      // Whole floats whose result leaves the double range, or whose power is worked out exactly,
+      // count as the digits they show.
+      {"1e23^2", "10,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000"},
+      {"1e300 * 1e10 / 10^300", "10,000,000,000"},
+      {"(1e308 + 1e308) / 10^308", "2"},
+      {"(1e307 * 100) / 10^300", "1,000,000,000"},
       // What must not change: the exact binary value where it has no more digits, exact integers.
       {"1e20", "100000000000000000000"},
       {"1e15", "1,000,000,000,000,000"},
       {"10^23", "100,000,000,000,000,000,000,000"},
       {"2^53 + 1", "9,007,199,254,740,993"},
+      {"2e0^60", "1,152,921,504,606,846,976"},
+      {"1.5e0^5000", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
 }

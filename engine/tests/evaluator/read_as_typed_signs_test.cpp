@@ -83,8 +83,16 @@ TEST(ReadAsTyped, AnEquationInAnyLetter) {
       {{"2s = 4"}, {"s = 2"}},
       {{"3t^2 = 12"}, {"t = -2, t = 2"}},
       {{"x = 2", "2n = 8"}, {"2", "n = 4"}},
+      // The letter a glued to a number is the unknown, not the article.
+      {{"2a = 6"}, {"a = 3"}},
+      {{"3a + 1 = 10"}, {"a = 3"}},
+      {{"2A = 6"}, {"A = 3"}},
       // A name bound above is compared, not solved for.
       {{"z = 3", "2z = 6", "2z = 7"}, {"3", "true", "false"}},
+      {{"a = 5", "2a = 10", "2a = 6"}, {"5", "true", "false"}},
+      // Unglued, or without an '=', the article reads as before.
+      {{"2a"}, {"2"}},
+      {{"a d20 = 0"}, {"false"}},
       // Equations in x and comparisons of amounts read as before.
       {{"2x = 4"}, {"x = 2"}},
       {{"2x + 1 = 5"}, {"x = 2"}},

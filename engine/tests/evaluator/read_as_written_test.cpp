@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet_support.h"
@@ -151,6 +153,34 @@ TEST(ReadAsWritten, TheSpansMarkExactlyTheWordsThatStayNotes) {
   EXPECT_EQ(note_span_tags("y = 2\ny m"), (std::vector<SpanTag>{SpanTag::Unit, SpanTag::Unit, SpanTag::Eof}));
   EXPECT_EQ(note_span_tags("1 km/m"),
             (std::vector<SpanTag>{SpanTag::Number, SpanTag::Identifier, SpanTag::Eof}));
+}
+
+// The text of the last line's note spans, each span's text joined by one space (ASCII lines).
+std::string note_text(std::string_view sheet) {
+  test::SheetOptions options;
+  DocumentEvaluation evaluation = run_sheet(sheet, options);
+  const LineRecord& line = evaluation.lines.back();
+  std::string text;
+  for (const TokenSpan& span : line.spans) {
+    if (span.tag != SpanTag::Note) continue;
+    if (!text.empty()) text += ' ';
+    text += line.raw.substr(span.start, span.end - span.start);
+  }
+  return text;
+}
+
+TEST(ReadAsWritten, TheNoteSpansCoverExactlyTheUnreadWords) {
+  EXPECT_EQ(note_text("5 apples"), "apples");
+  EXPECT_EQ(note_text("3x faster"), "x faster");
+  EXPECT_EQ(note_text("1080p video"), "p video");
+  EXPECT_EQ(note_text("precio = 10\nprecio y cantidad"), "y cantidad");
+  EXPECT_EQ(note_text("cost = 40\ncost go"), "go");
+  EXPECT_EQ(note_text("5 is enough // c"), "is enough");
+  EXPECT_EQ(note_text("1200 2nd floor"), "2nd floor");
+  // Words between values, and lines read whole, grey nothing.
+  EXPECT_EQ(note_text("5 apples + 3"), "");
+  EXPECT_EQ(note_text("x = 3\nx km"), "");
+  EXPECT_EQ(note_text("2a = 6"), "");
 }
 
 }  // namespace

@@ -23,13 +23,20 @@ TEST(NumberArithmetic, DoublesUseGuardedOperations) {
   });
 }
 
+// Each double counts as the whole number of its shortest round-trip digits: the rest of its binary
+// value is noise, not digits to compute with.
 TEST(NumberArithmetic, WholeDoublesThatOverflowAreComputedExactly) {
-  const mpz_class e308 = bigint_from_double(1e308);
+  const auto ten_to = [](unsigned long p) {
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, p);
+    return power;
+  };
   expect_binary({
-      {"1e308 + 1e308", num(1e308), Add, num(1e308), Value::integer(e308 * 2)},
-      {"-1e308 - 1e308", num(-1e308), Sub, num(1e308), Value::integer(-e308 * 2)},
-      {"1e300 * 1e300", num(1e300), Mul, num(1e300),
-       Value::integer(bigint_from_double(1e300) * bigint_from_double(1e300))},
+      {"1e308 + 1e308", num(1e308), Add, num(1e308), Value::integer(ten_to(308) * 2)},
+      {"-1e308 - 1e308", num(-1e308), Sub, num(1e308), Value::integer(ten_to(308) * -2)},
+      {"1e300 * 1e300", num(1e300), Mul, num(1e300), Value::integer(ten_to(600))},
+      {"1e307 * 100", num(1e307), Mul, num(100), Value::integer(ten_to(309))},
+      {"1.7e308 + 1e308", num(1.7e308), Add, num(1e308), Value::integer(ten_to(307) * 27)},
   });
 }
 

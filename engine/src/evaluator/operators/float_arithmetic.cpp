@@ -1,7 +1,9 @@
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/model/big_convert.h"
@@ -14,13 +16,35 @@ constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoTo32AsDouble = 4294967296.0;
 constexpr double kRealPartTolerance = 1e-12;
 
+// The whole number a finite, integral double stands for: the significant digits of its shortest
+// round-trip form and zeros after them (1e23 is 10^23, not its binary value 99999999999999991611392),
+// so no digit the double does not hold is shown.
+mpz_class whole_from_shortest_digits(double x) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+  if (error != std::errc()) return bigint_from_double(x);
+  const std::string written(text, end);
+  const size_t exponent_at = written.find('e');
+  std::string digits;
+  for (char c : written.substr(0, exponent_at)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const long shift = std::stol(written.substr(exponent_at + 1)) - static_cast<long>(digits.size() - 1);
+  if (digits.empty() || shift < 0) return bigint_from_double(x);
+  mpz_class whole(digits);
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(shift));
+  whole *= scale;
+  return x < 0 ? mpz_class(-whole) : whole;
+}
+
 // A sum, difference or product of two whole numbers that overflowed the double range is exact.
 EvalResult with_exact_overflow(Result<double> r, BinaryOp op, double a, double b) {
   if (r.ok() || !r.error().is<EvalError::Overflow>() || !is_integral(a) || !is_integral(b)) {
     return number_or_error(std::move(r));
   }
-  const mpz_class x = bigint_from_double(a);
-  const mpz_class y = bigint_from_double(b);
+  const mpz_class x = whole_from_shortest_digits(a);
+  const mpz_class y = whole_from_shortest_digits(b);
   switch (op) {
     case BinaryOp::Add: return Value::integer(x + y);
     case BinaryOp::Sub: return Value::integer(x - y);
@@ -39,7 +63,7 @@ EvalResult power(double a, double b) {
   if (is_integral(a) && is_integral(b) && b >= 0) {
     const double magnitude = std::pow(std::fabs(a), b);
     if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32AsDouble) {
-      KIV_TRY(mpz_class exact, check_exponent(bigint_from_double(a), static_cast<uint32_t>(b)));
+      KIV_TRY(mpz_class exact, check_exponent(whole_from_shortest_digits(a), static_cast<uint32_t>(b)));
       return Value::integer(std::move(exact));
     }
   }
