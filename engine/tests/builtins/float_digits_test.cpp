@@ -24,6 +24,11 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeOnlyTheShortestDigitsShow) {
       {"1e300 * 1e10 / 10^300", "10,000,000,000"},
       {"(1e308 + 1e308) / 10^308", "2"},
       {"(1e307 * 100) / 10^300", "1,000,000,000"},
+      // A remainder too: 10^23 leaves 5 over sevens, its binary value 1.
+      {"1e23 mod 7", "5"},
+      {"-1e23 mod 7", "-5"},
+      {"1e23 mod 3e22", "10,000,000,000,000,000,000,000"},
+      {"1e23 mod 0", "Cannot divide by zero"},
       // What must not change: the exact binary value where it has no more digits, exact integers.
       {"1e20", "100000000000000000000"},
       {"1e15", "1,000,000,000,000,000"},

@@ -59,6 +59,19 @@ EvalResult negative_base_power(double a, double b) {
   return Value(z);
 }
 
+// The remainder of whole floats past 2^53 is taken of the numbers they show: 1e23 mod 7 is 10^23
+// mod 7, not the remainder of 1e23's binary value. Truncated, as for other floats.
+EvalResult whole_remainder(double a, double b) {
+  const bool wide = std::fabs(a) >= kTwoTo53 || std::fabs(b) >= kTwoTo53;
+  if (b == 0 || !wide || !is_integral(a) || !is_integral(b)) return number_or_error(checked_rem(a, b));
+  const mpz_class x = whole_from_shortest_digits(a);
+  const mpz_class y = whole_from_shortest_digits(b);
+  mpz_class rest;
+  mpz_tdiv_r(rest.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+  if (abs(rest) < mpz_class(kTwoTo53)) return Value::number(rest.get_d());
+  return Value::integer(std::move(rest));
+}
+
 EvalResult power(double a, double b) {
   if (is_integral(a) && is_integral(b) && b >= 0) {
     const double magnitude = std::pow(std::fabs(a), b);
@@ -84,7 +97,7 @@ EvalResult float_arithmetic(BinaryOp op, double a, double b) {
     case BinaryOp::Sub: return with_exact_overflow(checked_sub(a, b), op, a, b);
     case BinaryOp::Mul: return with_exact_overflow(checked_mul(a, b), op, a, b);
     case BinaryOp::Div: return number_or_error(checked_div(a, b));
-    case BinaryOp::Mod: return number_or_error(checked_rem(a, b));
+    case BinaryOp::Mod: return whole_remainder(a, b);
     case BinaryOp::Pow: return power(a, b);
     default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
   }
