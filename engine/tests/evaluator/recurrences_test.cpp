@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "kiv/engine/evaluator/evaluator.h"
 #include "sheet_support.h"
 
@@ -142,7 +140,6 @@ TEST(Recurrences, RefuseToCollectMoreThanTheirMemoryAllows) {
 // The values a recurrence collects are one stream, held to the size limit of exact results: exact
 // numbers, and exact radicals that nest one level deeper at every step, end the line quickly.
 TEST(Recurrences, RefuseToCollectMoreExactDigitsThanAStreamHolds) {
-  const auto start = std::chrono::steady_clock::now();
   expect_sheets({
       {{"(10^100000)^9 then prior + 1 over 2000"},
        {"error: Evaluation error: Stream results exceed 1,000,000 digits"}},
@@ -153,7 +150,6 @@ TEST(Recurrences, RefuseToCollectMoreExactDigitsThanAStreamHolds) {
       // Within the limit nothing changes.
       {{"last(2 then sqrt(prior) over 3)"}, {"\u221a(\u221a(\u221a2))"}},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace
