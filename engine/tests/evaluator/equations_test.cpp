@@ -28,6 +28,15 @@ TEST(Equations, CompareExactNumbersExactly) {
   });
 }
 
+// Amounts of one dimension are the same when they are the same amount, whatever their units.
+TEST(Equations, CompareQuantitiesAsAmounts) {
+  expect_sheets({
+      {{"5 km = 5000 m", "1 h = 60 min", "2 kg = 2000 g", "5 km = 4999 m"},
+       {"true", "true", "true", "false"}},
+      {{"$5 = $5", "5 EUR = 5 USD"}, {"true", "false"}},
+  });
+}
+
 TEST(Equations, ThatAreNoCheckAreSolvedForX) {
   expect_sheets({
       {{"2 * x + 1 = 5"}, {"x = 2"}},
