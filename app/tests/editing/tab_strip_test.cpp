@@ -271,6 +271,24 @@ class TabStripTest : public QObject {
     QCOMPARE(bar->value(), bar->maximum());
   }
 
+  // A language written the other way turns the window's direction: the tabs move to the strip's
+  // new start at once, both ways, as the rest of the window does.
+  void theTabsFollowANewDirectionAtOnce() {
+    keepOnly(1);
+    QWidget* window = m_editor->screen->window();
+    QWidget* viewport = strip().tabList().viewport();
+    for (const Qt::LayoutDirection direction :
+         {Qt::RightToLeft, Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+      window->setLayoutDirection(direction);
+      const QRect tab(strip().itemAt(0)->mapTo(viewport, QPoint(0, 0)), strip().itemAt(0)->size());
+      if (direction == Qt::LeftToRight) {
+        QCOMPARE(tab.left(), 0);
+      } else {
+        QCOMPARE(tab.right(), viewport->width() - 1);
+      }
+    }
+  }
+
  private:
   void start() {
     m_editor->screen->resize(900, 500);

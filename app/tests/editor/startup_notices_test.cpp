@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include "kiv/app/app/editor_screen.h"
@@ -8,6 +10,7 @@
 #include "kiv/app/core/widgets/app_button.h"
 #include "kiv/app/core/widgets/toast_queue.h"
 #include "kiv/app/features/editor/views/notice_banner.h"
+#include "kiv/app/features/help/onboarding.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
 
@@ -89,6 +92,47 @@ class StartupNoticesTest : public QObject {
     screen.noticeBanner().dismissButton()->click();
     QVERIFY(!screen.noticeBanner().isVisible());
     QVERIFY(!opened);
+  }
+
+  // A damaged tour marker is told of by a toast while the welcome tour opens: the toast stays
+  // readable over the tour, and neither it nor its shadow lies over a button of the tour, as it
+  // opens, at every step and when the window changes size.
+  void aNoticeOverTheWelcomeTourLeavesItsButtonsFree() {
+    const std::optional<QString> marker = AppPaths::dataFile(OnboardingService::markerName());
+    QVERIFY(marker);
+    writeBytes(*marker, "{");
+    EditorScreen& screen = *m_editor->screen;
+    screen.showWelcomeTourWhenDue();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    WelcomeTourDialog* tour = nullptr;
+    QTRY_VERIFY((tour = screen.findChild<WelcomeTourDialog*>()) != nullptr);
+    QTRY_COMPARE(shownToasts(screen).size(), 1);
+    QPointer<ToastWidget> toast = shownToasts(screen).first();
+    QVERIFY(toast->message().contains(QStringLiteral("welcome tour")));
+
+    const auto buttonsFree = [&](const char* when) {
+      QTest::qWait(ToastWidget::kAnimationMs + 50);
+      QVERIFY2(toast && toast->isVisible(), when);
+      QWidget* host = toast->parentWidget();
+      // Over the tour, so that it can be read.
+      QVERIFY2(host->children().indexOf(toast) > host->children().indexOf(tour->parentWidget()), when);
+      int buttons = 0;
+      for (QAbstractButton* button : tour->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        ++buttons;
+        const QRect place(button->mapTo(host, QPoint(0, 0)), button->size());
+        QVERIFY2(!toast->geometry().intersects(place),
+                 qPrintable(QStringLiteral("%1: the notice lies over \"%2\"").arg(when, button->text())));
+      }
+      QVERIFY2(buttons > 0, when);
+    };
+    buttonsFree("as the tour opens");
+    QCOMPARE(tour->nextButton()->text(), QStringLiteral("Show me"));
+    tour->go(1);
+    buttonsFree("at the next step");
+    screen.resize(800, 560);
+    buttonsFree("in a smaller window");
   }
 
  private:

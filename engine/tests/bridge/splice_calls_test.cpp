@@ -147,6 +147,36 @@ TEST(SpliceCall, EditsAtLineBoundariesAndEmptyEdits) {
   }
 }
 
+// Taking away or putting back the line feed after the last line changes no line's text, only
+// whether a blank line follows: the next edit is made against the text with or without it.
+TEST(SpliceCall, TheLineFeedAfterTheLastLineComesAndGoes) {
+  SplicedSheet sheet("splice_last_line_feed");
+  send_whole(sheet, "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\n");
+  ASSERT_EQ(sheet.held.metrics.total_lines, 6u);
+  struct Case {
+    const char* what;
+    bool feed;  // inserted at the end, or the last byte removed
+    uint64_t lines;
+  };
+  const Case cases[] = {
+      {"the line feed taken away", false, 5}, {"put back", true, 6},   {"another one", true, 7},
+      {"taken away again", false, 6},         {"and again", false, 5}, {"put back once more", true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.feed) {
+      expect_spliced(sheet, sheet.text.size(), 0, "\n");
+    } else {
+      expect_spliced(sheet, sheet.text.size() - 1, 1, "");
+    }
+    EXPECT_EQ(sheet.held.metrics.total_lines, c.lines);
+    EXPECT_EQ(sheet.held.lines.size(), c.lines);
+  }
+  // A line typed at the end stands where the text has it.
+  expect_spliced(sheet, sheet.text.size(), 0, "a + e");
+  EXPECT_EQ(sheet.held.lines.back().result, "6");
+}
+
 TEST(SpliceCall, AnEditThatDoesNotFitTheTextIsRefusedAndTheSheetGoesOn) {
   SplicedSheet sheet("splice_refused");
   send_whole(sheet, "price = 5 €\nprice * 2\nü = 3\nü + 1");

@@ -1,7 +1,9 @@
 #include "kiv/app/core/theme/popup_style.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -12,6 +14,46 @@
 #include "kiv/app/core/theme/theme_controller.h"
 
 namespace kiv {
+namespace {
+
+// The toolkit's tooltip window: one label, made anew or reused for each tooltip.
+bool isTooltipWindow(const QObject* object) {
+  return object->isWidgetType() && object->inherits("QTipLabel");
+}
+
+// Gives each tooltip window the current tooltip look as the toolkit makes it ready, before its
+// size is measured, so that the size counts the look's border and padding. Over a widget under a
+// style sheet the toolkit gives the window an empty sheet of its own each time it places it, so
+// that the sheets around that widget reach it: the look takes that sheet's place at once, and the
+// sheets around still reach it.
+class TooltipLook final : public QObject {
+ public:
+  explicit TooltipLook(QObject* parent) : QObject(parent) {}
+
+  void setStyleSheet(const QString& sheet) {
+    m_sheet = sheet;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (isTooltipWindow(window) && window->styleSheet() != m_sheet) {
+        window->setStyleSheet(m_sheet);
+        window->adjustSize();
+      }
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Polish || type == QEvent::StyleChange) && isTooltipWindow(watched)) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->styleSheet() != m_sheet) window->setStyleSheet(m_sheet);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QString m_sheet;
+};
+
+}  // namespace
 
 QString popupMenuStyleSheet(const AppTokens& tokens) {
   return QStringLiteral(
@@ -37,6 +79,25 @@ QString popupListStyleSheet(const AppTokens& tokens) {
              .arg(cssColor(tokens.bgSecondary()), cssColor(tokens.textPrimary()),
                   cssColor(tokens.surfaceHover()), cssColor(tokens.textMuted())) +
          thinScrollBarStyleSheet(tokens);
+}
+
+QString tooltipStyleSheet(const ToolkitTheme& theme) {
+  return QStringLiteral(
+             "QToolTip { background-color: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+             " padding: 1px 4px; }")
+      .arg(cssColor(theme.tooltipBackground), cssColor(theme.tooltipText.color),
+           cssColor(theme.tooltipBorder));
+}
+
+void themeTooltips(const ToolkitTheme& theme) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  static QPointer<TooltipLook> look;
+  if (!look) {
+    look = new TooltipLook(application);
+    application->installEventFilter(look);
+  }
+  look->setStyleSheet(tooltipStyleSheet(theme));
 }
 
 void themePopupMenu(QMenu& menu, QString extraRules) {

@@ -53,6 +53,7 @@ void applyToolkitTheme(QWidget& root, const ToolkitTheme& theme) {
   root.setFont(font);
   QToolTip::setPalette(palette);
   QToolTip::setFont(theme.tooltipText.font());
+  themeTooltips(theme);
   // Widgets that paint themselves read the tokens when they paint; ask them to paint again.
   root.update();
   for (QWidget* child : root.findChildren<QWidget*>()) child->update();

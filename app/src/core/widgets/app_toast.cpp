@@ -2,6 +2,7 @@
 #include "kiv/app/core/theme/color_blend.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,9 +36,11 @@ constexpr int kMaxMessageWidth = 420;
 const QMargins kPadding(14, 10, 14, 10);
 constexpr int kButtonClearance = 8;  // between a lifted toast and the button under it
 
-// How far a toast's box rises so that it leaves every button of the dialog open over the window
-// uncovered: a notice never covers the control the user presses next, such as the dialog's Save.
-int liftOverDialogButtons(const QWidget& host, const QRect& box) {
+// How far a toast rises so that it leaves every button of the dialog open over the window
+// uncovered, its shadow included: a notice never covers the control the user presses next, such as
+// the dialog's Save or the welcome tour's "Show me". `watcher` is told when those buttons move,
+// change size or show or hide, as they do when the dialog lays itself out or closes.
+int liftOverDialogButtons(const QWidget& host, const QRect& toast, QObject& watcher) {
   const ModalBarrier* dialog = nullptr;
   for (QObject* child : host.children()) {
     if (auto* barrier = qobject_cast<ModalBarrier*>(child);
@@ -46,11 +49,12 @@ int liftOverDialogButtons(const QWidget& host, const QRect& box) {
   }
   if (!dialog) return 0;
   QList<QRect> buttons;
-  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    button->installEventFilter(&watcher);  // once: a filter installed again only moves to the front
     if (button->isVisibleTo(dialog) && button->isEnabled())
       buttons.append(QRect(button->mapTo(&host, QPoint(0, 0)), button->size()));
   }
-  QRect lifted = box;
+  QRect lifted = toast;
   for (bool moved = true; moved && lifted.top() >= 0;) {
     moved = false;
     for (const QRect& button : buttons) {
@@ -60,7 +64,7 @@ int liftOverDialogButtons(const QWidget& host, const QRect& box) {
     }
   }
   // With no room above the buttons the toast keeps its corner rather than leave the window.
-  return lifted.top() >= 0 ? box.top() - lifted.top() : 0;
+  return lifted.top() >= 0 ? toast.top() - lifted.top() : 0;
 }
 
 }  // namespace
@@ -186,11 +190,31 @@ void ToastWidget::relayout() {
   QRect place = AppToast::placement(host->size(), size);
   // The shadow margin lies outside the toast's box, so the box keeps its distance from the edges.
   place.translate(kShadowMargin, kShadowMargin);
-  const QMargins shadow(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
-  place.translate(0, -liftOverDialogButtons(*host, place.marginsRemoved(shadow)));
+  // A dialog opened, or closed, over the window moves the toast clear of its buttons, or back.
+  host->installEventFilter(this);
+  place.translate(0, -liftOverDialogButtons(*host, place, *this));
   const int box = size.height() - 2 * kShadowMargin;
   place.translate(0, qRound((1 - m_progress) * kSlideFraction * box));
   setGeometry(place);
+}
+
+bool ToastWidget::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      // A dialog comes over the window: the toast follows it as it shows, lays out and closes.
+      if (auto* dialog = qobject_cast<ModalBarrier*>(static_cast<QChildEvent*>(event)->child());
+          dialog && watched == parent())
+        dialog->installEventFilter(this);
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (watched != parent() && !m_dismissed) relayout();
+      break;
+    default: break;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ToastWidget::paintEvent(QPaintEvent*) {

@@ -670,8 +670,12 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (matches) {
     edit = align_text(memo.text, memo.entries.size(), text);
     const size_t first = first_line_to_evaluate(memo, edit.lines);
-    if (first == edit.lines.new_count && first == memo.lines.size())
+    if (first == edit.lines.new_count && first == memo.lines.size()) {
+      // No line changed, yet the text may have: a line feed after the last line came or went. The
+      // memo holds the new text, which the next edit is made against.
+      memo.text.assign(text);
       return kept_whole(memo, text, start, sink);
+    }
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
       if (checkpoint.line <= first) from = &checkpoint;
     }

@@ -287,6 +287,15 @@ void ScratchpadTabStrip::resizeEvent(QResizeEvent* event) {
   QTimer::singleShot(0, this, &ScratchpadTabStrip::ensureActiveTabVisible);
 }
 
+void ScratchpadTabStrip::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LayoutDirectionChange) return;
+  // The list places its row of tabs at its start (the right end, right to left) only when it
+  // scrolls or changes size: a new direction, such as another language's, moves the tabs at once.
+  m_scroll->setAlignment(m_scroll->alignment());
+  QTimer::singleShot(0, this, &ScratchpadTabStrip::ensureActiveTabVisible);
+}
+
 void ScratchpadTabStrip::tapTab(int index) {
   const QList<ScratchpadPage> pages = m_controller.pages();
   if (index < 0 || index >= pages.size()) return;
