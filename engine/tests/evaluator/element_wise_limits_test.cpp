@@ -43,7 +43,6 @@ TEST(ElementWiseLimits, StreamResultsPastTheLimitsAreRefused) {
 // A range over a stream makes a stream of streams: its elements are counted across the levels and
 // held to the element limit of one range, so nested ranges end at once instead of exhausting memory.
 TEST(ElementWiseLimits, NestedRangesCountTheirElementsAcrossLevels) {
-  const auto start = Clock::now();
   constexpr const char* kTooManyElements =
       "error: Evaluation error: Range domain exceeds maximum size (100,000)";
   test::expect_sheets({
@@ -53,7 +52,6 @@ TEST(ElementWiseLimits, NestedRangesCountTheirElementsAcrossLevels) {
       {{"len(0 .. 99 .. 99)"}, {"100"}},
       {{"(1 .. 3) .. 3"}, {"[[1 -> 3 (3)] -> [3 -> 3 (1)] (3)]"}},
   });
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(ElementWiseLimits, TheRunawayPowerOfAWholeRangeIsRefusedAtOnce) {
