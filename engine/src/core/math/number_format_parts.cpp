@@ -25,8 +25,6 @@ bool has_at_most_decimals(double x, unsigned p) {
   return lowest_bit >= 0 || static_cast<unsigned long>(-lowest_bit) <= p;
 }
 
-namespace {
-
 std::string shortest_whole_text(double x) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
@@ -48,8 +46,6 @@ std::string shortest_whole_text(double x) {
   if (whole > significant) digits.append(whole - significant, '0');
   return digits;
 }
-
-}  // namespace
 
 std::string shortest_whole_grouped(double x, std::string_view separator) {
   std::string digits = shortest_whole_text(x);

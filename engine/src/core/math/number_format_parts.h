@@ -28,6 +28,10 @@ bool has_at_most_decimals(double x, unsigned p);
 // than the double holds.
 inline constexpr double kShortestDigitsLimit = 9007199254740992.0;  // 2^53
 
+// The digits of a whole double, sign included and no separators: the significant digits of its
+// shortest round-trip form and zeros after them.
+std::string shortest_whole_text(double x);
+
 // The whole number x (at least 2^53 in magnitude) written with the significant digits of its
 // shortest round-trip form and zeros after them: 1e23 is 100000000000000000000000, not the
 // binary value 99999999999999991611392. Grouped with `separator` as the integers of the 64-bit

@@ -1,11 +1,10 @@
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
@@ -16,26 +15,10 @@ constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoTo32AsDouble = 4294967296.0;
 constexpr double kRealPartTolerance = 1e-12;
 
-// The whole number a finite, integral double stands for: the significant digits of its shortest
-// round-trip form and zeros after them (1e23 is 10^23, not its binary value 99999999999999991611392),
-// so no digit the double does not hold is shown.
+// The whole number a finite, integral double stands for: the digits it shows (1e23 is 10^23, not its
+// binary value 99999999999999991611392), so no digit the double does not hold is computed with.
 mpz_class whole_from_shortest_digits(double x) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
-  if (error != std::errc()) return bigint_from_double(x);
-  const std::string written(text, end);
-  const size_t exponent_at = written.find('e');
-  std::string digits;
-  for (char c : written.substr(0, exponent_at)) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  const long shift = std::stol(written.substr(exponent_at + 1)) - static_cast<long>(digits.size() - 1);
-  if (digits.empty() || shift < 0) return bigint_from_double(x);
-  mpz_class whole(digits);
-  mpz_class scale;
-  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(shift));
-  whole *= scale;
-  return x < 0 ? mpz_class(-whole) : whole;
+  return mpz_class(shortest_whole_text(x));
 }
 
 // A sum, difference or product of two whole numbers that overflowed the double range is exact.
