@@ -108,7 +108,8 @@ class DataFolderLockTest : public QObject {
   void anotherUsersLockIsStaleUnlessAProcessHoldsIt() {
     if (::geteuid() != 0) QSKIP("needs the superuser to leave a lock of another user");
     const QString folder = m_folder->path();
-    QCOMPARE(::chown(QFile::encodeName(folder).constData(), test::kUnprivilegedUser, test::kUnprivilegedGroup), 0);
+    QCOMPARE(
+        ::chown(QFile::encodeName(folder).constData(), test::kUnprivilegedUser, test::kUnprivilegedGroup), 0);
     write(lockPath(), "");
     QVERIFY(QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
@@ -137,7 +138,8 @@ class DataFolderLockTest : public QObject {
     const QString home = m_folder->filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home + QStringLiteral("/.kiv")));
     for (const QString& path : {home, home + QStringLiteral("/.kiv")})
-      QCOMPARE(::chown(QFile::encodeName(path).constData(), test::kUnprivilegedUser, test::kUnprivilegedGroup), 0);
+      QCOMPARE(
+          ::chown(QFile::encodeName(path).constData(), test::kUnprivilegedUser, test::kUnprivilegedGroup), 0);
     const QString dataFolder = home + QStringLiteral("/.kiv");
     const std::optional<QString> problem = foreignDataFolderProblem(dataFolder);
     QVERIFY(problem);

@@ -47,9 +47,10 @@ class DataFolderStartTest : public QObject {
     const QByteArray native = QFile::encodeName(lock);
     if (planted == QLatin1String("folder")) QVERIFY(QDir().mkdir(lock));
     if (planted == QLatin1String("fifo")) QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    const QByteArray content = planted == QLatin1String("junk")      ? QByteArray("\x01\x02 not a lock \xff")
-                               : planted == QLatin1String("machine") ? QByteArray("4242\nkiv\nfar-away-host\n")
-                                                                     : QByteArray();
+    const QByteArray content = planted == QLatin1String("junk") ? QByteArray("\x01\x02 not a lock \xff")
+                               : planted == QLatin1String("machine")
+                                   ? QByteArray("4242\nkiv\nfar-away-host\n")
+                                   : QByteArray();
     if (planted == QLatin1String("empty") || !content.isEmpty()) {
       QFile file(lock);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -77,8 +78,8 @@ class DataFolderStartTest : public QObject {
 
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime")));
     QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.exitCode(), 1);
     const QString errors = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(second.exitCode() == 1, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("does not answer")), qPrintable(errors));
     QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));
     QCOMPARE(test::KivProcesses::snapshot(home), before);
@@ -120,10 +121,7 @@ class DataFolderStartTest : public QObject {
  private:
   // A folder of the test's own, only the user may enter.
   QString folder(const QString& name) const {
-    const QString path = m_temp->filePath(name);
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
+    return test::KivProcesses::privateFolder(m_temp->filePath(name));
   }
 
   std::unique_ptr<QTemporaryDir> m_temp;

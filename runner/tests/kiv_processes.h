@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -41,22 +42,33 @@ class KivProcesses {
   QProcess& start(const QString& home, const QString& runtime, bool unprivileged = false) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LOCALAPPDATA", "APPDATA", "ENGINE_LIB_DIR"}) environment.remove(QLatin1String(name));
+    for (const char* name : {"LOCALAPPDATA", "APPDATA", "ENGINE_LIB_DIR"})
+      environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     if (!m_temporaryFolder.isEmpty()) environment.insert(QStringLiteral("TMPDIR"), m_temporaryFolder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
-    if (unprivileged && ::geteuid() == 0) {
-      process->setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivilegedUser) != 0)
-          ::_exit(127);
-      });
-    }
+    const bool dropRights = unprivileged && ::geteuid() == 0;
+    process->setChildProcessModifier([dropRights] {
+      // A process group of its own: a stopped program is not woken by the kernel when other
+      // processes of the test's group end.
+      ::setpgid(0, 0);
+      if (dropRights && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+                         ::setuid(kUnprivilegedUser) != 0))
+        ::_exit(127);
+    });
     process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
     if (!process->waitForStarted(10000)) qFatal("kiv did not start");
     m_processes.push_back(std::move(process));
     return *m_processes.back();
+  }
+
+  // The folder at path, made with its parents, that only the user may enter.
+  static QString privateFolder(const QString& path) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
   }
 
   // Whether the program that holds the data folder's lock listens where its lock file says.
