@@ -1,10 +1,13 @@
 #include "run_kiv.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 
 #include "app_window.h"
+#include "data_folder_lock.h"
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "runner_log.h"
@@ -19,39 +22,38 @@ void reportStartProblem(const QString& message) {
   std::fputs((QStringLiteral("Kiv: ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
+// A start that may not run tells the user why in a window of its own, and standard error the same
+// text. Without a screen nobody could close the window, and the process would never end.
+void showStartRefusal(const QString& message) {
+  reportStartProblem(message);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QMessageBox box(QMessageBox::Warning, AppWindow::kMainTitle, message, QMessageBox::Ok);
+  box.exec();
+}
+
 }  // namespace
 
 int runKiv(const QStringList& arguments) {
   const StartOptions options = startOptionsFrom(arguments);
   for (const QString& problem : options.problems) reportStartProblem(problem);
-  SingleInstance instance(SingleInstance::defaultNames());
-  switch (instance.start()) {
-    case SingleInstance::Role::First: break;
-    case SingleInstance::Role::Second:
-      qCInfo(runnerLog, "Kiv is already running: its window was brought to the front.");
-      return exitNormal;
-    case SingleInstance::Role::Unprotected:
-    case SingleInstance::Role::Held:
-      qCWarning(runnerLog, "no running instance answered; starting without the single-instance lock.");
-      break;
-  }
   // The data folder has one writer, whatever runtime folder each start was given: a start that finds
-  // another kiv on its data folder hands over to it, or ends.
-  std::unique_ptr<SingleInstance> dataFolderInstance;
+  // another kiv on its data folder hands over to it, or is refused and says why. Without a data
+  // folder nothing is kept, and nothing needs guarding.
+  if (const std::optional<QString> path = AppPaths::dataDirectoryPath()) {
+    if (const std::optional<QString> problem = foreignDataFolderProblem(*path)) {
+      showStartRefusal(*problem);
+      return exitNoWindow;
+    }
+  }
+  std::unique_ptr<SingleInstance> instance;
   if (const std::optional<QString> folder = AppPaths::dataDirectory()) {
-    dataFolderInstance = std::make_unique<SingleInstance>(SingleInstance::dataFolderNames(*folder));
-    dataFolderInstance->setStrict(true);
-    switch (dataFolderInstance->start()) {
-      case SingleInstance::Role::First:
-      case SingleInstance::Role::Unprotected: break;  // a folder where no lock can be made keeps nothing
+    instance = std::make_unique<SingleInstance>(*folder);
+    switch (instance->start()) {
+      case SingleInstance::Role::First: break;
       case SingleInstance::Role::Second:
         qCInfo(runnerLog, "Kiv is already running: its window was brought to the front.");
         return exitNormal;
-      case SingleInstance::Role::Held:
-        reportStartProblem(QStringLiteral("Kiv is already running on the data folder %1 but does not answer; "
-                                          "this start ends so that only one window writes its files.")
-                               .arg(*folder));
-        return exitNormal;
+      case SingleInstance::Role::Refused: showStartRefusal(instance->refusal()); return exitNoWindow;
     }
   }
 
@@ -66,10 +68,8 @@ int runKiv(const QStringList& arguments) {
   if (options.runCommand && window->view()) {
     runPaletteCommandAtStart(*window->view(), *options.runCommand, reportStartProblem);
   }
-  QObject::connect(&instance, &SingleInstance::activationRequested, window, &AppWindow::activate);
-  if (dataFolderInstance)
-    QObject::connect(dataFolderInstance.get(), &SingleInstance::activationRequested, window,
-                     &AppWindow::activate);
+  if (instance)
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, window, &AppWindow::activate);
 
   const int code = QApplication::exec();
   if (window) {

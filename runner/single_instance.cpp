@@ -1,16 +1,15 @@
 #include "single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,23 +26,8 @@ namespace kiv {
 
 namespace {
 
-// Percent-encoding keeps distinct user names distinct and keeps "/" out of file names.
-QString fileKey(const QString& user) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(user));
-}
-
-// The runtime folder the user may already have, checked (and made, when missing) before use.
-std::optional<QString> usableRuntimeFolder() {
-  const QString fromEnvironment = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!fromEnvironment.isEmpty() && SingleInstance::isPrivateFolder(fromEnvironment)) return fromEnvironment;
-  const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + SingleInstance::currentUser();
-#ifdef Q_OS_UNIX
-  // Made only when missing; an existing one, perhaps made by another user, is checked below.
-  ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-#endif
-  if (SingleInstance::isPrivateFolder(fallback)) return fallback;
-  return std::nullopt;
-}
+// The line of the lock file's note that names the running instance's socket.
+const QByteArray kSocketNoteKey = QByteArrayLiteral("socket ");
 
 // A local stream socket's file descriptor, closed with its owner.
 class SocketHandle {
@@ -68,6 +52,11 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
   if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
   return true;
+}
+
+bool fitsSocketAddress(const QString& path) {
+  sockaddr_un address{};
+  return socketAddress(path, address) && !path.contains(QLatin1Char('\n'));
 }
 
 // Waits until the socket is ready for the events or the deadline has passed; false then.
@@ -97,6 +86,13 @@ bool writeAll(int fd, QByteArray bytes, const QDeadlineTimer& deadline) {
   return true;
 }
 
+// Whether the process at the other end of the connection runs as this user.
+bool peerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
+}
+
 }  // namespace
 
 // One caller of the running instance: its connection and what it has sent so far.
@@ -107,96 +103,129 @@ struct SingleInstanceListener::Caller {
   std::unique_ptr<QSocketNotifier> notifier;
 };
 
-SingleInstance::Names SingleInstance::namesFor(const QString& user, const QString& folder) {
-  const QString stem = QDir(folder).filePath(QStringLiteral("kiv-") + fileKey(user));
-  return {stem + QStringLiteral(".lock"), stem + QStringLiteral(".socket"), nullptr};
+QString SingleInstance::socketName(const QString& dataFolder) {
+  const QByteArray folder = QFile::encodeName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
+  const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+  return QStringLiteral("kiv-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
 }
 
-SingleInstance::Names SingleInstance::defaultNames() {
-  if (const std::optional<QString> folder = usableRuntimeFolder()) return namesFor(currentUser(), *folder);
-  // A folder of our own: nobody can block this start, though a later start will not find it.
-  auto own = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kiv-XXXXXX"));
-  Names names = namesFor(currentUser(), own->isValid() ? own->path() : QString());
-  names.privateFolder = std::move(own);
-  return names;
+QStringList SingleInstance::socketFolders() {
+  QStringList folders;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && isPrivateFolder(runtime)) folders << runtime;
+  const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + currentUser();
+  // Made only when missing; an existing one, perhaps made by another user, is checked below.
+  ::mkdir(QFile::encodeName(fallback).constData(), 0700);
+  if (isPrivateFolder(fallback)) folders << fallback;
+  return folders;
 }
 
-SingleInstance::Names SingleInstance::dataFolderNames(const QString& dataFolder) {
-  return namesFor(currentUser(), dataFolder);
+std::optional<QString> SingleInstance::socketInNote(const QByteArray& note) {
+  for (const QByteArray& line : note.split('\n')) {
+    if (!line.startsWith(kSocketNoteKey)) continue;
+    const QString path = QFile::decodeName(line.mid(kSocketNoteKey.size()));
+    if (QDir::isAbsolutePath(path) && fitsSocketAddress(path)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> SingleInstance::runningSocket(const QString& dataFolder) {
+  QFile lockFile(QDir(dataFolder).filePath(DataFolderLock::kFileName));
+  if (!QFileInfo(lockFile).isFile() || !lockFile.open(QIODevice::ReadOnly)) return std::nullopt;
+  return socketInNote(lockFile.read(4096));
 }
 
 bool SingleInstance::isPrivateFolder(const QString& path) {
-#ifdef Q_OS_UNIX
   struct stat info {};
   if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-#else
-  return !path.isEmpty() && QFileInfo(path).isDir();
-#endif
 }
 
 QString SingleInstance::currentUser() {
-#ifdef Q_OS_UNIX
-  const uid_t uid = ::geteuid();
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
-      found->pw_name[0] != '\0') {
-    return QString::fromLocal8Bit(found->pw_name);
-  }
-  return QString::number(uid);
-#else
-  const QString name = qEnvironmentVariable("USERNAME");
-  return name.isEmpty() ? QStringLiteral("user") : name;
-#endif
+  return userNameOf(::geteuid());
 }
 
-SingleInstance::SingleInstance(Names names, QObject* parent)
-    : QObject(parent), m_names(std::move(names)), m_lock(m_names.lockPath) {
-  // The lock is held for the life of the process: only a dead holder makes it stale, never its age.
-  m_lock.setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
+    : SingleInstance(dataFolder, socketFolders(), parent) {}
+
+SingleInstance::SingleInstance(const QString& dataFolder, QStringList socketFolders, QObject* parent)
+    : QObject(parent),
+      m_dataFolder(dataFolder),
+      m_socketFolders(std::move(socketFolders)),
+      m_lock(dataFolder) {}
 
 SingleInstance::~SingleInstance() {
   stopListening();
 }
 
 SingleInstance::Role SingleInstance::start() {
-  if (m_lock.tryLock(0)) {
-    // The lock file is the user's alone, like every file Kiv makes.
-    QFile::setPermissions(m_names.lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    listen();
-    return Role::First;
-  }
-  if (m_lock.error() != QLockFile::LockFailedError) return Role::Unprotected;
-  if (tellRunningInstance()) return Role::Second;
-  // Only an answer proves that a running kiv is there: unless strict, a lock whose holder never
-  // answers (one that is still starting or is ending, or a process that is no kiv) does not stop
-  // this start. A strict lock is held by a live process: it is given time to answer or let go.
-  if (!m_strict) return Role::Unprotected;
+  // A holder that is still starting has not named its socket yet, and one that is ending lets go
+  // soon: both are given the answer wait.
   const QDeadlineTimer deadline(m_answerWait);
-  while (!deadline.hasExpired()) {
-    QThread::msleep(100);
-    if (m_lock.tryLock(0)) {
-      listen();
-      return Role::First;
+  for (;;) {
+    switch (m_lock.tryLock()) {
+      case DataFolderLock::Status::Taken: listen(); return Role::First;
+      case DataFolderLock::Status::Failed:
+        m_refusal = QStringLiteral(
+                        "Kiv cannot open the data folder %1: its lock file %2 cannot be made or taken (%3). "
+                        "Kiv opens a data folder only while it holds that lock, so that no two windows "
+                        "write its files; this start ends and changes nothing.")
+                        .arg(m_dataFolder, m_lock.path(), m_lock.problem());
+        return Role::Refused;
+      case DataFolderLock::Status::Held: break;
     }
-    if (tellRunningInstance()) return Role::Second;
+    if (const std::optional<QByteArray> note = m_lock.holderNote()) {
+      if (const std::optional<QString> socket = socketInNote(*note)) {
+        if (tellRunningInstance(*socket, deadline)) return Role::Second;
+      }
+    }
+    if (deadline.hasExpired()) break;
+    QThread::msleep(100);
   }
-  return Role::Held;
+  m_refusal = QStringLiteral(
+                  "Kiv is already running on the data folder %1 but does not answer: a process holds its "
+                  "lock file %2. This start ends, so that only one window writes the folder's files. "
+                  "Close the other Kiv window, or end its process, and start Kiv again.")
+                  .arg(m_dataFolder, m_lock.path());
+  return Role::Refused;
 }
 
-bool SingleInstance::listen() {
-  m_listener = new SingleInstanceListener(m_names.serverName);
+void SingleInstance::listen() {
+  m_listener = new SingleInstanceListener;
   m_listener->moveToThread(&m_listenerThread);
   connect(&m_listenerThread, &QThread::finished, m_listener, &QObject::deleteLater);
   connect(m_listener, &SingleInstanceListener::activated, this, &SingleInstance::activationRequested);
   m_listenerThread.setObjectName(QStringLiteral("kiv single instance"));
   m_listenerThread.start();
+  const QString name = socketName(m_dataFolder);
   bool listening = false;
-  QMetaObject::invokeMethod(m_listener, &SingleInstanceListener::listen, Qt::BlockingQueuedConnection,
-                            &listening);
+  for (const QString& folder : m_socketFolders) {
+    if ((listening = listenAt(QDir(folder).filePath(name)))) break;
+  }
+  if (!listening) {
+    // A folder of this process's own, short enough for a socket address even under a long
+    // temporary folder.
+    const QString temp = QDir::tempPath();
+    const QString stem = QStringLiteral("/kiv-XXXXXX/");
+    const QString parent = fitsSocketAddress(temp + stem + name) ? temp : QStringLiteral("/tmp");
+    m_privateFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/kiv-XXXXXX"));
+    if (m_privateFolder->isValid()) listening = listenAt(m_privateFolder->filePath(name));
+  }
+  if (!listening) qCWarning(runnerLog, "cannot listen for later starts: they will be refused with a message");
+  // What a later start reads to reach this one.
+  QByteArray note = QByteArrayLiteral("kiv ") + QByteArray::number(::getpid()) + '\n';
+  if (listening) note += kSocketNoteKey + QFile::encodeName(m_socketPath) + '\n';
+  if (!m_lock.writeNote(note))
+    qCWarning(runnerLog, "cannot write the lock file %s", qPrintable(m_lock.path()));
+}
+
+bool SingleInstance::listenAt(const QString& path) {
+  if (!fitsSocketAddress(path)) return false;
+  bool listening = false;
+  QMetaObject::invokeMethod(
+      m_listener, [this, &path, &listening] { listening = m_listener->listen(path); },
+      Qt::BlockingQueuedConnection);
+  if (listening) m_socketPath = path;
   return listening;
 }
 
@@ -208,9 +237,13 @@ void SingleInstance::stopListening() {
   m_listener = nullptr;
 }
 
-bool SingleInstance::tellRunningInstance() const {
+bool SingleInstance::tellRunningInstance(const QString& socketPath, const QDeadlineTimer& deadline) const {
   sockaddr_un address{};
-  if (!socketAddress(m_names.serverName, address)) return false;
+  if (!socketAddress(socketPath, address)) return false;
+  // Only a socket of this user is asked: the lock file's note is no proof of who listens there.
+  struct stat info {};
+  if (::lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+    return false;
   SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (socket.fd() < 0) return false;
   const QDeadlineTimer contact(kContactWait);
@@ -222,8 +255,8 @@ bool SingleInstance::tellRunningInstance() const {
     socklen_t length = sizeof error;
     if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
   }
+  if (!peerIsThisUser(socket.fd())) return false;
   if (!writeAll(socket.fd(), kActivateMessage + '\n', QDeadlineTimer(kContactWait))) return false;
-  const QDeadlineTimer deadline(m_answerWait);
   QByteArray answer;
   while (!answer.contains('\n')) {
     if (answer.size() >= kMaxMessageSize) return false;
@@ -242,26 +275,33 @@ bool SingleInstance::tellRunningInstance() const {
   return answer.left(answer.indexOf('\n')).trimmed() == kAnswerMessage;
 }
 
-SingleInstanceListener::SingleInstanceListener(QString serverName) : m_serverName(std::move(serverName)) {}
+SingleInstanceListener::SingleInstanceListener() = default;
 
 SingleInstanceListener::~SingleInstanceListener() {
   close();
 }
 
-bool SingleInstanceListener::listen() {
+bool SingleInstanceListener::listen(const QString& serverName) {
+  close();
+  m_serverName = serverName;
   sockaddr_un address{};
-  if (!socketAddress(m_serverName, address)) {
-    qCWarning(runnerLog, "cannot listen for later starts: the socket path is too long");
-    return false;
-  }
-  // A socket left behind by a crashed run would refuse the name; holding the lock makes it ours.
-  ::unlink(address.sun_path);
+  if (!socketAddress(m_serverName, address)) return false;
+  // A socket or file left behind by a crashed run would refuse the name; holding the data folder's
+  // lock makes the name ours. A folder in its place stays, and the next place is tried.
+  struct stat info {};
+  if (::lstat(address.sun_path, &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(address.sun_path);
   m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const bool bound =
       m_socket >= 0 && ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   // Only this user may connect, whatever the folder allows.
   if (!bound || ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(m_socket, SOMAXCONN) != 0) {
-    qCWarning(runnerLog, "cannot listen for later starts: %s", std::strerror(errno));
+    const int error = errno;
+    qCWarning(runnerLog, "cannot listen for later starts at %s: %s", address.sun_path, std::strerror(error));
+    // The name is not this process's to remove unless it bound it.
+    if (!bound) {
+      if (m_socket >= 0) ::close(m_socket);
+      m_socket = -1;
+    }
     close();
     return false;
   }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "data_folder_lock.h"
 
 class QSocketNotifier;
 class QTemporaryDir;
@@ -17,10 +20,17 @@ namespace kiv {
 
 class SingleInstanceListener;
 
-// One running kiv per user. The first start holds a lock file and listens on a local socket; a later
-// start finds the lock held, asks the running one to come to the front and ends once it has answered.
-// The lock and the socket live in a folder that only this user can enter, so nobody else can take the
-// names first or stand in for the running instance.
+// One running kiv per data folder, whatever runtime folder each start was given. The first start
+// holds the data folder's lock (DataFolderLock) and listens on a local socket; a later start on the
+// same data folder finds the lock held, reads from the lock file where the running one listens, asks
+// it to come to the front and ends once it has answered. Where it cannot (the running one does not
+// answer, or the lock can be neither taken nor found held), the later start is refused with a
+// message for the user, never run beside it: the data folder has one writer. Starts on another data
+// folder meet another lock and run on their own.
+//
+// The socket lies in a folder only this user can enter (the runtime folder, else a private folder),
+// under a short name made from the data folder, so that its path always fits a socket address and
+// nobody else can take the name first or stand in for the running instance.
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -31,61 +41,63 @@ class SingleInstance : public QObject {
   static inline const QByteArray kAnswerMessage = QByteArrayLiteral("activated");
   static constexpr qsizetype kMaxMessageSize = 64;
   static constexpr std::chrono::milliseconds kContactWait{1000};
+  // How long a later start waits for a running one that holds the lock to answer (it may still be
+  // starting) before it is refused.
   static constexpr std::chrono::milliseconds kAnswerWait{5000};
 
-  struct Names {
-    QString lockPath;
-    QString serverName;  // an absolute socket path
-    // A folder made for this process alone, when the user has no usable runtime folder; removed
-    // with the last copy of the names.
-    std::shared_ptr<QTemporaryDir> privateFolder;
-  };
-
   enum class Role {
-    First,        // this process is the running instance
-    Second,       // another one runs and has answered that it comes to the front
-    Unprotected,  // the lock could not be taken, or its holder did not answer: run without protection
-    Held,         // strict names only: a live process holds the lock and has not answered
+    First,    // this process holds the data folder's lock: the running instance
+    Second,   // another holds it and has answered that it comes to the front
+    Refused,  // this start may not run: refusal() says why, for the user
   };
 
-  // The user's lock and socket inside the folder; different users get different names.
-  static Names namesFor(const QString& user, const QString& folder);
-  // The current user's names in the user's runtime folder (XDG_RUNTIME_DIR, else "runtime-" and the
-  // user's name in the temporary folder, made when missing), used only when it is a folder of this
-  // user that nobody else may enter; else in a new private folder of this process.
-  static Names defaultNames();
-  // The names in the data folder itself: two starts on one data folder meet there whatever runtime
-  // folder each was given. Used strictly, since the data folder must never have two writers.
-  static Names dataFolderNames(const QString& dataFolder);
+  // The instance of the data folder, with its socket in the first usable folder of socketFolders()
+  // (else in a private folder of this process).
+  explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+  // The same with the folders the socket may go in given.
+  SingleInstance(const QString& dataFolder, QStringList socketFolders, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  Role start();
+  // What the user is told when start() answered Refused; names the lock file.
+  const QString& refusal() const { return m_refusal; }
+  const QString& lockPath() const { return m_lock.path(); }
+  // Where this running instance listens; empty when it could not listen anywhere.
+  const QString& socketPath() const { return m_socketPath; }
+  void setAnswerWait(std::chrono::milliseconds wait) { m_answerWait = wait; }
+
+  // The socket's file name for a data folder: short, and different for each data folder.
+  static QString socketName(const QString& dataFolder);
+  // The folders of this user the socket may go in, in order: the runtime folder (XDG_RUNTIME_DIR),
+  // else "runtime-" and the user's name in the temporary folder (made when missing); each only when
+  // it is a folder of this user that nobody else may enter.
+  static QStringList socketFolders();
+  // The socket a running instance named in its lock file's note; nothing when it names none.
+  static std::optional<QString> socketInNote(const QByteArray& note);
+  // The socket named in the lock file of a data folder, read without taking the lock.
+  static std::optional<QString> runningSocket(const QString& dataFolder);
   // The login name of the effective user, else its number.
   static QString currentUser();
   // Whether the path is a folder (not a link) owned by the effective user with no access for others.
   static bool isPrivateFolder(const QString& path);
 
-  explicit SingleInstance(Names names, QObject* parent = nullptr);
-  ~SingleInstance() override;
-
-  Role start();
-  const Names& names() const { return m_names; }
-  // How long a later start waits for the running one's answer.
-  void setAnswerWait(std::chrono::milliseconds wait) { m_answerWait = wait; }
-  // Strict: a lock held by a live process never lets this start run as well. A holder that is
-  // still starting or is ending is waited for (the answer wait); one that never answers nor lets go
-  // makes start() answer Held.
-  void setStrict(bool strict) { m_strict = strict; }
-
  signals:
   void activationRequested();
 
  private:
-  bool listen();
+  void listen();
+  bool listenAt(const QString& path);
   void stopListening();
-  bool tellRunningInstance() const;
+  bool tellRunningInstance(const QString& socketPath, const QDeadlineTimer& deadline) const;
 
-  Names m_names;
+  QString m_dataFolder;
+  QStringList m_socketFolders;
+  DataFolderLock m_lock;
   std::chrono::milliseconds m_answerWait = kAnswerWait;
-  bool m_strict = false;
-  QLockFile m_lock;
+  QString m_refusal;
+  QString m_socketPath;
+  // A folder made for this process alone, when no folder of socketFolders() could hold the socket.
+  std::unique_ptr<QTemporaryDir> m_privateFolder;
   // The socket is served on a thread of its own, so a later start is answered even while this one is
   // still busy starting; it is closed before the lock is released.
   QThread m_listenerThread;
@@ -98,11 +110,12 @@ class SingleInstanceListener : public QObject {
   Q_OBJECT
 
  public:
-  explicit SingleInstanceListener(QString serverName);
+  SingleInstanceListener();
   ~SingleInstanceListener() override;
 
- public slots:
-  bool listen();
+  // Listens at the path; false when it cannot (the path is too long, or something that is no
+  // socket is in its place).
+  bool listen(const QString& serverName);
   void close();
 
  signals:

@@ -16,8 +16,7 @@ class ActivationTest : public QObject {
  private slots:
   void secondStartRaisesTheRunningWindow() {
     QTemporaryDir folder;
-    const auto names = SingleInstance::namesFor(QStringLiteral("tester"), folder.path());
-    SingleInstance running(names);
+    SingleInstance running(folder.path(), {folder.path()});
     QCOMPARE(running.start(), SingleInstance::Role::First);
 
     AppWindow::Dependencies dependencies;
@@ -34,7 +33,7 @@ class ActivationTest : public QObject {
     other.activateWindow();
     QTRY_VERIFY(other.isActiveWindow());
 
-    SingleInstance second(names);
+    SingleInstance second(folder.path(), {folder.path()});
     QCOMPARE(second.start(), SingleInstance::Role::Second);
     QTRY_VERIFY(window->isActiveWindow());
     QVERIFY(!(window->windowState() & Qt::WindowMinimized));

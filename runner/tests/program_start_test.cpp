@@ -1,7 +1,7 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,7 +30,7 @@ class ProgramStartTest : public QObject {
 
   void secondStartEndsAtOnceWithZeroWhileTheFirstRuns() {
     QProcess& first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names().serverName), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
 
     QProcess& second = start({QStringLiteral("notes.kiv")});
     QVERIFY(second.waitForFinished(10000));
@@ -41,13 +41,13 @@ class ProgramStartTest : public QObject {
 
   void crashedFirstStartDoesNotBlockTheNext() {
     QProcess& crashed = start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names().serverName), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
     crashed.kill();
     QVERIFY(crashed.waitForFinished(5000));
-    QVERIFY(QFileInfo::exists(names().lockPath));
+    QVERIFY(QFileInfo::exists(lockPath()));
 
     QProcess& next = start();
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(names().serverName), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
     QCOMPARE(next.state(), QProcess::Running);
 
     QProcess& later = start();
@@ -56,15 +56,18 @@ class ProgramStartTest : public QObject {
     QCOMPARE(next.state(), QProcess::Running);
   }
 
-  // A data folder that cannot be made (a file holds its name) keeps nothing, but the program runs.
+  // A data folder that cannot be made (a file holds its name) keeps nothing, but the program runs:
+  // with nothing to write there is no lock to hold.
   void aDataFolderThatCannotBeMadeStillLetsTheProgramRun() {
     QFile blocker(m_runtime->filePath(QStringLiteral(".kiv")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QProcess& kiv = start();
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(names().serverName), 15000);
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += kiv.readAllStandardError()).contains("nothing is kept"), 15000);
+    QTest::qWait(500);
     QCOMPARE(kiv.state(), QProcess::Running);
-    QVERIFY(!QString::fromUtf8(kiv.readAllStandardError()).contains(QStringLiteral("could not start")));
+    QVERIFY(!errors.contains("could not start"));
   }
 
   // The program alone, without the engine library beside it, cannot start: it says why on
@@ -79,14 +82,15 @@ class ProgramStartTest : public QObject {
     QVERIFY(failed.exitCode() != 0);
     QVERIFY(QString::fromUtf8(failed.readAllStandardError()).contains(QStringLiteral("Kiv could not start")));
 
-    QLockFile lock(names().lockPath);
-    QVERIFY(lock.tryLock(0));
+    DataFolderLock lock(dataFolder());
+    QCOMPARE(lock.tryLock(), DataFolderLock::Status::Taken);
   }
 
  private:
-  SingleInstance::Names names() const {
-    return SingleInstance::namesFor(SingleInstance::currentUser(), m_runtime->path());
-  }
+  QString dataFolder() const { return m_runtime->filePath(QStringLiteral(".kiv")); }
+  QString lockPath() const { return QDir(dataFolder()).filePath(DataFolderLock::kFileName); }
+  // Where the running program listens, as its lock file says.
+  QString runningSocket() const { return SingleInstance::runningSocket(dataFolder()).value_or(QString()); }
 
   QProcess& start(const QStringList& arguments = {},
                   const QString& program = QStringLiteral(KIV_PROGRAM_PATH)) {
@@ -107,6 +111,7 @@ class ProgramStartTest : public QObject {
   }
 
   static bool accepts(const QString& serverName) {
+    if (serverName.isEmpty()) return false;
     QLocalSocket probe;
     probe.connectToServer(serverName);
     return probe.waitForConnected(200);

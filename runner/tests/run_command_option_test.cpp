@@ -76,8 +76,10 @@ class RunCommandOptionTest : public QObject {
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT((errors += m_kiv->readAllStandardError()).contains("--run-command needs the id"),
                              20000);
-    const QString server = SingleInstance::namesFor(SingleInstance::currentUser(), m_home->path()).serverName;
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(server), 20000);
+    const auto server = [this] {
+      return SingleInstance::runningSocket(m_home->filePath(QStringLiteral(".kiv"))).value_or(QString());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(server()), 20000);
     QCOMPARE(m_kiv->state(), QProcess::Running);
   }
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,8 +46,9 @@ QString fallbackFolderIn(const QString& temp) {
 
 }  // namespace
 
-// Who may stop a start of kiv: only a running kiv of the same user that answers. A lock or a folder
-// that another user planted in the shared temporary folder is never taken for one.
+// Where a start of kiv meets the running one: a socket in a folder only this user can enter, named in
+// the data folder's lock file. A folder or file that another user planted in the shared temporary
+// folder is never taken for one, and a holder of the lock that does not answer refuses the start.
 class StartHandOverTest : public QObject {
   Q_OBJECT
 
@@ -82,12 +82,11 @@ class StartHandOverTest : public QObject {
     const QString folder = fallbackFolderIn(m_temp->path());
     plant(planted, folder);
 
-    const SingleInstance::Names names = SingleInstance::defaultNames();
-    QCOMPARE(QFileInfo(names.lockPath).absolutePath() == folder, used);
-    QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(names.lockPath).absolutePath()));
-    QVERIFY(QFileInfo(names.serverName).absolutePath() == QFileInfo(names.lockPath).absolutePath());
-    SingleInstance instance(names);
+    QCOMPARE(SingleInstance::socketFolders().contains(folder), used);
+    SingleInstance instance(dataFolder());
     QCOMPARE(instance.start(), SingleInstance::Role::First);
+    QCOMPARE(QFileInfo(instance.socketPath()).absolutePath() == folder, used);
+    QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(instance.socketPath()).absolutePath()));
   }
 
   void aLooseRuntimeFolderNamedByTheEnvironmentIsNotUsed() {
@@ -96,45 +95,46 @@ class StartHandOverTest : public QObject {
     ::chmod(QFile::encodeName(xdg).constData(), 0755);
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
     ScopedEnvironment temp("TMPDIR", QFile::encodeName(m_temp->path()));
-    const SingleInstance::Names names = SingleInstance::defaultNames();
-    QVERIFY(QFileInfo(names.lockPath).absolutePath() != xdg);
-    QCOMPARE(QFileInfo(names.lockPath).absolutePath(), fallbackFolderIn(m_temp->path()));
+    QCOMPARE(SingleInstance::socketFolders(), QStringList{fallbackFolderIn(m_temp->path())});
   }
 
-  void aHeldLockWhoseHolderNeverAnswersDoesNotStopTheStart_data() {
+  // A lock held by a process that does not answer is no reason to run beside it: the start is
+  // refused and says so, naming the lock file.
+  void aHeldLockWhoseHolderNeverAnswersRefusesTheStart_data() {
     QTest::addColumn<bool>("listening");
     QTest::newRow("nobody listens") << false;
     QTest::newRow("a listener that says nothing") << true;
   }
-  void aHeldLockWhoseHolderNeverAnswersDoesNotStopTheStart() {
+  void aHeldLockWhoseHolderNeverAnswersRefusesTheStart() {
     QFETCH(bool, listening);
-    const auto names = SingleInstance::namesFor(QStringLiteral("tester"), m_temp->path());
-    QLockFile held(names.lockPath);
-    QVERIFY(held.tryLock(0));
+    DataFolderLock held(dataFolder());
+    QCOMPARE(held.tryLock(), DataFolderLock::Status::Taken);
     QLocalServer silent;
-    if (listening) QVERIFY(silent.listen(names.serverName));
-    SingleInstance later(names);
+    const QString socket = m_temp->filePath(QStringLiteral("silent.socket"));
+    if (listening) QVERIFY(silent.listen(socket));
+    QVERIFY(held.writeNote("kiv 1\nsocket " + QFile::encodeName(socket) + "\n"));
+    SingleInstance later(dataFolder(), {m_temp->path()});
     later.setAnswerWait(std::chrono::milliseconds(300));
-    QCOMPARE(later.start(), SingleInstance::Role::Unprotected);
+    QCOMPARE(later.start(), SingleInstance::Role::Refused);
+    QVERIFY2(later.refusal().contains(held.path()), qPrintable(later.refusal()));
   }
 
-  // The whole program, with no runtime folder named and the shared temporary folder holding a lock
-  // that a live process keeps, both where the runtime folder would be and beside it.
-  void aPlantedLockDoesNotStopTheProgram() {
+  // The whole program, with no runtime folder named and the shared temporary folder's runtime
+  // folder open to all, with a file planted where its socket would go.
+  void aPlantedRuntimeFolderDoesNotStopTheProgram() {
     const QString folder = fallbackFolderIn(m_temp->path());
     QVERIFY(QDir().mkpath(folder));
     ::chmod(QFile::encodeName(folder).constData(), 0777);
-    const QString user = SingleInstance::currentUser();
-    QLockFile insideFolder(SingleInstance::namesFor(user, folder).lockPath);
-    QVERIFY(insideFolder.tryLock(0));
-    QLockFile inTemp(SingleInstance::namesFor(user, m_temp->path()).lockPath);
-    QVERIFY(inTemp.tryLock(0));
+    QFile planted(QDir(folder).filePath(SingleInstance::socketName(dataFolder())));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.close();
 
     QProcess& kiv = start(std::nullopt);
     // It runs, listening in a private folder of its own.
     QTRY_VERIFY_WITH_TIMEOUT(!ownSocket().isEmpty(), 15000);
     QCOMPARE(kiv.state(), QProcess::Running);
     QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(ownSocket()).absolutePath()));
+    QVERIFY(QFileInfo(planted).isFile());
   }
 
   // Two starts on one data folder meet there, whatever runtime folder each was given: the later one
@@ -158,9 +158,7 @@ class StartHandOverTest : public QObject {
       secondRuntime = m_temp->filePath(QStringLiteral("two"));
     }
     QProcess& first = start(firstRuntime);
-    const QString dataFolder = m_temp->filePath(QStringLiteral(".kiv"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::dataFolderNames(dataFolder).serverName),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(SingleInstance::runningSocket(dataFolder()), 15000);
 
     QProcess& second = start(secondRuntime);
     QVERIFY(second.waitForFinished(15000));
@@ -174,8 +172,8 @@ class StartHandOverTest : public QObject {
     const QString runtime = m_temp->filePath(QStringLiteral("runtime"));
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     QProcess& first = start(runtime);
-    const auto names = SingleInstance::namesFor(SingleInstance::currentUser(), runtime);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(names.serverName), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(SingleInstance::runningSocket(dataFolder()).value_or(QString())), 15000);
 
     QProcess& second = start(runtime);
     QVERIFY(second.waitForFinished(15000));
@@ -207,6 +205,12 @@ class StartHandOverTest : public QObject {
       return;
     }
     ::chmod(native.constData(), kind.toUInt(nullptr, 8));
+  }
+
+  QString dataFolder() const {
+    const QString folder = m_temp->filePath(QStringLiteral(".kiv"));
+    QDir().mkpath(folder);
+    return folder;
   }
 
   // The socket of a program that runs in a private folder of its own in the temporary folder.

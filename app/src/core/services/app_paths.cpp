@@ -85,6 +85,12 @@ std::optional<QString> AppPaths::baseDirectory() {
   return privateTemporaryFolder(true);
 }
 
+std::optional<QString> AppPaths::dataDirectoryPath() {
+  const std::optional<QString> base = baseDirectory();
+  if (!base) return std::nullopt;
+  return QDir(*base).filePath(kDataFolderName);
+}
+
 std::optional<QString> AppPaths::dataDirectory() {
   const std::optional<QString> base = baseDirectory();
   if (!base) return std::nullopt;

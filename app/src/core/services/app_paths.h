@@ -15,6 +15,10 @@ class AppPaths {
   // in the system's temporary folder. Nothing when that private folder cannot be made safe.
   static std::optional<QString> baseDirectory();
 
+  // The data folder's path; creates nothing but what baseDirectory() makes. Nothing when there is
+  // no base folder.
+  static std::optional<QString> dataDirectoryPath();
+
   // The data folder, created with its parents when missing; nothing when it cannot be created.
   static std::optional<QString> dataDirectory();
 

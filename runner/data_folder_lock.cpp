@@ -1,0 +1,181 @@
+#include "data_folder_lock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "kiv/app/core/services/file_set_aside.h"
+
+namespace kiv {
+namespace {
+
+// How often the lock's place is looked at again when it changes between two looks.
+constexpr int kLockAttempts = 8;
+// The most of a holder's note that is read.
+constexpr qsizetype kMaxNoteBytes = 4096;
+
+QString systemErrorText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether some process holds a kernel lock on the file of this inode number, read from the kernel's
+// list of locks: the way to learn it of a file this process may not open. Only the inode numbers are
+// compared, since on a layered file system the list names the layer below while stat names the one
+// on top; a list that cannot be read proves nothing stale.
+bool lockListNamesInode(ino_t inode) {
+  QFile list(QStringLiteral("/proc/locks"));
+  if (!list.open(QIODevice::ReadOnly)) return true;
+  // Each line: "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF", the file as major:minor:inode.
+  for (const QByteArray& line : list.readAll().split('\n')) {
+    for (const QByteArray& field : line.simplified().split(' ')) {
+      if (field.count(':') != 2) continue;
+      bool number = false;
+      const qulonglong found = field.mid(field.lastIndexOf(':') + 1).toULongLong(&number);
+      if (number && found == static_cast<qulonglong>(inode)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+DataFolderLock::DataFolderLock(const QString& dataFolder) : m_path(QDir(dataFolder).filePath(kFileName)) {}
+
+DataFolderLock::~DataFolderLock() {
+  closeFile();
+}
+
+void DataFolderLock::closeFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_locked = false;
+}
+
+DataFolderLock::Status DataFolderLock::tryLock() {
+  if (m_locked) return Status::Taken;
+  m_problem.clear();
+  const QByteArray native = QFile::encodeName(m_path);
+  const auto failed = [this](const QString& problem) {
+    closeFile();
+    m_problem = problem;
+    return Status::Failed;
+  };
+  const auto setAside = [this] { return setFileAside(m_path, QDateTime::currentDateTimeUtc()).has_value(); };
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    closeFile();
+    struct stat place {};
+    const bool exists = ::lstat(native.constData(), &place) == 0;
+    // A folder, a link, a pipe or a device is never opened: it could block, or lead out of the folder.
+    if (exists && !S_ISREG(place.st_mode)) {
+      if (!setAside()) return failed(QStringLiteral("it is not a regular file and cannot be moved aside"));
+      continue;
+    }
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int error = errno;
+      if (error == EACCES && exists) {
+        // A file this user may not open (another user's): stale unless some process holds it.
+        if (lockListNamesInode(place.st_ino)) return Status::Held;
+        if (!setAside()) return failed(systemErrorText(error));
+        continue;
+      }
+      // Replaced since it was looked at: look again.
+      if (error == ELOOP || error == EISDIR || error == ENXIO || error == EINTR) continue;
+      return failed(systemErrorText(error));
+    }
+    m_fd = fd;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      // The file stays open, so that the holder's note can be read.
+      if (error == EWOULDBLOCK) return Status::Held;
+      if (error == EINTR) continue;
+      return failed(systemErrorText(error));
+    }
+    // A later start may have set the file aside between the open and the lock: the lock counts only
+    // on the file in the lock's place.
+    struct stat current {};
+    if (::stat(native.constData(), &current) != 0 || current.st_ino != opened.st_ino ||
+        current.st_dev != opened.st_dev) {
+      continue;
+    }
+    if (opened.st_uid == ::geteuid() && (opened.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
+    m_locked = true;
+    return Status::Taken;
+  }
+  return failed(QStringLiteral("it kept being replaced while Kiv tried to take it"));
+}
+
+bool DataFolderLock::writeNote(const QByteArray& note) {
+  if (!m_locked) return false;
+  if (::ftruncate(m_fd, 0) != 0) return false;
+  qsizetype done = 0;
+  while (done < note.size()) {
+    const ssize_t written = ::pwrite(m_fd, note.constData() + done, static_cast<size_t>(note.size() - done),
+                                     static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+std::optional<QByteArray> DataFolderLock::holderNote() const {
+  if (m_fd < 0) return std::nullopt;
+  QByteArray note(kMaxNoteBytes, Qt::Uninitialized);
+  qsizetype done = 0;
+  while (done < note.size()) {
+    const ssize_t got =
+        ::pread(m_fd, note.data() + done, static_cast<size_t>(note.size() - done), static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += got;
+  }
+  note.truncate(done);
+  return note;
+}
+
+std::optional<QString> foreignDataFolderProblem(const QString& dataFolder) {
+  const uid_t self = ::geteuid();
+  // The folder the files would go in: the data folder, or for the superuser the folder it would be
+  // made in when it does not exist yet.
+  QString checked = dataFolder;
+  struct stat info {};
+  if (::stat(QFile::encodeName(checked).constData(), &info) != 0) {
+    if (errno != ENOENT || self != 0) return std::nullopt;
+    checked = QFileInfo(dataFolder).absolutePath();
+    if (::stat(QFile::encodeName(checked).constData(), &info) != 0) return std::nullopt;
+  }
+  if (info.st_uid == self) return std::nullopt;
+  const QString owner = userNameOf(info.st_uid);
+  return QStringLiteral(
+             "Kiv does not open the data folder %1: %2 belongs to the user %3, and this start runs as %4. "
+             "Start Kiv as %3, so that the files in it stay that user's.")
+      .arg(dataFolder, checked == dataFolder ? QStringLiteral("it") : checked, owner, userNameOf(self));
+}
+
+QString userNameOf(unsigned userId) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(static_cast<uid_t>(userId), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_name && found->pw_name[0] != '\0') {
+    return QString::fromLocal8Bit(found->pw_name);
+  }
+  return QString::number(userId);
+}
+
+}  // namespace kiv

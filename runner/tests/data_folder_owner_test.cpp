@@ -1,0 +1,157 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "data_folder_lock.h"
+#include "kiv_processes.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+// Real starts of the program where the data folder's lock cannot be made, where the lock is another
+// user's, and where the data folder is another user's: a start that cannot hold the lock never
+// writes the folder, and says why in a message naming the file. When the tests run as the superuser,
+// the program runs as the unprivileged user where a user whom permissions bind is needed.
+class DataFolderOwnerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_temp = std::make_unique<QTemporaryDir>();
+    m_kiv = std::make_unique<test::KivProcesses>();
+    m_kiv->setTemporaryFolder(m_temp->path());
+  }
+  void cleanup() {
+    m_kiv.reset();
+    m_temp.reset();
+  }
+
+  // A data folder that is read-only (or a full disk): no lock file can be made, so no start runs,
+  // whatever runtime folder each was given, and the sheets stay as they were.
+  void aLockThatCannotBeMadeRefusesEveryStart() {
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    writeFile(QDir(data).filePath(QStringLiteral("scratchpads.json")), R"({"version":1,"pages":[]})");
+    giveToTheUnprivilegedUser();
+    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QStringList before = test::KivProcesses::snapshot(home);
+
+    for (const char* runtime : {"runtime-one", "runtime-two"}) {
+      QProcess& start = m_kiv->start(home, m_temp->filePath(QLatin1String(runtime)), true);
+      QVERIFY(start.waitForFinished(20000));
+      QCOMPARE(start.exitCode(), 1);
+      const QString errors = QString::fromUtf8(start.readAllStandardError());
+      QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));
+      QVERIFY2(errors.contains(QStringLiteral("cannot be made")), qPrintable(errors));
+    }
+    QCOMPARE(test::KivProcesses::snapshot(home), before);
+  }
+
+  // A lock file the superuser left in the user's data folder, which the user may not even open: no
+  // process holds it, so it is set aside and the start runs and hands later starts over.
+  void anotherUsersLockNobodyHoldsDoesNotStopTheStart() {
+    if (::geteuid() != 0) QSKIP("needs the superuser to leave a lock of another user");
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    giveToTheUnprivilegedUser();
+    ::close(plantSuperusersLock(data));
+
+    QProcess& first = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-one")), true);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QCOMPARE(QFileInfo(QDir(data).filePath(DataFolderLock::kFileName)).ownerId(), test::kUnprivilegedUser);
+    QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().contains("already running"));
+    QCOMPARE(first.state(), QProcess::Running);
+  }
+
+  // The same lock while a process holds it: the start is refused with a message and writes nothing.
+  void anotherUsersLockThatAProcessHoldsRefusesTheStart() {
+    if (::geteuid() != 0) QSKIP("needs the superuser to hold a lock of another user");
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    giveToTheUnprivilegedUser();
+    const int held = plantSuperusersLock(data);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const QStringList before = test::KivProcesses::snapshot(home);
+
+    QProcess& start = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime")), true);
+    QVERIFY(start.waitForFinished(30000));
+    ::close(held);
+    QCOMPARE(start.exitCode(), 1);
+    const QString errors = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));
+    QCOMPARE(test::KivProcesses::snapshot(home), before);
+  }
+
+  // The superuser started with a user's HOME ("sudo -E kiv"): the user's data folder is refused with
+  // a message naming it, and no file in the user's home becomes the superuser's.
+  void aDataFolderOfAnotherUserIsRefused_data() {
+    QTest::addColumn<bool>("dataFolderMade");
+    QTest::newRow("the data folder exists") << true;
+    QTest::newRow("the data folder is not made yet") << false;
+  }
+  void aDataFolderOfAnotherUserIsRefused() {
+    QFETCH(bool, dataFolderMade);
+    if (::geteuid() != 0) QSKIP("needs the superuser to start on another user's folder");
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = QDir(home).filePath(QStringLiteral(".kiv"));
+    if (dataFolderMade) {
+      folder(QStringLiteral("home/.kiv"));
+      writeFile(QDir(data).filePath(QStringLiteral("scratchpads.json")), R"({"version":1,"pages":[]})");
+    }
+    giveToTheUnprivilegedUser();
+    const QStringList before = test::KivProcesses::snapshot(home);
+
+    QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
+    QVERIFY(start.waitForFinished(20000));
+    QCOMPARE(start.exitCode(), 1);
+    const QString errors = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(errors.contains(data) && errors.contains(userNameOf(test::kUnprivilegedUser)), qPrintable(errors));
+    QCOMPARE(test::KivProcesses::snapshot(home), before);
+  }
+
+ private:
+  // A folder of the test's own, only the user may enter.
+  QString folder(const QString& name) const { return test::KivProcesses::privateFolder(m_temp->filePath(name)); }
+
+  // Everything the test made so far becomes the unprivileged user's, when the tests run as the
+  // superuser, so the program run as that user finds its home and runtime folders its own.
+  void giveToTheUnprivilegedUser() const {
+    if (::geteuid() != 0) return;
+    for (const char* name : {"runtime", "runtime-one", "runtime-two"}) folder(QLatin1String(name));
+    test::unprivileged_detail::give_tree(QFile::encodeName(m_temp->path()).toStdString());
+  }
+
+  // An empty lock file of the superuser's, 0600, in the data folder; its descriptor, open.
+  static int plantSuperusersLock(const QString& dataFolder) {
+    const QByteArray lock = QFile::encodeName(QDir(dataFolder).filePath(DataFolderLock::kFileName));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      if (::fchown(fd, 0, 0) != 0) qWarning("the lock file keeps its owner");
+      ::fchmod(fd, 0600);
+    }
+    return fd;
+  }
+
+  static void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+  std::unique_ptr<QTemporaryDir> m_temp;
+  std::unique_ptr<test::KivProcesses> m_kiv;
+};
+
+KIV_TEST_GUILESS_MAIN(DataFolderOwnerTest)
+#include "data_folder_owner_test.moc"
