@@ -24,7 +24,7 @@ constexpr const char* kCachedRates = R"({"timestamp":5,"usd":{"eur":0.75,"gbp":0
 
 // The cache file keeps every currency it had: an answer with entries the engine cannot take updates
 // the table with the sound ones but leaves the file as it was, and a complete answer is merged into
-// the cached table, however few currencies it names.
+// the cached table, however few currencies it names; the rates it does not name keep their time.
 TEST(PartialRateAnswer, AnAnswerIsMergedIntoTheCacheFileOnlyWhenComplete) {
   struct Case {
     const char* answer;
@@ -38,11 +38,13 @@ TEST(PartialRateAnswer, AnAnswerIsMergedIntoTheCacheFileOnlyWhenComplete) {
       {R"({"usd":{"eur":0.5,"g-p":0.9}})", nullptr, 0.5, 0.8},
       {R"({"usd":{"eur":0.5,"gbp":null,"jpy":{}}})", nullptr, 0.5, 0.8},
       {R"({"usd":{"eur":0.5,"gbp":0.9}})",
-       R"({"timestamp":1800000000,"usd":{"eur":0.5,"gbp":0.9,"jpy":150.0}})", 0.5, 0.9},
+       R"({"times":{"jpy":5},"timestamp":1800000000,"usd":{"eur":0.5,"gbp":0.9,"jpy":150.0}})", 0.5, 0.9},
       {R"({"usd":{"EUR":0.5,"eur":0.6}})",
-       R"({"timestamp":1800000000,"usd":{"eur":0.6,"gbp":0.8,"jpy":150.0}})", 0.6, 0.8},
+       R"({"times":{"gbp":5,"jpy":5},"timestamp":1800000000,"usd":{"eur":0.6,"gbp":0.8,"jpy":150.0}})", 0.6,
+       0.8},
       {R"({"usd":{"chf":0.9}})",
-       R"({"timestamp":1800000000,"usd":{"chf":0.9,"eur":0.75,"gbp":0.8,"jpy":150.0}})", 0.75, 0.8},
+       R"({"times":{"eur":5,"gbp":5,"jpy":5},"timestamp":1800000000,"usd":{"chf":0.9,"eur":0.75,"gbp":0.8,"jpy":150.0}})",
+       0.75, 0.8},
   };
   for (const Case& c : cases) {
     test::ScratchFolder folder;
@@ -92,7 +94,8 @@ TEST(PartialRateAnswer, AnAnswerWithoutRatesIsRefusedAndTheCacheSurvivesIt) {
     const RefreshOutcome outcome = service->refresh();
     EXPECT_EQ(outcome.kind, RefreshOutcome::Kind::kFailed) << answer;
     EXPECT_EQ(outcome.reason, "The answer holds no usable rates") << answer;
-    EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16})) << answer;
+    // Thirteen built-in rates are still in use beside the three cached ones.
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16})) << answer;
     EXPECT_EQ(cache_file_text(cache), kCachedRates) << answer;
 
     {
@@ -102,7 +105,7 @@ TEST(PartialRateAnswer, AnAnswerWithoutRatesIsRefusedAndTheCacheSurvivesIt) {
     auto next_start = std::make_shared<ExchangeRateStore>();
     auto offline = make_service(next_start);
     offline->start();
-    EXPECT_EQ(offline->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16})) << answer;
+    EXPECT_EQ(offline->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16})) << answer;
     std::shared_lock reading(next_start->lock);
     EXPECT_EQ(next_start->cache.rates.at("eur"), 0.75) << answer;
   }

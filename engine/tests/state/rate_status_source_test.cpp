@@ -48,9 +48,10 @@ class StatusSourceTest : public ::testing::Test {
   std::shared_ptr<test::FakeTransport::Shared> net = std::make_shared<test::FakeTransport::Shared>();
 };
 
-const FetchAnswer kGoodAnswer{R"({"usd":{"eur":0.5,"abc":3}})", ""};
+// A whole answer and a whole cache file: every built-in code, so no built-in rate is left in use.
+const FetchAnswer kGoodAnswer{"{\"usd\":{" + test::every_builtin_code(R"("abc":3)") + "}}", ""};
 const FetchAnswer kNoAnswer{std::nullopt, "HTTP request failed: down"};
-const char* const kCacheFile = R"({"timestamp":5,"usd":{"eur":0.75}})";
+const std::string kCacheFile = R"({"timestamp":5,"usd":{)" + test::every_builtin_code() + "}}";
 
 // Only a fetch of this run makes the rates live; the source is always the word of where the rates
 // come from, and a failed refresh says why in its own answer.

@@ -59,6 +59,17 @@ class FakeTransport : public rates::RateTransport {
   std::shared_ptr<Shared> shared_;
 };
 
+// The members of a "usd" object that names every code of the built-in table (each at 2, "usd" at 1),
+// as a whole answer of the service does; `more` is added after them. Without them, a short answer or
+// cache leaves built-in rates in use and the status names the built-in table.
+inline std::string every_builtin_code(const std::string& more = "") {
+  std::string members = R"("usd":1)";
+  for (const char* code : {"aed", "aud", "brl", "btc", "cad", "chf", "cny", "eth", "eur", "gbp", "inr", "jpy",
+                           "mad", "sar", "try"})
+    members += std::string(",\"") + code + "\":2";
+  return more.empty() ? members : members + "," + more;
+}
+
 // The rate service's local HTTPS server (see test_support/local_https_server.h). Its paths:
 // /good, /empty, /invalid, /nousd, /notjson, /big, /slow, /error, /to-http and /to-https
 // (redirects to /good).

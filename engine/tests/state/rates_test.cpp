@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::eventually;
+using test::every_builtin_code;
 using test::FakeTransport;
 using test::LocalHttpsServer;
 using test::ScratchFolder;
@@ -78,9 +79,17 @@ TEST(RateDocument, TakesAtMostFiveHundredRates) {
   EXPECT_FALSE(read.document->rates.contains("c1500"));
 }
 
-TEST(RateDocument, CacheTextHoldsTheTimestampAndTheRatesOnly) {
-  EXPECT_EQ(rate_cache_text({{"eur", 0.5}, {"jpy", 100}}, 42),
+TEST(RateDocument, CacheTextHoldsTheTimestampTheRatesAndTheTimesOfOlderRates) {
+  EXPECT_EQ(rate_cache_text({{"eur", {0.5, 42}}, {"jpy", {100, 42}}}, 42),
             R"({"timestamp":42,"usd":{"eur":0.5,"jpy":100.0}})");
+  EXPECT_EQ(rate_cache_text({{"eur", {0.5, 42}}, {"jpy", {100, 7}}}, 42),
+            R"({"times":{"jpy":7},"timestamp":42,"usd":{"eur":0.5,"jpy":100.0}})");
+  // Read back, each rate has its own time; a time that is no Unix seconds falls back to the file's.
+  const RateDocumentRead read = read_rate_document(
+      R"({"timestamp":42,"times":{"jpy":7,"eur":-1,"gbp":3},"usd":{"eur":0.5,"jpy":100}})");
+  ASSERT_TRUE(read.document);
+  EXPECT_EQ(cached_rates(*read.document),
+            (std::map<std::string, CachedRate>{{"eur", {0.5, 42}}, {"jpy", {100, 7}}}));
 }
 
 TEST(RateCache, AValidFileReplacesAndAddsRates) {
@@ -90,15 +99,31 @@ TEST(RateCache, AValidFileReplacesAndAddsRates) {
   ExchangeRateStore store;
   EXPECT_TRUE(load_rate_cache(store, path));
   ExchangeRateCache cache = cache_of(store);
-  EXPECT_EQ(cache.status, "Disk Cached");
-  EXPECT_FALSE(cache.is_live);
-  EXPECT_EQ(cache.last_updated, 1700000000u);
   EXPECT_EQ(cache.rates.at("eur"), 0.9);
   EXPECT_EQ(cache.rates.at("new"), 2.0);
   EXPECT_EQ(cache.rates.at("usd"), 1.0);
   EXPECT_EQ(cache.rates.at("jpy"), 152.5);
   EXPECT_FALSE(cache.rates.contains("odd"));
   EXPECT_EQ(cache.rates.size(), 17u);
+  // The yen and thirteen others still convert at built-in rates, so the disk is not named as the
+  // source of the table.
+  EXPECT_EQ(cache.status, "Offline Built-in");
+  EXPECT_EQ(cache.last_updated, 0u);
+  EXPECT_FALSE(cache.is_live);
+}
+
+TEST(RateCache, AFileOfEveryCodeIsTheSourceWithItsOldestTime) {
+  ScratchFolder folder;
+  const fs::path path = folder.path() / "currency_rates.json";
+  std::ofstream(path) << R"({"timestamp":1700000000,"times":{"jpy":1600000000},"usd":{)" +
+                             every_builtin_code() + "}}";
+  ExchangeRateStore store;
+  EXPECT_TRUE(load_rate_cache(store, path));
+  ExchangeRateCache cache = cache_of(store);
+  EXPECT_EQ(cache.status, "Disk Cached");
+  EXPECT_EQ(cache.last_updated, 1600000000u);
+  EXPECT_FALSE(cache.is_live);
+  EXPECT_EQ(cache.origins.at("eur").fetched_at, 1700000000u);
 }
 
 TEST(RateCache, MissingCorruptOrOversizedFilesLeaveTheBuiltInTable) {
@@ -169,14 +194,76 @@ class RateServiceTest : public ::testing::Test {
 };
 
 TEST_F(RateServiceTest, AGoodDocumentMakesTheRatesLiveAndIsCached) {
-  net->answers["https://primary"] = {R"({"date":"x","usd":{"EUR":0.5,"abc":3}})", ""};
+  net->answers["https://primary"] = {R"({"date":"x","usd":{)" + every_builtin_code(R"("ABC":3)") + "}}", ""};
   auto service = make_service();
   EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
   RefreshOutcome outcome = service->refresh();
   EXPECT_EQ(outcome.kind, Kind::kRefreshed);
   EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 17}));
+  EXPECT_EQ(cache_of(*store).rates.at("abc"), 3);
+  const RateDocumentRead cached = read_rate_document(file_text(cache_path));
+  ASSERT_TRUE(cached.document);
+  EXPECT_EQ(cached.document->timestamp, 1800000000u);
+  EXPECT_EQ(cached.document->rates.size(), 17u);
+  EXPECT_TRUE(cached.document->times.empty());
+}
+
+// A short answer is live for the codes it names only: the rest still convert at built-in rates, so
+// neither this run nor the next start calls the table live or cached, and the one rate it brought
+// is cached with its own time.
+TEST_F(RateServiceTest, AShortAnswerWithoutACacheFileLeavesTheBuiltInSourceNamed) {
+  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  auto service = make_service({"https://primary"});
+  EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
   EXPECT_EQ(cache_of(*store).rates.at("eur"), 0.5);
-  EXPECT_EQ(file_text(cache_path), R"({"timestamp":1800000000,"usd":{"abc":3.0,"eur":0.5}})");
+  EXPECT_EQ(file_text(cache_path), R"({"timestamp":1800000000,"usd":{"eur":0.5}})");
+
+  ExchangeRateStore next_start;
+  EXPECT_TRUE(load_rate_cache(next_start, cache_path));
+  ExchangeRateCache cache = cache_of(next_start);
+  EXPECT_EQ(cache.status, "Offline Built-in");
+  EXPECT_EQ(cache.rates.at("eur"), 0.5);
+  EXPECT_EQ(cache.origins.at("eur").source, "Disk Cached");
+  EXPECT_EQ(cache.origins.at("eur").fetched_at, 1800000000u);
+}
+
+// Rates an answer does not name keep the time of the fetch that gave them, in the table, in the
+// file and at the next start.
+TEST_F(RateServiceTest, RatesKeptFromAnOldCacheKeepTheirOwnTime) {
+  const std::string old_cache = R"({"timestamp":5,"usd":{)" + every_builtin_code() + "}}";
+  std::ofstream(cache_path) << old_cache;
+  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  auto service = make_service({"https://primary"});
+  service->start();
+  EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  const RateDocumentRead cached = read_rate_document(file_text(cache_path));
+  ASSERT_TRUE(cached.document);
+  const std::map<std::string, CachedRate> rates = cached_rates(*cached.document);
+  EXPECT_EQ(rates.at("eur"), (CachedRate{0.5, 1800000000}));
+  EXPECT_EQ(rates.at("jpy"), (CachedRate{2, 5}));
+  EXPECT_EQ(rates.at("usd"), (CachedRate{1, 5}));
+
+  ExchangeRateStore next_start;
+  EXPECT_TRUE(load_rate_cache(next_start, cache_path));
+  EXPECT_EQ(cache_of(next_start).status, "Disk Cached");
+  EXPECT_EQ(cache_of(next_start).last_updated, 5u);
+}
+
+// The most rates one answer may bring are used and cached alike, so the next start converts as
+// this run did.
+TEST_F(RateServiceTest, AnAnswerBeyondTheCapIsUsedAndCachedUpToIt) {
+  std::string members = every_builtin_code();
+  for (int i = 0; i < 600; ++i) members += ",\"x" + std::to_string(1000 + i) + "\":3";
+  net->answers["https://primary"] = {"{\"usd\":{" + members + "}}", ""};
+  auto service = make_service({"https://primary"});
+  EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
+  EXPECT_EQ(service->status().source, "Live");
+  const RateDocumentRead cached = read_rate_document(file_text(cache_path));
+  ASSERT_TRUE(cached.document);
+  EXPECT_EQ(cached.document->rates.size(), kMaxRates);
+  EXPECT_EQ(cache_of(*store).rates.size(), kMaxRates);
 }
 
 TEST_F(RateServiceTest, TheMirrorAnswersWhenThePrimaryFails) {
@@ -188,7 +275,8 @@ TEST_F(RateServiceTest, TheMirrorAnswersWhenThePrimaryFails) {
 }
 
 TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
-  std::ofstream(cache_path) << R"({"timestamp":5,"usd":{"eur":0.75}})";
+  const std::string cache = R"({"timestamp":5,"usd":{)" + every_builtin_code() + "}}";
+  std::ofstream(cache_path) << cache;
   const std::pair<std::optional<std::string>, std::string> answers[] = {
       {std::nullopt, "HTTP request failed: down"},
       {"not json", "Failed to parse JSON response: the text is not one JSON value"},
@@ -205,12 +293,12 @@ TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
     EXPECT_EQ(outcome.kind, Kind::kFailed);
     EXPECT_EQ(outcome.reason, reason);
     EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
-    EXPECT_EQ(file_text(cache_path), R"({"timestamp":5,"usd":{"eur":0.75}})");
+    EXPECT_EQ(file_text(cache_path), cache);
   }
 }
 
 TEST_F(RateServiceTest, ARefreshThatOutlastsItsWaitIsReportedRunning) {
-  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  net->answers["https://primary"] = {"{\"usd\":{" + every_builtin_code() + "}}", ""};
   net->hold = true;
   sync.enabled = false;
   RateServiceOptions options;
@@ -261,7 +349,7 @@ TEST_F(RateServiceTest, WithSyncOffNothingIsFetchedUntilAsked) {
 }
 
 TEST_F(RateServiceTest, WithSyncOnTheServiceFetchesAtStartAndAfterEachInterval) {
-  net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
+  net->answers["https://primary"] = {"{\"usd\":{" + every_builtin_code() + "}}", ""};
   sync.interval_mins = 1;  // never below five minutes
   auto service = make_service();
   service->start();

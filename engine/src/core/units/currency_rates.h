@@ -16,13 +16,22 @@ inline constexpr std::string_view kRatesBuiltIn = "Offline Built-in";
 inline constexpr std::string_view kRatesDiskCached = "Disk Cached";
 inline constexpr std::string_view kRatesLive = "Live";
 
+// Where one rate of the table comes from, and the Unix seconds of the fetch that gave it (0 when
+// it is built in or its time is not known).
+struct RateOrigin {
+  std::string_view source = kRatesBuiltIn;
+  uint64_t fetched_at = 0;
+};
+
 // What the rate store holds: lower-case currency code to the units of that currency per one US
-// dollar, where they come from, and when they were last updated.
+// dollar, where each rate comes from, and the status that sums them up. A code without an origin is
+// built in.
 struct ExchangeRateCache {
   std::string status{kRatesBuiltIn};
   std::unordered_map<std::string, double> rates;
+  std::unordered_map<std::string, RateOrigin> origins;
   uint64_t last_updated = 0;  // Unix seconds; 0 when none is recorded
-  bool is_live = false;       // true once a fetch of this run has loaded; never for the cache file
+  bool is_live = false;       // true while every rate comes from a fetch of this run
 };
 
 // The sixteen rates every store starts from, with the status "Offline Built-in".

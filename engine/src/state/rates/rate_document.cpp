@@ -15,49 +15,72 @@ using Json = nlohmann::json;
 constexpr std::string_view kNotJson = "Failed to parse JSON response: the text is not one JSON value";
 constexpr std::string_view kNoUsdRates = "The answer holds no \"usd\" rates";
 
-std::optional<uint64_t> timestamp_of(const Json& document) {
-  auto found = document.find("timestamp");
-  if (found == document.end()) return std::nullopt;
-  if (found->is_number_unsigned()) return found->get<uint64_t>();
-  if (found->is_number_integer() && found->get<int64_t>() >= 0)
-    return static_cast<uint64_t>(found->get<int64_t>());
+std::optional<uint64_t> unix_seconds_of(const Json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer() && value.get<int64_t>() >= 0)
+    return static_cast<uint64_t>(value.get<int64_t>());
   return std::nullopt;
 }
 
+std::optional<uint64_t> timestamp_of(const Json& document) {
+  auto found = document.find("timestamp");
+  if (found == document.end()) return std::nullopt;
+  return unix_seconds_of(*found);
+}
+
+// The fetch times the cache file keeps for rates older than its timestamp, for the rates taken.
+std::map<std::string, uint64_t> rate_times_of(const Json& document,
+                                              const std::map<std::string, double>& rates) {
+  std::map<std::string, uint64_t> times;
+  auto found = document.find("times");
+  if (found == document.end() || !found->is_object()) return times;
+  for (const auto& [code, value] : found->items()) {
+    const std::optional<uint64_t> seconds = unix_seconds_of(value);
+    if (seconds && rates.contains(code)) times[code] = *seconds;
+  }
+  return times;
+}
+
 // Lower-cased keys in ascending byte order of the keys as they came (nlohmann keeps object members
-// sorted), so the later of two keys that lower-case alike wins. Complete when nothing was skipped.
+// sorted), so the later of two keys that lower-case alike wins. Complete when nothing was unsound;
+// sound members beyond the cap are ignored.
 RateDocument sound_rates(const Json& usd) {
   RateDocument document;
   std::map<std::string, double>& rates = document.rates;
-  const auto taken = [&rates](const std::string& key, const Json& value) {
-    if (!value.is_number()) return false;
-    const double rate = value.get<double>();
-    if (!std::isfinite(rate) || !(rate > 0)) return false;
-    std::string code = unicode_lower(key);
-    if (!is_rate_code(code)) return false;
-    if (rates.size() >= kMaxRates && !rates.contains(code)) return false;
-    rates[std::move(code)] = rate;
-    return true;
-  };
   for (const auto& [key, value] : usd.items()) {
-    if (!taken(key, value)) document.complete = false;
+    const double rate = value.is_number() ? value.get<double>() : 0;
+    std::string code = unicode_lower(key);
+    if (!std::isfinite(rate) || !(rate > 0) || !is_rate_code(code)) {
+      document.complete = false;
+      continue;
+    }
+    if (rates.size() >= kMaxRates && !rates.contains(code)) continue;
+    rates[std::move(code)] = rate;
   }
   return document;
 }
 
-// `status` says where the rates come from; only a fetch of this run makes them live.
-void write_rates(ExchangeRateStore& store, const std::map<std::string, double>& rates,
-                 std::string_view status, uint64_t updated_at) {
+int source_rank(std::string_view source) {
+  if (source == kRatesLive) return 2;
+  if (source == kRatesDiskCached) return 1;
+  return 0;
+}
+
+// `source` says where the rates come from; each keeps its own fetch time.
+void write_rates(ExchangeRateStore& store, const std::map<std::string, CachedRate>& rates,
+                 std::string_view source) {
   std::unique_lock writing(store.lock);
   if (store.poisoned) return;
   store.generation.fetch_add(1, std::memory_order_acq_rel);
   try {
     ExchangeRateCache& cache = store.cache;
-    for (const auto& [code, rate] : rates) cache.rates[code] = rate;
+    for (const auto& [code, cached] : rates) {
+      cache.rates[code] = cached.rate;
+      cache.origins[code] = RateOrigin{source, cached.fetched_at};
+    }
     cache.rates["usd"] = 1;
-    cache.status = std::string(status);
-    cache.last_updated = updated_at;
-    cache.is_live = status == kRatesLive;
+    cache.origins.erase("usd");
+    settle_rate_status(cache);
   } catch (...) {
     store.poisoned = true;
     throw;
@@ -82,16 +105,55 @@ RateDocumentRead read_rate_document(std::string_view text) {
   if (usd == document.end() || !usd->is_object()) return {std::nullopt, std::string(kNoUsdRates)};
   RateDocument rates = sound_rates(*usd);
   rates.timestamp = timestamp_of(document);
+  rates.times = rate_times_of(document, rates.rates);
   return {std::move(rates), ""};
 }
 
-std::string rate_cache_text(const std::map<std::string, double>& rates, uint64_t timestamp) {
+std::map<std::string, CachedRate> cached_rates(const RateDocument& document) {
+  std::map<std::string, CachedRate> rates;
+  for (const auto& [code, rate] : document.rates) {
+    auto time = document.times.find(code);
+    rates[code] = {rate, time != document.times.end() ? time->second : document.timestamp.value_or(0)};
+  }
+  return rates;
+}
+
+std::string rate_cache_text(const std::map<std::string, CachedRate>& rates, uint64_t timestamp) {
   Json usd = Json::object();
-  for (const auto& [code, rate] : rates) usd[code] = rate;
+  Json times = Json::object();
+  for (const auto& [code, cached] : rates) {
+    usd[code] = cached.rate;
+    if (cached.fetched_at != timestamp) times[code] = cached.fetched_at;
+  }
   Json document = Json::object();
   document["timestamp"] = timestamp;
+  if (!times.empty()) document["times"] = std::move(times);
   document["usd"] = std::move(usd);
   return document.dump();
+}
+
+void settle_rate_status(ExchangeRateCache& cache) {
+  int oldest_rank = -1;
+  uint64_t oldest_time = 0;
+  for (const auto& [code, rate] : cache.rates) {
+    if (code == "usd") continue;
+    auto found = cache.origins.find(code);
+    const RateOrigin origin = found != cache.origins.end() ? found->second : RateOrigin{};
+    const int rank = source_rank(origin.source);
+    if (oldest_rank < 0 || rank < oldest_rank || (rank == oldest_rank && origin.fetched_at < oldest_time)) {
+      oldest_rank = rank;
+      oldest_time = origin.fetched_at;
+    }
+  }
+  if (oldest_rank <= 0) {
+    cache.status = std::string(kRatesBuiltIn);
+    cache.last_updated = 0;
+    cache.is_live = false;
+    return;
+  }
+  cache.status = std::string(oldest_rank == 2 ? kRatesLive : kRatesDiskCached);
+  cache.last_updated = oldest_time;
+  cache.is_live = oldest_rank == 2;
 }
 
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path) {
@@ -100,12 +162,14 @@ bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path
   RateDocumentRead read = read_rate_document(file.text);
   // A file without a rate would name the disk as the source of rates that are all built in.
   if (!read.document || read.document->rates.empty()) return false;
-  write_rates(store, read.document->rates, kRatesDiskCached, read.document->timestamp.value_or(0));
+  write_rates(store, cached_rates(*read.document), kRatesDiskCached);
   return true;
 }
 
 void merge_live_rates(ExchangeRateStore& store, const RateDocument& document, uint64_t now) {
-  write_rates(store, document.rates, kRatesLive, now);
+  std::map<std::string, CachedRate> rates;
+  for (const auto& [code, rate] : document.rates) rates[code] = {rate, now};
+  write_rates(store, rates, kRatesLive);
 }
 
 }  // namespace kiv::rates

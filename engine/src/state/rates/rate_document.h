@@ -21,13 +21,23 @@ inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxRates = 500;
 
 // The sound part of a document: codes (lower case) in ascending order with their rates, and the
-// document's "timestamp" when it is a non-negative integer. Complete when every member of its "usd"
-// object was taken; a partly broken answer updates the table but does not replace the cache file,
-// which would lose the currencies it skipped.
+// document's "timestamp" when it is a non-negative integer. The cache file also keeps, under
+// "times", the fetch time of each rate older than its "timestamp". Complete when every member of
+// its "usd" object was sound (members beyond kMaxRates are ignored, not unsound); a partly broken
+// answer updates the table but does not replace the cache file, which would lose the currencies it
+// skipped.
 struct RateDocument {
   std::map<std::string, double> rates;
+  std::map<std::string, uint64_t> times;
   std::optional<uint64_t> timestamp;
   bool complete = true;
+};
+
+// One rate of the cache file with the Unix seconds of the fetch that gave it.
+struct CachedRate {
+  double rate = 0;
+  uint64_t fetched_at = 0;
+  bool operator==(const CachedRate&) const = default;
 };
 
 // Why an answer whose "usd" object holds no sound rate is not taken.
@@ -45,16 +55,27 @@ struct RateDocumentRead {
 };
 RateDocumentRead read_rate_document(std::string_view text);
 
-// The cache file's text: {"timestamp": …, "usd": {…}}, compact, keys in ascending order.
-std::string rate_cache_text(const std::map<std::string, double>& rates, uint64_t timestamp);
+// The rates of a document with the fetch time of each: its own under "times", else the document's
+// "timestamp", else 0.
+std::map<std::string, CachedRate> cached_rates(const RateDocument& document);
 
-// Loads the cache file into the store: its rates over the built-in ones, "usd" 1, status "Disk
-// Cached" and the file's time; the rates are not live. A missing, oversized, unreadable or malformed file,
-// or one without a sound rate, changes nothing. True when the file was taken.
+// The cache file's text: {"times": {…}, "timestamp": …, "usd": {…}}, compact, keys in ascending
+// order; "times" names only the rates fetched at another time than `timestamp`, and is left out when
+// there are none.
+std::string rate_cache_text(const std::map<std::string, CachedRate>& rates, uint64_t timestamp);
+
+// Loads the cache file into the store: its rates over the built-in ones, "usd" 1, each rate "Disk
+// Cached" with its own fetch time; the rates are not live. A missing, oversized, unreadable or
+// malformed file, or one without a sound rate, changes nothing. True when the file was taken.
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path);
 
-// Merges fetched rates into the store: status "Live" and live, the given time, "usd" 1. Codes the document
-// does not name keep their rates. A poisoned store is left alone.
+// Merges fetched rates into the store, each "Live" with the given time, "usd" 1. Codes the document
+// does not name keep their rates, sources and times. A poisoned store is left alone.
 void merge_live_rates(ExchangeRateStore& store, const RateDocument& document, uint64_t now);
+
+// Sums the sources of a table's rates up in its status: the oldest source any conversion may use
+// (one rate still built in makes the table "Offline Built-in", however many others were fetched),
+// the oldest fetch time among the rates of that source, and live only when every rate is.
+void settle_rate_status(ExchangeRateCache& cache);
 
 }  // namespace kiv::rates

@@ -125,23 +125,28 @@ RefreshOutcome RateService::fetch_once() {
     // as it was.
     if (options_.cache_path && read.document->complete) {
       (void)storage::write_text_file(*options_.cache_path,
-                                     rate_cache_text(merged_with_cache_file(*read.document), time));
+                                     rate_cache_text(merged_with_cache_file(*read.document, time), time));
     }
     return {RefreshOutcome::Kind::kRefreshed, ""};
   }
   return {RefreshOutcome::Kind::kFailed, reason};
 }
 
-// The cached currencies the answer does not name keep their rates in the file too, so a short
-// answer never empties the cache.
-std::map<std::string, double> RateService::merged_with_cache_file(const RateDocument& document) const {
-  std::map<std::string, double> rates;
+// The cached currencies the answer does not name keep their rates and their own fetch times in the
+// file too, so a short answer never empties the cache nor makes old rates look new. The fetched
+// rates come first when the cap leaves no room for all.
+std::map<std::string, CachedRate> RateService::merged_with_cache_file(const RateDocument& document,
+                                                                      uint64_t time) const {
+  std::map<std::string, CachedRate> rates;
+  for (const auto& [code, rate] : document.rates) rates[code] = {rate, time};
   storage::FileText file = storage::read_text_file(*options_.cache_path, kMaxDocumentBytes);
-  if (file.status == storage::FileText::Status::kRead) {
-    RateDocumentRead cached = read_rate_document(file.text);
-    if (cached.document) rates = std::move(cached.document->rates);
+  if (file.status != storage::FileText::Status::kRead) return rates;
+  RateDocumentRead cached = read_rate_document(file.text);
+  if (!cached.document) return rates;
+  for (const auto& [code, kept] : cached_rates(*cached.document)) {
+    if (rates.size() >= kMaxRates) break;
+    rates.emplace(code, kept);
   }
-  for (const auto& [code, rate] : document.rates) rates[code] = rate;
   return rates;
 }
 

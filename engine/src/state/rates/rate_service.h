@@ -73,7 +73,7 @@ class RateService {
  private:
   void run();
   RefreshOutcome fetch_once();
-  std::map<std::string, double> merged_with_cache_file(const RateDocument& document) const;
+  std::map<std::string, CachedRate> merged_with_cache_file(const RateDocument& document, uint64_t time) const;
   uint64_t now() const;
 
   std::shared_ptr<ExchangeRateStore> store_;
