@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QScrollArea>
 #include <QtTest>
 #include <cmath>
 
@@ -316,6 +317,36 @@ class ActivityDiceBadgesTest : public QObject {
     QCOMPARE(none->findChild<QLabel*>(QStringLiteral("emptyHistory"))->text(),
              QStringLiteral("Roll this die to start its history."));
     none->close();
+  }
+
+  // An entry is a line's whole roll: every dice term with its sign, every die and the line's total.
+  // However many terms and dice, it wraps within its column.
+  void aWholeLineEntryFitsItsColumn() {
+    RollHistoryDto history;
+    history.records = {{"d6 - d6", 2, {6, 4}}, {"2d6 + d4", 9, {3, 4, 2}}};
+    RollRecordDto many{"d20 + 2d4 - d6", 0, {}};
+    for (int i = 0; i < 12; ++i) many.label += " + 4d12";
+    for (int i = 0; i < 52; ++i) many.rolls.push_back(uint32_t(i % 12 + 1));
+    many.total = 300;
+    history.records.push_back(many);
+    history.totals = {{"2", 1, 1.0}, {"9", 1, 1.0}, {"300", 1, 1.0}};
+    history.label = "103.67";
+    QCOMPARE(rollHistoryEntry(history.records[0]), QStringLiteral("d6 - d6: 2\n[6, 4]"));
+    QCOMPARE(rollHistoryEntry(history.records[1]), QStringLiteral("2d6 + d4: 9\n[3, 4, 2]"));
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ModalBarrier> dialog = showRollHistoryDialog(&window, history);
+    const auto entries = dialog->findChildren<QLabel*>(QStringLiteral("historyEntry"));
+    QCOMPARE(entries.size(), 3);
+    for (QLabel* entry : entries) {
+      auto* scroll = qobject_cast<QScrollArea*>(entry->parentWidget()->parentWidget()->parentWidget());
+      QVERIFY(scroll);
+      QTRY_VERIFY2(entry->width() <= scroll->viewport()->width(), qPrintable(entry->text()));
+      QVERIFY(entry->height() >= entry->heightForWidth(entry->width()));
+    }
+    dialog->close();
   }
 };
 

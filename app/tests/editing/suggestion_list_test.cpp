@@ -110,10 +110,54 @@ class SuggestionListTest : public QObject {
     QCOMPARE(editor().toPlainText(), QStringLiteral("today\n"));
   }
 
-  void anOpeningParenthesisChoosesAFunction() {
-    typeInto(editor(), "sqr(");
+  // "(" on a list the user never moved into closes it and types the parenthesis: a new name that
+  // starts a longer one stays as typed.
+  void anOpeningParenthesisKeepsWhatWasTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new function p") << "p(n) = n^2";
+    QTest::newRow("redefining no built-in") << "lo(x) = x";
+    QTest::newRow("not sqrt") << "sq(x) = x^2";
+    QTest::newRow("not max") << "ma(x) = x * 3";
+    QTest::newRow("a call") << "eig(A)";
+    QTest::newRow("after other maths") << "1 + sqr(4)";
+  }
+  void anOpeningParenthesisKeepsWhatWasTyped() {
+    QFETCH(QString, typed);
+    const QString word = typed.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), -1);
+    typeInto(editor(), typed.section(QLatin1Char('('), 0, 0));
+    QVERIFY2(overlay().isVisible(), qPrintable(word));
+    QVERIFY(overlay().items().first().insertText.startsWith(word));
+    QVERIFY(overlay().items().first().insertText != word + QStringLiteral("()"));
+    typeInto(editor(), QStringLiteral("("));
+    QVERIFY(!overlay().isVisible());
+    typeInto(editor(), typed.mid(typed.indexOf(QLatin1Char('(')) + 1));
+    QCOMPARE(editor().toPlainText(), typed);
+  }
+
+  // Once the user moved into the list with the arrows, "(" takes the selected function.
+  void anOpeningParenthesisAfterTheArrowsChoosesAFunction() {
+    typeInto(editor(), "sqr");
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QTest::keyClick(&editor(), Qt::Key_Up);
+    typeInto(editor(), "(");
     QCOMPARE(editor().toPlainText(), QStringLiteral("sqrt()"));
     QCOMPARE(editor().textCursor().position(), 5);
+    QVERIFY(!overlay().isVisible());
+  }
+
+  // Where the word names a definition ("name(…) ="), "(" never replaces it, arrows or not.
+  void anOpeningParenthesisNeverRenamesADefinition() {
+    typeInto(editor(), "(x) = x^2");
+    QTextCursor cursor = editor().textCursor();
+    cursor.setPosition(0);
+    editor().setTextCursor(cursor);
+    typeInto(editor(), "sq");
+    QVERIFY(overlay().isVisible());
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QTest::keyClick(&editor(), Qt::Key_Up);
+    typeInto(editor(), "(");
+    QVERIFY2(editor().toPlainText().startsWith(QStringLiteral("sq(")), qPrintable(editor().toPlainText()));
+    QVERIFY(!overlay().isVisible());
   }
 
   void choosingInsideACallKeepsItsParenthesis() {

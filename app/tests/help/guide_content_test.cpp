@@ -146,6 +146,16 @@ class GuideContentTest : public QObject {
       const QString text = QKeySequence(combination).toString(QKeySequence::PortableText);
       QVERIFY2(markdown.contains(QLatin1Char('`') + text + QLatin1Char('`')), qPrintable(text));
     }
+    // Ctrl+Shift+T in the editor reopens the last closed sheet; F10 is the theme key.
+    const QStringList rows = markdown.split(QLatin1Char('\n'));
+    const auto rowOf = [&rows](const QString& keys) {
+      for (const QString& row : rows)
+        if (row.startsWith(QStringLiteral("| `") + keys + QLatin1Char('`'))) return row;
+      return QString();
+    };
+    QVERIFY2(rowOf(QStringLiteral("Ctrl+Shift+T")).contains(QStringLiteral("reopen the last closed sheet")),
+             qPrintable(rowOf(QStringLiteral("Ctrl+Shift+T"))));
+    QVERIFY(rowOf(QStringLiteral("F10")).contains(QStringLiteral("next theme")));
   }
 };
 

@@ -167,7 +167,30 @@ class LiveTesterTest : public QObject {
     QVERIFY(rig.inserted.isEmpty());
     tester.callField()->setText(QStringLiteral("golden()"));
     clickButton(tester.insertButton());
-    QCOMPARE(rig.inserted, QStringList({"golden()"}));
+    QCOMPARE(rig.inserted, QStringList({"golden"}));
+  }
+
+  // The tester calls a constant with empty parentheses; a sheet reads it by its bare name.
+  void aConstantsEmptyCallBecomesItsNameInTheSheet_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("the target") << "golden()"
+                                << "golden";
+    QTest::newRow("spaces and case") << "2 * Golden ( ) + G_FORCE()"
+                                     << "2 * Golden + G_FORCE";
+    QTest::newRow("a function keeps its call") << "area(golden())"
+                                               << "area(golden)";
+    QTest::newRow("a longer name is another") << "goldenratio() + xgolden()"
+                                              << "goldenratio() + xgolden()";
+    QTest::newRow("arguments are no empty call") << "golden(2)"
+                                                 << "golden(2)";
+  }
+  void aConstantsEmptyCallBecomesItsNameInTheSheet() {
+    QFETCH(QString, call);
+    QFETCH(QString, sheet);
+    const QList<SavedFunction> library = {studioFunction("area", {"r"}, "pi * r^2"),
+                                          studioFunction("g_force", {}, "9.80665")};
+    QCOMPARE(sheetTextOfCall(call, library, studioFunction("golden", {}, "1.618")), sheet);
   }
 };
 

@@ -111,7 +111,7 @@ class PaletteTest : public QObject {
     QCOMPARE(palette->selectedIndex(), 0);
   }
 
-  void hoverHighlightsAndAClickInsertsAConstantWithEmptyParentheses() {
+  void hoverHighlightsAndAClickInsertsAConstantByItsName() {
     StudioRig rig;
     rig.setLibrary(paletteLibrary());
     FunctionPalette* palette = FunctionPalette::show(&rig.window, rig.services(), rig.recorder());
@@ -121,7 +121,7 @@ class PaletteTest : public QObject {
     QApplication::sendEvent(golden, &enter);
     QCOMPARE(palette->selectedIndex(), 3);
     QTest::mouseClick(golden, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(rig.inserted, QStringList({"golden()"}));
+    QCOMPARE(rig.inserted, QStringList({"golden"}));
     QVERIFY(!paletteOpen(rig.window));
   }
 };

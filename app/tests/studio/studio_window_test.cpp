@@ -138,10 +138,15 @@ class StudioWindowTest : public QObject {
     QCOMPARE(editor.selection().extent, 19);
     QVERIFY(rig.toasts().contains(QStringLiteral("Inserted \"tip(bill, pct)\" at cursor")));
     QVERIFY(openOverlay<FunctionStudioWindow>(rig.window));  // the studio stays open
-    // A double press on a card inserts the call too; a constant's call has empty parentheses.
+    // A double press on a card inserts the call too; a constant goes in as a sheet reads it, by its
+    // bare name, from the double press and from "Insert Call" alike.
     FunctionCard* golden = studio->cardFor("golden");
     QTest::mouseDClick(golden, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-    QCOMPARE(inserted.last(), QStringLiteral("golden()"));
+    QCOMPARE(inserted.last(), QStringLiteral("golden"));
+    QCOMPARE(golden->button("Insert Call")->options().tooltip, QStringLiteral("Insert golden at cursor"));
+    clickButton(golden->button("Insert Call"));
+    QCOMPARE(inserted.last(), QStringLiteral("golden"));
+    QVERIFY(rig.toasts().contains(QStringLiteral("Inserted \"golden\" at cursor")));
     clickButton(studio->cardFor("area")->button("Insert Def"));
     QCOMPARE(inserted.last(), QStringLiteral("area(r) = pi * r^2"));
   }
@@ -162,6 +167,11 @@ class StudioWindowTest : public QObject {
     QTest::keyClick(tester->callField(), Qt::Key_Delete);
     clickButton(tester->insertButton());
     QCOMPARE(rig.inserted.size(), 1);
+    // A constant's test call reads "golden()"; the sheet gets what it reads, the bare name.
+    clickButton(studio->cardFor("golden")->button("Test Live"));
+    QCOMPARE(tester->callField()->text(), QStringLiteral("golden()"));
+    clickButton(tester->insertButton());
+    QCOMPARE(rig.inserted.last(), QStringLiteral("golden"));
   }
 
   void deletingAfterConfirmationSelectsTheFirstRemainingFunction() {

@@ -70,6 +70,9 @@ struct Evaluator {
   // that every term keeps its own roll.
   std::vector<RollState> line_rolls;
   size_t rolls_taken = 0;
+  // A dice term of the line rolled afresh: the line's whole roll goes into its history once the
+  // line is done.
+  bool rolled_afresh = false;
   // Whether the term being evaluated is subtracted from the line ("d6 - d6"), and for each roll
   // taken whether its term was: the line's record joins the terms with their signs.
   bool term_subtracted = false;

@@ -343,6 +343,49 @@ TEST(RollHistoryCalls, FreshRollsAreRecordedAndReplayedOnesAreNot) {
   EXPECT_EQ(history_of(scope, 1).records.size(), 2u);
 }
 
+// A line of several dice terms is one entry of its history: the line's dice text with every term
+// and its sign, every die in rolling order, and the line's total, as the line's dice record shows.
+TEST(RollHistoryCalls, AWholeLineIsOneEntryWithEveryTerm) {
+  struct Case {
+    std::string line;
+    std::string label;
+    size_t dice;
+    std::vector<int> signs;  // of each die, in rolling order
+  };
+  const std::vector<Case> cases = {
+      {"d6 - d6", "d6 - d6", 2, {1, -1}},
+      {"2d6 + 1d4", "2d6 + d4", 3, {1, 1, 1}},
+      {"attack = d20 + 2d4 - d6", "d20 + 2d4 - d6", 4, {1, 1, 1, -1}},
+      {"3d6", "3d6", 3, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string scope = "rolls-whole-" + c.line;
+    const wire::DocumentEvaluationResultDto result = activity_sheet(c.line, scope);
+    ASSERT_EQ(result.lines.size(), 1u);
+    ASSERT_TRUE(result.lines[0].dice_roll);
+    const wire::DiceRollDataDto& shown = *result.lines[0].dice_roll;
+    const wire::RollHistoryDto history = history_of(scope, 0);
+    ASSERT_EQ(history.records.size(), 1u);
+    const wire::RollRecordDto& entry = history.records[0];
+    EXPECT_EQ(entry.label, c.label);
+    ASSERT_EQ(entry.rolls.size(), c.dice);
+    double total = 0;
+    for (size_t i = 0; i < c.dice; ++i) total += c.signs[i] * static_cast<double>(entry.rolls[i]);
+    EXPECT_EQ(entry.total, total);
+    EXPECT_EQ(entry.label, shown.expression);
+    EXPECT_EQ(entry.rolls, shown.rolls);
+    EXPECT_EQ(entry.total, shown.total);
+    ASSERT_EQ(history.totals.size(), 1u);
+    EXPECT_EQ(history.totals[0].count, 1u);
+
+    // Evaluated again, the line replays its roll and adds nothing.
+    activity_sheet(c.line, scope);
+    EXPECT_EQ(history_of(scope, 0).records.size(), 1u);
+    forget_document_activities(scope);
+  }
+}
+
 // A sheet gone for good takes its activities, roll histories and remembered rolls with it; other
 // sheets keep theirs.
 TEST(ForgetDocumentCall, DropsTheStateOfOneScopeOnly) {

@@ -33,6 +33,9 @@ struct SavedFunction {
   QString signature() const;
   QString fullDefinition() const { return signature() + QStringLiteral(" = ") + body; }
   QString emptyCallSnippet() const { return name + QStringLiteral("()"); }
+  // How a sheet uses the entry: the call with the parameter names, or a constant's bare name (a
+  // sheet reads library constants as variables).
+  QString sheetCall() const { return isConstant() ? name : signature(); }
 
   static bool isValidIdentifier(const QString& text);
   // A definition line such as "tip(bill, pct) = bill * pct / 100 // tip"; nothing when it is none.

@@ -53,7 +53,23 @@ SettingsController::SettingsController(SettingsService& files, ThemeController& 
       m_theme(theme),
       m_engine(std::move(engine)) {}
 
+namespace {
+
+SettingsController* g_scopedSettings = nullptr;
+
+}  // namespace
+
+SettingsController::ScopedInstance::ScopedInstance(SettingsController& controller)
+    : m_previous(g_scopedSettings) {
+  g_scopedSettings = &controller;
+}
+
+SettingsController::ScopedInstance::~ScopedInstance() {
+  g_scopedSettings = m_previous;
+}
+
 SettingsController& SettingsController::instance() {
+  if (g_scopedSettings) return *g_scopedSettings;
   static SettingsController* const shared = new SettingsController(
       SettingsService::instance(), ThemeController::instance(), SettingsEngine::library());
   return *shared;

@@ -42,7 +42,20 @@ class SettingsController final : public EditorSettingsSource {
  public:
   SettingsController(SettingsService& files, ThemeController& theme, SettingsEngine engine,
                      QObject* parent = nullptr);
+  // The process-wide controller, or the one a ScopedInstance installed.
   static SettingsController& instance();
+
+  // Makes a controller of the caller's the instance() for its lifetime (tests).
+  class ScopedInstance {
+   public:
+    explicit ScopedInstance(SettingsController& controller);
+    ~ScopedInstance();
+    ScopedInstance(const ScopedInstance&) = delete;
+    ScopedInstance& operator=(const ScopedInstance&) = delete;
+
+   private:
+    SettingsController* m_previous;
+  };
 
   // Loads the settings files and sends the engine its settings; done once at start-up.
   void initialize();

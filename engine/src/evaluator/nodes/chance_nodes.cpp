@@ -7,7 +7,6 @@
 
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/values/numeric_views.h"
-#include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 
@@ -44,7 +43,7 @@ EvalResult eval_dice(const Expr::Dice& node, Evaluator& ev) {
   for (uint32_t i = 0; i < count; ++i) faces.push_back(random_u32_inclusive(1, sides));
   RollState roll = settle_roll(std::move(faces), sides, selection);
   add_line_roll(ev, roll);
-  record_line_roll(ev.document_id, ev.line_index(), roll);
+  ev.rolled_afresh = true;
   return Value(std::move(roll));
 }
 

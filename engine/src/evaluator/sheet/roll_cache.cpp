@@ -76,6 +76,7 @@ void roll_cache_replay(std::string_view document_id, uint64_t line_index, std::s
                        Evaluator& ev) {
   ev.line_rolls.clear();
   ev.rolls_taken = 0;
+  ev.rolled_afresh = false;
   ev.coin_state.reset();
   RollCache& cache = roll_cache();
   if (!cache.holds_any.load(std::memory_order_acquire)) return;

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/cancel_mark.h"
@@ -111,6 +112,10 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   subtracted.resize(rolls.size());
   std::optional<bool> coin = std::exchange(ev.coin_state, std::nullopt);
   std::optional<RollState> roll = line_roll_record(rolls, subtracted);
+  // The history keeps the line's whole roll, every term with its dice, when any term rolled afresh
+  // (the line's index is read from the context, which notes that the line depends on its place).
+  if (std::exchange(ev.rolled_afresh, false) && roll)
+    record_line_roll(ev.document_id, ev.line_index(), *roll);
   if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, std::move(rolls), coin);
 
   if (!outcome.ok()) {

@@ -1,6 +1,7 @@
 #include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -9,6 +10,26 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 
 namespace kiv {
+namespace {
+
+// The word starts its line and the line reads "word(…) =", with the "(" about to be typed after
+// the word or already there.
+bool namesDefinition(const QString& text, const PrefixInfo& prefix) {
+  const int start = std::clamp<int>(prefix.start, 0, text.size());
+  const int end = std::clamp<int>(prefix.end, start, text.size());
+  const int lineStart = start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1;
+  if (!QStringView(text).mid(lineStart, start - lineStart).trimmed().isEmpty()) return false;
+  const int lineEnd = [&] {
+    const qsizetype feed = text.indexOf(QLatin1Char('\n'), end);
+    return feed < 0 ? static_cast<int>(text.size()) : static_cast<int>(feed);
+  }();
+  QString rest = text.mid(end, lineEnd - end);
+  if (!rest.trimmed().startsWith(QLatin1Char('('))) rest.prepend(QLatin1Char('('));
+  static const QRegularExpression head(QStringLiteral("^\\s*\\([^()=]*\\)\\s*=(?!=)"));
+  return head.match(rest).hasMatch();
+}
+
+}  // namespace
 
 SuggestionController::SuggestionController(DocumentController& controller, EditorTextField& editor,
                                            QObject* parent)
@@ -161,10 +182,16 @@ bool SuggestionController::handleKey(QKeyEvent& event) {
       default: return false;
     }
   }
-  if (selected.type == AutocompleteType::function && prefix) {
+  // "(" takes a function only once the user moved into the list, and never where the word names a
+  // definition: "p(n) = n^2" and "lo(x) = x" keep the names typed. Otherwise the list closes and the
+  // parenthesis goes after what was typed.
+  const QString text = m_controller.pane(EditorPane::Main).editor().text();
+  if (selected.type == AutocompleteType::function && prefix && m_navigated &&
+      !namesDefinition(text, *prefix)) {
     apply(selected, *prefix);
     return true;
   }
+  dismissWord();
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "kiv/app/core/services/clipboard_service.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/popup_style.h"
 #include "kiv/app/core/util/number_text.h"
@@ -23,7 +24,9 @@ constexpr QColor kExactIconColor = kBrandIndigoLight;
 }  // namespace
 
 ResultClickCopyFormat currentResultClickCopyFormat() {
-  return ResultClickCopyFormat::formatted;
+  return SettingsController::instance().preferences().copyFormatOnResultClick == QLatin1String("raw")
+             ? ResultClickCopyFormat::raw
+             : ResultClickCopyFormat::formatted;
 }
 
 CopyRequest clickCopy(const SplitRow& row, ResultClickCopyFormat format) {

@@ -14,8 +14,7 @@ namespace kiv {
 // What a click on a result copies: the text as shown, or the bare number.
 enum class ResultClickCopyFormat { formatted, raw };
 
-// The setting that chooses it, read at each click: the documented default ("formatted") until
-// the settings controller exists.
+// The setting that chooses it (copyFormatOnResultClick), read at each click.
 ResultClickCopyFormat currentResultClickCopyFormat();
 
 // A text to put on the clipboard and the label its toast names (none: "Copied to clipboard").

@@ -120,9 +120,10 @@ FunctionCard::FunctionCard(const SavedFunction& function, bool selected, Functio
   const SavedFunction f = function;
   auto cardButton = [](const char* name) { return QStringLiteral("card_") + QLatin1String(name); };
   actionsRow->add(textButton(
-      studioText("Insert Call"), ButtonRole::primary, [this, f] { m_actions.insert(f.signature()); }, nullptr,
+      studioText("Insert Call"), ButtonRole::primary, [this, f] { m_actions.insert(f.sheetCall()); }, nullptr,
       {.objectName = cardButton("Insert Call"),
-       .tooltip = studioText("Insert ") + f.emptyCallSnippet() + studioText(" at cursor"),
+       .tooltip = studioText("Insert ") + (f.isConstant() ? f.name : f.emptyCallSnippet()) +
+                  studioText(" at cursor"),
        .compact = true}));
   actionsRow->add(textButton(studioText("Insert Def"), ButtonRole::secondary,
                              [this, f] { m_actions.insert(f.fullDefinition()); }, nullptr,
@@ -165,7 +166,7 @@ void FunctionCard::mousePressEvent(QMouseEvent* event) {
 
 void FunctionCard::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() == Qt::LeftButton) m_actions.insert(m_function.signature());
+  if (event->button() == Qt::LeftButton) m_actions.insert(m_function.sheetCall());
 }
 
 }  // namespace kiv

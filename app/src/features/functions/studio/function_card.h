@@ -20,7 +20,8 @@ struct FunctionCardActions {
 };
 
 // One function of the studio's list: name, parameters, tags, description, definition and actions.
-// A press selects it, a double press inserts its call with the parameter names.
+// A press selects it, a double press inserts its call with the parameter names (a constant's bare
+// name, as a sheet reads it).
 class FunctionCard : public QFrame {
   Q_OBJECT
 

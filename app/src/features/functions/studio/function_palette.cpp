@@ -165,7 +165,7 @@ void FunctionPalette::scrollToSelected() {
 
 void FunctionPalette::insertFunction(const SavedFunction& function) {
   if (isClosing()) return;
-  if (m_onInsert) m_onInsert(function.signature());
+  if (m_onInsert) m_onInsert(function.sheetCall());
   close();
 }
 

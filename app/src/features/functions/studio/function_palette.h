@@ -21,7 +21,8 @@ QList<SavedFunction> paletteMatches(const QList<SavedFunction>& library, const Q
 class PaletteRow;
 
 // A small search-and-insert popup: the arrow keys move through the matches, Enter or a click
-// inserts the chosen function's call with its parameter names and closes the palette.
+// inserts the chosen function's call with its parameter names (a constant's bare name) and closes the
+// palette.
 class FunctionPalette : public ModalBarrier {
   Q_OBJECT
 

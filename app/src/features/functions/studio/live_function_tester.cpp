@@ -365,16 +365,18 @@ void LiveFunctionTester::refreshResult() {
     m_resultActions->addWidget(m_copyButton);
   }
   if (m_onInsert) {
-    m_insertButton = textButton(studioText("Insert Call"), ButtonRole::text,
-                                [this] {
-                                  // An empty call inserts nothing, so the editor's selection stays as it is.
-                                  const QString call = m_call->text().trimmed();
-                                  if (m_onInsert && !call.isEmpty()) m_onInsert(call);
-                                },
-                                nullptr,
-                                {.objectName = QStringLiteral("tester_insert"),
-                                 .tooltip = studioText("Insert this test invocation into editor"),
-                                 .compact = true});
+    m_insertButton =
+        textButton(studioText("Insert Call"), ButtonRole::text,
+                   [this] {
+                     // An empty call inserts nothing, so the editor's selection stays as it is.
+                     const QString call = m_call->text().trimmed();
+                     if (m_onInsert && !call.isEmpty())
+                       m_onInsert(sheetTextOfCall(call, m_services.store->allFunctions(), m_target));
+                   },
+                   nullptr,
+                   {.objectName = QStringLiteral("tester_insert"),
+                    .tooltip = studioText("Insert this test invocation into editor"),
+                    .compact = true});
     m_resultActions->addWidget(m_insertButton);
   }
   placeResultActions();

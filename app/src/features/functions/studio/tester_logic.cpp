@@ -1,5 +1,6 @@
 #include "kiv/app/features/functions/studio/tester_logic.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 #include "kiv/app/core/text/interactive_source_rewriter.h"
@@ -65,6 +66,26 @@ TesterPage composeTesterPage(const QList<SavedFunction>& library, const std::opt
   }
   sheet.text += call;
   return sheet;
+}
+
+QString sheetTextOfCall(const QString& call, const QList<SavedFunction>& library,
+                        const std::optional<SavedFunction>& target) {
+  // The entries of the tester's page: the target in place of a library entry of its name.
+  const QString targetKey = target ? target->name.toLower() : QString();
+  QList<SavedFunction> entries;
+  for (const SavedFunction& f : library)
+    if (!target || f.name.toLower() != targetKey) entries.append(f);
+  if (target) entries.append(*target);
+  QString text = call;
+  for (const SavedFunction& f : entries) {
+    if (!f.isConstant() || f.name.isEmpty()) continue;
+    const QRegularExpression emptyCall(
+        QStringLiteral("(?<![\\w.])(") + QRegularExpression::escape(f.name) +
+            QStringLiteral(")\\s*\\(\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    text.replace(emptyCall, QStringLiteral("\\1"));
+  }
+  return text;
 }
 
 std::optional<TesterOutcome> testerOutcomeOf(const DocumentEvaluationResultDto& result,

@@ -441,6 +441,8 @@ QPointer<ModalBarrier> showRollHistoryDialog(QWidget* context, const RollHistory
       auto* entry = new QLabel(rollHistoryEntry(*it), records);
       entry->setObjectName(QStringLiteral("historyEntry"));
       entry->setFont(monospaceFont(12, 400));
+      // A line of many dice terms or dice wraps within its column.
+      entry->setWordWrap(true);
       tint(entry, &AppTokens::textPrimary);
       records->layout()->addWidget(entry);
     }
