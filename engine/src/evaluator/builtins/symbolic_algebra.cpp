@@ -176,7 +176,7 @@ EvalResult builtin_solve(const BuiltinCall& call) {
   }
   if (has_non_finite_literal(call.args[0])) return EvalError::Overflow{};
   const std::string variable = call.count() == 2 ? source_of(call.args[1]) : "x";
-  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable));
+  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable, call.settings()));
   return Value::text(joined(roots));
 }
 
