@@ -268,5 +268,22 @@ TEST(SymbolicAlgebra, DiffExpandAndSimplify) {
   EXPECT_EQ(last_line_kind("diff(x^3, x, 2)"), "Number");
 }
 
+// A superscript after a function's name raises the call: "sin²(x)" is sin(x)^2, unless the name is
+// bound in the sheet.
+TEST(SymbolicAlgebra, ASuperscriptAfterAFunctionNamePowersItsCall) {
+  const LineCase cases[] = {
+      {"diff(sin²(x))", "2 * sin(x) * cos(x)"},
+      {"diff(cos³(x))", "-(3 * cos(x)^2 * sin(x))"},
+      {"diff(sin(x)^2)", "2 * sin(x) * cos(x)"},
+      {"sin²(30)", "1/4"},
+      {"ln²(e)", "1"},
+      {"f(x) = sin²(x)\nf(90)", "1"},
+      // A bound name and a variable of the algebra keep their own power.
+      {"sin = 2\nsin²(3)", "12"},
+      {"diff(x²(x + 1))", "x^2 + 2 * (x^2 + x)"},
+  };
+  expect_lines(cases);
+}
+
 }  // namespace
 }  // namespace kiv
