@@ -285,5 +285,35 @@ TEST(SymbolicAlgebra, ASuperscriptAfterAFunctionNamePowersItsCall) {
   expect_lines(cases);
 }
 
+std::string binomial_expansion(int n) {
+  std::string text;
+  mpz_class coefficient = 1;
+  for (int k = n; k >= 0; --k) {
+    std::string term = coefficient == 1 ? "" : coefficient.get_str();
+    if (k > 0)
+      term += (term.empty() ? "" : " * ") + std::string("x") + (k > 1 ? "^" + std::to_string(k) : "");
+    if (term.empty()) term = "1";
+    text += (text.empty() ? "" : " + ") + term;
+    coefficient = coefficient * k / (n - k + 1);
+  }
+  return text;
+}
+
+// Powers of sums multiply out whatever their exponent, within bounds on the terms and work; past
+// them the line says so rather than handing the power back.
+TEST(SymbolicAlgebra, ExpandMultipliesOutLargePowersOrSaysTheLimit) {
+  constexpr const char* kTooLarge =
+      "Evaluation error: Expansion too large: the result would pass 10,000 terms or 500,000 term products";
+  EXPECT_EQ(last_line_text("expand((x+1)^5)"), binomial_expansion(5));
+  EXPECT_EQ(last_line_text("expand((x+1)^100)"), binomial_expansion(100));
+  const LineCase cases[] = {
+      {"expand((x+1)^5000)", kTooLarge},
+      {"expand((x+1)^(10^30))", kTooLarge},
+      {"expand((x + y + z + w)^200)", kTooLarge},
+      {"expand(x^100000)", "x^100000"},
+  };
+  expect_lines(cases);
+}
+
 }  // namespace
 }  // namespace kiv

@@ -99,7 +99,8 @@ EvalResult builtin_diff(const BuiltinCall& call) {
 
 EvalResult builtin_expand(const BuiltinCall& call) {
   KIV_TRY(SymExpr expr, parsed_argument(call));
-  return Value::text(sym_display(expand_products(expr), 0, call.settings()));
+  KIV_TRY(SymExpr expanded, expand_fully(expr));
+  return Value::text(sym_display(expanded, 0, call.settings()));
 }
 
 EvalResult builtin_simplify(const BuiltinCall& call) {
