@@ -28,7 +28,8 @@ inline void expect_lines_in_both_modes(std::span<const BothModesCase> cases) {
   for (const BothModesCase& row : cases) {
     EXPECT_EQ(last_line_text(row.sheet), row.exact) << "exact mode, sheet: " << row.sheet;
     const std::string& decimal = row.decimal.empty() ? row.exact : row.decimal;
-    EXPECT_EQ(last_line_text(row.sheet, decimal_mode_settings()), decimal) << "Decimal mode, sheet: " << row.sheet;
+    EXPECT_EQ(last_line_text(row.sheet, decimal_mode_settings()), decimal)
+        << "Decimal mode, sheet: " << row.sheet;
   }
 }
 

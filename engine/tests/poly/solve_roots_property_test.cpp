@@ -27,7 +27,8 @@ std::string mixed_size_coefficient(std::mt19937_64& rng) {
 
 std::string random_equation(std::mt19937_64& rng, int degree) {
   std::string text = std::to_string(1 + static_cast<int>(rng() % 9)) + " * x^" + std::to_string(degree);
-  for (int i = degree - 1; i >= 0; --i) text += " + " + mixed_size_coefficient(rng) + " * x^" + std::to_string(i);
+  for (int i = degree - 1; i >= 0; --i)
+    text += " + " + mixed_size_coefficient(rng) + " * x^" + std::to_string(i);
   return text + " = 0";
 }
 

@@ -1,5 +1,6 @@
 #include "kiv/engine/core/poly/root_enclosure.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kiv/engine/core/poly/numeric_roots.h"
@@ -42,8 +43,8 @@ bool wide_is_zero(const WideComplex& a) {
 }
 
 // p(z) and p'(z) by Horner's rule, coefficients lowest degree first.
-void wide_horner(const std::vector<mpf_class>& c, const WideComplex& z, WideComplex& value, WideComplex& slope,
-                 mp_bitcnt_t bits) {
+void wide_horner(const std::vector<mpf_class>& c, const WideComplex& z, WideComplex& value,
+                 WideComplex& slope, mp_bitcnt_t bits) {
   value = wide_complex(bits);
   value.re = c.back();
   slope = wide_complex(bits);
@@ -120,17 +121,29 @@ void RootEncloser::start_points() {
     return;
   }
   z_.clear();
-  if (std::optional<std::vector<Complex>> found = numeric_roots(p_)) {
-    for (Complex z : *found) z_.push_back({mpf_class(z.re, bits), mpf_class(z.im, bits)});
-    return;
-  }
-  // Beyond the doubles: points on a circle of the Cauchy bound, turned off the axes.
-  mpf_class bound(0, bits);
+  // Fujiwara's bound 2·max |c_i/c_n|^(1/(n − i)) on the roots' size, as a power of two.
+  double log2_bound = -1e300;
   for (size_t i = 0; i + 1 < coefficients_.size(); ++i) {
+    if (sgn(coefficients_[i]) == 0) continue;
     const mpf_class ratio(abs(coefficients_[i] / coefficients_.back()), bits);
-    if (ratio > bound) bound = ratio;
+    long exponent = 0;
+    const double mantissa = mpf_get_d_2exp(&exponent, ratio.get_mpf_t());
+    log2_bound = std::max(log2_bound, (std::log2(mantissa) + double(exponent)) / double(n - i));
   }
-  const mpf_class radius(bound + 1, bits);
+  if (log2_bound < -1e9) log2_bound = 0;  // no term below the leading one
+  const long radius_exponent = static_cast<long>(std::ceil(log2_bound)) + 1;
+  // The double-precision roots, where they settled within the bound.
+  if (std::optional<std::vector<Complex>> found = numeric_roots(p_)) {
+    const double limit = std::ldexp(1.0, static_cast<int>(std::min<long>(radius_exponent + 1, 1000)));
+    bool inside = true;
+    for (Complex z : *found) inside = inside && std::hypot(z.re, z.im) <= limit;
+    if (inside) {
+      for (Complex z : *found) z_.push_back({mpf_class(z.re, bits), mpf_class(z.im, bits)});
+      return;
+    }
+  }
+  // Otherwise points on a circle of the bound, turned off the axes.
+  const mpf_class radius = wide_power_of_two(radius_exponent, bits);
   for (uint64_t k = 0; k < n; ++k) {
     const double angle = 2 * M_PI * (double(k) + 0.25) / double(n) + 0.4;
     z_.push_back({mpf_class(radius * std::cos(angle), bits), mpf_class(radius * std::sin(angle), bits)});
