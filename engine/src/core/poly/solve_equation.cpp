@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -19,7 +17,6 @@
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
-#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -27,8 +24,8 @@ namespace {
 
 using Roots = std::vector<std::string>;
 
-// A root put back into the equation must leave at most this much, relative to the size of the
-// terms it sums.
+// An equation that is no polynomial over the rationals is taken for a quadratic only when it agrees
+// with the one through its samples within this much, relative to the size of its values.
 constexpr double kRootTolerance = 1e-8;
 
 std::vector<std::string_view> split_at(std::string_view text, std::string_view sign) {
