@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "both_modes.h"
 #include "line_table.h"
 
 namespace kiv {
@@ -271,18 +272,18 @@ TEST(SymbolicAlgebra, DiffExpandAndSimplify) {
 // A superscript after a function's name raises the call: "sin²(x)" is sin(x)^2, unless the name is
 // bound in the sheet.
 TEST(SymbolicAlgebra, ASuperscriptAfterAFunctionNamePowersItsCall) {
-  const LineCase cases[] = {
+  const test_support::BothModesCase cases[] = {
       {"diff(sin²(x))", "2 * sin(x) * cos(x)"},
       {"diff(cos³(x))", "-(3 * cos(x)^2 * sin(x))"},
       {"diff(sin(x)^2)", "2 * sin(x) * cos(x)"},
-      {"sin²(30)", "1/4"},
+      {"sin²(30)", "1/4", "0.25"},
       {"ln²(e)", "1"},
       {"f(x) = sin²(x)\nf(90)", "1"},
       // A bound name and a variable of the algebra keep their own power.
       {"sin = 2\nsin²(3)", "12"},
       {"diff(x²(x + 1))", "x^2 + 2 * (x^2 + x)"},
   };
-  expect_lines(cases);
+  test_support::expect_lines_in_both_modes(cases);
 }
 
 std::string binomial_expansion(int n) {
@@ -302,17 +303,14 @@ std::string binomial_expansion(int n) {
 // Powers of sums multiply out whatever their exponent, within bounds on the terms and work; past
 // them the line says so rather than handing the power back.
 TEST(SymbolicAlgebra, ExpandMultipliesOutLargePowersOrSaysTheLimit) {
-  constexpr const char* kTooLarge =
+  const std::string too_large =
       "Evaluation error: Expansion too large: the result would pass 10,000 terms or 500,000 term products";
-  EXPECT_EQ(last_line_text("expand((x+1)^5)"), binomial_expansion(5));
-  EXPECT_EQ(last_line_text("expand((x+1)^100)"), binomial_expansion(100));
-  const LineCase cases[] = {
-      {"expand((x+1)^5000)", kTooLarge},
-      {"expand((x+1)^(10^30))", kTooLarge},
-      {"expand((x + y + z + w)^200)", kTooLarge},
-      {"expand(x^100000)", "x^100000"},
+  const test_support::BothModesCase cases[] = {
+      {"expand((x+1)^5)", binomial_expansion(5)}, {"expand((x+1)^100)", binomial_expansion(100)},
+      {"expand((x+1)^5000)", too_large},          {"expand((x+1)^(10^30))", too_large},
+      {"expand((x + y + z + w)^200)", too_large}, {"expand(x^100000)", "x^100000"},
   };
-  expect_lines(cases);
+  test_support::expect_lines_in_both_modes(cases);
 }
 
 }  // namespace
