@@ -165,7 +165,7 @@ std::optional<RootParts> enclosed_parts(const RootEnclosure& root, const EngineC
 }
 
 // "2i", "-2i", "1 + 2i", "1 - 2i".
-std::string complex_root_text(const RootParts& parts, bool below_axis) {
+std::string enclosed_complex_text(const RootParts& parts, bool below_axis) {
   if (!parts.real) return (below_axis ? "-" : "") + parts.imaginary;
   return *parts.real + (below_axis ? " - " : " + ") + parts.imaginary;
 }
@@ -197,8 +197,8 @@ Result<std::vector<ListedRoot>> enclosed_roots(const PolyQ& part, const std::str
         listed.push_back({root.re, root.im, entry(variable, *parts->real)});
         continue;
       }
-      listed.push_back({root.re, root.im, entry(variable, complex_root_text(*parts, false))});
-      listed.push_back({root.re, mpf_class(-root.im), entry(variable, complex_root_text(*parts, true))});
+      listed.push_back({root.re, root.im, entry(variable, enclosed_complex_text(*parts, false))});
+      listed.push_back({root.re, mpf_class(-root.im), entry(variable, enclosed_complex_text(*parts, true))});
     }
     if (complete && listed.size() == roots->size()) return listed;
   }
