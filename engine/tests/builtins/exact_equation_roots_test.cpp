@@ -57,6 +57,8 @@ TEST(ExactEquationRoots, RootsOutsideTheDoublesStayExact) {
       {"solve(1e200*x = 1e-200)", "x = 1/1" + std::string(400, '0'), "x = 1.0000e-400"},
       {"x^2 = 1e-700", "x = -1/1" + std::string(350, '0') + ", x = 1/1" + std::string(350, '0'),
        "x = -1.0000e-350, x = 1.0000e-350"},
+      {"solve(x^2 = 1e-700)", "x = -1/1" + std::string(350, '0') + ", x = 1/1" + std::string(350, '0'),
+       "x = -1.0000e-350, x = 1.0000e-350"},
       {"3x + 1 = 0", "x = -1/3", "x \u2248 -0.3333"},
       {"solve(3x + 1 = 0)", "x = -1/3", "x \u2248 -0.3333"},
       {"-1/3", "-1/3", "\u2248 -0.3333"},
