@@ -32,14 +32,6 @@ ParseResult parse_index(Parser& p, Parsed target) {
   return Parsed{Expr::Index{boxed(target), std::move(indices)}, depth + 1};
 }
 
-// "x²", "2³": the operand to the power the superscript writes.
-Parsed superscript_power(Parsed operand, char32_t sign) {
-  const int exponent = sign == kSuperscriptTwo ? 2 : 3;
-  Parsed power = literal_leaf(Value::integer(mpz_class(exponent)));
-  uint32_t depth = depth_over({operand.depth, power.depth});
-  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
-}
-
 // One postfix form after `operand`, or nothing when none stands at the current token.
 std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   const Token& token = p.current();
@@ -150,6 +142,13 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
 }
 
 }  // namespace
+
+Parsed superscript_power(Parsed operand, char32_t sign) {
+  const int exponent = sign == kSuperscriptTwo ? 2 : 3;
+  Parsed power = literal_leaf(Value::integer(mpz_class(exponent)));
+  uint32_t depth = depth_over({operand.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+}
 
 bool ends_postfix_forms(const Token& token) {
   if (const auto* sign = token.kind.get_if<TokenKind::Operator>()) {

@@ -14,6 +14,9 @@ ParseResult parse_postfix(Parser& p);
 // or one of the signs of powers, transposition and factorial).
 bool ends_postfix_forms(const Token& token);
 
+// "x²", "2³": the operand to the power the superscript sign writes.
+Parsed superscript_power(Parsed operand, char32_t sign);
+
 // A call of the built-in `name` with the one argument `operand`: "5!" is factorial(5).
 Parsed call_of(const char* name, Parsed operand);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -5,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -218,6 +220,25 @@ std::optional<ParseResult> try_slash_call(Parser& p, const std::string& name) {
   return ParseResult(Parsed{Expr::Binary{BinaryOp::Div, boxed(quotient), boxed(right)}, depth});
 }
 
+// The functions whose name takes a superscript power before its argument: "sin²(x)" is sin(x)².
+constexpr std::array<std::string_view, 11> kPowerPrefixFunctions = {
+    "sin", "cos", "tan", "asin", "acos", "atan", "sinh", "cosh", "tanh", "ln", "log",
+};
+
+// "sin²(x)", "cos³(t)": the call to the power the superscript writes, unless the name is bound.
+std::optional<ParseResult> try_function_power(Parser& p, const std::string& name, const std::string& lower) {
+  const auto* sign = p.current().kind.get_if<TokenKind::Operator>();
+  if (!sign || !is_superscript_power(sign->op) || !is_punct(p.peek(1), U'(')) return std::nullopt;
+  if (std::find(kPowerPrefixFunctions.begin(), kPowerPrefixFunctions.end(), lower) ==
+      kPowerPrefixFunctions.end())
+    return std::nullopt;
+  if (p.known_name && p.known_name(name)) return std::nullopt;
+  const char32_t op = sign->op;
+  p.consume();
+  KIV_TRY(Parsed call, parse_call_args(p, name));
+  return ParseResult(superscript_power(std::move(call), op));
+}
+
 }  // namespace
 
 ParseResult parse_identifier_primary(Parser& p) {
@@ -231,6 +252,7 @@ ParseResult parse_identifier_primary(Parser& p) {
     return parse_matrix_function_of(p, std::move(lower));
   }
   if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));
+  if (auto power = try_function_power(p, name, lower)) return std::move(*power);
   return leaf(Expr::identifier(std::move(name)));
 }
 

@@ -1,67 +1,90 @@
 #include <gtest/gtest.h>
 
-#include "line_table.h"
+#include <string>
+
+#include "both_modes.h"
 
 namespace kiv {
 namespace {
 
-using test_support::expect_lines;
-using test_support::LineCase;
+using test_support::BothModesCase;
+using test_support::expect_lines_in_both_modes;
 
+// Roots print as a plain line prints the same number in the same mode: whole numbers with every
+// digit, fractions in exact mode, rounded decimals marked "≈" in Decimal mode.
 TEST(ExactEquationRoots, LinearEquationsWithExactCoefficientsSolveExactly) {
-  const LineCase cases[] = {
+  const BothModesCase cases[] = {
       {"x/1000000 = 1", "x = 1,000,000"},
       {"1e-7*x = 1", "x = 10,000,000"},
       {"solve(x/1000000 = 1)", "x = 1,000,000"},
-      {"x/10^30 = 1", "x = 1e30"},
+      {"x/10^30 = 1", "x = 1,000,000,000,000,000,000,000,000,000,000"},
+      {"solve(x = 2^100)", "x = 1,267,650,600,228,229,401,496,703,205,376"},
+      {"solve(3x = 10^30)", "x = 1000000000000000000000000000000/3",
+       "x \u2248 333,333,333,333,333,333,333,333,333,333.3333"},
       {"x/3 = 10^20", "x = 300,000,000,000,000,000,000"},
       {"x/3 = 10^15", "x = 3,000,000,000,000,000"},
       {"x/3 = 10^14", "x = 300,000,000,000,000"},
-      {"7*x = -2", "x = -2/7"},
-      {"3*x = 1", "x = 1/3"},
-      {"solve(x = 1/3)", "x = 1/3"},
-      {"solve(x = 0.1 + 0.2)", "x = 3/10"},
+      {"7*x = -2", "x = -2/7", "x \u2248 -0.2857"},
+      {"3*x = 1", "x = 1/3", "x \u2248 0.3333"},
+      {"solve(3x = 2)", "x = 2/3", "x \u2248 0.6667"},
+      {"solve(x = 1/3)", "x = 1/3", "x \u2248 0.3333"},
+      {"solve(x = 0.1 + 0.2)", "x = 3/10", "x = 0.3"},
       {"1.5*x = 3", "x = 2"},
       {"solve(t/1000 == 7, t)", "t = 7,000"},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
 }
 
 TEST(ExactEquationRoots, RationalRootsOfHigherDegreesAreExact) {
-  const LineCase cases[] = {
-      {"x^2 = 1/4", "x = -1/2, x = 1/2"},
-      {"x^2 = 9/4", "x = -3/2, x = 3/2"},
+  const BothModesCase cases[] = {
+      {"x^2 = 1/4", "x = -1/2, x = 1/2", "x = -0.5, x = 0.5"},
+      {"x^2 = 9/4", "x = -3/2, x = 3/2", "x = -1.5, x = 1.5"},
       {"x^2 = 10^40", "x = -100,000,000,000,000,000,000, x = 100,000,000,000,000,000,000"},
       {"x^2 = 10^28", "x = -100,000,000,000,000, x = 100,000,000,000,000"},
       {"x^2 - 2*x + 1 = 0", "x = 1"},
       {"x^3 - x = 0", "x = -1, x = 0, x = 1"},
-      {"x^3 = 10^30", "x = 10,000,000,000"},
-      {"2*x^3 = 1/4", "x = 1/2"},
+      {"x^3 = 10^30",
+       "x = 10,000,000,000, x = -5,000,000,000 + 8,660,254,037.8444i, x = -5,000,000,000 - "
+       "8,660,254,037.8444i"},
+      {"2*x^3 = 1/4", "x = 1/2, x = -0.25 + 0.433i, x = -0.25 - 0.433i",
+       "x = 0.5, x = -0.25 + 0.433i, x = -0.25 - 0.433i"},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
 }
 
-// Exact roots print as plain lines print exact numbers, also where no double holds them.
 TEST(ExactEquationRoots, RootsOutsideTheDoublesStayExact) {
-  const LineCase cases[] = {
-      {"solve(1e200*x = 1e-200)", "x = 1e-400"},
-      {"solve(x^2 = 1e-700)", "x = -1e-350, x = 1e-350"},
-      {"x^2 = 1e-700", "x = -1e-350, x = 1e-350"},
-      {"2*x = 10000000000000001", "x = 10000000000000001/2"},
-      {"3x + 1 = 0", "x = -1/3"},
-      {"solve(3x + 1 = 0)", "x = -1/3"},
-      {"-1/3", "-1/3"},
-      {"x^3 = 1e-300", "x = 1e-100"},
-      {"2*x = 3e-40", "x = 1.5e-40"},
-      {"x/7 = 10^40", "x = 7e40"},
-      {"4*x^2 = 9", "x = -3/2, x = 3/2"},
+  const BothModesCase cases[] = {
+      {"solve(1e200*x = 1e-200)", "x = 1/1" + std::string(400, '0'), "x = 1.0000e-400"},
+      {"x^2 = 1e-700", "x = -1/1" + std::string(350, '0') + ", x = 1/1" + std::string(350, '0'),
+       "x = -1.0000e-350, x = 1.0000e-350"},
+      {"solve(x^2 = 1e-700)", "x = -1/1" + std::string(350, '0') + ", x = 1/1" + std::string(350, '0'),
+       "x = -1.0000e-350, x = 1.0000e-350"},
+      {"3x + 1 = 0", "x = -1/3", "x \u2248 -0.3333"},
+      {"solve(3x + 1 = 0)", "x = -1/3", "x \u2248 -0.3333"},
+      {"-1/3", "-1/3", "\u2248 -0.3333"},
+      {"2*x = 3e-40", "x = 3/2" + std::string(40, '0'), "x = 1.5000e-40"},
+      {"x^3 = 1e-300",
+       "x = 1/1" + std::string(100, '0') +
+           ", x = -5.0000e-101 + 8.6603e-101i, x = -5.0000e-101 - 8.6603e-101i",
+       "x = 1.0000e-100, x = -5.0000e-101 + 8.6603e-101i, x = -5.0000e-101 - 8.6603e-101i"},
+      {"x/7 = 10^40", "x = 70,000,000,000,000,000,000,000,000,000,000,000,000,000"},
+      {"4*x^2 = 9", "x = -3/2, x = 3/2", "x = -1.5, x = 1.5"},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
+  // Decimal mode shows this root as its plain line does, through the float display.
+  EXPECT_EQ(test_support::last_line_text("2*x = 10000000000000001"), "x = 10000000000000001/2");
 }
 
-// Roots without an exact form that lie beyond the doubles are computed wider than a double.
-TEST(ExactEquationRoots, IrrationalRootsBeyondTheDoublesKeepTheirDigits) {
-  const LineCase cases[] = {
+// Roots without an exact form are refined until every digit shown is right, also where mixed sizes
+// of coefficients or the range of doubles defeat a float computation.
+TEST(ExactEquationRoots, IrrationalRootsShowOnlyRightDigits) {
+  const BothModesCase cases[] = {
+      {"solve(x^2 = 2*10^16)", "x = -141,421,356.2373, x = 141,421,356.2373"},
+      {"solve(x^2 = 10^17)", "x = -316,227,766.0168, x = 316,227,766.0168"},
+      {"solve(x^2 - 2*x - 10^16 = 0)", "x = -99,999,999, x = 100,000,001"},
+      {"solve(x^2 - 10^8*x + 1 = 0)", "x = 1.0000e-8, x = 100,000,000"},
+      {"solve(x^2 - 10^20*x + 1 = 0)", "x = 1.0000e-20, x = 100,000,000,000,000,000,000"},
+      {"solve(x^2 = 2*10^40)", "x = -141,421,356,237,309,504,880.1689, x = 141,421,356,237,309,504,880.1689"},
       {"x^2 = 2e-700", "x = -1.4142e-350, x = 1.4142e-350"},
       {"x^2 = 99999e-700", "x = -3.1623e-348, x = 3.1623e-348"},
       {"x^2 + x - 1e-700 = 0", "x = -1, x = 1.0000e-700"},
@@ -69,19 +92,33 @@ TEST(ExactEquationRoots, IrrationalRootsBeyondTheDoublesKeepTheirDigits) {
       {"x^2 + 2e-700*x + 2e-1400 = 0", "x = -1.0000e-700 + 1.0000e-700i, x = -1.0000e-700 - 1.0000e-700i"},
       {"x^2 = 2", "x = -1.4142, x = 1.4142"},
       {"x^2 + 1 = 0", "x = i, x = -i"},
+      {"solve(x^3 = 2 * 10^-30)",
+       "x = 1.2599e-10, x = -6.2996e-11 + 1.0911e-10i, x = -6.2996e-11 - 1.0911e-10i"},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
+}
+
+// Every degree lists every root: the real ones in increasing order, then the complex ones.
+TEST(ExactEquationRoots, EveryDegreeListsItsComplexRootsToo) {
+  const BothModesCase cases[] = {
+      {"solve(x^4 - 1 = 0)", "x = -1, x = 1, x = i, x = -i"},
+      {"solve(x^4 + x + 1 = 0)",
+       "x = -0.7271 + 0.43i, x = -0.7271 - 0.43i, x = 0.7271 + 0.9341i, x = 0.7271 - 0.9341i"},
+      {"solve(x^4 - 10^16 = 0)", "x = -10,000, x = 10,000, x = 10,000i, x = -10,000i"},
+      {"solve(x^5 - 10^30*x - 1 = 0)",
+       "x = -31,622,776.6017, x = -1.0000e-30, x = 31,622,776.6017, x = 31,622,776.6017i, x = "
+       "-31,622,776.6017i"},
+      {"x^3 = 2", "x = 1.2599, x = -0.63 + 1.0911i, x = -0.63 - 1.0911i"},
+  };
+  expect_lines_in_both_modes(cases);
 }
 
 TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
-  const LineCase cases[] = {
+  const BothModesCase cases[] = {
       {"solve(x^2 = 4)", "x = -2, x = 2"},
       {"solve(x^2 - 4)", "x = -2, x = 2"},
       {"solve(4 = x^2)", "x = -2, x = 2"},
       {"2*x + 4 = 0", "x = -2"},
-      {"x^2 = 2", "x = -1.4142, x = 1.4142"},
-      {"x^3 = 2", "x = 1.2599"},
-      {"x^2 + 1 = 0", "x = i, x = -i"},
       {"x^2 + 2*x + 5 = 0", "x = -1 + 2i, x = -1 - 2i"},
       {"x + 1 = x", "no solution"},
       {"solve(x = x)", "all real numbers"},
@@ -89,19 +126,21 @@ TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
       {"solve(t^2 == 9, t)", "t = -3, t = 3"},
       {"solve(x == 2)", "x = 2"},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
 }
 
 TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
-  const LineCase cases[] = {
+  std::string power = "1";
+  for (int group = 0; group < 50; ++group) power += ",000";
+  const BothModesCase cases[] = {
       {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
       {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
       {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
-      {"solve(x^2 = 1e300)", "x = -1e150, x = 1e150"},
+      {"solve(x^2 = 1e300)", "x = -" + power + ", x = " + power},
       {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
-      {"x^3 = 1e300 * x", "x = -1e150, x = 0, x = 1e150"},
+      {"x^3 = 1e300 * x", "x = -" + power + ", x = 0, x = " + power},
   };
-  expect_lines(cases);
+  expect_lines_in_both_modes(cases);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "both_modes.h"
 #include "line_table.h"
 
 namespace kiv {
@@ -196,21 +197,22 @@ TEST(Solve, NumbersIgnoreTheSheetsFormatSettings) {
   const LineCase cases[] = {
       {"solve(x = 12345)", "x = 12,345"},
       {"solve(x = 1/3)", "x = 1/3"},
-      {"solve(x^3 = 2)", "x = 1.2599"},
+      {"solve(x^2 = 2)", "x = -1.4142, x = 1.4142"},
   };
   expect_lines(cases, settings);
 }
 
-TEST(Solve, HigherDegreesGiveTheirRealRoots) {
+TEST(Solve, HigherDegreesGiveAllTheirRoots) {
   const LineCase cases[] = {
-      {"solve(x^3 = 8)", "x = 2"},
+      {"solve(x^3 = 8)", "x = 2, x = -1 + 1.7321i, x = -1 - 1.7321i"},
       {"solve(x^3 - x = 0)", "x = -1, x = 0, x = 1"},
       {"solve(x^3 - 2*x = 0)", "x = -1.4142, x = 0, x = 1.4142"},
-      {"solve(x^3 = 2)", "x = 1.2599"},
-      {"solve(x^5 - x - 1 = 0)", "x = 1.1673"},
+      {"solve(x^3 = 2)", "x = 1.2599, x = -0.63 + 1.0911i, x = -0.63 - 1.0911i"},
+      {"solve(x^5 - x - 1 = 0)",
+       "x = 1.1673, x = -0.7649 + 0.3525i, x = -0.7649 - 0.3525i, x = 0.1812 + 1.084i, x = 0.1812 - 1.084i"},
       {"solve(x^3 - 3x + 1 = 0)", "x = -1.8794, x = 0.3473, x = 1.5321"},
       {"solve(x^3 - 6x^2 + 11x - 6 = 0)", "x = 1, x = 2, x = 3"},
-      {"solve(x^3 + x = 0)", "x = 0"},
+      {"solve(x^3 + x = 0)", "x = 0, x = i, x = -i"},
       {"solve((x - 1)^3 = 0)", "x = 1"},
       {"solve(x^4 - 5*x^2 + 4 = 0)", "x = -2, x = -1, x = 1, x = 2"},
       {"solve(x^4 + 1 = 0)",
@@ -265,6 +267,50 @@ TEST(SymbolicAlgebra, DiffExpandAndSimplify) {
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("diff(x^3, x, 2)"), "Number");
+}
+
+// A superscript after a function's name raises the call: "sin²(x)" is sin(x)^2, unless the name is
+// bound in the sheet.
+TEST(SymbolicAlgebra, ASuperscriptAfterAFunctionNamePowersItsCall) {
+  const test_support::BothModesCase cases[] = {
+      {"diff(sin²(x))", "2 * sin(x) * cos(x)"},
+      {"diff(cos³(x))", "-(3 * cos(x)^2 * sin(x))"},
+      {"diff(sin(x)^2)", "2 * sin(x) * cos(x)"},
+      {"sin²(30)", "1/4", "0.25"},
+      {"ln²(e)", "1"},
+      {"f(x) = sin²(x)\nf(90)", "1"},
+      // A bound name and a variable of the algebra keep their own power.
+      {"sin = 2\nsin²(3)", "12"},
+      {"diff(x²(x + 1))", "x^2 + 2 * (x^2 + x)"},
+  };
+  test_support::expect_lines_in_both_modes(cases);
+}
+
+std::string binomial_expansion(int n) {
+  std::string text;
+  mpz_class coefficient = 1;
+  for (int k = n; k >= 0; --k) {
+    std::string term = coefficient == 1 ? "" : coefficient.get_str();
+    if (k > 0)
+      term += (term.empty() ? "" : " * ") + std::string("x") + (k > 1 ? "^" + std::to_string(k) : "");
+    if (term.empty()) term = "1";
+    text += (text.empty() ? "" : " + ") + term;
+    coefficient = coefficient * k / (n - k + 1);
+  }
+  return text;
+}
+
+// Powers of sums multiply out whatever their exponent, within bounds on the terms and work; past
+// them the line says so rather than handing the power back.
+TEST(SymbolicAlgebra, ExpandMultipliesOutLargePowersOrSaysTheLimit) {
+  const std::string too_large =
+      "Evaluation error: Expansion too large: the result would pass 10,000 terms or 500,000 term products";
+  const test_support::BothModesCase cases[] = {
+      {"expand((x+1)^5)", binomial_expansion(5)}, {"expand((x+1)^100)", binomial_expansion(100)},
+      {"expand((x+1)^5000)", too_large},          {"expand((x+1)^(10^30))", too_large},
+      {"expand((x + y + z + w)^200)", too_large}, {"expand(x^100000)", "x^100000"},
+  };
+  test_support::expect_lines_in_both_modes(cases);
 }
 
 }  // namespace

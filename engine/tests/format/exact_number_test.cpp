@@ -52,10 +52,14 @@ TEST(FormatExactNumber, TerminatingDecimalsGoThroughTheFloatDisplay) {
   });
 }
 
-TEST(FormatExactNumber, OtherDecimalsComeFromLongDivision) {
+TEST(FormatExactNumber, OtherDecimalsAreRoundedByTheRoundingMode) {
   expect_rows({
       {"1/3", Settings().decimals(), "≈ 0.3333"},
-      {"2/3", Settings().decimals(), "≈ 0.6666"},
+      {"2/3", Settings().decimals(), "≈ 0.6667"},
+      {"2/3", Settings().mode("trunc").decimals(), "≈ 0.6666"},
+      {"-2/3", Settings().mode("FLOOR").decimals(), "≈ -0.6667"},
+      {"-2/3", Settings().mode("ceil").decimals(), "≈ -0.6666"},
+      {"1/15", Settings().decimals(), "≈ 0.0667"},
       {"-1/3", Settings().places(2).decimals(), "≈ -0.33"},
       {"3000001/3", Settings().thousands(".").decimal(",").decimals(), "≈ 1.000.000,3333"},
       {"1/7", Settings().places(0).decimals(), "≈ 0.1"},

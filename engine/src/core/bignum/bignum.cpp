@@ -168,29 +168,45 @@ bool has_terminating_decimal(const mpz_class& d) {
   return rest == 1;
 }
 
+mpz_class round_rational(const mpq_class& x, RoundingRule rule) {
+  const mpz_class& n = x.get_num();
+  const mpz_class& d = x.get_den();
+  mpz_class q;
+  switch (rule) {
+    case RoundingRule::Ceil: mpz_cdiv_q(q.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t()); return q;
+    case RoundingRule::Floor: mpz_fdiv_q(q.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t()); return q;
+    case RoundingRule::Trunc: mpz_tdiv_q(q.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t()); return q;
+    case RoundingRule::HalfUp:
+    case RoundingRule::HalfEven: break;
+  }
+  // |x| = q + m/d; the fraction m/d against one half.
+  mpz_class m;
+  mpz_tdiv_qr(q.get_mpz_t(), m.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+  const int half = cmp(2 * abs(m), d);
+  const bool away = half > 0 || (half == 0 && (rule == RoundingRule::HalfUp || mpz_odd_p(q.get_mpz_t())));
+  if (away) q += sgn(n);
+  return q;
+}
+
 std::string format_rational_decimal(const mpq_class& r, std::string_view thousands_separator,
-                                    std::string_view decimal_separator, uint8_t places) {
+                                    std::string_view decimal_separator, uint8_t places, RoundingRule rule) {
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), thousands_separator);
   const bool negative = sgn(r) < 0;
-  const mpz_class n = abs(r.get_num());
-  const mpz_class& d = r.get_den();
-  mpz_class q, m;
-  mpz_tdiv_qr(q.get_mpz_t(), m.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
-  const bool terminating = has_terminating_decimal(d);
-
   const size_t limit = std::clamp<size_t>(places, kMinDecimalDigits, kMaxDecimalDigits);
-  std::string digits;
-  while (digits.size() < limit && sgn(m) != 0) {
-    m *= 10;
-    mpz_class digit;
-    mpz_tdiv_qr(digit.get_mpz_t(), m.get_mpz_t(), m.get_mpz_t(), d.get_mpz_t());
-    digits += static_cast<char>('0' + digit.get_ui());
-  }
-  const bool exact = terminating && sgn(m) == 0;
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, limit);
+  const mpq_class scaled = r * scale;
+  // Exact when the expansion ends within the digits written.
+  const bool exact = scaled.get_den() == 1;
+  const mpz_class shown = abs(round_rational(scaled, rule));
+  mpz_class whole, fraction;
+  mpz_tdiv_qr(whole.get_mpz_t(), fraction.get_mpz_t(), shown.get_mpz_t(), scale.get_mpz_t());
+  std::string digits = sgn(fraction) == 0 ? std::string() : fraction.get_str(10);
+  if (!digits.empty()) digits.insert(0, limit - digits.size(), '0');
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
 
   std::string text = negative ? "-" : "";
-  text += format_big_decimal(q, thousands_separator);
+  text += format_big_decimal(whole, thousands_separator);
   if (!digits.empty()) text.append(decimal_separator).append(digits);
   return exact ? text : "≈ " + text;
 }

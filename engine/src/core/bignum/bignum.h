@@ -27,10 +27,17 @@ std::string bigint_decimal_text(const mpz_class& n);
 // True when 1/d has a terminating decimal expansion.
 bool has_terminating_decimal(const mpz_class& d);
 
-// The decimal expansion of r, truncated to `places` digits (at least 1, at most 50), prefixed "≈ "
-// when it is not exact.
+// How a value is brought to the digits shown, as the rounding setting names it: halves away from
+// zero, halves to the even neighbour, towards +∞, towards −∞, towards zero.
+enum class RoundingRule : uint8_t { HalfUp, HalfEven, Ceil, Floor, Trunc };
+
+// x rounded to a whole number by the rule; a tie is a tie exactly.
+mpz_class round_rational(const mpq_class& x, RoundingRule rule);
+
+// The decimal expansion of r to `places` digits (at least 1, at most 50), rounded by the rule and
+// prefixed "≈ " when it is not exact; trailing zeros are dropped.
 std::string format_rational_decimal(const mpq_class& r, std::string_view thousands_separator,
-                                    std::string_view decimal_separator, uint8_t places);
+                                    std::string_view decimal_separator, uint8_t places, RoundingRule rule);
 
 // n = root² × rest, with the square factors found moved into root.
 std::pair<mpz_class, mpz_class> factor_bigint(const mpz_class& n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/value.h"
@@ -15,6 +16,10 @@ namespace kiv {
 // How every number the engine shows becomes text. All routines are pure: they read the settings
 // they are handed and never fail; NaN and the infinities have texts too. Digits, points and
 // separators never come from the process locale.
+
+// The rule the rounding mode names ("ceil", "floor", "trunc", "halfeven"/"half_even", anything else
+// halves away from zero), compared after lower-casing.
+RoundingRule rounding_rule_of(const EngineConfig& config);
 
 // x rounded to min(decimal_places, 12) places by the rounding mode ("ceil", "floor", "trunc",
 // "halfeven"/"half_even", anything else halves away from zero), compared after lower-casing.
@@ -45,6 +50,15 @@ std::string format_scientific(double x, const EngineConfig& config);
 // A fraction ("-3/4") or integer in exact mode, decimals otherwise.
 std::string format_exact_number(const mpq_class& r, const EngineConfig& config);
 std::string format_exact_number(const Value::BigRational& r, const EngineConfig& config);
+
+// A number known exactly, shown as the display shows a float but with every digit right: rounded
+// to min(decimal_places, 12) places by the rounding mode, grouped, trailing zeros dropped; in
+// scientific notation when it rounds away or lies beyond the magnitudes of doubles.
+std::string format_rational_rounded(const mpq_class& x, const EngineConfig& config);
+
+// x in the scientific notation of format_scientific, its digits rounded by the rounding mode:
+// "1.4142e-350".
+std::string format_rational_scientific(const mpq_class& x, const EngineConfig& config);
 
 // An exact integer's decimal digits grouped by threes with `separator` (none when empty).
 std::string format_exact_integer(const Value::BigInteger& n, std::string_view separator);

@@ -14,16 +14,21 @@ std::string exact_text(const mpq_class& r, const EngineConfig& config) {
   return bigint_decimal_text(r.get_num()) + "/" + bigint_decimal_text(r.get_den());
 }
 
-// Truncated long division writes only zeros for a small value: "≈ 0", "≈ -0".
+// A small value rounds to zeros: "≈ 0", "≈ -0".
 bool only_zeros(const std::string& text) {
   return text == "\u2248 0" || text == "\u2248 -0";
 }
 
 std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   const double x = bigrat_to_double(r);
+  if (x == 0 && sgn(r) != 0) {
+    // Too small for a double: its own digits, never a zero.
+    const std::string text = format_rational_scientific(r, config);
+    return has_terminating_decimal(r.get_den()) ? text : "\u2248 " + text;
+  }
   if (has_terminating_decimal(r.get_den()) && std::isfinite(x)) return format_number(x, config);
-  std::string text =
-      format_rational_decimal(r, config.thousands_separator, config.decimal_separator, config.decimal_places);
+  std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
+                                             config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.
   if (x != 0 && only_zeros(text)) return "\u2248 " + format_scientific(x, config);
   return text;

@@ -31,11 +31,14 @@ double round_half_even(double y) {
   return std::round(y);
 }
 
-double round_by_mode(double y, const std::string& mode) {
-  if (mode == "ceil") return std::ceil(y);
-  if (mode == "floor") return std::floor(y);
-  if (mode == "trunc") return std::trunc(y);
-  if (mode == "halfeven" || mode == "half_even") return round_half_even(y);
+double round_by_rule(double y, RoundingRule rule) {
+  switch (rule) {
+    case RoundingRule::Ceil: return std::ceil(y);
+    case RoundingRule::Floor: return std::floor(y);
+    case RoundingRule::Trunc: return std::trunc(y);
+    case RoundingRule::HalfEven: return round_half_even(y);
+    case RoundingRule::HalfUp: break;
+  }
   return std::round(y);
 }
 
@@ -50,6 +53,15 @@ bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+RoundingRule rounding_rule_of(const EngineConfig& config) {
+  const std::string mode = unicode_lower(config.rounding_mode);
+  if (mode == "ceil") return RoundingRule::Ceil;
+  if (mode == "floor") return RoundingRule::Floor;
+  if (mode == "trunc") return RoundingRule::Trunc;
+  if (mode == "halfeven" || mode == "half_even") return RoundingRule::HalfEven;
+  return RoundingRule::HalfUp;
+}
+
 double round_to_config(double x, const EngineConfig& config) {
   if (!std::isfinite(x)) return x;
   const unsigned places = display_places(config);
@@ -57,7 +69,7 @@ double round_to_config(double x, const EngineConfig& config) {
   // scaled product is inexact, and near the top of the range it overflows.
   if (has_at_most_decimals(x, places)) return x;
   const double scale = power_of_ten(places);
-  return round_by_mode(x * scale, unicode_lower(config.rounding_mode)) / scale;
+  return round_by_rule(x * scale, rounding_rule_of(config)) / scale;
 }
 
 double radians_to_angle_unit(double radians, const EngineConfig& config) {

@@ -22,6 +22,13 @@ constexpr size_t kMaxPowerTerms = 10000;
 constexpr size_t kMaxPowerWork = 500000;
 constexpr int64_t kMaxExpandedExponent = 64;
 
+// One expansion: the highest exponent multiplied out, and whether a part was left whole because
+// multiplying it out would pass the bounds.
+struct ExpandRun {
+  int64_t max_exponent = kMaxExpandedExponent;
+  bool refused = false;
+};
+
 // A sum seen as its left chain of terms, over a tree that the view keeps alive. Prefixes of the
 // chain share the data.
 struct Entry {
@@ -291,39 +298,47 @@ std::optional<SumPart> expand_power_part(const SymExpr& base, uint64_t n) {
   return product;
 }
 
-SumPart expand_part(const SymExpr& expr);
+SumPart expand_part(const SymExpr& expr, ExpandRun& run);
 
-SumPart expand_chain(const SymExpr& expr) {
+SumPart expand_chain(const SymExpr& expr, ExpandRun& run) {
   std::vector<const SymExpr*> spine;
   const SymExpr* node = &expr;
   while (node->kind() == SymKind::Add || node->kind() == SymKind::Sub) {
     spine.push_back(node);
     node = &node->left();
   }
-  SumPart part = expand_part(*node);
+  SumPart part = expand_part(*node, run);
   for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-    part.combine(expand_part((*it)->right()), (*it)->kind() == SymKind::Sub);
+    part.combine(expand_part((*it)->right(), run), (*it)->kind() == SymKind::Sub);
   }
   return part;
 }
 
-SumPart expand_power(const SymExpr& expr) {
-  SymExpr base = expand_part(expr.left()).to_tree();
-  SymExpr exponent = expand_part(expr.right()).to_tree();
+SumPart expand_power(const SymExpr& expr, ExpandRun& run) {
+  SymExpr base = expand_part(expr.left(), run).to_tree();
+  SymExpr exponent = expand_part(expr.right(), run).to_tree();
   const auto n = expandable_exponent(exponent);
-  if (n && *n >= 2 && *n <= kMaxExpandedExponent) {
+  // Past the usual exponents only a sum is multiplied out: the power of one term simplifies.
+  const bool wanted =
+      n && *n >= 2 && *n <= run.max_exponent && (*n <= kMaxExpandedExponent || expansion_estimate(base) > 1);
+  if (wanted) {
     if (auto product = expand_power_part(base, static_cast<uint64_t>(*n))) {
       if (product->is_sum()) return std::move(*product);
       return SumPart::tree(simplify_expr(product->as_tree()));
     }
+    run.refused = true;
+  } else if (!n && run.max_exponent > kMaxExpandedExponent && expansion_estimate(base) > 1 &&
+             exponent.kind() == SymKind::Rational && bigrat_is_integer(exponent.rational_value()) &&
+             sgn(exponent.rational_value()) > 0) {
+    run.refused = true;  // a whole exponent beyond 64 bits
   }
   return SumPart::tree(simplify_power(std::move(base), std::move(exponent)));
 }
 
-SumPart expand_part(const SymExpr& expr) {
+SumPart expand_part(const SymExpr& expr, ExpandRun& run) {
   switch (expr.kind()) {
     case SymKind::Add:
-    case SymKind::Sub: return expand_chain(expr);
+    case SymKind::Sub: return expand_chain(expr, run);
     case SymKind::Neg: {
       const SymExpr* node = &expr;
       size_t negations = 0;
@@ -331,22 +346,28 @@ SumPart expand_part(const SymExpr& expr) {
         ++negations;
         node = &node->arg();
       }
-      SumPart part = expand_part(*node);
+      SumPart part = expand_part(*node, run);
       for (size_t i = 0; i < negations; ++i) part.negate();
       return part;
     }
     case SymKind::Mul: {
-      SumPart left = expand_part(expr.left());
-      SumPart right = expand_part(expr.right());
+      SumPart left = expand_part(expr.left(), run);
+      SumPart right = expand_part(expr.right(), run);
       if (!distribution_fits(left, right)) {
         // Too large to multiply out: the product stays.
+        run.refused = true;
         return SumPart::tree(simplify_product(std::move(left).take_tree(), std::move(right).take_tree()));
       }
       return multiply_expanded(std::move(left), std::move(right));
     }
-    case SymKind::Pow: return expand_power(expr);
+    case SymKind::Pow: return expand_power(expr, run);
     default: return SumPart::tree(simplify_expr(expr));
   }
+}
+
+SumPart expand_part(const SymExpr& expr) {
+  ExpandRun run;
+  return expand_part(expr, run);
 }
 
 }  // namespace
@@ -357,6 +378,14 @@ bool expansion_fits(const SymExpr& a, const SymExpr& b) {
 
 SymExpr expand_products(const SymExpr& expr) {
   return expand_part(expr).to_tree();
+}
+
+Result<SymExpr> expand_fully(const SymExpr& expr) {
+  ExpandRun run;
+  run.max_exponent = INT64_MAX;
+  SymExpr expanded = expand_part(expr, run).to_tree();
+  if (run.refused) return EvalError::message(kExpansionTooLarge);
+  return expanded;
 }
 
 std::optional<SymExpr> expand_product_bounded(const SymExpr& a, const SymExpr& b) {

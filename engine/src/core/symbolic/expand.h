@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
@@ -11,6 +12,14 @@ namespace kiv {
 // simplifying every partial result. Quotients and function arguments are left alone. An expansion
 // whose size would pass the engine's limits stays a product or a power.
 SymExpr expand_products(const SymExpr& expr);
+
+// The expansion that the expand built-in shows: as expand_products, but powers of sums with any
+// whole exponent are multiplied out, and an expansion that would pass the bounds is the error
+// kExpansionTooLarge rather than a result left partly whole.
+Result<SymExpr> expand_fully(const SymExpr& expr);
+
+inline constexpr const char* kExpansionTooLarge =
+    "Expansion too large: the result would pass 10,000 terms or 500,000 term products";
 
 // expand_products(Mul(a, b)), or nothing when the expansion is too large to carry out.
 std::optional<SymExpr> expand_product_bounded(const SymExpr& a, const SymExpr& b);

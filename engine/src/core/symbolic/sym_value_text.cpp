@@ -27,7 +27,8 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
 std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (expr.kind() == SymKind::Rational) {
     return format_rational_decimal(expr.rational_value(), settings.thousands_separator,
-                                   settings.decimal_separator, settings.decimal_places);
+                                   settings.decimal_separator, settings.decimal_places,
+                                   rounding_rule_of(settings));
   }
   if (expr.kind() == SymKind::Float) return number_text(expr.float_value(), settings);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});

@@ -99,7 +99,8 @@ EvalResult builtin_diff(const BuiltinCall& call) {
 
 EvalResult builtin_expand(const BuiltinCall& call) {
   KIV_TRY(SymExpr expr, parsed_argument(call));
-  return Value::text(sym_display(expand_products(expr), 0, call.settings()));
+  KIV_TRY(SymExpr expanded, expand_fully(expr));
+  return Value::text(sym_display(expanded, 0, call.settings()));
 }
 
 EvalResult builtin_simplify(const BuiltinCall& call) {
@@ -176,7 +177,7 @@ EvalResult builtin_solve(const BuiltinCall& call) {
   }
   if (has_non_finite_literal(call.args[0])) return EvalError::Overflow{};
   const std::string variable = call.count() == 2 ? source_of(call.args[1]) : "x";
-  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable));
+  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable, call.settings()));
   return Value::text(joined(roots));
 }
 

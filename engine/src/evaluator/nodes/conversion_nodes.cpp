@@ -115,13 +115,12 @@ std::optional<Value> decimal_value(const Value& x, const Evaluator& ev) {
   const unsigned places = std::min<unsigned>(ev.settings.decimal_places, 12);
   mpz_class scale;
   mpz_ui_pow_ui(scale.get_mpz_t(), 10, places);
-  const mpq_class scaled = abs(*q) * scale + mpq_class(1, 2);
-  mpz_class rounded;
-  mpz_fdiv_q(rounded.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
-  mpq_class shown(sgn(*q) < 0 ? mpz_class(-rounded) : rounded, scale);
+  const RoundingRule rule = rounding_rule_of(ev.settings);
+  mpq_class shown(round_rational(*q * scale, rule), scale);
   shown.canonicalize();
-  return Value(Value::FormattedText{format_rational_decimal(
-      shown, ev.settings.thousands_separator, ev.settings.decimal_separator, static_cast<uint8_t>(places))});
+  return Value(Value::FormattedText{format_rational_decimal(shown, ev.settings.thousands_separator,
+                                                            ev.settings.decimal_separator,
+                                                            static_cast<uint8_t>(places), rule)});
 }
 
 EvalResult to_base(const Value& x, IntegerForm form) {

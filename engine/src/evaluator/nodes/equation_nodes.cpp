@@ -71,7 +71,7 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x;
   // one that cannot be solved shows itself.
   std::string equation = format_expr(child_of(node.left)) + " = " + format_expr(child_of(node.right));
-  Result<std::vector<std::string>> roots = solve_equation(equation, unknown_of(node, ev));
+  Result<std::vector<std::string>> roots = solve_equation(equation, unknown_of(node, ev), ev.settings);
   if (!roots.ok() || roots->empty()) return Value::text(std::move(equation));
   std::string joined;
   for (const std::string& root : *roots) {
