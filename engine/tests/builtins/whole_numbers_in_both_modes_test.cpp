@@ -65,8 +65,8 @@ TEST(WholeNumbersInBothModes, MatricesOfWholeNumbersAreExact) {
       {"[2, 1; 1, 1]^-1", "[1, -1; -1, 2]"},
       {"2^53 + 1", "9,007,199,254,740,993"},
   });
-  EXPECT_EQ(last_line_text("ones(3,3) ^ 40"), row.substr(0, row.size() - 1) + "; " + row.substr(1, row.size() - 2) +
-                                                   "; " + row.substr(1));
+  EXPECT_EQ(last_line_text("ones(3,3) ^ 40"),
+            row.substr(0, row.size() - 1) + "; " + row.substr(1, row.size() - 2) + "; " + row.substr(1));
   EXPECT_EQ(last_line_text("ones(3,3) ^ 40", application_defaults()), last_line_text("ones(3,3) ^ 40"));
 }
 
@@ -173,7 +173,8 @@ TEST(WholeNumbersInBothModes, RandomMatricesDrawWithinExactBounds) {
         ASSERT_TRUE(m && m->exact) << row.line;
         for (const mpq_class& e : *m->exact) {
           ASSERT_EQ(e.get_den(), 1) << row.line;
-          EXPECT_TRUE(e.get_num() >= row.low && e.get_num() <= row.high) << row.line << " drew " << e.get_str();
+          EXPECT_TRUE(e.get_num() >= row.low && e.get_num() <= row.high)
+              << row.line << " drew " << e.get_str();
           seen.insert(e.get_num());
         }
       }
@@ -196,8 +197,8 @@ TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
     EXPECT_EQ(two1100, grouped(power(2, 1100)));
     EXPECT_EQ(last_line_text("[2, 0; 0, 2]^1100", settings), "[" + two1100 + ", 0; 0, " + two1100 + "]");
     EXPECT_EQ(last_line_text("[1, 1; 1, 0]^1500", settings),
-              "[" + grouped(fibonacci(1501)) + ", " + grouped(fibonacci(1500)) + "; " + grouped(fibonacci(1500)) +
-                  ", " + grouped(fibonacci(1499)) + "]");
+              "[" + grouped(fibonacci(1501)) + ", " + grouped(fibonacci(1500)) + "; " +
+                  grouped(fibonacci(1500)) + ", " + grouped(fibonacci(1499)) + "]");
     EXPECT_EQ(last_line_text("([1, 1; 1, 0]^10000)[1, 2]", settings), grouped(fibonacci(10000)));
     EXPECT_EQ(last_line_text("([3, 0; 0, 1]^2000)[1, 1]", settings), grouped(power(3, 2000)));
     EXPECT_EQ(last_line_text("(ones(4, 4)^100)[4, 4]", settings), grouped(power(4, 99)));
