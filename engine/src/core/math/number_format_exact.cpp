@@ -20,18 +20,18 @@ bool only_zeros(const std::string& text) {
   return text == "\u2248 0" || text == "\u2248 -0";
 }
 
-// Whether the nearest double of a terminating decimal shows its digits: the decimal has at most 15
-// significant digits, which a double holds, and lies where floats are written in full.
-bool double_shows_decimal(const mpq_class& r, double x) {
+// Whether the nearest double of a terminating decimal shows its digits right: a double holds 15
+// significant digits, enough when the whole part and the shown places need no more, or when the
+// decimal itself has no more; and it lies where floats are written in full.
+bool double_shows_decimal(const mpq_class& r, double x, const EngineConfig& config) {
   if (!std::isfinite(x) || std::fabs(x) >= kIntegerDisplayLimit) return false;
+  const unsigned whole_digits = std::fabs(x) < 1 ? 0 : static_cast<unsigned>(std::log10(std::fabs(x))) + 1;
+  if (whole_digits + display_places(config) <= static_cast<unsigned>(kFloatSignificantDigits)) return true;
   mpz_class rest = r.get_den();
   const mp_bitcnt_t twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
   const mp_bitcnt_t fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
-  // The double of a decimal with more places than this is below every shown digit.
-  const mp_bitcnt_t places = std::max(twos, fives);
-  if (places > 400) return true;
   mpz_class digits;
-  mpz_ui_pow_ui(digits.get_mpz_t(), 10, places);
+  mpz_ui_pow_ui(digits.get_mpz_t(), 10, std::max(twos, fives));
   digits = abs(r.get_num()) * digits / r.get_den();
   while (digits != 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
   static const mpz_class kFifteenDigits("1000000000000000");
@@ -42,7 +42,8 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   // A whole number is exact in both modes.
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
   const double x = bigrat_to_double(r);
-  if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x)) return format_number(x, config);
+  if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config))
+    return format_number(x, config);
   std::string text =
       format_rational_decimal(r, config.thousands_separator, config.decimal_separator, config.decimal_places);
   // A small value is not shown as ≈ 0.
