@@ -203,6 +203,10 @@ TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
     EXPECT_EQ(last_line_text("([1, 1; 1, 0]^10000)[1, 2]", settings), grouped(fibonacci(10000)));
     EXPECT_EQ(last_line_text("([3, 0; 0, 1]^2000)[1, 1]", settings), grouped(power(3, 2000)));
     EXPECT_EQ(last_line_text("(ones(4, 4)^100)[4, 4]", settings), grouped(power(4, 99)));
+    // Exact entries past the doubles: exact operations go on, float eliminations refuse them.
+    EXPECT_EQ(last_line_text("det([2^1100, 1; 1, 1])", settings), grouped(power(2, 1100) - 1));
+    EXPECT_EQ(last_line_text("inv([2^1100])", settings), "Mathematical overflow occurred");
+    EXPECT_EQ(last_line_text("rank([2^1100, 1; 1, 1])", settings), "Mathematical overflow occurred");
     // Past the cap: the float power, written as floats.
     const std::string big = last_line_text("ones(100, 100) ^ 40", settings);
     EXPECT_EQ(big.substr(0, 22), "[1.0000e78, 1.0000e78,") << big.substr(0, 80);
