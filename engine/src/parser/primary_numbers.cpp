@@ -80,12 +80,39 @@ std::optional<Value> underflowed_literal(const NumberLiteral& number) {
   return exact_from_rational(std::move(*exact));
 }
 
-// A plain decimal is exact: an integer or a ratio. Exponents and radix literals stay floats, but
-// for one too small for a float.
+// Significant digits up to which an e-notation literal is the exact decimal it writes: every
+// decimal a double can be written as.
+constexpr size_t kMaxExactExponentDigits = 17;
+
+// "6.022e23", "1.5e-3": the exact decimal an e-notation literal of a finite float writes, when its
+// mantissa has at most 17 significant digits and the float is not that decimal itself, or is a whole
+// number past 2^53, where float arithmetic drops digits. None otherwise: "2.5e0" and "1e3" are the
+// floats they write, and stay floats.
+std::optional<Value> exponent_literal(const NumberLiteral& number) {
+  const size_t e = number.text.find_first_of("eE");
+  if (e == std::string_view::npos || !std::isfinite(number.value) || number.value == 0) return std::nullopt;
+  const std::string_view mantissa = number.text.substr(0, e);
+  const size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string_view::npos) return std::nullopt;
+  const size_t last = mantissa.find_last_not_of("0.");
+  size_t significant = 0;
+  for (size_t i = first; i <= last; ++i) significant += mantissa[i] != '.';
+  if (significant > kMaxExactExponentDigits) return std::nullopt;
+  std::optional<mpq_class> exact = parse_exact_decimal(number.text);
+  if (!exact) return std::nullopt;
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  if (*exact == bigrat_from_double(number.value) && std::fabs(number.value) <= kTwoTo53) return std::nullopt;
+  return exact_from_rational(std::move(*exact));
+}
+
+// A plain decimal is exact: an integer or a ratio. So are an e-notation literal that no float holds
+// and one too small for a float. Radix literals stay floats, which the bitwise operators cut to the
+// width setting.
 Parsed exact_leaf(const NumberLiteral& number) {
   if (number.big) return literal_leaf(Value::BigInteger(*number.big));
   std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
   if (!exact) {
+    if (std::optional<Value> written = exponent_literal(number)) return literal_leaf(std::move(*written));
     if (std::optional<Value> tiny = underflowed_literal(number)) return literal_leaf(std::move(*tiny));
     return literal_leaf(Value::Number{number.value});
   }

@@ -133,6 +133,13 @@ TEST(ActivityCalls, LabelsJoinTheOutcomeAndTheResultTextShowsIt) {
   EXPECT_LT(ball.selected_index, 12u);
 
   EXPECT_EQ(activity_of("bag(5 min)", "act-labels-bag").items, (std::vector<std::string>{"5"}));
+  // A whole number keeps every digit as an item, however far past the doubles.
+  EXPECT_EQ(activity_of("bag(2^60)", "act-labels-whole-bag").items,
+            (std::vector<std::string>{"1,152,921,504,606,846,976"}));
+  EXPECT_EQ(activity_of("bag(1e23)", "act-labels-e-bag").items,
+            (std::vector<std::string>{"100,000,000,000,000,000,000,000"}));
+  EXPECT_EQ(activity_of("spin(2^60 + 1, 1/4)", "act-labels-whole-wheel").items,
+            (std::vector<std::string>{"1,152,921,504,606,846,977", "0.25"}));
   EXPECT_EQ(activity_of("timer(90 s)", "act-labels-timer").label, "00:01:30");
 
   const ActivitySnapshotDto& order = *result.lines[3].activity;

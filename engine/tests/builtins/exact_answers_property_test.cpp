@@ -140,11 +140,14 @@ TEST(ExactAnswersProperty, QuadraticsWithRationalRootsSolveToThem) {
 TEST(ExactAnswersProperty, RandomDrawsStayWithinTheirExactBounds) {
   ExactInputs inputs(67);
   seed_thread_random(68);
+  EngineConfig decimal_mode = engine_config_default();
+  decimal_mode.exact_mode = false;
   for (int round = 0; round < 200; ++round) {
     mpz_class low = inputs.number().first.get_num() * (inputs.coin() ? 1 : -1);
     mpz_class high = low + mpz_class(inputs.number().first.get_num()) % 1000;
     const std::string line = "random(" + low.get_str() + ", " + high.get_str() + ")";
-    std::optional<Value> value = last_line_value(line);
+    std::optional<Value> value =
+        last_line_value(line, round % 2 == 0 ? engine_config_default() : decimal_mode);
     ASSERT_TRUE(value) << line;
     mpz_class drawn;
     if (const auto* n = value->get_if<Value::Number>()) {
@@ -156,6 +159,26 @@ TEST(ExactAnswersProperty, RandomDrawsStayWithinTheirExactBounds) {
     }
     EXPECT_TRUE(drawn >= std::min(low, high) && drawn <= std::max(low, high))
         << line << " drew " << drawn.get_str();
+  }
+}
+
+TEST(ExactAnswersProperty, RandomMatricesStayWithinTheirExactBounds) {
+  ExactInputs inputs(69);
+  seed_thread_random(70);
+  EngineConfig decimal_mode = engine_config_default();
+  decimal_mode.exact_mode = false;
+  for (int round = 0; round < 100; ++round) {
+    mpz_class low = inputs.number().first.get_num() * (inputs.coin() ? 1 : -1);
+    mpz_class high = low + mpz_class(inputs.number().first.get_num()) % 1000;
+    const std::string line = "randmatrix(2, 3, " + low.get_str() + ", " + high.get_str() + ")";
+    std::optional<Value> value =
+        last_line_value(line, round % 2 == 0 ? engine_config_default() : decimal_mode);
+    const auto* m = value ? value->get_if<Value::Matrix>() : nullptr;
+    ASSERT_TRUE(m && m->exact) << line;
+    for (const mpq_class& drawn : *m->exact) {
+      EXPECT_TRUE(drawn.get_den() == 1 && drawn >= std::min(low, high) && drawn <= std::max(low, high))
+          << line << " drew " << drawn.get_str();
+    }
   }
 }
 

@@ -68,10 +68,37 @@ std::optional<std::vector<mpq_class>> exact_entries(const std::optional<Value>& 
   return *m->exact;
 }
 
+// Exact mode, and Decimal mode as the application starts in it.
+std::vector<EngineConfig> both_modes() {
+  EngineConfig decimal = engine_config_default();
+  decimal.exact_mode = false;
+  decimal.rounding_mode = "half_up";
+  return {engine_config_default(), decimal};
+}
+
 void expect_exact(const std::string& line, const mpq_class& expected) {
-  const std::optional<mpq_class> got = exact_value(test_support::last_line_value(line));
-  ASSERT_TRUE(got) << line;
-  EXPECT_EQ(*got, expected) << line;
+  for (const EngineConfig& settings : both_modes()) {
+    const std::optional<mpq_class> got = exact_value(test_support::last_line_value(line, settings));
+    ASSERT_TRUE(got) << line << (settings.exact_mode ? "" : " (Decimal mode)");
+    EXPECT_EQ(*got, expected) << line << (settings.exact_mode ? "" : " (Decimal mode)");
+  }
+}
+
+void expect_entries(const std::string& line, const std::vector<mpq_class>& expected) {
+  for (const EngineConfig& settings : both_modes()) {
+    EXPECT_EQ(exact_entries(test_support::last_line_value(line, settings)), expected)
+        << line << (settings.exact_mode ? "" : " (Decimal mode)");
+  }
+}
+
+// "[(1), (2); (3), (4)]" of row-major values.
+std::string matrix_literal(const std::vector<mpq_class>& values, size_t cols) {
+  std::string text = "[";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += i % cols == 0 ? "; " : ", ";
+    text += written(values[i]);
+  }
+  return text + "]";
 }
 
 mpq_class median_of(std::vector<mpq_class> values) {
@@ -125,15 +152,63 @@ TEST(ExactFoldsProperty, MatrixOperationsOnExactElementsAgreeWithRationals) {
         for (int k = 0; k < 3; ++k) product[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
       }
     }
-    const std::string line = literal(a) + " * " + literal(b);
-    EXPECT_EQ(exact_entries(test_support::last_line_value(line)), product) << line;
+    expect_entries(literal(a) + " * " + literal(b), product);
     std::vector<mpq_class> square(9);
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         for (int k = 0; k < 3; ++k) square[i * 3 + j] += a[i * 3 + k] * a[k * 3 + j];
       }
     }
-    EXPECT_EQ(exact_entries(test_support::last_line_value(literal(a) + " ^ 2")), square) << literal(a);
+    expect_entries(literal(a) + " ^ 2", square);
+  }
+}
+
+// The matrix built-ins move, pick and combine exact elements exactly, in both modes.
+TEST(ExactFoldsProperty, MatrixBuiltinsOnExactElementsAgreeWithRationals) {
+  ExactSource source(71);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<mpq_class> a(6), v(3), w(3);
+    for (mpq_class& x : a) x = source.next();
+    for (mpq_class& x : v) x = source.next();
+    for (mpq_class& x : w) x = source.next();
+    const std::string m = matrix_literal(a, 3);  // 2 x 3
+    const std::string vt = matrix_literal(v, 3), wt = matrix_literal(w, 3);
+
+    expect_entries("matrix(2, 3, " + joined(a) + ")", a);
+    expect_entries("reshape(" + m + ", 3, 2)", a);
+    expect_entries("flatten(" + m + ")", a);
+    expect_entries("row(" + m + ", 2)", {a[3], a[4], a[5]});
+    expect_entries("col(" + m + ", 3)", {a[2], a[5]});
+    expect_entries("trans(" + m + ")", {a[0], a[3], a[1], a[4], a[2], a[5]});
+    expect_entries("matrix(2, 2, " + written(v[0]) + ")", {v[0], v[0], v[0], v[0]});
+    expect_entries("diag(" + vt + ")", {v[0], 0, 0, 0, v[1], 0, 0, 0, v[2]});
+    expect_entries("diag(" + joined(v) + ")", {v[0], 0, 0, 0, v[1], 0, 0, 0, v[2]});
+    expect_entries("diag(" + matrix_literal({a[0], a[1], a[3], a[4]}, 2) + ")", {a[0], a[4]});
+    expect_entries("cross(" + vt + ", " + wt + ")",
+                   {v[1] * w[2] - v[2] * w[1], v[2] * w[0] - v[0] * w[2], v[0] * w[1] - v[1] * w[0]});
+    expect_exact("dot(" + vt + ", " + wt + ")", v[0] * w[0] + v[1] * w[1] + v[2] * w[2]);
+    expect_exact("trace(" + matrix_literal({a[0], a[1], a[3], a[4]}, 2) + ")", a[0] + a[4]);
+    expect_exact("det(" + written(v[0]) + ")", v[0]);
+    // A Pythagorean vector has a rational length.
+    const mpq_class k = v[0];
+    expect_exact("norm([" + written(3 * k) + ", " + written(4 * k) + "])", 5 * abs(k));
+  }
+}
+
+// Matrices of whole numbers show the same digits in Decimal mode as in exact mode.
+TEST(ExactFoldsProperty, WholeMatricesShowTheSameInBothModes) {
+  ExactSource source(1071);
+  EngineConfig decimal = both_modes().back();
+  for (int round = 0; round < 40; ++round) {
+    std::vector<mpq_class> a(4), b(4);
+    for (mpq_class& x : a) x = mpq_class(source.next().get_num());
+    for (mpq_class& x : b) x = mpq_class(source.next().get_num());
+    for (const std::string& line :
+         {matrix_literal(a, 2) + " * " + matrix_literal(b, 2), matrix_literal(a, 2) + " ^ 3",
+          "det(" + matrix_literal(a, 2) + ")",
+          "dot(" + matrix_literal(a, 4) + ", " + matrix_literal(b, 4) + ")", "sum(" + joined(a) + ")"}) {
+      EXPECT_EQ(test_support::last_line_text(line, decimal), test_support::last_line_text(line)) << line;
+    }
   }
 }
 

@@ -30,10 +30,10 @@ TEST(ExactFolds, OfExactArgumentsKeepEveryDigit) {
 
 TEST(ExactFolds, FloatsStayFloats) {
   const LineCase cases[] = {
-      {"sum(1e20, 1)", "100000000000000000000"},
+      {"sum(1e20 * exp(0.5), 1)", "164872127070013000000"},
       {"max(1/3, 0.25e0)", "0.3333"},
       {"avg(1e0, 2)", "1.5"},
-      {"sum(1e308, 1e308)", "Mathematical overflow occurred"},
+      {"sum(1e308 * exp(0.5), 1e308)", "Mathematical overflow occurred"},
       {"total(50%, 1)", "1.5"},
       {"acos(0.5e0)", "60"},
   };
@@ -76,7 +76,7 @@ TEST(ExactFolds, TotalsOfLines) {
       {"10^20 + 1\n10^20\nmax", "100,000,000,000,000,000,001"},
       {"1/2\n1/3\nsum", "5/6"},
       {"1\n2\naverage", "1.5"},
-      {"1e20\n1\ntotal", "100000000000000000000"},
+      {"1e20\n1\ntotal", "100,000,000,000,000,000,001"},
       {"salary = 3200 USD\nrent = 1150 USD\nrent as % of salary\nfood = 400 USD\ntotal", "4,750 USD"},
       {"salary = 3200 USD\nrent = 1150 USD\nrent as % of salary\nfood = 400 USD\ngrand total", "4,750 USD"},
       {"5 m\n10 %\n2 m\ntotal", "7 m"},

@@ -8,16 +8,16 @@ namespace {
 using test_support::expect_lines;
 using test_support::LineCase;
 
-// A float shows no more significant digits than its shortest round-trip form: past 2^53 the rest of
-// its binary value is noise.
-TEST(FloatDigits, PastTwoToTheFiftyThreeOnlyTheShortestDigitsShow) {
+// Past 2^53 a float shows the 15 significant digits every double holds and zeros after them: the
+// rest of its binary value, and of its shortest round-trip form, is noise.
+TEST(FloatDigits, PastTwoToTheFiftyThreeFifteenSignificantDigitsShow) {
   const LineCase cases[] = {
-      {"1e23", "100000000000000000000000"},
-      {"6.022e23", "602200000000000000000000"},
-      {"1.23e50 + 0", "123000000000000000000000000000000000000000000000000"},
-      {"1e30 / 3", "333333333333333300000000000000"},
-      {"1e18 / 3", "333,333,333,333,333,300"},
-      {"1e23 in sci", "1.0000e23"},
+      {"exp(40)", "235,385,266,837,020,000"},
+      {"-exp(50)", "-5184705528587070000000"},
+      {"2^60 * exp(0.5)", "1,900,846,208,092,900,000"},
+      {"1e18 * exp(0.5) / 3", "549,573,756,900,043,000"},
+      {"exp(0.5) * 10^30", "1648721270700130000000000000000"},
+      {"exp(40) in sci", "2.3539e17"},
       // Whole floats whose result leaves the double range, or whose power is worked out exactly,
       // count as the digits they show.
       {"1e23^2", "10,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000"},
@@ -29,15 +29,61 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeOnlyTheShortestDigitsShow) {
       {"-1e23 mod 7", "-5"},
       {"1e23 mod 3e22", "10,000,000,000,000,000,000,000"},
       {"1e23 mod 0", "Cannot divide by zero"},
-      // What must not change: the exact binary value where it has no more digits, exact integers.
-      {"1e20", "100000000000000000000"},
+      // What must not change: floats below 2^53 and exact integers.
       {"1e15", "1,000,000,000,000,000"},
+      {"exp(30)", "10,686,474,581,524.4629"},
       {"10^23", "100,000,000,000,000,000,000,000"},
       {"2^53 + 1", "9,007,199,254,740,993"},
       {"2e0^60", "1,152,921,504,606,846,976"},
       {"1.5e0^5000", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
+  EngineConfig decimal_mode = engine_config_default();
+  decimal_mode.exact_mode = false;
+  expect_lines(cases, decimal_mode);
+}
+
+// An e-notation literal is the exact decimal it writes where no float holds it: a whole number past
+// 2^53, or a decimal that is no binary fraction. Literals that a float holds exactly stay floats.
+TEST(FloatDigits, ENotationLiteralsAreTheDecimalsTheyWrite) {
+  const LineCase both_modes[] = {
+      {"1e23", "100,000,000,000,000,000,000,000"},
+      {"6.022e23", "602,200,000,000,000,000,000,000"},
+      {"1.23e50 + 0", "123,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000"},
+      {"1e20", "100,000,000,000,000,000,000"},
+      {"1e20 + 1", "100,000,000,000,000,000,001"},
+      {"0.05 * 6.022e23", "30,110,000,000,000,000,000,000"},
+      {"6.02214076e23 / 10^8", "6,022,140,760,000,000"},
+      {"1e23 in sci", "1.0000e23"},
+      {"lcm(1e23, 2)", "100,000,000,000,000,000,000,000"},
+      {"gcd(1e23, 10^23)", "100,000,000,000,000,000,000,000"},
+      {"dec(1e23)", "100000000000000000000000"},
+      {"to_base(1e23, 36)", "GA894A06AC6PV5S"},
+      {"to_base(10^23, 36)", "GA894A06AC6PV5S"},
+      {"1e23 - 10^23", "0"},
+      {"1.5e3", "1,500"},
+      {"2.5e0 * 2", "5"},
+  };
+  EngineConfig decimal_mode = engine_config_default();
+  decimal_mode.exact_mode = false;
+  expect_lines(both_modes);
+  expect_lines(both_modes, decimal_mode);
+  const LineCase exact_mode[] = {
+      {"1e30 / 3", "1000000000000000000000000000000/3"},
+      {"1.5e-3", "3/2000"},
+      {"fraction(1e23, 3)", "100000000000000000000000/3"},
+      {"1e-1 + 2e-1", "3/10"},
+  };
+  expect_lines(exact_mode);
+  const LineCase decimal_lines[] = {
+      {"1e30 / 3", "\u2248 333,333,333,333,333,333,333,333,333,333.3333"},
+      {"1.5e-3", "0.0015"},
+      {"fraction(1e23, 3)", "\u2248 33,333,333,333,333,333,333,333.3333"},
+      {"1e-1 + 2e-1", "0.3"},
+  };
+  expect_lines(decimal_lines, decimal_mode);
+  EXPECT_EQ(test_support::last_line_kind("2.5e0"), "Number");
+  EXPECT_EQ(test_support::last_line_kind("1e0"), "Number");
 }
 
 // A 64-bit result of the bit functions is exact, not the nearest double.

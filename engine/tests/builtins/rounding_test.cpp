@@ -51,15 +51,16 @@ TEST(Rounding, ToDecimalPlaces) {
       {"round(1, 2, 3)", "Evaluation error: round expects 1 or 2 arguments"},
   };
   expect_lines(cases);
-  EXPECT_EQ(last_line_kind("round(5/2, 0)"), "Number");
+  EXPECT_EQ(last_line_kind("round(5/2, 0)"), "BigInteger");
 }
 
 TEST(Rounding, ExactNumbersRoundToDecimalPlacesExactly) {
   const LineCase cases[] = {
-      {"round(1.005, 2)", "1.01"}, {"round(-1.005, 2)", "-1.01"},
-      {"round(2.675, 2)", "2.68"}, {"round(1/3, 2)", "0.33"},
-      {"round(2/3, 3)", "0.667"},  {"round(10^20 + 1/2, 0)", "100000000000000000000"},
-      {"round(1.005e0, 2)", "1"},  {"round(7.25, -1)", "7"},
+      {"round(1.005, 2)", "1.01"},   {"round(-1.005, 2)", "-1.01"},
+      {"round(2.675, 2)", "2.68"},   {"round(1/3, 2)", "0.33"},
+      {"round(2/3, 3)", "0.667"},    {"round(10^20 + 1/2, 0)", "100,000,000,000,000,000,001"},
+      {"round(1.005e0, 2)", "1.01"}, {"round(1.005 * exp(0), 2)", "1"},
+      {"round(7.25, -1)", "7"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("round(1.005, 2)"), "Number");

@@ -57,7 +57,7 @@ TEST(WideRandomBounds, DrawExactIntegersBetweenTheBounds) {
 
 TEST(WideRandomBounds, BoundsWithin64BitsKeepTheirDraws) {
   seed_thread_random(21);
-  for (const char* line : {"random(1, 6)", "randint(1e18, 2e18)", "random(2^53)"}) {
+  for (const char* line : {"random(1, 6)", "randint(1e18 * exp(0.5), 2e18 * exp(0.5))", "random(2^53)"}) {
     std::optional<Value> value = last_line_value(line);
     ASSERT_TRUE(value) << line;
     EXPECT_TRUE(value->is<Value::Number>()) << line;

@@ -39,7 +39,7 @@ TEST(ExprSourceRoundTrip, ParsedLinesPrintAsTextThatParsesToTheSameText) {
       {"-(x + y)", "-(x + y)"},
       {"x + (y xor z)", "x + (y xor z)"},
       {"x * (y mod z)", "x * (y % z)"},
-      {"x^2 + 2.5e-7", "x ^ 2 + 2.5e-07"},
+      {"x^2 + 9.5367431640625e-7", "x ^ 2 + 9.5367431640625e-07"},
       {"sqrt(x + 1) * 2", "sqrt(x + 1) * 2"},
   };
   for (const Line& line : lines) {

@@ -55,7 +55,7 @@ std::vector<SheetFixture> fixtures() {
            {"qty * 1e3", "3,000", kNoUnit, 3000},
            {"cost / 0", "error: Cannot divide by zero", kNoUnit, kNoNumber},
            // The block above the blank line; the failed line adds nothing.
-           {"total", "4,065.5", kNoUnit, 4065.5},
+           {"total", "8131/2", kNoUnit, 4065.5},
        },
        {{"cost", "75/2"}, {"price", "25/2"}, {"qty", "3"}, {"shipping", "499/100"}}},
 

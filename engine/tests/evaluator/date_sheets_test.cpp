@@ -212,7 +212,8 @@ TEST(Timestamps, UnixTimeToDates) {
 TEST(Timestamps, WhatIsNoUnixTime) {
   expect_sheets({
       {{"1e15 to date"}, {"error: Evaluation error: Invalid timestamp: 1000000000000000"}},
-      {{"-1e300 to date"}, {"error: Evaluation error: Invalid timestamp: -9223372036854775808"}},
+      {{"-1e300 to date"}, {"error: Evaluation error: Timestamp out of range"}},
+      {{"-1e300 * exp(0.5) to date"}, {"error: Evaluation error: Invalid timestamp: -9223372036854775808"}},
       {{"99999999999999999999 to date"}, {"error: Evaluation error: Timestamp out of range"}},
       {{"5 km to date"},
        {"error: Evaluation error: Timestamp to date expects numeric unix timestamp or date/datetime"}},

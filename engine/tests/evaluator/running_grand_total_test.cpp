@@ -31,8 +31,8 @@ TEST(RunningGrandTotals, AQuantityAnywhereAboveFixesTheUnit) {
 }
 
 TEST(RunningGrandTotals, AnOverflowStaysAnErrorBelowIt) {
-  const DocumentEvaluation sheet =
-      test::run_sheet("1e308\n1e308\ngrand total\n1\ngrand total\n-1e308\ngrand total");
+  const DocumentEvaluation sheet = test::run_sheet(
+      "1e308 * exp(0.5)\n1e308 * exp(0.5)\ngrand total\n1\ngrand total\n-1e308 * exp(0.5)\ngrand total");
   const std::vector<std::string> shown = test::shown_lines(sheet);
   ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown[2], "error: Mathematical overflow occurred");

@@ -9,7 +9,8 @@ TEST(MatrixBuiltin, FromNumbersShapesAndFills) {
   const LineCase cases[] = {
       {"matrix(5)", "[5]"},
       {"matrix(5e0)", "[5]"},
-      {"matrix(2.5)", "[2.5]"},
+      {"matrix(2.5)", "[5/2]"},
+      {"matrix(exp(0) * 2.5)", "[2.5]"},
       {"matrix([1, 2])", "[1, 2]"},
       {"matrix(2, 2)", "[0, 0; 0, 0]"},
       {"matrix(2, 2, 7)", "[7, 7; 7, 7]"},

@@ -22,7 +22,7 @@ TEST(Determinants, ClosedFormsAndElimination) {
       {"det(\"a\")", "Evaluation error: det expects a matrix"},
       {"determinant(\"a\")", "Evaluation error: det expects a matrix"},
       {"det(1, 2)", "Evaluation error: Function 'det' expects 1 argument(s), got 2"},
-      {"det([1e200, 0; 0, 1e200])", "Mathematical overflow occurred"},
+      {"det([1e200 * exp(0.5), 0; 0, 1e200])", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
 }
@@ -67,7 +67,7 @@ TEST(Powers, BySquaringAndThroughTheInverse) {
        "Evaluation error: Matrix power exponent exceeds maximum supported power (10000)"},
       {"[2, 0; 0, 2]^-(10^30)", "Mathematical overflow occurred"},
       {"[1, 2]^2", "Evaluation error: Matrix exponentiation requires a square matrix"},
-      {"[10, 0; 0, 10]^400", "Mathematical overflow occurred"},
+      {"[10 * exp(0), 0; 0, 10]^400", "Mathematical overflow occurred"},
       {"2^[1, 2; 3, 4]", "Evaluation error: Unsupported operation on scalar and matrix: Pow"},
   };
   expect_lines(cases);

@@ -165,13 +165,14 @@ TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
 TEST(TypedOperatorLines, SmallValuesShowInScientificNotation) {
   expect_lines({
       {"exp(-20)", "2.0612e-9"},
-      {"1e-7", "1.0000e-7"},
-      {"-1e-7", "-1.0000e-7"},
+      {"1e-7 * exp(0)", "1.0000e-7"},
+      {"-1e-7 * exp(0)", "-1.0000e-7"},
+      {"1e-7", "1/10000000"},
       {"1e-7 m", "1.0000e-7 m"},
       {"1/10^7", "1/10000000"},
-      {"0.00005e0", "0.0001"},
+      {"0.00005 * exp(0)", "0.0001"},
       {"0e0", "0"},
-      {"1e20", "100000000000000000000"},
+      {"1e20", "100,000,000,000,000,000,000"},
       {"2^70", "1,180,591,620,717,411,303,424"},
   });
   expect_lines(

@@ -1,6 +1,7 @@
 #include "kiv/engine/core/display/value_display.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
@@ -48,6 +49,15 @@ std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig&
     return format_bigint_radix(b.value, b.form, config.bitwise_width);
   if (std::optional<int64_t> small = bigint_to_i64(b.value)) return format_unsigned_grouped(*small, config);
   return format_big_decimal(b.value, config.thousands_separator);
+}
+
+// A control's value is a position the user set, from bounds typed exactly and whole steps: a whole
+// value within the 64-bit range is shown with every digit it holds (2^60 as 1,152,921,504,606,846,976).
+std::string control_value_text(double v, const EngineConfig& config) {
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < kTwoTo64 && std::fabs(v) >= 1e15)
+    return format_big_decimal(bigint_from_double(v), config.thousands_separator);
+  return format_number(v, config);
 }
 
 std::string fraction_text(const Fraction& f) {
@@ -110,9 +120,9 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::Fraction& v) { return fraction_text(v); },
       [&](const V::Symbolic& v) { return symbolic_text(v, config); },
       [&](const V::Text& v) { return v.text; },
-      [&](const V::Slider& v) { return format_number(v.value, config); },
+      [&](const V::Slider& v) { return control_value_text(v.value, config); },
       [&](const V::Toggle& v) { return toggle_text(v); },
-      [&](const V::Stepper& v) { return format_number(v.value, config); },
+      [&](const V::Stepper& v) { return control_value_text(v.value, config); },
       [&](const V::Choice& v) { return v.selected; },
       [&](const V::Rating& v) { return plain_decimal(v.value) + "/" + plain_decimal(v.max); },
       [&](const V::Color& v) { return v.hex; },

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,26 +20,40 @@ bool only_zeros(const std::string& text) {
   return text == "\u2248 0" || text == "\u2248 -0";
 }
 
+// Whether the nearest double of a terminating decimal shows its digits right: a double holds 15
+// significant digits, enough when the whole part and the shown places need no more, or when the
+// decimal itself has no more; and it lies where floats are written in full.
+bool double_shows_decimal(const mpq_class& r, double x, const EngineConfig& config) {
+  if (!std::isfinite(x) || std::fabs(x) >= kIntegerDisplayLimit) return false;
+  const unsigned whole_digits = std::fabs(x) < 1 ? 0 : static_cast<unsigned>(std::log10(std::fabs(x))) + 1;
+  if (whole_digits + display_places(config) <= static_cast<unsigned>(kFloatSignificantDigits)) return true;
+  mpz_class rest = r.get_den();
+  const mp_bitcnt_t twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+  const mp_bitcnt_t fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+  mpz_class digits;
+  mpz_ui_pow_ui(digits.get_mpz_t(), 10, std::max(twos, fives));
+  digits = abs(r.get_num()) * digits / r.get_den();
+  while (digits != 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
+  static const mpz_class kFifteenDigits("1000000000000000");
+  return digits < kFifteenDigits;
+}
+
 std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
+  // A whole number is exact in both modes.
+  if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
   const double x = bigrat_to_double(r);
   if (x == 0 && sgn(r) != 0) {
     // Too small for a double: its own digits, never a zero.
     const std::string text = format_rational_scientific(r, config);
     return has_terminating_decimal(r.get_den()) ? text : "\u2248 " + text;
   }
-  if (has_terminating_decimal(r.get_den()) && std::isfinite(x)) return format_number(x, config);
+  if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config))
+    return format_number(x, config);
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.
   if (x != 0 && only_zeros(text)) return "\u2248 " + format_scientific(x, config);
   return text;
-}
-
-// Whether 1/d has a terminating decimal expansion, for a positive machine-word d.
-bool has_terminating_decimal(int64_t d) {
-  while (d % 2 == 0) d /= 2;
-  while (d % 5 == 0) d /= 5;
-  return d == 1;
 }
 
 }  // namespace
@@ -52,15 +67,12 @@ std::string format_exact_number(const mpq_class& r, const EngineConfig& config) 
 std::string format_exact_number(const Value::BigRational& r, const EngineConfig& config) {
   const auto small = r.small();
   if (!small) return format_exact_number(*r.big(), config);
-  if (config.exact_mode) {
-    if (small->denominator == 1) {
-      return format_magnitude_grouped(magnitude_of(small->numerator), small->numerator < 0,
-                                      config.thousands_separator);
-    }
-    return ratio_text(small->numerator, small->denominator);
+  // A whole number is exact in both modes.
+  if (small->denominator == 1) {
+    return format_magnitude_grouped(magnitude_of(small->numerator), small->numerator < 0,
+                                    config.thousands_separator);
   }
-  const double x = bigrat_to_double(r);
-  if (has_terminating_decimal(small->denominator) && std::isfinite(x)) return format_number(x, config);
+  if (config.exact_mode) return ratio_text(small->numerator, small->denominator);
   return format_exact_number(r.value(), config);
 }
 

@@ -25,9 +25,16 @@ bool has_at_most_decimals(double x, unsigned p) {
   return lowest_bit >= 0 || static_cast<unsigned long>(-lowest_bit) <= p;
 }
 
-std::string shortest_whole_text(double x) {
+namespace {
+
+// The digits of a whole double from its scientific form with `significant` digits (the shortest
+// round-trip form when 0), trailing zeros of that form dropped and zeros after them.
+std::string whole_digits(double x, int significant) {
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  auto [end, ec] =
+      significant > 0
+          ? std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, significant - 1)
+          : std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
   (void)ec;  // 64 characters hold the longest shortest form
   const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const size_t e = text.find('e');
@@ -35,20 +42,20 @@ std::string shortest_whole_text(double x) {
   for (char c : text.substr(0, e)) {
     if (c != '.') digits += c;
   }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   int exponent = 0;
   const std::string_view written = text.substr(e + 1);
   std::from_chars(written.data() + (written.front() == '+' ? 1 : 0), written.data() + written.size(),
                   exponent);
   const bool negative = digits.front() == '-';
-  const size_t significant = digits.size() - (negative ? 1 : 0);
-  // A magnitude of at least 2^53 has 16 or more whole digits, never fewer than its shortest form.
+  const size_t kept = digits.size() - (negative ? 1 : 0);
+  // A whole magnitude of at least 2^53 has 16 or more whole digits, never fewer than the form keeps.
   const size_t whole = static_cast<size_t>(exponent) + 1;
-  if (whole > significant) digits.append(whole - significant, '0');
+  if (whole > kept) digits.append(whole - kept, '0');
   return digits;
 }
 
-std::string shortest_whole_grouped(double x, std::string_view separator) {
-  std::string digits = shortest_whole_text(x);
+std::string grouped_whole_digits(double x, std::string digits, std::string_view separator) {
   constexpr double kSixtyFourBitLimit = 9223372036854775808.0;  // 2^63
   if (x < -kSixtyFourBitLimit || x >= kSixtyFourBitLimit) return digits;
   const bool negative = digits.front() == '-';
@@ -56,6 +63,20 @@ std::string shortest_whole_grouped(double x, std::string_view separator) {
   const char* first = digits.data() + (negative ? 1 : 0);
   std::from_chars(first, digits.data() + digits.size(), magnitude);
   return format_magnitude_grouped(magnitude, negative, separator);
+}
+
+}  // namespace
+
+std::string shortest_whole_text(double x) {
+  return whole_digits(x, 0);
+}
+
+std::string shortest_whole_grouped(double x, std::string_view separator) {
+  return grouped_whole_digits(x, shortest_whole_text(x), separator);
+}
+
+std::string held_whole_grouped(double x, std::string_view separator) {
+  return grouped_whole_digits(x, whole_digits(x, kFloatSignificantDigits), separator);
 }
 
 double power_of_ten(unsigned p) {

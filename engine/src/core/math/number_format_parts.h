@@ -24,6 +24,9 @@ bool is_display_integer(double x);
 // most p digits after the point and rounding it to p places cannot change it.
 bool has_at_most_decimals(double x, unsigned p);
 
+// The significant digits a double holds for certain, whatever computation produced it.
+inline constexpr int kFloatSignificantDigits = 15;
+
 // At or above this magnitude every double is a whole number whose binary value has more digits
 // than the double holds.
 inline constexpr double kShortestDigitsLimit = 9007199254740992.0;  // 2^53
@@ -37,6 +40,10 @@ std::string shortest_whole_text(double x);
 // binary value 99999999999999991611392. Grouped with `separator` as the integers of the 64-bit
 // range are (x from -2^63 up to, not including, 2^63); plain digits beyond that range.
 std::string shortest_whole_grouped(double x, std::string_view separator);
+
+// A float of at least 2^53 in magnitude as the display shows it: its first 15 significant digits,
+// rounded, and zeros after them (2^60 is 1,152,921,504,606,850,000), grouped as above.
+std::string held_whole_grouped(double x, std::string_view separator);
 
 // 10^p as a double; exact up to 10^22.
 double power_of_ten(unsigned p);

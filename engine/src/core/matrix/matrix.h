@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kiv/engine/model/eval_error.h"
@@ -20,6 +21,10 @@ inline constexpr uint64_t kMaxMatrixDimension = 1000;
 
 // The element guard: a NaN is "Result is undefined (NaN)", an infinity the overflow error.
 Result<double> guard_element(double x);
+
+// The element guard over every element: an exact matrix whose entries lie beyond the doubles holds
+// infinities as their floats, which the float eliminations refuse with the overflow error.
+Result<std::monostate> guard_elements(const Matrix& m);
 
 // "2x3": a shape as the messages write it.
 std::string matrix_shape_text(uint64_t rows, uint64_t cols);

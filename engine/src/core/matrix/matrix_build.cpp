@@ -34,6 +34,13 @@ Result<double> guard_element(double x) {
   return x;
 }
 
+Result<std::monostate> guard_elements(const Matrix& m) {
+  for (double x : m.entries) {
+    if (Result<double> checked = guard_element(x); !checked.ok()) return std::move(checked).error();
+  }
+  return std::monostate{};
+}
+
 EvalError eval_error_from_text(const std::string& text) {
   return EvalError::message(text);
 }

@@ -117,6 +117,8 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
 
 Result<Matrix> matrix_eigenvalues(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Eigenvalue computation requires a square matrix");
+  KIV_TRY(std::monostate finite, guard_elements(m));
+  (void)finite;
   if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
   if (m.rows == 2) return eigenvalues_2x2(m);
   if (m.rows > kMaxEigenvalueDimension) {

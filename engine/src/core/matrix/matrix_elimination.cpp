@@ -144,6 +144,8 @@ double snap_to_ten_places(double x) {
 
 Result<double> matrix_determinant(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Determinant calculation requires a square matrix");
+  KIV_TRY(std::monostate finite, guard_elements(m));
+  (void)finite;
   switch (m.rows) {
     case 1: return m.entries[0];
     case 2: return determinant_2x2(m.entries);
@@ -154,6 +156,8 @@ Result<double> matrix_determinant(const Matrix& m) {
 
 Result<Matrix> matrix_inverse(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
+  KIV_TRY(std::monostate finite, guard_elements(m));
+  (void)finite;
   const uint64_t n = m.rows;
   if (n == 1) {
     const double a = m.entries[0];
@@ -216,6 +220,10 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
     return EvalError::message("Dimension mismatch in solve(A, b): A has " + std::to_string(a.rows) +
                               " rows, but b has " + std::to_string(b.rows) + " rows");
   }
+  KIV_TRY(std::monostate finite_a, guard_elements(a));
+  KIV_TRY(std::monostate finite_b, guard_elements(b));
+  (void)finite_a;
+  (void)finite_b;
   const uint64_t n = a.rows, m = b.cols;
   KIV_TRY(Rows rows, matrix_to_rows(a));
   for (uint64_t i = 0; i < n; ++i) {
@@ -229,6 +237,8 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
 
 Result<Matrix> matrix_rref(const Matrix& m) {
   if (!matrix_has_elements(m)) return m;
+  KIV_TRY(std::monostate finite, guard_elements(m));
+  (void)finite;
   KIV_TRY(Rows rows, matrix_to_rows(m));
   size_t r = 0;
   for (size_t k = 0; k < m.cols && r < rows.size(); ++k) {

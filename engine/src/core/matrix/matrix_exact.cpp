@@ -15,6 +15,9 @@ namespace {
 
 // Multiply-adds an exact product or power may take: a 100 x 100 product.
 constexpr uint64_t kMaxExactWork = 1'000'000;
+// Word multiplications the squarings of an exact power may take, counted in 64-bit words of the
+// largest entry: [1, 1; 1, 0]^10000 and a 10 x 10 power of a few thousand digits stay within it.
+constexpr uint64_t kMaxExactPowerWork = 200'000'000;
 
 using Entries = std::vector<mpq_class>;
 
@@ -65,13 +68,11 @@ Result<Matrix> exact_product(uint64_t rows, uint64_t inner, uint64_t cols, const
 std::optional<Result<Matrix>> matrix_from_exact(uint64_t rows, uint64_t cols, Entries entries) {
   if (rows == 0 || cols == 0 || rows > kMaxMatrixDimension || cols > kMaxMatrixDimension) return std::nullopt;
   if (rows * cols > kMaxExactMatrixElements || entries.size() != rows * cols) return std::nullopt;
+  // An exact entry beyond the double range keeps an infinity as its double: a float operation on it
+  // meets the element guard and reports the overflow, while the exact operations go on.
   std::vector<double> doubles;
   doubles.reserve(entries.size());
-  for (const mpq_class& e : entries) {
-    const double x = bigrat_to_double(e);
-    if (!std::isfinite(x)) return Result<Matrix>(EvalError(EvalError::Overflow{}));
-    doubles.push_back(x);
-  }
+  for (const mpq_class& e : entries) doubles.push_back(bigrat_to_double(e));
   return Result<Matrix>(
       Matrix{std::move(doubles), rows, cols, std::make_shared<const Entries>(std::move(entries))});
 }
@@ -141,13 +142,15 @@ std::optional<Result<Matrix>> exact_matrix_power(const Matrix& m, int64_t expone
     for (uint64_t i = 0; i < n; ++i) identity[i * n + i] = 1;
     return matrix_from_exact(n, n, std::move(identity));
   }
-  // Every entry of m^e is at most n^(e-1) times the largest entry to the e-th power.
+  // Every entry of m^e is at most n^(e-1) times the largest entry to the e-th power. A power past
+  // the size cap, or whose squarings would multiply numbers too long for the work cap, is left to
+  // the float power, which shows what a double holds of it.
   const size_t bits = largest_entry_bits(*m.exact);
   const uint64_t e = static_cast<uint64_t>(exponent);
-  if (bits > kMaxExactBits || (e - 1) > kMaxExactBits ||
-      (bits * e + log2_ceiling(n) * (e - 1)) * n * n > kMaxExactBits) {
-    return Result<Matrix>(exact_matrix_too_large());
-  }
+  if (bits > kMaxExactBits || (e - 1) > kMaxExactBits) return std::nullopt;
+  const uint64_t entry_bits = bits * e + log2_ceiling(n) * (e - 1);
+  if (entry_bits * n * n > kMaxExactBits) return std::nullopt;
+  if (n * n * n * steps * (entry_bits / 64 + 1) > kMaxExactPowerWork) return std::nullopt;
   Entries result;
   Entries base = *m.exact;
   bool have_result = false;
@@ -195,6 +198,43 @@ std::optional<Result<mpq_class>> exact_matrix_total(const Matrix& m) {
   for (const mpq_class& e : *m.exact) {
     if (!exact_product_fits(sum, e)) return Result<mpq_class>(exact_matrix_too_large());
     sum += e;
+  }
+  return Result<mpq_class>(std::move(sum));
+}
+
+std::optional<Result<mpq_class>> exact_matrix_dot(const Matrix& a, const Matrix& b) {
+  if (!a.exact || !b.exact || a.exact->size() != b.exact->size()) return std::nullopt;
+  mpq_class sum;
+  for (size_t i = 0; i < a.exact->size(); ++i) {
+    const mpq_class& x = (*a.exact)[i];
+    const mpq_class& y = (*b.exact)[i];
+    if (rational_bits(x) + rational_bits(y) + rational_bits(sum) > kMaxExactBits)
+      return Result<mpq_class>(exact_matrix_too_large());
+    sum += x * y;
+  }
+  return Result<mpq_class>(std::move(sum));
+}
+
+std::optional<Result<Matrix>> exact_matrix_cross(const Matrix& a, const Matrix& b) {
+  if (!a.exact || !b.exact || a.exact->size() != 3 || b.exact->size() != 3) return std::nullopt;
+  const Entries& x = *a.exact;
+  const Entries& y = *b.exact;
+  for (const mpq_class& p : x) {
+    for (const mpq_class& q : y) {
+      if (!exact_product_fits(p, q)) return Result<Matrix>(exact_matrix_too_large());
+    }
+  }
+  Entries out{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  return matrix_from_exact(a.rows, a.cols, std::move(out));
+}
+
+std::optional<Result<mpq_class>> exact_matrix_square_sum(const Matrix& m) {
+  if (!m.exact) return std::nullopt;
+  mpq_class sum;
+  for (const mpq_class& e : *m.exact) {
+    if (2 * rational_bits(e) + rational_bits(sum) > kMaxExactBits)
+      return Result<mpq_class>(exact_matrix_too_large());
+    sum += e * e;
   }
   return Result<mpq_class>(std::move(sum));
 }

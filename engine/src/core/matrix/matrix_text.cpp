@@ -1,10 +1,23 @@
 #include "kiv/engine/core/matrix/matrix_text.h"
 
+#include <cmath>
+
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
+namespace {
+
+// A float matrix holds no exact entries: an element past 2^53, whose whole digits would look exact,
+// is written in scientific notation.
+std::string float_element_text(double x, const EngineConfig& config) {
+  if (std::isfinite(x) && std::fabs(x) >= kShortestDigitsLimit) return format_scientific(x, config);
+  return format_number(x, config);
+}
+
+}  // namespace
 
 std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data,
                            const EngineConfig& config) {
@@ -18,7 +31,7 @@ std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> dat
     // dropped unread.
     if (i % 4096 == 4095 && evaluation_cancelled()) break;
     if (i > 0) text += (i % cols == 0) ? "; " : ", ";
-    text += format_number(data[i], config);
+    text += float_element_text(data[i], config);
   }
   text += ']';
   return text;

@@ -126,6 +126,11 @@ Result<std::vector<ActivityItem>> activity_items_from_list(const std::vector<Exp
                quantity && kind == ActivityKind::Countdown) {
       KIV_TRY(double seconds, scope_resolve(ev, quantity->amount, quantity->unit, "s"));
       items.emplace_back(seconds);
+    } else if (const auto* integer = value.get_if<Value::BigInteger>();
+               integer && (kind == ActivityKind::Bag || kind == ActivityKind::Spinner ||
+                           kind == ActivityKind::Shuffle)) {
+      // A whole number is an item with all its digits, as the sheet shows it.
+      items.emplace_back(format_exact_integer(*integer, ","));
     } else if (std::optional<double> number = value_as_f64(value)) {
       items.emplace_back(*number);
     } else {

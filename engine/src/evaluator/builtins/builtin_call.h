@@ -41,6 +41,14 @@ std::optional<double> plain_number(const Value& value);
 // where a rule takes plain numbers and has no symbolic rule of its own.
 std::optional<double> real_number(const Value& value);
 
+// A whole bound of a random draw as an exact integer: an exact integer of any size, or a whole
+// finite Number; none otherwise.
+std::optional<mpz_class> whole_bound(const Value& v);
+
+// Whether a whole bound must be drawn exactly: an exact integer beyond 2^53 is no longer a double
+// (2^53 + 3 would round to 2^53 + 4), and a whole Number past the 64-bit range is drawn exactly too.
+bool past_exact_doubles(const Value& v, const mpz_class& n);
+
 // Whether a Number is whole; exact-first rules take the exact path only for those.
 bool is_integral_number(const Value& value);
 

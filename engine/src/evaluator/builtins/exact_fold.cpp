@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -12,6 +13,9 @@ namespace kiv {
 std::optional<mpq_class> fold_exact_argument(const Value& value) {
   if (is_exact_number(value)) return exact_to_rational(value);
   if (const auto* based = value.get_if<Value::BasedInteger>()) return mpq_class(based->value);
+  // A whole double up to 2^53 is the integer it holds: "0b101" beside 2^60 keeps the sum exact.
+  if (const auto* number = value.get_if<Value::Number>(); number && is_exact_whole_double(number->value))
+    return mpq_class(bigint_from_double(number->value));
   return std::nullopt;
 }
 

@@ -15,8 +15,8 @@ namespace kiv {
 // Exact folds: where every value a sum, mean, median or extreme reads is exact, the result is
 // exact too, and a float among them makes the whole fold a float fold.
 
-// The exact value of an argument: an integer (in any base) or a rational; none for a float or any
-// other kind.
+// The exact value of an argument: an integer (in any base, or a whole double up to 2^53, which
+// holds it exactly) or a rational; none for any other float or kind.
 std::optional<mpq_class> fold_exact_argument(const Value& value);
 
 // The same for an element of a stream, where a whole Number also counts: ranges hold their

@@ -34,6 +34,21 @@ EvalResult matrix_or_number(const BuiltinCall& call, const char* refusal, OnMatr
   return EvalError::message(refusal);
 }
 
+// For the built-ins whose value of a plain number is that number: an exact number stays exact.
+template <class OnMatrix>
+EvalResult matrix_or_same_number(const BuiltinCall& call, const char* refusal, OnMatrix on_matrix) {
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>()) return on_matrix(*m);
+  if (is_exact_number(only)) return only;
+  if (std::optional<double> x = matrix_scalar(only)) return Value::number(*x);
+  return EvalError::message(refusal);
+}
+
+EvalResult exact_number_value(Result<mpq_class> x) {
+  if (!x) return std::move(x).error();
+  return exact_from_rational(std::move(x).value());
+}
+
 struct MatrixPair {
   Matrix a, b;
 };
@@ -59,12 +74,16 @@ double frobenius_norm(const Matrix& m) {
   return largest * std::sqrt(scaled);
 }
 
+// The norm of exact elements is the exact square root of their sum of squares: whole or a surd.
+EvalResult exact_norm(const mpq_class& squares) {
+  return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Sqrt, SymExpr::rational(squares))));
+}
+
 // An exact complex value keeps its norm exact (√(re² + im²) simplified); any other symbolic value
 // is evaluated as a complex number.
 EvalResult symbolic_norm(const SymExpr& expr) {
   if (auto parts = split_complex_rational(expr)) {
-    const mpq_class s = parts->first * parts->first + parts->second * parts->second;
-    return normalize_exact(simplify_expr(SymExpr::unary(SymKind::Sqrt, SymExpr::rational(s))));
+    return exact_norm(parts->first * parts->first + parts->second * parts->second);
   }
   Result<Complex> z = sym_eval_complex(expr, "", Complex{0, 0});
   if (!z) return EvalError::message(kNormRefusal);
@@ -82,10 +101,9 @@ EvalResult exact_or_float(std::optional<Result<mpq_class>> exact, Result<double>
 }  // namespace
 
 EvalResult builtin_det(const BuiltinCall& call) {
-  return matrix_or_number(
-      call, "det expects a matrix",
-      [](const Matrix& m) { return exact_or_float(exact_matrix_determinant(m), matrix_determinant, m); },
-      [](double x) -> EvalResult { return Value::number(x); });
+  return matrix_or_same_number(call, "det expects a matrix", [](const Matrix& m) {
+    return exact_or_float(exact_matrix_determinant(m), matrix_determinant, m);
+  });
 }
 
 EvalResult builtin_inv(const BuiltinCall& call) {
@@ -99,21 +117,17 @@ EvalResult builtin_inv(const BuiltinCall& call) {
 }
 
 EvalResult builtin_transpose(const BuiltinCall& call) {
-  return matrix_or_number(
-      call, "transpose expects a matrix",
-      [](const Matrix& m) -> EvalResult {
-        if (std::optional<Result<Matrix>> exact = exact_matrix_transpose(m))
-          return matrix_value(std::move(*exact));
-        return matrix_value(matrix_transpose(m));
-      },
-      [](double x) -> EvalResult { return Value::number(x); });
+  return matrix_or_same_number(call, "transpose expects a matrix", [](const Matrix& m) -> EvalResult {
+    if (std::optional<Result<Matrix>> exact = exact_matrix_transpose(m))
+      return matrix_value(std::move(*exact));
+    return matrix_value(matrix_transpose(m));
+  });
 }
 
 EvalResult builtin_trace(const BuiltinCall& call) {
-  return matrix_or_number(
-      call, "trace expects a square matrix",
-      [](const Matrix& m) { return exact_or_float(exact_matrix_trace(m), matrix_trace, m); },
-      [](double x) -> EvalResult { return Value::number(x); });
+  return matrix_or_same_number(call, "trace expects a square matrix", [](const Matrix& m) {
+    return exact_or_float(exact_matrix_trace(m), matrix_trace, m);
+  });
 }
 
 EvalResult builtin_rank(const BuiltinCall& call) {
@@ -142,7 +156,14 @@ EvalResult builtin_eigenvalues(const BuiltinCall& call) {
 
 EvalResult builtin_norm(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
-  if (const auto* m = only.get_if<Value::Matrix>()) return number_value(guard_element(frobenius_norm(*m)));
+  if (const auto* m = only.get_if<Value::Matrix>()) {
+    if (std::optional<Result<mpq_class>> squares = exact_matrix_square_sum(*m)) {
+      if (!*squares) return std::move(*squares).error();
+      return exact_norm(**squares);
+    }
+    return number_value(guard_element(frobenius_norm(*m)));
+  }
+  if (is_exact_number(only)) return exact_from_rational(abs(exact_to_rational(only)));
   if (const auto* z = only.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
   if (const auto* expr = only.get_if<Value::Symbolic>()) return symbolic_norm(*expr);
   if (std::optional<double> x = matrix_scalar(only)) return Value::number(std::fabs(*x));
@@ -151,11 +172,19 @@ EvalResult builtin_norm(const BuiltinCall& call) {
 
 EvalResult builtin_dot(const BuiltinCall& call) {
   KIV_TRY(MatrixPair pair, two_matrices(call, "dot expects two vectors"));
+  if (matrix_is_vector(pair.a) && matrix_is_vector(pair.b)) {
+    if (std::optional<Result<mpq_class>> exact = exact_matrix_dot(pair.a, pair.b))
+      return exact_number_value(std::move(*exact));
+  }
   return number_value(matrix_dot(pair.a, pair.b));
 }
 
 EvalResult builtin_cross(const BuiltinCall& call) {
   KIV_TRY(MatrixPair pair, two_matrices(call, "cross expects two 3-element vectors"));
+  if (matrix_is_vector(pair.a) && matrix_is_vector(pair.b)) {
+    if (std::optional<Result<Matrix>> exact = exact_matrix_cross(pair.a, pair.b))
+      return matrix_value(std::move(*exact));
+  }
   return matrix_value(matrix_cross(pair.a, pair.b));
 }
 

@@ -13,6 +13,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -41,25 +42,66 @@ Result<Shape> square_or_shape(const BuiltinCall& call, std::string_view name) {
   return Shape{size, size};
 }
 
-// The numeric views of the arguments from `first` on; the first without one fails with `message`.
-Result<std::vector<double>> numeric_args(const BuiltinCall& call, size_t first, const char* message) {
+// The numeric views of the arguments from `first` on, and their exact values while every one is
+// exact; the first without a numeric view fails with `message`.
+struct NumericArgs {
   std::vector<double> numbers;
-  numbers.reserve(call.count() - first);
+  std::vector<mpq_class> exact;
+  bool all_exact = true;
+};
+Result<NumericArgs> numeric_args(const BuiltinCall& call, size_t first, const char* message) {
+  NumericArgs args;
+  args.numbers.reserve(call.count() - first);
   for (size_t i = first; i < call.count(); ++i) {
     KIV_TRY(Value value, call.arg(i));
     std::optional<double> x = value_as_f64(value);
     if (!x) return EvalError::message(message);
-    numbers.push_back(*x);
+    args.numbers.push_back(*x);
+    args.all_exact = args.all_exact && is_exact_number(value);
+    if (args.all_exact) args.exact.push_back(exact_to_rational(value));
   }
-  return numbers;
+  return args;
+}
+
+// The matrix of the arguments' values: exact when every one is, and few enough to keep exact.
+EvalResult matrix_of_args(uint64_t rows, uint64_t cols, NumericArgs args) {
+  if (args.all_exact) {
+    if (std::optional<Result<Matrix>> exact = matrix_from_exact(rows, cols, std::move(args.exact)))
+      return matrix_value(std::move(*exact));
+  }
+  return matrix_value(matrix_from_data(rows, cols, std::move(args.numbers)));
+}
+
+// The 1 x 1 matrix of a number; exact for an exact one.
+EvalResult single_matrix(const Value& number, double x) {
+  if (is_exact_number(number)) {
+    if (std::optional<Result<Matrix>> exact = matrix_from_exact(1, 1, {exact_to_rational(number)}))
+      return matrix_value(std::move(*exact));
+  }
+  return matrix_value(matrix_from_data(1, 1, {x}));
+}
+
+// Element i of a result keeps element i of its source, in the same row-major order.
+std::optional<size_t> same_place(size_t i) {
+  return i;
 }
 
 EvalResult matrix_with_fill(const BuiltinCall& call, Shape shape) {
   KIV_TRY(Value fill, call.arg(2));
-  if (std::optional<double> x = value_as_f64(fill))
+  if (std::optional<double> x = value_as_f64(fill)) {
+    const uint64_t count = shape.rows * shape.cols;
+    if (is_exact_number(fill) && count > 0 && count <= kMaxExactMatrixElements) {
+      const mpq_class exact = exact_to_rational(fill);
+      if (std::optional<Result<Matrix>> m =
+              matrix_from_exact(shape.rows, shape.cols, std::vector<mpq_class>(count, exact)))
+        return matrix_value(std::move(*m));
+    }
     return matrix_value(matrix_filled(shape.rows, shape.cols, *x));
-  if (const auto* m = fill.get_if<Value::Matrix>())
-    return matrix_value(matrix_reshape(*m, shape.rows, shape.cols));
+  }
+  if (const auto* m = fill.get_if<Value::Matrix>()) {
+    KIV_TRY(Matrix shaped, matrix_reshape(*m, shape.rows, shape.cols));
+    return Value(with_moved_exact_entries(std::move(shaped), *m, same_place));
+  }
   return EvalError::message("matrix(r, c, fill) expects fill value or vector to reshape");
 }
 
@@ -70,8 +112,8 @@ EvalResult matrix_with_elements(const BuiltinCall& call, Shape shape) {
                               ", ...) expects " + std::to_string(shape.rows * shape.cols) +
                               " element values, got " + std::to_string(given));
   }
-  KIV_TRY(std::vector<double> elements, numeric_args(call, 2, "matrix elements must be numbers"));
-  return matrix_value(matrix_from_data(shape.rows, shape.cols, std::move(elements)));
+  KIV_TRY(NumericArgs elements, numeric_args(call, 2, "matrix elements must be numbers"));
+  return matrix_of_args(shape.rows, shape.cols, std::move(elements));
 }
 
 double four_places(double x) {
@@ -93,10 +135,28 @@ EvalResult random_unit_matrix(Shape shape) {
   return random_matrix(shape, [] { return four_places(random_unit()); });
 }
 
-EvalResult random_bounded_matrix(Shape shape, double min, double max) {
+// Whole bounds past the doubles draw every element from the exact range, as random does; other
+// whole bounds draw whole doubles, which the matrix keeps as exact whole numbers.
+EvalResult random_bounded_matrix(Shape shape, const Value& min_value, double min, const Value& max_value,
+                                 double max) {
+  const std::optional<mpz_class> low = whole_bound(min_value);
+  const std::optional<mpz_class> high = whole_bound(max_value);
+  const uint64_t count = shape.rows * shape.cols;
+  if (low && high && (past_exact_doubles(min_value, *low) || past_exact_doubles(max_value, *high)) &&
+      count > 0 && count <= kMaxExactMatrixElements) {
+    const mpz_class& lo = *low < *high ? *low : *high;
+    const mpz_class& hi = *low < *high ? *high : *low;
+    std::vector<mpq_class> drawn;
+    drawn.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) drawn.emplace_back(random_bigint_inclusive(lo, hi));
+    if (std::optional<Result<Matrix>> m = matrix_from_exact(shape.rows, shape.cols, std::move(drawn)))
+      return matrix_value(std::move(*m));
+  }
   const bool whole = min - std::trunc(min) == 0 && max - std::trunc(max) == 0;
   if (whole) {
-    return random_matrix(shape, [min, max] { return random_whole_between(min, max); });
+    KIV_TRY(Value drawn, random_matrix(shape, [min, max] { return random_whole_between(min, max); }));
+    if (auto* m = drawn.get_if<Value::Matrix>()) return Value(with_whole_exact_entries(std::move(*m)));
+    return drawn;
   }
   return random_matrix(shape, [min, max]() -> Result<double> {
     KIV_TRY(double drawn, random_between(min, max));
@@ -145,6 +205,21 @@ EvalResult whole_matrix_value(Result<Matrix> m) {
   return Value(with_whole_exact_entries(std::move(m).value()));
 }
 
+// The diagonal matrix of a vector, or the diagonal of a square matrix, with its exact entries.
+EvalResult exact_diag(const Matrix& m) {
+  KIV_TRY(Matrix d, matrix_diag(m));
+  if (m.rows == 1 || m.cols == 1) {
+    const size_t n = static_cast<size_t>(d.cols);
+    return Value(with_moved_exact_entries(std::move(d), m, [n](size_t i) -> std::optional<size_t> {
+      if (i / n != i % n) return std::nullopt;
+      return i / n;
+    }));
+  }
+  const size_t n = static_cast<size_t>(m.cols);
+  return Value(with_moved_exact_entries(std::move(d), m,
+                                        [n](size_t i) -> std::optional<size_t> { return i * n + i; }));
+}
+
 }  // namespace
 
 EvalResult builtin_matrix(const BuiltinCall& call) {
@@ -152,11 +227,11 @@ EvalResult builtin_matrix(const BuiltinCall& call) {
   if (call.count() == 1) {
     KIV_TRY(Value only, call.arg(0));
     if (only.is<Value::Matrix>()) return only;
-    if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+    if (std::optional<double> x = matrix_scalar(only)) return single_matrix(only, *x);
     return EvalError::message("matrix() expects a matrix or numbers");
   }
   KIV_TRY(Shape shape, shape_args(call, "matrix"));
-  if (call.count() == 2) return matrix_value(matrix_zeros(shape.rows, shape.cols));
+  if (call.count() == 2) return whole_matrix_value(matrix_zeros(shape.rows, shape.cols));
   if (call.count() == 3) return matrix_with_fill(call, shape);
   return matrix_with_elements(call, shape);
 }
@@ -183,14 +258,14 @@ EvalResult builtin_diag(const BuiltinCall& call) {
   if (call.count() == 0) return EvalError::message("diag expects at least 1 argument");
   if (call.count() == 1) {
     KIV_TRY(Value only, call.arg(0));
-    if (const auto* m = only.get_if<Value::Matrix>()) return matrix_value(matrix_diag(*m));
-    if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+    if (const auto* m = only.get_if<Value::Matrix>()) return exact_diag(*m);
+    if (std::optional<double> x = matrix_scalar(only)) return single_matrix(only, *x);
     return EvalError::message("diag expects a vector or square matrix");
   }
-  KIV_TRY(std::vector<double> elements, numeric_args(call, 0, "diag elements must be numbers"));
-  const uint64_t k = elements.size();
-  KIV_TRY(Matrix row, matrix_from_data(1, k, std::move(elements)));
-  return matrix_value(matrix_diag(row));
+  KIV_TRY(NumericArgs elements, numeric_args(call, 0, "diag elements must be numbers"));
+  const uint64_t k = elements.numbers.size();
+  KIV_TRY(Value row, matrix_of_args(1, k, std::move(elements)));
+  return exact_diag(row.as<Value::Matrix>());
 }
 
 EvalResult builtin_randmatrix(const BuiltinCall& call) {
@@ -210,7 +285,7 @@ EvalResult builtin_randmatrix(const BuiltinCall& call) {
   KIV_TRY(Value max_value, call.arg(3));
   std::optional<double> max = value_as_f64(max_value);
   if (!max) return EvalError::message("randmatrix expects max bound");
-  return random_bounded_matrix(shape, *min, *max);
+  return random_bounded_matrix(shape, min_value, *min, max_value, *max);
 }
 
 EvalResult builtin_reshape(const BuiltinCall& call) {
@@ -218,13 +293,17 @@ EvalResult builtin_reshape(const BuiltinCall& call) {
   KIV_TRY(Shape shape, shape_args(call, "reshape", 1));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("reshape expects a matrix as first argument");
-  return matrix_value(matrix_reshape(*m, shape.rows, shape.cols));
+  KIV_TRY(Matrix shaped, matrix_reshape(*m, shape.rows, shape.cols));
+  return Value(with_moved_exact_entries(std::move(shaped), *m, same_place));
 }
 
 EvalResult builtin_flatten(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
-  if (const auto* m = only.get_if<Value::Matrix>()) return matrix_value(matrix_flatten(*m));
-  if (std::optional<double> x = matrix_scalar(only)) return matrix_value(matrix_from_data(1, 1, {*x}));
+  if (const auto* m = only.get_if<Value::Matrix>()) {
+    KIV_TRY(Matrix flat, matrix_flatten(*m));
+    return Value(with_moved_exact_entries(std::move(flat), *m, same_place));
+  }
+  if (std::optional<double> x = matrix_scalar(only)) return single_matrix(only, *x);
   return EvalError::message("flatten expects a matrix");
 }
 
@@ -257,7 +336,10 @@ EvalResult builtin_row(const BuiltinCall& call) {
   KIV_TRY(uint64_t index, check_index_arg(index_value, "row"));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("row() expects a matrix");
-  return matrix_value(matrix_row(*m, index));
+  KIV_TRY(Matrix row, matrix_row(*m, index));
+  const size_t start = static_cast<size_t>((index - 1) * m->cols);
+  return Value(with_moved_exact_entries(std::move(row), *m,
+                                        [start](size_t i) -> std::optional<size_t> { return start + i; }));
 }
 
 EvalResult builtin_col(const BuiltinCall& call) {
@@ -266,7 +348,11 @@ EvalResult builtin_col(const BuiltinCall& call) {
   KIV_TRY(uint64_t index, check_index_arg(index_value, "col"));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("col() expects a matrix");
-  return matrix_value(matrix_column(*m, index));
+  KIV_TRY(Matrix column, matrix_column(*m, index));
+  const size_t cols = static_cast<size_t>(m->cols);
+  const size_t at = static_cast<size_t>(index - 1);
+  return Value(with_moved_exact_entries(
+      std::move(column), *m, [cols, at](size_t i) -> std::optional<size_t> { return i * cols + at; }));
 }
 
 }  // namespace kiv

@@ -138,8 +138,8 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
   return EvalError::message("Arguments to random must be compatible numbers or quantities");
 }
 
-// A whole bound as an exact integer: an exact integer of any size, or a whole finite Number; none
-// otherwise.
+}  // namespace
+
 std::optional<mpz_class> whole_bound(const Value& v) {
   if (const auto* integer = v.get_if<Value::BigInteger>()) return integer->value();
   if (const auto* number = v.get_if<Value::Number>(); number && integral(number->value))
@@ -147,13 +147,13 @@ std::optional<mpz_class> whole_bound(const Value& v) {
   return std::nullopt;
 }
 
-// An exact integer beyond 2^53 is no longer a double: 2^53 + 3 would round to 2^53 + 4. A whole
-// Number past the 64-bit range is drawn exactly too.
 bool past_exact_doubles(const Value& v, const mpz_class& n) {
   static const mpz_class kExactDoubles = mpz_class(1) << 53;
   if (v.is<Value::BigInteger>()) return abs(n) > kExactDoubles;
   return !n.fits_slong_p() || n > mpz_class(INT64_MAX) || n < mpz_class(INT64_MIN);
 }
+
+namespace {
 
 // A whole draw whose bound is an exact integer past the doubles, or a whole Number past the
 // 64-bit range, is drawn from the exact range: random(1e20, 2e20) and random(2^60, 2^60 + 10)

@@ -82,15 +82,17 @@ double round_to_places(double x, int32_t places) {
 // Beyond this many places rounding no longer changes the nearest double of any value.
 constexpr int32_t kMostExactPlaces = 400;
 
-// An exact value rounded exactly, so that the typed 1.005 rounds up to 1.01; the result is still
-// the number nearest to it.
-double round_exact_to_places(const mpq_class& x, int32_t places) {
-  if (places > kMostExactPlaces) return bigrat_to_double(x);
+// An exact value rounded exactly, so that the typed 1.005 rounds up to 1.01: a whole result stays an
+// exact integer (round(2^60, 2) is 2^60), any other is the number nearest to it.
+Value round_exact_to_places(const mpq_class& x, int32_t places) {
+  if (bigrat_is_integer(x)) return Value::integer(x.get_num());
+  if (places > kMostExactPlaces) return Value::number(bigrat_to_double(x));
   mpz_class scale;
   mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
   mpq_class rounded(round_nearest(x * scale), scale);
   rounded.canonicalize();
-  return bigrat_to_double(rounded);
+  if (bigrat_is_integer(rounded)) return Value::integer(rounded.get_num());
+  return Value::number(bigrat_to_double(rounded));
 }
 
 std::optional<mpq_class> exact_rational(const Value& x) {
@@ -107,8 +109,7 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   const auto d_view = value_as_f64(d);
   if (!d_view) return EvalError::message("decimal places must be a number");
   const int32_t places = place_count(*d_view);
-  if (auto exact = exact_rational(x); exact && places >= 0)
-    return Value::number(round_exact_to_places(*exact, places));
+  if (auto exact = exact_rational(x); exact && places >= 0) return round_exact_to_places(*exact, places);
   return Value::number(round_to_places(*x_view, places));
 }
 
@@ -146,6 +147,14 @@ EvalResult builtin_fraction(const BuiltinCall& call) {
   KIV_TRY(Value denominator, call.arg(1));
   const auto bottom = value_as_f64(denominator);
   if (!bottom) return EvalError::message("fraction denominator must be an integer");
+  // Whole exact parts beyond the 64-bit range make the exact ratio, not a saturated one.
+  const auto* n = numerator.get_if<Value::BigInteger>();
+  const auto* d = denominator.get_if<Value::BigInteger>();
+  if (n && d && sgn(d->value()) != 0 && (!bigint_to_i64(*n) || !bigint_to_i64(*d))) {
+    mpq_class ratio(n->value(), d->value());
+    ratio.canonicalize();
+    return exact_from_rational(std::move(ratio));
+  }
   KIV_TRY(Fraction f, fraction_new(truncate_to_i64(*top), truncate_to_i64(*bottom)));
   return Value(f);
 }

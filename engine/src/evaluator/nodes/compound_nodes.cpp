@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/nodes/compound_nodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -137,13 +138,16 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
   }
   const uint64_t row_count = rows.size();
   const uint64_t col_count = rows.empty() ? 0 : rows.front().size();
-  KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
-  if (all_exact && m.rows == row_count && m.cols == col_count) {
+  // Exact elements beyond the doubles are kept too ([2^1100]); the float matrix checks the shape.
+  const bool rectangular =
+      std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r.size() == col_count; });
+  if (all_exact && rectangular) {
     if (std::optional<Result<Matrix>> kept = matrix_from_exact(row_count, col_count, std::move(exact))) {
       KIV_TRY(Matrix exact_matrix, std::move(*kept));
       return Value(std::move(exact_matrix));
     }
   }
+  KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
   return Value(std::move(m));
 }
 

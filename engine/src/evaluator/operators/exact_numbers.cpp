@@ -73,8 +73,27 @@ StageOutcome two_rationals(BinaryOperands& ops) {
   return std::move(*exact);
 }
 
+// A whole double that holds its integer exactly ("0xFF"), added to, taken from or multiplied with
+// an integer no double holds (2^60), takes part as that integer: the result keeps every digit.
+bool whole_double_joins_integer(BinaryOp op, const Value& number, const Value& integer) {
+  if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul) return false;
+  const auto* n = integer.get_if<Value::BigInteger>();
+  if (!n || !is_exact_whole_double(number.as<Value::Number>().value)) return false;
+  static const mpz_class kExactDoubles = mpz_class(1) << 53;
+  mpz_class scratch;
+  return abs(gmp_form(*n, scratch)) > kExactDoubles;
+}
+
+Value whole_double_as_integer(const Value& number) {
+  return Value::integer(bigint_from_double(number.as<Value::Number>().value));
+}
+
 StageOutcome left_number(BinaryOperands& ops) {
   const double x = ops.left.as<Value::Number>().value;
+  if (whole_double_joins_integer(ops.op, ops.left, ops.right)) {
+    ops.left = whole_double_as_integer(ops.left);
+    return StageOutcome::restart();
+  }
   switch (ops.right.kind()) {
     case ValueKind::BigInteger:
     case ValueKind::BigRational: ops.right = exact_as_number(ops.right); return StageOutcome::restart();
@@ -86,6 +105,10 @@ StageOutcome left_number(BinaryOperands& ops) {
 }
 
 StageOutcome left_integer(BinaryOperands& ops, const Evaluator& ev) {
+  if (ops.right.is<Value::Number>() && whole_double_joins_integer(ops.op, ops.right, ops.left)) {
+    ops.right = whole_double_as_integer(ops.right);
+    return StageOutcome::restart();
+  }
   switch (ops.right.kind()) {
     case ValueKind::Number: ops.left = exact_as_number(ops.left); return StageOutcome::restart();
     case ValueKind::BigInteger: return two_integers(ops, ev);

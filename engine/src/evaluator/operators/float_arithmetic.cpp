@@ -74,6 +74,10 @@ bool is_integral(double x) {
   return std::isfinite(x) && std::trunc(x) == x;
 }
 
+bool is_exact_whole_double(double x) {
+  return is_integral(x) && std::fabs(x) <= kTwoTo53;
+}
+
 EvalResult float_arithmetic(BinaryOp op, double a, double b) {
   switch (op) {
     case BinaryOp::Add: return with_exact_overflow(checked_add(a, b), op, a, b);

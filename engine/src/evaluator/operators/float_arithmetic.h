@@ -14,4 +14,8 @@ EvalResult float_arithmetic(BinaryOp op, double a, double b);
 // A whole, finite double.
 bool is_integral(double x);
 
+// A whole double of at most 2^53 in magnitude: every integer up to there is a double, so the double
+// holds its integer exactly (a radix literal, a count).
+bool is_exact_whole_double(double x);
+
 }  // namespace kiv

@@ -1,0 +1,230 @@
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/random/random.h"
+#include "line_table.h"
+
+namespace kiv {
+namespace {
+
+using test_support::last_line_text;
+using test_support::last_line_value;
+
+// The settings the application starts with: Decimal mode, four places, halves rounded up.
+EngineConfig application_defaults() {
+  EngineConfig settings = engine_config_default();
+  settings.exact_mode = false;
+  settings.decimal_places = 4;
+  settings.rounding_mode = "half_up";
+  settings.thousands_separator = ",";
+  settings.decimal_separator = ".";
+  return settings;
+}
+
+// One line and what it shows in exact mode and in Decimal mode; no Decimal text means the same.
+struct ModeCase {
+  const char* line;
+  const char* exact;
+  const char* decimal = nullptr;
+};
+
+void expect_both_modes(std::initializer_list<ModeCase> cases) {
+  for (const ModeCase& row : cases) {
+    EXPECT_EQ(last_line_text(row.line), row.exact) << "exact mode: " << row.line;
+    EXPECT_EQ(last_line_text(row.line, application_defaults()), row.decimal ? row.decimal : row.exact)
+        << "Decimal mode: " << row.line;
+  }
+}
+
+std::string grouped(const mpz_class& n) {
+  return format_big_decimal(n, ",");
+}
+
+mpz_class power(unsigned long base, unsigned long exponent) {
+  mpz_class result;
+  mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
+  return result;
+}
+
+TEST(WholeNumbersInBothModes, MatricesOfWholeNumbersAreExact) {
+  const std::string three = grouped(power(3, 39));
+  const std::string row = "[" + three + ", " + three + ", " + three + "]";
+  expect_both_modes({
+      {"[2^53, 1] * [1; 1]", "[9,007,199,254,740,993]"},
+      {"[9007199254740993]", "[9,007,199,254,740,993]"},
+      {"[123456789, 987654321] * [987654321; 123456789]", "[243,865,262,225,270,538]"},
+      {"[2, 0; 0, 2]^64", "[18,446,744,073,709,551,616, 0; 0, 18,446,744,073,709,551,616]"},
+      {"(ones(3, 3) ^ 40)[1, 1]", "4,052,555,153,018,976,267"},
+      {"[2^60 + 1, 2] - [1, 2]", "[1,152,921,504,606,846,976, 0]"},
+      {"[2^60, 3] * 3", "[3,458,764,513,820,540,928, 9]"},
+      {"[2, 1; 1, 1]^-1", "[1, -1; -1, 2]"},
+      {"2^53 + 1", "9,007,199,254,740,993"},
+  });
+  EXPECT_EQ(last_line_text("ones(3,3) ^ 40"),
+            row.substr(0, row.size() - 1) + "; " + row.substr(1, row.size() - 2) + "; " + row.substr(1));
+  EXPECT_EQ(last_line_text("ones(3,3) ^ 40", application_defaults()), last_line_text("ones(3,3) ^ 40"));
+}
+
+// Only fractions become decimals in Decimal mode, and a decimal shown is the fraction's own.
+TEST(WholeNumbersInBothModes, DecimalModeShowsTheDecimalsOfFractions) {
+  expect_both_modes({
+      {"(10^16 + 1)/2", "10000000000000001/2", "5,000,000,000,000,000.5"},
+      {"(2^60 + 1)/4", "1152921504606846977/4", "288,230,376,151,711,744.25"},
+      {"[2^60 + 1/2]", "[2305843009213693953/2]", "[1,152,921,504,606,846,976.5]"},
+      {"[1/4, 3]", "[1/4, 3]", "[0.25, 3]"},
+      {"[1/2, 0; 0, 1]^3", "[1/8, 0; 0, 1]", "[0.125, 0; 0, 1]"},
+      {"1/4 + 1/4", "1/2", "0.5"},
+      {"0.05 * 3", "3/20", "0.15"},
+      {"0.123456789012345678", "61728394506172839/500000000000000000", "0.1235"},
+  });
+}
+
+TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
+  expect_both_modes({
+      {"dot([123456789, 987654321], [987654321, 123456789])", "243,865,262,225,270,538"},
+      {"det(matrix(2, 2, 123456789, 987654321, 123456788, 987654320))", "864,197,532"},
+      {"trace(diag(2^53, 1))", "9,007,199,254,740,993"},
+      {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},
+      {"matrix(2, 2, 2^60 + 1)",
+       "[1,152,921,504,606,846,977, 1,152,921,504,606,846,977; 1,152,921,504,606,846,977, "
+       "1,152,921,504,606,846,977]"},
+      {"matrix(2, 2, 2^60, 1, 2, 1/4)", "[1,152,921,504,606,846,976, 1; 2, 1/4]",
+       "[1,152,921,504,606,846,976, 1; 2, 0.25]"},
+      {"matrix(2^60 + 1)", "[1,152,921,504,606,846,977]"},
+      {"matrix(1, 2, [2^60 + 1, 2])", "[1,152,921,504,606,846,977, 2]"},
+      {"diag([2^60 + 1, 1/2])", "[1,152,921,504,606,846,977, 0; 0, 1/2]",
+       "[1,152,921,504,606,846,977, 0; 0, 0.5]"},
+      {"diag([2^60 + 1, 2; 3, 4])", "[1,152,921,504,606,846,977, 4]"},
+      {"diag(2^60 + 1, 3)", "[1,152,921,504,606,846,977, 0; 0, 3]"},
+      {"reshape([2^60 + 1, 2, 3, 1/4], 2, 2)", "[1,152,921,504,606,846,977, 2; 3, 1/4]",
+       "[1,152,921,504,606,846,977, 2; 3, 0.25]"},
+      {"flatten([2^60 + 1, 2; 3, 4])", "[1,152,921,504,606,846,977, 2, 3, 4]"},
+      {"flatten(2^60 + 1)", "[1,152,921,504,606,846,977]"},
+      {"row([1, 2; 2^60 + 1, 4], 2)", "[1,152,921,504,606,846,977, 4]"},
+      {"col([2^60 + 1, 2; 3, 4], 1)", "[1,152,921,504,606,846,977; 3]"},
+      {"cross([2^60, 1, 0], [0, 1, 2^60])",
+       "[1,152,921,504,606,846,976, -1,329,227,995,784,915,872,903,807,060,280,344,576, "
+       "1,152,921,504,606,846,976]"},
+      {"cross([2^53 + 1; 2; 3], [4; 5; 6])", "[-3; -54,043,195,528,445,946; 45,035,996,273,704,957]"},
+      {"norm([3, 4])", "5"},
+      {"norm([2^60, 0, 0])", "1,152,921,504,606,846,976"},
+      {"norm([1, 1])", "\u221a2", "\u2248 1.4142"},
+      {"norm(-(2^60 + 1))", "1,152,921,504,606,846,977"},
+      {"trans([2^60 + 1, 2])", "[1,152,921,504,606,846,977; 2]"},
+      {"det(2^60)", "1,152,921,504,606,846,976"},
+      {"trans(2^60)", "1,152,921,504,606,846,976"},
+      {"trace(2^60 + 1)", "1,152,921,504,606,846,977"},
+      {"round(2^60, 2)", "1,152,921,504,606,846,976"},
+      {"round(2^64, 1)", "18,446,744,073,709,551,616"},
+      {"round(10^20 + 1/2, 0)", "100,000,000,000,000,000,001"},
+      {"slider(2^60, 2^61)", "1,152,921,504,606,846,976"},
+      {"stepper(2^60, 2^61)", "1,152,921,504,606,846,976"},
+  });
+  // The same elements show the same, however the matrix was made.
+  for (const EngineConfig& settings : {engine_config_default(), application_defaults()}) {
+    EXPECT_EQ(last_line_text("matrix(1, 2, 1/3)", settings), last_line_text("[1/3, 1/3]", settings));
+    EXPECT_EQ(last_line_text("diag(1/3, 2)", settings), last_line_text("[1/3, 0; 0, 2]", settings));
+  }
+}
+
+TEST(WholeNumbersInBothModes, RadixAndExponentLiteralsAreExact) {
+  expect_both_modes({
+      {"sum(0b101, 2^60)", "1,152,921,504,606,846,981"},
+      {"0xFF + 2^60", "1,152,921,504,606,847,231"},
+      {"2^60 - 0x1", "1,152,921,504,606,846,975"},
+      {"0b11 * 2^60", "3,458,764,513,820,540,928"},
+      {"max(0x10, 2^60 + 1)", "1,152,921,504,606,846,977"},
+      {"lcm(1e23, 2)", "100,000,000,000,000,000,000,000"},
+      {"gcd(1e23, 10^23)", "100,000,000,000,000,000,000,000"},
+      {"dec(1e23)", "100000000000000000000000"},
+      {"to_base(1e23, 36)", "GA894A06AC6PV5S"},
+      {"fraction(1e23, 4)", "25,000,000,000,000,000,000,000"},
+      {"fraction(1e23, 3)", "100000000000000000000000/3", "\u2248 33,333,333,333,333,333,333,333.3333"},
+      {"0.05 * 6.022e23", "30,110,000,000,000,000,000,000"},
+      {"1.5e-3 * 2", "3/1000", "0.003"},
+      {"[1e20, 1] * [1; 1]", "[100,000,000,000,000,000,001]"},
+  });
+}
+
+// Draws lie within exact bounds, however far past the doubles, and vary.
+TEST(WholeNumbersInBothModes, RandomMatricesDrawWithinExactBounds) {
+  seed_thread_random(71);
+  struct Bounds {
+    const char* line;
+    mpz_class low, high;
+  };
+  const mpz_class two53 = power(2, 53), two60 = power(2, 60);
+  const Bounds rows[] = {
+      {"randmatrix(2, 2, 2^53, 2^53 + 3)", two53, two53 + 3},
+      {"randmatrix(1, 4, 2^60, 2^60 + 10)", two60, two60 + 10},
+      {"randmatrix(1, 4, 2^60 + 10, 2^60)", two60, two60 + 10},
+      {"randmatrix(3, 1, -(2^70), -(2^70) + 5)", -power(2, 70), -power(2, 70) + 5},
+  };
+  for (const EngineConfig& settings : {engine_config_default(), application_defaults()}) {
+    for (const Bounds& row : rows) {
+      std::set<mpz_class> seen;
+      for (int draw = 0; draw < 20; ++draw) {
+        const std::optional<Value> value = last_line_value(row.line, settings);
+        const auto* m = value ? value->get_if<Value::Matrix>() : nullptr;
+        ASSERT_TRUE(m && m->exact) << row.line;
+        for (const mpq_class& e : *m->exact) {
+          ASSERT_EQ(e.get_den(), 1) << row.line;
+          EXPECT_TRUE(e.get_num() >= row.low && e.get_num() <= row.high)
+              << row.line << " drew " << e.get_str();
+          seen.insert(e.get_num());
+        }
+      }
+      EXPECT_GT(seen.size(), 2u) << row.line;
+    }
+  }
+}
+
+mpz_class fibonacci(unsigned long n) {
+  mpz_class f;
+  mpz_fib_ui(f.get_mpz_t(), n);
+  return f;
+}
+
+// Integer matrix powers are exact up to the size cap of exact results; past it a float shows as a
+// float, never as digits that look exact.
+TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
+  for (const EngineConfig& settings : {engine_config_default(), application_defaults()}) {
+    const std::string two1100 = last_line_text("2^1100", settings);
+    EXPECT_EQ(two1100, grouped(power(2, 1100)));
+    EXPECT_EQ(last_line_text("[2, 0; 0, 2]^1100", settings), "[" + two1100 + ", 0; 0, " + two1100 + "]");
+    EXPECT_EQ(last_line_text("[1, 1; 1, 0]^1500", settings),
+              "[" + grouped(fibonacci(1501)) + ", " + grouped(fibonacci(1500)) + "; " +
+                  grouped(fibonacci(1500)) + ", " + grouped(fibonacci(1499)) + "]");
+    EXPECT_EQ(last_line_text("([1, 1; 1, 0]^10000)[1, 2]", settings), grouped(fibonacci(10000)));
+    EXPECT_EQ(last_line_text("([3, 0; 0, 1]^2000)[1, 1]", settings), grouped(power(3, 2000)));
+    EXPECT_EQ(last_line_text("(ones(4, 4)^100)[4, 4]", settings), grouped(power(4, 99)));
+    // Exact entries past the doubles: exact operations go on, float eliminations refuse them.
+    EXPECT_EQ(last_line_text("det([2^1100, 1; 1, 1])", settings), grouped(power(2, 1100) - 1));
+    EXPECT_EQ(last_line_text("inv([2^1100])", settings), "Mathematical overflow occurred");
+    EXPECT_EQ(last_line_text("rank([2^1100, 1; 1, 1])", settings), "Mathematical overflow occurred");
+    // Past the cap: the float power, written as floats.
+    const std::string big = last_line_text("ones(100, 100) ^ 40", settings);
+    EXPECT_EQ(big.substr(0, 22), "[1.0000e78, 1.0000e78,") << big.substr(0, 80);
+    EXPECT_EQ(big.find("000000"), std::string::npos);
+    EXPECT_EQ(last_line_text("ones(10, 10)^10000", settings), "Mathematical overflow occurred");
+  }
+}
+
+// A float shows at most 15 significant digits and zeros after them, or scientific notation.
+TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
+  expect_both_modes({
+      {"exp(40)", "235,385,266,837,020,000"},
+      {"2^60 * exp(0.5)", "1,900,846,208,092,900,000"},
+      {"exp(50)", "5184705528587070000000"},
+      {"[exp(40), 1]", "[2.3539e17, 1]"},
+      {"exp(30)", "10,686,474,581,524.4629"},
+  });
+}
+
+}  // namespace
+}  // namespace kiv
