@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,21 @@
 #include "kiv/engine/parser/parser.h"
 
 namespace kiv {
+
+// How a word written after a number reads (see read_word_after_number).
+enum class WordAfterNumber : uint8_t {
+  Unit,         // the number's unit
+  Product,      // a known name or a call, which multiplies the number
+  Filler,       // a word that carries no value, passed over and greyed as a note
+  UnknownUnit,  // meant as a unit, but no unit of the table: the line's error
+};
+
+// How the word at the current position reads when a number stands right before it; the one rule
+// for such words, stated where it is defined.
+WordAfterNumber read_word_after_number(const Parser& p);
+
+// Whether the token before the current one is a number (a Number or BigNumber token).
+bool follows_number(const Parser& p);
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
 // constants and the slash words that read as a quotient always ("2pi", "2 km/m"), and a known name
@@ -40,7 +56,8 @@ class SolvingForX {
 };
 
 // While it lives, the parser also counts the parameters of a function being defined as known
-// names (without regard to case): in its body "3x" multiplies and "x km" scales x.
+// names and names of its algebra (without regard to case): in its body "3x" multiplies, "x km"
+// scales x, and "3s" is 3·s although "s" is a unit word.
 class ParametersKnown {
  public:
   ParametersKnown(Parser& p, const std::vector<std::string>& params);
@@ -51,6 +68,7 @@ class ParametersKnown {
  private:
   Parser& parser_;
   KnownNameTest sheet_names_;
+  KnownNameTest algebra_before_;
   std::vector<std::string> params_;  // lower-cased
 };
 

@@ -68,6 +68,9 @@ class Parser {
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
+  // The names of the algebra being written here (the parameters of a function being defined):
+  // right after a number such a name is the name even where a unit word spells it ("f(s) = 3s").
+  KnownNameTest algebra_name;
   // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;
@@ -86,6 +89,9 @@ class Parser {
   // first token to right after its last.
   size_t prose_start = 0;
   size_t prose_end = 0;
+  // Window indexes of every word and sign skip_filler_words passed over, in the order met: the
+  // editor greys them as note text wherever they stand.
+  std::vector<size_t> skipped;
 
   size_t size() const { return last_ - first_; }
   const Token& at(size_t index) const {
@@ -102,6 +108,9 @@ class Parser {
   void consume() {
     if (pos < size()) ++pos;
   }
+  // Goes back to window index `to` for another reading: what was passed over from there on is
+  // forgotten.
+  void rewind(size_t to);
 
   // A parser over the tokens [from, to) of this window, at their start, with no known-name test.
   Parser sub_parser(size_t from, size_t to) const;
