@@ -25,8 +25,9 @@ WordAfterNumber read_word_after_number(const Parser& p);
 bool follows_number(const Parser& p);
 
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants and the slash words that read as a quotient always ("2pi", "2 km/m"), and a known name
-// (any name while names are variables) when written right after it ("3x") or after a constant.
+// constants and the slash words that read as a quotient always ("2pi", "2 km/m"); after a number
+// what read_word_after_number says; after any other operand a known name (any name while names are
+// variables) written right after it ("(a)b") or after a constant ("pi r").
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")

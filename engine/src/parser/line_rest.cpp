@@ -29,7 +29,7 @@ bool separator_before_number(const Parser& p) {
   return next.kind.is<TokenKind::Number>() || next.kind.is<TokenKind::BigNumber>();
 }
 
-// A unit word that goes on from descriptive words ("3 apples last week", "$12 per kg"), that
+// A unit word that goes on from descriptive words ("3 apples last week"), that
 // follows a name without scaling it ("precio y cantidad"), or that begins an elided word ("3 litres
 // d'eau"), is prose too.
 bool unit_in_prose(const Parser& p) {

@@ -80,9 +80,9 @@ class Parser {
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right
-  // The first word glued to maths ("apples/m", "meters^2", "3x * 4") that was passed over as a
-  // descriptive word although it is no unit and no bound name, or the part of a slash word that is
-  // none of these: the text the line's error quotes. A sub-parser keeps its own.
+  // The first word passed over as a descriptive word although it is meant as a unit the table lacks
+  // ("apples/m", "meters^2", "3x * 4", "1000 W * 2 h"), or the part of a slash word that is no unit,
+  // bound name or constant: the text the line's error quotes. A sub-parser keeps its own.
   std::optional<std::string> unknown_unit;
   size_t unknown_unit_at = 0;  // window index of the word that gave unknown_unit
   // Window indexes of the last run of words and signs that skip_filler_words passed over: from its

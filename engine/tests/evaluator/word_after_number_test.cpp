@@ -47,7 +47,8 @@ TEST(WordAfterNumber, ASlashWordOfUnitsIsThatUnitWhateverIsBound) {
       {{"g = 10", "2.7 g/cm³"}, {"10", "2.7 g/cm³"}},
       {{"l = 2", "50 km/l"}, {"2", "50 km/l"}},
       // A part that is no unit makes the word a quotient of names.
-      {{"r = 2", "w = 4", "2r/w", "2 r/w", "m = 70", "m/r", "5 m/r"}, {"2", "4", "1", "1", "70", "35", "175"}},
+      {{"r = 2", "w = 4", "2r/w", "2 r/w", "m = 70", "m/r", "5 m/r"},
+       {"2", "4", "1", "1", "70", "35", "175"}},
   });
 }
 
@@ -71,7 +72,8 @@ TEST(WordAfterNumber, AGluedWordIsANoteOnlyBeforeProseOrAloneAfterTheLinesOneNum
 
 TEST(WordAfterNumber, AUnitAfterAConstantScalesIt) {
   expect_in_both_modes({
-      {{"pi m", "2 pi m", "e m", "pi km + 1 km", "tau s"}, {"3.1416 m", "6.2832 m", "2.7183 m", "4.1416 km", "6.2832 s"}},
+      {{"pi m", "2 pi m", "e m", "pi km + 1 km", "tau s"},
+       {"3.1416 m", "6.2832 m", "2.7183 m", "4.1416 km", "6.2832 s"}},
       {{"m = 70", "pi m", "2pi m"}, {"70", "3.1416 m", "6.2832 m"}},
   });
 }
@@ -141,7 +143,8 @@ std::vector<std::string> note_words(std::string_view sheet) {
   const std::u32string text = decode_utf8(line.raw);  // spans count code points
   std::vector<std::string> words;
   for (const TokenSpan& span : line.spans) {
-    if (span.tag == TokenKind::Tag::Note) words.push_back(encode_utf8(text.substr(span.start, span.end - span.start)));
+    if (span.tag == TokenKind::Tag::Note)
+      words.push_back(encode_utf8(text.substr(span.start, span.end - span.start)));
   }
   return words;
 }
