@@ -88,8 +88,8 @@ bool maths_follows(const Parser& p) {
 
 // The text a line's error quotes as an unknown unit when the word passed over as prose is meant as
 // one: a slash word's first part that is no unit, bound name or constant ("apples/m"), a word right
-// before a glued "^" ("meters^2"), and a word after a number that read_word_after_number finds meant
-// as a unit. Nothing for prose.
+// before a glued "^" ("meters^2"), a word after a number that read_word_after_number finds meant as
+// a unit, and elsewhere a unit symbol the table lacks with maths after it. Nothing for prose.
 std::optional<std::string> unknown_unit_in(const Parser& p, const Token& word, const std::string& name) {
   if (name.find('/') != std::string::npos) {
     std::string unknown = name;
@@ -98,7 +98,12 @@ std::optional<std::string> unknown_unit_in(const Parser& p, const Token& word, c
   }
   const Token& next = p.peek(1);
   if (is_operator(next, U'^') && next.start == word.end) return name;
-  if (follows_number(p) && read_word_after_number(p) == WordAfterNumber::UnknownUnit) return name;
+  if (follows_number(p)) {
+    if (read_word_after_number(p) == WordAfterNumber::UnknownUnit) return name;
+    return std::nullopt;
+  }
+  // After a bracket or a name too ("(2 + 3) W * 2").
+  if (unit_outside_table(name) && maths_follows(p)) return name;
   return std::nullopt;
 }
 

@@ -123,6 +123,8 @@ TEST(WordAfterNumber, AUnitSymbolTheTableLacksIsAnUnknownUnitBeforeMaths) {
       {{"sqrt(4 H)"}, {"error: Unknown unit: 'H'"}},
       {{"2 mAh + 1"}, {"error: Unknown unit: 'mAh'"}},
       {{"50 Hz in s"}, {"error: Unknown unit: 'Hz'"}},
+      {{"(2 + 3) W * 2"}, {"error: Unknown unit: 'W'"}},
+      {{"p = 4", "p kW * 2"}, {"4", "error: Unknown unit: 'kW'"}},
       // Alone at the end of the line it stays a note, as any other word.
       {{"5 W", "5 kWh", "230 V", "5 W bulbs", "5 apples + 1"}, {"5", "5", "230", "5", "6"}},
   });
