@@ -66,12 +66,18 @@ bool is_differential(std::string_view name) {
   return name.size() == 2 && name[0] == 'd' && is_ascii_letter(static_cast<unsigned char>(name[1]));
 }
 
+// x, y and z, the unknowns of algebra: a run of them glued to a number is a product ("2xy"), never
+// a word of prose.
+bool is_run_of_unknowns(std::string_view name) {
+  return name.find_first_not_of("xyz") == std::string_view::npos;
+}
+
 // The word at the current position ends a line that holds one number and nothing else, and has
 // two letters or more ("10pcs", "20ish").
 bool ends_lone_number_line(const Parser& p, const Token& word) {
   const Token& next = p.peek(1);
   if (!is_eof(next) && !next.kind.is<TokenKind::Comment>()) return false;
-  return p.pos == 1 && code_point_count(word.text) >= 2;
+  return p.pos == 1 && code_point_count(word.text) >= 2 && !is_run_of_unknowns(word.text);
 }
 
 // Whether maths stands anywhere after the current token on the line (before a comment).
@@ -141,7 +147,8 @@ bool follows_number(const Parser& p) {
 //     meant as a unit the table lacks: a unit symbol in common use or a table letter in the wrong
 //     case with maths after it ("1000 W * 2 h"), or a word glued to the number that neither goes on
 //     into prose ("3x faster") nor ends a line of that one number with two letters or more
-//     ("10pcs"): "y = 2x" and "2x + 1" are maths, and the word an unknown unit.
+//     ("10pcs"; "2xy" is a product of unknowns): "y = 2x" and "2x + 1" are maths, and the word an
+//     unknown unit.
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
@@ -150,8 +157,10 @@ WordAfterNumber read_word_after_number(const Parser& p) {
     return algebra ? WordAfterNumber::Product : WordAfterNumber::Unit;
   }
   if (is_keyword(word, KeywordCode::A)) {
-    return glued && p.known_name && p.known_name(word.text) ? WordAfterNumber::Product
-                                                            : WordAfterNumber::Filler;
+    if (glued && p.known_name && p.known_name(word.text)) return WordAfterNumber::Product;
+    // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
+    const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
+    return ampere ? WordAfterNumber::UnknownUnit : WordAfterNumber::Filler;
   }
   const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
   if (!identifier) return WordAfterNumber::Filler;
@@ -256,6 +265,14 @@ void skip_filler_words(Parser& p) {
       p.skipped.push_back(p.pos);
       p.consume();
       skip_elided_letters(p);
+    } else if (is_keyword(token, KeywordCode::A) && follows_number(p) &&
+               read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+      if (!p.unknown_unit) {
+        p.unknown_unit = token.text;
+        p.unknown_unit_at = p.pos;
+      }
+      p.skipped.push_back(p.pos);
+      p.consume();
     } else if (is_keyword(token, KeywordCode::Per)) {
       // "per hour" divides by the unit (a postfix form); "per person" is prose.
       if (p.peek(1).kind.is<TokenKind::Unit>()) return;

@@ -102,7 +102,7 @@ TEST(ReadAsWritten, MathsInAnUnreadPartIsAnError) {
       {{"41 is 17% on what"}, {"error: Syntax error: Could not read 'is 17% on what'"}},
       {{"10", "20", "Total: 50 + 20 for lunch"},
        {"10", "20", "error: Syntax error: Could not read ': 50 + 20 for lunch'"}},
-      {{"12 V * 2 A in W"}, {"error: Unknown unit: 'V'"}},
+      {{"12 V * 2 A in W"}, {"error: Unknown unit: 'W'"}},
       {{"5 is enough for (2)"}, {"error: Syntax error: Could not read 'is enough for (2)'"}},
       {{"5 is what we pay in €"}, {"error: Syntax error: Could not read 'is what we pay in €'"}},
       {{"5 is about 3 more"}, {"error: Syntax error: Could not read 'is about 3 more'"}},

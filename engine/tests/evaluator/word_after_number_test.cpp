@@ -62,6 +62,7 @@ TEST(WordAfterNumber, AGluedWordIsANoteOnlyBeforeProseOrAloneAfterTheLinesOneNum
       {{"½x"}, {"error: Unknown unit: 'x'"}},
       {{"2024-01-15x"}, {"error: Unknown unit: 'x'"}},
       {{"2x"}, {"error: Unknown unit: 'x'"}},
+      {{"2xy"}, {"error: Unknown unit: 'xy'"}},
       {{"x = 10pcs"}, {"error: Unknown unit: 'pcs'"}},
       // A failed line binds nothing.
       {{"y = 2x", "y + 1"}, {"error: Unknown unit: 'x'", "error: Undefined variable: 'y'"}},
@@ -122,6 +123,7 @@ TEST(WordAfterNumber, AUnitSymbolTheTableLacksIsAnUnknownUnitBeforeMaths) {
       {{"(5 H) * 2"}, {"error: Unknown unit: 'H'"}},
       {{"sqrt(4 H)"}, {"error: Unknown unit: 'H'"}},
       {{"2 mAh + 1"}, {"error: Unknown unit: 'mAh'"}},
+      {{"2 A * 3"}, {"error: Unknown unit: 'A'"}},
       {{"50 Hz in s"}, {"error: Unknown unit: 'Hz'"}},
       {{"(2 + 3) W * 2"}, {"error: Unknown unit: 'W'"}},
       {{"p = 4", "p kW * 2"}, {"4", "error: Unknown unit: 'kW'"}},
