@@ -1,4 +1,5 @@
 #include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -59,12 +60,26 @@ Parsed percent_on_off(BinaryOp op, Parsed left, Parsed base) {
   return Parsed{Expr::Binary{op, boxed(copy), boxed(share)}, depth};
 }
 
+// A number written with a vulgar fraction ("½", "1¾"): before "of" it is that fraction of the base.
+bool written_as_vulgar_fraction(const Token* token) {
+  if (!token || !token->kind.is<TokenKind::Number>()) return false;
+  for (char32_t c : decode_utf8(token->text)) {
+    if (vulgar_fraction(c)) return true;
+  }
+  return false;
+}
+
 // "of", "on" and "off", which bind tighter than every operator. Nothing when none stands here.
 std::optional<ParseResult> try_percent_word(Parser& p, Parsed& left) {
   const Token& token = p.current();
   if (is_keyword(token, KeywordCode::Of)) {
+    const bool fraction = written_as_vulgar_fraction(p.previous());
     p.consume();
     KIV_TRY(Parsed base, parse_percent_base(p));
+    if (fraction) {  // "½ of 10" is 5
+      uint32_t depth = depth_over({left.depth, base.depth});
+      return ParseResult(Parsed{Expr::Binary{BinaryOp::Mul, boxed(left), boxed(base)}, depth});
+    }
     return ParseResult(percent_of(std::move(left), std::move(base)));
   }
   if (!token.kind.is<TokenKind::Identifier>()) return std::nullopt;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/slash_words.h"
@@ -29,12 +31,10 @@ bool is_number_kind(const Token& token) {
   return token.kind.is<TokenKind::Number>() || token.kind.is<TokenKind::BigNumber>();
 }
 
-// What may follow a word glued to a number for the word to be prose ("3x faster", "1080p video",
-// "20ish"): the end of the line, a comment, another word or a stray sign.
+// What may follow a word glued to a number for the word to be prose ("3x faster", "1080p video"):
+// another word or a stray sign.
 bool prose_follows(const Token& next) {
   switch (next.kind.tag()) {
-    case TokenKind::Tag::Eof:
-    case TokenKind::Tag::Comment:
     case TokenKind::Tag::Identifier:
     case TokenKind::Tag::Unit:
     case TokenKind::Tag::Note: return true;
@@ -55,11 +55,47 @@ bool unit_in_other_case(std::string_view name) {
   return !unit_letter_case_fits(name) && find_unit_lowered(engine_unit_registry(), ascii_lower(name));
 }
 
+// A word meant as a unit that the table lacks: a unit symbol in common use ("kW", "Pa"), or a
+// one-letter unit of the table in the wrong case ("H").
+bool unit_outside_table(std::string_view name) {
+  return is_unit_symbol_outside_table(name) || unit_in_other_case(name);
+}
+
+// "dx", "dt": the differential an integral names, written apart; no variable to multiply.
+bool is_differential(std::string_view name) {
+  return name.size() == 2 && name[0] == 'd' && is_ascii_letter(static_cast<unsigned char>(name[1]));
+}
+
+// x, y and z, the unknowns of algebra: a run of them glued to a number is a product ("2xy"), never
+// a word of prose.
+bool is_run_of_unknowns(std::string_view name) {
+  return name.find_first_not_of("xyz") == std::string_view::npos;
+}
+
+// The word at the current position ends a line that holds one number and nothing else, and has
+// two letters or more ("10pcs", "20ish").
+bool ends_lone_number_line(const Parser& p, const Token& word) {
+  const Token& next = p.peek(1);
+  if (!is_eof(next) && !next.kind.is<TokenKind::Comment>()) return false;
+  return p.pos == 1 && code_point_count(word.text) >= 2 && !is_run_of_unknowns(word.text);
+}
+
+// Whether maths stands anywhere after the current token on the line (before a comment).
+bool maths_follows(const Parser& p) {
+  for (size_t i = p.pos + 1; i < p.size(); ++i) {
+    const Token& token = p.at(i);
+    if (is_eof(token) || token.kind.is<TokenKind::Comment>()) return false;
+    if (is_operator(token, U'\'')) continue;  // the apostrophe of prose ("it's")
+    if (is_maths_token(token) || is_keyword(token, KeywordCode::In) || is_keyword(token, KeywordCode::To))
+      return true;
+  }
+  return false;
+}
+
 // The text a line's error quotes as an unknown unit when the word passed over as prose is meant as
 // one: a slash word's first part that is no unit, bound name or constant ("apples/m"), a word right
-// before a glued "^" ("meters^2"), and a word glued to a number with maths glued to it or following
-// it ("10pcs * 2", "5k"). Nothing for prose: a word written apart ("5 apples"), or glued to a number
-// with nothing or more prose after it ("3x faster", "10pcs").
+// before a glued "^" ("meters^2"), a word after a number that read_word_after_number finds meant as
+// a unit, and elsewhere a unit symbol the table lacks with maths after it. Nothing for prose.
 std::optional<std::string> unknown_unit_in(const Parser& p, const Token& word, const std::string& name) {
   if (name.find('/') != std::string::npos) {
     std::string unknown = name;
@@ -68,9 +104,12 @@ std::optional<std::string> unknown_unit_in(const Parser& p, const Token& word, c
   }
   const Token& next = p.peek(1);
   if (is_operator(next, U'^') && next.start == word.end) return name;
-  const Token* before = p.previous();
-  if (!before || before->end != word.start || !is_number_kind(*before)) return std::nullopt;
-  if (has_ascii_digit(name) || unit_in_other_case(name) || !prose_follows(next)) return name;
+  if (follows_number(p)) {
+    if (read_word_after_number(p) == WordAfterNumber::UnknownUnit) return name;
+    return std::nullopt;
+  }
+  // After a bracket or a name too ("(2 + 3) W * 2").
+  if (unit_outside_table(name) && maths_follows(p)) return name;
   return std::nullopt;
 }
 
@@ -83,12 +122,60 @@ void skip_elided_letters(Parser& p) {
     const bool word_after = rest.kind.is<TokenKind::Identifier>() || rest.kind.is<TokenKind::Unit>() ||
                             rest.kind.is<TokenKind::Keyword>();
     if (mark.start != p.at(p.pos - 1).end || rest.start != mark.end || !word_after) return;
+    p.skipped.push_back(p.pos);
+    p.skipped.push_back(p.pos + 1);
     p.consume();
     p.consume();
   }
 }
 
 }  // namespace
+
+bool follows_number(const Parser& p) {
+  const Token* before = p.previous();
+  return before && is_number_kind(*before);
+}
+
+// After a number, a word reads by this one rule, in this order:
+//  1. A unit of the table is the number's unit whatever name is bound ("3 m" with m bound), as a
+//     slash word of units is (slash_word_parts). Only a name of the algebra being written, glued to
+//     the number, is that name ("f(s) = 3s").
+//  2. A known name (a bound one, a variable of algebra arguments or of the equation solved), a
+//     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)").
+//     The article "a" written apart stays the article ("3 a day").
+//  3. Any other word is a filler word, passed over and greyed ("5 apples"), unless it is plainly
+//     meant as a unit the table lacks: a unit symbol in common use or a table letter in the wrong
+//     case with maths after it ("1000 W * 2 h"), or a word glued to the number that neither goes on
+//     into prose ("3x faster") nor ends a line of that one number with two letters or more
+//     ("10pcs"; "2xy" is a product of unknowns): "y = 2x" and "2x + 1" are maths, and the word an
+//     unknown unit.
+WordAfterNumber read_word_after_number(const Parser& p) {
+  const Token& word = p.current();
+  const bool glued = p.previous()->end == word.start;
+  if (word.kind.is<TokenKind::Unit>()) {
+    const bool algebra = glued && p.algebra_name && p.algebra_name(word.text);
+    return algebra ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  }
+  if (is_keyword(word, KeywordCode::A)) {
+    if (glued && p.known_name && p.known_name(word.text)) return WordAfterNumber::Product;
+    // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
+    const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
+    return ampere ? WordAfterNumber::UnknownUnit : WordAfterNumber::Filler;
+  }
+  const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
+  if (!identifier) return WordAfterNumber::Filler;
+  const std::string& name = identifier->name;
+  if (is_constant_name(name) || slash_word_parts(p, name) || is_punct(p.peek(1), U'(') ||
+      (p.known_name && p.known_name(name)) || (p.names_are_variables && !is_differential(name))) {
+    return WordAfterNumber::Product;
+  }
+  if (!glued)
+    return unit_outside_table(name) && maths_follows(p) ? WordAfterNumber::UnknownUnit
+                                                        : WordAfterNumber::Filler;
+  if (has_ascii_digit(name) || unit_outside_table(name)) return WordAfterNumber::UnknownUnit;
+  if (prose_follows(p.peek(1)) || ends_lone_number_line(p, word)) return WordAfterNumber::Filler;
+  return WordAfterNumber::UnknownUnit;
+}
 
 bool is_constant_word(std::string_view name) {
   for (std::string_view constant : kConstantNames) {
@@ -108,6 +195,7 @@ bool starts_operand(const Parser& p, const Token& token) {
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (is_constant_name(name) || slash_word_parts(p, name)) return true;
+  if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
   const Token* before = p.previous();
   if (!before) return false;
   bool adjacent = before->end == p.current().start;
@@ -131,19 +219,23 @@ SolvingForX::~SolvingForX() {
 }
 
 ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : parser_(p), sheet_names_(std::move(p.known_name)) {
+    : parser_(p), sheet_names_(std::move(p.known_name)), algebra_before_(std::move(p.algebra_name)) {
   for (const std::string& param : params) params_.push_back(unicode_lower(param));
-  parser_.known_name = [this](std::string_view name) {
+  parser_.algebra_name = [this](std::string_view name) {
     const std::string lower = unicode_lower(name);
     for (const std::string& param : params_) {
       if (param == lower) return true;
     }
-    return sheet_names_ && sheet_names_(name);
+    return false;
+  };
+  parser_.known_name = [this](std::string_view name) {
+    return parser_.algebra_name(name) || (sheet_names_ && sheet_names_(name));
   };
 }
 
 ParametersKnown::~ParametersKnown() {
   parser_.known_name = std::move(sheet_names_);
+  parser_.algebra_name = std::move(algebra_before_);
 }
 
 NamesAreVariables::NamesAreVariables(Parser& p)
@@ -170,14 +262,28 @@ void skip_filler_words(Parser& p) {
         p.unknown_unit = unknown_unit_in(p, token, word->name);
         p.unknown_unit_at = p.pos;
       }
+      p.skipped.push_back(p.pos);
       p.consume();
       skip_elided_letters(p);
-    } else if (is_keyword(token, KeywordCode::Per)) {
+    } else if (is_keyword(token, KeywordCode::A) && follows_number(p) &&
+               read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+      if (!p.unknown_unit) {
+        p.unknown_unit = token.text;
+        p.unknown_unit_at = p.pos;
+      }
+      p.skipped.push_back(p.pos);
       p.consume();
-      // "per person", and a unit word too: "per day" is prose, not an amount left unread.
-      const Token& word = p.current();
-      if (word.kind.is<TokenKind::Identifier>() || word.kind.is<TokenKind::Unit>()) p.consume();
+    } else if (is_keyword(token, KeywordCode::Per)) {
+      // "per hour" divides by the unit (a postfix form); "per person" is prose.
+      if (p.peek(1).kind.is<TokenKind::Unit>()) return;
+      p.skipped.push_back(p.pos);
+      p.consume();
+      if (p.current().kind.is<TokenKind::Identifier>()) {
+        p.skipped.push_back(p.pos);
+        p.consume();
+      }
     } else if (is_keyword(token, KeywordCode::Each) || token.kind.is<TokenKind::Note>()) {
+      p.skipped.push_back(p.pos);
       p.consume();
     } else {
       return;

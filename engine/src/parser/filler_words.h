@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,25 @@
 
 namespace kiv {
 
+// How a word written after a number reads (see read_word_after_number).
+enum class WordAfterNumber : uint8_t {
+  Unit,         // the number's unit
+  Product,      // a known name or a call, which multiplies the number
+  Filler,       // a word that carries no value, passed over and greyed as a note
+  UnknownUnit,  // meant as a unit, but no unit of the table: the line's error
+};
+
+// How the word at the current position reads when a number stands right before it; the one rule
+// for such words, stated where it is defined.
+WordAfterNumber read_word_after_number(const Parser& p);
+
+// Whether the token before the current one is a number (a Number or BigNumber token).
+bool follows_number(const Parser& p);
+
 // Whether the identifier `name` at the current position multiplies the operand before it: the
-// constants and the slash words that read as a quotient always ("2pi", "2 km/m"), and a known name
-// (any name while names are variables) when written right after it ("3x") or after a constant.
+// constants and the slash words that read as a quotient always ("2pi", "2 km/m"); after a number
+// what read_word_after_number says; after any other operand a known name (any name while names are
+// variables) written right after it ("(a)b") or after a constant ("pi r").
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")
@@ -40,7 +57,8 @@ class SolvingForX {
 };
 
 // While it lives, the parser also counts the parameters of a function being defined as known
-// names (without regard to case): in its body "3x" multiplies and "x km" scales x.
+// names and names of its algebra (without regard to case): in its body "3x" multiplies, "x km"
+// scales x, and "3s" is 3·s although "s" is a unit word.
 class ParametersKnown {
  public:
   ParametersKnown(Parser& p, const std::vector<std::string>& params);
@@ -51,6 +69,7 @@ class ParametersKnown {
  private:
   Parser& parser_;
   KnownNameTest sheet_names_;
+  KnownNameTest algebra_before_;
   std::vector<std::string> params_;  // lower-cased
 };
 

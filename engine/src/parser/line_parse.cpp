@@ -1,5 +1,6 @@
 #include "kiv/engine/parser/line_parse.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kiv {
@@ -10,13 +11,15 @@ LineParse::~LineParse() {
   statement_.reset();
 }
 
-void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, size_t note_to) {
+void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, size_t note_to,
+                          std::span<const size_t> skipped) {
   if (tokens.empty()) return;
   void* memory = arena_.allocate(tokens.size() * sizeof(TokenSpan), alignof(TokenSpan));
   if (!memory) throw std::bad_alloc();
   auto* spans = static_cast<TokenSpan*>(memory);
   for (size_t i = 0; i < tokens.size(); ++i) {
-    const bool note = i >= note_from && i < note_to;
+    const bool note =
+        (i >= note_from && i < note_to) || std::find(skipped.begin(), skipped.end(), i) != skipped.end();
     new (spans + i)
         TokenSpan{tokens[i].start, tokens[i].end, note ? TokenKind::Tag::Note : tokens[i].kind.tag()};
   }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,10 @@ class LineParse {
 
   // The statement, its nodes made while the parse was in use (or moved in from such a tree).
   void set_statement(Expr&& statement) { statement_.emplace(std::move(statement)); }
-  // The spans of the tokens, those in [note_from, note_to) shown as note text.
-  void set_spans(const std::vector<Token>& tokens, size_t note_from = 0, size_t note_to = 0);
+  // The spans of the tokens, those in [note_from, note_to) and those at the indexes `skipped`
+  // shown as note text.
+  void set_spans(const std::vector<Token>& tokens, size_t note_from = 0, size_t note_to = 0,
+                 std::span<const size_t> skipped = {});
 
   const Expr& statement() const { return *statement_; }
   // The spans, sharing `self` (this parse).

@@ -5,31 +5,11 @@
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/filler_words.h"
+#include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
 
 namespace {
-
-// Tokens that are maths, not prose: where the parse stops at one of them, maths was dropped. Dates,
-// clock times and dice are numbers too ("5 10:00" is no 5).
-bool is_maths_token(const Token& token) {
-  switch (token.kind.tag()) {
-    case TokenKind::Tag::Number:
-    case TokenKind::Tag::BigNumber:
-    case TokenKind::Tag::Date:
-    case TokenKind::Tag::Time:
-    case TokenKind::Tag::Dice:
-    case TokenKind::Tag::Currency:
-    case TokenKind::Tag::Unit:
-    case TokenKind::Tag::Operator:
-    case TokenKind::Tag::OperatorText: return true;
-    case TokenKind::Tag::Punctuation: {
-      const char32_t mark = token.kind.as<TokenKind::Punctuation>().mark;
-      return mark == U'(' || mark == U')' || mark == U'[' || mark == U']' || mark == U'{' || mark == U'}';
-    }
-    default: return false;
-  }
-}
 
 // The line's text from code point `from` up to code point `to`, without trailing white space.
 std::string source_between(std::string_view raw, size_t from, size_t to) {
@@ -49,7 +29,7 @@ bool separator_before_number(const Parser& p) {
   return next.kind.is<TokenKind::Number>() || next.kind.is<TokenKind::BigNumber>();
 }
 
-// A unit word that goes on from descriptive words ("3 apples last week", "$12 per kg"), that
+// A unit word that goes on from descriptive words ("3 apples last week"), that
 // follows a name without scaling it ("precio y cantidad"), or that begins an elided word ("3 litres
 // d'eau"), is prose too.
 bool unit_in_prose(const Parser& p) {

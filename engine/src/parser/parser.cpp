@@ -121,4 +121,9 @@ const std::string* word_text(const Token& token) {
   return nullptr;
 }
 
+void Parser::rewind(size_t to) {
+  pos = to;
+  std::erase_if(skipped, [to](size_t index) { return index >= to; });
+}
+
 }  // namespace kiv

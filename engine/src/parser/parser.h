@@ -68,6 +68,9 @@ class Parser {
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
+  // The names of the algebra being written here (the parameters of a function being defined):
+  // right after a number such a name is the name even where a unit word spells it ("f(s) = 3s").
+  KnownNameTest algebra_name;
   // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;
@@ -77,15 +80,18 @@ class Parser {
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right
-  // The first word glued to maths ("apples/m", "meters^2", "3x * 4") that was passed over as a
-  // descriptive word although it is no unit and no bound name, or the part of a slash word that is
-  // none of these: the text the line's error quotes. A sub-parser keeps its own.
+  // The first word passed over as a descriptive word although it is meant as a unit the table lacks
+  // ("apples/m", "meters^2", "3x * 4", "1000 W * 2 h"), or the part of a slash word that is no unit,
+  // bound name or constant: the text the line's error quotes. A sub-parser keeps its own.
   std::optional<std::string> unknown_unit;
   size_t unknown_unit_at = 0;  // window index of the word that gave unknown_unit
   // Window indexes of the last run of words and signs that skip_filler_words passed over: from its
   // first token to right after its last.
   size_t prose_start = 0;
   size_t prose_end = 0;
+  // Window indexes of every word and sign skip_filler_words passed over, in the order met: the
+  // editor greys them as note text wherever they stand.
+  std::vector<size_t> skipped;
 
   size_t size() const { return last_ - first_; }
   const Token& at(size_t index) const {
@@ -102,6 +108,9 @@ class Parser {
   void consume() {
     if (pos < size()) ++pos;
   }
+  // Goes back to window index `to` for another reading: what was passed over from there on is
+  // forgotten.
+  void rewind(size_t to);
 
   // A parser over the tokens [from, to) of this window, at their start, with no known-name test.
   Parser sub_parser(size_t from, size_t to) const;

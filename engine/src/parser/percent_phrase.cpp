@@ -15,7 +15,7 @@ std::optional<size_t> percent_of_after(const Parser& p, size_t at) {
 }
 
 ParseResult as_percent_of_operand(Parser& p, Parsed part, size_t operand_at) {
-  p.pos = operand_at;
+  p.rewind(operand_at);
   KIV_TRY(Parsed whole, parse_operand(p));
   uint32_t depth = depth_over({part.depth, whole.depth});
   return Parsed{Expr::AsPercentOf{boxed(part), boxed(whole)}, depth};
@@ -32,7 +32,7 @@ std::optional<Parsed> try_is_of_what(Parser& p, Parsed& left) {
     uint32_t depth = depth_over({left.depth, divisor->depth});
     return Parsed{Expr::Binary{BinaryOp::Div, boxed(left), boxed(*divisor)}, depth};
   }
-  p.pos = is_at;
+  p.rewind(is_at);
   return std::nullopt;
 }
 

@@ -49,6 +49,15 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
     p.consume();
     return ParseResult(call_of("factorial", std::move(operand)));
   }
+  if (const auto* unit = p.peek(1).kind.get_if<TokenKind::Unit>();
+      unit && is_keyword(token, KeywordCode::Per)) {
+    // "85 EUR per hour": the value divided by one of the unit.
+    Parsed one = literal_leaf(Value::Quantity{unit->name, 1.0});
+    p.consume();
+    p.consume();
+    uint32_t depth = depth_over({operand.depth, one.depth});
+    return ParseResult(Parsed{Expr::Binary{BinaryOp::Div, boxed(operand), boxed(one)}, depth});
+  }
   const auto* field = p.peek(1).kind.get_if<TokenKind::Identifier>();
   if (!is_punct(token, U'.') || !field) return std::nullopt;
   std::string name = field->name;
@@ -75,14 +84,16 @@ bool may_start_value_suffix(const Token& token) {
 enum class SuffixTaker : uint8_t { None, Bracket, Name };
 
 // The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)") or is a bound name,
-// also one the tokenizer read as a unit word or the article ("y", "s", "a").
+// also one the tokenizer read as a unit word or the article ("y", "s", "a"), or a constant ("pi m").
 SuffixTaker value_suffix_taker(const Parser& p, const Parsed& operand) {
   const Token* last = p.previous();
   if (!last) return SuffixTaker::None;
   if (is_punct(*last, U')')) return SuffixTaker::Bracket;
   if (!operand.expr().is<Expr::Identifier>()) return SuffixTaker::None;
   const auto* name = last->kind.get_if<TokenKind::Identifier>();
-  if ((name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *last)) return SuffixTaker::Name;
+  if (name && ((p.known_name && p.known_name(name->name)) || is_constant_word(ascii_lower(name->name))))
+    return SuffixTaker::Name;
+  if (is_bound_word(p, *last)) return SuffixTaker::Name;
   return SuffixTaker::None;
 }
 

@@ -45,9 +45,12 @@ bool remainder_operand_after_percent(const Parser& p) {
 
 }  // namespace
 
-bool take_percent_sign(Parser& p) {
+bool take_percent_sign(Parser& p, bool after_number) {
   if (is_operator(p.current(), U'%')) {
-    if (remainder_operand_after_percent(p)) return false;
+    const Token& after = p.peek(1);
+    const bool remainder =
+        after_number ? is_number_token(after) || is_punct(after, U'(') : remainder_operand_after_percent(p);
+    if (remainder) return false;
     p.consume();
     return true;
   }
@@ -162,11 +165,11 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 Parsed number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   if (stands_alone_before(p.current())) return exact_leaf(number);
-  if (take_percent_sign(p)) return literal_leaf(Value::Percentage{number.value});
-  // A bound name written right after the number multiplies it, unit word or not ("3a", "2y").
-  const Token& next = p.current();
-  if (is_bound_word(p, next) && next.start == token.end) return exact_leaf(number);
-  if (std::optional<std::string> unit = parse_unit_after_number(p)) {
+  if (take_percent_sign(p, true)) return literal_leaf(Value::Percentage{number.value});
+  // A unit word is the number's unit unless read_word_after_number finds it a name ("f(s) = 3s").
+  const bool named =
+      p.current().kind.is<TokenKind::Unit>() && read_word_after_number(p) == WordAfterNumber::Product;
+  if (std::optional<std::string> unit = named ? std::nullopt : parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
   }
   if (std::optional<Parsed> quotient = take_slash_quotient(p)) {

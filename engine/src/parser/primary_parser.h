@@ -15,9 +15,11 @@ ParseResult parse_primary(Parser& p);
 // The argument list of a call, from its '('.
 ParseResult parse_call_args(Parser& p, std::string name);
 
-// "15%", "15 percent" after a value: the percent sign or word, consumed. A '%' before an operand (a
-// number, a '(', a bound name, a constant, a call) is the remainder and stays.
-bool take_percent_sign(Parser& p);
+// "15%", "15 percent" after a value: the percent sign or word, consumed. After a name or a bracket
+// a '%' before an operand (a number, a '(', a bound name, a constant, a call) is the remainder and
+// stays ("p % q"); after a number literal only a number or a '(' makes it one ("15 % 4"), and
+// "10% discount" is a percentage whatever is bound.
+bool take_percent_sign(Parser& p, bool after_number = false);
 
 // The unit after a number ("5 km", "5 in", "5 min"), consumed only when one is found.
 std::optional<std::string> parse_unit_after_number(Parser& p);

@@ -34,20 +34,38 @@ bool names_value(const Parser& p, std::string_view name) {
   return is_constant_word(ascii_lower(name)) || (p.known_name && p.known_name(name));
 }
 
-// One part: a bound name wins over a constant and over a unit word.
+bool is_unit_part(const std::string& word) {
+  return !word.empty() && unit_letter_case_fits(word) && find_unit(engine_unit_registry(), word);
+}
+
+// One part as a unit of the table (or a currency), its power in its text ("s²").
+std::optional<SlashPart> read_unit_part(const std::string& part) {
+  std::string base = part;
+  const int power = strip_superscripts(base);
+  if (is_unit_part(part) || (power != 1 && is_unit_part(base))) return SlashPart{true, part, 1};
+  return std::nullopt;
+}
+
+// One part of a word that is no compound unit: a bound name wins over a constant and over a unit
+// word.
 std::optional<SlashPart> read_part(const Parser& p, const std::string& part) {
   if (part.empty()) return std::nullopt;
   if (names_value(p, part)) return SlashPart{false, part, 1};
   std::string base = part;
   const int power = strip_superscripts(base);
   if (power != 1 && !base.empty() && names_value(p, base)) return SlashPart{false, base, power};
-  auto is_unit = [](const std::string& word) {
-    return !word.empty() && unit_letter_case_fits(word) && find_unit(engine_unit_registry(), word);
-  };
-  if (is_unit(part) || (power != 1 && is_unit(base))) {
-    return SlashPart{true, part, 1};
+  return read_unit_part(part);
+}
+
+// The texts between the slashes of a word.
+std::vector<std::string> split_at_slashes(std::string_view word) {
+  std::vector<std::string> texts;
+  for (size_t from = 0;;) {
+    const size_t slash = word.find('/', from);
+    texts.emplace_back(word.substr(from, slash == std::string_view::npos ? slash : slash - from));
+    if (slash == std::string_view::npos) return texts;
+    from = slash + 1;
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -87,19 +105,26 @@ std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::str
 
 std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::string_view word,
                                                        std::string* unknown) {
+  const std::vector<std::string> texts = split_at_slashes(word);
+  // A word whose parts are all units is that compound unit, whatever name is bound ("m/s²" with m
+  // bound); bound names and constants take part only beside a part that is no unit ("2r/w").
   std::vector<SlashPart> parts;
-  for (size_t from = 0;;) {
-    const size_t slash = word.find('/', from);
-    const std::string text(word.substr(from, slash == std::string_view::npos ? slash : slash - from));
+  for (const std::string& text : texts) {
+    std::optional<SlashPart> part = read_unit_part(text);
+    if (!part) break;
+    parts.push_back(std::move(*part));
+  }
+  if (parts.size() == texts.size()) return parts;
+  parts.clear();
+  for (const std::string& text : texts) {
     std::optional<SlashPart> part = read_part(p, text);
     if (!part) {
       if (unknown) *unknown = text;
       return std::nullopt;
     }
     parts.push_back(std::move(*part));
-    if (slash == std::string_view::npos) return parts;
-    from = slash + 1;
   }
+  return parts;
 }
 
 bool slash_quotient_follows(const Parser& p) {

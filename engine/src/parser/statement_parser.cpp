@@ -243,6 +243,7 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
   p.unknown_unit_at = equation.unknown_unit_at;
   p.prose_start = equation.prose_start;
   p.prose_end = equation.prose_end;
+  p.skipped = std::move(equation.skipped);
   return parsed;
 }
 
@@ -253,6 +254,7 @@ Result<Expr> parse_line(Parser& p) {
   p.unknown_unit.reset();
   p.prose_start = 0;
   p.prose_end = 0;
+  p.skipped.clear();
   KIV_TRY(Parsed statement, parse_statement(p));
   const bool is_equation =
       statement.expr().is<Expr::Equation>() || stopped_before_equals(p) || stopped_at_glued_article(p);
@@ -264,7 +266,7 @@ Result<Expr> parse_line(Parser& p) {
   if (p.known_name && p.known_name("x")) return std::move(statement.expr());
   // An equation line is solved for x: there "2x + 1 = 5" is 2·x + 1 = 5, not 2 + 1 = 5.
   SolvingForX solving(p);
-  p.pos = start;
+  p.rewind(start);
   p.unknown_unit.reset();
   p.prose_start = 0;
   p.prose_end = 0;

@@ -87,4 +87,23 @@ bool can_start_operand(const Token& token) {
   }
 }
 
+bool is_maths_token(const Token& token) {
+  switch (token.kind.tag()) {
+    case TokenKind::Tag::Number:
+    case TokenKind::Tag::BigNumber:
+    case TokenKind::Tag::Date:
+    case TokenKind::Tag::Time:
+    case TokenKind::Tag::Dice:
+    case TokenKind::Tag::Currency:
+    case TokenKind::Tag::Unit:
+    case TokenKind::Tag::Operator:
+    case TokenKind::Tag::OperatorText: return true;
+    case TokenKind::Tag::Punctuation: {
+      const char32_t mark = token.kind.as<TokenKind::Punctuation>().mark;
+      return mark == U'(' || mark == U')' || mark == U'[' || mark == U']' || mark == U'{' || mark == U'}';
+    }
+    default: return false;
+  }
+}
+
 }  // namespace kiv

@@ -27,6 +27,10 @@ uint8_t peek_binding_sign(const Parser& p, uint8_t colon);
 // Whether a token can start an operand; decides whether "on", "off", "mod" and '%' are operators.
 bool can_start_operand(const Token& token);
 
+// Tokens that are maths, not prose: numbers (dates, clock times and dice among them), currency signs,
+// unit words, operator signs and brackets.
+bool is_maths_token(const Token& token);
+
 // A BigNumber's value when it fits in 64 bits.
 std::optional<uint64_t> big_count(const mpz_class& value);
 

@@ -55,9 +55,9 @@ TEST(Equations, AnUnboundXAfterANumberMultipliesInAnEquationLine) {
       {{"x^2 - 5x + 6 = 0"}, {"x = 2, x = 3"}},
       {{"4 = 2x"}, {"x = 2"}},
       {{"solve(x^2 - 5x + 6 = 0)"}, {"x = 2, x = 3"}},
-      // Apart from the number, x stays a word that carries no value; glued to the number outside an
+      // Apart from the number too, as the unknown is a known name; glued to the number outside an
       // equation it is no unit.
-      {{"2 x + 1 = 5"}, {"false"}},
+      {{"2 x + 1 = 5"}, {"x = 2"}},
       {{"2x + 1"}, {"error: Unknown unit: 'x'"}},
       {{"y = 2x + 1"}, {"error: Unknown unit: 'x'"}},
   });

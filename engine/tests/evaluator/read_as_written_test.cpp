@@ -19,8 +19,10 @@ using test::run_sheet;
 
 TEST(ReadAsWritten, PercentBeforeAnOperandIsTheRemainder) {
   expect_sheets({
-      {{"p = 17", "q = 5", "p % q", "(p + 1) % q", "p % q + 1", "p%q", "17 % q", "p % 2"},
-       {"17", "5", "2", "3", "3", "2", "2", "1"}},
+      {{"p = 17", "q = 5", "p % q", "(p + 1) % q", "p % q + 1", "p%q", "p % 2", "17 % (q)"},
+       {"17", "5", "2", "3", "3", "2", "1", "2"}},
+      // After a number literal only a number or a bracket makes the remainder: "17 % q" is 17%.
+      {{"q = 5", "17 % q", "17 % 5"}, {"5", "17%", "2"}},
       {{"md(u, v) = u % v", "md(17, 5)"}, {"fn md(u, v)", "2"}},
       {{"p = 17", "p % pi > 1", "p % abs(-5)", "10", "p % prev"}, {"17", "true", "2", "10", "7"}},
       // Before the end, an operator, a bracket, "of", "on", "off", a conversion or prose it stays a
@@ -38,7 +40,7 @@ TEST(ReadAsWritten, OneLetterUnitWordsMatchTheirCase) {
        {"5 m", "5 s", "5 h", "5 g", "5 L", "5 l", "5 K", "5 d", "5 w", "5 y", "5 B"}},
       // The other case means another unit or a prefix: the word is no unit of the table.
       {{"5 M", "5 k", "5 W", "5 S", "5 G", "5 H", "5 Y", "5 b"}, {"5", "5", "5", "5", "5", "5", "5", "5"}},
-      {{"1000 W * 2 h", "12 V * 2 A"}, {"2,000 h", "24"}},
+      {{"1000 W * 2 h", "12 V * 2 A"}, {"error: Unknown unit: 'W'", "error: Unknown unit: 'V'"}},
       // Glued to a number such a letter is plainly meant as a unit, and is an unknown one.
       {{"5k"}, {"error: Unknown unit: 'k'"}},
       {{"1000W * 2h"}, {"error: Unknown unit: 'W'"}},
@@ -90,7 +92,7 @@ TEST(ReadAsWritten, AUnitAfterABoundNameScalesItOnlyWhereTheTermEnds) {
       // A currency sign after a name or a bracket reads like its code.
       {{"price = 4", "price €", "(5 + 3) €", "price EUR", "price $ * 2", "price € per kg",
         "price €/kg * 2 kg"},
-       {"4", "€4", "€8", "4 EUR", "$8", "€4", "€8"}},
+       {"4", "€4", "€8", "4 EUR", "$8", "4 €/kg", "€8"}},
       {{"price = 4", "price € for lunch"}, {"4", "error: Syntax error: Could not read '€ for lunch'"}},
   });
 }
@@ -100,7 +102,7 @@ TEST(ReadAsWritten, MathsInAnUnreadPartIsAnError) {
       {{"41 is 17% on what"}, {"error: Syntax error: Could not read 'is 17% on what'"}},
       {{"10", "20", "Total: 50 + 20 for lunch"},
        {"10", "20", "error: Syntax error: Could not read ': 50 + 20 for lunch'"}},
-      {{"12 V * 2 A in W"}, {"error: Syntax error: Could not read 'A in W'"}},
+      {{"12 V * 2 A in W"}, {"error: Unknown unit: 'W'"}},
       {{"5 is enough for (2)"}, {"error: Syntax error: Could not read 'is enough for (2)'"}},
       {{"5 is what we pay in €"}, {"error: Syntax error: Could not read 'is what we pay in €'"}},
       {{"5 is about 3 more"}, {"error: Syntax error: Could not read 'is about 3 more'"}},
@@ -114,8 +116,9 @@ TEST(ReadAsWritten, ABoundNameWinsOverTheArticleAndUnitWords) {
   expect_sheets({
       {{"a = 5", "3a + 1", "a * 2", "2a", "a%"}, {"5", "16", "10", "10", "5%"}},
       {{"g(a) = 2a + 1", "g(3)"}, {"fn g(a)", "7"}},
-      {{"x = 7", "y = 5", "x mod y", "x % y", "3y", "20% off y"}, {"7", "5", "2", "2", "15", "4"}},
-      {{"h = 10", "2h"}, {"10", "20"}},
+      {{"x = 7", "y = 5", "x mod y", "x % y", "3 * y", "20% off y"}, {"7", "5", "2", "2", "15", "4"}},
+      // Right after a number a unit of the table stays the unit.
+      {{"h = 10", "2h", "y = 5", "3y"}, {"10", "2 h", "5", "3 y"}},
       // Unbound, the words keep their meaning.
       {{"3 a day"}, {"3"}},
       {{"2h"}, {"2 h"}},
@@ -134,7 +137,7 @@ std::vector<SpanTag> note_span_tags(std::string_view sheet) {
 }
 
 TEST(ReadAsWritten, TheSpansMarkExactlyTheWordsThatStayNotes) {
-  // Descriptive words after the last value are note text; between values they keep their category.
+  // Descriptive words are note text, after the last value and between values.
   EXPECT_EQ(note_span_tags("5 apples"), (std::vector<SpanTag>{SpanTag::Number, SpanTag::Note, SpanTag::Eof}));
   EXPECT_EQ(note_span_tags("3x faster"),
             (std::vector<SpanTag>{SpanTag::Number, SpanTag::Note, SpanTag::Note, SpanTag::Eof}));
@@ -142,7 +145,7 @@ TEST(ReadAsWritten, TheSpansMarkExactlyTheWordsThatStayNotes) {
             (std::vector<SpanTag>{SpanTag::Currency, SpanTag::Number, SpanTag::Note, SpanTag::Note,
                                   SpanTag::Comment, SpanTag::Eof}));
   EXPECT_EQ(note_span_tags("5 apples + 3 pears"),
-            (std::vector<SpanTag>{SpanTag::Number, SpanTag::Identifier, SpanTag::Operator, SpanTag::Number,
+            (std::vector<SpanTag>{SpanTag::Number, SpanTag::Note, SpanTag::Operator, SpanTag::Number,
                                   SpanTag::Note, SpanTag::Eof}));
   EXPECT_EQ(note_span_tags("precio = 10\nprecio y cantidad"),
             (std::vector<SpanTag>{SpanTag::Identifier, SpanTag::Note, SpanTag::Note, SpanTag::Eof}));
@@ -177,8 +180,10 @@ TEST(ReadAsWritten, TheNoteSpansCoverExactlyTheUnreadWords) {
   EXPECT_EQ(note_text("cost = 40\ncost go"), "go");
   EXPECT_EQ(note_text("5 is enough // c"), "is enough");
   EXPECT_EQ(note_text("1200 2nd floor"), "2nd floor");
-  // Words between values, and lines read whole, grey nothing.
-  EXPECT_EQ(note_text("5 apples + 3"), "");
+  EXPECT_EQ(note_text("5 apples + 3"), "apples");
+  EXPECT_EQ(note_text("5 apples + 3 apples"), "apples apples");
+  EXPECT_EQ(note_text("2 each + 3 per person"), "each per person");
+  // Lines read whole grey nothing.
   EXPECT_EQ(note_text("x = 3\nx km"), "");
   EXPECT_EQ(note_text("2a = 6"), "");
 }

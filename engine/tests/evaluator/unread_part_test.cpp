@@ -94,8 +94,9 @@ TEST(UnreadPart, ProseAfterAndBetweenTermsStaysANote) {
       {{"200kg flour + 300 kg sugar"}, {"500 kg"}},
       {{"5 apples + 3 apples"}, {"8"}},
       {{"$12 per person"}, {"$12"}},
-      {{"$12 per kg"}, {"$12"}},
-      {{"Lunch: 12 per day * 20 days"}, {"240 days"}},
+      // Before a unit "per" divides by it.
+      {{"$12 per kg"}, {"12 $/kg"}},
+      {{"Lunch: 12 per day * 20 days"}, {"240"}},
       {{"3 each"}, {"3"}},
       {{"3 apples last week"}, {"3"}},
       {{"5 is enough"}, {"5"}},
@@ -149,9 +150,9 @@ TEST(UnreadPart, SpansShowTheUnreadPartAsNoteText) {
   EXPECT_EQ(span_tags("350 000$ * 20%"),
             (std::vector<Tag>{Tag::Number, Tag::Note, Tag::Note, Tag::Note, Tag::Note, Tag::Note, Tag::Eof}));
   EXPECT_EQ(span_tags("5\\2"), (std::vector<Tag>{Tag::Number, Tag::Note, Tag::Note, Tag::Eof}));
-  // A line read whole keeps its categories, descriptive words included.
+  // A line read whole keeps its categories; the descriptive words in it are note text.
   EXPECT_EQ(span_tags("5 apples + 3"),
-            (std::vector<Tag>{Tag::Number, Tag::Identifier, Tag::Operator, Tag::Number, Tag::Eof}));
+            (std::vector<Tag>{Tag::Number, Tag::Note, Tag::Operator, Tag::Number, Tag::Eof}));
 }
 
 TEST(UnreadPart, ANoteLineServedFromTheCacheKeepsItsNoteSpans) {

@@ -125,11 +125,12 @@ TEST(ExpressionGrammar, ImplicitMultiplication) {
   });
 }
 
-TEST(ExpressionGrammar, KnownNamesMultiplyOnlyWhenWrittenClose) {
+TEST(ExpressionGrammar, KnownNamesMultiplyANumberBeforeThem) {
   expect_parses(
       {
           {"3x", "Mul(3, x)"},
-          {"3 x", "3"},
+          {"3 x", "Mul(3, x)"},
+          {"3 q", "3"},
           {"pi r", "Mul(pi, r)"},
           {"2 ^ 3x", "Mul(Pow(2, 3), x)"},
           {"2x = 4", "Equation(Mul(2, x), 4)"},
@@ -143,7 +144,7 @@ TEST(ExpressionGrammar, DescriptiveWordsAreSkipped) {
       {"5 apples + 3 apples", "Add(5, 3)"},
       {"$12 per person", "qty(12, $)"},
       {"3 each", "3"},
-      {"2 x = 4", "2"},
+      {"2 q = 4", "2"},
   });
 }
 

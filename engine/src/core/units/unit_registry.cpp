@@ -1,3 +1,5 @@
+#include <array>
+
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/model/unicode.h"
@@ -7,6 +9,14 @@ namespace {
 
 // More than the table's distinct keys, so building never rehashes.
 constexpr size_t kRegistryCapacity = 448;
+
+// Symbols of electrical, mechanical and chemical units that people write after amounts, as written.
+constexpr std::array<std::string_view, 55> kSymbolsOutsideTable = {
+    "W",    "mW",  "kW",  "MW", "GW",  "TW",   "Wh", "kWh", "MWh", "GWh", "TWh", "V",   "mV",   "kV",
+    "MV",   "A",   "mA",  "kA", "Ah",  "mAh",  "VA", "kVA", "N",   "kN",  "MN",  "Nm",  "Pa",   "hPa",
+    "kPa",  "MPa", "GPa", "J",  "kJ",  "MJ",   "GJ", "Hz",  "kHz", "MHz", "GHz", "THz", "mol",  "mmol",
+    "kmol", "Ω",   "kΩ",  "MΩ", "ohm", "ohms", "Wb", "lm",  "lx",  "eV",  "keV", "MeV", "kcal",
+};
 
 void insert_key(UnitRegistry& registry, std::string_view key, const UnitDef& row) {
   // A key already present moves to the later row.
@@ -53,6 +63,13 @@ bool unit_letter_case_fits(std::string_view written) {
 const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string& lowered) {
   auto found = registry.find(lowered);
   return found == registry.end() ? nullptr : found->second;
+}
+
+bool is_unit_symbol_outside_table(std::string_view written) {
+  for (std::string_view symbol : kSymbolsOutsideTable) {
+    if (symbol == written) return find_unit(engine_unit_registry(), written) == nullptr;
+  }
+  return false;
 }
 
 }  // namespace kiv

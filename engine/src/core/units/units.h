@@ -33,6 +33,10 @@ const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string
 // Every other word, "L"/"l", "d", "C" and "F" among them, matches without regard to case.
 bool unit_letter_case_fits(std::string_view written);
 
+// Whether a word written in a line is a unit symbol in common use that the table has no row for
+// ("W", "kWh", "mAh", "Pa", "Hz"), compared as written: such a word is meant as a unit, never prose.
+bool is_unit_symbol_outside_table(std::string_view written);
+
 // Converts an amount between two units of one category. Fails with UnknownUnit or Conversion, carrying
 // the texts exactly as passed. Currencies use the live exchange rates when there are any.
 Result<double> convert_units(const UnitRegistry& registry, double amount, std::string_view source,

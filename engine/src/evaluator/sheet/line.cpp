@@ -176,7 +176,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
       return error_record(raw, line_index, LineParse::spans(parse), statement.error());
     }
     LineRest rest = line_rest(parser, raw);
-    parse->set_spans(*tokens, rest.note_from, rest.note_to);
+    parse->set_spans(*tokens, rest.note_from, rest.note_to, parser.skipped);
     if (rest.error) {
       return error_record(raw, line_index, LineParse::spans(parse),
                           unread_word_error(parser, *tokens, std::move(*rest.error), ev));
