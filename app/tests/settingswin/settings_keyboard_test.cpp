@@ -79,31 +79,23 @@ class SettingsKeyboardTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theStyleSheetDrawsARingOnTheFocusedControl() {
-    const QString sheet = settingsStyleSheet(AppTokens::current());
-    for (const char* kind : {"tab", "chip", "option_row"}) {
-      QVERIFY2(sheet.contains(QStringLiteral("QPushButton[kind=\"%1\"]:focus").arg(QLatin1String(kind))),
-               kind);
-    }
+  // Where the keyboard is shows as a ring in the theme's focus colour round the focused control: a
+  // tab, a chip (the one chosen too, whose border is already that colour), a drop-down, a slider.
+  void theFocusedControlIsRingedInTheFocusColour() {
     KeyboardRig w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.host));
-    QPushButton* formatting = w.tab(1);
-    const QImage resting = grabbed(formatting);
-    formatting->setFocus(Qt::TabFocusReason);
-    QVERIFY(formatting->hasFocus());
-    QTRY_VERIFY(grabbed(formatting) != resting);
-    // The ring is the accent colour, on the left edge of the button.
-    const QImage focused = grabbed(formatting);
-    const QColor accent = AppTokens::current().syntaxResult();
-    bool ringFound = false;
-    for (int y = 0; y < focused.height() && !ringFound; ++y) {
-      for (int x = 0; x < 3 && !ringFound; ++x) {
-        const QColor pixel = focused.pixelColor(x, y);
-        ringFound = qAbs(pixel.red() - accent.red()) < 24 && qAbs(pixel.green() - accent.green()) < 24 &&
-                    qAbs(pixel.blue() - accent.blue()) < 24;
-      }
+    const QColor focusColour = AppTokens::current().accent();
+    for (const char* name : {"settings_tab_1", "settings_tab_0", "precision_chip_6", "precision_chip_4",
+                             "precision_list", "precision_slider"}) {
+      auto* control = w.dialog->findChild<QWidget*>(QLatin1String(name));
+      QVERIFY2(control && control->isVisible(), name);
+      const QRect around(control->mapTo(w.barrier, QPoint(-6, -6)), control->size() + QSize(12, 12));
+      const int resting = pixelsNear(w.barrier->grab(around).toImage(), focusColour);
+      control->setFocus(Qt::TabFocusReason);
+      QVERIFY2(control->hasFocus(), name);
+      QTRY_VERIFY2(
+          pixelsNear(w.barrier->grab(around).toImage(), focusColour) > resting + 2 * control->width(), name);
     }
-    QVERIFY(ringFound);
     // The text buttons of the kit draw a ring of their own.
     for (const char* name : {"settings_export", "settings_done"}) {
       auto* button = w.dialog->findChild<QPushButton*>(QLatin1String(name));
