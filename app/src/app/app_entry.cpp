@@ -21,7 +21,7 @@
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_applier.h"
 #include "kiv/app/core/theme/theme_controller.h"
-#include "kiv/app/core/widgets/drop_down_wheel_guard.h"
+#include "kiv/app/core/widgets/control_wheel_guard.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
 #include "kiv/app/core/widgets/tool_tip_fit.h"
@@ -59,7 +59,7 @@ class KivApp : public QWidget {
  public:
   explicit KivApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("kiv_app"));
-    guardDropDownWheel();
+    guardControlWheel();
     fitToolTipsOnScreen();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,10 @@
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/services/shortcut_service.h"
+#include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/command/command_palette.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
@@ -118,6 +120,30 @@ class ScreenShortcutsTest : public QObject {
     QTest::keyClicks(&palette->searchField(), "2");
     QTest::keyClick(&palette->searchField(), Qt::Key_Return);
     QTRY_COMPARE(m_editor->controller().pane(kiv::EditorPane::Main).activeLine(), 1);
+  }
+
+  // Clearing the sheet and undoing at once shows two toasts: the second stacks above the first,
+  // so the clear's text and its "Undo" button stay in sight.
+  void aClearAndItsUndoShowTwoToastsApart() {
+    screen().setIntentRunner({});
+    editor().setFocus();
+    typeInto(editor(), "1\n2");
+    QTest::keyClick(&editor(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(&editor(), Qt::Key_Z, Qt::ControlModifier);
+    QList<ToastWidget*> toasts;
+    for (ToastWidget* toast : screen().window()->findChildren<ToastWidget*>()) {
+      if (!toast->isDismissed()) toasts << toast;
+    }
+    QStringList messages;
+    for (const ToastWidget* toast : toasts) messages << toast->message();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("Sheet cleared")), qPrintable(messages.join(" | ")));
+    QTRY_VERIFY(!toasts.first()->box().intersects(toasts.last()->box()));
+    QVERIFY(toasts.first()->box().bottom() < toasts.last()->box().top());
+    auto* action = toasts.first()->findChild<QPushButton*>(QStringLiteral("toastAction"));
+    QVERIFY(action && action->isVisible());
+    QVERIFY(!toasts.last()->geometry().intersects(
+        QRect(action->mapTo(screen().window(), QPoint()), action->size())));
   }
 
  private:

@@ -1,9 +1,12 @@
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/test_main.h"
 
+using kiv::FooterSegment;
 using kiv::TelemetryChip;
 
 namespace {
@@ -31,6 +34,32 @@ std::pair<int, int> inkColumns(const QImage& picture, bool (*isInk)(const QColor
     }
   }
   return {first, last};
+}
+
+// Where each part of a text stands when it is laid out as one right-to-left line: the left edge of
+// its leftmost glyph, each part found after the part before it.
+QList<qreal> leftEdgesRightToLeft(const QString& shown, const QStringList& parts) {
+  QTextLayout layout(shown, QFont());
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(2000);
+  layout.endLayout();
+  QList<qreal> edges;
+  qsizetype from = 0;
+  for (const QString& part : parts) {
+    const qsizetype at = shown.indexOf(part, from);
+    if (at < 0) return {};
+    qreal left = std::numeric_limits<qreal>::max();
+    for (const QGlyphRun& run : line.glyphRuns(static_cast<int>(at), static_cast<int>(part.size()))) {
+      for (const QPointF& glyph : run.positions()) left = std::min(left, glyph.x());
+    }
+    edges << left;
+    from = at + part.size();
+  }
+  return edges;
 }
 
 }  // namespace
@@ -80,6 +109,36 @@ class FooterChipRightToLeftTest : public QObject {
       QVERIFY2(valueFirst - labelLast >= 3,
                qPrintable(QStringLiteral("%1 %2").arg(labelLast).arg(valueFirst)));
     }
+  }
+
+  // In a right-to-left window the Latin words and numbers of a read-out keep their own order:
+  // "1 error", not "error 1"; "16 FX", not "FX 16"; while the whole reads right to left, the
+  // Arabic word of "FX: مخزنة (16 FX)" between "FX" at the right and "(16 FX)" at the left.
+  void latinRunsKeepTheirOrderRightToLeft() {
+    TelemetryChip errors({{}, {}, QStringLiteral("1 error"), QColor(Qt::red), {}, {}}, nullptr);
+    errors.setLayoutDirection(Qt::RightToLeft);
+    QList<qreal> x = leftEdgesRightToLeft(errors.shownValue(), {"1", "error"});
+    QVERIFY(x.size() == 2 && x[0] < x[1]);
+
+    TelemetryChip fx({{}, {}, QStringLiteral("FX: مخزنة (16 FX)"), QColor(Qt::red), {}, {}}, nullptr);
+    fx.setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(fx.shownValue().contains(QChar(0x2066)));
+    x = leftEdgesRightToLeft(fx.shownValue(), {"FX", "مخزنة", "16", "FX"});
+    QVERIFY2(x.size() == 4, qPrintable(fx.shownValue()));
+    QVERIFY2(x[0] > x[1] && x[1] > x[2] && x[2] < x[3],
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(x[0]).arg(x[1]).arg(x[2]).arg(x[3])));
+
+    FooterSegment decimal(QStringLiteral("0.00 Decimal"), true, {}, {}, nullptr);
+    decimal.setLayoutDirection(Qt::RightToLeft);
+    x = leftEdgesRightToLeft(decimal.shownText(), {"0.00", "Decimal"});
+    QVERIFY(x.size() == 2 && x[0] < x[1]);
+
+    // A left-to-right window draws the texts as they are.
+    fx.setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(fx.shownValue(), fx.value());
+    // Without the isolation the fault shows: the number would come after the word.
+    x = leftEdgesRightToLeft(QStringLiteral("1 error"), {"1", "error"});
+    QVERIFY(x.size() == 2 && x[0] > x[1]);
   }
 };
 

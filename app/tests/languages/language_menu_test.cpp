@@ -133,6 +133,41 @@ class LanguageMenuTest : public QObject {
     QCOMPARE(bar->findChild<QWidget*>("title_bar_maximize")->toolTip(), QStringLiteral("Restaurer"));
   }
 
+  // The menu works from the keyboard: it opens on the current language, the arrow keys move along
+  // the rows (the row they are on is ringed in the focus colour) and Enter chooses.
+  void theArrowKeysAndEnterChooseALanguage() {
+    auto* button = placeBar()->findChild<LanguageMenuButton*>("title_bar_language");
+    m_window->activateWindow();
+    button->click();
+    auto* menu = button->findChild<QMenu*>("language_menu");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    const QList<LanguageMenuRow*> rows = menuRows(*menu);
+    const auto activeRows = [&] {
+      QList<AppLanguage> active;
+      for (const LanguageMenuRow* row : rows) {
+        if (row->isActive()) active << row->language();
+      }
+      return active;
+    };
+    QCOMPARE(activeRows(), QList<AppLanguage>{AppLanguage::english});
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(activeRows(), QList<AppLanguage>{AppLanguage::french});
+    QTest::keyClick(menu, Qt::Key_Up);
+    QCOMPARE(activeRows(), QList<AppLanguage>{AppLanguage::moroccanDarija});
+    // The active row is drawn otherwise than at rest.
+    LanguageMenuRow* darija = rows.at(static_cast<qsizetype>(languagePosition(AppLanguage::moroccanDarija)));
+    const QImage active = darija->grab().toImage();
+    darija->setActive(false);
+    QVERIFY(darija->grab().toImage() != active);
+    darija->setActive(true);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(m_locale->currentLanguage() == AppLanguage::moroccanDarija);
+    QTRY_VERIFY(!menu->isVisible());
+  }
+
   void rightToLeftLanguagesTurnTheWholeWindow() {
     placeBar();
     new LocaleBinding(*m_window, *m_locale);

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/widgets/control_wheel_guard.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/core/widgets/overlay_layer.h"
@@ -146,7 +147,10 @@ class SettingsLookTest : public QObject {
       QApplication::processEvents();
       QWidget* viewport = s.wrapper->scalingView()->viewport();
       if (way == Way::WheelStep) {
+        // As in the application, the wheel moves only the slider the user has focused.
+        guardControlWheel();
         auto* slider = dialog->findChild<QSlider*>(QStringLiteral("scale_slider"));
+        slider->setFocus(Qt::TabFocusReason);
         const QPoint at = viewportPointOf(*s.wrapper, *slider);
         QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -7,13 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/core/settings/settings_files.h"
 #include "kiv/app/core/widgets/app_toast.h"
-#include "kiv/app/core/widgets/drop_down_wheel_guard.h"
+#include "kiv/app/core/widgets/control_wheel_guard.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"
 #include "kiv/app/features/settings/settings_style.h"
@@ -387,31 +389,71 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(w.rig.prefs().copyFormatOnResultClick, QString("formatted"));
   }
 
-  // Scrolling the page over the scale drop-down leaves the scale alone: the wheel turn goes on to
-  // the page; only a drop-down the user has focused takes wheel turns.
-  void theWheelChangesADropDownOnlyWhileItHasTheFocus() {
-    guardDropDownWheel();  // as the application does at start
+  // Scrolling the page over a drop-down or a slider leaves its setting alone: the wheel turn goes on
+  // to the page, which scrolls; only a control the user has focused takes wheel turns.
+  void theWheelChangesAControlOnlyWhileItHasTheFocus_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("scale drop-down") << 3 << "scale_list";
+    QTest::newRow("scale slider") << 3 << "scale_slider";
+    QTest::newRow("font size") << 3 << "font_size_slider";
+    QTest::newRow("decimal precision") << 0 << "precision_slider";
+    QTest::newRow("evaluation delay") << 4 << "delay_slider";
+  }
+  void theWheelChangesAControlOnlyWhileItHasTheFocus() {
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    guardControlWheel();  // as the application does at start
     WindowRig w;
-    w.dialog->setActiveTab(3);
+    w.host.resize(1000, 560);  // every page scrolls
+    QVERIFY(QTest::qWaitForWindowExposed(&w.host));
     QApplication::setActiveWindow(&w.host);
-    auto* scale = w.find<QComboBox>("scale_list");
-    QTRY_VERIFY(scale->isVisible());
-    QCOMPARE(scale->focusPolicy(), Qt::StrongFocus);
-    const int index = scale->currentIndex();
-    const auto turn = [scale] {
-      QWheelEvent event(QPointF(10, 10), scale->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(scale, &event);
-      return event.isAccepted();
+    w.dialog->setActiveTab(tab);
+    auto* page = qobject_cast<QScrollArea*>(w.dialog->tab(tab));
+    auto* control = w.find<QWidget>(name);
+    QTRY_VERIFY(control->isVisible());
+    QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
+    // The control in the middle of the page's view, with room to scroll either way.
+    QScrollBar* scroll = page->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    page->ensureWidgetVisible(control, 0, page->viewport()->height() / 2);
+    QCoreApplication::processEvents();
+    const auto value = [&] {
+      if (auto* slider = qobject_cast<QSlider*>(control)) return slider->value();
+      return qobject_cast<QComboBox*>(control)->currentIndex();
     };
-    QVERIFY(!turn());
-    QCOMPARE(scale->currentIndex(), index);
-    QCOMPARE(w.rig.prefs().uiScale, 1.0);
-    scale->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(scale->hasFocus());
-    QVERIFY(turn());
-    QCOMPARE(scale->currentIndex(), index + 1);
-    QVERIFY(w.rig.prefs().uiScale > 1.0);
+    const auto settings = [&] { return SettingsService::exportJson(w.rig.prefs()); };
+    const int before = value();
+    const QString stored = settings();
+    // Turned the way the page can still scroll, and handed on from the control through its parents
+    // until one takes it, as the application does with a turn of the real wheel.
+    const int turn = scroll->value() < scroll->maximum() ? -120 : 120;
+    const auto wheel = [&] {
+      QPointF at = control->rect().center();
+      for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+        if (event.isAccepted() || widget->isWindow()) return;
+        at = widget->mapToParent(at);
+      }
+    };
+    const int scrolled = scroll->value();
+    wheel();
+    QCOMPARE(value(), before);
+    QCOMPARE(settings(), stored);
+    QVERIFY(!control->hasFocus());
+    QVERIFY2(scroll->value() != scrolled, "the page did not scroll");
+
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    page->ensureWidgetVisible(control, 0, page->viewport()->height() / 2);
+    QCoreApplication::processEvents();
+    const int pageAt = scroll->value();
+    wheel();
+    QVERIFY(value() != before);
+    QVERIFY(settings() != stored);
+    QCOMPARE(scroll->value(), pageAt);
   }
 
   // A combination the editor runs itself never reaches a window-wide shortcut: it is refused with

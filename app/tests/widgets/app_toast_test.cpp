@@ -134,6 +134,29 @@ class AppToastTest : public QObject {
     QVERIFY(children.indexOf(second.data()) > children.indexOf(first.data()));
   }
 
+  // Toasts shown together stack up from the corner, the newest lowest, so none covers another's
+  // text or button; when one goes, those above it move down.
+  void toastsShownTogetherNeverCoverEachOther() {
+    ToastOptions undo;
+    undo.onAction = [] {};
+    auto cleared = show("Sheet cleared", std::move(undo));
+    auto undone = show("Undo", {});
+    auto third = show("Saved", {});
+    const int corner = m_window->height() - AppToast::kEdgeMargin - 1;
+    QTRY_COMPARE(third->box().bottom(), corner);
+    QTRY_COMPARE(undone->box().bottom(), third->box().top() - ToastWidget::kStackGap - 1);
+    QTRY_COMPARE(cleared->box().bottom(), undone->box().top() - ToastWidget::kStackGap - 1);
+    for (const auto& [lower, upper] : {std::pair{third, undone}, std::pair{undone, cleared}})
+      QVERIFY(!lower->geometry().intersects(upper->box()));
+    auto* action = cleared->findChild<QPushButton*>("toastAction");
+    QVERIFY(cleared->box().contains(QRect(action->mapTo(m_window.get(), QPoint()), action->size())));
+
+    undone->dismiss();
+    QTRY_COMPARE(cleared->box().bottom(), third->box().top() - ToastWidget::kStackGap - 1);
+    third->dismiss();
+    QTRY_COMPARE(cleared->box().bottom(), corner);
+  }
+
   void followsTheWindowWhenItResizes() {
     auto toast = show("Saved", {});
     const QPoint before = toast->geometry().bottomRight();

@@ -74,6 +74,8 @@ QPointer<ToastWidget> AppToast::show(QWidget* context, const QString& message, T
   const auto duration = effectiveDuration(options.duration, static_cast<bool>(options.onAction));
   auto* toast = new ToastWidget(message, std::move(options), duration);
   raiseOverWindow(context, *toast, [toast] { toast->relayout(); });
+  // The toasts already there move up above the new one.
+  ToastWidget::relayoutAllOn(toast->parentWidget());
   return toast;
 }
 
@@ -94,6 +96,8 @@ ToastWidget::ToastWidget(const QString& message, ToastOptions options, std::chro
       m_options(std::move(options)),
       m_duration(duration),
       m_timer(m_options.makeTimer()) {
+  static quint64 shown = 0;
+  m_order = ++shown;
   setAttribute(Qt::WA_TranslucentBackground);
   // A toast without an action takes no clicks: a click on it reaches what lies under it.
   if (!m_options.onAction) setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -173,8 +177,21 @@ void ToastWidget::dismiss() {
   m_timer->stop();
   m_animation.stop();
   hide();
+  // The toasts above it move down.
+  relayoutAllOn(parentWidget());
   emit dismissed();
   deleteLater();
+}
+
+void ToastWidget::relayoutAllOn(QWidget* host) {
+  if (!host) return;
+  for (ToastWidget* toast : host->findChildren<ToastWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!toast->m_dismissed) toast->relayout();
+  }
+}
+
+QRect ToastWidget::box() const {
+  return geometry().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
 }
 
 void ToastWidget::setProgress(double progress) {
@@ -190,9 +207,17 @@ void ToastWidget::relayout() {
   QRect place = AppToast::placement(host->size(), size);
   // The shadow margin lies outside the toast's box, so the box keeps its distance from the edges.
   place.translate(kShadowMargin, kShadowMargin);
-  // A dialog opened, or closed, over the window moves the toast clear of its buttons, or back.
+  // Above the toasts that came after it and still show: the stack grows upwards from the corner.
+  int above = 0;
+  for (const ToastWidget* other : host->findChildren<ToastWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != this && !other->m_dismissed && other->m_order > m_order)
+      above += other->sizeHint().height() - 2 * kShadowMargin + kStackGap;
+  }
+  // A dialog opened, or closed, over the window moves the stack clear of its buttons, or back.
   host->installEventFilter(this);
-  place.translate(0, -liftOverDialogButtons(*host, place, *this));
+  QRect stack = place;
+  stack.setTop(place.top() - above);
+  place.translate(0, -above - liftOverDialogButtons(*host, stack, *this));
   const int box = size.height() - 2 * kShadowMargin;
   place.translate(0, qRound((1 - m_progress) * kSlideFraction * box));
   setGeometry(place);

@@ -47,13 +47,16 @@ class AppToast {
 };
 
 // One shown toast. It fades and slides in, stays for its duration, fades and slides out and
-// removes itself; pressing its action removes it at once.
+// removes itself; pressing its action removes it at once. Toasts shown on one window while others
+// still show stack upwards from the corner, the newest lowest, so none covers another; when one goes
+// those above it move down.
 class ToastWidget : public QFrame {
   Q_OBJECT
 
  public:
   static constexpr int kAnimationMs = 200;
   static constexpr double kSlideFraction = 0.4;
+  static constexpr int kStackGap = 12;  // between the boxes of stacked toasts
 
   ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration);
 
@@ -66,6 +69,10 @@ class ToastWidget : public QFrame {
   void dismiss();
   void pressAction();
   void relayout();
+  // The toast's box (without the room around it for its shadow), in its window's coordinates.
+  QRect box() const;
+  // Places every toast shown on that window again, as one comes or goes.
+  static void relayoutAllOn(QWidget* host);
 
  signals:
   void dismissed();
@@ -87,6 +94,7 @@ class ToastWidget : public QFrame {
   QGraphicsOpacityEffect* m_opacity = nullptr;
   double m_progress = 0;
   bool m_dismissed = false;
+  quint64 m_order;  // later toasts have higher numbers
 };
 
 }  // namespace kiv

@@ -79,7 +79,12 @@ void LanguageMenuRow::paintEvent(QPaintEvent* /*event*/) {
   const TextStyle base = AppTypography::current().buttonCompact();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (m_hovered) painter.fillRect(rect(), tokens.surfaceHover());
+  if (m_hovered || m_active) painter.fillRect(rect(), tokens.surfaceHover());
+  if (m_active) {
+    painter.setPen(QPen(tokens.accent(), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2, 1.5, -2, -1.5), 5, 5);
+  }
 
   // Left to right in a left-to-right window; the whole row mirrors in a right-to-left one.
   const bool mirrored = layoutDirection() == Qt::RightToLeft;
@@ -136,6 +141,12 @@ void LanguageMenuRow::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPixmap(QPointF(checkX, (height() - checkSize) / 2.0),
                        tintedPixmap(checkIcon(), checkSize, tokens.syntaxResult(), devicePixelRatioF()));
   }
+}
+
+void LanguageMenuRow::setActive(bool active) {
+  if (active == m_active) return;
+  m_active = active;
+  update();
 }
 
 void LanguageMenuRow::enterEvent(QEnterEvent* event) {
@@ -242,16 +253,27 @@ QMenu* LanguageMenuButton::buildMenu() {
   m_menu->setLayoutDirection(layoutDirection());       // a menu is a window of its own
   bindWindowTheme(*m_menu, WindowSurface::secondary);  // nor does it take the bar's palette
   const AppLanguage current = controller().currentLanguage();
+  const auto choose = [this](AppLanguage language) {
+    if (m_menu) m_menu->close();
+    controller().setLanguage(language);
+  };
   for (const AppLanguageInfo& info : appLanguages()) {
     auto* action = new QWidgetAction(m_menu);
     auto* row = new LanguageMenuRow(info.language, info.language == current, m_menu);
     action->setDefaultWidget(row);
-    connect(row, &LanguageMenuRow::chosen, this, [this](AppLanguage language) {
-      if (m_menu) m_menu->close();
-      controller().setLanguage(language);
-    });
+    connect(row, &LanguageMenuRow::chosen, this, choose);
+    // Enter on the entry the arrow keys reached.
+    connect(action, &QAction::triggered, this, [choose, language = info.language] { choose(language); });
     m_menu->addAction(action);
   }
+  // The arrow keys (and the pointer) move the menu's active entry; its row shows it.
+  connect(m_menu, &QMenu::hovered, this, [menu = m_menu.data()](QAction* active) {
+    for (QAction* action : menu->actions()) {
+      auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+      if (auto* row = widgetAction ? qobject_cast<LanguageMenuRow*>(widgetAction->defaultWidget()) : nullptr)
+        row->setActive(action == active);
+    }
+  });
   return m_menu;
 }
 
@@ -259,6 +281,12 @@ void LanguageMenuButton::showMenu() {
   QMenu* menu = buildMenu();
   const int x = layoutDirection() == Qt::RightToLeft ? width() - menu->sizeHint().width() : 0;
   menu->popup(mapToGlobal(QPoint(x, kMenuOffset)));
+  // The keys start from the current language.
+  for (QAction* action : menu->actions()) {
+    auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+    auto* row = widgetAction ? qobject_cast<LanguageMenuRow*>(widgetAction->defaultWidget()) : nullptr;
+    if (row && row->isCurrent()) menu->setActiveAction(action);
+  }
 }
 
 }  // namespace kiv

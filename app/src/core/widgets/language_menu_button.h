@@ -28,6 +28,9 @@ class LanguageMenuRow : public QWidget {
   bool isCurrent() const { return m_current; }
   bool showsRtlTag() const;
   QSize sizeHint() const override;
+  // The row the menu's keys are on (the menu's active entry): filled and ringed in the accent.
+  void setActive(bool active);
+  bool isActive() const { return m_active; }
 
  signals:
   void chosen(AppLanguage language);
@@ -42,11 +45,12 @@ class LanguageMenuRow : public QWidget {
   AppLanguage m_language;
   bool m_current;
   bool m_hovered = false;
+  bool m_active = false;
 };
 
 // The title bar's language button: the current language's flag, its code in capitals and a small
 // down arrow. It follows the language controller, and a click opens the menu of the twenty
-// languages; choosing one makes it the interface language.
+// languages; choosing one (a click, or the arrow keys and Enter) makes it the interface language.
 class LanguageMenuButton : public QAbstractButton {
   Q_OBJECT
 

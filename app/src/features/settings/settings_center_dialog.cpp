@@ -190,7 +190,7 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   connect(&controller, &SettingsController::changed, this, &SettingsCenterDialog::refresh);
   connect(&LocaleController::instance(), &LocaleController::changed, this, &SettingsCenterDialog::refresh);
   refresh();
-  // The arrow keys move between the tabs and between the options of a group.
+  // The arrow keys move between the tabs and between the options of a group; Enter presses a button.
   qApp->installEventFilter(this);
 }
 
@@ -200,6 +200,11 @@ bool SettingsCenterDialog::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (!button || !isAncestorOf(button) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
     return DialogSurface::eventFilter(watched, event);
+  // Enter presses the focused button, as a click does (Space already does).
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && qobject_cast<QPushButton*>(button)) {
+    button->click();
+    return true;
+  }
   const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
   int step = 0;
   switch (key->key()) {
@@ -351,15 +356,21 @@ void SettingsCenterDialog::importConfig() {
   }
 }
 
-QPointer<SettingsCenterDialog> SettingsCenterDialog::show(QWidget* context, std::function<void()> closed) {
-  auto* dialog = new SettingsCenterDialog(SettingsController::instance(), 0);
-  QPointer<SettingsCenterDialog> handle(dialog);
+ModalBarrierOptions SettingsCenterDialog::windowOptions() {
   ModalBarrierOptions options;
   options.maxPanelSize = QSize(820, 720);
   options.insets = QMargins(32, 24, 32, 24);
   options.panelSize = QSize(820, 720);
-  options.focusRing = false;  // its controls draw their own focus in the accent colour
-  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, options);
+  // Every control shows the keyboard focus the same way, also those drawn in colours of their own
+  // such as the theme tiles.
+  options.focusRing = true;
+  return options;
+}
+
+QPointer<SettingsCenterDialog> SettingsCenterDialog::show(QWidget* context, std::function<void()> closed) {
+  auto* dialog = new SettingsCenterDialog(SettingsController::instance(), 0);
+  QPointer<SettingsCenterDialog> handle(dialog);
+  QPointer<ModalBarrier> barrier = ModalBarrier::show(context, dialog, windowOptions());
   if (!barrier) {
     if (closed) closed();
     return {};

@@ -29,6 +29,9 @@ class SettingsCenterDialog : public DialogSurface {
 
   // Opens the window over the window of context, on the Calculation tab; closed runs when it closes.
   static QPointer<SettingsCenterDialog> show(QWidget* context, std::function<void()> closed = {});
+  // How the window opens over the editor window: its size and margins, and the focus ring that shows
+  // where the keyboard is.
+  static ModalBarrierOptions windowOptions();
 
   explicit SettingsCenterDialog(SettingsController& controller, int initialTab = 0,
                                 QWidget* parent = nullptr);

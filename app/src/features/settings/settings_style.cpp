@@ -93,15 +93,10 @@ QString settingsStyleSheet(const AppTokens& tokens) {
                "QSlider::handle:horizontal { background: %1; width: 12px; height: 12px; margin: -5px 0;"
                " border-radius: 6px; }")
                .arg(accent);
-  // Where the keyboard is: a ring in the accent colour on the focused control, drawn in place of
-  // the border so that nothing moves (a thicker border takes the room from the padding).
-  sheet += QStringLiteral(
-               "QPushButton[kind=\"tab\"]:focus { border: 2px solid %1; padding: 5px 5px; }"
-               "QPushButton[kind=\"chip\"]:focus { border: 2px solid %1; padding: 5px 7px; }"
-               "QPushButton[kind=\"option_row\"]:focus { border: 1px solid %1; }"
-               "QComboBox:focus { border: 1px solid %1; }"
-               "QSlider:focus { border: 1px dotted %1; border-radius: 4px; }")
-               .arg(accent);
+  // Where the keyboard is shows as the window's focus ring round the control, the same on every
+  // control, also on those drawn in colours of their own (the theme tiles); the style's own focus
+  // mark (a pale fill) is not drawn as well.
+  sheet += QStringLiteral("QPushButton { outline: none; }");
   sheet += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
   sheet += thinScrollBarStyleSheet(tokens);

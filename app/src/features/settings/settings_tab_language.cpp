@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -69,6 +71,8 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     m_search->setClearButtonEnabled(true);
     m_search->addAction(searchIcon(), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    // Down goes on to the listed languages, Enter chooses the first of them.
+    m_search->installEventFilter(this);
     col->addWidget(m_search);
     m_chip = new QFrame(this);
     m_chip->setProperty("kind", QStringLiteral("indigo"));
@@ -100,7 +104,7 @@ SettingsTabLanguage::SettingsTabLanguage(QWidget* parent) : SettingsTabPage(null
     m_previewSample->setObjectName(QStringLiteral("language_sample"));
     m_previewSample->setFont(settingsEditorFont(12.5));
     m_previewRow->addWidget(m_previewSample, 1);
-    QPushButton* copy = pushTextButton(
+    QPushButton* copy = m_copy = pushTextButton(
         {}, ButtonRole::text, {.icon = copyIcon(), .objectName = QStringLiteral("language_copy")}, frame);
     copy->setToolTip(QStringLiteral("Copy expression"));
     connect(copy, &QPushButton::clicked, this, [this] {
@@ -137,6 +141,11 @@ void SettingsTabLanguage::refresh() {
 
   const std::vector<AppLanguage> shown = settings_samples::filterLanguages(m_search->text());
   m_listCard->setTitle(QStringLiteral("Available Languages (%1)").arg(shown.size()));
+  // The row that has the keyboard is made again: its new self takes the keyboard.
+  QWidget* focused = QApplication::focusWidget();
+  const QString focusedRow = focused && focused->parentWidget() == m_list ? focused->objectName() : QString();
+  // Held by the list meanwhile, so that the rows going away do not send it on through the window.
+  if (!focusedRow.isEmpty()) m_list->setFocus(Qt::OtherFocusReason);
   while (QLayoutItem* item = m_listColumn->takeAt(0)) {
     if (QWidget* widget = item->widget()) {
       widget->hide();
@@ -144,18 +153,56 @@ void SettingsTabLanguage::refresh() {
     }
     delete item;
   }
+  // Tab goes from the search field through the rows in their order to the copy button, also after
+  // the rows have been made again.
+  QWidget* before = m_search;
   for (const AppLanguage language : shown) {
     QPushButton* tile = languageTile(language, language == current, m_list);
     connect(tile, &QPushButton::clicked, this,
             [language] { LocaleController::instance().setLanguage(language); });
     m_listColumn->addWidget(tile);
+    tile->show();  // now, not on the layout's next turn: the keys may go on to it at once
+    QWidget::setTabOrder(before, tile);
+    before = tile;
+    if (tile->objectName() == focusedRow) tile->setFocus(Qt::OtherFocusReason);
   }
+  QWidget::setTabOrder(before, m_copy);
   m_previewLine->setText(QStringLiteral("Kiv automatically understands math expressions written in ") +
                          QString::fromUtf8(info.englishName) + u':');
   if (m_previewFlag) m_previewFlag->deleteLater();
   m_previewFlag = FlagBadge::compact(current, m_previewSample->parentWidget());
   m_previewRow->insertWidget(0, m_previewFlag);
   m_previewSample->setText(sampleExpression(current));
+}
+
+}  // namespace kiv
+
+namespace kiv {
+
+QPushButton* SettingsTabLanguage::firstListedLanguage() const {
+  for (int i = 0; i < m_listColumn->count(); ++i) {
+    if (auto* tile = qobject_cast<QPushButton*>(m_listColumn->itemAt(i)->widget())) return tile;
+  }
+  return nullptr;
+}
+
+bool SettingsTabLanguage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_search && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QPushButton* first = firstListedLanguage();
+    if (first && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (key->key() == Qt::Key_Down) {
+        first->setFocus(Qt::TabFocusReason);
+        ensureWidgetVisible(first, 8, 8);
+        return true;
+      }
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        first->click();
+        return true;
+      }
+    }
+  }
+  return SettingsTabPage::eventFilter(watched, event);
 }
 
 }  // namespace kiv

@@ -10,6 +10,9 @@ SettingsTabPage::SettingsTabPage(SettingsController* controller, QWidget* parent
     : QScrollArea(parent), m_controller(controller) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
+  // The page is no stop of its own for Tab: the keyboard goes from control to control, and the
+  // page scrolls to show the one that takes the focus.
+  setFocusPolicy(Qt::NoFocus);
   // The cards wrap and cut their texts to the page's width; what still cannot shrink that far (a long
   // word of some language) scrolls sideways rather than being cut off.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

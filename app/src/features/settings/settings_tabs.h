@@ -169,6 +169,11 @@ class SettingsTabLanguage final : public SettingsTabPage {
  public:
   explicit SettingsTabLanguage(QWidget* parent = nullptr);
   void refresh() override;
+  // The row of the first language the search lists; none when it lists none.
+  QPushButton* firstListedLanguage() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   SettingsSectionCard* m_languageCard;
@@ -182,6 +187,7 @@ class SettingsTabLanguage final : public SettingsTabPage {
   QLabel* m_previewSample;
   QWidget* m_previewFlag;
   QHBoxLayout* m_previewRow;
+  QPushButton* m_copy;
 };
 
 class SettingsTabAbout final : public SettingsTabPage {

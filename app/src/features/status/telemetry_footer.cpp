@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <tuple>
 
+#include "kiv/app/core/i18n/bidi_runs.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/theme/color_contrast.h"
@@ -243,12 +244,21 @@ TelemetryChip::TelemetryChip(Content content, QWidget* parent)
   setFixedSize(sizeHint());
 }
 
+QString TelemetryChip::shownLabel() const {
+  if (m_content.label.isEmpty()) return {};
+  const QString label = m_content.label + QStringLiteral(": ");
+  return layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(label) : label;
+}
+
+QString TelemetryChip::shownValue() const {
+  return layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(m_content.value) : m_content.value;
+}
+
 QSize TelemetryChip::sizeHint() const {
   int width = 0;
   if (!m_content.icon.isNull()) width += qCeil(kChipIconSize) + kChipIconGap;
-  if (!m_content.label.isEmpty())
-    width += QFontMetrics(labelFont()).horizontalAdvance(m_content.label + ": ");
-  width += QFontMetrics(valueFont()).horizontalAdvance(m_content.value) + 1;
+  if (!m_content.label.isEmpty()) width += QFontMetrics(labelFont()).horizontalAdvance(shownLabel());
+  width += QFontMetrics(valueFont()).horizontalAdvance(shownValue()) + 1;
   return {width, TelemetryFooterBar::kBarHeight};
 }
 
@@ -302,7 +312,7 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
     x += size + kChipIconGap;
   }
   if (!m_content.label.isEmpty()) {
-    const QString label = m_content.label + QStringLiteral(": ");
+    const QString label = shownLabel();
     painter.setFont(labelFont());
     painter.setPen(tokens.textMuted());
     const int width = QFontMetrics(labelFont()).horizontalAdvance(label);
@@ -311,8 +321,7 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setFont(valueFont());
   painter.setPen(inkColor());
-  painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_content.value);
+  painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter, shownValue());
 }
 
 // ---- Icon button ------------------------------------------------------------------------------
@@ -391,8 +400,12 @@ FooterSegment::FooterSegment(const QString& text, bool active, const QString& to
   });
 }
 
+QString FooterSegment::shownText() const {
+  return layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(text()) : text();
+}
+
 QSize FooterSegment::sizeHint() const {
-  return {QFontMetrics(font()).horizontalAdvance(text()) + 14, 18};
+  return {QFontMetrics(font()).horizontalAdvance(shownText()) + 14, 18};
 }
 
 void FooterSegment::paintEvent(QPaintEvent* /*event*/) {
@@ -409,7 +422,7 @@ void FooterSegment::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setFont(font());
   painter.setPen(inkColor());
-  painter.drawText(rect(), Qt::AlignCenter, text());
+  painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 QColor FooterSegment::activeWash() {

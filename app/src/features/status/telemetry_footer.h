@@ -76,6 +76,10 @@ class TelemetryChip : public QWidget {
 
   const QString& label() const { return m_content.label; }
   const QString& value() const { return m_content.value; }
+  // The label (with its ": ") and the value as drawn: in a right-to-left window their Latin words
+  // and numbers keep their own order ("1 error", "16 FX").
+  QString shownLabel() const;
+  QString shownValue() const;
   std::optional<QColor> color() const { return m_content.color; }
   // The colour the value is painted in: the content's colour where it reads on the bar, in a light
   // theme taken towards the theme's text until it has kLeastInkContrast against the bar.
@@ -123,6 +127,8 @@ class FooterSegment : public QAbstractButton {
   FooterSegment(const QString& text, bool active, const QString& tooltip, std::function<void()> onChoose,
                 QWidget* parent);
   bool isActive() const { return m_active; }
+  // The text as drawn: "0.00 Decimal" keeps its order in a right-to-left window.
+  QString shownText() const;
   QSize sizeHint() const override;
   // What the segment's text is drawn on (the switch's pill, washed with indigo when active) and
   // in: the active text keeps at least kLeastSegmentContrast against it in every theme.
