@@ -21,9 +21,9 @@ PlotVariable::~PlotVariable() {
 void PlotVariable::bind(double x) {
   auto found = ev_.variables.find(key_);
   if (found != ev_.variables.end()) {
-    found->second = Value::number(x);
+    found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, Value::number(x));
+    ev_.variables.emplace(key_, NameBinding{key_, Value::number(x), {}});
   }
 }
 
