@@ -5,6 +5,7 @@
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/outside_reads.h"
@@ -64,6 +65,11 @@ ClockReading read_clock(Evaluator& ev) {
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (const Value* bound = scope_get(ev, node.name)) return copy_value_checked(*bound);
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
+  // A name whose assignment failed above is that failure here, never a keyword's total.
+  if (std::optional<uint64_t> line = failed_assignment_line(ev, node.name)) {
+    return EvalError::message("'" + node.name + "' has no value: its assignment on line " +
+                              std::to_string(*line) + " failed");
+  }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(node.name)));
   if (kind != kNoAggregateKind) return aggregate_totals(ev, static_cast<AggregateKind>(kind), std::nullopt);
   return EvalError::UndefinedVariable{node.name};

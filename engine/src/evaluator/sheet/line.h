@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace kiv {
 // line's remembered dice, the parse from the line cache or a fresh one, then the statement.
 // Never fails: every failure is an error record.
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev);
+
+// The number of the nearest line above that failed while assigning `name` (without regard to
+// case): a name whose assignment failed is unbound below it. None when no such line stands above.
+std::optional<uint64_t> failed_assignment_line(const Evaluator& ev, std::string_view name);
 
 // What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
 // one digit per identifier of the line, 1 when a variable of that name is bound ("a b" with only
