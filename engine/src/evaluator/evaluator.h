@@ -58,8 +58,8 @@ struct NameBinding {
   std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
 };
 
-// The bindings of a name from before a call, plot or loop bound it for a while, put back when that
-// ends. While it is taken every spelling of the name reads the temporary binding.
+// The bindings of a name from before a call, plot or loop bound it for a while, put back as they
+// were when that ends.
 struct SavedBinding {
   std::string name;
   std::optional<NameBinding> previous;  // absent: the name was unbound
@@ -134,7 +134,8 @@ const UserFunction* scope_get_function(const Evaluator& ev, std::string_view nam
 void scope_set(Evaluator& ev, std::string_view name, Value value);
 // Removes the binding scope_get finds for the name.
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
-// Parameter names are lower-cased too; an earlier definition of the name is replaced.
+// Parameters keep their spelling, so that a parameter "m" leaves a variable "M" to the body; an
+// earlier definition of the name is replaced.
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body);
 // The roll of the next dice term of the line: the replayed one when the line has it, else none.
 const RollState* next_line_roll(Evaluator& ev);
@@ -155,8 +156,8 @@ class SubtractedTerm {
   bool before_;
 };
 
-// Takes each name's bindings (or notes their absence) before a call binds it...
-SavedBinding save_binding(Evaluator& ev, std::string_view name);
+// Saves each name's bindings (or their absence) before a call binds it...
+SavedBinding save_binding(const Evaluator& ev, std::string_view name);
 // ...and puts it back afterwards: rebinds the old value, or removes a name that was unbound.
 void restore_binding(Evaluator& ev, SavedBinding saved);
 

@@ -78,11 +78,9 @@ bool names_only_constants(const SymExpr& e) {
   return true;
 }
 
-// True when the tree names constants and nothing else.
-bool names_a_constant(const SymExpr& e) {
-  std::vector<std::string> names;
-  sym_variables(e, names);
-  return !names.empty() && names_only_constants(e);
+// True for a constant that is no plain number: π, √2, 3i.
+bool is_named_constant(const SymExpr& e) {
+  return !e.is_number() && names_only_constants(e);
 }
 
 // A power of constants that has no exact form: an exponent off the real line, or a fractional
@@ -114,13 +112,13 @@ std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
 
 // A float beside a constant with a real value ("asin(0.5) + sin(1)", "pi + ln(2)"): the float has
 // no exact form, so the constant counts as its number and the result is a float.
-// A constant off the real line ("3i") becomes its complex number. A tree without names (an exact
-// number held as a symbol) stays exact.
+// A constant off the real line ("3i") becomes its complex number. An exact number held as a symbol
+// stays exact.
 bool float_beside_constant(BinaryOperands& ops) {
   const auto is_float = [](const Value& v) { return v.is<Value::Number>() || v.is<Value::Scientific>(); };
   Value* constant = is_float(ops.left) ? &ops.right : is_float(ops.right) ? &ops.left : nullptr;
   const auto* expr = constant ? constant->get_if<Value::Symbolic>() : nullptr;
-  if (!expr || !names_a_constant(*expr)) return false;
+  if (!expr || !is_named_constant(*expr)) return false;
   if (replace_by_number(*constant)) return true;
   Result<Complex> z = sym_eval_complex(*expr, "", Complex{0, 0});
   if (!z.ok() || !std::isfinite(z->re) || !std::isfinite(z->im)) return false;

@@ -12,6 +12,8 @@ namespace kiv {
 
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name) : ev_(ev), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);
+  // The variable stands for every spelling of its name while the plot samples it.
+  ev_.variables.erase(key_);
 }
 
 PlotVariable::~PlotVariable() {

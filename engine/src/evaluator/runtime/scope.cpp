@@ -76,7 +76,6 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
 }
 
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body) {
-  for (auto& param : params) param = unicode_lower(param);
   std::string key = unicode_lower(name);
   note_function_written(ev, key);
   ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
@@ -115,14 +114,11 @@ SubtractedTerm::~SubtractedTerm() {
   ev_.term_subtracted = before_;
 }
 
-SavedBinding save_binding(Evaluator& ev, std::string_view name) {
+SavedBinding save_binding(const Evaluator& ev, std::string_view name) {
   std::string key = unicode_lower(name);
-  note_variable_written(ev, key);
+  note_variable_read(ev, key);
   SavedBinding saved{std::move(key), std::nullopt};
-  if (auto found = ev.variables.find(saved.name); found != ev.variables.end()) {
-    saved.previous.emplace(std::move(found->second));
-    ev.variables.erase(found);
-  }
+  if (auto found = ev.variables.find(saved.name); found != ev.variables.end()) saved.previous = found->second;
   return saved;
 }
 

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -216,18 +217,23 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
 }  // namespace
 
-std::optional<uint64_t> failed_assignment_line(const Evaluator& ev, std::string_view name) {
-  const std::string wanted = unicode_lower(name);
+std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
+                                                       const std::function<bool(const std::string&)>& names) {
   for (auto entry = ev.lines.rbegin(); entry != ev.lines.rend(); ++entry) {
     if (!entry->error) continue;
     auto tokens = tokenize_line(entry->text, ev.unit_registry(), rate_words(ev));
     if (!tokens.ok()) continue;
     std::optional<std::string> assigned = assigned_name(*tokens);
-    if (!assigned || unicode_lower(*assigned) != wanted) continue;
+    if (!assigned || !names(unicode_lower(*assigned))) continue;
     note_line_ref(ev, entry->line_number - 1);
-    return entry->line_number;
+    return FailedAssignment{std::move(*assigned), entry->line_number};
   }
   return std::nullopt;
+}
+
+EvalError unbound_by_failed_line(const FailedAssignment& failed) {
+  return EvalError::message("'" + failed.name + "' has no value: its assignment on line " +
+                            std::to_string(failed.line_number) + " failed");
 }
 
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
