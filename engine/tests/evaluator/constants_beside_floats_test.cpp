@@ -18,16 +18,17 @@ test::SheetOptions in_radians(test::SheetOptions options = {}) {
 
 TEST(ConstantsBesideFloats, AMultipleOfPiConvertsByItsValue) {
   for (const test::SheetOptions& options : {in_radians(), in_radians(test::decimal_mode())}) {
-    expect_sheets({{{"asin(1) in deg"}, {"90 deg"}},
-                   {{"acos(0.5) in deg"}, {"60 deg"}},
-                   {{"atan2(1, 1) in deg"}, {"45 deg"}},
-                   {{"x = asin(0.5)", "x in deg"}, {options.settings.exact_mode ? "π/6" : "≈ 0.5236", "30 deg"}},
-                   {{"pi in degrees"}, {"180 deg"}},
-                   // A base shows the whole part, as for every number that is not whole.
-                   {{"asin(1) in hex"}, {"0x1"}},
-                   {{"pi in bin"}, {"0b11"}},
-                   {{"asin(1) in dec"}, {"1.5708"}}},
-                  options);
+    expect_sheets(
+        {{{"asin(1) in deg"}, {"90 deg"}},
+         {{"acos(0.5) in deg"}, {"60 deg"}},
+         {{"atan2(1, 1) in deg"}, {"45 deg"}},
+         {{"x = asin(0.5)", "x in deg"}, {options.settings.exact_mode ? "π/6" : "≈ 0.5236", "30 deg"}},
+         {{"pi in degrees"}, {"180 deg"}},
+         // A base shows the whole part, as for every number that is not whole.
+         {{"asin(1) in hex"}, {"0x1"}},
+         {{"pi in bin"}, {"0b11"}},
+         {{"asin(1) in dec"}, {"1.5708"}}},
+        options);
   }
 }
 

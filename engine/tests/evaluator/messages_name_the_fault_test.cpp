@@ -25,8 +25,9 @@ TEST(MessagesNameTheFault, AnUnboundLetterMakesAnEquationOrAComparison) {
             {{"n = 3n + 4"}, {"n = -2"}},
             // Bound above, the name is assigned as always.
             {{"x = 5", "x = 2x - 3"}, {"5", "7"}},
-            {{"2x > 4"}, {"error: Evaluation error: Cannot compare: 'x' has no value (only an equation with '=' "
-                          "is solved)"}},
+            {{"2x > 4"},
+             {"error: Evaluation error: Cannot compare: 'x' has no value (only an equation with '=' "
+              "is solved)"}},
             {{"x = 3", "2x > 4"}, {"3", "true"}},
             {{"price = price * 2"}, {"error: Undefined variable: 'price'"}},
         },
@@ -54,7 +55,8 @@ TEST(MessagesNameTheFault, ARemainderBySignedOperand) {
   expect_sheets({
       {{"p = 17", "q = 5", "p % -q", "p % q", "-p % q"}, {"17", "5", "2", "2", "-2"}},
       {{"p = 17", "(p + 3) % -6"}, {"17", "2"}},
-      {{"x = 40", "x% - 5"}, {"40", "error: Evaluation error: Incompatible operand types for binary operation"}},
+      {{"x = 40", "x% - 5"},
+       {"40", "error: Evaluation error: Incompatible operand types for binary operation"}},
   });
 }
 
