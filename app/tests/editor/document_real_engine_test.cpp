@@ -103,7 +103,7 @@ class DocumentRealEngineTest : public QObject {
     const QStringList answers = {"2",
                                  "6",
                                  "5",
-                                 "error: Syntax error: Unexpected token in expression: ''",
+                                 "error: Syntax error: Expected a value after '+'",
                                  "error: Evaluation error: Unknown function 'foo'",
                                  "3 kg"};
     QCOMPARE(result.lines.size(), size_t(answers.size()));

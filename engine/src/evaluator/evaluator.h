@@ -49,10 +49,20 @@ struct LineEntry {
   bool is_grand_total = false;
 };
 
-// A parameter's binding from before a user-function call, put back when the call ends.
+// The variables of one name whatever its letter case: the binding made last, under the spelling it
+// was made with, and the bindings of other spellings that it hid ("M = 58.44" then "m = 2.922").
+// A name reads the binding of its exact spelling, and the one made last where it has none.
+struct NameBinding {
+  std::string spelling;
+  Value value;
+  std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
+};
+
+// The bindings of a name from before a call, plot or loop bound it for a while, put back as they
+// were when that ends.
 struct SavedBinding {
   std::string name;
-  std::optional<Value> previous;  // absent: the name was unbound
+  std::optional<NameBinding> previous;  // absent: the name was unbound
 };
 
 // The context of one evaluation: settings, variables, user functions, the lines above, the random
@@ -61,7 +71,7 @@ struct SavedBinding {
 struct Evaluator {
   EngineConfig settings;
   const UnitRegistry* units = nullptr;
-  NameMap<Value> variables;         // keyed by lower-cased name
+  NameMap<NameBinding> variables;   // keyed by lower-cased name
   NameMap<UserFunction> functions;  // keyed by lower-cased name
   EntriesAbove<LineEntry> lines;
   std::string document_id;
@@ -118,13 +128,17 @@ Result<std::monostate> step_budget_tick(Evaluator& ev);
 bool step_budget_take(Evaluator& ev);
 EvalError step_budget_refusal(const Evaluator& ev);
 
-// ---- Variables and user functions; every name is lower-cased with full Unicode case mapping ----
+// ---- Variables and user functions; names are keyed lower-cased with full Unicode case mapping ----
 
+// The binding of the name's exact spelling, else the one of its lower-cased key made last.
 const Value* scope_get(const Evaluator& ev, std::string_view name);
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name);
+// Binds the name as spelled; a binding of another spelling of it stays for that spelling.
 void scope_set(Evaluator& ev, std::string_view name, Value value);
+// Removes the binding scope_get finds for the name.
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
-// Parameter names are lower-cased too; an earlier definition of the name is replaced.
+// Parameters keep their spelling, so that a parameter "m" leaves a variable "M" to the body; an
+// earlier definition of the name is replaced.
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body);
 // The roll of the next dice term of the line: the replayed one when the line has it, else none.
 const RollState* next_line_roll(Evaluator& ev);
@@ -145,7 +159,7 @@ class SubtractedTerm {
   bool before_;
 };
 
-// Saves each name's binding (or its absence) before a call binds it...
+// Saves each name's bindings (or their absence) before a call binds it...
 SavedBinding save_binding(const Evaluator& ev, std::string_view name);
 // ...and puts it back afterwards: rebinds the old value, or removes a name that was unbound.
 void restore_binding(Evaluator& ev, SavedBinding saved);

@@ -14,6 +14,9 @@ struct BinaryOperator {
   bool left_associative;
 };
 
+// The binding strength of the comparisons, the loosest of all.
+inline constexpr uint8_t kComparisonPrecedence = 1;
+
 // The binary operator that a token spells, if any. '%' and "mod" are listed too; whether they
 // are the remainder depends on what follows them, which the caller checks.
 std::optional<BinaryOperator> binary_operator_of(const Token& token);

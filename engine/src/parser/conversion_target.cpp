@@ -1,10 +1,12 @@
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/slash_words.h"
 
 // The words after "in" and "to": a conversion target or a time-zone name.
 
@@ -108,6 +110,12 @@ Result<std::string> parse_conversion_target(Parser& p) {
   if (p.current().kind.is<TokenKind::Identifier>() && !unit_letter_case_fits(*target) &&
       find_unit(engine_unit_registry(), *target) != nullptr) {
     return EvalError::UnknownUnit{*target};
+  }
+  // "in m/s^2": a power written against the unit is part of it, as after the amount.
+  if (std::optional<int> power = glued_power(p, p.current())) {
+    *target += "^" + std::to_string(*power);
+    p.consume();
+    p.consume();
   }
   p.consume();
   return std::move(*target);

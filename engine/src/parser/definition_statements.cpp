@@ -103,6 +103,14 @@ std::optional<ParseResult> try_function_definition(Parser& p) {
   return Parsed{Expr::FunctionDef{std::move(*name), std::move(params), boxed(body)}, depth};
 }
 
+std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {
+  Parser p(BorrowedTokens{tokens}, {}, {});
+  while (p.current().kind.is<TokenKind::Note>()) p.consume();
+  std::optional<BindingName> target = binding_name(p.current());
+  if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;
+  return std::move(target->name);
+}
+
 std::optional<ParseResult> try_assignment(Parser& p) {
   std::optional<BindingName> target = binding_name(p.current());
   if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;

@@ -213,9 +213,13 @@ ParseResult parse_unary(Parser& p) {
   DepthGuard guard = enter_nesting(p);
   if (!guard.ok()) return nested_too_deeply();
   p.consume();
+  const bool bracketed = is_punct(p.current(), U'(');
   KIV_TRY(Parsed operand, parse_unary(p));
-  // In algebra the power binds first: "-x^2" negates x^2.
-  if (op == UnaryOp::Neg && p.negation_below_powers && is_operator(p.current(), U'^')) {
+  // The power binds first where its base is a name or a call ("-x^2", "-sin(x)^2" negate the
+  // power), and in algebra whatever the base; a literal keeps its sign ("-2^2" is 4).
+  const bool named_base =
+      !bracketed && (operand.expr().is<Expr::Identifier>() || operand.expr().is<Expr::Call>());
+  if (op == UnaryOp::Neg && (p.negation_below_powers || named_base) && is_operator(p.current(), U'^')) {
     KIV_TRY(operand, parse_binary(p, std::move(operand), kPowerPrecedence));
   }
   uint32_t depth = operand.depth + 1;

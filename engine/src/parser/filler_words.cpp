@@ -129,6 +129,13 @@ void skip_elided_letters(Parser& p) {
   }
 }
 
+// Whether '(' follows the token, when it is the current token or the next one.
+bool bracket_follows(const Parser& p, const Token& token) {
+  if (&token == &p.current()) return is_punct(p.peek(1), U'(');
+  if (&token == &p.peek(1)) return is_punct(p.peek(2), U'(');
+  return false;
+}
+
 }  // namespace
 
 bool follows_number(const Parser& p) {
@@ -185,7 +192,12 @@ bool is_constant_word(std::string_view name) {
 }
 
 bool is_bound_word(const Parser& p, const Token& token) {
-  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
+  const bool article = is_keyword(token, KeywordCode::A);
+  if (!token.kind.is<TokenKind::Unit>() && !article) return false;
+  // In algebra a letter is a variable like any other, the article a and a unit letter too
+  // ("diff(3a^2, a)", "solve(2y = 8)"); a unit letter before a bracket stays as it was read.
+  if (p.names_are_variables && code_point_count(token.text) == 1 && (article || !bracket_follows(p, token)))
+    return true;
   return p.known_name && p.known_name(token.text);
 }
 

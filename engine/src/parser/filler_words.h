@@ -31,7 +31,8 @@ bool follows_number(const Parser& p);
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")
-// or as the article "a": a bound name wins over both wherever it stands as an operand.
+// or as the article "a": a bound name wins over both wherever it stands as an operand. In algebra
+// arguments the article is always the variable a.
 bool is_bound_word(const Parser& p, const Token& token);
 
 // Whether a token can start an operand (can_start_operand), a bound unit word or article included.

@@ -75,7 +75,8 @@ class Parser {
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;
   // In algebra (those arguments and an equation line) a minus sign applies to the power after it,
-  // as in every algebra text: "-x^2" is -(x^2). Plain lines keep "-2^2" = 4.
+  // as in every algebra text, whatever the base. Elsewhere it does so only where the base is a name
+  // or a call ("-x^2" is -(x^2) on every line); a literal keeps "-2^2" = 4.
   bool negation_below_powers = false;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position

@@ -136,12 +136,22 @@ bool unit_scales_name(const Parser& p) {
   return row && (written == ascii_lower(row->symbol) || written == ascii_lower(row->name));
 }
 
+// "p % -q": a '%' after a name or a bracket, before a sign written against its operand, is the
+// remainder by that signed operand ("x% - 5" keeps the percentage).
+bool signed_operand_after_percent(const Parser& p) {
+  const Token& sign = p.peek(1);
+  if (!is_operator(p.current(), U'%') || (!is_operator(sign, U'-') && !is_operator(sign, U'+'))) return false;
+  const Token& operand = p.peek(2);
+  return operand.start == sign.end && starts_operand(p, operand);
+}
+
 // A percent sign or a unit after a closing bracket or a bound name applies to that value, as after
 // a number: "(10 + 2)%" is 12%, "(10 + 20) km" is 30 km, and "x km" scales x.
 std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
   if (!may_start_value_suffix(p.current())) return std::nullopt;
   const SuffixTaker taker = value_suffix_taker(p, operand);
   if (taker == SuffixTaker::None) return std::nullopt;
+  if (signed_operand_after_percent(p)) return std::nullopt;
   uint32_t depth = operand.depth + 1;
   if (take_percent_sign(p)) return Parsed{Expr::Unary{UnaryOp::Percent, boxed(operand)}, depth};
   if (taker == SuffixTaker::Name && !unit_scales_name(p)) return std::nullopt;

@@ -120,6 +120,12 @@ Parsed parse_dice_primary(Parser& p) {
 }  // namespace
 
 EvalError unexpected_token(const Parser& p) {
+  // At the end of the line what is missing is the value still to come after the last sign.
+  if (p.at_end()) {
+    const Token* before = p.previous();
+    if (before == nullptr || is_eof(*before)) return EvalError::syntax("Expected a value");
+    return EvalError::syntax("Expected a value after '" + before->text + "'");
+  }
   return EvalError::syntax("Unexpected token in expression: '" + p.current().text + "'");
 }
 

@@ -79,9 +79,6 @@ Parsed slash_part_leaf(SlashPart part) {
   return Parsed{Expr::Binary{BinaryOp::Pow, boxed(name), boxed(power)}, depth};
 }
 
-namespace {
-
-// "^2" written against the word, with a whole number of one or two digits: its value.
 std::optional<int> glued_power(const Parser& p, const Token& word) {
   const Token& caret = p.peek(1);
   const Token& exponent = p.peek(2);
@@ -94,8 +91,6 @@ std::optional<int> glued_power(const Parser& p, const Token& word) {
   }
   return static_cast<int>(number->value);
 }
-
-}  // namespace
 
 std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::string_view word,
                                                        std::string* unknown) {

@@ -39,6 +39,10 @@ Parsed slash_quotient(std::vector<SlashPart> parts);
 // One part as an operand: a unit as one of its unit, a name or constant as itself.
 Parsed slash_part_leaf(SlashPart part);
 
+// "^2" written against the word at the current token, with a whole number of one or two digits:
+// its value.
+std::optional<int> glued_power(const Parser& p, const Token& word);
+
 // The parts of the slash word at the current token, consumed, with a power glued right after the
 // word ("meters/second^2") raising its last part; nothing, with nothing consumed, when the current
 // token is no slash word that reads as a quotient.

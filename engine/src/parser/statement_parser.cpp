@@ -214,10 +214,27 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
   return unknown;
 }
 
+// "x = 2x - 3" with x unbound: a line that would assign a name no line has bound a value in which
+// that very name stands glued to a number is an equation in it. The name, or nothing for any other
+// line ("price = price * 2" still wants a price).
+std::optional<std::string> self_referring_assignment(const Parser& p, size_t start, const Expr& statement) {
+  const auto* assign = statement.get_if<Expr::Assign>();
+  if (!assign || is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name)))
+    return std::nullopt;
+  for (size_t i = start + 3; i < p.size() && !is_eof(p.at(i)); ++i) {
+    const Token& before = p.at(i - 1);
+    if (!is_number_kind(before) || before.end != p.at(i).start) continue;
+    const std::string* name = unknown_candidate(p.at(i));
+    if (name && *name == assign->name) return assign->name;
+  }
+  return std::nullopt;
+}
+
 // The line from `start` parsed again as an equation in `unknown`: the name counts as known, so a
 // number before it multiplies it, and a unit word or article of that name is the name. The line's parser
-// takes the position and the marks where that parse left them.
-ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknown) {
+// takes the position and the marks where that parse left them. `as_expression` reads the line as an
+// expression even where it starts as an assignment.
+ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknown, bool as_expression) {
   std::vector<Token> tokens;
   tokens.reserve(p.size());
   for (size_t i = 0; i < p.size(); ++i) {
@@ -237,7 +254,7 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
   equation.pos = start;
   equation.nesting = p.nesting;
   equation.chain = p.chain;
-  ParseResult parsed = parse_statement(equation);
+  ParseResult parsed = as_expression ? parse_conditional(equation) : parse_statement(equation);
   p.pos = equation.pos;
   p.unknown_unit = equation.unknown_unit;
   p.unknown_unit_at = equation.unknown_unit_at;
@@ -256,11 +273,15 @@ Result<Expr> parse_line(Parser& p) {
   p.prose_end = 0;
   p.skipped.clear();
   KIV_TRY(Parsed statement, parse_statement(p));
+  if (std::optional<std::string> unknown = self_referring_assignment(p, start, statement.expr())) {
+    KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown, true));
+    return std::move(equation.expr());
+  }
   const bool is_equation =
       statement.expr().is<Expr::Equation>() || stopped_before_equals(p) || stopped_at_glued_article(p);
   if (!is_equation) return std::move(statement.expr());
   if (std::optional<std::string> unknown = glued_unknown(p, start); unknown && *unknown != "x") {
-    KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown));
+    KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown, false));
     return std::move(equation.expr());
   }
   if (p.known_name && p.known_name("x")) return std::move(statement.expr());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/parser/ast/expr.h"
 #include "kiv/engine/parser/parsed.h"
@@ -11,6 +15,10 @@ namespace kiv {
 // definition, an assignment, a plot, a percent question, a date difference, an aggregate, or else
 // an expression. Tokens after a recognised form are left unread.
 Result<Expr> parse_line(Parser& p);
+
+// The name a line's tokens start to assign ("subtotal = …", "x: …"), whether or not the rest of
+// the line reads; nothing for any other line.
+std::optional<std::string> assigned_name(const std::vector<Token>& tokens);
 
 // parse_line with the depth of the tree, for the statement forms that nest statements.
 ParseResult parse_statement(Parser& p);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -98,6 +99,27 @@ TEST(PlotRecords, EveryPlotFieldCrossesTheWire) {
   EXPECT_TRUE(std::isnan(result.lines[0].plot->ys.front()));
   ASSERT_TRUE(result.lines[3].plot3d);
   EXPECT_TRUE(std::isnan(result.lines[3].plot3d->zs.at(35)));
+}
+
+// The points of a curve whose minus stands before a power of its variable, as they reach the
+// application: "plot e^(-x^2)" is a bell under 1 and "plot -x^2 + 4" opens downward.
+TEST(PlotRecords, AMinusBeforeAPowerShapesTheCurve) {
+  const std::string sheet =
+      "plot e^(-x^2) from -3 to 3\n"
+      "f(x) = -x^2 + 4\n"
+      "plot f";
+  Answer answer(call(wire::CallId::EvaluateDocumentScoped, args(sheet, std::string("page_bell"))));
+  ASSERT_EQ(answer.status(), 0);
+  const auto result = answer.read<wire::DocumentEvaluationResultDto>();
+  ASSERT_EQ(result.lines.size(), 3u);
+  ASSERT_TRUE(result.lines[0].plot);
+  const wire::PlotDataDto& bell = *result.lines[0].plot;
+  EXPECT_LE(bell.y_max, 1.1);
+  EXPECT_NEAR(*std::max_element(bell.ys.begin(), bell.ys.end()), 1, 1e-3);
+  ASSERT_TRUE(result.lines[2].plot);
+  const wire::PlotDataDto& parabola = *result.lines[2].plot;
+  EXPECT_EQ(parabola.ys.front(), -96);
+  EXPECT_LE(parabola.y_max, 4);
 }
 
 }  // namespace

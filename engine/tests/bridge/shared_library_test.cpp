@@ -233,7 +233,7 @@ TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
       {"12 km", 12.0, "km", "", {}},
       {"20%", 0.2, "%", "", {}},
       {"naïve 😀", {}, {}, "", {}},
-      {"", {}, {}, "e", "Syntax error: Unexpected token in expression: ''"},
+      {"", {}, {}, "e", "Syntax error: Expected a value after '+'"},
       {"[1 -> 4 (4)]", 4.0, {}, "", {}},
       {"", {}, {}, "b", {}},
   };

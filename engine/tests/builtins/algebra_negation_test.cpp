@@ -30,12 +30,21 @@ TEST(AlgebraNegation, AMinusBeforeAPowerNegatesThePower) {
   expect_lines(cases);
 }
 
-TEST(AlgebraNegation, PlainLinesKeepTheMinusOnTheBase) {
+// On every line a minus before a power of a name or a call negates the power; a literal keeps
+// its sign.
+TEST(AlgebraNegation, PlainLinesNegateThePowerOfANameOrACall) {
   const LineCase cases[] = {
       {"-2^2", "4"},
-      {"x = 3\n-x^2", "9"},
-      {"f(x) = -x^2\nf(3)", "9"},
+      {"-(2)^2", "4"},
       {"-(2^2)", "-4"},
+      {"x = 3\n-x^2", "-9"},
+      {"x = 3\n-x^2 + 10", "1"},
+      {"x = 3\n(-x)^2", "9"},
+      {"x = 3\n2^-x^2", "1/512"},
+      {"-sqrt(4)^2", "-4"},
+      {"f(x) = -x^2\nf(3)", "-9"},
+      {"f(x) = exp(-x^2)\nf(2)", "0.0183"},
+      {"g(t) = e^(-t^2)\ng(0)", "1"},
   };
   expect_lines(cases);
 }

@@ -37,7 +37,9 @@ TEST(CallResolution, UserFunctionsComeFirstThenActivitiesThenBuiltIns) {
 TEST(CallResolution, AUserFunctionLeavesItsParametersAsTheyWere) {
   const LineCase cases[] = {
       {"x = 5\nf(x) = x * 2\nf(3)\nx", "5"},
-      {"x = 5\nf(x, X) = x\nf(1, 2)", "2"},
+      // Parameters that differ only in case are two: each spelling reads its own.
+      {"x = 5\nf(x, X) = x\nf(1, 2)", "1"},
+      {"x = 5\nf(x, X) = X\nf(1, 2)", "2"},
       {"x = 5\nf(x, X) = x\nf(1, 2)\nx", "5"},
       {"f(y, Y) = y\nf(1, 2)\ny", "Undefined variable: 'y'"},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -39,6 +40,28 @@ TEST(FunctionPlots, SampleAHundredPointsOverTheRange) {
   std::optional<Value> forward = last_line_value("plot x^2 from -5 to 5");
   EXPECT_EQ(curve_of(reversed).xs, curve_of(forward).xs);
   EXPECT_EQ(curve_of(reversed).x_min, -5);
+}
+
+// A minus before a power of the variable negates the power, as in the sheet's own lines: the bell
+// and the downward parabola come out as written.
+TEST(FunctionPlots, AMinusBeforeAPowerNegatesIt) {
+  std::optional<Value> bell = last_line_value("plot e^(-x^2) from -3 to 3");
+  const Value::Plot& curve = curve_of(bell);
+  ASSERT_EQ(curve.ys.size(), 100u);
+  EXPECT_NEAR(*std::max_element(curve.ys.begin(), curve.ys.end()), 1, 1e-3);
+  EXPECT_NEAR(curve.ys.front(), std::exp(-9), 1e-9);
+  EXPECT_LE(curve.y_max, 1.1);
+
+  std::optional<Value> parabola = last_line_value("plot -x^2 + 4");
+  const Value::Plot& down = curve_of(parabola);
+  ASSERT_EQ(down.ys.size(), 100u);
+  EXPECT_EQ(down.ys.front(), -96);
+  EXPECT_LT(down.ys.front(), down.ys[50]);
+
+  std::optional<Value> saddle = last_line_value("plot3d -x^2 - y^2");
+  const Value::Plot3d& cap = surface_of(saddle);
+  ASSERT_FALSE(cap.zs.empty());
+  EXPECT_LE(*std::max_element(cap.zs.begin(), cap.zs.end()), 0);
 }
 
 TEST(FunctionPlots, NameTheirSeries) {

@@ -54,5 +54,28 @@ TEST(DateWithTime, ADateAloneStaysADate) {
   });
 }
 
+// Beside a date-time a date is its midnight on that clock, in a phrase counted in hours,
+// minutes or seconds and in subtraction and comparison; days and longer count calendar dates.
+TEST(DateWithTime, ADateBesideADateTimeIsItsMidnight) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"hours between 2024-01-01 and 2024-01-01 12:00"}, {"12 hours"}},
+            {{"hours between 2024-01-01 12:00 and 2024-01-02"}, {"12 hours"}},
+            {{"minutes between 2024-01-01 and 2024-01-01 01:30"}, {"90 min"}},
+            {{"hours between today and now"}, {"12.5 hours"}},
+            {{"hours between yesterday and now"}, {"36.5 hours"}},
+            {{"2024-01-02 - 2024-01-01 12:00"}, {"12 hours"}},
+            {{"2024-01-01 12:00 - 2024-01-01"}, {"12 hours"}},
+            {{"now - today"}, {"12.5 hours"}},
+            {{"2024-01-01 < 2024-01-01 12:00"}, {"true"}},
+            {{"start = 2024-01-01", "end = 2024-01-01 18:00", "end - start"},
+             {"Jan 01, 2024", "Jan 01, 2024, 06:00 PM", "18 hours"}},
+            {{"days between now and 2024-03-16"}, {"1 days"}},
+        },
+        options);
+  }
+}
+
 }  // namespace
 }  // namespace kiv

@@ -32,6 +32,11 @@ std::vector<std::string> shown_lines(const DocumentEvaluation& evaluation) {
   return lines;
 }
 
+SheetOptions decimal_mode(SheetOptions options) {
+  options.settings.exact_mode = false;
+  return options;
+}
+
 std::string join_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -39,6 +39,9 @@ struct SheetRow {
 // Evaluates each row's lines as one sheet; a failing row prints its sheet.
 void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options = {});
 
+// The options of a sheet in Decimal mode (exact mode off), the application's default.
+SheetOptions decimal_mode(SheetOptions options = {});
+
 std::string join_lines(const std::vector<std::string>& lines);
 
 // The display text of each element of a line's stream result; empty when the line holds no stream.

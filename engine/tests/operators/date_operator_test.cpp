@@ -48,6 +48,9 @@ TEST_F(DateOperators, DifferencesAreSpans) {
        qty(59.0 / 3600, "hours")},
       {"negative spans truncate toward zero", instant(10, 0), Sub, instant(10, 59, 900000000),
        qty(-59.0 / 3600, "hours")},
+      // A date beside an instant is its midnight on the instant's clock.
+      {"date minus instant", date(1970, 1, 13), Sub, instant(10, 43200), qty(36, "hours")},
+      {"instant minus date", instant(10, 43200), Sub, date(1970, 1, 11), qty(12, "hours")},
   });
 }
 
@@ -85,8 +88,6 @@ TEST_F(DateOperators, RefusedPairs) {
       {"date * mass converts first", date(2024, 1, 1), Mul, qty(3, "kg"),
        fails("Cannot convert 'kg' (Mass) to 'day' (Time)")},
       {"date + plain number", date(2024, 1, 1), Add, big(3),
-       says("Incompatible operand types for binary operation")},
-      {"date and instant", date(2024, 1, 1), Sub, instant(1, 0),
        says("Incompatible operand types for binary operation")},
       {"bitwise on a date", date(2024, 1, 1), BitAnd, big(1),
        says("Bitwise operation requires numeric left operand")},

@@ -156,7 +156,7 @@ TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
       {"(-pi)^0.5", "1.7725i"},
       {"abs((-pi)^0.5)", "1.7725"},
       {"(-pi)^2", "π^2"},
-      {"-pi^0.5", "1.7725i"},
+      {"-pi^0.5", "-(π^(1/2))"},
       {"-(pi^0.5)", "-(π^(1/2))"},
   });
   expect_lines({{"(-pi)^0.5", "1.7725i"}}, decimals_mode());

@@ -32,7 +32,7 @@ TEST(ParserState, AListWithoutEofEndsWhereItsTokensEnd) {
   Parser parser(std::move(tokens));
   Result<Expr> statement = parse_line(parser);
   ASSERT_FALSE(statement.ok());
-  EXPECT_EQ(statement.error(), EvalError::syntax("Unexpected token in expression: ''"));
+  EXPECT_EQ(statement.error(), EvalError::syntax("Expected a value after '+'"));
 }
 
 TEST(ParserState, PlotBoundsWithoutAnEvaluatorAreAbsent) {

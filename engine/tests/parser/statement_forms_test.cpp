@@ -135,8 +135,8 @@ TEST(StatementForms, PlotErrors) {
       {"plot", "syntax: Expected expression to plot"},
       {"plot from 0 to 1", "syntax: Expected expression to plot"},
       {"plot , ,", "syntax: Expected expression to plot"},
-      {"plot sin(x), 2 +", "syntax: Unexpected token in expression: ''"},
-      {"plot x from", "syntax: Unexpected token in expression: ''"},
+      {"plot sin(x), 2 +", "syntax: Expected a value after '+'"},
+      {"plot x from", "syntax: Expected a value after 'from'"},
   });
 }
 
@@ -145,7 +145,7 @@ TEST(StatementForms, PercentQuestions) {
       {"what % of 80 is 20", "AsPercentOf(20, 80)"},
       {"what percent of 80 is 20", "AsPercentOf(20, 80)"},
       {"what is 6 * 7", "Mul(6, 7)"},
-      {"what % of 80", "syntax: Unexpected token in expression: ''"},
+      {"what % of 80", "syntax: Expected a value after '80'"},
   });
 }
 

@@ -95,6 +95,18 @@ SymExpr divide_by_complex(SymExpr n, SymExpr d) {
   return SymExpr::integer(0);
 }
 
+// c·X over k·X, the same X on both sides ("30π/π"): the ratio of the coefficients.
+std::optional<SymExpr> ratio_of_like_terms(const SymExpr& n, const SymExpr& d) {
+  if (n.kind() == SymKind::Float || d.kind() == SymKind::Float) return std::nullopt;
+  SymTerm top = split_coefficient(n);
+  SymTerm bottom = split_coefficient(d);
+  if (sym_is_one(top.expr) || sgn(bottom.coefficient) == 0 || !symbolic_node_eq(top.expr, bottom.expr) ||
+      !exact_product_fits(top.coefficient, bottom.coefficient)) {
+    return std::nullopt;
+  }
+  return SymExpr::rational(top.coefficient / bottom.coefficient);
+}
+
 }  // namespace
 
 SymExpr simplify_quotient(SymExpr n, SymExpr d) {
@@ -120,6 +132,7 @@ SymExpr simplify_quotient(SymExpr n, SymExpr d) {
   if (auto roots = quotient_of_roots(n, d)) return std::move(*roots);
   if (contains_imaginary_unit(d)) return divide_by_complex(std::move(n), std::move(d));
   if (symbolic_node_eq(n, d)) return SymExpr::integer(1);
+  if (auto ratio = ratio_of_like_terms(n, d)) return std::move(*ratio);
   return div(std::move(n), std::move(d));
 }
 

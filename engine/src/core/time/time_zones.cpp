@@ -96,11 +96,15 @@ std::optional<int32_t> parse_time_zone(std::string_view text) {
   return zone->offset_minutes;
 }
 
-Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seconds, std::string_view zone) {
-  const int64_t wall_clock = days * kSecondsPerDay + clock_seconds;
-  const int64_t first_guess = wall_clock - time_zone_offset_at(zone, wall_clock).value_or(0);
-  const int64_t instant = wall_clock - time_zone_offset_at(zone, first_guess).value_or(0);
-  const int64_t offset = time_zone_offset_at(zone, instant).value_or(0);
+namespace {
+
+// The instant at which a clock whose offset at each instant `offset_at` gives shows `wall_clock`
+// (seconds since 1970-01-01 on that clock), with the offset then.
+template <class OffsetAt>
+Result<Value::DateTime> instant_on_clock(int64_t wall_clock, OffsetAt offset_at) {
+  const int64_t first_guess = wall_clock - offset_at(wall_clock);
+  const int64_t instant = wall_clock - offset_at(first_guess);
+  const int64_t offset = offset_at(instant);
   const int64_t day = floor_div(instant, kSecondsPerDay);
   if (!day_in_calendar(day)) return date_out_of_range();
   Value::DateTime date_time;
@@ -108,6 +112,26 @@ Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seco
   date_time.utc_seconds = static_cast<uint32_t>(instant - day * kSecondsPerDay);
   date_time.offset_seconds = static_cast<int32_t>(offset);
   return date_time;
+}
+
+}  // namespace
+
+Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seconds, std::string_view zone) {
+  return instant_on_clock(days * kSecondsPerDay + clock_seconds, [zone](int64_t instant) -> int64_t {
+    return time_zone_offset_at(zone, instant).value_or(0);
+  });
+}
+
+Result<Value::DateTime> midnight_beside(Value::Date date, const Value::DateTime& beside,
+                                        const LocalZone& local) {
+  const int64_t wall_clock = int64_t{date.days} * kSecondsPerDay;
+  if (!beside.zone.empty()) {
+    KIV_TRY(Value::DateTime midnight, date_time_on_wall_clock(date.days, 0, beside.zone));
+    midnight.zone = beside.zone;
+    return midnight;
+  }
+  return instant_on_clock(wall_clock,
+                          [&local](int64_t instant) -> int64_t { return zone_offset_at(local, instant); });
 }
 
 int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds) {

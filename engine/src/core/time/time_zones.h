@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/zone_table.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/value.h"
@@ -34,6 +35,12 @@ int32_t table_zone_offset_at(const ZoneName& zone, int64_t unix_seconds);
 // offset is the one in force then, daylight saving included. Fails with the date's "out of range"
 // error when the instant lies outside the calendar.
 Result<Value::DateTime> date_time_on_wall_clock(int64_t days, int64_t clock_seconds, std::string_view zone);
+
+// A date read beside a date-time: the midnight that starts it on the date-time's clock, the zone
+// it was written in or, for one on the local clock ("now"), `local`. Fails as
+// date_time_on_wall_clock does.
+Result<Value::DateTime> midnight_beside(Value::Date date, const Value::DateTime& beside,
+                                        const LocalZone& local);
 
 // "Unknown target timezone or city: '…'" with the target as given.
 EvalError unknown_zone(std::string_view target);

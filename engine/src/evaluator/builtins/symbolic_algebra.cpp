@@ -18,6 +18,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/derivative_at_point.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -162,6 +163,18 @@ bool has_non_finite_literal(const Expr& expr) {
   return false;
 }
 
+namespace {
+
+// The unknown of solve's equation when no variable is given: x, or the equation's one free name.
+std::string solved_for(const Expr& equation, const Evaluator& ev) {
+  if (const auto* sides = equation.get_if<Expr::Equation>()) {
+    return equation_unknown(*sides->left, *sides->right, ev);
+  }
+  return equation_unknown(equation, equation, ev);
+}
+
+}  // namespace
+
 EvalResult builtin_solve(const BuiltinCall& call) {
   if (call.count() < 1 || call.count() > 2) {
     return EvalError::message("solve expects: solve(equation, [var]) or solve(matrixA, matrixB)");
@@ -176,7 +189,8 @@ EvalResult builtin_solve(const BuiltinCall& call) {
     }
   }
   if (has_non_finite_literal(call.args[0])) return EvalError::Overflow{};
-  const std::string variable = call.count() == 2 ? source_of(call.args[1]) : "x";
+  const std::string variable =
+      call.count() == 2 ? source_of(call.args[1]) : solved_for(call.args[0], call.ev);
   KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable, call.settings()));
   return Value::text(joined(roots));
 }

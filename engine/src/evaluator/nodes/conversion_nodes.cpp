@@ -9,6 +9,7 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/values/base_integer.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
@@ -187,13 +188,17 @@ EvalResult label_number(double x, const std::string& target, const Evaluator& ev
   return Value(Value::Quantity{unit->symbol, amount});
 }
 
-// A quantity converts into the target; the result carries the unit's symbol, or the target as
-// written when only the custom rates know it.
+// A quantity converts into the target; the result carries the unit's symbol, a compound unit as
+// units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
   KIV_TRY(double converted, scope_resolve(ev, q.amount, q.unit, target));
   KIV_TRY(double amount, finite(converted));
-  const UnitDef* unit = find_unit(ev.unit_registry(), target);
-  return Value(Value::Quantity{unit ? unit->symbol : target, amount});
+  if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
+    return Value(Value::Quantity{unit->symbol, amount});
+  if (auto powers = read_unit_powers(ev.unit_registry(), target)) {
+    return Value(Value::Quantity{unit_powers_text(*powers), amount});
+  }
+  return Value(Value::Quantity{target, amount});
 }
 
 bool is_calendar_or_clock(const Value& x) {
@@ -216,6 +221,11 @@ EvalResult to_unit(const Value& x, const std::string& target, const Evaluator& e
 EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev) {
   KIV_TRY(Value x, eval_expr(child_of(node.operand), ev));
   const FormatWord* format = find_format_word(node.target);
+  // An exact constant ("π/2" from asin(1)) converts by its value, as the number it stands for.
+  const bool by_value = !format || format->format == Format::Base;
+  if (by_value && x.is<Value::Symbolic>()) {
+    if (std::optional<double> value = value_as_f64(x)) x = Value::number(*value);
+  }
   if (!format) return to_unit(x, node.target, ev);
   switch (format->format) {
     case Format::Base:

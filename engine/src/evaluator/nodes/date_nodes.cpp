@@ -78,6 +78,12 @@ const UnitDef* finer_time_unit(const Evaluator& ev, std::string_view word) {
   return unit;
 }
 
+// Whether `word` names a time unit shorter than a day (hours, minutes, seconds).
+bool clock_unit(const Evaluator& ev, std::string_view word) {
+  const UnitDef* unit = find_unit(ev.unit_registry(), unicode_trim(word));
+  return unit != nullptr && unit->category == UnitCategory::Time && unit->factor < kSecondsPerDay;
+}
+
 // The span's own units end at hours; a finer time unit ("in min", "in s") is reached from the span
 // in `from_unit` rather than silently answered in days.
 EvalResult span_value(DateDifference span, double amount_in_from_unit, const char* from_unit,
@@ -94,9 +100,21 @@ EvalResult span_value(DateDifference span, double amount_in_from_unit, const cha
 }  // namespace
 
 EvalResult eval_between(const Expr::Between& node, Evaluator& ev) {
-  KIV_TRY(const Value first, eval_expr(child_of(node.from), ev));
-  KIV_TRY(const Value second, eval_expr(child_of(node.to), ev));
+  KIV_TRY(Value first, eval_expr(child_of(node.from), ev));
+  KIV_TRY(Value second, eval_expr(child_of(node.to), ev));
   const std::string& word = node.unit.value_or("days");
+  // Counted in a unit of the clock, a date beside a date-time is its midnight on the date-time's
+  // clock ("hours between 2024-01-01 and 2024-01-01 12:00" is 12); days and longer units count
+  // calendar dates.
+  const bool by_clock = clock_unit(ev, word);
+  if (const auto* date = first.get_if<Value::Date>(); by_clock && date && second.is<Value::DateTime>()) {
+    KIV_TRY(Value::DateTime midnight, midnight_beside(*date, second.as<Value::DateTime>(), ev.zone));
+    first = Value(std::move(midnight));
+  }
+  if (const auto* date = second.get_if<Value::Date>(); by_clock && date && first.is<Value::DateTime>()) {
+    KIV_TRY(Value::DateTime midnight, midnight_beside(*date, first.as<Value::DateTime>(), ev.zone));
+    second = Value(std::move(midnight));
+  }
   // Two date-times measure the same span as their difference does, clock times included.
   const auto* first_instant = first.get_if<Value::DateTime>();
   const auto* second_instant = second.get_if<Value::DateTime>();

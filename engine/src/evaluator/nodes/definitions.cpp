@@ -23,7 +23,11 @@ void relabel_control(Value& value, const std::string& name) {
 
 EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev) {
   EvalResult outcome = eval_expr(child_of(node.value), ev);
-  if (!outcome.ok()) return outcome;
+  if (!outcome.ok()) {
+    // A failed assignment leaves the name unbound: the lines below do not go on with an old value.
+    scope_take_variable(ev, node.name);
+    return outcome;
+  }
   relabel_control(*outcome, node.name);
   KIV_TRY(Value bound, copy_value_checked(*outcome));
   scope_set(ev, node.name, std::move(bound));

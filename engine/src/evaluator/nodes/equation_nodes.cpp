@@ -47,18 +47,6 @@ std::optional<bool> settled(const Value& left, const Value& right, const Evaluat
   return std::nullopt;
 }
 
-// The name an equation is solved for: x, unless x is not in it and exactly one other name is
-// neither bound nor a function ("2z = 8" is solved for z).
-std::string unknown_of(const Expr::Equation& node, const Evaluator& ev) {
-  std::vector<std::string> names;
-  collect_expr_identifiers(child_of(node.left), ev, names);
-  collect_expr_identifiers(child_of(node.right), ev, names);
-  names = unbound_identifiers(std::move(names), ev);
-  std::erase_if(names, [&](const std::string& name) { return is_defined_in_scope(ev, name); });
-  if (names.size() != 1 || names.front() == "x") return "x";
-  return names.front();
-}
-
 }  // namespace
 
 // "left = right" on a line that assigns nothing: a check of equality, or an equation in x.
@@ -71,7 +59,8 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x;
   // one that cannot be solved shows itself.
   std::string equation = format_expr(child_of(node.left)) + " = " + format_expr(child_of(node.right));
-  Result<std::vector<std::string>> roots = solve_equation(equation, unknown_of(node, ev), ev.settings);
+  Result<std::vector<std::string>> roots =
+      solve_equation(equation, equation_unknown(child_of(node.left), child_of(node.right), ev), ev.settings);
   if (!roots.ok() || roots->empty()) return Value::text(std::move(equation));
   std::string joined;
   for (const std::string& root : *roots) {

@@ -34,7 +34,7 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::ConvertFormat& n) const { return eval_convert_format(n, ev); }
   EvalResult operator()(const Expr::Call& n) const { return eval_call(n.name, n.args, ev); }
   EvalResult operator()(const Expr::FunctionDef& n) const { return eval_function_def(n, ev); }
-  EvalResult operator()(const Expr::Aggregate& n) const { return aggregate_totals(ev, n.kind, n.count); }
+  EvalResult operator()(const Expr::Aggregate& n) const { return eval_aggregate_line(n, ev); }
   EvalResult operator()(const Expr::Assign& n) const { return eval_assign(n, ev); }
   EvalResult operator()(const Expr::Plot& n) const { return eval_plot(n, ev); }
   EvalResult operator()(const Expr::Plot3d& n) const { return eval_plot3d(n, ev); }

@@ -11,6 +11,8 @@ const Expr& child_of(const Box<Expr>& box);
 
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev);
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev);
+// An aggregate line ("total", "sum 3").
+EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev);
 EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev);
 EvalResult eval_function_def(const Expr::FunctionDef& node, Evaluator& ev);
 EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev);

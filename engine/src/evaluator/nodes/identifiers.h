@@ -24,6 +24,10 @@ std::vector<std::string> free_identifiers(std::vector<std::string> names, const 
 // The names that are neither user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);
+
+// The name an equation is solved for: x, unless x is not in it and exactly one other name is
+// neither bound nor a function ("2z = 8" is solved for z).
+std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev);
 // The twenty one-argument maths names a plot accepts as a bare function ("plot sin").
 bool is_math_function_name(std::string_view name);
 

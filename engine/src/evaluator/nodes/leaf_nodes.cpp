@@ -5,9 +5,11 @@
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/outside_reads.h"
+#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -64,9 +66,29 @@ ClockReading read_clock(Evaluator& ev) {
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (const Value* bound = scope_get(ev, node.name)) return copy_value_checked(*bound);
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
+  // A name whose assignment failed above is that failure here, never a keyword's total.
+  const std::string lowered = unicode_lower(node.name);
+  auto same_name = [&lowered](const std::string& name) { return name == lowered; };
+  if (std::optional<FailedAssignment> failed = failed_assignment_line(ev, same_name)) {
+    return unbound_by_failed_line(*failed);
+  }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(node.name)));
   if (kind != kNoAggregateKind) return aggregate_totals(ev, static_cast<AggregateKind>(kind), std::nullopt);
   return EvalError::UndefinedVariable{node.name};
+}
+
+EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev) {
+  // "total" alone on a line after "total = …" failed is that failure, not the total of the lines.
+  if (!node.count) {
+    auto same_kind = [&node](const std::string& name) {
+      return aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(name))) ==
+             static_cast<uint8_t>(node.kind);
+    };
+    if (std::optional<FailedAssignment> failed = failed_assignment_line(ev, same_kind)) {
+      return unbound_by_failed_line(*failed);
+    }
+  }
+  return aggregate_totals(ev, node.kind, node.count);
 }
 
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {

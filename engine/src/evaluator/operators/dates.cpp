@@ -107,6 +107,12 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     const double days = static_cast<double>(int64_t{date.days} - other->days);
     return Value(Value::Quantity{"days", days});
   }
+  // A date beside a date-time is its midnight on the date-time's clock.
+  if (const auto* other = ops.right.get_if<Value::DateTime>()) {
+    KIV_TRY(Value::DateTime midnight, midnight_beside(date, *other, ev.zone));
+    ops.left = Value(std::move(midnight));
+    return StageOutcome::restart();
+  }
   // "today 10:00": a clock time added to a date is that time on that day, on the time's zone.
   if (const auto* time = ops.right.get_if<Value::ZonedTime>()) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding a time to a date");
@@ -134,6 +140,11 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     }
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
     return Value(Value::Quantity{"hours", hours_between(t, *other)});
+  }
+  if (const auto* date = ops.right.get_if<Value::Date>()) {
+    KIV_TRY(Value::DateTime midnight, midnight_beside(*date, t, ev.zone));
+    ops.right = Value(std::move(midnight));
+    return StageOutcome::restart();
   }
   return StageOutcome::declined();
 }

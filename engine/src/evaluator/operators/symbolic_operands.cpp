@@ -78,6 +78,11 @@ bool names_only_constants(const SymExpr& e) {
   return true;
 }
 
+// True for a constant that is no plain number: π, √2, 3i.
+bool is_named_constant(const SymExpr& e) {
+  return !e.is_number() && names_only_constants(e);
+}
+
 // A power of constants that has no exact form: an exponent off the real line, or a fractional
 // exponent of a base off the non-negative reals ((2i - 3)^(3 + 3.2i), 2^(3i), (-√2/2)^2.5).
 bool has_complex_power(const SymExpr& e) {
@@ -105,6 +110,22 @@ std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
   return EvalResult(Value(*z));
 }
 
+// A float beside a constant with a real value ("asin(0.5) + sin(1)", "pi + ln(2)"): the float has
+// no exact form, so the constant counts as its number and the result is a float.
+// A constant off the real line ("3i") becomes its complex number. An exact number held as a symbol
+// stays exact.
+bool float_beside_constant(BinaryOperands& ops) {
+  const auto is_float = [](const Value& v) { return v.is<Value::Number>() || v.is<Value::Scientific>(); };
+  Value* constant = is_float(ops.left) ? &ops.right : is_float(ops.right) ? &ops.left : nullptr;
+  const auto* expr = constant ? constant->get_if<Value::Symbolic>() : nullptr;
+  if (!expr || !is_named_constant(*expr)) return false;
+  if (replace_by_number(*constant)) return true;
+  Result<Complex> z = sym_eval_complex(*expr, "", Complex{0, 0});
+  if (!z.ok() || !std::isfinite(z->re) || !std::isfinite(z->im)) return false;
+  *constant = Value(*z);
+  return true;
+}
+
 }  // namespace
 
 StageOutcome symbolic_number_stage(BinaryOperands& ops, const Evaluator&) {
@@ -116,6 +137,8 @@ StageOutcome symbolic_number_stage(BinaryOperands& ops, const Evaluator&) {
 
 StageOutcome symbolic_stage(BinaryOperands& ops, const Evaluator&) {
   if (!ops.left.is<Value::Symbolic>() && !ops.right.is<Value::Symbolic>()) return StageOutcome::declined();
+  if (ops.op != BinaryOp::Eq && ops.op != BinaryOp::Neq && float_beside_constant(ops))
+    return StageOutcome::restart();
   auto a = value_to_symbolic(ops.left);
   auto b = value_to_symbolic(ops.right);
   if (!a || !b) return StageOutcome::declined();

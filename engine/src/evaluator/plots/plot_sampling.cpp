@@ -12,6 +12,8 @@ namespace kiv {
 
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name) : ev_(ev), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);
+  // The variable stands for every spelling of its name while the plot samples it.
+  ev_.variables.erase(key_);
 }
 
 PlotVariable::~PlotVariable() {
@@ -21,9 +23,9 @@ PlotVariable::~PlotVariable() {
 void PlotVariable::bind(double x) {
   auto found = ev_.variables.find(key_);
   if (found != ev_.variables.end()) {
-    found->second = Value::number(x);
+    found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, Value::number(x));
+    ev_.variables.emplace(key_, NameBinding{key_, Value::number(x), {}});
   }
 }
 

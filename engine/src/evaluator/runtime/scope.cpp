@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <utility>
+
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/model/unicode.h"
@@ -9,7 +12,14 @@ const Value* scope_get(const Evaluator& ev, std::string_view name) {
   const std::string_view key = unicode_lower_view(name, scratch);
   note_variable_read(ev, key);
   auto found = ev.variables.find(key);
-  return found == ev.variables.end() ? nullptr : &found->second;
+  if (found == ev.variables.end()) return nullptr;
+  const NameBinding& binding = found->second;
+  if (binding.spelling != name) {
+    for (const auto& [spelling, value] : binding.hidden) {
+      if (spelling == name) return &value;
+    }
+  }
+  return &binding.value;
 }
 
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name) {
@@ -23,7 +33,17 @@ const UserFunction* scope_get_function(const Evaluator& ev, std::string_view nam
 void scope_set(Evaluator& ev, std::string_view name, Value value) {
   std::string key = unicode_lower(name);
   note_variable_written(ev, key);
-  ev.variables.insert_or_assign(std::move(key), std::move(value));
+  auto found = ev.variables.find(key);
+  if (found == ev.variables.end()) {
+    ev.variables.emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}});
+    return;
+  }
+  NameBinding& binding = found->second;
+  if (binding.spelling != name) {
+    std::erase_if(binding.hidden, [&](const auto& other) { return other.first == name; });
+    binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
+  }
+  binding.value = std::move(value);
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
@@ -32,13 +52,30 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) return std::nullopt;
-  std::optional<Value> taken(std::move(found->second));
-  ev.variables.erase(found);
+  NameBinding& binding = found->second;
+  std::optional<Value> taken;
+  if (binding.spelling != name) {
+    auto other = std::find_if(binding.hidden.begin(), binding.hidden.end(),
+                              [&](const auto& hidden) { return hidden.first == name; });
+    if (other != binding.hidden.end()) {
+      taken.emplace(std::move(other->second));
+      binding.hidden.erase(other);
+      return taken;
+    }
+  }
+  taken.emplace(std::move(binding.value));
+  if (binding.hidden.empty()) {
+    ev.variables.erase(found);
+  } else {
+    // The spelling hidden last is the name's binding again.
+    binding.spelling = std::move(binding.hidden.back().first);
+    binding.value = std::move(binding.hidden.back().second);
+    binding.hidden.pop_back();
+  }
   return taken;
 }
 
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body) {
-  for (auto& param : params) param = unicode_lower(param);
   std::string key = unicode_lower(name);
   note_function_written(ev, key);
   ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
@@ -78,16 +115,19 @@ SubtractedTerm::~SubtractedTerm() {
 }
 
 SavedBinding save_binding(const Evaluator& ev, std::string_view name) {
-  SavedBinding saved{std::string(name), std::nullopt};
-  if (const Value* bound = scope_get(ev, name)) saved.previous = *bound;
+  std::string key = unicode_lower(name);
+  note_variable_read(ev, key);
+  SavedBinding saved{std::move(key), std::nullopt};
+  if (auto found = ev.variables.find(saved.name); found != ev.variables.end()) saved.previous = found->second;
   return saved;
 }
 
 void restore_binding(Evaluator& ev, SavedBinding saved) {
+  note_variable_written(ev, saved.name);
   if (saved.previous) {
-    scope_set(ev, saved.name, std::move(*saved.previous));
+    ev.variables.insert_or_assign(std::move(saved.name), std::move(*saved.previous));
   } else {
-    scope_take_variable(ev, saved.name);
+    ev.variables.erase(saved.name);
   }
 }
 

@@ -117,7 +117,7 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
-  std::vector<const NameMap<Value>::value_type*> bindings;
+  std::vector<const NameMap<NameBinding>::value_type*> bindings;
   bindings.reserve(ev.variables.size());
   for (const auto& binding : ev.variables) bindings.push_back(&binding);
   std::sort(bindings.begin(), bindings.end(),
@@ -126,7 +126,7 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   variables.reserve(bindings.size());
   try {
     for (const auto* binding : bindings)
-      variables.push_back({binding->first, format_value(binding->second, ev.settings)});
+      variables.push_back({binding->first, format_value(binding->second.value, ev.settings)});
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }

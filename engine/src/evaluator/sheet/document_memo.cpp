@@ -239,9 +239,14 @@ class ChangedReads {
   bool any_line_ = false;
 };
 
+void add_binding(FootprintTally& tally, const NameBinding& binding) {
+  tally.add(binding.value);
+  for (const auto& [spelling, value] : binding.hidden) tally.add(value);
+}
+
 size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
   FootprintTally tally;
-  for (const auto& [name, value] : checkpoint.variables) tally.add(value);
+  for (const auto& [name, binding] : checkpoint.variables) add_binding(tally, binding);
   return tally.bytes() + checkpoint.functions.size() * kMemoFunctionBytes;
 }
 
@@ -424,9 +429,9 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   distinct(log.functions_written);
   for (std::string& name : log.variables_written) {
     auto found = ev.variables.find(name);
-    std::optional<Value> value;
+    std::optional<NameBinding> value;
     if (found != ev.variables.end()) {
-      tally.add(found->second);
+      add_binding(tally, found->second);
       value = found->second;
     }
     writes->variables.emplace_back(std::move(name), std::move(value));

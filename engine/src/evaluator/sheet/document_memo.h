@@ -21,7 +21,7 @@ namespace kiv {
 // if it had evaluated every line above it.
 struct ContextCheckpoint {
   size_t line = 0;  // the lines evaluated before it
-  NameMap<Value> variables;
+  NameMap<NameBinding> variables;
   NameMap<UserFunction> functions;
   std::optional<std::string> piecewise_name;
   std::optional<Value> prior;
@@ -34,7 +34,7 @@ struct ContextCheckpoint {
 // What a line left in the context: the binding of every name it wrote (absent: unbound after it)
 // and the open multi-line definition after it.
 struct LineWrites {
-  std::vector<std::pair<std::string, std::optional<Value>>> variables;  // lower-cased names
+  std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
   std::vector<std::pair<std::string, std::optional<UserFunction>>> functions;
   std::optional<std::string> piecewise_name;
   bool piecewise_matched = false;

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,12 +11,15 @@
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line_cache.h"
 #include "kiv/engine/evaluator/sheet/line_outcome.h"
+#include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/evaluator/sheet/statement.h"
 #include "kiv/engine/evaluator/units/pinned_rates.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/line_rest.h"
 #include "kiv/engine/parser/statement_parser.h"
 
@@ -49,9 +53,9 @@ LineRecord error_record(std::string_view raw, uint64_t line_index, LineSpans spa
   return record;
 }
 
-// The name of the innermost call whose brackets hold the token at `inside`: a word right before a
-// "(" whose matching ")" comes after it. None outside every call.
-std::optional<std::string> call_around(const std::vector<Token>& tokens, size_t inside) {
+// The names of the calls whose brackets hold the token at `inside`, innermost first: a word right
+// before a "(" whose matching ")" comes after it.
+std::vector<std::string> calls_around(const std::vector<Token>& tokens, size_t inside) {
   std::vector<std::optional<std::string>> open;  // one entry per "(" still open, its call's name
   for (size_t i = 0; i < inside && i < tokens.size(); ++i) {
     const Token& token = tokens[i];
@@ -64,20 +68,42 @@ std::optional<std::string> call_around(const std::vector<Token>& tokens, size_t 
       open.pop_back();
     }
   }
+  std::vector<std::string> names;
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
-    if (*it) return *it;
+    if (*it) names.push_back(std::move(**it));
   }
-  return std::nullopt;
+  return names;
+}
+
+// "2x > 4" with x unbound: a letter that is no unit in any case, in a line that compares.
+bool unbound_letter_compared(const std::vector<Token>& tokens, const std::string& word, const Evaluator& ev) {
+  if (code_point_count(word) != 1 || find_unit_lowered(ev.unit_registry(), unicode_lower(word))) return false;
+  for (const Token& token : tokens) {
+    const std::optional<BinaryOperator> op = binary_operator_of(token);
+    if (op && op->precedence == kComparisonPrecedence) return true;
+  }
+  return false;
 }
 
 // A word glued to a number inside the arguments of a call that nobody answers ("integrate(6x^2, 1,
-// 5)") is no unit the line lacks: the call is what the line cannot read.
+// 5)", "limit(sin(3x)/x, x, 0)") is no unit the line lacks: the call is what the line cannot read.
 EvalError unread_word_error(const Parser& parser, const std::vector<Token>& tokens, EvalError error,
                             const Evaluator& ev) {
   if (!error.is<EvalError::UnknownUnit>() || !parser.unknown_unit) return error;
-  std::optional<std::string> call = call_around(tokens, parser.unknown_unit_at);
-  if (call && !names_a_function(*call, ev)) return unknown_function(*call);
+  for (const std::string& call : calls_around(tokens, parser.unknown_unit_at)) {
+    if (!names_a_function(call, ev)) return unknown_function(call);
+  }
+  if (unbound_letter_compared(tokens, *parser.unknown_unit, ev)) {
+    return EvalError::message("Cannot compare: '" + *parser.unknown_unit +
+                              "' has no value (only an equation with '=' is solved)");
+  }
   return error;
+}
+
+// A line that starts to assign a name but fails leaves the name unbound: the lines below do not go
+// on with an earlier value, nor read the name as a unit or a keyword.
+void forget_failed_binding(const std::vector<Token>& tokens, Evaluator& ev) {
+  if (std::optional<std::string> name = assigned_name(tokens)) scope_take_variable(ev, *name);
 }
 
 // "#" starts a heading, "//" a comment; neither is parsed or evaluated.
@@ -173,11 +199,13 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     Result<Expr> statement = parse_line(parser);
     if (!statement.ok()) {
       parse->set_spans(*tokens);
+      forget_failed_binding(*tokens, ev);
       return error_record(raw, line_index, LineParse::spans(parse), statement.error());
     }
     LineRest rest = line_rest(parser, raw);
     parse->set_spans(*tokens, rest.note_from, rest.note_to, parser.skipped);
     if (rest.error) {
+      forget_failed_binding(*tokens, ev);
       return error_record(raw, line_index, LineParse::spans(parse),
                           unread_word_error(parser, *tokens, std::move(*rest.error), ev));
     }
@@ -188,6 +216,25 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 }
 
 }  // namespace
+
+std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
+                                                       const std::function<bool(const std::string&)>& names) {
+  for (auto entry = ev.lines.rbegin(); entry != ev.lines.rend(); ++entry) {
+    if (!entry->error) continue;
+    auto tokens = tokenize_line(entry->text, ev.unit_registry(), rate_words(ev));
+    if (!tokens.ok()) continue;
+    std::optional<std::string> assigned = assigned_name(*tokens);
+    if (!assigned || !names(unicode_lower(*assigned))) continue;
+    note_line_ref(ev, entry->line_number - 1);
+    return FailedAssignment{std::move(*assigned), entry->line_number};
+  }
+  return std::nullopt;
+}
+
+EvalError unbound_by_failed_line(const FailedAssignment& failed) {
+  return EvalError::message("'" + failed.name + "' has no value: its assignment on line " +
+                            std::to_string(failed.line_number) + " failed");
+}
 
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
   const std::string_view trimmed = unicode_trim(raw);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,17 @@ namespace kiv {
 // line's remembered dice, the parse from the line cache or a fresh one, then the statement.
 // Never fails: every failure is an error record.
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev);
+
+// A line above that failed while it assigned a name: the name is unbound below it.
+struct FailedAssignment {
+  std::string name;  // as the line writes it
+  uint64_t line_number = 0;
+};
+// The nearest such line whose name, lower-cased, `names` accepts; none when no such line stands above.
+std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
+                                                       const std::function<bool(const std::string&)>& names);
+// "'subtotal' has no value: its assignment on line 3 failed".
+EvalError unbound_by_failed_line(const FailedAssignment& failed);
 
 // What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
 // one digit per identifier of the line, 1 when a variable of that name is bound ("a b" with only

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "sheet_support.h"
+
+// A line that fails while it assigns a name leaves the name unbound: the lines below name that
+// line instead of going on with an older value or reading the name as a keyword.
+
+namespace kiv {
+namespace {
+
+using test::expect_sheets;
+
+TEST(FailedAssignment, ALaterUseNamesTheFailedLine) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"rent = 1200", "food = 300", "subtotal = 500 EUR +", "5% of subtotal"},
+             {"1,200", "300", "error: Syntax error: Expected a value after '+'",
+              "error: Evaluation error: 'subtotal' has no value: its assignment on line 3 failed"}},
+            {{"x = 5", "x = 5 +", "x * 2"},
+             {"5", "error: Syntax error: Expected a value after '+'",
+              "error: Evaluation error: 'x' has no value: its assignment on line 2 failed"}},
+            {{"a = 1 / 0", "b = 2", "a + b"},
+             {"error: Cannot divide by zero", "2",
+              "error: Evaluation error: 'a' has no value: its assignment on line 1 failed"}},
+            {{"total = 4 apples 5", "total"},
+             {"error: Syntax error: Could not read '5'",
+              "error: Evaluation error: 'total' has no value: its assignment on line 1 failed"}},
+            // A later assignment that works binds the name again.
+            {{"x = 5 +", "x = 7", "x * 2"}, {"error: Syntax error: Expected a value after '+'", "7", "14"}},
+        },
+        options);
+  }
+}
+
+TEST(FailedAssignment, OtherFailedLinesChangeNothing) {
+  expect_sheets({
+      {{"x = 5", "x + ", "x * 2"}, {"5", "error: Syntax error: Expected a value after '+'", "10"}},
+      {{"1", "2", "3 +", "total"}, {"1", "2", "error: Syntax error: Expected a value after '+'", "3"}},
+      {{"y = 1 +", "z = 2", "z + 1"}, {"error: Syntax error: Expected a value after '+'", "2", "3"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv
