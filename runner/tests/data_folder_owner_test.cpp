@@ -116,13 +116,16 @@ class DataFolderOwnerTest : public QObject {
     QVERIFY(start.waitForFinished(20000));
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
-    QVERIFY2(errors.contains(data) && errors.contains(userNameOf(test::kUnprivilegedUser)), qPrintable(errors));
+    QVERIFY2(errors.contains(data) && errors.contains(userNameOf(test::kUnprivilegedUser)),
+             qPrintable(errors));
     QCOMPARE(test::KivProcesses::snapshot(home), before);
   }
 
  private:
   // A folder of the test's own, only the user may enter.
-  QString folder(const QString& name) const { return test::KivProcesses::privateFolder(m_temp->filePath(name)); }
+  QString folder(const QString& name) const {
+    return test::KivProcesses::privateFolder(m_temp->filePath(name));
+  }
 
   // Everything the test made so far becomes the unprivileged user's, when the tests run as the
   // superuser, so the program run as that user finds its home and runtime folders its own.

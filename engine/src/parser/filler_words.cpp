@@ -136,6 +136,13 @@ bool bracket_follows(const Parser& p, const Token& token) {
   return false;
 }
 
+// In algebra arguments a letter is a variable like any other, the article a and a unit letter too
+// ("diff(3a^2, a)", "solve(2y = 8)"); a unit letter before a bracket stays as it was read.
+bool is_algebra_letter(const Parser& p, const Token& token) {
+  if (!p.names_are_variables || code_point_count(token.text) != 1) return false;
+  return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
+}
+
 }  // namespace
 
 bool follows_number(const Parser& p) {
@@ -145,8 +152,9 @@ bool follows_number(const Parser& p) {
 
 // After a number, a word reads by this one rule, in this order:
 //  1. A unit of the table is the number's unit whatever name is bound ("3 m" with m bound), as a
-//     slash word of units is (slash_word_parts). Only a name of the algebra being written, glued to
-//     the number, is that name ("f(s) = 3s").
+//     slash word of units is (slash_word_parts). Only a name of the algebra being written is that
+//     name: a parameter glued to the number ("f(s) = 3s"), a letter in an algebra argument
+//     ("solve(2y = 8)").
 //  2. A known name (a bound one, a variable of algebra arguments or of the equation solved), a
 //     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)").
 //     The article "a" written apart stays the article ("3 a day").
@@ -160,11 +168,12 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
   if (word.kind.is<TokenKind::Unit>()) {
-    const bool algebra = glued && p.algebra_name && p.algebra_name(word.text);
+    const bool algebra = (glued && p.algebra_name && p.algebra_name(word.text)) || is_algebra_letter(p, word);
     return algebra ? WordAfterNumber::Product : WordAfterNumber::Unit;
   }
   if (is_keyword(word, KeywordCode::A)) {
-    if (glued && p.known_name && p.known_name(word.text)) return WordAfterNumber::Product;
+    if ((glued && p.known_name && p.known_name(word.text)) || is_algebra_letter(p, word))
+      return WordAfterNumber::Product;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
     const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
     return ampere ? WordAfterNumber::UnknownUnit : WordAfterNumber::Filler;
@@ -192,13 +201,8 @@ bool is_constant_word(std::string_view name) {
 }
 
 bool is_bound_word(const Parser& p, const Token& token) {
-  const bool article = is_keyword(token, KeywordCode::A);
-  if (!token.kind.is<TokenKind::Unit>() && !article) return false;
-  // In algebra a letter is a variable like any other, the article a and a unit letter too
-  // ("diff(3a^2, a)", "solve(2y = 8)"); a unit letter before a bracket stays as it was read.
-  if (p.names_are_variables && code_point_count(token.text) == 1 && (article || !bracket_follows(p, token)))
-    return true;
-  return p.known_name && p.known_name(token.text);
+  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
+  return is_algebra_letter(p, token) || (p.known_name && p.known_name(token.text));
 }
 
 bool starts_operand(const Parser& p, const Token& token) {

@@ -64,8 +64,10 @@ TEST(WordAfterNumber, AGluedWordIsANoteOnlyBeforeProseOrAloneAfterTheLinesOneNum
       {{"2x"}, {"error: Unknown unit: 'x'"}},
       {{"2xy"}, {"error: Unknown unit: 'xy'"}},
       {{"x = 10pcs"}, {"error: Unknown unit: 'pcs'"}},
-      // A failed line binds nothing.
-      {{"y = 2x", "y + 1"}, {"error: Unknown unit: 'x'", "error: Undefined variable: 'y'"}},
+      // A failed line binds nothing, and a later use names it.
+      {{"y = 2x", "y + 1"},
+       {"error: Unknown unit: 'x'",
+        "error: Evaluation error: 'y' has no value: its assignment on line 1 failed"}},
       // Known, the name multiplies.
       {{"x = 4", "y = 2x", "y + 1", "10 + 2x"}, {"4", "8", "9", "18"}},
   });
