@@ -52,7 +52,7 @@ TEST(Recurrences, UntilStopsAtTheFirstValueThatMeetsTheCondition) {
 TEST(Recurrences, UntilEndsQuietlyAfterTenThousandSteps) {
   expect_sheets({
       {{"0 then prior + 1 until prior < 0"}, {"[1 -> 10,000 (10000)]"}},
-      // A costlier step spends the sheet's budget first.
+      // A costlier step spends the line's budget first.
       {{"0 then prior + 1 + 1 + 1 + 1 + 1 until prior < 0"}, {kBudgetError}},
   });
 }
