@@ -46,8 +46,8 @@ std::string runaway_sheet() {
 TEST(StepBudget, StopsTheRunawayLineAndNoOther) {
   DocumentEvaluation evaluation = test::run_sheet(runaway_sheet());
   EXPECT_EQ(test::shown_lines(evaluation),
-            (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)", kBudgetError,
-                                      "1", "(comment)", "(blank)", "2"}));
+            (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)",
+                                      kBudgetError, "1", "(comment)", "(blank)", "2"}));
 }
 
 // "v1 = 1 * 2", "v2 = 2 * 2", …: a few steps a line, many lines.

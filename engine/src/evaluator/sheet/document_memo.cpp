@@ -246,8 +246,8 @@ size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
 }
 
 ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
-  ContextCheckpoint checkpoint{line,     ev.variables,  ev.functions,
-                               ev.piecewise_name, ev.prior, ev.call_depth, ev.piecewise_matched};
+  ContextCheckpoint checkpoint{line,     ev.variables,  ev.functions,        ev.piecewise_name,
+                               ev.prior, ev.call_depth, ev.piecewise_matched};
   checkpoint.bytes = checkpoint_footprint(checkpoint);
   return checkpoint;
 }

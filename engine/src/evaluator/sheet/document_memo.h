@@ -56,7 +56,7 @@ struct MemoLine {
   size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
   uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
-  uint64_t lines_back = 0;    // it read the entries of this many lines above it (0: none)
+  uint64_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
   // None: it wrote nothing and no definition is open after it. Never changed once made.
   std::shared_ptr<const LineWrites> writes;
 };
