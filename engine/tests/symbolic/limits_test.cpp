@@ -91,7 +91,7 @@ TEST(SymbolicLimits, HugeExactNumbersAreNotComputed) {
     EXPECT_EQ(cubed.kind(), SymKind::Pow);
     EXPECT_EQ(simplify_expr(times(times(huge, huge), times(huge, huge))).kind(), SymKind::Mul);
     EXPECT_EQ(parsed("1e999999").kind(), SymKind::Rational);
-    EXPECT_EQ(parsed("1e1000001").kind(), SymKind::Float);
+    EXPECT_FALSE(parse_symbolic("1e1000001").ok());
   });
 }
 

@@ -143,6 +143,7 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     // Two dates compare as the days they are.
     if (is_comparison(ops.op))
       return Value::boolean(compare_ordering(ops.op, ordering(date.days, other->days)));
+    if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two dates");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
     const double days = static_cast<double>(int64_t{date.days} - other->days);
     return Value(Value::Quantity{"days", days});
@@ -177,6 +178,7 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     if (is_comparison(ops.op)) {
       return Value::boolean(compare_ordering(ops.op, ordering(whole_seconds_between(t, *other), 0)));
     }
+    if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two timestamps");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
     return Value(Value::Quantity{"hours", hours_between(t, *other)});
   }
