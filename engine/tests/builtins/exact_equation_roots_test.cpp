@@ -92,11 +92,15 @@ TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
   expect_lines(cases);
 }
 
-TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
+// A literal past a double's range is its exact value, as 10^400 is; past the size of exact values
+// it is too large.
+TEST(ExactEquationRoots, NumbersBeyondADoubleAreExactOrAnOverflow) {
   const LineCase cases[] = {
-      {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
+      {"solve(x^2 = 1e400)", "x = -1e200, x = 1e200"},
+      {"solve(x^2 = 10^400)", "x = -1e200, x = 1e200"},
       {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
-      {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
+      {"solve(sqrt(1e400) = x)", "x = 1e200"},
+      {"solve(x = 1e1000000)", "Mathematical overflow occurred"},
       {"solve(x^2 = 1e300)", "x = -1e150, x = 1e150"},
       {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
       {"x^3 = 1e300 * x", "x = -1e150, x = 0, x = 1e150"},

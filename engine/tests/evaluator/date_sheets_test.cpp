@@ -285,9 +285,7 @@ TEST(CalendarSpans, MonthsAndYearsMoveAlongTheCalendar) {
       {{"2026-01-01 10:00 - 1e9 years"}, {"error: Evaluation error: Timestamp out of range"}},
   };
   expect_sheets(rows);
-  SheetOptions decimal;
-  decimal.settings.exact_mode = false;
-  expect_sheets(rows, decimal);
+  expect_sheets(rows, test::decimal_mode());
 }
 
 }  // namespace

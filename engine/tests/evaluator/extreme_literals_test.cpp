@@ -11,16 +11,11 @@
 namespace kiv {
 namespace {
 
+using test::decimal_mode;
 using test::expect_sheets;
 using test::SheetOptions;
 
 constexpr const char* kTooLarge = "error: Mathematical overflow occurred";
-
-SheetOptions decimal_mode() {
-  SheetOptions options;
-  options.settings.exact_mode = false;
-  return options;
-}
 
 const std::initializer_list<test::SheetRow> kExtremeLiterals = {
     {{"1e1000000", "1e-100000000", "-1e1000000", "3 * 1e1000000", "x = 1e-100000000"},

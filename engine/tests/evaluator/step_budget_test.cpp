@@ -59,11 +59,7 @@ std::string long_sheet(size_t lines) {
 
 // Past line 25,000 a budget shared by the sheet would have run out long ago.
 TEST(StepBudget, GuardsEachLineOfALongSheetAlone) {
-  EngineConfig decimal = engine_config_default();
-  decimal.exact_mode = false;
-  for (const EngineConfig& settings : {engine_config_default(), decimal}) {
-    test::SheetOptions options;
-    options.settings = settings;
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
     DocumentEvaluation evaluation = test::run_sheet(long_sheet(100000), options);
     EXPECT_EQ(evaluation.metrics.error_lines, 0u);
     ASSERT_EQ(evaluation.lines.size(), 100001u);  // and the editor's empty last line
