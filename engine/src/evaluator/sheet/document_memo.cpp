@@ -530,7 +530,7 @@ class ResumingPass {
   bool keeps_record(size_t i, size_t j) const {
     const MemoLine& line = memo_.lines[i];
     if (line.outside || (line.position && i != j)) return false;
-    // A line that ran out of its steps is evaluated again: its cut-off point may fall elsewhere.
+    // A line that ran out of its steps is evaluated again rather than trusted to run out again.
     if (line.budget_spent) return false;
     if (line.lines_back > 0 &&
         (line.lines_back > i || (changed_upto_ && i - line.lines_back <= *changed_upto_)))
