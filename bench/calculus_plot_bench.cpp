@@ -29,11 +29,10 @@ std::string padded(const std::string& text, size_t spaces) {
   return out;
 }
 
-kiv::DocumentEvaluation evaluate(const std::string& text) {
-  return kiv::run_with_large_stack([&] {
-    return kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), text, {},
-                                       "bench");
-  });
+kiv::DocumentEvaluation evaluate(const std::string& text,
+                                 const kiv::EngineConfig& settings = kiv::engine_config_default()) {
+  return kiv::run_with_large_stack(
+      [&] { return kiv::evaluate_document_text(settings, kiv::engine_unit_registry(), text, {}, "bench"); });
 }
 
 void BM_PlotsAndIntegralsCold(benchmark::State& state) {
@@ -75,5 +74,32 @@ void BM_DeepIntegralOfUserFunction(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeepIntegralOfUserFunction)->Unit(benchmark::kMillisecond);
+
+// A plot of a fold over a range that grows with x: a hundred samples, each folding up to 100,000
+// whole numbers. The range 0 is exact mode, 1 Decimal mode; the work runs on the evaluation
+// thread, so the time is wall time.
+void plot_of_fold(benchmark::State& state, const std::string& line) {
+  kiv::EngineConfig settings = kiv::engine_config_default();
+  settings.exact_mode = state.range(0) == 0;
+  const kiv::DocumentEvaluation first = evaluate(line + "\n", settings);
+  if (first.lines.front().is_error) state.SkipWithError(("line fails: " + line).c_str());
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = padded(line + "\n", 1 + round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate(text, settings));
+  }
+}
+
+void BM_PlotOfRunningSum(benchmark::State& state) {
+  plot_of_fold(state, "plot sum(1 .. x) from 1 to 100000");
+}
+BENCHMARK(BM_PlotOfRunningSum)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlotOfRunningMean(benchmark::State& state) {
+  plot_of_fold(state, "plot avg(1 .. x) from 1 to 100000");
+}
+BENCHMARK(BM_PlotOfRunningMean)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -98,6 +98,12 @@ SplitEditorView::SplitEditorView(DocumentController& controller, EditorStartActi
     const PaneSession& session = m_controller.pane(EditorPane::Detached);
     m_detachedBinding->showResult(session.result(), session.lastChange());
   });
+  // A running evaluation marks the row it works on in that pane's results column.
+  connect(&controller.pane(EditorPane::Main), &PaneSession::busyLineChanged, this,
+          [this] { m_mainPane->resultsColumn().setBusyRow(m_controller.pane(EditorPane::Main).busyLine()); });
+  connect(&controller.pane(EditorPane::Detached), &PaneSession::busyLineChanged, this, [this] {
+    m_detachedPane->resultsColumn().setBusyRow(m_controller.pane(EditorPane::Detached).busyLine());
+  });
   connect(&controller, &DocumentController::focusRequested, this,
           [this] { m_mainPane->editor().setFocus(); });
   connect(&UiPrefs::instance(), &UiPrefs::changed, this, &SplitEditorView::applyPreferences);

@@ -97,6 +97,33 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.engine.calls.size(), before + 1);
   }
 
+  // An evaluation still running after half a second marks the line being typed as working; the
+  // mark goes when the answer comes.
+  void aLongEvaluationMarksTheCaretLineAsWorking() {
+    DocumentHarness h;
+    h.startWithSheets({"1\n2"});
+    h.setCaret(3);
+    kiv::PaneSession& pane = h.c().pane(kiv::EditorPane::Main);
+    QSignalSpy marks(&pane, &kiv::PaneSession::busyLineChanged);
+    h.engine.holdSent = true;
+    h.type("5");
+    QVERIFY(pane.isEvaluating());
+    h.advance(499);
+    QCOMPARE(pane.busyLine(), std::optional<int>());
+    h.advance(1);
+    QCOMPARE(pane.busyLine(), std::optional<int>(1));
+    QCOMPARE(marks.size(), 1);
+    h.engine.releaseHeld();
+    QVERIFY(!pane.isEvaluating());
+    QCOMPARE(pane.busyLine(), std::optional<int>());
+    QCOMPARE(pane.result()->lines.at(1).result, std::string("25"));
+    // A quick answer shows no mark.
+    h.type("0");
+    h.advance(1000);
+    QCOMPARE(pane.busyLine(), std::optional<int>());
+    QCOMPARE(marks.size(), 2);
+  }
+
   // Evaluations for typing change the results but do not rebuild the window.
   void onlyTheFirstKeystrokeOfACleanSheetNotifies() {
     DocumentHarness h;

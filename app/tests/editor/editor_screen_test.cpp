@@ -160,6 +160,23 @@ class EditorScreenTest : public QObject {
     UiPrefs::instance().setRecentFiles({});
   }
 
+  // The row of the line being typed shows that the evaluation is working while it runs past half
+  // a second, in place of its last result, and its result again once the answer comes.
+  void aRunningEvaluationMarksItsRowAsWorking() {
+    type("1\n2");
+    QVERIFY(results().rowLayout(1).has_value());
+    m_editor->engine.holdSent = true;
+    type("5");
+    m_editor->advanceTimers(std::chrono::milliseconds(499));
+    QCOMPARE(results().busyRow(), std::optional<int>());
+    m_editor->advanceTimers(std::chrono::milliseconds(1));
+    QCOMPARE(results().busyRow(), std::optional<int>(1));
+    QVERIFY(!results().grab().isNull());  // painted with the mark in the row
+    m_editor->engine.releaseHeld();
+    QCOMPARE(results().busyRow(), std::optional<int>());
+    QVERIFY(shows(*results().rowLayout(1), QStringLiteral("25")));
+  }
+
   void aTapFarBelowTheTextPutsTheCaretAtItsEnd() {
     type("1\n2\n345678");
     editor().setTextCursor(QTextCursor(editor().document()));

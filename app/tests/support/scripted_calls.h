@@ -42,29 +42,55 @@ class ScriptedCalls : public kiv::EngineTransport {
                                            const ResultReader& readResult) override {
     Arguments arguments;
     writeArguments(arguments);
+    return readResult(answer(id, arguments.bytes));
+  }
+
+  // While holdSent is set, a call sent without waiting gets its answer only at releaseHeld(): an
+  // evaluation that runs for as long as the test wants.
+  int64_t send(kiv::wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
+               MessageHandler onMessage, FailureHandler onFailure) override {
+    if (!holdSent) return EngineTransport::send(id, writeArguments, receiver, onMessage, onFailure);
+    Arguments arguments;
+    writeArguments(arguments);
+    m_held.push_back([this, id, bytes = std::move(arguments.bytes), onMessage = std::move(onMessage)] {
+      onMessage(answer(id, bytes));
+    });
+    return static_cast<int64_t>(m_held.size());
+  }
+  void releaseHeld() {
+    holdSent = false;
+    std::vector<std::function<void()>> held = std::move(m_held);
+    for (const auto& deliver : held) deliver();
+  }
+  bool holdSent = false;
+
+ private:
+  std::vector<uint8_t> answer(kiv::wire::CallId id, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> message;
     try {
       auto handler = m_handlers.find(id);
       if (handler == m_handlers.end() && id == kiv::wire::CallId::EvaluateDocumentDelta) {
-        message = wholeDelta(arguments.bytes);
+        message = wholeDelta(bytes);
       } else if (handler == m_handlers.end() && id == kiv::wire::CallId::EvaluateDocumentSplice) {
         // The stand-ins keep no text: the caller is asked for the whole text.
         message = kiv::wire::success_message(std::optional<kiv::DocumentEvaluationDeltaDto>{});
       } else {
         message = handler == m_handlers.end()
                       ? kiv::wire::panic_message("no scripted answer to call " + std::to_string(int(id)))
-                      : handler->second(arguments.bytes);
+                      : handler->second(bytes);
       }
     } catch (const kiv::wire::WireError& error) {
       message = kiv::wire::panic_message(error.what());
     }
-    return readResult(message);
+    return message;
   }
 
+ public:
   // The client over this stand-in.
   kiv::EngineClient client{*this};
 
  private:
+  std::vector<std::function<void()>> m_held;
   struct Arguments final : kiv::ArgumentSink {
     std::vector<uint8_t> bytes;
     void append(std::span<const uint8_t> more) override {

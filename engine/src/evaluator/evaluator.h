@@ -24,7 +24,8 @@
 
 namespace kiv {
 
-// Every document evaluation draws on one budget of this many expression steps.
+// Each line of a sheet (and each saved constant) may take this many expression steps: the budget
+// stops a runaway line, not a long sheet.
 inline constexpr uint32_t kStepBudget = 100000;
 // User-function calls in progress at once.
 inline constexpr uint64_t kMaxCallDepth = 64;

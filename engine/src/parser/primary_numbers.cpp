@@ -74,15 +74,6 @@ Value imaginary_value(const NumberLiteral& number) {
       simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
 }
 
-// A literal with an exponent so small that its double is 0 though it is not ("1e-700"): its exact
-// value, so that it is not taken for zero. None for every other literal.
-std::optional<Value> underflowed_literal(const NumberLiteral& number) {
-  if (number.value != 0 || number.text.find_first_of("eE") == std::string::npos) return std::nullopt;
-  std::optional<mpq_class> exact = parse_exact_decimal(number.text);
-  if (!exact || sgn(*exact) == 0) return std::nullopt;
-  return exact_from_rational(std::move(*exact));
-}
-
 // Significant digits up to which an e-notation literal is the exact decimal it writes: every
 // decimal a double can be written as.
 constexpr size_t kMaxExactExponentDigits = 17;
@@ -108,15 +99,19 @@ std::optional<Value> exponent_literal(const NumberLiteral& number) {
   return exact_from_rational(std::move(*exact));
 }
 
-// A plain decimal is exact: an integer or a ratio. So are an e-notation literal that no float holds
-// and one too small for a float. Radix literals stay floats, which the bitwise operators cut to the
-// width setting.
-Parsed exact_leaf(const NumberLiteral& number) {
+// A plain decimal is exact: an integer or a ratio. So is an e-notation literal that no float
+// holds, and one too small or too large for a float ("1e-700", "1e400"): that is its exact value, so
+// that it is taken neither for zero nor for infinity, or the overflow error when even that is too
+// large to hold. Radix literals stay floats, which the bitwise operators cut to the width setting.
+ParseResult exact_leaf(const NumberLiteral& number) {
   if (number.big) return literal_leaf(Value::BigInteger(*number.big));
   std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
   if (!exact) {
+    if (auto beyond = exact_decimal_beyond_double(number.text, number.value)) {
+      if (!beyond->ok()) return std::move(*beyond).error();
+      return literal_leaf(exact_from_rational(std::move(beyond->value())));
+    }
     if (std::optional<Value> written = exponent_literal(number)) return literal_leaf(std::move(*written));
-    if (std::optional<Value> tiny = underflowed_literal(number)) return literal_leaf(std::move(*tiny));
     return literal_leaf(Value::Number{number.value});
   }
   return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
@@ -162,7 +157,7 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 }
 
 // Everything after a consumed number token.
-Parsed number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
+ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p, true)) return literal_leaf(Value::Percentage{number.value});
@@ -174,9 +169,10 @@ Parsed number_forms(Parser& p, const NumberLiteral& number, const Token& token) 
   }
   if (std::optional<Parsed> quotient = take_slash_quotient(p)) {
     // "1 km/m", "9.81 m/s²", "2r/w": the number times the quotient of the word's parts.
-    Parsed amount = exact_leaf(number);
-    uint32_t depth = depth_over({amount.depth, quotient->depth});
-    return Parsed{Expr::Binary{BinaryOp::Mul, boxed(amount), boxed(*quotient)}, depth};
+    ParseResult amount = exact_leaf(number);
+    if (!amount.ok()) return std::move(amount).error();
+    uint32_t depth = depth_over({amount->depth, quotient->depth});
+    return Parsed{Expr::Binary{BinaryOp::Mul, boxed(*amount), boxed(*quotient)}, depth};
   }
   if (is_imaginary_unit(p.current())) {
     p.consume();
@@ -241,9 +237,13 @@ std::optional<Parsed> take_lone_number(Parser& p) {
   const Token& after = p.peek(1);
   if (!stands_alone_before(after) || !ends_postfix_forms(after)) return std::nullopt;
   NumberLiteral literal{number->value, token.text};
+  const size_t before = p.pos;
   p.consume();
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
-  return exact_leaf(literal);
+  ParseResult lone = exact_leaf(literal);
+  if (lone.ok()) return std::move(lone).value();
+  p.pos = before;  // read again as a number primary, which says why it cannot be held
+  return std::nullopt;
 }
 
 ParseResult parse_number_primary(Parser& p) {

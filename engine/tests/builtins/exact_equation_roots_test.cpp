@@ -129,13 +129,20 @@ TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
   expect_lines_in_both_modes(cases);
 }
 
-TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
+// A literal past a double's range is its exact value, as 10^400 is; past the size of exact values
+// it is too large.
+TEST(ExactEquationRoots, NumbersBeyondADoubleAreExactOrAnOverflow) {
   std::string power = "1";
   for (int group = 0; group < 50; ++group) power += ",000";
+  std::string root200 = "1";
+  for (int group = 0; group < 200 / 3; ++group) root200 += ",000";
+  root200.insert(1, std::string(200 % 3, '0'));
   const BothModesCase cases[] = {
-      {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
+      {"solve(x^2 = 1e400)", "x = -" + root200 + ", x = " + root200},
+      {"solve(x^2 = 10^400)", "x = -" + root200 + ", x = " + root200},
       {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
-      {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
+      {"solve(sqrt(1e400) = x)", "x = " + root200},
+      {"solve(x = 1e1000000)", "Mathematical overflow occurred"},
       {"solve(x^2 = 1e300)", "x = -" + power + ", x = " + power},
       {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
       {"x^3 = 1e300 * x", "x = -" + power + ", x = 0, x = " + power},

@@ -64,6 +64,25 @@ TEST(FunctionPlots, AMinusBeforeAPowerNegatesIt) {
   EXPECT_LE(*std::max_element(cap.zs.begin(), cap.zs.end()), 0);
 }
 
+// A fold over a range that grows with x is sampled at its exact value, in both modes: the sum and
+// the mean of 1 .. round(x).
+TEST(FunctionPlots, SampleFoldsOverGrowingRanges) {
+  EngineConfig decimal = engine_config_default();
+  decimal.exact_mode = false;
+  for (const EngineConfig& settings : {engine_config_default(), decimal}) {
+    const Value::Plot sums = curve_of(last_line_value("plot sum(1 .. x) from 1 to 100000", settings));
+    const Value::Plot means = curve_of(last_line_value("plot avg(1 .. x) from 1 to 100000", settings));
+    ASSERT_EQ(sums.xs.size(), 100u);
+    ASSERT_EQ(means.xs, sums.xs);
+    for (size_t i = 0; i < sums.xs.size(); ++i) {
+      const double n = std::round(sums.xs[i]);
+      EXPECT_EQ(sums.ys[i], n * (n + 1) / 2) << sums.xs[i];
+      EXPECT_EQ(means.ys[i], (n + 1) / 2) << sums.xs[i];
+    }
+    EXPECT_EQ(sums.y_max, 5000050000.0);
+  }
+}
+
 TEST(FunctionPlots, NameTheirSeries) {
   std::optional<Value> two = last_line_value("plot x^2, 2x from -3 to 3");
   const Value::Plot& plot = curve_of(two);

@@ -261,5 +261,33 @@ TEST(DateWords, NothingLeavesTheCalendar) {
   expect_sheets({{{"today", "now"}, {out_of_range, out_of_range}}}, utc_at(int64_t{1} << 60));
 }
 
+// Months and years move a date along the calendar, to the same day of the later month or to that
+// month's last day; spans on their own keep their fixed lengths. The same in both modes.
+TEST(CalendarSpans, MonthsAndYearsMoveAlongTheCalendar) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"2026-01-01 + 25 years"}, {"Jan 01, 2051"}},
+      {{"2026-01-31 + 1 month"}, {"Feb 28, 2026"}},
+      {{"2024-01-31 + 1 month"}, {"Feb 29, 2024"}},
+      {{"2024-02-29 + 1 year", "2024-02-29 + 4 years"}, {"Feb 28, 2025", "Feb 29, 2028"}},
+      {{"2026-03-31 - 1 month", "2026-01-15 - 13 months"}, {"Feb 28, 2026", "Dec 15, 2024"}},
+      {{"3 months + 2025-11-30", "2026-05-31 + 1.5 years", "2026-01-31 + -1 mo"},
+       {"Feb 28, 2026", "Nov 30, 2027", "Dec 31, 2025"}},
+      {{"2026-01-31 + 1 month + 1 month"}, {"Mar 28, 2026"}},
+      // A date-time keeps its clock time and its zone.
+      {{"2026-01-31 10:30 Tokyo + 1 month", "2026-01-31 10:30 + 1 yr"},
+       {"Feb 28, 2026, 10:30 AM Tokyo", "Jan 31, 2027, 10:30 AM"}},
+      {{"2026-03-31 23:00 UTC+8 - 1 month"}, {"Feb 28, 2026, 11:00 PM UTC+8"}},
+      // Part of a month has no calendar day: it keeps the fixed length (half a 30-day month).
+      {{"2026-01-01 + 0.5 month"}, {"Jan 16, 2026"}},
+      // On their own, spans keep their lengths.
+      {{"1 year in days", "1 month in days", "25 years in days"}, {"365 d", "30 d", "9,125 d"}},
+      {{"2026-01-01 * 1 month"}, {"error: Evaluation error: Only + and - supported on dates"}},
+      {{"2026-01-01 + 100000 years"}, {"error: Evaluation error: Date out of range"}},
+      {{"2026-01-01 10:00 - 1e9 years"}, {"error: Evaluation error: Timestamp out of range"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
 }  // namespace
 }  // namespace kiv

@@ -52,7 +52,7 @@ TEST(Recurrences, UntilStopsAtTheFirstValueThatMeetsTheCondition) {
 TEST(Recurrences, UntilEndsQuietlyAfterTenThousandSteps) {
   expect_sheets({
       {{"0 then prior + 1 until prior < 0"}, {"[1 -> 10,000 (10000)]"}},
-      // A costlier step spends the sheet's budget first.
+      // A costlier step spends the line's budget first.
       {{"0 then prior + 1 + 1 + 1 + 1 + 1 until prior < 0"}, {kBudgetError}},
   });
 }
@@ -143,8 +143,9 @@ TEST(Recurrences, RefuseToCollectMoreExactDigitsThanAStreamHolds) {
   expect_sheets({
       {{"(10^100000)^9 then prior + 1 over 2000"},
        {"error: Evaluation error: Stream results exceed 1,000,000 digits"}},
+      // A radical nested a level deeper at every step is refused by its terms first.
       {{"2 then sqrt(prior) until prior < 0"},
-       {"error: Evaluation error: Stream results exceed 1,000,000 digits"}},
+       {"error: Evaluation error: Stream results exceed 10,000 symbolic terms"}},
       {{"2 then sqrt(prior) over 1000000"},
        {"error: Evaluation error: Recurrence domain exceeds 100,000 steps"}},
       // Within the limit nothing changes.

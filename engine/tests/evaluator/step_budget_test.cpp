@@ -43,11 +43,29 @@ std::string runaway_sheet() {
          "y = 2";
 }
 
-TEST(StepBudget, StopsRunawayInputAndEveryLaterLine) {
+TEST(StepBudget, StopsTheRunawayLineAndNoOther) {
   DocumentEvaluation evaluation = test::run_sheet(runaway_sheet());
   EXPECT_EQ(test::shown_lines(evaluation),
             (std::vector<std::string>{"fn f0(x)", "fn f1(x)", "fn f2(x)", "fn f3(x)", "fn f4(x)",
-                                      kBudgetError, kBudgetError, "(comment)", "(blank)", kBudgetError}));
+                                      kBudgetError, "1", "(comment)", "(blank)", "2"}));
+}
+
+// "v1 = 1 * 2", "v2 = 2 * 2", …: a few steps a line, many lines.
+std::string long_sheet(size_t lines) {
+  std::string text;
+  for (size_t i = 1; i <= lines; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + " * 2\n";
+  return text;
+}
+
+// Past line 25,000 a budget shared by the sheet would have run out long ago.
+TEST(StepBudget, GuardsEachLineOfALongSheetAlone) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    DocumentEvaluation evaluation = test::run_sheet(long_sheet(100000), options);
+    EXPECT_EQ(evaluation.metrics.error_lines, 0u);
+    ASSERT_EQ(evaluation.lines.size(), 100001u);  // and the editor's empty last line
+    EXPECT_EQ(evaluation.lines[29999].result, "60,000");
+    EXPECT_EQ(evaluation.lines[99999].result, "200,000");
+  }
 }
 
 }  // namespace

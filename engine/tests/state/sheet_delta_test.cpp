@@ -179,23 +179,19 @@ TEST(SheetDelta, AnEditAnswersTheLinesWhoseRecordsChanged) {
   EXPECT_EQ(deleted.removed, 1u);
 }
 
-// Past the end of the step budget every line is refused at its first step: an edit above that
-// spends as many steps as before leaves those lines as they were.
-TEST(SheetDelta, LinesPastTheBudgetStayAsTheyWere) {
+// Each line has a step budget of its own: a long sheet never runs out of steps, and a line that
+// takes more of them changes nothing below it.
+TEST(SheetDelta, EachLineHasItsOwnStepBudget) {
   DeltaSheet sheet("delta_budget");
   std::string text = plain_sheet(30000);
   text.pop_back();
   expect_delta_as_whole(text, sheet);
-  ASSERT_EQ(sheet.held.lines.back().error_message,
-            std::optional<std::string>(
-                "Evaluation error: Execution step limit exceeded (infinite loop prevented)"));
-  text.replace(0, 1, "1");
+  EXPECT_EQ(sheet.held.lines.back().error_message, std::nullopt);
+  EXPECT_EQ(sheet.held.lines.back().result, "86");
+  text.replace(0, 1, "1 + 1");
   wire::DocumentEvaluationDeltaDto edited = expect_delta_as_whole(text, sheet);
   ASSERT_EQ(edited.lines.size(), 1u);
-  EXPECT_EQ(edited.lines[0].raw, "1 * 3 + 0");
-  // More steps above: the lines where the budget ends may change, and the lines past them stay.
-  text.replace(0, 1, "1 + 1");
-  EXPECT_LE(expect_delta_as_whole(text, sheet).lines.size(), 3u);
+  EXPECT_EQ(edited.lines[0].raw, "1 + 1 * 3 + 0");
 }
 
 TEST(SheetDelta, AWholeAnswerInBetweenMakesTheNextDeltaWhole) {

@@ -80,6 +80,9 @@ TEST(SymbolicLimits, ImaginaryPowersExpandWithinBounds) {
   on_large_stack([] {
     EXPECT_TRUE(same_tree(simplify_expr(parsed("(1 + i)^32")), R(65536)));
     EXPECT_EQ(simplify_expr(parsed("(a + b + c + d + e + f + g + h + i)^32")).kind(), SymKind::Pow);
+    // Products of terms that hold i cost more: a power that would take seconds stays a power.
+    EXPECT_EQ(expand_products(parsed("(x + y + i)^60")).kind(), SymKind::Pow);
+    EXPECT_NE(expand_products(parsed("(x + y + i)^20")).kind(), SymKind::Pow);
   });
 }
 
@@ -91,7 +94,7 @@ TEST(SymbolicLimits, HugeExactNumbersAreNotComputed) {
     EXPECT_EQ(cubed.kind(), SymKind::Pow);
     EXPECT_EQ(simplify_expr(times(times(huge, huge), times(huge, huge))).kind(), SymKind::Mul);
     EXPECT_EQ(parsed("1e999999").kind(), SymKind::Rational);
-    EXPECT_EQ(parsed("1e1000001").kind(), SymKind::Float);
+    EXPECT_FALSE(parse_symbolic("1e1000001").ok());
   });
 }
 

@@ -83,18 +83,18 @@ TEST(SymbolicParser, ReadsDecimalNumbersExactly) {
   });
 }
 
-TEST(SymbolicParser, ExponentsBeyondExactReachBecomeFloats) {
-  const auto huge = parse_symbolic("1e99999999999");
-  ASSERT_TRUE(huge.ok());
-  ASSERT_EQ(huge->kind(), SymKind::Float);
-  EXPECT_TRUE(std::isinf(huge->float_value()));
-  const auto tiny = parse_symbolic("1e-99999999999");
-  ASSERT_TRUE(tiny.ok());
-  EXPECT_TRUE(same_tree(*tiny, F(0)));
-  // Within 32 bits but past a million digits the value is not built exactly either.
-  const auto large = parse_symbolic("1e999999999");
-  ASSERT_TRUE(large.ok());
-  EXPECT_TRUE(same_tree(*large, F(INFINITY)));
+// Past a million digits a value is not built exactly; it is not read as infinity or zero either.
+TEST(SymbolicParser, ExponentsBeyondExactReachAreTooLarge) {
+  for (const char* text :
+       {"1e99999999999", "1e-99999999999", "1e999999999", "2.5e-1000001", "x + 1e1000001"}) {
+    const auto refused = parse_symbolic(text);
+    ASSERT_FALSE(refused.ok()) << text;
+    EXPECT_TRUE(refused.error().is<EvalError::Overflow>()) << text;
+  }
+  // Zero is zero whatever its exponent.
+  const auto zero = parse_symbolic("0e99999999999");
+  ASSERT_TRUE(zero.ok());
+  EXPECT_TRUE(same_tree(*zero, F(0)));
 }
 
 TEST(SymbolicParser, ParseExactDecimalReadsTheNumberTokenForms) {

@@ -33,6 +33,30 @@ TEST(CalendarDates, DayCountsAndCalendarFieldsAgree) {
   EXPECT_EQ(civil_from_date(ymd(-32767, 1, 1)), (CivilDate{-32767, 1, 1}));
 }
 
+TEST(CalendarDates, MonthsMoveToTheSameDayOrTheMonthsLastDay) {
+  struct Case {
+    Value::Date from;
+    int64_t months;
+    std::string to;
+  };
+  const Case cases[] = {
+      {ymd(2026, 1, 31), 1, "2026-2-28"},     {ymd(2024, 1, 31), 1, "2024-2-29"},
+      {ymd(2026, 1, 1), 300, "2051-1-1"},     {ymd(2026, 3, 31), -1, "2026-2-28"},
+      {ymd(2026, 1, 15), -13, "2024-12-15"},  {ymd(2024, 2, 29), 12, "2025-2-28"},
+      {ymd(2024, 12, 31), 2, "2025-2-28"},    {ymd(-1, 1, 31), 13, "0-2-29"},
+      {ymd(32767, 11, 30), 1, "32767-12-30"}, {ymd(-32767, 2, 1), -1, "-32767-1-1"},
+  };
+  for (const Case& c : cases) {
+    const auto moved = date_plus_months(c.from, c.months);
+    ASSERT_TRUE(moved) << c.to;
+    EXPECT_EQ(date_text(*moved), c.to);
+  }
+  EXPECT_EQ(date_plus_months(ymd(32767, 12, 1), 1), std::nullopt);
+  EXPECT_EQ(date_plus_months(ymd(-32767, 1, 31), -1), std::nullopt);
+  EXPECT_EQ(date_plus_months(ymd(2026, 1, 1), std::numeric_limits<int64_t>::max()), std::nullopt);
+  EXPECT_EQ(date_plus_months(ymd(2026, 1, 1), std::numeric_limits<int64_t>::min()), std::nullopt);
+}
+
 struct TimestampCase {
   double seconds;
   std::string date;

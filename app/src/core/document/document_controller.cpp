@@ -87,6 +87,8 @@ std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane
   services.monotonicMicros = m_services.monotonicMicros;
   services.typingTimer =
       m_services.makeTimer(pane == EditorPane::Main ? DocumentTimer::Typing : DocumentTimer::DetachedTyping);
+  services.busyTimer =
+      m_services.makeTimer(pane == EditorPane::Main ? DocumentTimer::Busy : DocumentTimer::DetachedBusy);
   services.theme = m_services.theme;
   return std::make_unique<PaneSession>(text, std::move(services));
 }

@@ -40,7 +40,7 @@ class UiPrefs;
 enum class EditorPane { Main, Detached };
 
 // The controller's delayed work, each on a timer of its own.
-enum class DocumentTimer { AutoSave, Typing, DetachedTyping };
+enum class DocumentTimer { AutoSave, Typing, DetachedTyping, Busy, DetachedBusy };
 
 // Everything the document controller works with. forApplication() gives the process-wide
 // services; tests pass their own engine, storage, preferences, clocks and timers.

@@ -105,6 +105,7 @@ void PaneSession::evaluate(bool isUserInput) {
 }
 
 void PaneSession::failEvaluation(const QString& message) {
+  endBusyMark();
   failed(message);
   emit evaluationFinished();
 }
@@ -123,6 +124,7 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
         if (request != m_request) return;  // superseded by a newer edit: dropped
         *answered = true;
         m_running.reset();
+        endBusyMark();
         finish(std::move(result), startedAt, isUserInput, sent);
       });
   track(request, scope, ticket, *answered);
@@ -148,6 +150,7 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
         if (request != m_request) return;
         *answered = true;
         m_running.reset();
+        endBusyMark();
         if (result && result.value()) {
           finish(std::move(*result.value()), startedAt, isUserInput, sent);
           return;
@@ -162,10 +165,27 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
 }
 
 void PaneSession::track(uint64_t request, const std::string& scope, int64_t ticket, bool answered) {
+  endBusyMark();
   if (!answered && request == m_request) {
     m_running = ticket;
     m_runningScope = scope;
+    if (m_services.busyTimer) {
+      m_services.busyTimer->start(kBusyMarkDelay, [this] {
+        if (m_running) setBusyLine(m_state.activeLineIndex);
+      });
+    }
   }
+}
+
+void PaneSession::endBusyMark() {
+  if (m_services.busyTimer) m_services.busyTimer->stop();
+  setBusyLine(std::nullopt);
+}
+
+void PaneSession::setBusyLine(std::optional<int> line) {
+  if (line == m_busyLine) return;
+  m_busyLine = line;
+  emit busyLineChanged();
 }
 
 void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,

@@ -24,7 +24,8 @@ class EngineClient;
 class ThemeController;
 
 // What one pane needs from outside: the engine, the sheet its text belongs to (as the scope key
-// of the engine calls), the typing delay, a monotonic clock and the timer that delays typing.
+// of the engine calls), the typing delay, a monotonic clock, the timer that delays typing and the
+// timer after which a running evaluation shows that it is working.
 struct PaneSessionServices {
   EngineClient* engine = nullptr;
   std::function<QString()> scope;
@@ -32,6 +33,7 @@ struct PaneSessionServices {
   std::function<std::optional<std::chrono::milliseconds>()> typingDelay;
   std::function<int64_t()> monotonicMicros;
   std::unique_ptr<SingleShotTimer> typingTimer;
+  std::unique_ptr<SingleShotTimer> busyTimer;  // none: a running evaluation shows nothing
   ThemeController* theme = nullptr;
 };
 
@@ -84,6 +86,11 @@ class PaneSession : public QObject {
   void evaluate(bool isUserInput = false);
   // An evaluation has been sent and has not answered yet.
   bool isEvaluating() const { return m_running.has_value(); }
+  // The line whose result cell shows that the evaluation is still working: the caret line, once
+  // an evaluation has run for kBusyMarkDelay without answering (the engine does not say which
+  // line it is on; the line being typed is the one that started it). None otherwise.
+  const std::optional<int>& busyLine() const { return m_busyLine; }
+  static constexpr std::chrono::milliseconds kBusyMarkDelay{500};
   // Evaluates for typing after the typing delay, or at once.
   void scheduleEvaluation();
   void cancelPendingEvaluation();
@@ -101,6 +108,7 @@ class PaneSession : public QObject {
   void evaluatedOutsideTyping();
   // The newest evaluation answered (with results or a failure).
   void evaluationFinished();
+  void busyLineChanged();
 
  private:
   // The text a request sent (whole or as an edit) under a scope, and an anchor in it: the engine
@@ -114,6 +122,9 @@ class PaneSession : public QObject {
   void sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
   void sendSplice(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
   void track(uint64_t request, const std::string& scope, int64_t ticket, bool answered);
+  // The running evaluation answered or gave way: no line is busy any more.
+  void endBusyMark();
+  void setBusyLine(std::optional<int> line);
   void supersedeRunning(const std::string& scope);
   void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
               SentText sent);
@@ -138,6 +149,7 @@ class PaneSession : public QObject {
   std::optional<DocumentMetricsDto> m_metrics;
   ResultAggregates m_aggregates;
   std::optional<QString> m_engineError;
+  std::optional<int> m_busyLine;
   int64_t m_lastEvalMicros = 0;
   bool m_writing = false;
   // The newest request; answers of older ones are dropped.

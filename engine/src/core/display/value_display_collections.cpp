@@ -29,11 +29,25 @@ std::string numeric_stream_text(const Stream::Numeric& numeric, const EngineConf
   return "[" + first + " -> " + last + " (" + count + ")]";
 }
 
+// A summary shows the first and the last element, so each level of streams in streams doubles its
+// text ("0 .. 2 .. 2 .. …" nests a level per link): past this many levels an inner stream shows its
+// count alone.
+constexpr int kMostSummaryLevels = 8;
+thread_local int stream_summary_level = 0;
+
 std::string value_stream_text(const Stream::Values& values, const EngineConfig& config) {
   if (values.items.empty()) return kEmptyStream;
+  const std::string count = count_text(values.items.size());
+  if (stream_summary_level >= kMostSummaryLevels) return "[… (" + count + ")]";
+  struct Level {
+    Level() { ++stream_summary_level; }
+    ~Level() { --stream_summary_level; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+  } level;
   std::string first = format_value(values.items.front(), config);
   std::string last = format_value(values.items.back(), config);
-  return "[" + first + " -> " + last + " (" + count_text(values.items.size()) + ")]";
+  return "[" + first + " -> " + last + " (" + count + ")]";
 }
 
 std::string record_stream_text(const Stream::Records& records) {

@@ -2,8 +2,10 @@
 
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
@@ -187,6 +189,11 @@ Result<Matrix> matrix_inverse(const Matrix& m) {
   return right_block(rows, n);
 }
 
+uint64_t matrix_power_work(uint64_t n, uint64_t exponent) {
+  const auto products = static_cast<uint64_t>(std::bit_width(exponent) - 1 + std::popcount(exponent));
+  return n * n * n * products;  // n is at most 1000 and the products at most 27: no overflow
+}
+
 Result<Matrix> matrix_power(const Matrix& m, int64_t exponent) {
   if (!matrix_is_square(m)) return EvalError::message("Matrix exponentiation requires a square matrix");
   if (exponent == 0) return matrix_identity(m.rows);
@@ -199,6 +206,9 @@ Result<Matrix> matrix_power(const Matrix& m, int64_t exponent) {
     if (exponent == std::numeric_limits<int64_t>::min()) return EvalError::Overflow{};
     return matrix_power(inverse, -exponent);
   }
+  if (matrix_power_work(m.rows, static_cast<uint64_t>(exponent)) > kMaxMatrixPowerWork)
+    return EvalError::message("Matrix power too large to compute (" + std::to_string(m.rows) + "x" +
+                              std::to_string(m.rows) + " to the power " + std::to_string(exponent) + ")");
   KIV_TRY(Matrix result, matrix_identity(m.rows));
   Matrix base = m;
   uint64_t e = static_cast<uint64_t>(exponent);

@@ -29,6 +29,12 @@ Result<uint64_t> matrix_rank(const Matrix& m);
 Result<Matrix> matrix_eigenvalues(const Matrix& m);
 
 inline constexpr uint64_t kMaxMatrixPower = 10000;
+// The most multiply-adds of doubles a matrix power may take, about a second's work: "ones(1000,
+// 1000) ^ 50" is refused before it starts.
+inline constexpr uint64_t kMaxMatrixPowerWork = 500'000'000;
+
+// The multiply-adds an n x n matrix to the power e (at least 2) takes by repeated squaring.
+uint64_t matrix_power_work(uint64_t n, uint64_t exponent);
 inline constexpr uint64_t kMaxEigenvalueDimension = 100;
 inline constexpr int kMaxJacobiSweeps = 50;
 

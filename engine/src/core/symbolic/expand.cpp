@@ -19,7 +19,11 @@ namespace {
 // expanded power, and the products an expanded power may take.
 constexpr size_t kMaxDistributedProducts = 4096;
 constexpr size_t kMaxPowerTerms = 10000;
-constexpr size_t kMaxPowerWork = 500000;
+// About a second of products: "(a + b + c)^64" takes 137,280.
+constexpr size_t kMaxPowerWork = 140000;
+// A product of terms that hold the imaginary unit costs about this many times one of plain
+// variables: each is simplified again where i² becomes -1.
+constexpr size_t kImaginaryProductWeight = 10;
 constexpr int64_t kMaxExpandedExponent = 64;
 
 // One expansion: the highest exponent multiplied out, and whether a part was left whole because
@@ -274,14 +278,16 @@ size_t max_number_bits(const SymExpr& e) {
 }
 
 // Whether base^n, with `terms` terms in the base, stays within the bounds: the terms of the result
-// (at most the multisets of n terms), the products on the way, and the size of the coefficients.
+// (at most the multisets of n terms), the products on the way (an estimate of the time they take,
+// checked before any is made), and the size of the coefficients.
 bool power_expansion_fits(const SymExpr& base, size_t terms, uint64_t n) {
+  const size_t weight = contains_imaginary_unit(base) ? kImaginaryProductWeight : 1;
   size_t work = 0;
   size_t count = 1;  // terms of base^m, estimated as C(m + t − 1, t − 1)
   for (uint64_t m = 1; m <= n; ++m) {
     count = saturating_product(count, m + terms - 1) / m;
     if (count > kMaxPowerTerms) return false;
-    if (m < n) work += saturating_product(count, terms);
+    if (m < n) work += saturating_product(saturating_product(count, terms), weight);
     if (work > kMaxPowerWork) return false;
   }
   const size_t per_factor =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -152,7 +153,13 @@ Result<SymExpr> parse_number(SymParser& p) {
     return SymExpr::rational(mpq_class(mpz_class(buffer, 10)));
   }
   if (auto exact = parse_exact_decimal(buffer)) return SymExpr::rational(std::move(*exact));
-  if (auto value = parse_double(buffer)) return SymExpr::number(*value);
+  if (auto value = parse_double(buffer)) {
+    if (auto beyond = exact_decimal_beyond_double(buffer, *value)) {
+      KIV_TRY(mpq_class exact, std::move(*beyond));
+      return SymExpr::rational(std::move(exact));
+    }
+    return SymExpr::number(*value);
+  }
   return fail("Invalid number in symbolic expression: '" + buffer + "'");
 }
 
@@ -291,6 +298,17 @@ Result<SymExpr> parse_symbolic_primary(SymParser& p) {
   if (at_pi_sign(p)) return parse_pi_sign(p);
   return fail("Unexpected character in symbolic expression: '" + std::string(character_at(p.text, p.pos)) +
               "'");
+}
+
+std::optional<Result<mpq_class>> exact_decimal_beyond_double(std::string_view text, double value) {
+  if (std::isfinite(value) && value != 0) return std::nullopt;
+  const size_t e_at = text.find_first_of("eE");
+  if (e_at == std::string_view::npos) return std::nullopt;
+  // A mantissa of zeros is zero whatever the exponent.
+  const std::string_view mantissa = text.substr(0, e_at);
+  if (mantissa.find_first_of("123456789") == std::string_view::npos) return std::nullopt;
+  if (std::optional<mpq_class> exact = parse_exact_decimal(text)) return Result<mpq_class>(std::move(*exact));
+  return Result<mpq_class>(EvalError(EvalError::Overflow{}));
 }
 
 std::optional<mpq_class> parse_exact_decimal(std::string_view text) {

@@ -40,4 +40,9 @@ Result<SymExpr> parse_symbolic_primary(SymParser& parser);
 // the text is not such a number or its exponent would make the value too large to hold exactly.
 std::optional<mpq_class> parse_exact_decimal(std::string_view text);
 
+// A literal with an exponent whose double `value` is no reading of it: 0 though it is not zero
+// ("1e-400"), or infinite ("1e400"). Its exact value, or the overflow error when that is too large
+// to hold exactly ("1e1000000", "1e-100000000"). None for every other literal.
+std::optional<Result<mpq_class>> exact_decimal_beyond_double(std::string_view text, double value);
+
 }  // namespace kiv

@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -75,6 +76,21 @@ std::optional<Value::Date> date_from_civil(CivilDate civil) {
   const date::year_month_day ymd{date::year{civil.year}, date::month{civil.month}, date::day{civil.day}};
   if (!ymd.ok()) return std::nullopt;
   return Value::Date{static_cast<int32_t>(date::sys_days{ymd}.time_since_epoch().count())};
+}
+
+std::optional<Value::Date> date_plus_months(Value::Date date, int64_t months) {
+  // Beyond this many months every result lies outside the calendar; the bound keeps the sums small.
+  constexpr int64_t kMostMonths = int64_t{12} * 70000;
+  if (months > kMostMonths || months < -kMostMonths) return std::nullopt;
+  const CivilDate from = civil_from_date(date);
+  const int64_t month_index = int64_t{from.year} * 12 + (from.month - 1) + months;
+  const int64_t year = floor_div(month_index, 12);
+  if (year < int{date::year::min()} || year > int{date::year::max()}) return std::nullopt;
+  const auto month = static_cast<uint32_t>(month_index - year * 12 + 1);
+  const date::year_month_day_last last{date::year{static_cast<int>(year)},
+                                       date::month_day_last{date::month{month}}};
+  const uint32_t day = std::min(from.day, static_cast<uint32_t>(unsigned{last.day()}));
+  return date_from_civil(CivilDate{static_cast<int32_t>(year), month, day});
 }
 
 bool day_in_calendar(int64_t days) {

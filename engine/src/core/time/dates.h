@@ -27,6 +27,11 @@ CivilDate civil_from_date(Value::Date date);
 // The date of calendar fields; none for a day that does not exist or lies outside the range.
 std::optional<Value::Date> date_from_civil(CivilDate civil);
 
+// The date `months` calendar months later (earlier when negative): the same day of that month, or
+// its last day when the month is shorter ("2026-01-31" and one month give 2026-02-28). None beyond
+// the calendar's range.
+std::optional<Value::Date> date_plus_months(Value::Date date, int64_t months);
+
 // Whether a count of days since 1970-01-01 names a date of the calendar's range.
 bool day_in_calendar(int64_t days);
 // The error of a date or instant moved beyond the calendar's range: "Date out of range".

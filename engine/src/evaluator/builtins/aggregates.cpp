@@ -113,6 +113,20 @@ std::optional<std::vector<mpq_class>> exact_stream_values(const Stream& stream) 
   return std::move(values).take();
 }
 
+// The exact sum and count of a stream of whole numbers without a unit (a range), summed without an
+// exact value per element: a plot folds such a range at every sample. None for any other stream.
+struct WholeStreamSum {
+  mpq_class total;
+  size_t count = 0;
+};
+std::optional<WholeStreamSum> whole_stream_sum(const Stream& stream) {
+  const auto* numeric = stream.get_if<Stream::Numeric>();
+  if (!numeric || numeric->unit) return std::nullopt;
+  std::optional<mpz_class> total = whole_doubles_sum(numeric->values);
+  if (!total) return std::nullopt;
+  return WholeStreamSum{mpq_class(*total), numeric->values.size()};
+}
+
 // The only argument of a fold. A stream it makes is folded and never kept, so the size limit of
 // exact results applies to what the fold keeps (checked by the exact sum), not to the elements
 // together; they stay held to the memory cap of element-wise results.
@@ -151,6 +165,10 @@ EvalResult divide_total(const Value& total, double divisor) {
 // The mean of a stream is taken over the elements that were folded, so skipped elements do not
 // count; nothing folded gives 0, as an empty stream does.
 EvalResult stream_mean(const Stream& stream, const BuiltinCall& call) {
+  if (auto whole = whole_stream_sum(stream)) {
+    if (whole->count == 0) return Value::number(0);
+    return exact_mean_result(whole->total / static_cast<unsigned long>(whole->count));
+  }
   if (auto exact = exact_stream_values(stream)) {
     if (exact->empty()) return Value::number(0);
     KIV_TRY(mpq_class total, exact_total(*exact));
@@ -224,6 +242,7 @@ EvalResult builtin_sum(const BuiltinCall& call) {
       return matrix_fold(matrix_sum, only);
     }
     if (const auto* stream = only.get_if<Value::Stream>()) {
+      if (auto whole = whole_stream_sum(stream_of(*stream))) return exact_result(std::move(whole->total));
       if (auto exact = exact_stream_values(stream_of(*stream))) {
         KIV_TRY(mpq_class total, exact_total(*exact));
         return exact_result(std::move(total));

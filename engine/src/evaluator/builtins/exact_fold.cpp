@@ -48,6 +48,23 @@ Result<std::monostate> ExactSum::add(std::optional<mpq_class> value) {
   return std::monostate{};
 }
 
+std::optional<mpz_class> whole_doubles_sum(const std::vector<double>& values) {
+  // 2^63: every whole double below it in magnitude is an int64, and 2^64 of them fit the 128 bits.
+  constexpr double kBound = 9223372036854775808.0;
+  __int128 total = 0;
+  for (double x : values) {
+    if (!(std::fabs(x) < kBound) || std::trunc(x) != x) return std::nullopt;
+    total += static_cast<int64_t>(x);
+  }
+  const bool negative = total < 0;
+  const auto magnitude = static_cast<unsigned __int128>(negative ? -total : total);
+  mpz_class sum(static_cast<unsigned long>(magnitude >> 64));
+  sum <<= 64;
+  sum += static_cast<unsigned long>(magnitude & ~uint64_t{0});
+  if (negative) sum = -sum;
+  return sum;
+}
+
 Result<mpq_class> exact_total(const std::vector<mpq_class>& values) {
   ExactSum sum;
   for (const mpq_class& value : values) {

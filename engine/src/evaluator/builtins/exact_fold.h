@@ -51,6 +51,10 @@ class ExactSum {
   mpq_class sum_;
 };
 
+// The exact sum of whole numbers held as doubles, each below 2^63 in magnitude, without an exact
+// value per element; none when any is not such a number. Ranges of whole numbers are summed so.
+std::optional<mpz_class> whole_doubles_sum(const std::vector<double>& values);
+
 // The sum of exact values; the overflow error past the size limit.
 Result<mpq_class> exact_total(const std::vector<mpq_class>& values);
 

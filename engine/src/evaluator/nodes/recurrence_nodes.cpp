@@ -21,14 +21,24 @@ EvalError results_too_large() {
   return EvalError::message("Recurrence results exceed 256 MiB");
 }
 
+// The symbolic values a recurrence collects may have this many nodes together. A step that
+// nests "prior" once ("sqrt(prior + 1)") grows its value by a level, and the work of each step
+// with it; one that uses it twice ("prior + 1/prior") doubles it: past this size the next steps
+// would run for seconds.
+constexpr size_t kMostSymbolicNodes = 10000;
+
 // The values a recurrence collects form one stream: their memory, and the size of their exact
-// numbers and exact radicals together, are held to the caps of stream results. An exact radical
-// can nest one level deeper at every step, so its results grow with the square of the steps.
+// numbers and exact radicals together, are held to the caps of stream results, and their symbolic
+// trees to kMostSymbolicNodes. An exact radical can nest one level deeper at every step, so its
+// results grow with the square of the steps.
 class RecurrenceResultsBound {
  public:
   explicit RecurrenceResultsBound(size_t exact_bits_cap) : exact_bits_cap_(exact_bits_cap) {}
 
   Result<std::monostate> add(const Value& next) {
+    symbolic_nodes_ += symbolic_nodes_of(next);
+    if (symbolic_nodes_ > kMostSymbolicNodes)
+      return EvalError::message("Stream results exceed 10,000 symbolic terms");
     exact_bits_ += exact_bits_of(next);
     if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
     tally_.add(next);
@@ -39,6 +49,7 @@ class RecurrenceResultsBound {
  private:
   size_t exact_bits_cap_;
   size_t exact_bits_ = 0;
+  size_t symbolic_nodes_ = 0;
   FootprintTally tally_;
 };
 

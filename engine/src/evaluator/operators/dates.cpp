@@ -1,4 +1,5 @@
-// Dates and timestamps moved by spans of time, and the span between two of them.
+// Dates and timestamps moved by spans of time, and the span between two of them. Months and years
+// move along the calendar; every other span by its fixed length.
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/dates.h"
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 
@@ -16,6 +18,8 @@ namespace {
 
 // Far beyond any representable date, yet safely inside a 64-bit integer of seconds.
 constexpr double kLargestSpan = 1e15;
+// Far beyond any representable date in months.
+constexpr double kLargestMonthSpan = 1e7;
 
 EvalError timestamp_out_of_range() {
   return EvalError::message("Timestamp out of range");
@@ -43,6 +47,25 @@ Result<int64_t> span_in_seconds(const Value::Quantity& span, const Evaluator& ev
   return std::move(*seconds);
 }
 
+// The months of a span written in months or years, when it holds a whole number of them: such a
+// span moves a date along the calendar, not by a fixed count of days ("2026-01-01 + 25 years" is
+// 2051-01-01). Any other span, or a fraction of a month, has none.
+std::optional<int64_t> calendar_months(const Value::Quantity& span, const Evaluator& ev) {
+  const UnitDef* unit = find_unit(ev.unit_registry(), span.unit);
+  if (!unit || unit->category != UnitCategory::Time) return std::nullopt;
+  const double months_per_unit = unit->name == "month" ? 1 : unit->name == "year" ? 12 : 0;
+  const double months = span.amount * months_per_unit;
+  if (months_per_unit == 0 || !(std::fabs(months) <= kLargestMonthSpan) || months != std::trunc(months))
+    return std::nullopt;
+  return static_cast<int64_t>(months);
+}
+
+EvalResult date_moved_by_months(Value::Date date, int64_t months) {
+  const std::optional<Value::Date> moved = date_plus_months(date, months);
+  if (!moved) return date_out_of_range();
+  return Value(*moved);
+}
+
 EvalResult date_moved(Value::Date date, int64_t days) {
   const int64_t day = date.days + days;
   if (!day_in_calendar(day)) return date_out_of_range();
@@ -66,6 +89,16 @@ EvalResult timestamp_moved(const Value::DateTime& t, int64_t seconds, const Eval
   return Value(moved);
 }
 
+// The date-time on the same day of the month `months` months later in its own calendar (clamped
+// to a shorter month's last day), as many days later as that calendar says: its zone is kept.
+EvalResult timestamp_moved_by_months(const Value::DateTime& t, int64_t months, const Evaluator& ev) {
+  auto local = local_date_of(t);
+  if (!local.ok()) return timestamp_out_of_range();
+  const std::optional<Value::Date> moved = date_plus_months(*local, months);
+  if (!moved) return timestamp_out_of_range();
+  return timestamp_moved(t, (int64_t{moved->days} - local->days) * kSecondsPerDay, ev);
+}
+
 // Whole seconds from `earlier` to `later`, truncated toward zero, in hours.
 double hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
   return static_cast<double>(whole_seconds_between(later, earlier)) / 3600;
@@ -80,11 +113,13 @@ StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
   const auto& span = ops.left.as<Value::Quantity>();
   if (const auto* date = ops.right.get_if<Value::Date>()) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding date to span");
+    if (const auto months = calendar_months(span, ev)) return date_moved_by_months(*date, *months);
     KIV_TRY(const int64_t days, span_in_days(span, ev));
     return date_moved(*date, days);
   }
   if (const auto* t = ops.right.get_if<Value::DateTime>()) {
     if (ops.op != BinaryOp::Add) return EvalError::message("Only + supported when adding timestamp to span");
+    if (const auto months = calendar_months(span, ev)) return timestamp_moved_by_months(*t, *months, ev);
     KIV_TRY(const int64_t seconds, span_in_seconds(span, ev));
     return timestamp_moved(*t, seconds, ev);
   }
@@ -94,6 +129,11 @@ StageOutcome span_then_calendar(BinaryOperands& ops, const Evaluator& ev) {
 StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
   const auto date = ops.left.as<Value::Date>();
   if (const auto* span = ops.right.get_if<Value::Quantity>()) {
+    if (const auto months = calendar_months(*span, ev)) {
+      if (ops.op == BinaryOp::Add) return date_moved_by_months(date, *months);
+      if (ops.op == BinaryOp::Sub) return date_moved_by_months(date, -*months);
+      return EvalError::message("Only + and - supported on dates");
+    }
     KIV_TRY(const int64_t days, span_in_days(*span, ev));  // converted before the operator is read
     if (ops.op == BinaryOp::Add) return date_moved(date, days);
     if (ops.op == BinaryOp::Sub) return date_moved(date, -days);
@@ -103,6 +143,7 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
     // Two dates compare as the days they are.
     if (is_comparison(ops.op))
       return Value::boolean(compare_ordering(ops.op, ordering(date.days, other->days)));
+    if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two dates");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two dates together");
     const double days = static_cast<double>(int64_t{date.days} - other->days);
     return Value(Value::Quantity{"days", days});
@@ -128,6 +169,11 @@ StageOutcome date_then(BinaryOperands& ops, const Evaluator& ev) {
 StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
   const auto& t = ops.left.as<Value::DateTime>();
   if (const auto* span = ops.right.get_if<Value::Quantity>()) {
+    if (const auto months = calendar_months(*span, ev)) {
+      if (ops.op == BinaryOp::Add) return timestamp_moved_by_months(t, *months, ev);
+      if (ops.op == BinaryOp::Sub) return timestamp_moved_by_months(t, -*months, ev);
+      return EvalError::message("Only + and - supported on timestamps");
+    }
     KIV_TRY(const int64_t seconds, span_in_seconds(*span, ev));  // converted before the operator is read
     if (ops.op == BinaryOp::Add) return timestamp_moved(t, seconds, ev);
     if (ops.op == BinaryOp::Sub) return timestamp_moved(t, -seconds, ev);
@@ -138,6 +184,7 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     if (is_comparison(ops.op)) {
       return Value::boolean(compare_ordering(ops.op, ordering(whole_seconds_between(t, *other), 0)));
     }
+    if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two timestamps");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
     return Value(Value::Quantity{"hours", hours_between(t, *other)});
   }

@@ -98,19 +98,14 @@ size_t exact_bits(const Value::BigRational& q) {
 
 // An exact symbolic value counts the bits of its numbers and one decimal digit for every other
 // node: written out, a radical nested a thousand deep is a thousand symbols long.
-size_t symbolic_exact_bits(const SymExpr& expr) {
-  constexpr size_t kDigitBits = 4;
-  size_t bits = 0;
+// Hands every node of a symbolic tree to `visit`, without recursion (trees may be deep).
+template <class Visit>
+void visit_symbolic_nodes(const SymExpr& expr, Visit visit) {
   std::vector<const SymExpr*> pending{&expr};
   while (!pending.empty()) {
     const SymExpr* node = pending.back();
     pending.pop_back();
-    if (node->kind() == SymKind::Rational) {
-      bits +=
-          magnitude_bits(node->rational_value().get_num()) + magnitude_bits(node->rational_value().get_den());
-      continue;
-    }
-    bits += kDigitBits;
+    visit(*node);
     if (node->is_binary()) {
       pending.push_back(&node->left());
       pending.push_back(&node->right());
@@ -118,10 +113,31 @@ size_t symbolic_exact_bits(const SymExpr& expr) {
       pending.push_back(&node->arg());
     }
   }
+}
+
+size_t symbolic_exact_bits(const SymExpr& expr) {
+  constexpr size_t kDigitBits = 4;
+  size_t bits = 0;
+  visit_symbolic_nodes(expr, [&bits](const SymExpr& node) {
+    if (node.kind() == SymKind::Rational) {
+      bits +=
+          magnitude_bits(node.rational_value().get_num()) + magnitude_bits(node.rational_value().get_den());
+    } else {
+      bits += kDigitBits;
+    }
+  });
   return bits;
 }
 
 }  // namespace
+
+size_t symbolic_nodes_of(const Value& value) {
+  const auto* expr = value.get_if<Value::Symbolic>();
+  if (!expr) return 0;
+  size_t nodes = 0;
+  visit_symbolic_nodes(*expr, [&nodes](const SymExpr&) { ++nodes; });
+  return nodes;
+}
 
 size_t exact_bits_of(const Value& value) {
   if (const auto* n = value.get_if<Value::BigInteger>()) return exact_bits(*n);

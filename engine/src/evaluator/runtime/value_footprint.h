@@ -28,4 +28,7 @@ class FootprintTally {
 // of streams at any depth too: what the size limit of exact results counts.
 size_t exact_bits_of(const Value& value);
 
+// The nodes of a symbolic value's tree; 0 for every other value.
+size_t symbolic_nodes_of(const Value& value);
+
 }  // namespace kiv

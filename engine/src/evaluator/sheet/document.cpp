@@ -31,6 +31,7 @@ void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
     scope_define_function(ev, saved.name, saved.params, std::move(*body));
     return;
   }
+  ev.steps_left = kStepBudget;  // each constant has the budget of a line
   EvalResult value = eval_expr(*body, ev);
   if (value.ok()) scope_set(ev, saved.name, std::move(*value));
 }
@@ -45,6 +46,11 @@ Evaluator document_context(const EngineConfig& settings, const UnitRegistry& uni
   if (clock) ev.clock = std::move(clock);
   ev.zone = std::move(zone);
   return ev;
+}
+
+void start_line(Evaluator& ev, size_t index) {
+  ev.line_number = index + 1;
+  ev.steps_left = kStepBudget;
 }
 
 void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev) {
@@ -188,7 +194,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   ev.lines.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
-    ev.line_number = i + 1;
+    start_line(ev, i);
     LineRecord record = evaluate_line(pieces[i], i, ev);
     if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
     count_line(line_count_of(record), result.metrics);

@@ -251,8 +251,8 @@ size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
 }
 
 ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
-  ContextCheckpoint checkpoint{line,     ev.variables,  ev.functions,  ev.piecewise_name,
-                               ev.prior, ev.call_depth, ev.steps_left, ev.piecewise_matched};
+  ContextCheckpoint checkpoint{line,     ev.variables,  ev.functions,        ev.piecewise_name,
+                               ev.prior, ev.call_depth, ev.piecewise_matched};
   checkpoint.bytes = checkpoint_footprint(checkpoint);
   return checkpoint;
 }
@@ -263,7 +263,6 @@ void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
   ev.piecewise_name = checkpoint.piecewise_name;
   ev.prior = checkpoint.prior;
   ev.call_depth = checkpoint.call_depth;
-  ev.steps_left = checkpoint.steps_left;
   ev.piecewise_matched = checkpoint.piecewise_matched;
 }
 
@@ -536,14 +535,11 @@ class ResumingPass {
   bool keeps_record(size_t i, size_t j) const {
     const MemoLine& line = memo_.lines[i];
     if (line.outside || (line.position && i != j)) return false;
-    // Past the end of the budget a line is refused at its first step whatever it holds; a line
-    // that ran out of it on the way may run out at another step.
-    const bool refused_again = line.started_spent && ev_.steps_left == 0;
-    if (line.budget_spent && !refused_again) return false;
+    // A line that ran out of its steps is evaluated again rather than trusted to run out again.
+    if (line.budget_spent) return false;
     if (line.lines_back > 0 &&
         (line.lines_back > i || (changed_upto_ && i - line.lines_back <= *changed_upto_)))
       return false;
-    if (!refused_again && ev_.steps_left < line.steps_needed) return false;
     if (!same_definition_open(j)) return false;
     return !changed_.any_of(memo_.reads.data() + line.reads_begin, line.reads_count);
   }
@@ -571,7 +567,6 @@ class ResumingPass {
     }
     ev_.piecewise_name = line.writes ? line.writes->piecewise_name : std::nullopt;
     ev_.piecewise_matched = line.writes && line.writes->piecewise_matched;
-    ev_.steps_left -= line.steps_used;
     LineEntry& entry = ev_.lines.show_next();
     if (i != j) entry.line_number = i + 1;
     old_before_ = line.writes.get();  // the line stays, and so do its writes
@@ -582,9 +577,8 @@ class ResumingPass {
   // to the sink.
   void evaluate(size_t i, std::optional<size_t> j) {
     log_.clear();
-    const uint32_t steps_before = ev_.steps_left;
     const uint64_t outside_before = outside_reads();
-    ev_.line_number = i + 1;
+    start_line(ev_, i);
     LineRecord record = evaluate_line(pieces_.at(i, ev_.lines), i, ev_);
     const bool outside = outside_reads() != outside_before;
     if (outside) {
@@ -601,13 +595,10 @@ class ResumingPass {
     line.outside = outside;
     line.position = log_.position;
     line.budget_spent = log_.budget_spent;
-    line.started_spent = log_.budget_spent && steps_before == 0;
     line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
     if (log_.lines_from) line.lines_back = i - *log_.lines_from;
-    line.steps_used = steps_before - ev_.steps_left;
-    if (log_.fewest_steps <= steps_before) line.steps_needed = steps_before - log_.fewest_steps + 1;
     line.writes = writes_of(log_, ev_, tally);
     line.value_bytes = tally.bytes();
 

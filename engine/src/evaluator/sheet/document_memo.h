@@ -26,7 +26,6 @@ struct ContextCheckpoint {
   std::optional<std::string> piecewise_name;
   std::optional<Value> prior;
   uint64_t call_depth = 0;
-  uint32_t steps_left = kStepBudget;
   bool piecewise_matched = false;
   size_t bytes = 0;  // a rough measure of what it holds
 };
@@ -49,10 +48,7 @@ struct MemoLine {
   // with the same text it may give another record.
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
-  bool budget_spent = false;  // a step was refused: it ran out of the sheet's budget
-  // It began with no step left, so its first step was refused: it gives the same record whenever
-  // it begins so again.
-  bool started_spent = false;
+  bool budget_spent = false;  // a step was refused: it ran out of its budget
   // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
   // 0); the call layer fills it.
   size_t encoded_at = 0;
@@ -60,9 +56,7 @@ struct MemoLine {
   size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
   uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
-  uint64_t lines_back = 0;    // it read the entries of this many lines above it (0: none)
-  uint32_t steps_used = 0;    // taken from the budget
-  uint32_t steps_needed = 0;  // the fewest steps it needs left before it to run as it did
+  uint64_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
   // None: it wrote nothing and no definition is open after it. Never changed once made.
   std::shared_ptr<const LineWrites> writes;
 };

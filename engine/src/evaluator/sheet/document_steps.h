@@ -22,6 +22,10 @@ Evaluator document_context(const EngineConfig& settings, const UnitRegistry& uni
 // Binds the saved functions in order; one that does not work is left out.
 void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev);
 
+// Line `index` (0-based) is about to be evaluated: its number, and the whole step budget,
+// which guards each line alone so that a long sheet never runs out of it.
+void start_line(Evaluator& ev, size_t index);
+
 LineCount line_count_of(const LineRecord& record);
 void count_line(LineCount count, DocumentMetrics& metrics);
 // Adds what later lines read of a line (its text, a copy of its value, its error) to the context;

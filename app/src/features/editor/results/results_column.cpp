@@ -282,6 +282,12 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
   m_paintedRows = rowsInView();
   for (const RowInView& row : m_paintedRows) {
     if (row.line == m_activeRow) painter.fillRect(row.box, activeBand);
+    if (row.line == m_busyRow) {
+      painter.setPen(tokens.textMuted());
+      painter.drawText(row.box.adjusted(kRowSideInset, 0, -kRowSideInset, 0),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(kBusyMark));
+      continue;
+    }
     const std::optional<SplitRow> split = splitRow(row.line);
     if (!split) continue;
     if (const std::optional<PlotBadgeLayout> badge = plotBadgeAt(row.line, row.box)) {
@@ -292,6 +298,12 @@ void ResultsColumn::paintEvent(QPaintEvent* /*event*/) {
     paintResultPill(painter, layoutOf(row, *split, style), devicePixelRatioF());
     painter.restore();
   }
+}
+
+void ResultsColumn::setBusyRow(std::optional<int> line) {
+  if (line == m_busyRow) return;
+  m_busyRow = line;
+  update();
 }
 
 void ResultsColumn::setHoveredRow(std::optional<int> line) {

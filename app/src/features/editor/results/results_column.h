@@ -46,6 +46,11 @@ class ResultsColumn : public QWidget {
   // The timers of the error reveal; tests hand in timers they drive.
   void setErrorTimers(ErrorRevealTracker::TimerFactory makeTimer);
 
+  // The row whose evaluation is still working: it shows kBusyMark instead of its last result.
+  void setBusyRow(std::optional<int> line);
+  const std::optional<int>& busyRow() const { return m_busyRow; }
+  static constexpr const char16_t* kBusyMark = u"\u22EF";
+
   int rowCount() const { return m_rowCount; }
   int activeRow() const { return m_activeRow; }
   const LineResults& lines() const { return m_lines; }
@@ -117,6 +122,7 @@ class ResultsColumn : public QWidget {
   int m_activeRow = 0;
   QString m_scopeId;
   std::optional<int> m_hoveredRow;
+  std::optional<int> m_busyRow;
   std::optional<QPointF> m_pointer;  // over the column
   std::unique_ptr<ErrorRevealTracker> m_errors;
   std::unique_ptr<BadgeHost> m_badges;
