@@ -140,7 +140,7 @@ TEST(ExactEquationRoots, NumbersBeyondADoubleAreExactOrAnOverflow) {
   const BothModesCase cases[] = {
       {"solve(x^2 = 1e400)", "x = -" + root200 + ", x = " + root200},
       {"solve(x^2 = 10^400)", "x = -" + root200 + ", x = " + root200},
-      {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
+      {"solve(x^2 = -1e400)", "x = " + root200 + "i, x = -" + root200 + "i"},
       {"solve(sqrt(1e400) = x)", "x = " + root200},
       {"solve(x = 1e1000000)", "Mathematical overflow occurred"},
       {"solve(x^2 = 1e300)", "x = -" + power + ", x = " + power},

@@ -12,12 +12,6 @@ ClockReading fixed_reading() {
   return ClockReading{1710498600, 0, 7200};
 }
 
-SheetOptions decimal_mode() {
-  SheetOptions options;
-  options.settings.exact_mode = false;
-  return options;
-}
-
 DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options) {
   return run_with_large_stack([&] {
     return evaluate_document_text(options.settings, engine_unit_registry(), text, options.saved,

@@ -24,9 +24,6 @@ struct SheetOptions {
   std::string scope = "sheet";
 };
 
-// The default options in Decimal mode (exact mode off), as the application starts.
-SheetOptions decimal_mode();
-
 // Evaluates a sheet on the evaluation thread, with the options' fixed clock and zone.
 DocumentEvaluation run_sheet(std::string_view text, const SheetOptions& options = {});
 
