@@ -40,12 +40,14 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
   action.sa_handler = noteEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kEndSignals.size(); ++i) ::sigaction(kEndSignals[i], &action, &endSignalsBefore[i]);
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+    ::sigaction(kEndSignals[i], &action, &endSignalsBefore[i]);
 }
 
 EndSignals::~EndSignals() {
   if (m_readEnd < 0) return;
-  for (std::size_t i = 0; i < kEndSignals.size(); ++i) ::sigaction(kEndSignals[i], &endSignalsBefore[i], nullptr);
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+    ::sigaction(kEndSignals[i], &endSignalsBefore[i], nullptr);
   const int writeEnd = endSignalWriteEnd.exchange(-1);
   m_notifier.reset();
   ::close(writeEnd);

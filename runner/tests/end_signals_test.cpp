@@ -50,8 +50,8 @@ class EndSignalsTest : public QObject {
     const QByteArray bytes = prefs.readAll();
     const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     QVERIFY2(json.is_object() && json.contains("windowBounds"), bytes.constData());
-    QCOMPARE(json["windowBounds"], Json::array({kMovedBounds.x(), kMovedBounds.y(), kMovedBounds.width(),
-                                               kMovedBounds.height()}));
+    QCOMPARE(json["windowBounds"],
+             Json::array({kMovedBounds.x(), kMovedBounds.y(), kMovedBounds.width(), kMovedBounds.height()}));
     QLockFile lock(SingleInstance::namesFor(SingleInstance::currentUser(), kiv.runtimeFolder()).lockPath);
     QVERIFY(lock.tryLock(0));
   }

@@ -104,9 +104,8 @@ class TypingKiv {
 
   // One sheet of this text with the caret at its end.
   bool writeSheet(const QString& text) {
-    const ScratchpadPage page =
-        ScratchpadPage(QStringLiteral("page_typed"), QStringLiteral("Typed"), text)
-            .copyWith({.cursorOffset = static_cast<int>(text.size())});
+    const ScratchpadPage page = ScratchpadPage(QStringLiteral("page_typed"), QStringLiteral("Typed"), text)
+                                    .copyWith({.cursorOffset = static_cast<int>(text.size())});
     const std::optional<std::string> json = encodeWorkspaceJson(workspaceToJson({page}, 0, {}));
     QFile file(workspaceFile());
     if (!json || !file.open(QIODevice::WriteOnly)) return false;
@@ -119,7 +118,8 @@ class TypingKiv {
     environment.remove(QStringLiteral("APPDATA"));
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-    environment.insert(QStringLiteral("ENGINE_LIB_DIR"), QFileInfo(QStringLiteral(KIV_PROGRAM_PATH)).absolutePath());
+    environment.insert(QStringLiteral("ENGINE_LIB_DIR"),
+                       QFileInfo(QStringLiteral(KIV_PROGRAM_PATH)).absolutePath());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(kIntervalVariable), QString::number(options.intervalMs));
     environment.insert(QString::fromLatin1(kMoveAfterVariable), QString::number(options.moveAfter));
@@ -154,11 +154,11 @@ class TypingKiv {
   // Waits (reading) until the condition holds; false after the time-out or when the child ended.
   bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(
-        [&] {
-          readOutput();
-          return condition() || m_process.state() == QProcess::NotRunning;
-        },
-        timeoutMs) &&
+               [&] {
+                 readOutput();
+                 return condition() || m_process.state() == QProcess::NotRunning;
+               },
+               timeoutMs) &&
            condition();
   }
 
