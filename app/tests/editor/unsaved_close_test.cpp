@@ -76,7 +76,8 @@ class UnsavedCloseTest : public QObject {
   void theBannerSaysWhetherKivTriesAgainOrNeedsARestart() {
     UnsavableWindow failing;
     failing.edit(QStringLiteral("1 + 1"));
-    QVERIFY2(failing.banner->text().contains(QStringLiteral("Kiv keeps trying")), qPrintable(failing.banner->text()));
+    QVERIFY2(failing.banner->text().contains(QStringLiteral("Kiv keeps trying")),
+             qPrintable(failing.banner->text()));
 
     QWidget window;
     TestDataFolder folder;
