@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -284,6 +285,23 @@ TEST_F(SavedFunctionCalls, APipeInTheFilesPlaceIsSetAsideWithoutWaitingOnIt) {
   EXPECT_TRUE(fs::is_fifo(aside[0]));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
   EXPECT_EQ(names_of(file_text(file())), kStarterNames);
+}
+
+// The temporary file of a save that a kill cut short is removed when the store opens; one of a
+// writer that still runs stays.
+TEST_F(SavedFunctionCalls, TemporaryFilesOfEndedWritersAreRemovedWhenTheStoreOpens) {
+  fs::create_directories(data_folder());
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path left = data_folder() / (".saved_functions.json." + std::to_string(ended) + ".Ab12Cd");
+  const fs::path running =
+      data_folder() / (".saved_functions.json." + std::to_string(::getppid()) + ".Ab12Cd");
+  put_file(left, "{");
+  put_file(running, "{");
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 // A link in the file's place that leads to a readable file (a good copy kept elsewhere) is read; the
