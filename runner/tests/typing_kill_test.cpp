@@ -47,7 +47,8 @@ class TypingKillTest : public QObject {
   static QString fiveMegabyteSheet() {
     QString line = QStringLiteral("x = 1");
     while (line.size() < 4990) line += QStringLiteral(" + 1");
-    return (line + QStringLiteral("\n# ") + QString(4990, QLatin1Char('n')) + QLatin1Char('\n')).repeated(500) +
+    return (line + QStringLiteral("\n# ") + QString(4990, QLatin1Char('n')) + QLatin1Char('\n'))
+               .repeated(500) +
            QStringLiteral("# typed: ");
   }
 
@@ -76,7 +77,8 @@ class TypingKillTest : public QObject {
     if (!saved) return outcome;
     outcome.savedKeys = *saved;
     outcome.typedKeys = kiv.typedKeys();
-    if (const std::optional<qint64> firstLost = kiv.typedAt(*saved + 1)) outcome.lostFor = killedAt - *firstLost;
+    if (const std::optional<qint64> firstLost = kiv.typedAt(*saved + 1))
+      outcome.lostFor = killedAt - *firstLost;
     return outcome;
   }
 };

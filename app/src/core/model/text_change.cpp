@@ -33,7 +33,9 @@ QString TextChange::appliedTo(const QString& text) const {
   const qsizetype count = std::clamp<qsizetype>(removed, 0, text.size() - from);
   QString result;
   result.reserve(text.size() - count + inserted.size());
-  result.append(QStringView(text).first(from)).append(inserted).append(QStringView(text).sliced(from + count));
+  result.append(QStringView(text).first(from))
+      .append(inserted)
+      .append(QStringView(text).sliced(from + count));
   return result;
 }
 
