@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 #include "app_window.h"
 #include "data_folder_lock.h"
+#include "end_signals.h"
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "runner_log.h"
@@ -70,6 +72,16 @@ int runKiv(const QStringList& arguments) {
   }
   if (instance)
     QObject::connect(instance.get(), &SingleInstance::activationRequested, window, &AppWindow::activate);
+
+  // Log-out, shutdown, a closed terminal and Ctrl+C close the window as its close button does: the
+  // sheets and the window's bounds are saved and the lock is released. Should closing wait on the
+  // user (edits that cannot be saved), a second such signal ends the program at once.
+  EndSignals endSignals;
+  QObject::connect(&endSignals, &EndSignals::endRequested, window.data(),
+                   [window, asked = false](int) mutable {
+                     if (std::exchange(asked, true) || !window) return QApplication::exit(exitNormal);
+                     window->close();
+                   });
 
   const int code = QApplication::exec();
   if (window) {

@@ -38,7 +38,8 @@ void UnsavedWorkGuard::setOtherProblems(std::function<QStringList()> otherProble
 }
 
 void UnsavedWorkGuard::refresh() {
-  m_banner.setProblems(m_storage.saveProblem(), m_otherProblems ? m_otherProblems() : QStringList());
+  m_banner.setProblems(m_storage.saveProblem(), m_otherProblems ? m_otherProblems() : QStringList(),
+                       m_storage.retriesSaving());
 }
 
 bool UnsavedWorkGuard::mayClose(std::function<void()> closeAgain) {

@@ -222,13 +222,14 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.engine.calls.size(), before + 1);
   }
 
-  void autosaveWritesTheWorkspace800MsAfterTheLastEdit() {
+  // A later edit joins the write that the first one not yet written scheduled.
+  void autosaveWritesTheWorkspace800MsAfterTheFirstUnsavedEdit() {
     DocumentHarness h;
     h.startWithSheets({"1"});
     h.type("2");
     h.advance(500);
     h.type("3");
-    h.advance(799);
+    h.advance(299);
     QVERIFY(h.writes.isEmpty());
     h.advance(1);
     QTRY_COMPARE(h.writes.size(), 1);
@@ -236,11 +237,11 @@ class DocumentEvaluationTest : public QObject {
     const QJsonObject sheet = written.value("pages").toArray().at(0).toObject();
     QCOMPARE(sheet.value("content").toString(), QStringLiteral("123"));
     QCOMPARE(sheet.value("is_dirty").toBool(), true);
-    QCOMPARE(sheet.value("undoStack").toArray().size(), 1);
+    QCOMPARE(sheet.value("undoEdits").toArray().size(), 1);
   }
 
-  // Steady typing, a key every 300 ms, never lets the 800 ms delay run out: the workspace is
-  // written all the same, no later than a second after the first change not yet written.
+  // Steady typing, a key every 300 ms, is written 800 ms after the first change not yet written,
+  // though the next key comes before 800 ms have passed since the last one.
   void steadyTypingIsWrittenWithinASecond() {
     DocumentHarness h;
     h.startWithSheets({""});
@@ -253,9 +254,9 @@ class DocumentEvaluationTest : public QObject {
       written << (h.writes.isEmpty() ? QString()
                                      : content.match(QString::fromUtf8(h.writes.last())).captured(1));
     }
-    // Written at 1.0 s (four keys typed), then at 2.2 s (eight).
-    QCOMPARE(written,
-             QStringList({"", "", "", "0123", "0123", "0123", "0123", "01234567", "01234567", "01234567"}));
+    // Written at 0.8 s (three keys typed), then at 1.7 s (six) and 2.6 s (nine).
+    QCOMPARE(written, QStringList({"", "", "012", "012", "012", "012345", "012345", "012345", "012345678",
+                                   "012345678"}));
   }
 
   void flushAutoSaveWritesAtOnceAndCancelsTheTimer() {

@@ -108,43 +108,77 @@ class DocumentHistoryTest : public QObject {
     h.c().clearDocument();
     h.c().undoClear();
     h.type("+ 1");
-    QCOMPARE(h.c().histories().find("page_a")->undoStack, QStringList{"7"});
+    QCOMPARE(h.c().histories().find("page_a")->undoTexts(), QStringList{"7"});
   }
 
   void atMost100SnapshotsAreKept() {
     DocumentHarness h;
     h.startWithSheets({""});
     for (int i = 0; i < 101; ++i) h.type(QStringLiteral("%1;").arg(i));  // each a paste of its own
-    const QStringList& undo = h.c().histories().find("page_a")->undoStack;
+    const QStringList undo = h.c().histories().find("page_a")->undoTexts();
     QCOMPARE(undo.size(), 100);
     QCOMPARE(undo.first(), QStringLiteral("0;"));
   }
 
-  // Snapshots are bounded by their size too: the oldest go first, the last step always stays.
-  void theHistoryOfALargeSheetKeepsWithinItsSizeBudget() {
+  // Steps are changes, not copies: a sheet of megabytes keeps all its steps of small edits, and
+  // undoing walks back through them.
+  void aLargeSheetKeepsItsStepsOfSmallEdits() {
+    const QString sheet(5'000'000, QLatin1Char('x'));
+    kiv::UndoHistories histories;
+    QStringList texts{sheet};
+    for (int i = 0; i < 120; ++i) {
+      QString next = texts.last();
+      next.insert(i * 40'000, QLatin1Char('0' + i % 10));
+      // A second apart: each edit is a step of its own.
+      histories.record("p", texts.last(), next, QDateTime::fromMSecsSinceEpoch(1'000'000 + i * 1000));
+      texts << next;
+    }
+    QCOMPARE(histories.find("p")->undoStack.size(), kiv::UndoHistories::kMaxSnapshots);
+    QString current = texts.last();
+    for (int back = 1; back <= kiv::UndoHistories::kMaxSnapshots; ++back) {
+      const std::optional<QString> restored = histories.step("p", true, current);
+      QVERIFY(restored);
+      QVERIFY2(*restored == texts.at(texts.size() - 1 - back), qPrintable(QString::number(back)));
+      current = *restored;
+    }
+    QVERIFY(!histories.step("p", true, current));
+    QCOMPARE(histories.step("p", false, current), std::optional<QString>(texts.at(texts.size() - 100)));
+  }
+
+  // Steps are bounded by the size of their changes too: the oldest go first, the last step always
+  // stays.
+  void theHistoryKeepsWithinItsSizeBudget() {
     const qsizetype budget = kiv::UndoHistories::kMaxHistoryChars;
-    const QString third(budget / 3, QLatin1Char('a'));
     kiv::UndoHistories histories;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'000'000);
-    for (int i = 0; i < 5; ++i) histories.record("p", third + QString::number(i), std::nullopt, now);
+    // Each edit replaces the whole text with a third of the budget's worth of another letter.
+    QString text(budget / 3, QLatin1Char('a'));
+    for (int i = 1; i <= 5; ++i) {
+      const QString next(budget / 3, QLatin1Char('a' + i));
+      histories.record("p", text, next, now);
+      text = next;
+    }
     QCOMPARE(histories.find("p")->undoStack.size(), 2);
-    QCOMPARE(histories.find("p")->undoStack.last(), third + QStringLiteral("4"));
+    QCOMPARE(histories.find("p")->undoTexts(),
+             QStringList({QString(budget / 3, QLatin1Char('d')), QString(budget / 3, QLatin1Char('e'))}));
 
-    const QString huge(budget + 10, QLatin1Char('b'));
-    histories.record("p", huge, std::nullopt, now);
-    QCOMPARE(histories.find("p")->undoStack, QStringList{huge});
-    QCOMPARE(histories.step("p", true, huge + QStringLiteral("c")), std::optional<QString>(huge));
+    // A change that takes away more than the whole budget is the one step left.
+    const QString huge(budget + 10, QLatin1Char('z'));
+    histories.record("p", text, huge, now);
+    histories.record("p", huge, QStringLiteral("small"), now);
+    QCOMPARE(histories.find("p")->undoTexts(), QStringList{huge});
+    QCOMPARE(histories.step("p", true, QStringLiteral("small")), std::optional<QString>(huge));
     QCOMPARE(histories.find("p")->redoStack.size(), 1);
     QVERIFY(histories.find("p")->undoStack.isEmpty());
   }
 
-  // A sheet stored by an earlier version with whole-text snapshots far beyond the budget is written
-  // back with its history cut down to it, closed tabs included.
-  void aStoredOversizedHistoryIsCutDownWhenTheWorkspaceIsSaved() {
+  // A sheet stored by an earlier version with whole-text snapshots keeps its steps, now as changes,
+  // and is written back at about its own size, closed tabs included.
+  void aStoredWholeTextHistoryIsKeptAsChanges() {
     const QString big =
         QStringLiteral("# a note line of a long sheet, nothing to evaluate here\n").repeated(5'000);
     QStringList snapshots;
-    for (int i = 0; i < 12; ++i) snapshots << big.left(big.size() - i);
+    for (int i = 12; i > 0; --i) snapshots << big.left(big.size() - i);
     kiv::ScratchpadPage page(QStringLiteral("page_big"), QStringLiteral("Big"), big);
     page.undoStack = snapshots;
     kiv::ScratchpadPage closed(QStringLiteral("page_closed"), QStringLiteral("Closed"), big);
@@ -152,14 +186,20 @@ class DocumentHistoryTest : public QObject {
     DocumentHarness h;
     h.storeWorkspace({page}, 0, {closed});
     h.start();
-    const QStringList& kept = h.c().histories().find("page_big")->undoStack;
-    QCOMPARE(kept.size(), int(kiv::UndoHistories::kMaxHistoryChars / big.size()));
-    QCOMPARE(kept.last(), snapshots.last());
+    QCOMPARE(h.c().histories().find("page_big")->undoTexts(), snapshots);
+    h.c().undo();
+    QCOMPARE(h.text(), snapshots.last());
     h.c().flushAutoSave();
     QTRY_VERIFY(!h.writes.isEmpty());
-    // Each sheet with at most the budget of history, where the twelve snapshots made it 26 sheets' worth.
-    const qsizetype bound = 2 * (big.size() + kiv::UndoHistories::kMaxHistoryChars) + 10'000;
+    // Both sheets about once each (their line feeds written as two characters), where the twelve
+    // snapshots made them thirteen sheets' worth each.
+    const qsizetype bound = 3 * big.size();
     QVERIFY2(h.writes.last().size() < bound, qPrintable(QString::number(h.writes.last().size())));
+    const auto written = kiv::parseWorkspace(h.writes.last(), QDateTime::currentDateTime());
+    QVERIFY(written && written.value());
+    kiv::UndoHistories reread;
+    reread.install(written.value()->workspace.closedTabs.at(0));
+    QCOMPARE(reread.find("page_closed")->undoTexts(), snapshots);
   }
 
   void undoWithNothingToUndoDoesNothing() {
@@ -240,7 +280,10 @@ class DocumentHistoryTest : public QObject {
     QTRY_COMPARE(h.writes.size(), 1);
     const QJsonObject sheet =
         QJsonDocument::fromJson(h.writes.last()).object().value("pages").toArray().at(0).toObject();
-    QCOMPARE(sheet.value("undoStack").toArray(), QJsonArray{"1"});
+    // The step back from "12" to "1": the character at 1 taken away.
+    const QJsonObject step{{"at", 1}, {"remove", 1}, {"insert", ""}};
+    QCOMPARE(sheet.value("undoEdits").toArray(), QJsonArray{step});
+    QCOMPARE(sheet.value("undoStack").toArray(), QJsonArray{});
   }
 };
 

@@ -71,6 +71,31 @@ class UnsavedCloseTest : public QObject {
              qPrintable(rig.banner->text()));
   }
 
+  // The banner says what becomes of the sheets: a failed write is tried again by itself; a sheets
+  // file that could not be read at start is not written over until a restart reads it again.
+  void theBannerSaysWhetherKivTriesAgainOrNeedsARestart() {
+    UnsavableWindow failing;
+    failing.edit(QStringLiteral("1 + 1"));
+    QVERIFY2(failing.banner->text().contains(QStringLiteral("Kiv keeps trying")),
+             qPrintable(failing.banner->text()));
+
+    QWidget window;
+    TestDataFolder folder;
+    writeBytes(folder.dataFile(QStringLiteral("scratchpads.json")), "{}");
+    WorkspaceStorageOptions options;
+    options.read = [](const QString&) { return std::optional<QByteArray>(); };
+    options.setAside = [](const QString&, const QDateTime&) { return std::optional<QString>(); };
+    options.makeRetryTimer = [] { return std::make_unique<ManualTimer>(); };
+    ScratchpadStorage unreadable(options);
+    unreadable.preload();
+    auto* banner = new SaveProblemBanner([] {}, &window);
+    UnsavedWorkGuard guard(unreadable, window, *banner, [] { return std::optional<QString>(); });
+    window.show();
+    QVERIFY(banner->isVisible());
+    QVERIFY2(!banner->text().contains(QStringLiteral("keeps trying")), qPrintable(banner->text()));
+    QVERIFY2(banner->text().contains(QStringLiteral("started again")), qPrintable(banner->text()));
+  }
+
   void closingWithUnsavedEditsAsksFirst_data() {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<int>("closes");

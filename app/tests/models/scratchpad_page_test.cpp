@@ -28,6 +28,7 @@ ScratchpadPage fullPage() {
   page.cursorOffset = 5;
   page.scrollOffset = 12.5;
   page.undoStack = QStringList{QStringLiteral("a = 1")};
+  page.redoEdits = {kiv::TextChange{0, 1, QStringLiteral("b")}};
   return page;
 }
 
@@ -45,7 +46,7 @@ class ScratchpadPageTest : public QObject {
             R"({"id":"page_1","title":"Budget","content":"a = 1\nb = 2","file_path":"/docs/budget.kiv",)"
             R"("is_dirty":true,"is_pinned":true,"is_detached":false,"activeLineIndex":1,"cursorOffset":5,)"
             R"("scrollOffset":12.5,"lastModified":"2026-03-01T09:05:07.250","undoStack":["a = 1"],)"
-            R"("redoStack":[]})"));
+            R"("redoStack":[],"undoEdits":[],"redoEdits":[{"at":0,"remove":1,"insert":"b"}]})"));
   }
 
   void writesNoFilePathAsNull() {
@@ -194,6 +195,27 @@ class ScratchpadPageTest : public QObject {
     QVERIFY(written["is_dirty"].get<bool>() && written["is_pinned"].get<bool>() &&
             written["is_detached"].get<bool>());
     QVERIFY(!written.contains("filePath") && !written.contains("isDirty"));
+  }
+
+  // Undo steps are stored as changes; a history that cannot be read is left out, and the sheet
+  // still opens.
+  void readsStepsAndLeavesOutAHistoryThatCannotBeRead_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("two steps") << R"({"content":"ab","undoEdits":[{"at":0,"remove":1,"insert":""},)"
+                                  R"({"at":1,"remove":0,"insert":"x"}]})"
+                               << 2;
+    QTest::newRow("a negative place")
+        << R"({"content":"ab","undoEdits":[{"at":-1,"remove":1,"insert":""}]})" << 0;
+    QTest::newRow("no text") << R"({"content":"ab","undoEdits":[{"at":0,"remove":1}]})" << 0;
+    QTest::newRow("not a list") << R"({"content":"ab","undoEdits":"x"})" << 0;
+  }
+  void readsStepsAndLeavesOutAHistoryThatCannotBeRead() {
+    QFETCH(QString, json);
+    QFETCH(int, steps);
+    const ScratchpadPage page = readPage(json.toUtf8().constData());
+    QCOMPARE(page.content, QStringLiteral("ab"));
+    QCOMPARE(page.undoEdits.size(), steps);
   }
 
   void survivesARoundTrip() {

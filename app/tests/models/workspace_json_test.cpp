@@ -94,6 +94,7 @@ class WorkspaceJsonTest : public QObject {
   void writesTheFileWithTwoSpaceIndentInKeyOrder() {
     ScratchpadPage page = sheet(QStringLiteral("a"));
     page.undoStack << QStringLiteral("1");
+    page.undoEdits << kiv::TextChange{1, 0, QStringLiteral(" + 1")};
     const std::optional<std::string> text = kiv::encodeWorkspaceJson(kiv::workspaceToJson({page}, 0, {}));
     QCOMPARE(QString::fromStdString(*text), QStringLiteral(R"({
   "version": 1,
@@ -114,7 +115,15 @@ class WorkspaceJsonTest : public QObject {
       "undoStack": [
         "1"
       ],
-      "redoStack": []
+      "redoStack": [],
+      "undoEdits": [
+        {
+          "at": 1,
+          "remove": 0,
+          "insert": " + 1"
+        }
+      ],
+      "redoEdits": []
     }
   ],
   "closedTabs": []

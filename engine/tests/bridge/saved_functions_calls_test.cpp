@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -286,14 +287,50 @@ TEST_F(SavedFunctionCalls, APipeInTheFilesPlaceIsSetAsideWithoutWaitingOnIt) {
   EXPECT_EQ(names_of(file_text(file())), kStarterNames);
 }
 
-TEST_F(SavedFunctionCalls, AFileThatIsALinkIsNotFollowed) {
+// The temporary file of a save that a kill cut short is removed when the store opens; one of a
+// writer that still runs stays.
+TEST_F(SavedFunctionCalls, TemporaryFilesOfEndedWritersAreRemovedWhenTheStoreOpens) {
+  fs::create_directories(data_folder());
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path left = data_folder() / (".saved_functions.json." + std::to_string(ended) + ".Ab12Cd");
+  const fs::path running =
+      data_folder() / (".saved_functions.json." + std::to_string(::getppid()) + ".Ab12Cd");
+  put_file(left, "{");
+  put_file(running, "{");
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(running));
+}
+
+// A link in the file's place that leads to a readable file (a good copy kept elsewhere) is read; the
+// first save puts a regular file of the data folder in the link's place and leaves the copy as it was.
+TEST_F(SavedFunctionCalls, AFileThatIsALinkToAReadableFileIsReadAndReplacedOnlyBySaving) {
   const fs::path elsewhere = folder_.path() / "elsewhere.json";
-  put_file(elsewhere, R"({"version":1,"functions":[]})");
+  const std::string kept =
+      R"({"version":1,"functions":[{"name":"kept","params":[],"body":"7","is_constant":true,"is_starter":false}]})";
+  put_file(elsewhere, kept);
   fs::create_directories(data_folder());
   fs::create_symlink(elsewhere, file());
-  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_EQ(names_of(export_text()), std::vector<std::string>{"kept"});
+  EXPECT_EQ(evaluated("kept")[0], "7");
+  EXPECT_TRUE(fs::is_symlink(file())) << "nothing was saved yet";
+  EXPECT_TRUE(set_aside().empty());
+
+  ASSERT_TRUE(save_function("mine", {}, "1"));
   EXPECT_FALSE(fs::is_symlink(file()));
-  EXPECT_EQ(file_text(elsewhere), R"({"version":1,"functions":[]})");
+  EXPECT_EQ(names_of(file_text(file())), (std::vector<std::string>{"kept", "mine"}));
+  EXPECT_EQ(file_text(elsewhere), kept);
+}
+
+// A link that leads to no regular file is no readable file: it is set aside like one.
+TEST_F(SavedFunctionCalls, ALinkToAFolderIsSetAside) {
+  fs::create_directories(data_folder());
+  fs::create_directory_symlink(folder_.path(), file());
+  EXPECT_EQ(names_of(export_text()), kStarterNames);
+  EXPECT_EQ(set_aside().size(), 1u);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
 }
 
 TEST_F(SavedFunctionCalls, AWriteThatFailsAnswersFalseKeepsTheOldFileAndTheChangeInMemory) {

@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -92,7 +94,7 @@ TEST(TextFile, WriteReplacesAndReadReturnsIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
+TEST(TextFile, ReadFollowsLinksToRegularFilesAndRefusesOversizedFilesAndOtherKinds) {
   ScratchFolder folder;
   const fs::path file = folder.path() / "a.json";
   ASSERT_EQ(write_text_file(file, "0123456789"), std::nullopt);
@@ -100,8 +102,12 @@ TEST(TextFile, ReadRefusesLinksAndOversizedFiles) {
   EXPECT_EQ(read_text_file(file, 10).text, "0123456789");
   fs::create_symlink(file, folder.path() / "link.json");
   const FileText linked = read_text_file(folder.path() / "link.json", 100);
-  EXPECT_EQ(linked.status, FileText::Status::kFailed);
-  EXPECT_FALSE(linked.error.empty());
+  EXPECT_EQ(linked.status, FileText::Status::kRead);
+  EXPECT_EQ(linked.text, "0123456789");
+  fs::create_directory_symlink(folder.path(), folder.path() / "folder_link.json");
+  const FileText to_folder = read_text_file(folder.path() / "folder_link.json", 100);
+  EXPECT_EQ(to_folder.status, FileText::Status::kFailed);
+  EXPECT_FALSE(to_folder.error.empty());
   EXPECT_EQ(read_text_file(folder.path(), 100).status, FileText::Status::kFailed);
 }
 
@@ -144,6 +150,39 @@ TEST(TextFile, FailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(contents(target / "inside"), "x");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
   EXPECT_TRUE(write_text_file(folder.path() / "missing" / "file.json", "{}").has_value());
+}
+
+// The process id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(TextFile, TemporaryFilesCarryTheWritersIdAndThoseOfEndedWritersAreRemoved) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "saved_functions.json";
+  const std::string ended = std::to_string(ended_process());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".saved_functions.json." + ended + ".a1B2c3", true},
+      {".saved_functions.json.a1B2c3", true},  // an earlier version's, with no id
+      {".saved_functions.json." + std::to_string(::getpid()) + ".a1B2c3", false},
+      {".saved_functions.json." + std::to_string(::getppid()) + ".a1B2c3", false},
+      {".currency_rates.json." + ended + ".a1B2c3", false},
+      {".saved_functions.json." + ended + ".a1B2", false},
+      {".saved_functions.json.bak", false},
+      {"saved_functions.json." + ended + ".a1B2c3", false},
+  };
+  for (const Case& c : cases) std::ofstream(folder.path() / c.name) << "{";
+  fs::create_directory(folder.path() / (".saved_functions.json." + ended + ".d1r2c3"));
+  EXPECT_EQ(remove_stale_temp_files(file), 2);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(folder.path() / (".saved_functions.json." + ended + ".d1r2c3")));
 }
 
 TEST(TextFile, WriteReplacesALinkInsteadOfWritingThroughIt) {

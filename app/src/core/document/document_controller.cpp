@@ -134,13 +134,12 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   if (workspace.pages.isEmpty()) return;
   m_tabs.setPages(workspace.pages);
   m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
-  for (const ScratchpadPage& page : workspace.pages)
-    m_histories.install(page.id, page.undoStack, page.redoStack);
+  for (const ScratchpadPage& page : workspace.pages) m_histories.install(page);
   // A closed tab is stored with its history as installed, so a history beyond the limits that an
   // earlier version stored is not written again.
   QList<ScratchpadPage> closed;
   for (const ScratchpadPage& page : workspace.closedTabs) {
-    m_histories.install(page.id, page.undoStack, page.redoStack);
+    m_histories.install(page);
     closed.append(m_histories.withHistory(page));
   }
   m_tabs.setClosed(closed);

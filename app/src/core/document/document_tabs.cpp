@@ -256,7 +256,7 @@ void DocumentController::restoreClosedTab(QWidget* context) {
   m_userHasInteracted = true;
   ScratchpadPage page = m_tabs.takeClosed();
   if (m_tabs.indexOf(page.id) >= 0) page = page.copyWith({.id = makePageId(now())});
-  m_histories.install(page.id, page.undoStack, page.redoStack);
+  m_histories.install(page);
   switchPage(m_tabs.append(page));
   m_autoSave->schedule();
   emit changed();

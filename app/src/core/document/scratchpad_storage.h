@@ -74,6 +74,10 @@ class ScratchpadStorage : public QObject {
   // Why the latest sheets are not on disk (a failed write, or a workspace file that could not be
   // read and is never written over); nothing once a save has succeeded.
   std::optional<QString> saveProblem() const { return m_saveProblem; }
+  // Whether the store tries the save again by itself. Not after a start that found the workspace
+  // file (or its folder) unreadable: that file is never written over, also once it is mended, until
+  // the program starts again and reads it.
+  bool retriesSaving() const { return !m_fileUnreadable; }
   // Edits that are not on disk: a save failed or is still running.
   bool hasUnsavedChanges() const { return m_saveProblem.has_value() || !isIdle(); }
   // Writes the latest requested workspace to a file the user chose.

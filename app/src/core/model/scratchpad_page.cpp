@@ -100,6 +100,25 @@ Json textArray(const QStringList& texts) {
   return array;
 }
 
+// A history that cannot be read is left out; the sheet itself still opens.
+QList<TextChange> editList(const Json& object, const char* key) {
+  const Json* value = presentEntry(object, key);
+  if (!value || !value->is_array()) return {};
+  QList<TextChange> edits;
+  for (const Json& element : *value) {
+    const std::optional<TextChange> edit = TextChange::fromJson(element);
+    if (!edit) return {};
+    edits << *edit;
+  }
+  return edits;
+}
+
+Json editArray(const QList<TextChange>& edits) {
+  Json array = Json::array();
+  for (const TextChange& edit : edits) array.push_back(edit.toJson());
+  return array;
+}
+
 ScratchpadPage readPage(const Json& object, const QDateTime& now) {
   const QString id = optionalString(object, "id")
                          .value_or(QStringLiteral("page_") + QString::number(now.toMSecsSinceEpoch()));
@@ -116,6 +135,8 @@ ScratchpadPage readPage(const Json& object, const QDateTime& now) {
   page.lastModified = timestampOrNow(object, "lastModified", now);
   page.undoStack = textList(object, "undoStack");
   page.redoStack = textList(object, "redoStack");
+  page.undoEdits = editList(object, "undoEdits");
+  page.redoEdits = editList(object, "redoEdits");
   return page;
 }
 
@@ -166,6 +187,8 @@ Json ScratchpadPage::toJson() const {
   json["lastModified"] = jsonString(lastModified.toIsoText());
   json["undoStack"] = textArray(undoStack);
   json["redoStack"] = textArray(redoStack);
+  json["undoEdits"] = editArray(undoEdits);
+  json["redoEdits"] = editArray(redoEdits);
   return json;
 }
 
@@ -182,7 +205,8 @@ bool operator==(const ScratchpadPage& a, const ScratchpadPage& b) {
   return a.id == b.id && a.title == b.title && a.content == b.content && a.filePath == b.filePath &&
          a.isDirty == b.isDirty && a.isPinned == b.isPinned && a.isDetached == b.isDetached &&
          a.activeLineIndex == b.activeLineIndex && a.cursorOffset == b.cursorOffset &&
-         a.scrollOffset == b.scrollOffset && a.undoStack == b.undoStack && a.redoStack == b.redoStack;
+         a.scrollOffset == b.scrollOffset && a.undoStack == b.undoStack && a.redoStack == b.redoStack &&
+         a.undoEdits == b.undoEdits && a.redoEdits == b.redoEdits;
 }
 
 size_t qHash(const ScratchpadPage& page, size_t seed) {
@@ -190,7 +214,8 @@ size_t qHash(const ScratchpadPage& page, size_t seed) {
   const double scroll = page.scrollOffset == 0.0 ? 0.0 : page.scrollOffset;
   return qHashMulti(seed, page.id, page.title, page.content, page.filePath.has_value(),
                     page.filePath.value_or(QString()), page.isDirty, page.isPinned, page.isDetached,
-                    page.activeLineIndex, page.cursorOffset, scroll, page.undoStack, page.redoStack);
+                    page.activeLineIndex, page.cursorOffset, scroll, page.undoStack, page.redoStack,
+                    page.undoEdits, page.redoEdits);
 }
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/util/expected.h"
 #include "kiv/app/core/util/json.h"
 #include "kiv/app/core/util/local_timestamp.h"
@@ -32,7 +33,13 @@ struct ScratchpadPage {
   int cursorOffset = 0;       // caret offset in UTF-16 code units
   double scrollOffset = 0.0;  // logical pixels
   LocalTimestamp lastModified;
-  QStringList undoStack;  // whole-text snapshots, oldest first
+  // The undo and redo steps, oldest first, each the change that turns the step after it (the
+  // newest: the content) into its own text.
+  QList<TextChange> undoEdits;
+  QList<TextChange> redoEdits;
+  // Whole-text snapshots, oldest first, as earlier versions stored the steps; read so that their
+  // history is kept, and taken into undoEdits and redoEdits when the sheet is opened.
+  QStringList undoStack;
   QStringList redoStack;
 
   ScratchpadPage(QString id, QString title, QString content,

@@ -7,6 +7,7 @@
 #include "kiv/engine/state/functions/function_json.h"
 #include "kiv/engine/state/functions/starter_functions.h"
 #include "kiv/engine/state/storage/data_folder.h"
+#include "kiv/engine/state/storage/text_file.h"
 
 namespace kiv {
 namespace {
@@ -35,6 +36,8 @@ void FunctionRegistry::load(Options& options) {
     merge_starters(options.now);
     return;
   }
+  // Writes cut short by a crash or a kill left their temporary files beside the file.
+  storage::remove_stale_temp_files(*path_);
   FunctionFileRead read = load_functions_file(*path_);
   if (read.status == FunctionFileRead::Status::kRead) {
     for (CustomFunction& function : read.functions) insert(std::move(function));

@@ -47,7 +47,10 @@ void RateService::stop() {
 void RateService::start() {
   std::lock_guard locked(mutex_);
   if (started_) return;
-  if (options_.cache_path) load_rate_cache(*store_, *options_.cache_path);
+  if (options_.cache_path) {
+    storage::remove_stale_temp_files(*options_.cache_path);
+    load_rate_cache(*store_, *options_.cache_path);
+  }
   try {
     thread_ = std::thread([this] { run(); });
   } catch (const std::system_error& e) {

@@ -15,7 +15,8 @@ SaveProblemBanner::SaveProblemBanner(std::function<void()> onSaveElsewhere, QWid
   row()->addWidget(m_button);
 }
 
-void SaveProblemBanner::setProblems(const std::optional<QString>& sheets, const QStringList& others) {
+void SaveProblemBanner::setProblems(const std::optional<QString>& sheets, const QStringList& others,
+                                    bool sheetsRetried) {
   if (!sheets && others.isEmpty()) {
     setVisible(false);
     return;
@@ -23,8 +24,14 @@ void SaveProblemBanner::setProblems(const std::optional<QString>& sheets, const 
   QStringList lines;
   if (sheets) lines << translatedEditorText("Your sheets are not saved:") + QLatin1Char(' ') + *sheets;
   lines << others;
-  lines << (sheets ? translatedEditorText("Kiv keeps trying; closing will ask first.")
-                   : translatedEditorText("Kiv keeps trying."));
+  if (!sheets) {
+    lines << translatedEditorText("Kiv keeps trying.");
+  } else if (sheetsRetried) {
+    lines << translatedEditorText("Kiv keeps trying; closing will ask first.");
+  } else {
+    lines << translatedEditorText(
+        "Kiv saves them again once this is mended and Kiv is started again; closing will ask first.");
+  }
   m_button->setVisible(sheets.has_value());
   showMessage(lines.join(QLatin1Char('\n')));
 }

@@ -19,8 +19,10 @@ class SaveProblemBanner : public WarningStrip {
   SaveProblemBanner(std::function<void()> onSaveElsewhere, QWidget* parent = nullptr);
 
   // Shows why the sheets and other files (one line each) are not saved, or hides the strip when
-  // everything is; the button shows only for the sheets.
-  void setProblems(const std::optional<QString>& sheets, const QStringList& others = {});
+  // everything is; the button shows only for the sheets. sheetsRetried: whether the sheets' save is
+  // tried again by itself, or waits for a restart.
+  void setProblems(const std::optional<QString>& sheets, const QStringList& others = {},
+                   bool sheetsRetried = true);
   AppButton* saveElsewhereButton() const { return m_button; }
 
  private:

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "kiv/app/core/model/workspace.h"
+#include "run_kiv.h"
+
+// The real program (the runner, the application and the engine library beside kiv) run in a child
+// process of a test program, with a typist inside it that presses one key every few milliseconds at
+// the end of the sheet, as a user would. The parent writes the sheet first, reads what the child
+// says it typed and when, and reads what reached the disk.
+namespace kiv::typing {
+
+// Set in the child: the milliseconds between keys, and after how many keys the window is moved.
+constexpr const char* kIntervalVariable = "KIV_TYPIST_INTERVAL_MS";
+constexpr const char* kMoveAfterVariable = "KIV_TYPIST_MOVE_AFTER";
+// Where the child moves its window to.
+inline const QRect kMovedBounds{123, 77, 900, 640};
+
+// The character of the nth key pressed (from 1): the letters a to z, round and round.
+inline QChar keyText(int n) {
+  return QChar(u'a' + (n - 1) % 26);
+}
+
+// The text the first n keys typed.
+inline QString typedText(int n) {
+  QString text;
+  for (int i = 1; i <= n; ++i) text += keyText(i);
+  return text;
+}
+
+inline bool isTypist() {
+  return qEnvironmentVariableIsSet(kIntervalVariable);
+}
+
+inline QTextEdit* sheetEditor() {
+  if (auto* focused = qobject_cast<QTextEdit*>(QApplication::focusWidget())) return focused;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (auto* editor : top->findChildren<QTextEdit*>())
+      if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
+
+// The child: runs kiv with the typist and ends with its exit code. Each key is reported on standard
+// output as "typed N MS" (N keys so far, MS the wall-clock time after the key was handled).
+[[noreturn]] inline void runTypingKiv() {
+  const int interval = qEnvironmentVariableIntValue(kIntervalVariable);
+  const int moveAfter = qEnvironmentVariableIntValue(kMoveAfterVariable);
+  int typed = 0;
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    QTextEdit* editor = sheetEditor();
+    if (!editor || !editor->window()->isVisible()) return;
+    editor->moveCursor(QTextCursor::End);
+    const QChar key = keyText(typed + 1);
+    QTest::keyClick(editor, key.toLatin1());
+    ++typed;
+    std::printf("typed %d %lld\n", typed, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    if (typed == moveAfter) {
+      editor->window()->setGeometry(kMovedBounds);
+      std::printf("moved\n");
+    }
+    std::fflush(stdout);
+  });
+  keys.start(interval);
+  const int code = runKiv({});
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+// The parent's side: a home folder of its own, the sheet written there, the child started and read.
+class TypingKiv {
+ public:
+  struct Options {
+    int intervalMs = 50;
+    int moveAfter = 0;  // 0: the window stays where it is
+  };
+
+  TypingKiv() { QDir(m_home.path()).mkpath(QStringLiteral(".kiv")); }
+  ~TypingKiv() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(10000);
+    }
+  }
+
+  QString dataFolder() const { return QDir(m_home.path()).filePath(QStringLiteral(".kiv")); }
+  QString workspaceFile() const { return QDir(dataFolder()).filePath(QStringLiteral("scratchpads.json")); }
+  QString runtimeFolder() const { return m_home.path(); }
+
+  // One sheet of this text with the caret at its end.
+  bool writeSheet(const QString& text) {
+    const ScratchpadPage page = ScratchpadPage(QStringLiteral("page_typed"), QStringLiteral("Typed"), text)
+                                    .copyWith({.cursorOffset = static_cast<int>(text.size())});
+    const std::optional<std::string> json = encodeWorkspaceJson(workspaceToJson({page}, 0, {}));
+    QFile file(workspaceFile());
+    if (!json || !file.open(QIODevice::WriteOnly)) return false;
+    return file.write(QByteArray::fromStdString(*json)) == qint64(json->size());
+  }
+
+  bool start(const QString& testClass, Options options) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LOCALAPPDATA"));
+    environment.remove(QStringLiteral("APPDATA"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+    environment.insert(QStringLiteral("ENGINE_LIB_DIR"),
+                       QFileInfo(QStringLiteral(KIV_PROGRAM_PATH)).absolutePath());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(kIntervalVariable), QString::number(options.intervalMs));
+    environment.insert(QString::fromLatin1(kMoveAfterVariable), QString::number(options.moveAfter));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QCoreApplication::applicationFilePath(), {testClass});
+    return m_process.waitForStarted(20000);
+  }
+
+  QProcess& process() { return m_process; }
+
+  // Reads what the child said so far.
+  void readOutput() {
+    static const QRegularExpression typedLine(QStringLiteral("^typed (\\d+) (\\d+)$"));
+    while (m_process.canReadLine()) {
+      const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+      const QRegularExpressionMatch match = typedLine.match(line);
+      if (match.hasMatch()) {
+        m_typedAt.insert(match.captured(1).toInt(), match.captured(2).toLongLong());
+      } else if (line == QLatin1String("moved")) {
+        m_moved = true;
+      }
+    }
+  }
+
+  int typedKeys() const { return static_cast<int>(m_typedAt.size()); }
+  std::optional<qint64> typedAt(int key) const {
+    return m_typedAt.contains(key) ? std::optional<qint64>(m_typedAt.value(key)) : std::nullopt;
+  }
+  bool moved() const { return m_moved; }
+
+  // Waits (reading) until the condition holds; false after the time-out or when the child ended.
+  bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(
+               [&] {
+                 readOutput();
+                 return condition() || m_process.state() == QProcess::NotRunning;
+               },
+               timeoutMs) &&
+           condition();
+  }
+
+  // The text of the saved sheet, when the workspace file reads.
+  std::optional<QString> savedSheet() const {
+    QFile file(workspaceFile());
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!json.is_object() || !json.contains("pages") || !json["pages"].is_array() || json["pages"].empty())
+      return std::nullopt;
+    const Json& content = json["pages"][0]["content"];
+    if (!content.is_string()) return std::nullopt;
+    return QString::fromStdString(content.get<std::string>());
+  }
+
+  // How many keys the saved sheet holds after the original text, when it holds that text followed
+  // by the keys in the order they were typed.
+  std::optional<int> savedKeys(const QString& original) const {
+    const std::optional<QString> saved = savedSheet();
+    if (!saved || !saved->startsWith(original)) return std::nullopt;
+    const QString tail = saved->mid(original.size());
+    if (tail != typedText(static_cast<int>(tail.size()))) return std::nullopt;
+    return static_cast<int>(tail.size());
+  }
+
+ private:
+  QTemporaryDir m_home;
+  QProcess m_process;
+  QMap<int, qint64> m_typedAt;
+  bool m_moved = false;
+};
+
+}  // namespace kiv::typing
