@@ -89,22 +89,23 @@ constexpr size_t kMaxExactExponentDigits = 17;
 
 // "6.022e23", "1.5e-3": the exact decimal an e-notation literal of a finite float writes, when its
 // mantissa has at most 17 significant digits and the float is not that decimal itself, or is a whole
-// number past 2^53, where float arithmetic drops digits. None otherwise: "2.5e0" and "1e3" are the
-// floats they write, and stay floats.
+// number past 2^53, where float arithmetic drops digits; and "1e400", which no float holds. None
+// otherwise: "2.5e0" and "1e3" are the floats they write, and stay floats.
 std::optional<Value> exponent_literal(const NumberLiteral& number) {
   const size_t e = number.text.find_first_of("eE");
-  if (e == std::string_view::npos || !std::isfinite(number.value) || number.value == 0) return std::nullopt;
+  if (e == std::string_view::npos || std::isnan(number.value) || number.value == 0) return std::nullopt;
   const std::string_view mantissa = number.text.substr(0, e);
   const size_t first = mantissa.find_first_not_of("0.");
   if (first == std::string_view::npos) return std::nullopt;
   const size_t last = mantissa.find_last_not_of("0.");
   size_t significant = 0;
   for (size_t i = first; i <= last; ++i) significant += mantissa[i] != '.';
-  if (significant > kMaxExactExponentDigits) return std::nullopt;
+  // Past the double range ("1e400") no float holds it at all: it is the decimal it writes.
+  if (significant > kMaxExactExponentDigits && std::isfinite(number.value)) return std::nullopt;
   std::optional<mpq_class> exact = parse_exact_decimal(number.text);
   if (!exact) return std::nullopt;
   constexpr double kTwoTo53 = 9007199254740992.0;
-  if (*exact == bigrat_from_double(number.value) && std::fabs(number.value) <= kTwoTo53) return std::nullopt;
+  if (std::fabs(number.value) <= kTwoTo53 && *exact == bigrat_from_double(number.value)) return std::nullopt;
   return exact_from_rational(std::move(*exact));
 }
 

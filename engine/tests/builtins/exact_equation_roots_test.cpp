@@ -129,13 +129,16 @@ TEST(ExactEquationRoots, OtherEquationsKeepTheirNumericRoots) {
   expect_lines_in_both_modes(cases);
 }
 
-TEST(ExactEquationRoots, NumbersTooLargeForADoubleAreAnOverflow) {
+// An e-notation literal past the doubles is the exact decimal it writes, so its roots are exact.
+TEST(ExactEquationRoots, NumbersNearAndPastTheDoubleRange) {
   std::string power = "1";
   for (int group = 0; group < 50; ++group) power += ",000";
+  std::string past = "100";  // 10^200
+  for (int group = 0; group < 66; ++group) past += ",000";
   const BothModesCase cases[] = {
-      {"solve(x^2 = 1e400)", "Mathematical overflow occurred"},
-      {"solve(x^2 = -1e400)", "Mathematical overflow occurred"},
-      {"solve(sqrt(1e400) = x)", "Mathematical overflow occurred"},
+      {"solve(x^2 = 1e400)", "x = -" + past + ", x = " + past},
+      {"solve(x^2 = -1e400)", "x = " + past + "i, x = -" + past + "i"},
+      {"solve(sqrt(1e400) = x)", "x = " + past},
       {"solve(x^2 = 1e300)", "x = -" + power + ", x = " + power},
       {"solve(x + y = 1)", "Evaluation error: Unbound variable: y"},
       {"x^3 = 1e300 * x", "x = -" + power + ", x = 0, x = " + power},

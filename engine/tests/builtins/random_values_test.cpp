@@ -117,8 +117,8 @@ TEST(RandomValues, ArgumentsThatCannotBeDrawnAreRefusedByName) {
        "Evaluation error: Arguments to random must be compatible numbers or quantities"},
       {"random(\"a\")", "Evaluation error: Argument to random must be a numeric value or quantity"},
       {"random(true)", "Evaluation error: Argument to random must be a numeric value or quantity"},
-      {"random(1e400)", "Evaluation error: Argument to random must be finite"},
-      {"random(1, 1e400)", "Evaluation error: Arguments to random must be finite"},
+      {"random(exp(1000))", "Evaluation error: Argument to random must be finite"},
+      {"random(1, exp(1000))", "Evaluation error: Arguments to random must be finite"},
       {"random(1 m, 1 kg)", "Cannot convert 'kg' (Mass) to 'm' (Length)"},
       {"random(1, x)", "Undefined variable: 'x'"},
   };

@@ -148,6 +148,10 @@ TEST(WholeNumbersInBothModes, RadixAndExponentLiteralsAreExact) {
       {"0.05 * 6.022e23", "30,110,000,000,000,000,000,000"},
       {"1.5e-3 * 2", "3/1000", "0.003"},
       {"[1e20, 1] * [1; 1]", "[100,000,000,000,000,000,001]"},
+      // Past the doubles too: no float holds it, so it is never an infinity.
+      {"1e400 / 1e399", "10"},
+      {"-1.5e400 / 1e399", "-15"},
+      {"(1e400 + 1) - 10^400", "1"},
   });
 }
 
@@ -223,6 +227,9 @@ TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
       {"exp(50)", "5184705528587070000000"},
       {"[exp(40), 1]", "[2.3539e17, 1]"},
       {"exp(30)", "10,686,474,581,524.4629"},
+      // A surd whose reading is a whole float is grouped as any whole float is.
+      {"sqrt(10^16 + 1)", "\u221a10000000000000001", "100,000,000"},
+      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "200,000,001"},
   });
 }
 
