@@ -89,6 +89,13 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"dot([123456789, 987654321], [987654321, 123456789])", "243,865,262,225,270,538"},
       {"det(matrix(2, 2, 123456789, 987654321, 123456788, 987654320))", "864,197,532"},
       {"trace(diag(2^53, 1))", "9,007,199,254,740,993"},
+      // A linear system of entries past 2^53 is solved from its exact entries.
+      {"solve([2^53 + 1, 2^53; 2^53, 2^53 - 1], [1; 1])", "[1; -1]"},
+      {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[0.5; -0.5]"},
+      {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[1.95; 0.35]"},
+      {"linsolve([2^1100, 1; 1, 1], [1; 1])", "[0; 1]"},
+      {"linsolve([1, 2; 2, 4], [1; 2])",
+       "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
       {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},
       {"matrix(2, 2, 2^60 + 1)",
        "[1,152,921,504,606,846,977, 1,152,921,504,606,846,977; 1,152,921,504,606,846,977, "

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -220,11 +222,23 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
     return EvalError::message("Dimension mismatch in solve(A, b): A has " + std::to_string(a.rows) +
                               " rows, but b has " + std::to_string(b.rows) + " rows");
   }
+  const uint64_t n = a.rows, m = b.cols;
+  // Exact entries past 2^53 have no double of their own: a float elimination may lose the whole
+  // answer ([2^53 + 1, 2^53; 2^53, 2^53 - 1] X = [1; 1] is X = [1; -1]), so they are solved exactly.
+  if (std::optional<Result<Matrix>> exact = exact_matrix_solve(a, b)) {
+    KIV_TRY(Matrix solution, std::move(*exact));
+    std::vector<double> data;
+    data.reserve(solution.entries.size());
+    for (double x : solution.entries) {
+      if (!std::isfinite(x)) return EvalError(EvalError::Overflow{});
+      data.push_back(snap_to_ten_places(x));
+    }
+    return matrix_from_data(n, m, std::move(data));
+  }
   KIV_TRY(std::monostate finite_a, guard_elements(a));
   KIV_TRY(std::monostate finite_b, guard_elements(b));
   (void)finite_a;
   (void)finite_b;
-  const uint64_t n = a.rows, m = b.cols;
   KIV_TRY(Rows rows, matrix_to_rows(a));
   for (uint64_t i = 0; i < n; ++i) {
     rows[i].insert(rows[i].end(), b.entries.begin() + static_cast<std::ptrdiff_t>(i * m),

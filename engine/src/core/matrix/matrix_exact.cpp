@@ -270,4 +270,40 @@ std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m) {
   return Result<mpq_class>(std::move(det));
 }
 
+std::optional<Result<Matrix>> exact_matrix_solve(const Matrix& a, const Matrix& b) {
+  if (!a.exact || !b.exact || a.rows != a.cols || b.rows != a.rows || a.rows == 0 || b.cols == 0)
+    return std::nullopt;
+  const uint64_t n = a.rows, m = b.cols, width = n + m;
+  if (n * n * width > kMaxExactWork) return std::nullopt;
+  // Cramer: every entry of X is a ratio of determinants of A with one column from B.
+  const size_t bits = std::max(largest_entry_bits(*a.exact), largest_entry_bits(*b.exact));
+  if ((bits + log2_ceiling(n)) * n * 4 > kMaxExactBits) return std::nullopt;
+  Entries rows(n * width);
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = 0; j < n; ++j) rows[i * width + j] = (*a.exact)[i * n + j];
+    for (uint64_t j = 0; j < m; ++j) rows[i * width + n + j] = (*b.exact)[i * m + j];
+  }
+  for (uint64_t col = 0; col < n; ++col) {
+    if (evaluation_cancelled()) return Result<Matrix>(cancelled_error());
+    uint64_t pivot = col;
+    while (pivot < n && sgn(rows[pivot * width + col]) == 0) ++pivot;
+    if (pivot == n) return std::nullopt;
+    if (pivot != col) {
+      for (uint64_t j = 0; j < width; ++j) std::swap(rows[pivot * width + j], rows[col * width + j]);
+    }
+    const mpq_class p = rows[col * width + col];
+    for (uint64_t j = col; j < width; ++j) rows[col * width + j] /= p;
+    for (uint64_t row = 0; row < n; ++row) {
+      if (row == col || sgn(rows[row * width + col]) == 0) continue;
+      const mpq_class factor = rows[row * width + col];
+      for (uint64_t j = col; j < width; ++j) rows[row * width + j] -= factor * rows[col * width + j];
+    }
+  }
+  Entries solution(n * m);
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = 0; j < m; ++j) solution[i * m + j] = std::move(rows[i * width + n + j]);
+  }
+  return matrix_from_exact(n, m, std::move(solution));
+}
+
 }  // namespace kiv
