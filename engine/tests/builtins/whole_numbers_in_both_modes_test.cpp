@@ -94,6 +94,9 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[0.5; -0.5]"},
       {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[1.95; 0.35]"},
       {"linsolve([2^1100, 1; 1, 1], [1; 1])", "[0; 1]"},
+      // A small eigenvalue beside a large one keeps its digits.
+      {"eigenvalues([2^60, 0; 0, 1])", "[1.1529e18, 1]"},
+      {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},
       {"linsolve([1, 2; 2, 4], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
       {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},
