@@ -94,6 +94,11 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[0.5; -0.5]"},
       {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[1.95; 0.35]"},
       {"linsolve([2^1100, 1; 1, 1], [1; 1])", "[0; 1]"},
+      {"inv([2^53 + 1, 2^53, 0; 2^53, 2^53 - 1, 0; 0, 0, 2])",
+       "[-9,007,199,254,740,990, 9.0072e15, 0; 9.0072e15, -9.0072e15, 0; 0, 0, 0.5]"},
+      {"inv([1/3, 1; 1, 1/7])", "[-0.15, 1.05; 1.05, -0.35]"},
+      {"inv([1, 1; 1, 1.00000000000001])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
       // A small eigenvalue beside a large one keeps its digits.
       {"eigenvalues([2^60, 0; 0, 1])", "[1.1529e18, 1]"},
       {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},
