@@ -99,6 +99,10 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"inv([1/3, 1; 1, 1/7])", "[-0.15, 1.05; 1.05, -0.35]"},
       {"inv([1, 1; 1, 1.00000000000001])",
        "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"rank([2^53, 2^53 + 1; 1, 1])", "2"},
+      {"rref([2^53, 2^53 + 1; 1, 1])", "[1, 0; 0, 1]"},
+      {"rref([2^60, 2^60 + 2; 1, 1])", "[1, 0; 0, 1]"},
+      {"rank([2^60 + 1, 2^60 + 1; 1, 1])", "1"},
       // A small eigenvalue beside a large one keeps its digits.
       {"eigenvalues([2^60, 0; 0, 1])", "[1.1529e18, 1]"},
       {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},

@@ -290,6 +290,9 @@ Result<Matrix> matrix_rref(const Matrix& m) {
     }
     ++r;
   }
+  // Where the float form exists, exact entries give its elements: past 2^53 the doubles may be
+  // another matrix's ([2^53, 2^53 + 1; 1, 1] has rank 2).
+  if (std::optional<Result<Matrix>> exact = exact_matrix_rref(m)) return snapped_floats(std::move(*exact));
   for (auto& row : rows) {
     for (double& x : row) x = snap_to_ten_places(x);
   }

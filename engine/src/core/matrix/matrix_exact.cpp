@@ -270,40 +270,69 @@ std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m) {
   return Result<mpq_class>(std::move(det));
 }
 
+namespace {
+
+// Reduces the rows x cols entries to reduced row echelon form, taking pivots only in the first
+// `pivot_cols` columns; the number of pivots, or the cancellation error.
+Result<uint64_t> reduce_rows_exactly(Entries& a, uint64_t rows, uint64_t cols, uint64_t pivot_cols) {
+  uint64_t rank = 0;
+  for (uint64_t col = 0; col < pivot_cols && rank < rows; ++col) {
+    if (evaluation_cancelled()) return cancelled_error();
+    uint64_t pivot = rank;
+    while (pivot < rows && sgn(a[pivot * cols + col]) == 0) ++pivot;
+    if (pivot == rows) continue;
+    if (pivot != rank) {
+      for (uint64_t j = 0; j < cols; ++j) std::swap(a[pivot * cols + j], a[rank * cols + j]);
+    }
+    const mpq_class p = a[rank * cols + col];
+    for (uint64_t j = col; j < cols; ++j) a[rank * cols + j] /= p;
+    for (uint64_t row = 0; row < rows; ++row) {
+      if (row == rank || sgn(a[row * cols + col]) == 0) continue;
+      const mpq_class factor = a[row * cols + col];
+      for (uint64_t j = col; j < cols; ++j) a[row * cols + j] -= factor * a[rank * cols + j];
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+// Whether an exact elimination of a rows x cols matrix of entries of `bits` bits stays within the
+// exact limits: every entry it makes is a ratio of minors (Cramer).
+bool elimination_fits(uint64_t rows, uint64_t cols, size_t bits) {
+  const uint64_t order = std::min(rows, cols);
+  return rows * rows * cols <= kMaxExactWork && (bits + log2_ceiling(order)) * order * 4 <= kMaxExactBits;
+}
+
+}  // namespace
+
 std::optional<Result<Matrix>> exact_matrix_solve(const Matrix& a, const Matrix& b) {
   if (!a.exact || !b.exact || a.rows != a.cols || b.rows != a.rows || a.rows == 0 || b.cols == 0)
     return std::nullopt;
   const uint64_t n = a.rows, m = b.cols, width = n + m;
-  if (n * n * width > kMaxExactWork) return std::nullopt;
-  // Cramer: every entry of X is a ratio of determinants of A with one column from B.
   const size_t bits = std::max(largest_entry_bits(*a.exact), largest_entry_bits(*b.exact));
-  if ((bits + log2_ceiling(n)) * n * 4 > kMaxExactBits) return std::nullopt;
+  if (!elimination_fits(n, width, bits)) return std::nullopt;
   Entries rows(n * width);
   for (uint64_t i = 0; i < n; ++i) {
     for (uint64_t j = 0; j < n; ++j) rows[i * width + j] = (*a.exact)[i * n + j];
     for (uint64_t j = 0; j < m; ++j) rows[i * width + n + j] = (*b.exact)[i * m + j];
   }
-  for (uint64_t col = 0; col < n; ++col) {
-    if (evaluation_cancelled()) return Result<Matrix>(cancelled_error());
-    uint64_t pivot = col;
-    while (pivot < n && sgn(rows[pivot * width + col]) == 0) ++pivot;
-    if (pivot == n) return std::nullopt;
-    if (pivot != col) {
-      for (uint64_t j = 0; j < width; ++j) std::swap(rows[pivot * width + j], rows[col * width + j]);
-    }
-    const mpq_class p = rows[col * width + col];
-    for (uint64_t j = col; j < width; ++j) rows[col * width + j] /= p;
-    for (uint64_t row = 0; row < n; ++row) {
-      if (row == col || sgn(rows[row * width + col]) == 0) continue;
-      const mpq_class factor = rows[row * width + col];
-      for (uint64_t j = col; j < width; ++j) rows[row * width + j] -= factor * rows[col * width + j];
-    }
-  }
+  Result<uint64_t> rank = reduce_rows_exactly(rows, n, width, n);
+  if (!rank) return Result<Matrix>(std::move(rank).error());
+  if (*rank < n) return std::nullopt;
   Entries solution(n * m);
   for (uint64_t i = 0; i < n; ++i) {
     for (uint64_t j = 0; j < m; ++j) solution[i * m + j] = std::move(rows[i * width + n + j]);
   }
   return matrix_from_exact(n, m, std::move(solution));
+}
+
+std::optional<Result<Matrix>> exact_matrix_rref(const Matrix& m) {
+  if (!m.exact || m.rows == 0 || m.cols == 0) return std::nullopt;
+  if (!elimination_fits(m.rows, m.cols, largest_entry_bits(*m.exact))) return std::nullopt;
+  Entries rows = *m.exact;
+  Result<uint64_t> rank = reduce_rows_exactly(rows, m.rows, m.cols, m.cols);
+  if (!rank) return Result<Matrix>(std::move(rank).error());
+  return matrix_from_exact(m.rows, m.cols, std::move(rows));
 }
 
 }  // namespace kiv
