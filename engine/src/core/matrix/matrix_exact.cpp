@@ -296,11 +296,16 @@ Result<uint64_t> reduce_rows_exactly(Entries& a, uint64_t rows, uint64_t cols, u
   return rank;
 }
 
+// Multiply-adds an exact elimination may take: its entries are fractions that grow as it goes, so a
+// 50 x 50 system, not the 100 x 100 of a product.
+constexpr uint64_t kMaxExactEliminationWork = 125'000;
+
 // Whether an exact elimination of a rows x cols matrix of entries of `bits` bits stays within the
 // exact limits: every entry it makes is a ratio of minors (Cramer).
 bool elimination_fits(uint64_t rows, uint64_t cols, size_t bits) {
   const uint64_t order = std::min(rows, cols);
-  return rows * rows * cols <= kMaxExactWork && (bits + log2_ceiling(order)) * order * 4 <= kMaxExactBits;
+  return rows * rows * cols <= kMaxExactEliminationWork &&
+         (bits + log2_ceiling(order)) * order * 4 <= kMaxExactBits;
 }
 
 }  // namespace
