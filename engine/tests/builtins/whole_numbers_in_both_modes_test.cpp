@@ -89,6 +89,25 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"dot([123456789, 987654321], [987654321, 123456789])", "243,865,262,225,270,538"},
       {"det(matrix(2, 2, 123456789, 987654321, 123456788, 987654320))", "864,197,532"},
       {"trace(diag(2^53, 1))", "9,007,199,254,740,993"},
+      // A linear system of entries past 2^53 is solved from its exact entries.
+      {"solve([2^53 + 1, 2^53; 2^53, 2^53 - 1], [1; 1])", "[1; -1]"},
+      {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[0.5; -0.5]"},
+      {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[1.95; 0.35]"},
+      {"linsolve([2^1100, 1; 1, 1], [1; 1])", "[0; 1]"},
+      {"inv([2^53 + 1, 2^53, 0; 2^53, 2^53 - 1, 0; 0, 0, 2])",
+       "[-9,007,199,254,740,990, 9.0072e15, 0; 9.0072e15, -9.0072e15, 0; 0, 0, 0.5]"},
+      {"inv([1/3, 1; 1, 1/7])", "[-0.15, 1.05; 1.05, -0.35]"},
+      {"inv([1, 1; 1, 1.00000000000001])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"rank([2^53, 2^53 + 1; 1, 1])", "2"},
+      {"rref([2^53, 2^53 + 1; 1, 1])", "[1, 0; 0, 1]"},
+      {"rref([2^60, 2^60 + 2; 1, 1])", "[1, 0; 0, 1]"},
+      {"rank([2^60 + 1, 2^60 + 1; 1, 1])", "1"},
+      // A small eigenvalue beside a large one keeps its digits.
+      {"eigenvalues([2^60, 0; 0, 1])", "[1.1529e18, 1]"},
+      {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},
+      {"linsolve([1, 2; 2, 4], [1; 2])",
+       "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
       {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},
       {"matrix(2, 2, 2^60 + 1)",
        "[1,152,921,504,606,846,977, 1,152,921,504,606,846,977; 1,152,921,504,606,846,977, "
@@ -122,6 +141,11 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"round(2^60, 2)", "1,152,921,504,606,846,976"},
       {"round(2^64, 1)", "18,446,744,073,709,551,616"},
       {"round(10^20 + 1/2, 0)", "100,000,000,000,000,000,001"},
+      // Rounded to more digits than a double shows, the places stay exact.
+      {"round(10^20 / 3, 2)", "3333333333333333333333/100", "33,333,333,333,333,333,333.33"},
+      {"round(0 - 2^60 / 3, 1)", "-3843071682022823253/10", "-384,307,168,202,282,325.3"},
+      {"round(2/3, 2)", "0.67"},
+      {"round(1/3, 20)", "0.3333"},
       {"slider(2^60, 2^61)", "1,152,921,504,606,846,976"},
       {"stepper(2^60, 2^61)", "1,152,921,504,606,846,976"},
   });
@@ -148,6 +172,10 @@ TEST(WholeNumbersInBothModes, RadixAndExponentLiteralsAreExact) {
       {"0.05 * 6.022e23", "30,110,000,000,000,000,000,000"},
       {"1.5e-3 * 2", "3/1000", "0.003"},
       {"[1e20, 1] * [1; 1]", "[100,000,000,000,000,000,001]"},
+      // Past the doubles too: no float holds it, so it is never an infinity.
+      {"1e400 / 1e399", "10"},
+      {"-1.5e400 / 1e399", "-15"},
+      {"(1e400 + 1) - 10^400", "1"},
   });
 }
 
@@ -223,6 +251,9 @@ TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
       {"exp(50)", "5184705528587070000000"},
       {"[exp(40), 1]", "[2.3539e17, 1]"},
       {"exp(30)", "10,686,474,581,524.4629"},
+      // A surd whose reading is a whole float is grouped as any whole float is.
+      {"sqrt(10^16 + 1)", "\u221a10000000000000001", "100,000,000"},
+      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "200,000,001"},
   });
 }
 

@@ -26,10 +26,17 @@ Result<Matrix> eigenvalues_2x2(const Matrix& m) {
     return EvalError::message("Matrix has complex eigenvalues (only real eigenvalues supported)");
   }
   const double s = discriminant < 0 ? 0 : std::sqrt(discriminant);
-  KIV_TRY(double sum, checked_add(t, s));
-  KIV_TRY(double difference, checked_sub(t, s));
-  KIV_TRY(double l1, checked_div(sum, 2));
-  KIV_TRY(double l2, checked_div(difference, 2));
+  // The root of the larger size comes from the sum of like signs; the other from the product of the
+  // two (the determinant), as a difference of near-equal numbers would cancel away every digit:
+  // [2^60, 0; 0, 1] has the eigenvalue 1, not 0.
+  KIV_TRY(double sum, t < 0 ? checked_sub(t, s) : checked_add(t, s));
+  KIV_TRY(double larger, checked_div(sum, 2));
+  double smaller = 0;
+  if (larger != 0) {
+    KIV_TRY(smaller, checked_div(d, larger));
+  }
+  const double l1 = t < 0 ? smaller : larger;
+  const double l2 = t < 0 ? larger : smaller;
   return matrix_from_data(1, 2, {snap_to_ten_places(l1), snap_to_ten_places(l2)});
 }
 

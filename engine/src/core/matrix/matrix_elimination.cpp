@@ -5,10 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -87,6 +89,53 @@ Result<Matrix> right_block(const Rows& rows, size_t width) {
 constexpr const char* kSingularInverse = "Matrix is singular (determinant is zero) and cannot be inverted";
 constexpr const char* kSingularSystem = "Coefficient matrix A is singular; unique solution does not exist";
 
+// The doubles of an exact solution, snapped to ten places as the float eliminations' results are;
+// the overflow error for one past the doubles.
+Result<Matrix> snapped_floats(Result<Matrix> exact) {
+  KIV_TRY(Matrix solution, std::move(exact));
+  std::vector<double> data;
+  data.reserve(solution.entries.size());
+  for (double x : solution.entries) {
+    if (!std::isfinite(x)) return EvalError(EvalError::Overflow{});
+    data.push_back(snap_to_ten_places(x));
+  }
+  return matrix_from_data(solution.rows, solution.cols, std::move(data));
+}
+
+// The inverse computed in doubles; its singular and overflow errors hold for every matrix.
+Result<Matrix> float_inverse(const Matrix& m) {
+  if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
+  KIV_TRY(std::monostate finite, guard_elements(m));
+  (void)finite;
+  const uint64_t n = m.rows;
+  if (n == 1) {
+    const double a = m.entries[0];
+    if (std::fabs(a) < kPivotTolerance) return EvalError::message(kSingularInverse);
+    KIV_TRY(double inverse, guard_element(1 / a));
+    return matrix_from_data(1, 1, {inverse});
+  }
+  if (n == 2) {
+    KIV_TRY(double det, matrix_determinant(m));
+    if (std::fabs(det) < kPivotTolerance) return EvalError::message(kSingularInverse);
+    const auto& e = m.entries;
+    const double numerators[] = {e[3], -e[1], -e[2], e[0]};
+    std::vector<double> data;
+    for (double numerator : numerators) {
+      KIV_TRY(double x, checked_div(numerator, det));
+      data.push_back(snap_to_ten_places(x));
+    }
+    return matrix_from_data(2, 2, std::move(data));
+  }
+  KIV_TRY(Rows rows, matrix_to_rows(m));
+  for (uint64_t i = 0; i < n; ++i) {
+    rows[i].resize(2 * n, 0.0);
+    rows[i][n + i] = 1.0;
+  }
+  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularInverse));
+  (void)solved;
+  return right_block(rows, n);
+}
+
 Result<double> determinant_2x2(const std::vector<double>& e) {
   KIV_TRY(double ad, guard_element(e[0] * e[3]));
   KIV_TRY(double cb, guard_element(e[2] * e[1]));
@@ -157,36 +206,15 @@ Result<double> matrix_determinant(const Matrix& m) {
 }
 
 Result<Matrix> matrix_inverse(const Matrix& m) {
-  if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
-  KIV_TRY(std::monostate finite, guard_elements(m));
-  (void)finite;
-  const uint64_t n = m.rows;
-  if (n == 1) {
-    const double a = m.entries[0];
-    if (std::fabs(a) < kPivotTolerance) return EvalError::message(kSingularInverse);
-    KIV_TRY(double inverse, guard_element(1 / a));
-    return matrix_from_data(1, 1, {inverse});
-  }
-  if (n == 2) {
-    KIV_TRY(double det, matrix_determinant(m));
-    if (std::fabs(det) < kPivotTolerance) return EvalError::message(kSingularInverse);
-    const auto& e = m.entries;
-    const double numerators[] = {e[3], -e[1], -e[2], e[0]};
-    std::vector<double> data;
-    for (double numerator : numerators) {
-      KIV_TRY(double x, checked_div(numerator, det));
-      data.push_back(snap_to_ten_places(x));
-    }
-    return matrix_from_data(2, 2, std::move(data));
-  }
-  KIV_TRY(Rows rows, matrix_to_rows(m));
-  for (uint64_t i = 0; i < n; ++i) {
-    rows[i].resize(2 * n, 0.0);
-    rows[i][n + i] = 1.0;
-  }
-  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularInverse));
-  (void)solved;
-  return right_block(rows, n);
+  KIV_TRY(Matrix inverse, float_inverse(m));
+  if (!m.exact || m.rows < 2) return inverse;
+  // Exact entries past 2^53 have no double of their own, and the float inverse may be another
+  // matrix's: where the float one exists, the exact one gives its elements.
+  KIV_TRY(Matrix identity, matrix_identity(m.rows));
+  if (std::optional<Result<Matrix>> exact =
+          exact_matrix_solve(m, with_whole_exact_entries(std::move(identity))))
+    return snapped_floats(std::move(*exact));
+  return inverse;
 }
 
 uint64_t matrix_power_work(uint64_t n, uint64_t exponent) {
@@ -230,11 +258,15 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
     return EvalError::message("Dimension mismatch in solve(A, b): A has " + std::to_string(a.rows) +
                               " rows, but b has " + std::to_string(b.rows) + " rows");
   }
+  const uint64_t n = a.rows, m = b.cols;
+  // Exact entries past 2^53 have no double of their own: a float elimination may lose the whole
+  // answer ([2^53 + 1, 2^53; 2^53, 2^53 - 1] X = [1; 1] is X = [1; -1]), so they are solved exactly.
+  if (std::optional<Result<Matrix>> exact = exact_matrix_solve(a, b))
+    return snapped_floats(std::move(*exact));
   KIV_TRY(std::monostate finite_a, guard_elements(a));
   KIV_TRY(std::monostate finite_b, guard_elements(b));
   (void)finite_a;
   (void)finite_b;
-  const uint64_t n = a.rows, m = b.cols;
   KIV_TRY(Rows rows, matrix_to_rows(a));
   for (uint64_t i = 0; i < n; ++i) {
     rows[i].insert(rows[i].end(), b.entries.begin() + static_cast<std::ptrdiff_t>(i * m),
@@ -268,6 +300,9 @@ Result<Matrix> matrix_rref(const Matrix& m) {
     }
     ++r;
   }
+  // Where the float form exists, exact entries give its elements: past 2^53 the doubles may be
+  // another matrix's ([2^53, 2^53 + 1; 1, 1] has rank 2).
+  if (std::optional<Result<Matrix>> exact = exact_matrix_rref(m)) return snapped_floats(std::move(*exact));
   for (auto& row : rows) {
     for (double& x : row) x = snap_to_ten_places(x);
   }

@@ -270,4 +270,74 @@ std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m) {
   return Result<mpq_class>(std::move(det));
 }
 
+namespace {
+
+// Reduces the rows x cols entries to reduced row echelon form, taking pivots only in the first
+// `pivot_cols` columns; the number of pivots, or the cancellation error.
+Result<uint64_t> reduce_rows_exactly(Entries& a, uint64_t rows, uint64_t cols, uint64_t pivot_cols) {
+  uint64_t rank = 0;
+  for (uint64_t col = 0; col < pivot_cols && rank < rows; ++col) {
+    if (evaluation_cancelled()) return cancelled_error();
+    uint64_t pivot = rank;
+    while (pivot < rows && sgn(a[pivot * cols + col]) == 0) ++pivot;
+    if (pivot == rows) continue;
+    if (pivot != rank) {
+      for (uint64_t j = 0; j < cols; ++j) std::swap(a[pivot * cols + j], a[rank * cols + j]);
+    }
+    const mpq_class p = a[rank * cols + col];
+    for (uint64_t j = col; j < cols; ++j) a[rank * cols + j] /= p;
+    for (uint64_t row = 0; row < rows; ++row) {
+      if (row == rank || sgn(a[row * cols + col]) == 0) continue;
+      const mpq_class factor = a[row * cols + col];
+      for (uint64_t j = col; j < cols; ++j) a[row * cols + j] -= factor * a[rank * cols + j];
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+// Multiply-adds an exact elimination may take: its entries are fractions that grow as it goes, so a
+// 50 x 50 system, not the 100 x 100 of a product.
+constexpr uint64_t kMaxExactEliminationWork = 125'000;
+
+// Whether an exact elimination of a rows x cols matrix of entries of `bits` bits stays within the
+// exact limits: every entry it makes is a ratio of minors (Cramer).
+bool elimination_fits(uint64_t rows, uint64_t cols, size_t bits) {
+  const uint64_t order = std::min(rows, cols);
+  return rows * rows * cols <= kMaxExactEliminationWork &&
+         (bits + log2_ceiling(order)) * order * 4 <= kMaxExactBits;
+}
+
+}  // namespace
+
+std::optional<Result<Matrix>> exact_matrix_solve(const Matrix& a, const Matrix& b) {
+  if (!a.exact || !b.exact || a.rows != a.cols || b.rows != a.rows || a.rows == 0 || b.cols == 0)
+    return std::nullopt;
+  const uint64_t n = a.rows, m = b.cols, width = n + m;
+  const size_t bits = std::max(largest_entry_bits(*a.exact), largest_entry_bits(*b.exact));
+  if (!elimination_fits(n, width, bits)) return std::nullopt;
+  Entries rows(n * width);
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = 0; j < n; ++j) rows[i * width + j] = (*a.exact)[i * n + j];
+    for (uint64_t j = 0; j < m; ++j) rows[i * width + n + j] = (*b.exact)[i * m + j];
+  }
+  Result<uint64_t> rank = reduce_rows_exactly(rows, n, width, n);
+  if (!rank) return Result<Matrix>(std::move(rank).error());
+  if (*rank < n) return std::nullopt;
+  Entries solution(n * m);
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = 0; j < m; ++j) solution[i * m + j] = std::move(rows[i * width + n + j]);
+  }
+  return matrix_from_exact(n, m, std::move(solution));
+}
+
+std::optional<Result<Matrix>> exact_matrix_rref(const Matrix& m) {
+  if (!m.exact || m.rows == 0 || m.cols == 0) return std::nullopt;
+  if (!elimination_fits(m.rows, m.cols, largest_entry_bits(*m.exact))) return std::nullopt;
+  Entries rows = *m.exact;
+  Result<uint64_t> rank = reduce_rows_exactly(rows, m.rows, m.cols, m.cols);
+  if (!rank) return Result<Matrix>(std::move(rank).error());
+  return matrix_from_exact(m.rows, m.cols, std::move(rows));
+}
+
 }  // namespace kiv

@@ -52,6 +52,11 @@ std::optional<Result<Matrix>> exact_matrix_transpose(const Matrix& m);
 
 std::optional<Result<mpq_class>> exact_matrix_trace(const Matrix& m);
 std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m);
+// The solution X of A X = B for a square A; none also where A is singular (the float solver names
+// that).
+std::optional<Result<Matrix>> exact_matrix_solve(const Matrix& a, const Matrix& b);
+// The reduced row echelon form.
+std::optional<Result<Matrix>> exact_matrix_rref(const Matrix& m);
 // The sum of every element.
 std::optional<Result<mpq_class>> exact_matrix_total(const Matrix& m);
 

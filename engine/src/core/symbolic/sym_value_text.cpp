@@ -34,7 +34,8 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   if (!value.ok()) return sym_display(expr, 0, settings);
   if (std::fabs(value->im) > 1e-12) return complex_text(*value, settings);
-  if (auto whole = whole_float_text(value->re)) return *whole;
+  // A whole reading is written as a whole float is, grouped ("√10000000000000001" is 100,000,000).
+  if (whole_float_text(value->re)) return format_number(value->re, settings);
   return "\u2248 " + format_number(value->re, settings);
 }
 

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/model/big_convert.h"
@@ -83,8 +85,9 @@ double round_to_places(double x, int32_t places) {
 constexpr int32_t kMostExactPlaces = 400;
 
 // An exact value rounded exactly, so that the typed 1.005 rounds up to 1.01: a whole result stays an
-// exact integer (round(2^60, 2) is 2^60), any other is the number nearest to it.
-Value round_exact_to_places(const mpq_class& x, int32_t places) {
+// exact integer (round(2^60, 2) is 2^60), any other is the number nearest to it, unless the digits
+// shown of it are more than a double holds: round(10^20 / 3, 2) keeps 33333333333333333333.33.
+Value round_exact_to_places(const mpq_class& x, int32_t places, const EngineConfig& settings) {
   if (bigrat_is_integer(x)) return Value::integer(x.get_num());
   if (places > kMostExactPlaces) return Value::number(bigrat_to_double(x));
   mpz_class scale;
@@ -92,6 +95,10 @@ Value round_exact_to_places(const mpq_class& x, int32_t places) {
   mpq_class rounded(round_nearest(x * scale), scale);
   rounded.canonicalize();
   if (bigrat_is_integer(rounded)) return Value::integer(rounded.get_num());
+  mpz_class shown_scale, float_digits;
+  mpz_ui_pow_ui(shown_scale.get_mpz_t(), 10, std::min<unsigned long>(places, display_places(settings)));
+  mpz_ui_pow_ui(float_digits.get_mpz_t(), 10, kFloatSignificantDigits);
+  if (abs(rounded) * shown_scale >= float_digits) return exact_from_rational(std::move(rounded));
   return Value::number(bigrat_to_double(rounded));
 }
 
@@ -109,7 +116,8 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   const auto d_view = value_as_f64(d);
   if (!d_view) return EvalError::message("decimal places must be a number");
   const int32_t places = place_count(*d_view);
-  if (auto exact = exact_rational(x); exact && places >= 0) return round_exact_to_places(*exact, places);
+  if (auto exact = exact_rational(x); exact && places >= 0)
+    return round_exact_to_places(*exact, places, call.settings());
   return Value::number(round_to_places(*x_view, places));
 }
 
