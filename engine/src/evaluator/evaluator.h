@@ -133,6 +133,8 @@ EvalError step_budget_refusal(const Evaluator& ev);
 
 // The binding of the name's exact spelling, else the one of its lower-cased key made last.
 const Value* scope_get(const Evaluator& ev, std::string_view name);
+// Whether the name is bound with this very spelling.
+bool scope_has_spelling(const Evaluator& ev, std::string_view name);
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name);
 // Binds the name as spelled; a binding of another spelling of it stays for that spelling.
 void scope_set(Evaluator& ev, std::string_view name, Value value);

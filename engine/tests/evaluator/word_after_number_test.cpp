@@ -129,6 +129,11 @@ TEST(WordAfterNumber, AUnitSymbolTheTableLacksIsAnUnknownUnitBeforeMaths) {
       {{"50 Hz in s"}, {"error: Unknown unit: 'Hz'"}},
       {{"(2 + 3) W * 2"}, {"error: Unknown unit: 'W'"}},
       {{"p = 4", "p kW * 2"}, {"4", "error: Unknown unit: 'kW'"}},
+      // A name bound in the other case does not make the letter its own: only the exact spelling.
+      {{"h = 8", "(5 H) * 2"}, {"8", "error: Unknown unit: 'H'"}},
+      {{"h = 8", "timer(2 H)"}, {"8", "error: Unknown unit: 'H'"}},
+      {{"w = 2", "3 W + 1"}, {"2", "error: Unknown unit: 'W'"}},
+      {{"H = 8", "(5 H) * 2", "H + 1"}, {"8", "80", "9"}},
       // Alone at the end of the line it stays a note, as any other word.
       {{"5 W", "5 kWh", "230 V", "5 W bulbs", "5 apples + 1"}, {"5", "5", "230", "5", "6"}},
   });

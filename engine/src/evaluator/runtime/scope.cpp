@@ -22,6 +22,20 @@ const Value* scope_get(const Evaluator& ev, std::string_view name) {
   return &binding.value;
 }
 
+bool scope_has_spelling(const Evaluator& ev, std::string_view name) {
+  std::string scratch;
+  const std::string_view key = unicode_lower_view(name, scratch);
+  note_variable_read(ev, key);
+  auto found = ev.variables.find(key);
+  if (found == ev.variables.end()) return false;
+  const NameBinding& binding = found->second;
+  if (binding.spelling == name) return true;
+  for (const auto& [spelling, value] : binding.hidden) {
+    if (spelling == name) return true;
+  }
+  return false;
+}
+
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name) {
   std::string scratch;
   const std::string_view key = unicode_lower_view(name, scratch);

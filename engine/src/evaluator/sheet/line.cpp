@@ -194,7 +194,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   {
     const LineParse::Use use(*parse);
     Parser parser(
-        BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_defined_in_scope(ev, name); },
+        BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_known_sheet_name(ev, name); },
         default_plot_bound_evaluator());
     Result<Expr> statement = parse_line(parser);
     if (!statement.ok()) {
