@@ -36,9 +36,9 @@ class DefaultSettingsLinesTest : public QObject {
     QTest::newRow("cut root") << "solve(3x = 2)" << QStringLiteral("x ≈ 0.6667");
     QTest::newRow("equation") << "3x + 1 = 0" << QStringLiteral("x ≈ -0.3333");
     QTest::newRow("large square") << "solve(x^2 = 10^17)"
-                                  << QStringLiteral("x = -316,227,766.0168, x = 316,227,766.0168");
+                                  << QStringLiteral("x ≈ -316,227,766.0168, x ≈ 316,227,766.0168");
     QTest::newRow("small root") << "solve(x^2 - 10^8*x + 1 = 0)"
-                                << QStringLiteral("x = 1.0000e-8, x = 100,000,000");
+                                << QStringLiteral("x ≈ 1.0000e-8, x ≈ 100,000,000");
     QTest::newRow("quartic") << "solve(x^4 - 1 = 0)" << QStringLiteral("x = -1, x = 1, x = i, x = -i");
     QTest::newRow("function power") << "diff(sin²(x))" << QStringLiteral("2 * sin(x) * cos(x)");
   }

@@ -78,10 +78,9 @@ Value imaginary_value(const NumberLiteral& number) {
 // decimal a double can be written as.
 constexpr size_t kMaxExactExponentDigits = 17;
 
-// "6.022e23", "1.5e-3": the exact decimal an e-notation literal of a finite float writes, when its
-// mantissa has at most 17 significant digits and the float is not that decimal itself, or is a whole
-// number past 2^53, where float arithmetic drops digits. None otherwise: "2.5e0" and "1e3" are the
-// floats they write, and stay floats.
+// "6.022e23", "1.5e-3", "1e3": the exact decimal an e-notation literal of a finite float writes, when
+// its mantissa has at most 17 significant digits, so that "1e3 / 3" is 1000/3 as "1000 / 3" is. None
+// for a longer mantissa, which stays the float it rounds to.
 std::optional<Value> exponent_literal(const NumberLiteral& number) {
   const size_t e = number.text.find_first_of("eE");
   if (e == std::string_view::npos || !std::isfinite(number.value) || number.value == 0) return std::nullopt;
@@ -94,14 +93,12 @@ std::optional<Value> exponent_literal(const NumberLiteral& number) {
   if (significant > kMaxExactExponentDigits) return std::nullopt;
   std::optional<mpq_class> exact = parse_exact_decimal(number.text);
   if (!exact) return std::nullopt;
-  constexpr double kTwoTo53 = 9007199254740992.0;
-  if (*exact == bigrat_from_double(number.value) && std::fabs(number.value) <= kTwoTo53) return std::nullopt;
   return exact_from_rational(std::move(*exact));
 }
 
-// A plain decimal is exact: an integer or a ratio. So is an e-notation literal that no float
-// holds, and one too small or too large for a float ("1e-700", "1e400"): that is its exact value, so
-// that it is taken neither for zero nor for infinity, or the overflow error when even that is too
+// A plain decimal is exact: an integer or a ratio. So is an e-notation literal of at most 17
+// significant digits, and one too small or too large for a float ("1e-700", "1e400"): that is its exact
+// value, so that it is taken neither for zero nor for infinity, or the overflow error when even that is too
 // large to hold. Radix literals stay floats, which the bitwise operators cut to the width setting.
 ParseResult exact_leaf(const NumberLiteral& number) {
   if (number.big) return literal_leaf(Value::BigInteger(*number.big));

@@ -94,7 +94,7 @@ TEST(Extremes, ComparePlainAndExactNumbersAndQuantities) {
       {"min(1 km, 500 m)", "0.5 km"},
       {"min(0 - 10^20, 5)", "-100,000,000,000,000,000,000"},
       {"max(1/3, 0.25)", "1/3"},
-      {"max(1/3, 0.25e0)", "0.3333"},
+      {"max(1/3, 0.25 * exp(0))", "0.3333"},
       {"min(5)", "5"},
       {"min(\"abc\")", "abc"},
       {"max(1..5)", "5"},

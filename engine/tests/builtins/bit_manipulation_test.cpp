@@ -10,12 +10,12 @@ using test_support::last_line_kind;
 using test_support::LineCase;
 using test_support::settings_with_bitwise_width;
 
-// Operands written as 5e0 are plain numbers; 5 is an exact integer, which the single-bit
+// Operands written as 5 * exp(0) are plain numbers; 5 is an exact integer, which the single-bit
 // built-ins treat as an unbounded two's-complement pattern when no width is given.
 
 TEST(BitCounts, CountTheLowBitsOfTheWidth) {
   const LineCase cases[] = {
-      {"popcount(-1e0)", "32"},
+      {"popcount(-exp(0))", "32"},
       {"popcount(-1, 8)", "8"},
       {"popcount(-1, 64)", "64"},
       {"popcount(0)", "0"},
@@ -45,7 +45,7 @@ TEST(BitCounts, AnIntegerThatFitsCountsAsTheNumberItNames) {
   for (const WidthCase& w : widths) {
     const LineCase cases[] = {
         {"popcount(-1)", w.ones},
-        {"popcount(-1e0)", w.ones},
+        {"popcount(-exp(0))", w.ones},
         {"bitcount(-1.0)", w.ones},
     };
     expect_lines(cases, settings_with_bitwise_width(w.width));
@@ -114,17 +114,17 @@ TEST(SingleBits, NumbersChangeOneBitAtTheWidth) {
       {"set_bit(0, 7, 8)", "-128"},
       {"setbit(0x100, 0, 8)", "1"},
       {"set_bit(0e0, 40)", "0"},
-      {"set_bit(5e0, -1)", "5"},
-      {"set_bit(5e0, 64)", "5"},
-      {"clear_bit(-1e0, 0)", "-2"},
+      {"set_bit(5 * exp(0), -1)", "5"},
+      {"set_bit(5 * exp(0), 64)", "5"},
+      {"clear_bit(-exp(0), 0)", "-2"},
       {"clear_bit(0xFF, 7, 8)", "127"},
       {"toggle_bit(5, 0)", "4"},
       {"toggle_bit(0e0, 31)", "-2,147,483,648"},
       {"flipbit(0, 31, 64)", "2,147,483,648"},
       {"test_bit(5, 2)", "1"},
       {"test_bit(5, 1)", "0"},
-      {"test_bit(5e0, -1)", "0"},
-      {"test_bit(-1e0, 40)", "0"},
+      {"test_bit(5 * exp(0), -1)", "0"},
+      {"test_bit(-exp(0), 40)", "0"},
       {"test_bit(-1, 40, 64)", "1"},
       {"bit(6, 1)", "1"},
       {"clr(3, 0)", "2"},

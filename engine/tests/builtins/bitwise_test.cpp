@@ -10,21 +10,21 @@ using test_support::last_line_kind;
 using test_support::LineCase;
 using test_support::settings_with_bitwise_width;
 
-// Operands written as 5e0 are plain numbers; 5 is an exact integer, and two exact integers combine
+// Operands written as 5 * exp(0) are plain numbers; 5 is an exact integer, and two exact integers combine
 // as unbounded two's-complement patterns.
 
 TEST(BitwiseFolds, CombineFromTheLeftAtTheWidthSetting) {
   const LineCase cases[] = {
       {"and(5)", "5"},
       {"or(\"a\")", "a"},
-      {"or(2^31e0, 0)", "-2,147,483,648"},
+      {"or(2^(31 * exp(0)), 0)", "-2,147,483,648"},
       {"and(-1, 0xFF)", "255"},
       {"xor(6, 3, 5)", "0"},
-      {"xor(6e0, 3, 5)", "0"},
-      {"nand(1e0, 1, 1)", "-1"},
+      {"xor(6 * exp(0), 3, 5)", "0"},
+      {"nand(exp(0), 1, 1)", "-1"},
       {"nand(1, 1, 1)", "-1"},
       {"nor(0e0, 0)", "-1"},
-      {"xnor(5e0, 5)", "-1"},
+      {"xnor(5 * exp(0), 5)", "-1"},
       {"and(7.9, 3)", "3"},
       {"and(250%, 3)", "2"},
       {"bitand(12, 10)", "8"},
@@ -36,7 +36,7 @@ TEST(BitwiseFolds, CombineFromTheLeftAtTheWidthSetting) {
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("and(6, 3)"), "BigInteger");
   EXPECT_EQ(last_line_kind("and(6, 1)"), "BigInteger");
-  EXPECT_EQ(last_line_kind("and(6e0, 3)"), "Number");
+  EXPECT_EQ(last_line_kind("and(6 * exp(0), 3)"), "Number");
   EXPECT_EQ(last_line_kind("and(6, 0x3)"), "Number");
 }
 
@@ -51,7 +51,7 @@ TEST(BitwiseFolds, CountsAndOperandsAreCheckedInOrder) {
       {"and(1, \"a\")", "Evaluation error: and expects integer numeric operands"},
       {"and(\"a\", 1/0)", "Cannot divide by zero"},
       {"or(1, \"a\", 1/0)", "Evaluation error: or expects integer numeric operands"},
-      {"and(2^70, 5e0)", "Evaluation error: and expects integer numeric operands"},
+      {"and(2^70, 5 * exp(0))", "Evaluation error: and expects integer numeric operands"},
   };
   expect_lines(cases);
 }
@@ -59,10 +59,10 @@ TEST(BitwiseFolds, CountsAndOperandsAreCheckedInOrder) {
 TEST(Complement, BigIntegersHaveNoWidthButAWidthArgumentGivesOne) {
   const LineCase cases[] = {
       {"not(5)", "-6"},
-      {"not(5e0)", "-6"},
+      {"not(5 * exp(0))", "-6"},
       {"not(0, 8)", "-1"},
       {"not(0xF0, 8)", "15"},
-      {"bitnot(2^31e0)", "2,147,483,647"},
+      {"bitnot(2^(31 * exp(0)))", "2,147,483,647"},
       {"not(2^70)", "-1,180,591,620,717,411,303,425"},
       {"not(2^70, 64)", "Evaluation error: not expects integer numeric operand"},
       {"not(\"a\")", "Evaluation error: not expects integer numeric operand"},
@@ -78,16 +78,16 @@ TEST(Complement, BigIntegersHaveNoWidthButAWidthArgumentGivesOne) {
 
 TEST(Shifts, ClampTheShiftAndCutToTheWidth) {
   const LineCase cases[] = {
-      {"shl(1e0, 31)", "-2,147,483,648"},
-      {"shl(1e0, 32)", "0"},
-      {"shl(1e0, -3)", "1"},
+      {"shl(exp(0), 31)", "-2,147,483,648"},
+      {"shl(exp(0), 32)", "0"},
+      {"shl(exp(0), -3)", "1"},
       {"shl(1, 31)", "2,147,483,648"},
       {"shl(1, 64, 64)", "-9,223,372,036,854,775,808"},
       {"lshift(1, 7, 8)", "-128"},
       {"shr(0xFF, 0, 8)", "-1"},
       {"shr(0xFF, 1, 8)", "127"},
       {"shr(0xFF, 9, 8)", "0"},
-      {"shr(-1e0, 1)", "2,147,483,647"},
+      {"shr(-exp(0), 1)", "2,147,483,647"},
       {"shr(-5, 1)", "-3"},
       {"rshift(-1, 1, 64)", "9,223,372,036,854,775,807"},
       {"sar(0x80, 1, 8)", "-64"},
@@ -180,8 +180,8 @@ TEST(BitwiseWidthSetting, DecidesWhereNumbersWrap) {
   };
   for (const WidthCase& w : widths) {
     const LineCase cases[] = {
-        {"shl(1e0, 7)", w.shl7},   {"shl(1e0, 15)", w.shl15},        {"shl(1e0, 31)", w.shl31},
-        {"shl(1e0, 63)", w.shl63}, {"or(0xFFFFFFFF, 0)", w.or_high},
+        {"shl(exp(0), 7)", w.shl7},   {"shl(exp(0), 15)", w.shl15},     {"shl(exp(0), 31)", w.shl31},
+        {"shl(exp(0), 63)", w.shl63}, {"or(0xFFFFFFFF, 0)", w.or_high},
     };
     expect_lines(cases, settings_with_bitwise_width(w.width));
   }

@@ -74,7 +74,7 @@ TEST(Controls, SlidersOrderTheirBoundsClampTheValueAndPickAStepFromTheSpan) {
       {"slider(0, 100, 50)", "slider 0..100 step 1 = 50"},
       {"slide(0, 20, 10)", "slider 0..20 step 1 = 10"},
       {"slider(0, 100, 25, 5)", "slider 0..100 step 5 = 25"},
-      {"slider(-5e0, 5e0, 1e0)", "slider -5..5 step 0.1 = 1"},
+      {"slider(-5 * exp(0), 5 * exp(0), exp(0))", "slider -5..5 step 0.1 = 1"},
   });
 }
 
@@ -117,7 +117,7 @@ TEST(Controls, ChoicesOfferTheirArgumentsOrAListAndSelectOne) {
       {"choice([])", "choice [Default] = Default"},
       {"choice(10, 25, 50)", "choice [10|25|50] = 10"},
       {"select(\"S\", \"M\", \"L\")", "choice [S|M|L] = S"},
-      {"dropdown(1e3, 2.5e0)", "choice [1,000|2.5] = 1,000"},
+      {"dropdown(1000 * exp(0), 2.5 * exp(0))", "choice [1,000|2.5] = 1,000"},
       {"picker([\"x\"], \"y\", nosuchname)", "choice [x] = y"},
   });
 }
@@ -153,8 +153,8 @@ TEST(Controls, ColoursAreCheckedHexTextsOrChannels) {
       {"color(255, 0, 0, 0.5)", "color #ff0000"},
       {"color(255, 0, 0, nosuchname)", "color #ff0000"},
       {"color(16711680)", "color #ff0000"},
-      {"color(16711680e0)", "color #ff0000"},
-      {"color(-1e0)", "color #000000"},
+      {"color(16711680 * exp(0))", "color #ff0000"},
+      {"color(-exp(0))", "color #000000"},
       {"color(2^40)", "color #ffffff"},
       {"color(true)", "color #3b82f6"},
   });

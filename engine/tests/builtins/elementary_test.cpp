@@ -49,7 +49,7 @@ TEST(Roots, SquareRootsOfExactValuesStayExact) {
       {"sqrt(-4)", "2i"},
       {"sqrt(16)", "4"},
       {"sqrt(9/4)", "3/2"},
-      {"sqrt(5e0)", "√5"},
+      {"sqrt(5 * exp(0))", "√5"},
       {"sqrt(50%)", "Evaluation error: Argument to sqrt must be a number or complex"},
       {"sqrt(2 m)", "Evaluation error: Argument to sqrt must be a number or complex"},
       {"cbrt(-8)", "-2"},
@@ -63,12 +63,12 @@ TEST(Roots, SquareRootsOfExactValuesStayExact) {
 TEST(Roots, AnInexactNumberHasANumericRoot) {
   const LineCase cases[] = {
       {"sqrt(exp(1))", "1.6487"},
-      {"sqrt(0.25e0)", "0.5"},
-      {"sqrt(-2.25e0)", "1.5i"},
+      {"sqrt(0.25 * exp(0))", "0.5"},
+      {"sqrt(-2.25 * exp(0))", "1.5i"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("sqrt(exp(1))"), "Number");
-  EXPECT_EQ(last_line_kind("sqrt(-2.25e0)"), "Complex");
+  EXPECT_EQ(last_line_kind("sqrt(-2.25 * exp(0))"), "Complex");
 }
 
 TEST(AbsoluteValue, KeepsTheKindOfExactNumbersAndQuantities) {
@@ -76,7 +76,7 @@ TEST(AbsoluteValue, KeepsTheKindOfExactNumbersAndQuantities) {
       {"abs(-3 m)", "3 m"},
       {"abs(-5/2)", "5/2"},
       {"abs(-10^20)", "100,000,000,000,000,000,000"},
-      {"abs(-2.5e0)", "2.5"},
+      {"abs(-2.5 * exp(0))", "2.5"},
       {"abs(complex(3, 4))", "5"},
       {"abs(3 + 4i)", "5"},
       {"abs(1 + i)", "√2"},

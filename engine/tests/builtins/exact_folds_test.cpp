@@ -31,11 +31,11 @@ TEST(ExactFolds, OfExactArgumentsKeepEveryDigit) {
 TEST(ExactFolds, FloatsStayFloats) {
   const LineCase cases[] = {
       {"sum(1e20 * exp(0.5), 1)", "164872127070013000000"},
-      {"max(1/3, 0.25e0)", "0.3333"},
-      {"avg(1e0, 2)", "1.5"},
+      {"max(1/3, 0.25 * exp(0))", "0.3333"},
+      {"avg(exp(0), 2)", "1.5"},
       {"sum(1e308 * exp(0.5), 1e308)", "Mathematical overflow occurred"},
       {"total(50%, 1)", "1.5"},
-      {"acos(0.5e0)", "60"},
+      {"acos(0.5 * exp(0))", "60"},
   };
   expect_lines(cases);
 }

@@ -43,16 +43,14 @@ TEST(ExactInverseAngles, OtherArgumentsStayNumbers) {
       {"acos(0.3)", "72.5424"},
       {"asin(0.6)", "36.8699"},
       {"atan(2)", "63.4349"},
-      {"acos(5e-1)", "60"},
-      {"acos(0.5e0)", "60"},
+      {"acos(0.5 * exp(0))", "60"},
       {"atan2(1, 2)", "26.5651"},
       {"asin(sqrt(2)/3)", "28.1255"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
   };
   expect_lines(cases);
   // A float argument keeps the float path: its angle is the nearest number, not a whole degree.
-  EXPECT_EQ(last_line_kind("acos(5e-1)"), "Number");
-  EXPECT_EQ(last_line_kind("acos(0.5e0)"), "Number");
+  EXPECT_EQ(last_line_kind("acos(0.5 * exp(0))"), "Number");
   EXPECT_EQ(last_line_kind("acos(0.3)"), "Number");
 }
 
@@ -94,12 +92,12 @@ TEST(ExactInverseAngles, RadiansGiveExactMultiplesOfPi) {
       {"acos(1)", "0"},
       {"sin(asin(1/2))", "1/2"},
       // Floats and points off the grid stay numbers.
-      {"acos(5e-1)", "1.0472"},
+      {"acos(0.5 * exp(0))", "1.0472"},
       {"acos(0.3)", "1.2661"},
       {"atan2(1, 2)", "0.4636"},
   };
   expect_lines(radians, settings_with_angle_unit("rad"));
-  EXPECT_EQ(last_line_kind("acos(5e-1)", settings_with_angle_unit("rad")), "Number");
+  EXPECT_EQ(last_line_kind("acos(0.5 * exp(0))", settings_with_angle_unit("rad")), "Number");
 }
 
 TEST(ExactInverseAngles, ComplexAnglesFollowTheAngleUnit) {
@@ -126,7 +124,7 @@ TEST(ExactCubeRoots, PerfectCubesStayExact) {
       {"cbrt(0x40)", "4"},
       {"cbrt(2)", "1.2599"},
       {"cbrt(9/8)", "1.04"},
-      {"cbrt(2.7e1)", "3"},
+      {"cbrt(27 * exp(0))", "3"},
       {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
       {"cbrt(10^60)", "100,000,000,000,000,000,000"},
       {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
@@ -135,7 +133,7 @@ TEST(ExactCubeRoots, PerfectCubesStayExact) {
   EXPECT_EQ(last_line_kind("cbrt(27)"), "BigInteger");
   EXPECT_EQ(last_line_kind("cbrt(8/27)"), "BigRational");
   EXPECT_EQ(last_line_kind("cbrt(2)"), "Number");
-  EXPECT_EQ(last_line_kind("cbrt(2.7e1)"), "Number");
+  EXPECT_EQ(last_line_kind("cbrt(27 * exp(0))"), "Number");
 }
 
 TEST(LogarithmMessages, ZeroIsRefusedInTheNameThatWasCalled) {

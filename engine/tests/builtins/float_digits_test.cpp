@@ -34,8 +34,8 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeFifteenSignificantDigitsShow) {
       {"exp(30)", "10,686,474,581,524.4629"},
       {"10^23", "100,000,000,000,000,000,000,000"},
       {"2^53 + 1", "9,007,199,254,740,993"},
-      {"2e0^60", "1,152,921,504,606,846,976"},
-      {"1.5e0^5000", "Mathematical overflow occurred"},
+      {"(2 * exp(0))^60", "1,152,921,504,606,846,976"},
+      {"(1.5 * exp(0))^5000", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
   EngineConfig decimal_mode = engine_config_default();
@@ -82,17 +82,18 @@ TEST(FloatDigits, ENotationLiteralsAreTheDecimalsTheyWrite) {
       {"1e-1 + 2e-1", "0.3"},
   };
   expect_lines(decimal_lines, decimal_mode);
-  EXPECT_EQ(test_support::last_line_kind("2.5e0"), "Number");
-  EXPECT_EQ(test_support::last_line_kind("1e0"), "Number");
+  // Also where a float holds the value: the literal is the exact number it writes.
+  EXPECT_EQ(test_support::last_line_kind("2.5e0"), test_support::last_line_kind("5/2"));
+  EXPECT_EQ(test_support::last_line_kind("1e0"), test_support::last_line_kind("1"));
 }
 
 // A 64-bit result of the bit functions is exact, not the nearest double.
 TEST(FloatDigits, BitResultsPastTwoToTheFiftyThreeAreExact) {
   const LineCase at64[] = {
       {"mask(63)", "9,223,372,036,854,775,807"},
-      {"shl(1e0, 63)", "-9,223,372,036,854,775,808"},
+      {"shl(exp(0), 63)", "-9,223,372,036,854,775,808"},
       {"bswap(1, 64)", "72,057,594,037,927,936"},
-      {"1e0 << 62", "4,611,686,018,427,387,904"},
+      {"exp(0) << 62", "4,611,686,018,427,387,904"},
   };
   expect_lines(at64, test_support::settings_with_bitwise_width(64));
 }

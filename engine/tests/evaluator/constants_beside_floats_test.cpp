@@ -36,7 +36,7 @@ TEST(ConstantsBesideFloats, AFloatBesideAConstantGivesAFloat) {
   for (const test::SheetOptions& options : {in_radians(), in_radians(test::decimal_mode())}) {
     expect_sheets({{{"asin(0.5) + sin(1)"}, {"1.3651"}},
                    {{"pi + ln(2)"}, {"3.8347"}},
-                   {{"pi * 1e0"}, {"3.1416"}},
+                   {{"pi * exp(0)"}, {"3.1416"}},
                    {{"sqrt(2) * ln(3)"}, {"1.5537"}},
                    {{"3i + sin(1)"}, {"0.8415 + 3i"}},
                    {{"(pi/6)*180/pi"}, {"30"}},

@@ -72,7 +72,7 @@ TEST(DateSpans, OperandsAreReadAsDates) {
       {{"days between now and 2024-03-16"}, {"1 days"}},
       {{"days between 0 and 2024-01-01"}, {"error: Evaluation error: Expected date value"}},
       {{"days between 2024-01-01 and 5 km"}, {"error: Evaluation error: Expected date value"}},
-      {{"days between 1e15 and 2024-01-01"},
+      {{"days between 1e15 * exp(0) and 2024-01-01"},
        {"error: Evaluation error: Invalid timestamp: 1000000000000000"}},
       // The first operand's problem is the one shown.
       {{"days between 0 and 1e15"}, {"error: Evaluation error: Expected date value"}},

@@ -69,7 +69,7 @@ TEST(TypedOperatorLines, UnaryAndBitwise) {
   expect_lines({
       {"-5 km", "-5 km"},
       {"not 5", "-6"},
-      {"~4294967295e0", "0"},
+      {"~(4294967295 * exp(0))", "0"},
       {"1 shl 31", "2,147,483,648"},
       {"-\"a\"", "Evaluation error: Cannot negate value"},
   });
@@ -119,7 +119,7 @@ TEST(TypedOperatorLines, RemainderOfExactFractionsHasTheSignOfTheDividend) {
       {"7.5 mod 2.5", "0"},
       {"7.5 mod 0", "Cannot divide by zero"},
       {"10 mod 3", "1"},
-      {"7.5e0 mod 2", "1.5"},
+      {"(7.5 * exp(0)) mod 2", "1.5"},
   });
   expect_lines({{"7.5 mod 2", "1.5"}}, decimals_mode());
 }
@@ -135,7 +135,7 @@ TEST(TypedOperatorLines, ExactRootsOfExactPowersStayExact) {
       {"0^(-1/2)", "Cannot divide by zero"},
       {"2^(1/2)", "1.4142"},
       {"(-8)^(1/3)", "1 + 1.7321i"},
-      {"floor(1e3^(1/3))", "9"},
+      {"floor((1000 * exp(0))^(1/3))", "9"},
   });
 }
 

@@ -31,9 +31,9 @@ TEST(Primary, LoneNumbersReadAsTheOperandGrammarReadsThem) {
            {"2.50 - 1", "5/2"},
            {"0.000 + 1", "0"},
            {"1,234,567 / 2", "1234567"},
-           {"1e3 + 1", "1000f"},
+           {"1e3 + 1", "1000"},
            {"2.5e-3 ^ 2", "1/400"},
-           {"2.5e0 ^ 2", "2.5f"},
+           {"2.5e0 ^ 2", "5/2"},
            {"0x1F | 1", "31f"},
            {"0b101 & 1", "5f"},
            {"123456789012345678.5 + 1", "246913578024691357/2"},
@@ -80,10 +80,12 @@ TEST(Primary, LoneNumbersReadAsTheOperandGrammarReadsThem) {
   }
 }
 
-TEST(Primary, ExponentsAndRadixLiteralsStayFloats) {
+TEST(Primary, ExponentLiteralsAreExactAndRadixLiteralsStayFloats) {
   expect_parses({
-      {"1e3", "1000f"},
-      {"2.5e-1", "0.25f"},
+      {"1e3", "1000"},
+      {"2.5e-1", "1/4"},
+      {"1.2345678901234567e2", "12345678901234567/100000000000000"},
+      {"1.23456789012345678e2", "123.45678901234568f"},
       {"0xff", "255f"},
       {"0b101", "5f"},
   });

@@ -70,6 +70,14 @@ std::string exact_entry(const std::string& variable, const mpq_class& x, const E
   return entry(variable, text);
 }
 
+// An irrational real root, which its digits only approach: in Decimal mode marked "≈" as a plain line
+// marks a rounded irrational value ("x ≈ 1.4142").
+std::string irrational_entry(const std::string& variable, const std::string& digits,
+                             const EngineConfig& shown) {
+  if (shown.exact_mode) return entry(variable, digits);
+  return variable + " \u2248 " + digits;
+}
+
 // The roots of a polynomial found exactly, and the parts whose roots are irrational or complex:
 // square-free, pairwise coprime, of degree 2 or more.
 struct RootSplit {
@@ -194,7 +202,7 @@ Result<std::vector<ListedRoot>> enclosed_roots(const PolyQ& part, const std::str
         break;
       }
       if (root.real) {
-        listed.push_back({root.re, root.im, entry(variable, *parts->real)});
+        listed.push_back({root.re, root.im, irrational_entry(variable, *parts->real, shown)});
         continue;
       }
       listed.push_back({root.re, root.im, entry(variable, enclosed_complex_text(*parts, false))});
