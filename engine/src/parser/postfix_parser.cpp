@@ -139,10 +139,8 @@ bool unit_scales_name(const Parser& p) {
 // "p % -q": a '%' after a name or a bracket, before a sign written against its operand, is the
 // remainder by that signed operand ("x% - 5" keeps the percentage).
 bool signed_operand_after_percent(const Parser& p) {
-  const Token& sign = p.peek(1);
-  if (!is_operator(p.current(), U'%') || (!is_operator(sign, U'-') && !is_operator(sign, U'+'))) return false;
-  const Token& operand = p.peek(2);
-  return operand.start == sign.end && starts_operand(p, operand);
+  const Token* operand = operand_behind_sign_after_percent(p);
+  return operand && starts_operand(p, *operand);
 }
 
 // A percent sign or a unit after a closing bracket or a bound name applies to that value, as after
@@ -163,6 +161,14 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
 }
 
 }  // namespace
+
+const Token* operand_behind_sign_after_percent(const Parser& p) {
+  const Token& sign = p.peek(1);
+  if (!is_operator(p.current(), U'%') || (!is_operator(sign, U'-') && !is_operator(sign, U'+')))
+    return nullptr;
+  const Token& operand = p.peek(2);
+  return operand.start == sign.end ? &operand : nullptr;
+}
 
 Parsed superscript_power(Parsed operand, char32_t sign) {
   const int exponent = sign == kSuperscriptTwo ? 2 : 3;

@@ -17,6 +17,9 @@ bool ends_postfix_forms(const Token& token);
 // "x²", "2³": the operand to the power the superscript sign writes.
 Parsed superscript_power(Parsed operand, char32_t sign);
 
+// At a '%' before a sign written against the next token ("% -2"), that token; null elsewhere.
+const Token* operand_behind_sign_after_percent(const Parser& p);
+
 // A call of the built-in `name` with the one argument `operand`: "5!" is factorial(5).
 Parsed call_of(const char* name, Parsed operand);
 

@@ -43,13 +43,21 @@ bool remainder_operand_after_percent(const Parser& p) {
          (p.known_name && p.known_name(word->name)) || is_punct(p.peek(2), U'(');
 }
 
+// A number or "(" after a number's '%' makes it a remainder; so does one behind a sign written
+// against it ("7 % -2"), which would leave a percentage and a plain number that cannot mix.
+bool remainder_operand_after_number(const Parser& p) {
+  const Token& after = p.peek(1);
+  if (is_number_token(after) || is_punct(after, U'(')) return true;
+  const Token* operand = operand_behind_sign_after_percent(p);
+  return operand && (is_number_token(*operand) || is_punct(*operand, U'('));
+}
+
 }  // namespace
 
 bool take_percent_sign(Parser& p, bool after_number) {
   if (is_operator(p.current(), U'%')) {
-    const Token& after = p.peek(1);
     const bool remainder =
-        after_number ? is_number_token(after) || is_punct(after, U'(') : remainder_operand_after_percent(p);
+        after_number ? remainder_operand_after_number(p) : remainder_operand_after_percent(p);
     if (remainder) return false;
     p.consume();
     return true;

@@ -36,7 +36,7 @@ TEST(BitCounts, CountTheLowBitsOfTheWidth) {
   expect_lines(cases);
 }
 
-TEST(BitCounts, AnIntegerThatFitsCountsAsTheNumberItNames) {
+TEST(BitCounts, AFloatCountsAtTheWidthAndAnExactIntegerItsMagnitude) {
   struct WidthCase {
     uint8_t width;
     const char* ones;
@@ -44,22 +44,25 @@ TEST(BitCounts, AnIntegerThatFitsCountsAsTheNumberItNames) {
   const WidthCase widths[] = {{8, "8"}, {16, "16"}, {32, "32"}, {64, "64"}};
   for (const WidthCase& w : widths) {
     const LineCase cases[] = {
-        {"popcount(-1)", w.ones},
         {"popcount(-exp(0))", w.ones},
-        {"bitcount(-1.0)", w.ones},
+        {"popcount(-1)", "1"},
+        {"bitcount(-1.0)", "1"},
+        {"popcount(-255)", "8"},
     };
     expect_lines(cases, settings_with_bitwise_width(w.width));
   }
   const LineCase cases[] = {
-      {"popcount(2^40)", "0"},
+      {"popcount(2^40)", "1"},
+      {"popcount(2^40, 32)", "0"},
       {"popcount(2^40, 64)", "1"},
-      // Beyond 64 bits only the magnitude has bits to count.
+      {"popcount(-255, 8)", "1"},
       {"popcount(-(2^70))", "1"},
       {"popcount(2^64 - 1)", "64"},
       {"popcount(-(2^70), 64)", "Evaluation error: popcount expects numeric value"},
   };
   expect_lines(cases);
   EXPECT_EQ(last_line_kind("popcount(-(2^70))"), "Number");
+  EXPECT_EQ(last_line_kind("popcount(-255)"), "Number");
 }
 
 TEST(ByteAndBitOrder, BswapIsUnsignedAndReverseBitsSigned) {

@@ -98,10 +98,9 @@ std::optional<EvalResult> big_complement(const mpz_class& value, int64_t) {
   return Value::integer(~value);
 }
 
-// A big integer that fits 64 bits is the number it names and counts at the width, as the same
-// number typed with an exponent does; only a larger one counts the bits of its magnitude.
+// An exact integer has no width of its own: it counts the one bits of its magnitude, so that
+// popcount(-255) is 8. A float and a width given in the call count at the width.
 std::optional<EvalResult> big_popcount(const mpz_class& value, int64_t) {
-  if (bigint_to_i64(value)) return std::nullopt;
   return Value::number(static_cast<double>(bigint_popcount(value)));
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
 
@@ -51,6 +53,18 @@ std::optional<double> plain_number(const Value& value) {
 std::optional<double> real_number(const Value& value) {
   if (value.is<Value::Symbolic>()) return value_as_f64(value);
   return plain_number(value);
+}
+
+std::optional<Result<Complex>> complex_view(const Value& z) {
+  if (auto x = plain_number(z)) return complex_new_checked(*x, 0);
+  if (const auto* c = z.get_if<Value::Complex>()) return Result<Complex>(*c);
+  if (const auto* expr = z.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
+  return std::nullopt;
+}
+
+std::optional<Result<Complex>> complex_argument(const Value& x) {
+  if (!x.is<Value::Complex>() && !(x.is<Value::Symbolic>() && !value_as_f64(x))) return std::nullopt;
+  return complex_view(x);
 }
 
 bool is_integral_number(const Value& value) {

@@ -41,6 +41,14 @@ std::optional<double> plain_number(const Value& value);
 // where a rule takes plain numbers and has no symbolic rule of its own.
 std::optional<double> real_number(const Value& value);
 
+// The complex number a value names: a plain number lifted, a complex value as it is, a symbolic
+// value evaluated (its error returned). None for every other kind.
+std::optional<Result<Complex>> complex_view(const Value& z);
+
+// complex_view of a value with no real view: a complex value, or a symbolic one ("i", "-2i",
+// "1 + i"). None for a real value, which takes the real rule.
+std::optional<Result<Complex>> complex_argument(const Value& x);
+
 // A whole bound of a random draw as an exact integer: an exact integer of any size, or a whole
 // finite Number; none otherwise.
 std::optional<mpz_class> whole_bound(const Value& v);

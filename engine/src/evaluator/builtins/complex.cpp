@@ -52,15 +52,6 @@ Value exact_conjugate(const mpq_class& a, const mpq_class& b) {
       simplify_expr(SymExpr::binary(SymKind::Sub, SymExpr::rational(a), std::move(imaginary))));
 }
 
-// The complex number of a one-argument polar or cartesian: numbers lifted with the guard, complex
-// values as they are, symbolic values evaluated (their error returned unchanged).
-std::optional<Result<Complex>> complex_argument(const Value& z) {
-  if (auto x = plain_number(z)) return complex_new_checked(*x, 0);
-  if (const auto* c = z.get_if<Value::Complex>()) return Result<Complex>(*c);
-  if (const auto* expr = z.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
-  return std::nullopt;
-}
-
 Value angle_quantity(double radians, const EngineConfig& settings) {
   if (angle_unit_is_degrees(settings)) return Value::Quantity{"deg", radians * kDegreesPerRadian};
   return Value::Quantity{"rad", radians};
@@ -79,7 +70,7 @@ Result<double> polar_angle(const Value& theta, const BuiltinCall& call) {
 
 EvalResult polar_text(const BuiltinCall& call) {
   KIV_TRY(Value z, call.arg(0));
-  auto c = complex_argument(z);
+  auto c = complex_view(z);
   if (!c) return EvalError::message("polar expects complex or numeric value");
   KIV_TRY(Complex value, std::move(*c));
   const bool degrees = angle_unit_is_degrees(call.settings());

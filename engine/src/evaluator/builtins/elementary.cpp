@@ -31,6 +31,10 @@ struct Logarithm {
   const char* message;
   double (*real)(double);
   double ln_base;  // 0 for the natural logarithm: no division
+  // An exact value beyond the doubles is scaled by powers of this base first; each power adds this
+  // much to the logarithm.
+  unsigned scale_base;
+  double per_scale_digit;
 };
 
 // The name of the call as its messages show it: "log10(0)" is refused as log10, not as ln.
@@ -48,16 +52,50 @@ Result<Complex> complex_log(const Logarithm& log, Complex z) {
   return complex_div(ln_z, Complex{log.ln_base, 0});
 }
 
+// The top digits of |n| in `base` as a double, with the count of digits cut off: n ≈ top · base^cut.
+std::pair<double, long> leading_part(const mpz_class& n, unsigned base) {
+  constexpr long kKeptDigits = 40;  // far more than a double holds, in base 2 or 10
+  const long digits = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), static_cast<int>(base)));
+  const long cut = std::max(0L, digits - kKeptDigits);
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), base, static_cast<unsigned long>(cut));
+  mpz_class top;
+  mpz_tdiv_q(top.get_mpz_t(), n.get_mpz_t(), scale.get_mpz_t());
+  return {std::fabs(top.get_d()), cut};
+}
+
+// log x of an exact value beyond the doubles (2^2048, 10^-400), from the leading digits of its
+// numerator and denominator in the scale base, so that log(10^400) is 400 and log2(2^2048) is 2048;
+// a negative value has the complex logarithm. None for a value the doubles hold.
+std::optional<EvalResult> log_of_exact_beyond_doubles(const Value& x, const Logarithm& log) {
+  if (!is_exact_number(x)) return std::nullopt;
+  const mpq_class q = exact_to_rational(x);
+  const double view = q.get_d();
+  if (sgn(q) == 0 || (std::isnormal(view) && std::isfinite(view))) return std::nullopt;
+  const auto [top, top_cut] = leading_part(q.get_num(), log.scale_base);
+  const auto [bottom, bottom_cut] = leading_part(q.get_den(), log.scale_base);
+  const double magnitude_log =
+      log.real(top / bottom) + static_cast<double>(top_cut - bottom_cut) * log.per_scale_digit;
+  if (sgn(q) > 0) return Value::number(magnitude_log);
+  return complex_value(complex_new_checked(magnitude_log, kPi / (log.ln_base == 0 ? 1 : log.ln_base)));
+}
+
+EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, Complex z) {
+  if (z.re == 0 && z.im == 0) return message("Cannot take " + shown_name(call.name) + " of zero");
+  return complex_value(complex_log(log, z));
+}
+
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   KIV_TRY(Value x, call.arg(0));
-  const auto* z = x.get_if<Value::Complex>();
-  const auto view = z ? std::nullopt : value_as_f64(x);
-  if (!z && !view) return message(log.message);
-  if (view && (*view > 0 || std::isnan(*view))) return Value::number(log.real(*view));
-  const Complex argument = z ? *z : Complex{*view, 0};
-  if (argument.re == 0 && argument.im == 0)
-    return message("Cannot take " + shown_name(call.name) + " of zero");
-  return complex_value(complex_log(log, argument));
+  if (auto complex = complex_argument(x)) {
+    KIV_TRY(Complex z, std::move(*complex));
+    return logarithm_of_complex(call, log, z);
+  }
+  const auto view = value_as_f64(x);
+  if (!view) return message(log.message);
+  if (auto beyond = log_of_exact_beyond_doubles(x, log)) return std::move(*beyond);
+  if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
+  return logarithm_of_complex(call, log, Complex{*view, 0});
 }
 
 double natural_log(double x) {
@@ -122,15 +160,15 @@ std::optional<Value> exact_cube_root(const Value& x) {
 }  // namespace
 
 EvalResult builtin_ln(const BuiltinCall& call) {
-  return logarithm(call, {"ln expects numeric or complex argument", natural_log, 0});
+  return logarithm(call, {"ln expects numeric or complex argument", natural_log, 0, 2, kLn2});
 }
 
 EvalResult builtin_log10(const BuiltinCall& call) {
-  return logarithm(call, {"log expects numeric or complex argument", log_base_10, kLn10});
+  return logarithm(call, {"log expects numeric or complex argument", log_base_10, kLn10, 10, 1});
 }
 
 EvalResult builtin_log2(const BuiltinCall& call) {
-  return logarithm(call, {"log2 expects numeric or complex argument", log_base_2, kLn2});
+  return logarithm(call, {"log2 expects numeric or complex argument", log_base_2, kLn2, 2, 1});
 }
 
 EvalResult builtin_exp(const BuiltinCall& call) {
@@ -160,8 +198,10 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
 
 EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>())
-    return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  if (auto z = complex_argument(x)) {
+    KIV_TRY(Complex c, std::move(*z));
+    return complex_value(complex_pow(c, Complex{kOneThird, 0}));
+  }
   if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");
