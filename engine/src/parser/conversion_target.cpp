@@ -112,10 +112,10 @@ Result<std::string> parse_conversion_target(Parser& p) {
     return EvalError::UnknownUnit{*target};
   }
   // "in m/s^2": a power written against the unit is part of it, as after the amount.
-  if (std::optional<int> power = glued_power(p, p.current())) {
-    *target += "^" + std::to_string(*power);
-    p.consume();
-    p.consume();
+  if (std::optional<GluedPower> power = glued_power(p, p.current())) {
+    *target += "^" + std::to_string(power->value);
+    take_word_and_power(p, *power);
+    return std::move(*target);
   }
   p.consume();
   return std::move(*target);

@@ -3,6 +3,7 @@
 
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
@@ -52,6 +53,11 @@ bool remainder_operand_after_number(const Parser& p) {
   return operand && (is_number_token(*operand) || is_punct(*operand, U'('));
 }
 
+// A unit word that writes its own power ("m²", "cm^3"), which a second power would not extend.
+bool has_unit_power(std::string_view unit) {
+  return unit.find('^') != std::string_view::npos || unit.ends_with("\u00b2") || unit.ends_with("\u00b3");
+}
+
 }  // namespace
 
 bool take_percent_sign(Parser& p, bool after_number) {
@@ -82,32 +88,20 @@ Value imaginary_value(const NumberLiteral& number) {
       simplify_expr(SymExpr::binary(SymKind::Mul, imaginary_coefficient(number), SymExpr::var("i"))));
 }
 
-// Significant digits up to which an e-notation literal is the exact decimal it writes: every
-// decimal a double can be written as.
-constexpr size_t kMaxExactExponentDigits = 17;
-
-// "6.022e23", "1.5e-3", "1e3": the exact decimal an e-notation literal of a finite float writes, when
-// its mantissa has at most 17 significant digits, so that "1e3 / 3" is 1000/3 as "1000 / 3" is. None
-// for a longer mantissa, which stays the float it rounds to.
+// "6.022e23", "1.5e-3", "123456789012345678e0": the exact decimal an e-notation literal of a finite
+// float writes, whatever its length, so that "1e3 / 3" is 1000/3 as "1000 / 3" is.
 std::optional<Value> exponent_literal(const NumberLiteral& number) {
   const size_t e = number.text.find_first_of("eE");
   if (e == std::string_view::npos || !std::isfinite(number.value) || number.value == 0) return std::nullopt;
-  const std::string_view mantissa = number.text.substr(0, e);
-  const size_t first = mantissa.find_first_not_of("0.");
-  if (first == std::string_view::npos) return std::nullopt;
-  const size_t last = mantissa.find_last_not_of("0.");
-  size_t significant = 0;
-  for (size_t i = first; i <= last; ++i) significant += mantissa[i] != '.';
-  if (significant > kMaxExactExponentDigits) return std::nullopt;
   std::optional<mpq_class> exact = parse_exact_decimal(number.text);
   if (!exact) return std::nullopt;
   return exact_from_rational(std::move(*exact));
 }
 
-// A plain decimal is exact: an integer or a ratio. So is an e-notation literal of at most 17
-// significant digits, and one too small or too large for a float ("1e-700", "1e400"): that is its exact
-// value, so that it is taken neither for zero nor for infinity, or the overflow error when even that is too
-// large to hold. Radix literals stay floats, which the bitwise operators cut to the width setting.
+// A plain decimal is exact: an integer or a ratio. So is an e-notation literal, and one too small or
+// too large for a float ("1e-700", "1e400"): that is its exact value, so that it is taken neither for
+// zero nor for infinity, or the overflow error when even that is too large to hold. Radix literals
+// stay floats, which the bitwise operators cut to the width setting.
 ParseResult exact_leaf(const NumberLiteral& number) {
   if (number.big) return literal_leaf(Value::BigInteger(*number.big));
   std::optional<ExactDecimal> exact = read_exact_decimal(number.text);
@@ -231,7 +225,16 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   } else if (is_min_written(token) && !is_punct(p.peek(1), U'(')) {
     unit = "min";
   }
-  if (unit) p.consume();
+  if (!unit) return unit;
+  // "5 m^2", "9.81 m/s^2", "5 s^-1": a power written against the unit word is the unit's, as "²" is.
+  const std::optional<GluedPower> power = glued_power(p, token);
+  if (power && !token.kind.is<TokenKind::Currency>() && !has_unit_power(*unit)) {
+    std::string powered = *unit + "^" + std::to_string(power->value);
+    if (auto powers = read_unit_powers(engine_unit_registry(), powered)) powered = unit_powers_text(*powers);
+    take_word_and_power(p, *power);
+    return powered;
+  }
+  p.consume();
   return unit;
 }
 

@@ -79,17 +79,24 @@ Parsed slash_part_leaf(SlashPart part) {
   return Parsed{Expr::Binary{BinaryOp::Pow, boxed(name), boxed(power)}, depth};
 }
 
-std::optional<int> glued_power(const Parser& p, const Token& word) {
+std::optional<GluedPower> glued_power(const Parser& p, const Token& word) {
   const Token& caret = p.peek(1);
-  const Token& exponent = p.peek(2);
-  if (!is_operator(caret, U'^') || caret.start != word.end || exponent.start != caret.end)
-    return std::nullopt;
+  if (!is_operator(caret, U'^') || caret.start != word.end) return std::nullopt;
+  const bool negative = is_operator(p.peek(2), U'-') && p.peek(2).start == caret.end;
+  const Token& before = negative ? p.peek(2) : caret;
+  const Token& exponent = p.peek(negative ? 3 : 2);
+  if (exponent.start != before.end) return std::nullopt;
   const auto* number = exponent.kind.get_if<TokenKind::Number>();
   if (!number || exponent.text.empty() || exponent.text.size() > 2) return std::nullopt;
   for (char c : exponent.text) {
     if (c < '0' || c > '9') return std::nullopt;
   }
-  return static_cast<int>(number->value);
+  const int value = static_cast<int>(number->value);
+  return GluedPower{negative ? -value : value, negative ? size_t{3} : size_t{2}};
+}
+
+void take_word_and_power(Parser& p, const GluedPower& power) {
+  for (size_t i = 0; i <= power.tokens; ++i) p.consume();
 }
 
 std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::string_view word,
@@ -155,14 +162,14 @@ std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p) {
       last.power = superscript->op == kSuperscriptTwo ? 2 : 3;
     }
     p.consume();  // the word
-  } else if (std::optional<int> power = plain_last ? glued_power(p, word) : std::nullopt) {
+  } else if (std::optional<GluedPower> power = plain_last ? glued_power(p, word) : std::nullopt) {
     if (last.unit) {
-      last.text += "^" + std::to_string(*power);
+      last.text += "^" + std::to_string(power->value);
     } else {
-      last.power = *power;
+      last.power = power->value;
     }
-    p.consume();  // the word
-    p.consume();  // the '^'
+    take_word_and_power(p, *power);
+    return parts;
   }
   p.consume();  // the word, or what raises its last part
   return parts;

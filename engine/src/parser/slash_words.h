@@ -39,9 +39,16 @@ Parsed slash_quotient(std::vector<SlashPart> parts);
 // One part as an operand: a unit as one of its unit, a name or constant as itself.
 Parsed slash_part_leaf(SlashPart part);
 
-// "^2" written against the word at the current token, with a whole number of one or two digits:
-// its value.
-std::optional<int> glued_power(const Parser& p, const Token& word);
+// "^2", "^-1" written against the word at the current token, with a whole number of one or two
+// digits: its value and the tokens after the word that write it.
+struct GluedPower {
+  int value = 1;
+  size_t tokens = 0;
+};
+std::optional<GluedPower> glued_power(const Parser& p, const Token& word);
+
+// The word at the current token and the glued power after it, consumed.
+void take_word_and_power(Parser& p, const GluedPower& power);
 
 // The parts of the slash word at the current token, consumed, with a power glued right after the
 // word ("meters/second^2") raising its last part; nothing, with nothing consumed, when the current

@@ -32,8 +32,10 @@ const std::initializer_list<test::SheetRow> kArgumentsBeyondDoubles = {
     {with_bound({"log(10^-400)", "ln(1e-320)", "log2(2^-1100)", "ln(0)", "log(1000)"}),
      bound_results({"-400", "-736.8272", "-1,100", "error: Evaluation error: Cannot take ln of zero", "3"})},
     {with_bound({"sin(i)", "cos(i)", "tan(i)", "ln(i)", "log2(i)", "cbrt(i)", "cbrt(-2i)", "ln(exp(i))"}),
-     bound_results({"1.1752i", "1.5431", "0.7616i", "1.5708i", "2.2662i", "0.866 + 0.5i", "1.0911 - 0.63i", "i"})},
-    {with_bound({"popcount(-255)", "popcount(255)", "popcount(-1)", "popcount(-exp(0))", "popcount(-255, 8)"}),
+     bound_results(
+         {"1.1752i", "1.5431", "0.7616i", "1.5708i", "2.2662i", "0.866 + 0.5i", "1.0911 - 0.63i", "i"})},
+    {with_bound(
+         {"popcount(-255)", "popcount(255)", "popcount(-1)", "popcount(-exp(0))", "popcount(-255, 8)"}),
      bound_results({"8", "8", "1", "32", "1"})},
     {with_bound({"7 % -2", "17 % -5", "-7 % -2", "7 % +2", "-7 % 2", "7 % (-2)", "x % -3", "X % -4"}),
      bound_results({"1", "2", "-1", "1", "-1", "1", "2", "3"})},

@@ -80,12 +80,12 @@ TEST(Primary, LoneNumbersReadAsTheOperandGrammarReadsThem) {
   }
 }
 
-TEST(Primary, ExponentLiteralsAreExactAndRadixLiteralsStayFloats) {
+TEST(Primary, ExponentLiteralsOfAnyLengthAreExactAndRadixLiteralsStayFloats) {
   expect_parses({
       {"1e3", "1000"},
       {"2.5e-1", "1/4"},
       {"1.2345678901234567e2", "12345678901234567/100000000000000"},
-      {"1.23456789012345678e2", "123.45678901234568f"},
+      {"1.23456789012345678e2", "61728394506172839/500000000000000"},
       {"0xff", "255f"},
       {"0b101", "5f"},
   });

@@ -42,8 +42,8 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   // A whole number is exact in both modes.
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
   const double x = bigrat_to_double(r);
-  if (x == 0 && sgn(r) != 0) {
-    // Too small for a double: its own digits, never a zero.
+  if (sgn(r) != 0 && !std::isnormal(x)) {
+    // Too small for a double's full precision: its own digits, never a zero or a subnormal's.
     const std::string text = format_rational_scientific(r, config);
     return has_terminating_decimal(r.get_den()) ? text : "\u2248 " + text;
   }
