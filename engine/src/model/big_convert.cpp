@@ -130,6 +130,16 @@ mpq_class exact_to_rational(const Value& exact) {
   return exact.as<Value::BigRational>().value();
 }
 
+Value::Percentage exact_percentage(mpq_class percent) {
+  const double view = bigrat_to_double(percent);
+  return Value::Percentage{view, std::make_shared<const mpq_class>(std::move(percent))};
+}
+
+mpq_class percentage_rational(const Value::Percentage& percent) {
+  if (percent.exact) return *percent.exact;
+  return std::isfinite(percent.value) ? bigrat_from_double(percent.value) : mpq_class(0);
+}
+
 // One form per number: a small and a big value are never equal.
 bool exact_eq(const Value::BigInteger& a, const Value::BigInteger& b) {
   const auto x = a.small();

@@ -44,6 +44,12 @@ Value exact_from_rational(mpq_class q);
 // The GMP ratio of an exact integer or ratio.
 mpq_class exact_to_rational(const Value& exact);
 
+// A percentage of the exact number written before its sign, with that number's double as its view.
+Value::Percentage exact_percentage(mpq_class percent);
+// The exact number of a percentage: the one it holds, else the binary value of its double (a
+// non-finite percentage counts as 0).
+mpq_class percentage_rational(const Value::Percentage& percent);
+
 // The GMP form of an exact number for reading: the shared number itself when it is held big, else
 // a fresh one made in `scratch`. Big numbers are read without copying them.
 const mpz_class& gmp_form(const Value::BigInteger& n, mpz_class& scratch);

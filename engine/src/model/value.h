@@ -144,9 +144,12 @@ class Value : public PayloadReaders<Value> {
     bool operator==(const Quantity&) const = default;
   };
   struct Percentage {
-    double value = 0;
-    bool operator==(const Percentage&) const = default;
-  };  // as written: 15 for 15 %
+    double value = 0;  // as written: 15 for 15 %
+    // The exact number before the percent sign where it is known ("7.3%" holds 73/10), so that
+    // exact arithmetic with the share stays exact; null for one computed from floats.
+    std::shared_ptr<const mpq_class> exact = nullptr;
+    bool operator==(const Percentage& other) const { return value == other.value; }
+  };
   struct Bool {
     bool value = false;
     bool operator==(const Bool&) const = default;

@@ -121,6 +121,16 @@ bool is_imaginary_unit(const Token& token) {
   return word && (word->name == "i" || word->name == "j");
 }
 
+// "7.3%": the exact number written, as a plain literal is; a float for a radix literal.
+Value::Percentage written_percentage(const NumberLiteral& number) {
+  if (number.big) return exact_percentage(mpq_class(*number.big));
+  if (std::isfinite(number.value)) {
+    if (std::optional<mpq_class> exact = parse_exact_decimal(number.text))
+      return exact_percentage(std::move(*exact));
+  }
+  return Value::Percentage{number.value};
+}
+
 // Every form below starts with a '%', a keyword, a unit or a word: after any other token (an
 // operator, a bracket, the end of the line) the number stands alone.
 bool stands_alone_before(const Token& token) {
@@ -159,7 +169,7 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
   if (stands_alone_before(p.current())) return exact_leaf(number);
-  if (take_percent_sign(p, true)) return literal_leaf(Value::Percentage{number.value});
+  if (take_percent_sign(p, true)) return literal_leaf(written_percentage(number));
   // A unit word is the number's unit unless read_word_after_number finds it a name ("f(s) = 3s").
   const bool named =
       p.current().kind.is<TokenKind::Unit>() && read_word_after_number(p) == WordAfterNumber::Product;

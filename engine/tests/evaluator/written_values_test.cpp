@@ -1,6 +1,6 @@
 // A value is what its text writes: a unit word with a power written after it is that unit power, an
-// e-notation literal of any length is its exact decimal, and a value too small for a double's
-// precision shows its own digits.
+// e-notation literal of any length and a written percentage are their exact decimals, and a value
+// too small for a double's precision shows its own digits.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,36 @@ TEST(WrittenValues, ATinyExactValueShowsItsOwnDigits) {
                   {"1.0000e-320", "5.0000e-324", "-1.0000e-320", "3.0000e-320", "2.5000e-309"}}},
                 decimal_mode());
   expect_sheets({{{"1e-320 * 10^320", "5e-324 * 2 * 10^323"}, {"1", "1"}}});
+}
+
+struct PercentRow {
+  std::vector<std::string> lines;
+  std::string exact;    // the last line in exact mode
+  std::string decimal;  // and in Decimal mode
+};
+
+TEST(WrittenValues, AWrittenPercentageIsTheExactShareItWrites) {
+  const std::vector<PercentRow> rows = {
+      {{"100 + 7.3%"}, "1073/10", "107.3"},
+      {{"7.3% of 100"}, "73/10", "7.3"},
+      {{"100 - 0.7%"}, "993/10", "99.3"},
+      {{"1000 + 0.1%"}, "1,001", "1,001"},
+      {{"price = 19.99", "Price = 5", "price + 7.3%"}, "2144927/100000", "21.4493"},
+      {{"P = 2", "p = 7.3", "p% * 100", "-p% * 100"}, "-73/10", "-7.3"},
+      {{"2 * margin(150, 100)"}, "2/3", "0.6667"},
+      {{"(1/3 in %) * 3"}, "1", "1"},
+      {{"10% / 4 * 100", "(10% + 5.5%) * 200"}, "31", "31"},
+      {{"30 as % of 120"}, "25%", "25%"},
+      {{"1.5 + 10%"}, "33/20", "1.65"},
+      {{"50 kg + 10%"}, "55 kg", "55 kg"},
+  };
+  test::SheetOptions exact;
+  exact.saved = {CustomFunction{"margin", {"rev", "cost"}, "(rev - cost) / rev in %"}};
+  for (const PercentRow& row : rows) {
+    const std::string sheet = test::join_lines(row.lines);
+    EXPECT_EQ(test::shown(test::run_sheet(sheet, exact).lines.back()), row.exact) << sheet;
+    EXPECT_EQ(test::shown(test::run_sheet(sheet, decimal_mode(exact)).lines.back()), row.decimal) << sheet;
+  }
 }
 
 }  // namespace

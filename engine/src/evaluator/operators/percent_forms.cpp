@@ -14,8 +14,8 @@ namespace {
 
 // The share named before "of"; a plain number counts as a percentage (20 of 150 is 20% of 150).
 Result<mpq_class> share_before_of(const Value& percent) {
-  if (const auto* p = percent.get_if<Value::Percentage>()) return exact_share_of(p->value);
-  if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(n->value);
+  if (const auto* p = percent.get_if<Value::Percentage>()) return exact_share_of(*p);
+  if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(Value::Percentage{n->value});
   if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value()) / 100);
   if (const auto* q = percent.get_if<Value::BigRational>()) return mpq_class(q->value() / 100);
   return EvalError::message("Expected percentage or number before 'of'");
@@ -30,6 +30,24 @@ EvalResult as_percentage(Result<double> ratio) {
   KIV_TRY(const double q, std::move(ratio));
   KIV_TRY(const double r, checked_mul(q, 100));
   return Value(Value::Percentage{r});
+}
+
+// The exact number of an exact value or of a whole Number (the "1" that "x in %" divides by).
+std::optional<mpq_class> exact_or_whole(const Value& x) {
+  if (is_exact_number(x)) return exact_to_rational(x);
+  const auto* n = x.get_if<Value::Number>();
+  if (n && std::isfinite(n->value) && std::trunc(n->value) == n->value) return bigrat_from_double(n->value);
+  return std::nullopt;
+}
+
+// "1/3 in %", "30 as % of 120": an exact part of an exact whole is the exact percentage.
+std::optional<EvalResult> exact_as_percentage(const Value& part, const Value& whole) {
+  if (!is_exact_number(part)) return std::nullopt;
+  const std::optional<mpq_class> w = exact_or_whole(whole);
+  if (!w || sgn(*w) == 0) return std::nullopt;
+  const mpq_class p = exact_to_rational(part);
+  if (!exact_bits_fit(bit_size(p) + bit_size(*w) + 8)) return std::nullopt;
+  return Value(exact_percentage(p * 100 / *w));
 }
 
 }  // namespace
@@ -57,6 +75,7 @@ EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
     KIV_TRY(const double converted, scope_resolve(ev, a->amount, a->unit, w->unit));
     return as_percentage(checked_div(converted, w->amount));
   }
+  if (auto exact = exact_as_percentage(part, whole)) return std::move(*exact);
   const auto x = value_as_f64(part);
   const auto y = value_as_f64(whole);
   if (!x || !y) return EvalError::message("Percentage ratio requires compatible numeric values");

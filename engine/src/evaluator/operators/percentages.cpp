@@ -37,7 +37,8 @@ std::optional<Result<double>> scaled_by_share(BinaryOp op, double x, double f) {
   }
 }
 
-StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, double percent, bool exact_mode) {
+StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, const Value::Percentage& percent,
+                              bool exact_mode) {
   const mpq_class q = exact_share_of(percent);
   if (!is_basic_arithmetic(op)) return operator_message("Unsupported operator '{}' with percentage", op);
   if (!exact_bits_fit(bit_size(x) + bit_size(q) + 1)) return EvalError::Overflow{};
@@ -59,8 +60,11 @@ constexpr double kWholePercentLimit = 9007199254740992.0;  // 2^53
 // the fraction routines (x·q, then x ± x·q or x / q), which hold 64-bit numbers far below the size
 // limit. None when the percentage is not whole or a routine reports (an overflow, a zero share):
 // the general path then answers.
-std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, double percent, bool exact_mode) {
-  if (!is_basic_arithmetic(op) || !is_integral(percent) || std::fabs(percent) >= kWholePercentLimit)
+std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, const Value::Percentage& share,
+                                                   bool exact_mode) {
+  const double percent = share.value;
+  if (!is_basic_arithmetic(op) || !is_integral(percent) || std::fabs(percent) >= kWholePercentLimit ||
+      (share.exact && share.exact->get_den() != 1))
     return std::nullopt;
   const Result<Fraction> q = fraction_new(static_cast<int64_t>(percent), 100);
   if (!q.ok()) return std::nullopt;
@@ -75,20 +79,21 @@ std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, doub
 }
 
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
-  const double p = ops.right.as<Value::Percentage>().value;
+  const Value::Percentage& percent = ops.right.as<Value::Percentage>();
+  const double p = percent.value;
   if (const auto* n = ops.left.get_if<Value::Number>()) {
     auto r = scaled_by_share(ops.op, n->value, share_of(p));
     if (!r) return StageOutcome::declined();
     return number_or_error(std::move(*r));
   }
   if (const auto x = small_exact_parts(ops.left)) {
-    if (auto small = small_exact_with_share(ops.op, *x, p, exact_mode)) return std::move(*small);
+    if (auto small = small_exact_with_share(ops.op, *x, percent, exact_mode)) return std::move(*small);
   }
   if (const auto* n = ops.left.get_if<Value::BigInteger>()) {
-    return exact_with_share(ops.op, mpq_class(n->value()), p, exact_mode);
+    return exact_with_share(ops.op, mpq_class(n->value()), percent, exact_mode);
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
-    return exact_with_share(ops.op, q->value(), p, exact_mode);
+    return exact_with_share(ops.op, q->value(), percent, exact_mode);
   if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
     auto r = scaled_by_share(ops.op, amount->amount, share_of(p));
     if (!r) return StageOutcome::declined();
@@ -98,29 +103,38 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   return StageOutcome::declined();
 }
 
+// A percentage divided by an exact number: exact when the percentage is, else by the double.
+StageOutcome exact_percentage_over(const Value::Percentage& percent, const mpq_class& divisor) {
+  if (!percent.exact) {
+    KIV_TRY(const double r, checked_div(percent.value, bigrat_to_double(divisor)));
+    return Value(Value::Percentage{r});
+  }
+  if (sgn(divisor) == 0) return EvalError::DivisionByZero{};
+  if (!exact_bits_fit(bit_size(*percent.exact) + bit_size(divisor) + 1)) return EvalError::Overflow{};
+  return Value(exact_percentage(*percent.exact / divisor));
+}
+
 // Only Mul and Div read a percentage on the left.
 StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
-  const double p = ops.left.as<Value::Percentage>().value;
+  const Value::Percentage& percent = ops.left.as<Value::Percentage>();
+  const double p = percent.value;
   if (ops.op != BinaryOp::Mul && ops.op != BinaryOp::Div) return StageOutcome::declined();
   const bool times = ops.op == BinaryOp::Mul;
-  auto percentage_over = [p](double divisor) -> StageOutcome {
-    KIV_TRY(const double r, checked_div(p, divisor));
-    return Value(Value::Percentage{r});
-  };
   if (const auto* n = ops.right.get_if<Value::Number>()) {
     if (times) return number_or_error(checked_mul(n->value, share_of(p)));
-    return percentage_over(n->value);
+    KIV_TRY(const double r, checked_div(p, n->value));
+    return Value(Value::Percentage{r});
   }
   if (const auto x = small_exact_parts(ops.right); x && times) {
-    if (auto small = small_exact_with_share(BinaryOp::Mul, *x, p, exact_mode)) return std::move(*small);
+    if (auto small = small_exact_with_share(BinaryOp::Mul, *x, percent, exact_mode)) return std::move(*small);
   }
   if (const auto* n = ops.right.get_if<Value::BigInteger>()) {
-    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value()), p, exact_mode);
-    return percentage_over(bigint_to_double(*n));
+    if (times) return exact_with_share(BinaryOp::Mul, mpq_class(n->value()), percent, exact_mode);
+    return exact_percentage_over(percent, mpq_class(n->value()));
   }
   if (const auto* q = ops.right.get_if<Value::BigRational>()) {
-    if (times) return exact_with_share(BinaryOp::Mul, q->value(), p, exact_mode);
-    return percentage_over(bigrat_to_double(*q));
+    if (times) return exact_with_share(BinaryOp::Mul, q->value(), percent, exact_mode);
+    return exact_percentage_over(percent, q->value());
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
@@ -132,8 +146,8 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
 
 }  // namespace
 
-mpq_class exact_share_of(double percent) {
-  mpq_class q = std::isfinite(percent) ? bigrat_from_double(percent) : mpq_class(0);
+mpq_class exact_share_of(const Value::Percentage& percent) {
+  mpq_class q = percentage_rational(percent);
   q /= 100;
   return q;
 }
@@ -149,11 +163,19 @@ StageOutcome percentage_stage(BinaryOperands& ops, const Evaluator& ev) {
 }
 
 StageOutcome two_percentages(BinaryOperands& ops) {
-  const double a = ops.left.as<Value::Percentage>().value;
-  const double b = ops.right.as<Value::Percentage>().value;
+  const Value::Percentage& left = ops.left.as<Value::Percentage>();
+  const Value::Percentage& right = ops.right.as<Value::Percentage>();
   if (ops.op != BinaryOp::Add && ops.op != BinaryOp::Sub) {
     return EvalError::message("Only + and - supported directly between percentages");
   }
+  if (left.exact && right.exact) {
+    if (!exact_bits_fit(std::max(bit_size(*left.exact), bit_size(*right.exact)) * 2 + 1))
+      return EvalError::Overflow{};
+    return Value(exact_percentage(ops.op == BinaryOp::Add ? mpq_class(*left.exact + *right.exact)
+                                                          : mpq_class(*left.exact - *right.exact)));
+  }
+  const double a = left.value;
+  const double b = right.value;
   KIV_TRY(const double r, ops.op == BinaryOp::Add ? checked_add(a, b) : checked_sub(a, b));
   return Value(Value::Percentage{r});
 }

@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/matrices.h"
 #include "kiv/engine/evaluator/operators/operators.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/overloaded.h"
 
@@ -44,7 +45,10 @@ EvalResult negated(Value operand) {
       [](Value::Quantity& v) -> EvalResult {
         return Value(Value::Quantity{std::move(v.unit), -v.amount});
       },
-      [](Value::Percentage& v) -> EvalResult { return Value(Value::Percentage{-v.value}); },
+      [](Value::Percentage& v) -> EvalResult {
+        if (v.exact) return Value(exact_percentage(-*v.exact));
+        return Value(Value::Percentage{-v.value});
+      },
       [](Value::BasedInteger& v) -> EvalResult {
         return Value(Value::BasedInteger{-v.value, v.form});
       },
@@ -81,6 +85,7 @@ EvalResult bitwise_not(const Value& operand, uint8_t width) {
 EvalResult number_as_percentage(const Value& operand) {
   if (operand.is<Value::Quantity>() || operand.is<Value::Percentage>())
     return EvalError::message("Expected a number before '%'");
+  if (is_exact_number(operand)) return Value(exact_percentage(exact_to_rational(operand)));
   const auto x = value_as_f64(operand);
   if (!x) return EvalError::message("Expected a number before '%'");
   return Value(Value::Percentage{*x});
