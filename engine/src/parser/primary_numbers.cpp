@@ -238,7 +238,7 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   if (!unit) return unit;
   // "5 m^2", "9.81 m/s^2", "5 s^-1": a power written against the unit word is the unit's, as "²" is.
   const std::optional<GluedPower> power = glued_power(p, token);
-  if (power && !token.kind.is<TokenKind::Currency>() && !has_unit_power(*unit)) {
+  if (power && power->value != 0 && !token.kind.is<TokenKind::Currency>() && !has_unit_power(*unit)) {
     std::string powered = *unit + "^" + std::to_string(power->value);
     if (auto powers = read_unit_powers(engine_unit_registry(), powered)) powered = unit_powers_text(*powers);
     take_word_and_power(p, *power);

@@ -20,10 +20,13 @@ const std::initializer_list<test::SheetRow> kUnitPowers = {
      {"3", "4", "5", "6", "9.81 m/s²", "5 m²", "5 s⁻¹", "9", "80"}},
     {{"10 m^2 in cm^2", "1 in^2 in cm^2", "5 m^3 in L", "9.81 m/s^2 * 2 s", "(10 + 20) m^2", "5 m^2 + 1 m^2"},
      {"100,000 cm²", "6.4516 cm²", "5,000 L", "19.62 m/s", "30 m²", "6 m²"}},
-    // A power of a quantity stays refused; so does a second power of a unit that writes one.
-    {{"(27.8 m/s)^2", "5 m²^2"},
+    // A power of a quantity stays refused; so do a second power of a unit that writes one and a
+    // power that would leave no unit.
+    {{"(27.8 m/s)^2", "5 m²^2", "5 s^-0"},
      {"error: Evaluation error: Cannot perform 'Pow' between quantity and BigInt",
+      "error: Evaluation error: Cannot perform 'Pow' between quantity and BigInt",
       "error: Evaluation error: Cannot perform 'Pow' between quantity and BigInt"}},
+    {{"f(t) = t * 9.81 m/s^2", "f(2)"}, {"fn f(t)", "19.62 m/s²"}},
     {{"x = 3", "X = 4", "x^2", "2 x^2", "X^2"}, {"3", "4", "9", "18", "16"}},
 };
 
