@@ -45,12 +45,14 @@ bool remainder_operand_after_percent(const Parser& p) {
 }
 
 // A number or "(" after a number's '%' makes it a remainder; so does one behind a sign written
-// against it ("7 % -2"), which would leave a percentage and a plain number that cannot mix.
+// against it ("7 % -2"), which would leave a percentage and a plain number that cannot mix. A
+// signed percentage after it keeps the difference of two percentages ("50% -10%").
 bool remainder_operand_after_number(const Parser& p) {
   const Token& after = p.peek(1);
   if (is_number_token(after) || is_punct(after, U'(')) return true;
   const Token* operand = operand_behind_sign_after_percent(p);
-  return operand && (is_number_token(*operand) || is_punct(*operand, U'('));
+  if (operand && is_number_token(*operand)) return !is_percent_word(p.peek(3));
+  return operand && is_punct(*operand, U'(');
 }
 
 // A unit word that writes its own power ("m²", "cm^3"), which a second power would not extend.

@@ -39,9 +39,10 @@ const std::initializer_list<test::SheetRow> kArgumentsBeyondDoubles = {
      bound_results({"8", "8", "1", "32", "1"})},
     {with_bound({"7 % -2", "17 % -5", "-7 % -2", "7 % +2", "-7 % 2", "7 % (-2)", "x % -3", "X % -4"}),
      bound_results({"1", "2", "-1", "1", "-1", "1", "2", "3"})},
-    // A sign with a blank after it leaves the percentage.
-    {with_bound({"200 + 10% - 5", "(7 % - 2)"}),
-     bound_results({"215", "error: Evaluation error: Incompatible operand types for binary operation"})},
+    // A sign with a blank after it leaves the percentage, and so does a signed percentage.
+    {with_bound({"200 + 10% - 5", "(7 % - 2)", "50% -10%", "100 + 20% -5%"}),
+     bound_results(
+         {"215", "error: Evaluation error: Incompatible operand types for binary operation", "40%", "114"})},
 };
 
 TEST(ExactAndComplexArguments, ReadAsTheyAreInBothModes) {

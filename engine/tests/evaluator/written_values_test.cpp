@@ -46,8 +46,8 @@ TEST(WrittenValues, AnExponentLiteralOfAnyLengthIsExact) {
 }
 
 TEST(WrittenValues, ATinyExactValueShowsItsOwnDigits) {
-  expect_sheets({{{"1e-320", "5e-324", "-1e-320", "1e-320 * 3", "2.5e-309"},
-                  {"1.0000e-320", "5.0000e-324", "-1.0000e-320", "3.0000e-320", "2.5000e-309"}}},
+  expect_sheets({{{"E = 2", "e = 3", "1e-320", "5e-324", "-1e-320", "1e-320 * 3", "2.5e-309"},
+                  {"2", "3", "1.0000e-320", "5.0000e-324", "-1.0000e-320", "3.0000e-320", "2.5000e-309"}}},
                 decimal_mode());
   expect_sheets({{{"1e-320 * 10^320", "5e-324 * 2 * 10^323"}, {"1", "1"}}});
 }
