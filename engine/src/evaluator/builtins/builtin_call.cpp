@@ -62,9 +62,11 @@ std::optional<Result<Complex>> complex_view(const Value& z) {
   return std::nullopt;
 }
 
-std::optional<Result<Complex>> complex_argument(const Value& x) {
+std::optional<Complex> complex_argument(const Value& x) {
   if (!x.is<Value::Complex>() && !(x.is<Value::Symbolic>() && !value_as_f64(x))) return std::nullopt;
-  return complex_view(x);
+  std::optional<Result<Complex>> z = complex_view(x);
+  if (!z || !z->ok()) return std::nullopt;
+  return **z;
 }
 
 bool is_integral_number(const Value& value) {

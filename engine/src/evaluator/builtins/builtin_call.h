@@ -45,9 +45,10 @@ std::optional<double> real_number(const Value& value);
 // value evaluated (its error returned). None for every other kind.
 std::optional<Result<Complex>> complex_view(const Value& z);
 
-// complex_view of a value with no real view: a complex value, or a symbolic one ("i", "-2i",
-// "1 + i"). None for a real value, which takes the real rule.
-std::optional<Result<Complex>> complex_argument(const Value& x);
+// The complex number of a value with no real view: a complex value, or a symbolic one that
+// evaluates to one ("i", "-2i", "1 + i"). None for a real value, which takes the real rule, and for
+// a symbolic value with a free name, which no rule takes.
+std::optional<Complex> complex_argument(const Value& x);
 
 // A whole bound of a random draw as an exact integer: an exact integer of any size, or a whole
 // finite Number; none otherwise.

@@ -87,10 +87,7 @@ EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, C
 
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   KIV_TRY(Value x, call.arg(0));
-  if (auto complex = complex_argument(x)) {
-    KIV_TRY(Complex z, std::move(*complex));
-    return logarithm_of_complex(call, log, z);
-  }
+  if (const auto z = complex_argument(x)) return logarithm_of_complex(call, log, *z);
   const auto view = value_as_f64(x);
   if (!view) return message(log.message);
   if (auto beyond = log_of_exact_beyond_doubles(x, log)) return std::move(*beyond);
@@ -198,10 +195,7 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
 
 EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (auto z = complex_argument(x)) {
-    KIV_TRY(Complex c, std::move(*z));
-    return complex_value(complex_pow(c, Complex{kOneThird, 0}));
-  }
+  if (const auto z = complex_argument(x)) return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
   if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");

@@ -117,10 +117,7 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   if (auto degrees = angle_in_degrees(x, call)) return trig_in_degrees(*degrees, node, on_real);
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
   if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
-  if (auto z = complex_argument(x)) {
-    KIV_TRY(Complex c, std::move(*z));
-    return complex_value(on_complex(c));
-  }
+  if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
   KIV_TRY(double radians, trig_argument(x, call));
   return Value::number(on_real(radians));
 }
