@@ -34,6 +34,10 @@ const std::initializer_list<test::SheetRow> kArgumentsBeyondDoubles = {
     {with_bound({"sin(i)", "cos(i)", "tan(i)", "ln(i)", "log2(i)", "cbrt(i)", "cbrt(-2i)", "ln(exp(i))"}),
      bound_results(
          {"1.1752i", "1.5431", "0.7616i", "1.5708i", "2.2662i", "0.866 + 0.5i", "1.0911 - 0.63i", "i"})},
+    // A symbolic value with a free name is no complex number.
+    {{"y = expand((t + 1)^2)", "sin(y)", "ln(y)"},
+     {"t^2 + 2 * t + 1", "error: Evaluation error: Trigonometric function expects numeric or angle argument",
+      "error: Evaluation error: ln expects numeric or complex argument"}},
     {with_bound(
          {"popcount(-255)", "popcount(255)", "popcount(-1)", "popcount(-exp(0))", "popcount(-255, 8)"}),
      bound_results({"8", "8", "1", "32", "1"})},
