@@ -143,7 +143,22 @@ bool is_algebra_letter(const Parser& p, const Token& token) {
   return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
 }
 
+// A name written before the current token that holds a value: a known name, also one the tokenizer
+// read as a unit word or the article ("m g_force" with the parameter m).
+bool names_a_value(const Parser& p, const Token& token) {
+  if (const auto* word = token.kind.get_if<TokenKind::Identifier>())
+    return p.known_name && p.known_name(word->name);
+  return is_bound_word(p, token);
+}
+
 }  // namespace
+
+bool is_context_name(const Parser& p, const Token& token) {
+  if (is_algebra_letter(p, token)) return true;
+  const std::string* word = word_text(token);
+  const std::string& text = word ? *word : token.text;
+  return p.algebra_name && (word || is_keyword(token, KeywordCode::A)) && p.algebra_name(text);
+}
 
 bool follows_number(const Parser& p) {
   const Token* before = p.previous();
@@ -167,12 +182,10 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
-  if (word.kind.is<TokenKind::Unit>()) {
-    const bool algebra = (glued && p.algebra_name && p.algebra_name(word.text)) || is_algebra_letter(p, word);
-    return algebra ? WordAfterNumber::Product : WordAfterNumber::Unit;
-  }
+  if (word.kind.is<TokenKind::Unit>())
+    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
   if (is_keyword(word, KeywordCode::A)) {
-    if ((glued && p.known_name && p.known_name(word.text)) || is_algebra_letter(p, word))
+    if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
     const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
@@ -202,7 +215,7 @@ bool is_constant_word(std::string_view name) {
 
 bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
-  return is_algebra_letter(p, token) || (p.known_name && p.known_name(token.text));
+  return is_context_name(p, token) || (p.known_name && p.known_name(token.text));
 }
 
 bool starts_operand(const Parser& p, const Token& token) {
@@ -214,11 +227,15 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
   const Token* before = p.previous();
   if (!before) return false;
-  bool adjacent = before->end == p.current().start;
+  const bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
-  bool after_constant = word_before && is_constant_name(word_before->name);
-  if (!adjacent && !after_constant) return false;
-  return p.names_are_variables || (p.known_name && p.known_name(name));
+  const bool after_constant = word_before && is_constant_name(word_before->name);
+  const bool known = p.known_name && p.known_name(name);
+  if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
+  // After a closing bracket or a name that holds a value, as after a number, a known name or a
+  // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
+  if (!is_punct(*before, U')') && !names_a_value(p, *before)) return false;
+  return known || is_context_name(p, p.current()) || is_punct(p.peek(1), U'(');
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -234,25 +251,38 @@ SolvingForX::~SolvingForX() {
   parser_.negation_below_powers = negation_before_;
 }
 
-ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : parser_(p), sheet_names_(std::move(p.known_name)), algebra_before_(std::move(p.algebra_name)) {
-  for (const std::string& param : params) params_.push_back(unicode_lower(param));
-  parser_.algebra_name = [this](std::string_view name) {
-    const std::string lower = unicode_lower(name);
-    for (const std::string& param : params_) {
-      if (param == lower) return true;
-    }
-    return false;
-  };
+ContextNames::ContextNames(Parser& p, KnownNameTest names)
+    : parser_(p), sheet_names_(std::move(p.known_name)), context_before_(std::move(p.algebra_name)) {
+  parser_.algebra_name = std::move(names);
   parser_.known_name = [this](std::string_view name) {
     return parser_.algebra_name(name) || (sheet_names_ && sheet_names_(name));
   };
 }
 
-ParametersKnown::~ParametersKnown() {
+ContextNames::~ContextNames() {
   parser_.known_name = std::move(sheet_names_);
-  parser_.algebra_name = std::move(algebra_before_);
+  parser_.algebra_name = std::move(context_before_);
 }
+
+namespace {
+
+std::vector<std::string> lowered(const std::vector<std::string>& names) {
+  std::vector<std::string> lower;
+  lower.reserve(names.size());
+  for (const std::string& name : names) lower.push_back(unicode_lower(name));
+  return lower;
+}
+
+}  // namespace
+
+ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
+    : params_(lowered(params)), names_(p, [this](std::string_view name) {
+        const std::string lower = unicode_lower(name);
+        for (const std::string& param : params_) {
+          if (param == lower) return true;
+        }
+        return false;
+      }) {}
 
 NamesAreVariables::NamesAreVariables(Parser& p)
     : parser_(p), before_(p.names_are_variables), negation_before_(p.negation_below_powers) {
