@@ -156,7 +156,8 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
     const std::string& name = row.names[0];
     const std::string& at = row.point[0];
     std::vector<std::string> diff_sheet = above;
-    diff_sheet.push_back("diff((" + name + " - " + at + ") * (" + row.expression + "), " + name + ", " + at + ")");
+    diff_sheet.push_back("diff((" + name + " - " + at + ") * (" + row.expression + "), " + name + ", " + at +
+                         ")");
     expect_same_number(last_line(diff_sheet, options).numeric_value, in_function.numeric_value, "diff", row);
   }
 

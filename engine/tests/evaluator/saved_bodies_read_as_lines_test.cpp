@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,21 @@ TEST(SavedBodies, ReadAsTheirDefinitionLinesWould) {
            {"21", "12", "19.6133", "19.6133", "0.5", "-9", "3", "6"}},
       },
       library(decimal_mode()));
+}
+
+// Each constant names the next, the first in order needing all the others: as long a chain as a
+// library may hold binds.
+TEST(SavedBodies, AChainOfConstantsAsLongAsALibraryBinds) {
+  SheetOptions options;
+  constexpr int kLength = 10'000;
+  for (int i = 0; i < kLength; ++i) {
+    char name[16];
+    char next[16];
+    std::snprintf(name, sizeof name, "c%05d", i);
+    std::snprintf(next, sizeof next, "c%05d", i + 1);
+    options.saved.push_back(saved_function(name, {}, i + 1 < kLength ? std::string(next) + " + 1" : "0"));
+  }
+  expect_sheets({{{"c00000"}, {"9,999"}}}, options);
 }
 
 // The tester's page: the library's definitions typed as lines, then the call; it shows what the

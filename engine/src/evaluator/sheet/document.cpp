@@ -43,6 +43,7 @@ class SavedBinder {
       if (!saved.is_constant) bind_function(saved);
     }
     state_.assign(saved_.size(), State::Waiting);
+    bodies_.resize(saved_.size());
     for (const auto& [name, index] : constants_) bind_constant(index);
   }
 
@@ -58,21 +59,34 @@ class SavedBinder {
     if (def && def->body) scope_define_function(ev_, saved.name, def->params, *def->body);
   }
 
-  void bind_constant(size_t index) {
-    if (state_[index] != State::Waiting) return;
-    state_[index] = State::Binding;
-    std::optional<Expr> body = parse_like_a_line(saved_[index].body, ev_, known_);
-    if (!body) return;
-    std::vector<std::string> names;
-    collect_expr_identifiers(*body, ev_, names);
-    for (const std::string& name : names) {
-      auto found = constants_.find(unicode_lower(name));
-      if (found != constants_.end()) bind_constant(found->second);
+  // Depth first, with a list of its own rather than the call stack: a chain of constants may be
+  // as long as the library.
+  void bind_constant(size_t first) {
+    std::vector<size_t> pending{first};
+    while (!pending.empty()) {
+      const size_t index = pending.back();
+      if (state_[index] == State::Waiting) {
+        state_[index] = State::Binding;
+        bodies_[index] = parse_like_a_line(saved_[index].body, ev_, known_);
+        if (!bodies_[index]) continue;  // Binding with no body: left out below
+        std::vector<std::string> names;
+        collect_expr_identifiers(*bodies_[index], ev_, names);
+        for (const std::string& name : names) {
+          auto found = constants_.find(unicode_lower(name));
+          if (found != constants_.end() && state_[found->second] == State::Waiting)
+            pending.push_back(found->second);
+        }
+        continue;
+      }
+      pending.pop_back();
+      if (state_[index] == State::Done) continue;
+      state_[index] = State::Done;
+      if (!bodies_[index]) continue;
+      ev_.steps_left = kStepBudget;  // each constant has the budget of a line
+      EvalResult value = eval_expr(*bodies_[index], ev_);
+      if (value.ok()) scope_set(ev_, saved_[index].name, std::move(*value));
+      bodies_[index].reset();
     }
-    ev_.steps_left = kStepBudget;  // each constant has the budget of a line
-    EvalResult value = eval_expr(*body, ev_);
-    if (value.ok()) scope_set(ev_, saved_[index].name, std::move(*value));
-    state_[index] = State::Done;
   }
 
   const std::vector<CustomFunction>& saved_;
@@ -80,6 +94,7 @@ class SavedBinder {
   std::map<std::string, size_t> constants_;  // lower-cased name → index in saved_
   KnownNameTest known_;
   std::vector<State> state_;
+  std::vector<std::optional<Expr>> bodies_;  // read, waiting for the constants they name
 };
 
 }  // namespace
