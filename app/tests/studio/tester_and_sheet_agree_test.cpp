@@ -27,17 +27,26 @@ class TesterAndSheetAgreeTest : public QObject {
     const QList<Row> rows = {
         {QStringLiteral("lin"), {QStringLiteral("x")}, QStringLiteral("2 x + 1"), QStringLiteral("21")},
         {QStringLiteral("sq"), {QStringLiteral("x")}, QStringLiteral("3 x^2"), QStringLiteral("300")},
-        {QStringLiteral("grav"), {QStringLiteral("m")}, QStringLiteral("m g_force"), QStringLiteral("1372931/2000")},
+        {QStringLiteral("grav"),
+         {QStringLiteral("m")},
+         QStringLiteral("m g_force"),
+         QStringLiteral("1372931/2000")},
         {QStringLiteral("g2"), {}, QStringLiteral("g_force * 2"), QStringLiteral("196133/10000")},
-        {QStringLiteral("wave"), {QStringLiteral("x")}, QStringLiteral("sin(x) cos(x)"), QStringLiteral("0.171")},
+        {QStringLiteral("wave"),
+         {QStringLiteral("x")},
+         QStringLiteral("sin(x) cos(x)"),
+         QStringLiteral("0.171")},
         {QStringLiteral("dip"), {QStringLiteral("x")}, QStringLiteral("-(x+1)^2"), QStringLiteral("-121")},
-        {QStringLiteral("plane"), {QStringLiteral("x"), QStringLiteral("y")}, QStringLiteral("x + 2 y"), QStringLiteral("20")},
+        {QStringLiteral("plane"),
+         {QStringLiteral("x"), QStringLiteral("y")},
+         QStringLiteral("x + 2 y"),
+         QStringLiteral("20")},
         {QStringLiteral("fall"), {QStringLiteral("t")}, QStringLiteral("9.81t"), QStringLiteral("981/20")},
         {QStringLiteral("spin"), {QStringLiteral("s")}, QStringLiteral("2 s + 1"), QStringLiteral("21")},
     };
     for (const Row& row : rows) {
-      wire::calls::SaveGlobalFunction::Args saved{row.name.toStdString(), {}, row.body.toStdString(), std::nullopt,
-                                                  row.params.isEmpty()};
+      wire::calls::SaveGlobalFunction::Args saved{
+          row.name.toStdString(), {}, row.body.toStdString(), std::nullopt, row.params.isEmpty()};
       for (const QString& param : row.params) saved.params.push_back(param.toStdString());
       QVERIFY(EngineClient::instance().call<wire::calls::SaveGlobalFunction>(saved).hasValue());
 

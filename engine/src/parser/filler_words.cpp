@@ -155,9 +155,11 @@ bool names_a_value(const Parser& p, const Token& token) {
 
 bool is_context_name(const Parser& p, const Token& token) {
   if (is_algebra_letter(p, token)) return true;
-  const std::string* word = word_text(token);
-  const std::string& text = word ? *word : token.text;
-  return p.algebra_name && (word || is_keyword(token, KeywordCode::A)) && p.algebra_name(text);
+  if (!p.algebra_name) return false;
+  if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) return p.algebra_name(word->name);
+  // A unit word or the article, as written.
+  const bool spelt_otherwise = token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A);
+  return spelt_otherwise && p.algebra_name(token.text);
 }
 
 bool follows_number(const Parser& p) {
@@ -166,10 +168,11 @@ bool follows_number(const Parser& p) {
 }
 
 // After a number, a word reads by this one rule, in this order:
+//  0. A name of the context comes first (is_context_name): a function's parameter, a plot's
+//     variable, a letter in an algebra argument is that name, glued or apart ("f(s) = 3s",
+//     "plot 2 y", "solve(2y = 8)").
 //  1. A unit of the table is the number's unit whatever name is bound ("3 m" with m bound), as a
-//     slash word of units is (slash_word_parts). Only a name of the algebra being written is that
-//     name: a parameter glued to the number ("f(s) = 3s"), a letter in an algebra argument
-//     ("solve(2y = 8)").
+//     slash word of units is (slash_word_parts).
 //  2. A known name (a bound one, a variable of algebra arguments or of the equation solved), a
 //     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)").
 //     The article "a" written apart stays the article ("3 a day").
@@ -252,10 +255,13 @@ SolvingForX::~SolvingForX() {
 }
 
 ContextNames::ContextNames(Parser& p, KnownNameTest names)
-    : parser_(p), sheet_names_(std::move(p.known_name)), context_before_(std::move(p.algebra_name)) {
-  parser_.algebra_name = std::move(names);
+    : parser_(p),
+      names_(std::move(names)),
+      sheet_names_(std::move(p.known_name)),
+      context_before_(std::move(p.algebra_name)) {
+  parser_.algebra_name = names_;
   parser_.known_name = [this](std::string_view name) {
-    return parser_.algebra_name(name) || (sheet_names_ && sheet_names_(name));
+    return names_(name) || (sheet_names_ && sheet_names_(name));
   };
 }
 

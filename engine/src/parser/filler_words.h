@@ -75,6 +75,7 @@ class ContextNames {
 
  private:
   Parser& parser_;
+  KnownNameTest names_;
   KnownNameTest sheet_names_;
   KnownNameTest context_before_;
 };
