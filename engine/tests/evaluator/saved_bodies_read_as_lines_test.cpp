@@ -61,6 +61,18 @@ TEST(SavedBodies, ReadAsTheirDefinitionLinesWould) {
       library(decimal_mode()));
 }
 
+TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
+  for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
+    const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);
+    const auto* curve =
+        evaluation.lines.at(0).value ? evaluation.lines[0].value->get_if<Value::Plot>() : nullptr;
+    ASSERT_NE(curve, nullptr);
+    ASSERT_FALSE(curve->ys.empty());
+    EXPECT_EQ(curve->ys.front(), 1);
+    EXPECT_EQ(curve->ys.back(), 21);
+  }
+}
+
 // Each constant names the next, the first in order needing all the others: as long a chain as a
 // library may hold binds.
 TEST(SavedBodies, AChainOfConstantsAsLongAsALibraryBinds) {
