@@ -215,11 +215,12 @@ ParseResult parse_unary(Parser& p) {
   p.consume();
   const bool bracketed = is_punct(p.current(), U'(');
   KIV_TRY(Parsed operand, parse_unary(p));
-  // The power binds first where its base is a name or a call ("-x^2", "-sin(x)^2" negate the
-  // power), and in algebra whatever the base; a literal keeps its sign ("-2^2" is 4).
-  const bool named_base =
-      !bracketed && (operand.expr().is<Expr::Identifier>() || operand.expr().is<Expr::Call>());
-  if (op == UnaryOp::Neg && (p.negation_below_powers || named_base) && is_operator(p.current(), U'^')) {
+  // The power binds first where its base is a name, a call or a bracket ("-x^2", "-sin(x)^2",
+  // "-(x+1)^2" negate the power), and in algebra whatever the base; a literal keeps its sign
+  // ("-2^2" is 4).
+  const bool literal_base =
+      !bracketed && !operand.expr().is<Expr::Identifier>() && !operand.expr().is<Expr::Call>();
+  if (op == UnaryOp::Neg && (p.negation_below_powers || !literal_base) && is_operator(p.current(), U'^')) {
     KIV_TRY(operand, parse_binary(p, std::move(operand), kPowerPrecedence));
   }
   uint32_t depth = operand.depth + 1;

@@ -143,7 +143,24 @@ bool is_algebra_letter(const Parser& p, const Token& token) {
   return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
 }
 
+// A name written before the current token that holds a value: a known name, also one the tokenizer
+// read as a unit word or the article ("m g_force" with the parameter m).
+bool names_a_value(const Parser& p, const Token& token) {
+  if (const auto* word = token.kind.get_if<TokenKind::Identifier>())
+    return p.known_name && p.known_name(word->name);
+  return is_bound_word(p, token);
+}
+
 }  // namespace
+
+bool is_context_name(const Parser& p, const Token& token) {
+  if (is_algebra_letter(p, token)) return true;
+  if (!p.algebra_name) return false;
+  if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) return p.algebra_name(word->name);
+  // A unit word or the article, as written.
+  const bool spelt_otherwise = token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A);
+  return spelt_otherwise && p.algebra_name(token.text);
+}
 
 bool follows_number(const Parser& p) {
   const Token* before = p.previous();
@@ -151,10 +168,11 @@ bool follows_number(const Parser& p) {
 }
 
 // After a number, a word reads by this one rule, in this order:
+//  0. A name of the context comes first (is_context_name): a function's parameter, a plot's
+//     variable, a letter in an algebra argument is that name, glued or apart ("f(s) = 3s",
+//     "plot 2 y", "solve(2y = 8)").
 //  1. A unit of the table is the number's unit whatever name is bound ("3 m" with m bound), as a
-//     slash word of units is (slash_word_parts). Only a name of the algebra being written is that
-//     name: a parameter glued to the number ("f(s) = 3s"), a letter in an algebra argument
-//     ("solve(2y = 8)").
+//     slash word of units is (slash_word_parts).
 //  2. A known name (a bound one, a variable of algebra arguments or of the equation solved), a
 //     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)").
 //     The article "a" written apart stays the article ("3 a day").
@@ -167,12 +185,10 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
-  if (word.kind.is<TokenKind::Unit>()) {
-    const bool algebra = (glued && p.algebra_name && p.algebra_name(word.text)) || is_algebra_letter(p, word);
-    return algebra ? WordAfterNumber::Product : WordAfterNumber::Unit;
-  }
+  if (word.kind.is<TokenKind::Unit>())
+    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
   if (is_keyword(word, KeywordCode::A)) {
-    if ((glued && p.known_name && p.known_name(word.text)) || is_algebra_letter(p, word))
+    if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
     const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
@@ -202,7 +218,7 @@ bool is_constant_word(std::string_view name) {
 
 bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
-  return is_algebra_letter(p, token) || (p.known_name && p.known_name(token.text));
+  return is_context_name(p, token) || (p.known_name && p.known_name(token.text));
 }
 
 bool starts_operand(const Parser& p, const Token& token) {
@@ -214,11 +230,15 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
   const Token* before = p.previous();
   if (!before) return false;
-  bool adjacent = before->end == p.current().start;
+  const bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
-  bool after_constant = word_before && is_constant_name(word_before->name);
-  if (!adjacent && !after_constant) return false;
-  return p.names_are_variables || (p.known_name && p.known_name(name));
+  const bool after_constant = word_before && is_constant_name(word_before->name);
+  const bool known = p.known_name && p.known_name(name);
+  if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
+  // After a closing bracket or a name that holds a value, as after a number, a known name or a
+  // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
+  if (!is_punct(*before, U')') && !names_a_value(p, *before)) return false;
+  return known || is_context_name(p, p.current()) || is_punct(p.peek(1), U'(');
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -234,25 +254,41 @@ SolvingForX::~SolvingForX() {
   parser_.negation_below_powers = negation_before_;
 }
 
-ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : parser_(p), sheet_names_(std::move(p.known_name)), algebra_before_(std::move(p.algebra_name)) {
-  for (const std::string& param : params) params_.push_back(unicode_lower(param));
-  parser_.algebra_name = [this](std::string_view name) {
-    const std::string lower = unicode_lower(name);
-    for (const std::string& param : params_) {
-      if (param == lower) return true;
-    }
-    return false;
-  };
+ContextNames::ContextNames(Parser& p, KnownNameTest names)
+    : parser_(p),
+      names_(std::move(names)),
+      sheet_names_(std::move(p.known_name)),
+      context_before_(std::move(p.algebra_name)) {
+  parser_.algebra_name = names_;
   parser_.known_name = [this](std::string_view name) {
-    return parser_.algebra_name(name) || (sheet_names_ && sheet_names_(name));
+    return names_(name) || (sheet_names_ && sheet_names_(name));
   };
 }
 
-ParametersKnown::~ParametersKnown() {
+ContextNames::~ContextNames() {
   parser_.known_name = std::move(sheet_names_);
-  parser_.algebra_name = std::move(algebra_before_);
+  parser_.algebra_name = std::move(context_before_);
 }
+
+namespace {
+
+std::vector<std::string> lowered(const std::vector<std::string>& names) {
+  std::vector<std::string> lower;
+  lower.reserve(names.size());
+  for (const std::string& name : names) lower.push_back(unicode_lower(name));
+  return lower;
+}
+
+}  // namespace
+
+ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
+    : params_(lowered(params)), names_(p, [this](std::string_view name) {
+        const std::string lower = unicode_lower(name);
+        for (const std::string& param : params_) {
+          if (param == lower) return true;
+        }
+        return false;
+      }) {}
 
 NamesAreVariables::NamesAreVariables(Parser& p)
     : parser_(p), before_(p.names_are_variables), negation_before_(p.negation_below_powers) {

@@ -57,21 +57,40 @@ class SolvingForX {
   bool negation_before_;
 };
 
-// While it lives, the parser also counts the parameters of a function being defined as known
-// names and names of its algebra (without regard to case): in its body "3x" multiplies, "x km"
-// scales x, and "3s" is 3·s although "s" is a unit word.
+// Whether a word is a name of the context being parsed (Parser::algebra_name, and every letter in
+// an algebra argument): such a word is that name, glued to a number or written apart, before any
+// unit word or article of its spelling ("2y", "2 y", "x y", "3s" in "f(s) = 3s").
+bool is_context_name(const Parser& p, const Token& token);
+
+// The one way a context adds its own names to the reading of words: while it lives, the parser
+// counts the names `names` answers for first (as context names, which win over unit words), then
+// what the line's known-name test says. A function's parameters and a plot's variables come in
+// through here.
+class ContextNames {
+ public:
+  ContextNames(Parser& p, KnownNameTest names);
+  ~ContextNames();
+  ContextNames(const ContextNames&) = delete;
+  ContextNames& operator=(const ContextNames&) = delete;
+
+ private:
+  Parser& parser_;
+  KnownNameTest names_;
+  KnownNameTest sheet_names_;
+  KnownNameTest context_before_;
+};
+
+// The context names of a function being defined: its parameters, without regard to case. In its
+// body "3x" and "3 x" multiply, "x km" scales x, and "3s" is 3·s although "s" is a unit word.
 class ParametersKnown {
  public:
   ParametersKnown(Parser& p, const std::vector<std::string>& params);
-  ~ParametersKnown();
   ParametersKnown(const ParametersKnown&) = delete;
   ParametersKnown& operator=(const ParametersKnown&) = delete;
 
  private:
-  Parser& parser_;
-  KnownNameTest sheet_names_;
-  KnownNameTest algebra_before_;
   std::vector<std::string> params_;  // lower-cased
+  ContextNames names_;
 };
 
 // While it lives, every name the parser meets counts as known, so that a number written right

@@ -68,15 +68,16 @@ class Parser {
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
-  // The names of the algebra being written here (the parameters of a function being defined):
-  // right after a number such a name is the name even where a unit word spells it ("f(s) = 3s").
+  // The names the context being parsed adds (a function's parameters, a plot's variables), set
+  // through ContextNames: such a name is the name even where a unit word spells it, glued to a
+  // number or apart ("f(s) = 3s", "plot 2 y").
   KnownNameTest algebra_name;
   // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;
   // In algebra (those arguments and an equation line) a minus sign applies to the power after it,
-  // as in every algebra text, whatever the base. Elsewhere it does so only where the base is a name
-  // or a call ("-x^2" is -(x^2) on every line); a literal keeps "-2^2" = 4.
+  // as in every algebra text, whatever the base. Elsewhere it does so only where the base is a name,
+  // a call or a bracket ("-x^2" is -(x^2) on every line); a literal keeps "-2^2" = 4.
   bool negation_below_powers = false;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position

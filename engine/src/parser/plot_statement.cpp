@@ -2,8 +2,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
+#include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/statement_parser.h"
 #include "kiv/engine/parser/token_ops.h"
@@ -114,10 +116,18 @@ bool multiplies_in_plot_item(std::string_view name) {
   return name.find('/') == std::string_view::npos;
 }
 
+// The variables a plot adds to the reading of its items: every letter but a constant, as the plot
+// samples every name it holds. Such a letter is the plot's variable even where it spells a unit
+// ("plot 2y", "plot 9.81m", "plot3d x y"); longer unit words stay units ("plot 5 km * x").
+bool is_plot_variable(std::string_view name) {
+  return code_point_count(name) == 1 && !is_constant_word(name);
+}
+
 Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {
   std::vector<PlotItem> items;
   for (Range group : split_plot_groups(p, from, to)) {
-    KIV_TRY(Parsed statement, parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item));
+    KIV_TRY(Parsed statement,
+            parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item, is_plot_variable));
     items.push_back(plot_item_of(std::move(statement), three_d));
   }
   return items;

@@ -136,9 +136,12 @@ ParseResult parse_statement(Parser& p) {
   return statement;
 }
 
-ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name) {
+ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name,
+                                KnownNameTest context_names) {
   Parser sub = p.sub_parser(from, to);
   sub.known_name = std::move(known_name);
+  std::optional<ContextNames> context;
+  if (context_names) context.emplace(sub, std::move(context_names));
   DepthGuard guard = enter_nesting(sub);
   if (!guard.ok()) return nested_too_deeply();
   return parse_statement(sub);

@@ -30,12 +30,12 @@ TEST(AlgebraNegation, AMinusBeforeAPowerNegatesThePower) {
   expect_lines(cases);
 }
 
-// On every line a minus before a power of a name or a call negates the power; a literal keeps
-// its sign.
-TEST(AlgebraNegation, PlainLinesNegateThePowerOfANameOrACall) {
+// On every line a minus before a power of a name, a call or a bracket negates the power; a literal
+// keeps its sign.
+TEST(AlgebraNegation, PlainLinesNegateThePowerOfANameACallOrABracket) {
   const LineCase cases[] = {
       {"-2^2", "4"},
-      {"-(2)^2", "4"},
+      {"-(2)^2", "-4"},
       {"-(2^2)", "-4"},
       {"x = 3\n-x^2", "-9"},
       {"x = 3\n-x^2 + 10", "1"},

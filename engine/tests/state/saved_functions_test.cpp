@@ -1,6 +1,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "kiv/engine/evaluator/runtime/eval_thread.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/state/functions/function_json.h"
 #include "kiv/engine/state/functions/function_registry.h"
 #include "kiv/engine/state/functions/starter_functions.h"
@@ -111,6 +113,33 @@ TEST(StarterFunctions, NineExamplesInCatalogueOrder) {
   EXPECT_EQ(starters[0].params, (std::vector<std::string>{"begin", "end", "years"}));
   EXPECT_EQ(starters[0].body, "(end / begin) ^ (1 / years) - 1 in %");
   EXPECT_EQ(starters[8].description, "Value Added Tax (20%)");
+}
+
+// Each starter read as its definition line would read: called in a sheet, it gives its answer, in
+// exact mode and in Decimal mode.
+TEST(StarterFunctions, EachAnswersWhenASheetCallsIt) {
+  const std::vector<CustomFunction> starters = starter_functions(1700000000);
+  const std::vector<std::string> calls = {
+      "cagr(100, 200, 5)", "bmi(70, 175)",     "discount(100, 20)",        "tip(50, 15)", "g_force",
+      "roi(150, 100)",     "margin(150, 100)", "compound(1000, 0.05, 10)", "vat(100)"};
+  const std::vector<std::string> exact = {
+      "14.8698%", "160/7", "80", "15/2", "196133/20000", "50", "33.3333%", "16679880978201/10240000000",
+      "20"};
+  const std::vector<std::string> decimal = {"14.8698%", "≈ 22.8571", "80",         "7.5", "9.8067",
+                                            "50",       "33.3333%",  "1,628.8946", "20"};
+  for (const bool exact_mode : {true, false}) {
+    EngineConfig settings = engine_config_default();
+    settings.exact_mode = exact_mode;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      DocumentEvaluation evaluation = run_with_large_stack([&] {
+        return evaluate_document_text(settings, engine_unit_registry(), calls[i], starters, "starters");
+      });
+      const LineRecord& line = evaluation.lines.at(0);
+      EXPECT_EQ(line.is_error ? "error: " + line.error_message.value_or("") : line.result,
+                exact_mode ? exact[i] : decimal[i])
+          << calls[i];
+    }
+  }
 }
 
 TEST(StarterFunctions, NewRecordsAreTrimmedAndLowerCased) {

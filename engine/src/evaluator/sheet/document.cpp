@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/lexer/tokenizer.h"
@@ -20,21 +22,80 @@ namespace kiv {
 
 namespace {
 
-// A saved function whose body does not tokenize, parse or (for a constant) evaluate is left out.
-void bind_saved_function(const CustomFunction& saved, Evaluator& ev) {
-  auto tokens = tokenize_line(saved.body, ev.unit_registry());
-  if (!tokens.ok()) return;
-  Parser parser(std::move(*tokens), {}, default_plot_bound_evaluator());
-  Result<Expr> body = parse_line(parser);
-  if (!body.ok()) return;
-  if (!saved.is_constant) {
-    scope_define_function(ev, saved.name, saved.params, std::move(*body));
-    return;
+// The saved functions and constants read as their definitions would on a line of the sheet (as
+// the studio's tester evaluates them): a function as the line "lin(x) = 2 x + 1", a constant as its
+// body. The names of all saved constants count as known from the start, so that no reading depends
+// on the order they are bound in.
+class SavedBinder {
+ public:
+  SavedBinder(const std::vector<CustomFunction>& saved, Evaluator& ev) : saved_(saved), ev_(ev) {
+    for (size_t i = 0; i < saved.size(); ++i) {
+      if (saved[i].is_constant) constants_.emplace(unicode_lower(saved[i].name), i);
+    }
+    known_ = [this](std::string_view name) { return constants_.contains(unicode_lower(name)); };
   }
-  ev.steps_left = kStepBudget;  // each constant has the budget of a line
-  EvalResult value = eval_expr(*body, ev);
-  if (value.ok()) scope_set(ev, saved.name, std::move(*value));
-}
+
+  // Functions first, as constants may call them; then each constant after the constants its body
+  // names ("g2 = g_force * 2" sorts before g_force). One that does not read or evaluate, or that
+  // names itself through others, is left out.
+  void bind_all() {
+    for (const CustomFunction& saved : saved_) {
+      if (!saved.is_constant) bind_function(saved);
+    }
+    state_.assign(saved_.size(), State::Waiting);
+    bodies_.resize(saved_.size());
+    for (const auto& [name, index] : constants_) bind_constant(index);
+  }
+
+ private:
+  enum class State : uint8_t { Waiting, Binding, Done };
+
+  void bind_function(const CustomFunction& saved) {
+    std::string line = saved.name + "(";
+    for (size_t i = 0; i < saved.params.size(); ++i) line += (i > 0 ? ", " : "") + saved.params[i];
+    line += ") = " + saved.body;
+    std::optional<Expr> parsed = parse_like_a_line(line, ev_, known_);
+    const auto* def = parsed ? parsed->get_if<Expr::FunctionDef>() : nullptr;
+    if (def && def->body) scope_define_function(ev_, saved.name, def->params, *def->body);
+  }
+
+  // Depth first, with a list of its own rather than the call stack: a chain of constants may be
+  // as long as the library.
+  void bind_constant(size_t first) {
+    std::vector<size_t> pending{first};
+    while (!pending.empty()) {
+      const size_t index = pending.back();
+      if (state_[index] == State::Waiting) {
+        state_[index] = State::Binding;
+        bodies_[index] = parse_like_a_line(saved_[index].body, ev_, known_);
+        if (!bodies_[index]) continue;  // Binding with no body: left out below
+        std::vector<std::string> names;
+        collect_expr_identifiers(*bodies_[index], ev_, names);
+        for (const std::string& name : names) {
+          auto found = constants_.find(unicode_lower(name));
+          if (found != constants_.end() && state_[found->second] == State::Waiting)
+            pending.push_back(found->second);
+        }
+        continue;
+      }
+      pending.pop_back();
+      if (state_[index] == State::Done) continue;
+      state_[index] = State::Done;
+      if (!bodies_[index]) continue;
+      ev_.steps_left = kStepBudget;  // each constant has the budget of a line
+      EvalResult value = eval_expr(*bodies_[index], ev_);
+      if (value.ok()) scope_set(ev_, saved_[index].name, std::move(*value));
+      bodies_[index].reset();
+    }
+  }
+
+  const std::vector<CustomFunction>& saved_;
+  Evaluator& ev_;
+  std::map<std::string, size_t> constants_;  // lower-cased name → index in saved_
+  KnownNameTest known_;
+  std::vector<State> state_;
+  std::vector<std::optional<Expr>> bodies_;  // read, waiting for the constants they name
+};
 
 }  // namespace
 
@@ -54,7 +115,7 @@ void start_line(Evaluator& ev, size_t index) {
 }
 
 void bind_saved_functions(const std::vector<CustomFunction>& saved_functions, Evaluator& ev) {
-  for (const CustomFunction& saved : saved_functions) bind_saved_function(saved, ev);
+  SavedBinder(saved_functions, ev).bind_all();
 }
 
 LineCount line_count_of(const LineRecord& record) {

@@ -236,6 +236,22 @@ EvalError unbound_by_failed_line(const FailedAssignment& failed) {
                             std::to_string(failed.line_number) + " failed");
 }
 
+std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev,
+                                      const KnownNameTest& also_known) {
+  const std::vector<std::string> words = rate_words(ev);
+  auto tokens = tokenize_line(text, ev.unit_registry(), words);
+  if (!tokens.ok()) return std::nullopt;
+  Parser parser(
+      BorrowedTokens{*tokens},
+      [&](std::string_view name) {
+        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
+      },
+      default_plot_bound_evaluator());
+  Result<Expr> statement = parse_line(parser);
+  if (!statement.ok() || line_rest(parser, text).error) return std::nullopt;
+  return std::move(*statement);
+}
+
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
   const std::string_view trimmed = unicode_trim(raw);
   if (trimmed.empty()) return blank_record(raw, line_index);

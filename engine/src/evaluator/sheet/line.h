@@ -8,6 +8,7 @@
 
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/line_record.h"
+#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 
@@ -26,6 +27,13 @@ std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
                                                        const std::function<bool(const std::string&)>& names);
 // "'subtotal' has no value: its assignment on line 3 failed".
 EvalError unbound_by_failed_line(const FailedAssignment& failed);
+
+// The text read as a line of the sheet would read it: the same tokens, known names and refusal of
+// an unread rest. Saved functions and constants go through here, so that a saved body means what
+// the same text means typed on a line. `also_known` adds known names (the saved constants, bound in
+// an order of their own). Nothing when the text does not read.
+std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev,
+                                      const KnownNameTest& also_known);
 
 // What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
 // one digit per identifier of the line, 1 when a variable of that name is bound ("a b" with only

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "both_modes.h"
+#include "line_table.h"
+
+// The names a context adds (a plot's variables, a function's parameters) read as those names,
+// glued to a number or written apart, where a unit word spells them; after a closing bracket a
+// name or a call multiplies as after a number; a minus before a power of a bracket negates the
+// power on every line.
+
+namespace kiv {
+namespace {
+
+using test_support::BothModesCase;
+using test_support::curve_of;
+using test_support::decimal_mode_settings;
+using test_support::expect_lines_in_both_modes;
+using test_support::last_line_value;
+using test_support::surface_of;
+
+// A plotted line and the least and greatest value it draws.
+struct PlotRangeCase {
+  const char* line;
+  double least;
+  double greatest;
+};
+
+void expect_plot_ranges(std::initializer_list<PlotRangeCase> cases) {
+  for (const EngineConfig& settings : {engine_config_default(), decimal_mode_settings()}) {
+    for (const PlotRangeCase& row : cases) {
+      const std::optional<Value> value = last_line_value(row.line, settings);
+      double least = 0, greatest = 0;
+      if (const auto* curve = value ? value->get_if<Value::Plot>() : nullptr) {
+        ASSERT_FALSE(curve->ys.empty()) << row.line;
+        least = *std::min_element(curve->ys.begin(), curve->ys.end());
+        greatest = *std::max_element(curve->ys.begin(), curve->ys.end());
+      } else {
+        const Value::Plot3d& surface = surface_of(value);
+        ASSERT_FALSE(surface.zs.empty()) << row.line;
+        least = *std::min_element(surface.zs.begin(), surface.zs.end());
+        greatest = *std::max_element(surface.zs.begin(), surface.zs.end());
+      }
+      EXPECT_NEAR(least, row.least, 1e-3) << row.line;
+      EXPECT_NEAR(greatest, row.greatest, 1e-3) << row.line;
+    }
+  }
+}
+
+TEST(ContextNames, APlotsVariablesWinOverUnitLetters) {
+  expect_plot_ranges({
+      {"plot3d 2x + 3y from 0 to 1, 0 to 1", 0, 5},
+      {"plot3d x + 2y", -15, 15},
+      {"plot3d x^2 + 2y^2", 0, 75},
+      {"plot 2y from 0 to 5", 0, 10},
+      {"plot 9.81m from 0 to 100", 0, 981},
+      {"plot 2 s + 1 from 0 to 10", 1, 21},
+      {"plot3d sin(x) + 2 y from 0 to 90, 0 to 1", 0, 3},
+      {"plot3d x y", -25, 25},
+      {"plot3d x*y", -25, 25},
+      // A word of more letters stays a unit.
+      {"plot 2 km * x / (1 km) from 0 to 10", 0, 20},
+  });
+  // The plot's variable is the letter, whatever the sheet binds.
+  expect_plot_ranges({{"m = 2\nplot 9.81m from 0 to 100", 0, 981}, {"Y = 50\nplot 2y from 0 to 5", 0, 10}});
+}
+
+TEST(ContextNames, AFunctionsParametersWinOverUnitLetters) {
+  const BothModesCase cases[] = {
+      {"g(x, y) = x + 2 y\ng(1, 1)", "3"},
+      {"g(x, y) = x + 2y\ng(1, 1)", "3"},
+      {"g(x, y) = x y\ng(2, 3)", "6"},
+      {"h(m) = 9.81 m\nh(2)", "981/50", "19.62"},
+      {"k(s) = 2 s + 1\nk(3)", "7"},
+      {"k(t, s) = t s^2\nk(2, 3)", "18"},
+      {"y = 50\ng(x, y) = x + 2 y\ng(1, 1)", "3"},
+      // Outside the body the unit reads as before.
+      {"g(x, y) = x + 2 y\n2 y", "2 y"},
+  };
+  expect_lines_in_both_modes(cases);
+}
+
+TEST(ContextNames, AfterABracketANameOrACallMultiplies) {
+  const BothModesCase cases[] = {
+      {"sin(30) cos(60)", "1/4", "0.25"},
+      {"sqrt(16) sqrt(9)", "12"},
+      {"(2) sqrt(16)", "8"},
+      {"(2)sqrt(16)", "8"},
+      {"x = 3\nabs(-2) x", "6"},
+      {"x = 3\n(1 + 1) x", "6"},
+      {"f(x) = sin(x) cos(x)\nf(45)", "1/2", "0.5"},
+      {"g_force = 9.80665\ngrav(m) = m g_force\ngrav(2)", "196133/10000", "19.6133"},
+      // Prose after a bracket stays prose; a unit stays the bracket's unit.
+      {"(2 + 3) apples", "5"},
+      {"(10 + 20) km", "30 km"},
+  };
+  expect_lines_in_both_modes(cases);
+  expect_plot_ranges({{"plot sin(x) cos(x) from 0 to 360", -0.4999, 0.4999}});
+}
+
+TEST(ContextNames, AMinusBeforeAPowerOfABracketNegatesThePowerEverywhere) {
+  const BothModesCase cases[] = {
+      {"x = 2\n-(x+1)^2", "-9"},
+      {"f(x) = -(x+1)^2\nf(2)", "-9"},
+      {"integral(-(x+1)^2, 0, 2)", "-8.6667"},
+      {"diff(-(x+1)^2, x, 2)", "-6"},
+      {"x = 2\n(-(x+1))^2", "9"},
+      {"x = 2\n1 - (x+1)^2", "-8"},
+      {"-(2)^2", "-4"},
+      {"-2^2", "4"},
+  };
+  expect_lines_in_both_modes(cases);
+  expect_plot_ranges({{"plot -(x+1)^2 from 0 to 2", -9, -1}});
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet_support.h"
+
+// One expression means one thing wherever it is written: on a line with its names bound, as the
+// body of a function of the sheet or of a saved one, on the studio tester's page, sampled by a plot
+// and inside the arguments of diff and integral.
+
+namespace kiv {
+namespace {
+// The area's tests compile as one unit: this file's helpers keep to a namespace of their own.
+namespace every_context {
+
+using test::run_sheet;
+using test::SheetOptions;
+using test::shown;
+
+struct ContextRow {
+  std::string expression;
+  std::vector<std::string> names;  // its variables, in the order a plot takes them
+  std::vector<std::string> point;  // the value of each variable
+  std::string exact;               // shown in exact mode
+  std::string decimal;             // shown in Decimal mode
+  // A variable is a unit letter of the table written after a number or a name ("2y", "9.81m",
+  // "x m"): a plain line reads the unit there whatever is bound, where a function's parameter or a
+  // plot's variable is the name.
+  bool line_reads_unit = false;
+  bool trigonometric = false;  // algebra arguments read angles in radians: checked there in radians
+};
+
+const std::vector<ContextRow>& context_rows() {
+  static const std::vector<ContextRow> rows = {
+      {"2x + 1", {"x"}, {"3"}, "7", "7"},
+      {"3 x^2", {"x"}, {"3"}, "27", "27"},
+      {"-(x+1)^2", {"x"}, {"3"}, "-16", "-16"},
+      {"-(x + 1)^2 + 2x", {"x"}, {"3"}, "-10", "-10"},
+      {"sin(x) cos(x)", {"x"}, {"45"}, "1/2", "0.5", false, true},
+      {"x^3 / 3 - x", {"x"}, {"2"}, "2/3", "≈ 0.6667"},
+      {"2y", {"y"}, {"2"}, "4", "4", true},
+      {"9.81m", {"m"}, {"3"}, "2943/100", "29.43", true},
+      {"2s + 1", {"s"}, {"3"}, "7", "7", true},
+      {"3g^2", {"g"}, {"3"}, "27", "27", true},
+      {"5h - 1", {"h"}, {"3"}, "14", "14", true},
+      {"2 m", {"m"}, {"4"}, "8", "8", true},
+      {"x y", {"x", "y"}, {"3", "2"}, "6", "6"},
+      {"x + 2 y", {"x", "y"}, {"3", "2"}, "7", "7", true},
+      {"x + 2y", {"x", "y"}, {"3", "2"}, "7", "7", true},
+      {"2x + 3y", {"x", "y"}, {"3", "2"}, "12", "12", true},
+      {"x^2 + 2y^2", {"x", "y"}, {"3", "2"}, "17", "17", true},
+      {"sin(x) + 2 y", {"x", "y"}, {"30", "2"}, "9/2", "4.5", true, true},
+      {"x m", {"x", "m"}, {"3", "2"}, "6", "6", true},
+  };
+  return rows;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
+  return text;
+}
+
+std::string definition(const ContextRow& row) {
+  return "f(" + joined(row.names) + ") = " + row.expression;
+}
+
+std::string call(const ContextRow& row) {
+  return "f(" + joined(row.point) + ")";
+}
+
+LineRecord last_line(const std::vector<std::string>& lines, const SheetOptions& options) {
+  DocumentEvaluation evaluation = run_sheet(test::join_lines(lines), options);
+  return evaluation.lines.back();
+}
+
+SheetOptions with_saved_f(const ContextRow& row, SheetOptions options) {
+  CustomFunction saved;
+  saved.name = "f";
+  saved.params = row.names;
+  saved.body = row.expression;
+  options.saved.push_back(saved);
+  return options;
+}
+
+// The first sample of a plot drawn from the point on, as a number; none when the line is no plot.
+std::optional<double> first_sample(const ContextRow& row, const std::vector<std::string>& above,
+                                   const SheetOptions& options) {
+  std::string line;
+  if (row.names.size() == 1) {
+    line = "plot " + row.expression + " from " + row.point[0] + " to " + row.point[0] + " + 10";
+  } else {
+    line = "plot3d " + row.expression + " from " + row.point[0] + " to " + row.point[0] + " + 10, " +
+           row.point[1] + " to " + row.point[1] + " + 10";
+  }
+  std::vector<std::string> lines = above;
+  lines.push_back(line);
+  const LineRecord record = last_line(lines, options);
+  if (!record.value) return std::nullopt;
+  if (const auto* curve = record.value->get_if<Value::Plot>()) {
+    if (curve->ys.empty()) return std::nullopt;
+    return curve->ys.front();
+  }
+  if (const auto* surface = record.value->get_if<Value::Plot3d>()) {
+    if (surface->zs.empty()) return std::nullopt;
+    return surface->zs.front();
+  }
+  return std::nullopt;
+}
+
+void expect_same_number(std::optional<double> got, std::optional<double> want, const std::string& context,
+                        const ContextRow& row) {
+  ASSERT_TRUE(got.has_value()) << context << ": " << row.expression;
+  ASSERT_TRUE(want.has_value()) << row.expression;
+  EXPECT_NEAR(*got, *want, 1e-9 * std::max(1.0, std::abs(*want))) << context << ": " << row.expression;
+}
+
+// Every context of one row, with the lines `above` standing first in each sheet.
+void check_row(const ContextRow& row, const SheetOptions& options, const std::vector<std::string>& above) {
+  const bool exact = options.settings.exact_mode;
+  const std::string& want = exact ? row.exact : row.decimal;
+  const bool radians = options.settings.angle_unit == "rad";
+
+  std::vector<std::string> function_sheet = above;
+  function_sheet.push_back(definition(row));
+  function_sheet.push_back(call(row));
+  const LineRecord in_function = last_line(function_sheet, options);
+  if (!radians) {
+    EXPECT_EQ(shown(in_function), want) << "sheet function: " << row.expression;
+  }
+
+  std::vector<std::string> saved_sheet = above;
+  saved_sheet.push_back(call(row));
+  EXPECT_EQ(shown(last_line(saved_sheet, with_saved_f(row, options))), shown(in_function))
+      << "saved function: " << row.expression;
+
+  // The tester evaluates the library's definitions and the call on one page, beside the library
+  // the engine holds.
+  EXPECT_EQ(shown(last_line(function_sheet, with_saved_f(row, options))), shown(in_function))
+      << "tester: " << row.expression;
+
+  if (!row.line_reads_unit) {
+    std::vector<std::string> line_sheet = above;
+    for (size_t i = 0; i < row.names.size(); ++i) line_sheet.push_back(row.names[i] + " = " + row.point[i]);
+    line_sheet.push_back(row.expression);
+    EXPECT_EQ(shown(last_line(line_sheet, options)), shown(in_function)) << "plain line: " << row.expression;
+  }
+
+  expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
+
+  // d/dv [(v - p) * E] at v = p is E(p): the value at the point, read inside an algebra argument.
+  if (row.names.size() == 1 && (!row.trigonometric || radians)) {
+    const std::string& name = row.names[0];
+    const std::string& at = row.point[0];
+    std::vector<std::string> diff_sheet = above;
+    diff_sheet.push_back("diff((" + name + " - " + at + ") * (" + row.expression + "), " + name + ", " + at +
+                         ")");
+    expect_same_number(last_line(diff_sheet, options).numeric_value, in_function.numeric_value, "diff", row);
+  }
+
+  // Simpson's rule is exact for these: the integral over [p - 1, p + 1] from three values of f.
+  if (row.names == std::vector<std::string>{"x"} && !row.trigonometric) {
+    const std::string& at = row.point[0];
+    std::vector<std::string> integral_sheet = above;
+    integral_sheet.push_back("integral(" + row.expression + ", " + at + " - 1, " + at + " + 1)");
+    std::vector<std::string> simpson_sheet = above;
+    simpson_sheet.push_back(definition(row));
+    simpson_sheet.push_back("(f(" + at + " - 1) + 4 * f(" + at + ") + f(" + at + " + 1)) / 3");
+    expect_same_number(last_line(integral_sheet, options).numeric_value,
+                       last_line(simpson_sheet, options).numeric_value, "integral", row);
+  }
+}
+
+SheetOptions decimal_in_radians() {
+  SheetOptions options = test::decimal_mode();
+  options.settings.angle_unit = "rad";
+  return options;
+}
+
+TEST(OneReadingInEveryContext, AnExpressionHasOneValueAtAPointWhereverItIsWritten) {
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode(), decimal_in_radians()}) {
+    for (const ContextRow& row : context_rows()) check_row(row, options, {});
+  }
+}
+
+// Names of either letter case bound above change no context's reading of its own names.
+TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
+  const std::vector<std::string> above = {"X = 100", "y = 50", "G = 7", "h = 11", "M = 5", "s = 9", "F = 13"};
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : context_rows()) check_row(row, options, above);
+  }
+}
+
+}  // namespace every_context
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sheet_support.h"
+
+// A saved function means in a sheet what its definition means typed on a line, and what the
+// studio's tester shows for it; a saved constant may name another saved constant in any order.
+
+namespace kiv {
+namespace {
+// The area's tests compile as one unit: this file's helpers keep to a namespace of their own.
+namespace saved_bodies {
+
+using test::decimal_mode;
+using test::expect_sheets;
+using test::SheetOptions;
+
+CustomFunction saved_function(std::string name, std::vector<std::string> params, std::string body) {
+  CustomFunction function;
+  function.name = std::move(name);
+  function.params = std::move(params);
+  function.body = std::move(body);
+  function.is_constant = function.params.empty();
+  return function;
+}
+
+SheetOptions library(SheetOptions options) {
+  options.saved = {
+      saved_function("lin", {"x"}, "2 x + 1"),
+      saved_function("sq", {"x"}, "3 x^2"),
+      saved_function("grav", {"m"}, "m g_force"),
+      saved_function("g2", {}, "g_force * 2"),
+      saved_function("g_force", {}, "9.80665"),
+      saved_function("wave", {"x"}, "sin(x) cos(x)"),
+      saved_function("dip", {"x"}, "-(x+1)^2"),
+      saved_function("plane", {"x", "y"}, "x + 2 y"),
+      saved_function("speed", {"s"}, "3s"),
+      // Names each other in a ring: neither has a value, and the rest still works.
+      saved_function("ring_a", {}, "ring_b + 1"),
+      saved_function("ring_b", {}, "ring_a + 1"),
+  };
+  return options;
+}
+
+TEST(SavedBodies, ReadAsTheirDefinitionLinesWould) {
+  expect_sheets(
+      {
+          {{"lin(10)", "sq(2)", "grav(2)", "g2", "wave(45)", "dip(2)", "plane(1, 1)", "speed(2)"},
+           {"21", "12", "196133/10000", "196133/10000", "1/2", "-9", "3", "6"}},
+          {{"ring_a"}, {"error: Undefined variable: 'ring_a'"}},
+      },
+      library({}));
+  expect_sheets(
+      {
+          {{"lin(10)", "sq(2)", "grav(2)", "g2", "wave(45)", "dip(2)", "plane(1, 1)", "speed(2)"},
+           {"21", "12", "19.6133", "19.6133", "0.5", "-9", "3", "6"}},
+      },
+      library(decimal_mode()));
+}
+
+TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
+  for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
+    const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);
+    const auto* curve =
+        evaluation.lines.at(0).value ? evaluation.lines[0].value->get_if<Value::Plot>() : nullptr;
+    ASSERT_NE(curve, nullptr);
+    ASSERT_FALSE(curve->ys.empty());
+    EXPECT_EQ(curve->ys.front(), 1);
+    EXPECT_EQ(curve->ys.back(), 21);
+  }
+}
+
+// Each constant names the next, the first in order needing all the others: as long a chain as a
+// library may hold binds.
+TEST(SavedBodies, AChainOfConstantsAsLongAsALibraryBinds) {
+  SheetOptions options;
+  constexpr int kLength = 10'000;
+  for (int i = 0; i < kLength; ++i) {
+    char name[16];
+    char next[16];
+    std::snprintf(name, sizeof name, "c%05d", i);
+    std::snprintf(next, sizeof next, "c%05d", i + 1);
+    options.saved.push_back(saved_function(name, {}, i + 1 < kLength ? std::string(next) + " + 1" : "0"));
+  }
+  expect_sheets({{{"c00000"}, {"9,999"}}}, options);
+}
+
+// The tester's page: the library's definitions typed as lines, then the call; it shows what the
+// sheet shows with the saved library.
+TEST(SavedBodies, TheTestersPageAndTheSheetAgree) {
+  for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
+    const std::vector<std::string> calls = {"lin(10)", "sq(2)", "grav(2)", "g2()", "wave(45)", "dip(2)"};
+    for (const std::string& call : calls) {
+      const std::string page =
+          "g_force() = 9.80665\nlin(x) = 2 x + 1\nsq(x) = 3 x^2\ngrav(m) = m g_force\n"
+          "g2() = g_force * 2\nwave(x) = sin(x) cos(x)\ndip(x) = -(x+1)^2\n" +
+          call;
+      std::string sheet_call = call == "g2()" ? "g2" : call;
+      EXPECT_EQ(test::shown(test::run_sheet(page, options).lines.back()),
+                test::shown(test::run_sheet(sheet_call, options).lines.back()))
+          << call;
+    }
+  }
+}
+
+}  // namespace saved_bodies
+}  // namespace
+}  // namespace kiv
