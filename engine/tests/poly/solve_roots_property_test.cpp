@@ -77,8 +77,8 @@ bool root_between(const PolyQ& p, const mpq_class& low, const mpq_class& high) {
 // fractions exactly), and as many roots are listed as p has distinct ones. Where the equation's
 // coefficients are irrational, p holds them to far more digits than any root shows, and every root
 // shown is marked "≈" unless it is exact.
-void expect_right_digits(const std::string& equation, const PolyQ& p, const EngineConfig& settings,
-                         bool irrational = false) {
+void expect_right_digits_in(const std::string& equation, const PolyQ& p, const EngineConfig& settings,
+                            bool irrational) {
   SCOPED_TRACE(equation + (settings.exact_mode ? " (exact mode)" : " (decimal mode)"));
   const Result<PolyQ> common = poly_gcd(p, poly_derivative(p));
   ASSERT_TRUE(common.ok());
@@ -103,16 +103,20 @@ void expect_right_digits(const std::string& equation, const PolyQ& p, const Engi
   }
 }
 
+// The same in exact mode and in Decimal mode.
+void expect_right_digits(const std::string& equation, const PolyQ& p, bool irrational = false) {
+  EngineConfig settings = engine_config_default();
+  expect_right_digits_in(equation, p, settings, irrational);
+  settings.exact_mode = false;
+  expect_right_digits_in(equation, p, settings, irrational);
+}
+
 TEST(SolveRootsProperty, EveryDigitShownOfGeneratedPolynomialsIsRight) {
   std::mt19937_64 rng(71);
-  EngineConfig exact = engine_config_default();
-  EngineConfig decimal = exact;
-  decimal.exact_mode = false;
   for (int round = 0; round < 400; ++round) {
     const std::string equation = random_equation(rng, 1 + round % 4);
     const PolyQ p = poly(equation.substr(0, equation.size() - 4));
-    expect_right_digits(equation, p, exact);
-    expect_right_digits(equation, p, decimal);
+    expect_right_digits(equation, p);
   }
 }
 
@@ -177,9 +181,6 @@ TypedCoefficient irrational_coefficient(std::mt19937_64& rng) {
 
 TEST(SolveRootsProperty, RootsOfCoefficientsWithPiRootsAndHugePowersAreRight) {
   std::mt19937_64 rng(77);
-  EngineConfig exact = engine_config_default();
-  EngineConfig decimal = exact;
-  decimal.exact_mode = false;
   for (int round = 0; round < 300; ++round) {
     const int degree = 1 + round % 3;
     // The leading coefficient is never zero.
@@ -195,8 +196,7 @@ TEST(SolveRootsProperty, RootsOfCoefficientsWithPiRootsAndHugePowersAreRight) {
     equation += " = 0";
     const bool irrational =
         equation.find("pi") != std::string::npos || equation.find("sqrt") != std::string::npos;
-    expect_right_digits(equation, p, exact, irrational);
-    expect_right_digits(equation, p, decimal, irrational);
+    expect_right_digits(equation, p, irrational);
   }
 }
 

@@ -162,7 +162,8 @@ class ConstantEvaluator {
     // The binary exponent of the result must stay within what a float of GMP holds.
     long exponent_bits = 0;
     mpf_get_d_2exp(&exponent_bits, base->value.get_mpf_t());
-    if (std::fabs(static_cast<double>(exponent_bits) * static_cast<double>(magnitude)) > 1e15) return std::nullopt;
+    if (std::fabs(static_cast<double>(exponent_bits) * static_cast<double>(magnitude)) > 1e15)
+      return std::nullopt;
     mpf_class value(0, working_);
     mpf_pow_ui(value.get_mpf_t(), base->value.get_mpf_t(), magnitude);
     if (n < 0) value = 1 / value;
@@ -241,7 +242,8 @@ std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits)
   return std::move(value->value);
 }
 
-std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable, mp_bitcnt_t bits) {
+std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
+                                             mp_bitcnt_t bits) {
   ConstantEvaluator evaluator(bits);
   std::optional<SymExpr> replaced = with_constants_replaced(tree, variable, evaluator);
   if (!replaced) return std::nullopt;

@@ -20,6 +20,7 @@ std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits)
 // The tree as a polynomial in `variable` whose coefficients are rationals within about 2^-bits of
 // the exact ones: each part without the variable that precise_constant evaluates stands for its
 // value. None when a part is no such constant or the result is no polynomial.
-std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable, mp_bitcnt_t bits);
+std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
+                                             mp_bitcnt_t bits);
 
 }  // namespace kiv
