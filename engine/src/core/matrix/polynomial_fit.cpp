@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -51,6 +54,71 @@ std::string term_text(double c, uint64_t power, bool first, const EngineConfig& 
   return text;
 }
 
+// Exact fits are tried for up to this many points, of this degree, with coordinates of at most this
+// many bits: the power sums grow with all three.
+constexpr size_t kMostExactFitPoints = 1000;
+constexpr uint64_t kMostExactFitDegree = 10;
+constexpr size_t kMostExactCoordinateBits = 256;
+
+size_t rational_bits(const mpq_class& q) {
+  return mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
+}
+
+// The least-squares fit computed exactly from the points' exact values: the normal equations in
+// rationals, solved by exact elimination. Points whose x lie far from 0 (years) make the float
+// normal equations lose every digit, so that four points of a cubic gave R² = 0.997 instead of an
+// exact interpolation. None when the points are too many or too long for exact work, or the system
+// is singular (the float fit then says why).
+std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y,
+                                       uint64_t degree) {
+  if (x.size() > kMostExactFitPoints || degree > kMostExactFitDegree) return std::nullopt;
+  std::vector<mpq_class> xs, ys;
+  for (size_t i = 0; i < x.size(); ++i) {
+    xs.push_back(bigrat_from_double(x[i]));
+    ys.push_back(bigrat_from_double(y[i]));
+    if (rational_bits(xs.back()) > kMostExactCoordinateBits ||
+        rational_bits(ys.back()) > kMostExactCoordinateBits)
+      return std::nullopt;
+  }
+  const uint64_t width = degree + 1;
+  // sums[m] = Σ x^m for m up to 2·degree; moments[p] = Σ x^p·y.
+  std::vector<mpq_class> sums(2 * degree + 1, mpq_class(0)), moments(width, mpq_class(0));
+  for (size_t i = 0; i < xs.size(); ++i) {
+    mpq_class power = 1;
+    for (uint64_t m = 0; m <= 2 * degree; ++m) {
+      sums[m] += power;
+      if (m < width) moments[m] += power * ys[i];
+      power *= xs[i];
+    }
+  }
+  // Row j and column k stand for the powers degree - j and degree - k, highest first.
+  std::vector<mpq_class> normal, right;
+  for (uint64_t j = 0; j < width; ++j) {
+    for (uint64_t k = 0; k < width; ++k) normal.push_back(sums[2 * degree - j - k]);
+    right.push_back(moments[degree - j]);
+  }
+  std::optional<Result<Matrix>> a = matrix_from_exact(width, width, std::move(normal));
+  std::optional<Result<Matrix>> b = matrix_from_exact(width, 1, std::move(right));
+  if (!a || !*a || !b || !*b) return std::nullopt;
+  std::optional<Result<Matrix>> solution = exact_matrix_solve(**a, **b);
+  if (!solution || !*solution || !(*solution)->exact) return std::nullopt;
+  const std::vector<mpq_class>& c = *(*solution)->exact;
+  // R² from the exact residuals.
+  mpq_class mean = 0;
+  for (const mpq_class& v : ys) mean += v;
+  mean /= static_cast<unsigned long>(ys.size());
+  mpq_class residuals = 0, spread = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    mpq_class value = 0;
+    for (const mpq_class& coefficient : c) value = value * xs[i] + coefficient;
+    residuals += (ys[i] - value) * (ys[i] - value);
+    spread += (ys[i] - mean) * (ys[i] - mean);
+  }
+  PolynomialFit fit{(*solution)->entries, degree, 1};
+  if (sgn(spread) != 0) fit.r_squared = std::clamp(mpq_class(1 - residuals / spread).get_d(), 0.0, 1.0);
+  return fit;
+}
+
 }  // namespace
 
 Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree) {
@@ -72,6 +140,7 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   if (n > kMaxMatrixDimension || width > kMaxMatrixDimension) {
     return matrix_from_data(n, width, {}).error();
   }
+  if (std::optional<PolynomialFit> exact = exact_fit(x, y, degree)) return std::move(*exact);
   std::vector<double> powers;
   powers.reserve(n * width);
   for (double xi : x) {

@@ -92,17 +92,6 @@ struct RootSplit {
   std::vector<PolyQ> rest;
 };
 
-// s with s² = q for a rational q ≥ 0 whose numerator and denominator are perfect squares.
-std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q) {
-  if (sgn(q) < 0) return std::nullopt;
-  auto top = exact_integer_sqrt(q.get_num());
-  auto bottom = exact_integer_sqrt(q.get_den());
-  if (!top || !bottom) return std::nullopt;
-  mpq_class root(*top, *bottom);
-  root.canonicalize();
-  return root;
-}
-
 // A quadratic by its discriminant: rational roots when it is a square, else the quadratic whole.
 // Nothing when its square would be too large to hold.
 std::optional<RootSplit> split_quadratic(const PolyQ& p) {
