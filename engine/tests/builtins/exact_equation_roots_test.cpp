@@ -125,6 +125,11 @@ TEST(ExactEquationRoots, CoefficientsWithPiOrARootSolveAsTheirPolynomial) {
        "x \u2248 11,224,620,483.0937, x = -5,612,310,241.5469 + 9,720,806,486.1983i, x = -5,612,310,241.5469 "
        "- "
        "9,720,806,486.1983i"},
+      {"solve(sin(1)*x = 2)", "x \u2248 2.3768"},
+      {"solve(2^(1/3)*x = 1)", "x \u2248 0.7937"},
+      {"solve(exp(100)*x = 1)", "x \u2248 3.7201e-44"},
+      {"solve(ln(2)*x = 1)", "x \u2248 1.4427"},
+      {"solve(2^pi*x = 1)", "x \u2248 0.1133"},
       // Exact roots stay exact; a double root is listed once.
       {"solve(pi*x = 2*pi)", "x = 2"},
       {"solve(pi*x = 0)", "x = 0"},

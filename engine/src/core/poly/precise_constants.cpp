@@ -1,5 +1,6 @@
 #include "kiv/engine/core/poly/precise_constants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -91,6 +92,11 @@ class ConstantEvaluator {
       case SymKind::Mul:
       case SymKind::Div: return binary(e);
       case SymKind::Pow: return power(e);
+      case SymKind::Exp:
+      case SymKind::Ln:
+      case SymKind::Sin:
+      case SymKind::Cos:
+      case SymKind::Tan: return function(e);
       default: return std::nullopt;
     }
   }
@@ -146,28 +152,128 @@ class ConstantEvaluator {
   }
 
   std::optional<Precise> power(const SymExpr& e) {
-    if (e.right().kind() != SymKind::Rational) return std::nullopt;
-    const mpq_class& exponent = e.right().rational_value();
     std::optional<Precise> base = eval(e.left());
     if (!base) return std::nullopt;
-    if (exponent == mpq_class(1, 2)) return square_root(*base);
-    if (exponent.get_den() != 1 || !exponent.get_num().fits_slong_p()) return std::nullopt;
-    const long n = exponent.get_num().get_si();
+    if (e.right().kind() == SymKind::Rational) {
+      const mpq_class& exponent = e.right().rational_value();
+      if (exponent == mpq_class(1, 2)) return square_root(*base);
+      if (exponent.get_den() == 1) return whole_power(*base, exponent.get_num());
+    }
+    // Any other power of a positive base is exp(exponent · ln base).
+    std::optional<Precise> exponent = eval(e.right());
+    if (!exponent || sgn(base->value) <= 0) return std::nullopt;
+    std::optional<mpf_class> log = logarithm(base->value);
+    if (!log) return std::nullopt;
+    std::optional<mpf_class> value = exponential(mpf_class(exponent->value * *log, working_));
+    if (!value) return std::nullopt;
+    return leaf(std::move(*value));
+  }
+
+  std::optional<Precise> whole_power(const Precise& base, const mpz_class& exponent) {
+    if (!exponent.fits_slong_p()) return std::nullopt;
+    const long n = exponent.get_si();
     const unsigned long magnitude = static_cast<unsigned long>(std::labs(n));
     if (magnitude > kMostPower) return std::nullopt;
-    if (sgn(base->value) == 0) {
+    if (sgn(base.value) == 0) {
       if (n < 0) return std::nullopt;
       return leaf(mpf_class(n == 0 ? 1 : 0, working_));
     }
     // The binary exponent of the result must stay within what a float of GMP holds.
     long exponent_bits = 0;
-    mpf_get_d_2exp(&exponent_bits, base->value.get_mpf_t());
+    mpf_get_d_2exp(&exponent_bits, base.value.get_mpf_t());
     if (std::fabs(static_cast<double>(exponent_bits) * static_cast<double>(magnitude)) > 1e15)
       return std::nullopt;
     mpf_class value(0, working_);
-    mpf_pow_ui(value.get_mpf_t(), base->value.get_mpf_t(), magnitude);
+    mpf_pow_ui(value.get_mpf_t(), base.value.get_mpf_t(), magnitude);
     if (n < 0) value = 1 / value;
     return leaf(std::move(value));
+  }
+
+  std::optional<Precise> function(const SymExpr& e) {
+    std::optional<Precise> a = eval(e.arg());
+    if (!a) return std::nullopt;
+    std::optional<mpf_class> value;
+    switch (e.kind()) {
+      case SymKind::Exp: value = exponential(a->value); break;
+      case SymKind::Ln: value = logarithm(a->value); break;
+      case SymKind::Sin: value = sine_or_cosine(a->value, false); break;
+      case SymKind::Cos: value = sine_or_cosine(a->value, true); break;
+      default: {
+        std::optional<mpf_class> sine = sine_or_cosine(a->value, false);
+        std::optional<mpf_class> cosine = sine_or_cosine(a->value, true);
+        if (!sine || !cosine || sgn(*cosine) == 0) return std::nullopt;
+        value = mpf_class(*sine / *cosine, working_);
+      }
+    }
+    if (!value) return std::nullopt;
+    return leaf(std::move(*value));
+  }
+
+  // 2^-bits at the working precision.
+  mpf_class unit_in_last_place(mp_bitcnt_t bits) const {
+    mpf_class unit(1, working_);
+    mpf_div_2exp(unit.get_mpf_t(), unit.get_mpf_t(), bits);
+    return unit;
+  }
+
+  // e^x: the Taylor series of x / 2^m, squared m times. None beyond the range GMP's floats hold.
+  std::optional<mpf_class> exponential(const mpf_class& x) const {
+    if (abs(x) > 1e9) return std::nullopt;
+    long exponent = 0;
+    if (sgn(x) != 0) mpf_get_d_2exp(&exponent, x.get_mpf_t());
+    const unsigned long halvings = static_cast<unsigned long>(std::max(0L, exponent) + 8);
+    const mp_bitcnt_t bits = working_ + halvings;
+    mpf_class y(x, bits), sum(1, bits), term(1, bits);
+    mpf_div_2exp(y.get_mpf_t(), y.get_mpf_t(), halvings);
+    mpf_class limit(1, bits);
+    mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), bits);
+    for (unsigned long k = 1; abs(term) >= limit; ++k) {
+      term *= y;
+      term /= k;
+      sum += term;
+    }
+    for (unsigned long i = 0; i < halvings; ++i) sum *= sum;
+    return mpf_class(sum, working_);
+  }
+
+  // ln x for x > 0 by Newton's steps on e^y = x, from the double's logarithm.
+  std::optional<mpf_class> logarithm(const mpf_class& x) const {
+    if (sgn(x) <= 0) return std::nullopt;
+    long exponent = 0;
+    const double mantissa = mpf_get_d_2exp(&exponent, x.get_mpf_t());
+    mpf_class y(std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0), working_);
+    const mpf_class limit = unit_in_last_place(bits_ - 8) * (abs(y) + 1);
+    for (int step = 0; step < 64; ++step) {
+      std::optional<mpf_class> power = exponential(y);
+      if (!power) return std::nullopt;
+      mpf_class change(2 * (x - *power) / (x + *power), working_);
+      y += change;
+      if (abs(change) < limit) return y;
+    }
+    return std::nullopt;
+  }
+
+  // sin x or cos x by their series after x is reduced to within π of zero.
+  std::optional<mpf_class> sine_or_cosine(const mpf_class& x, bool cosine) const {
+    if (abs(x) > 1e9) return std::nullopt;
+    long exponent = 0;
+    if (sgn(x) != 0) mpf_get_d_2exp(&exponent, x.get_mpf_t());
+    const mp_bitcnt_t bits = working_ + static_cast<mp_bitcnt_t>(std::max(0L, exponent)) + 8;
+    const mpf_class two_pi(2 * pi_to(bits), bits);
+    mpf_class turns(x / two_pi, bits);
+    mpf_floor(turns.get_mpf_t(), mpf_class(turns + 0.5, bits).get_mpf_t());
+    const mpf_class r(x - turns * two_pi, bits);
+    const mpf_class square(r * r, bits);
+    mpf_class term(cosine ? mpf_class(1, bits) : r, bits), sum(term, bits);
+    mpf_class limit(1, bits);
+    mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), bits);
+    for (unsigned long n = 1; abs(term) >= limit; ++n) {
+      term *= square;
+      term /= cosine ? (2 * n - 1) * (2 * n) : (2 * n) * (2 * n + 1);
+      term = -term;
+      sum += term;
+    }
+    return mpf_class(sum, working_);
   }
 
   mp_bitcnt_t bits_;

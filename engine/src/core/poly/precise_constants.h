@@ -11,10 +11,10 @@
 namespace kiv {
 
 // The value of a tree without variables other than the constants π and e, to about `bits`
-// significant bits: rationals, floats, sums, differences, products, quotients, negations, square
-// roots and whole powers. None for anything else (a function other than the square root, a power
-// that is not whole, a complex or undefined value, a power beyond the working range). A value that
-// equals zero to the working precision, as √2·√3 − √6 does, is zero.
+// significant bits: rationals, floats, sums, differences, products, quotients, negations, powers,
+// square roots, exp, ln, sin, cos and tan. None for anything else (a complex or undefined value, an
+// argument or power beyond the working range). A value that equals zero to the working precision,
+// as √2·√3 − √6 does, is zero.
 std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits);
 
 // The tree as a polynomial in `variable` whose coefficients are rationals within about 2^-bits of
