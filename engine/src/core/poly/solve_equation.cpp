@@ -194,7 +194,9 @@ Result<std::vector<ListedRoot>> enclosed_roots(const PolyQ& part, const std::str
                                                const EngineConfig& shown, mp_bitcnt_t rounded_bits) {
   if (poly_degree(part) > kMaxNumericRootDegree) return EvalError::message(kNotSupportedPolynomial);
   RootEncloser encloser(part);
-  for (mp_bitcnt_t bits = kFirstRootBits; bits <= kMostRootBits; bits *= 2) {
+  // Coefficients cut to some bits tell their roots to about as many: more precision is no use.
+  const mp_bitcnt_t most = rounded_bits > 0 ? std::min(kMostRootBits, 2 * rounded_bits) : kMostRootBits;
+  for (mp_bitcnt_t bits = kFirstRootBits; bits <= most; bits *= 2) {
     std::optional<std::vector<RootEnclosure>> roots = encloser.enclose(bits);
     if (!roots) continue;
     // The coefficients are real: each root above the axis stands for its mirror image too, which
@@ -325,11 +327,18 @@ Result<std::optional<Roots>> roots_of_rounded(PolyQ p, const std::string& variab
 Result<std::optional<Roots>> solve_with_precise_constants(const SymExpr& tree, const std::string& variable,
                                                           const EngineConfig& shown) {
   std::optional<Roots> previous;
-  for (mp_bitcnt_t bits = kFirstRootBits * 2; bits <= kMostRootBits; bits *= 2) {
+  // Roots that cannot be told apart at two precisions in turn (a cluster of many equal roots) are
+  // not sought further.
+  int unsettled = 0;
+  for (mp_bitcnt_t bits = kFirstRootBits * 2; bits <= kMostRootBits && unsettled < 2; bits *= 2) {
     std::optional<PolyQ> p = polynomial_at_precision(tree, variable, bits);
     if (!p || poly_degree(*p) < 1 || poly_degree(*p) > kMaxNumericRootDegree) return std::optional<Roots>();
     Result<std::optional<Roots>> roots = roots_of_rounded(std::move(*p), variable, shown, bits);
-    if (!roots.ok() || !*roots) continue;
+    if (!roots.ok() || !*roots) {
+      ++unsettled;
+      continue;
+    }
+    unsettled = 0;
     if (previous && *previous == **roots) return roots;
     previous = std::move(**roots);
   }
