@@ -70,11 +70,8 @@ ParseResult parse_time_primary(Parser& p) {
   TokenKind::Time time = p.current().kind.as<TokenKind::Time>();
   p.consume();
   std::optional<std::string> named = parse_zone_words(p);
-  // "3:45 pm Atlantis in London": a word where the zone stands, converted to another zone, is a city
-  // the table lacks; read as UTC it would give a wrong time without a word.
-  if (!named && p.current().kind.is<TokenKind::Identifier>() &&
-      (is_keyword(p.peek(1), KeywordCode::In) || is_keyword(p.peek(1), KeywordCode::To))) {
-    return unknown_zone(p.current().text);
+  if (!named) {
+    if (std::optional<EvalError> unknown = unknown_zone_before_conversion(p)) return std::move(*unknown);
   }
   std::string zone = std::move(named).value_or("UTC");
   int32_t offset = parse_time_zone(zone).value_or(0);

@@ -51,6 +51,10 @@ TEST(ZoneNames, AnUnknownCityAfterATimeIsNamedBeforeAConversion) {
       {{"3:45 pm Atlantis to utc"}, {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
       {{"tomorrow 3pm Atlantis in London"},
        {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"2024-03-15 3:45 pm Atlantis in London"},
+       {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"2024-03-15 3:45 pm Athens in London"}, {"Mar 15, 2024, 01:45 PM London"}},
+      {{"2024-07-15 3:45 pm Athens in London"}, {"Jul 15, 2024, 01:45 PM London"}},
       // A word after a time that no conversion follows stays a note.
       {{"3pm meeting"}, {"15:00 UTC"}},
   };
