@@ -370,6 +370,8 @@ TEST(RollHistoryCalls, AWholeLineIsOneEntryOfItsExpressionAndTotal) {
       {"d20 + d4 * 2", "d20 + d4 * 2", 2, [](const Rolls& r) { return double(r[0]) + 2.0 * r[1]; }},
       {"initiative = 1d20 + 3", "d20 + 3", 1, [](const Rolls& r) { return double(r[0]) + 3; }},
       {"Initiative = d20 + 3", "d20 + 3", 1, [](const Rolls& r) { return double(r[0]) + 3; }},
+      // A conditional has no short name: its dice stand for it.
+      {"d20 > 10 ? 1 : 0", "d20", 1, [](const Rolls& r) { return r[0] > 10 ? 1.0 : 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -96,10 +96,12 @@ std::optional<std::string> value_unit(const Value& value) {
 namespace {
 
 // A line's entry in its roll history: the line's expression and the total it shows ("d6 * d6: 18",
-// "d20 + 3: 10"), with every die it rolled. A line that fails keeps the dice's own sum.
+// "d20 + 3: 10"), with every die it rolled. A line that fails keeps the dice's own sum, and one
+// whose expression has no short name (a conditional) its dice terms.
 RollState history_entry(RollState roll, const Expr& statement, const EvalResult& outcome) {
   const auto* assignment = statement.get_if<Expr::Assign>();
-  roll.expression = expr_to_plain_text(assignment ? *assignment->value : statement);
+  std::string expression = expr_to_plain_text(assignment ? *assignment->value : statement);
+  if (expression.find(kUnnamedExpression) == std::string::npos) roll.expression = std::move(expression);
   if (outcome.ok()) {
     if (std::optional<double> total = value_as_f64(*outcome)) roll.total = *total;
   }

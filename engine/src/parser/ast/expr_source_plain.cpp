@@ -14,7 +14,6 @@ namespace kiv {
 namespace {
 
 constexpr double kNearInteger = 1e-9;
-constexpr std::string_view kUnnamed = "f(x, y)";
 
 int64_t truncated_saturated(double x) {
   constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -47,7 +46,7 @@ class PlainWriter {
       case Expr::Kind::Index: return index(expr.as<Expr::Index>());
       case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
       case Expr::Kind::Dice: return dice(expr.as<Expr::Dice>());
-      default: return text(kUnnamed);
+      default: return text(kUnnamedExpression);
     }
   }
 
