@@ -13,6 +13,9 @@ namespace {
 
 // Bits computed beyond those asked for, so that the rounding of each step stays below them.
 constexpr mp_bitcnt_t kGuardBits = 64;
+// About a million decimal digits: constants beyond are left to the other methods, as exact numbers
+// beyond are refused.
+constexpr long kMostExponentBits = 3'400'000;
 // Powers with larger exponents are left to the other methods.
 constexpr unsigned long kMostPower = 100000;
 
@@ -321,6 +324,10 @@ std::optional<SymExpr> with_constants_replaced(const SymExpr& tree, const std::s
   if (!holds_variable(tree, variable)) {
     std::optional<Precise> value = evaluator.eval(tree);
     if (!value) return std::nullopt;
+    // The rational of a value far beyond the exact limits would itself be too large to hold.
+    long exponent = 0;
+    mpf_get_d_2exp(&exponent, value->value.get_mpf_t());
+    if (std::labs(exponent) > kMostExponentBits) return std::nullopt;
     return SymExpr::rational(cut_to_bits(value->value, evaluator.bits()));
   }
   if (tree.kind() == SymKind::Var) return tree;
