@@ -54,10 +54,10 @@ std::string term_text(double c, uint64_t power, bool first, const EngineConfig& 
   return text;
 }
 
-// Exact fits are tried for up to this many points, of this degree, with coordinates of at most this
-// many bits: the power sums grow with all three.
-constexpr size_t kMostExactFitPoints = 1000;
-constexpr uint64_t kMostExactFitDegree = 10;
+// Exact fits are tried while the points times the square of the degree stay within this (a cubic
+// through a thousand points, a tenth degree through a hundred) and the coordinates within this many
+// bits: the power sums and their elimination grow with all three.
+constexpr uint64_t kMostExactFitWork = 10000;
 constexpr size_t kMostExactCoordinateBits = 256;
 
 size_t rational_bits(const mpq_class& q) {
@@ -71,7 +71,8 @@ size_t rational_bits(const mpq_class& q) {
 // is singular (the float fit then says why).
 std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y,
                                        uint64_t degree) {
-  if (x.size() > kMostExactFitPoints || degree > kMostExactFitDegree) return std::nullopt;
+  if (degree > kMostExactFitWork || x.size() * std::max<uint64_t>(degree * degree, 1) > kMostExactFitWork)
+    return std::nullopt;
   std::vector<mpq_class> xs, ys;
   for (size_t i = 0; i < x.size(); ++i) {
     xs.push_back(bigrat_from_double(x[i]));
