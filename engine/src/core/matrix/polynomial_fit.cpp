@@ -54,6 +54,47 @@ std::string term_text(double c, uint64_t power, bool first, const EngineConfig& 
   return text;
 }
 
+// The centre and spread of the x values: their mean and largest distance from it (1 when they
+// coincide).
+struct Scale {
+  double centre = 0;
+  double spread = 1;
+};
+
+Scale scale_of(std::span<const double> x) {
+  Scale scale;
+  if (x.empty()) return scale;
+  double total = 0;
+  for (double xi : x) total += xi;
+  scale.centre = total / static_cast<double>(x.size());
+  double spread = 0;
+  for (double xi : x) spread = std::max(spread, std::fabs(xi - scale.centre));
+  if (spread > 0 && std::isfinite(spread)) scale.spread = spread;
+  return scale;
+}
+
+// The coefficients of q((x - centre) / spread) in powers of x, highest first, from those of q in
+// powers of t, highest first (which the float solution has snapped to ten places already).
+Result<std::vector<double>> in_powers_of_x(const std::vector<double>& q, const Scale& scale) {
+  std::vector<double> p;  // lowest power first
+  for (double coefficient : q) {
+    // p ← p · (x - centre) / spread + coefficient
+    std::vector<double> next(p.size() + 1, 0.0);
+    for (size_t k = 0; k < p.size(); ++k) {
+      next[k + 1] += p[k] / scale.spread;
+      next[k] -= p[k] * scale.centre / scale.spread;
+    }
+    next[0] += coefficient;
+    p = std::move(next);
+  }
+  std::vector<double> highest_first;
+  for (auto it = p.rbegin(); it != p.rend(); ++it) {
+    KIV_TRY(double c, guard_element(*it));
+    highest_first.push_back(c);
+  }
+  return highest_first;
+}
+
 // Exact fits are tried while the points times the square of the degree stay within this (a cubic
 // through a thousand points, a tenth degree through a hundred) and the coordinates within this many
 // bits: the power sums and their elimination grow with all three.
@@ -142,12 +183,18 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
     return matrix_from_data(n, width, {}).error();
   }
   if (std::optional<PolynomialFit> exact = exact_fit(x, y, degree)) return std::move(*exact);
+  // In doubles the fit is made in t = (x - centre) / spread, so that points far from 0 (years) keep
+  // their digits in the normal equations; its coefficients are then written in powers of x.
+  const Scale scale = scale_of(x);
+  std::vector<double> t;
+  t.reserve(n);
+  for (double xi : x) t.push_back((xi - scale.centre) / scale.spread);
   std::vector<double> powers;
   powers.reserve(n * width);
-  for (double xi : x) {
+  for (double ti : t) {
     for (uint64_t j = 0; j < width; ++j) {
       const uint64_t p = degree - j;
-      powers.push_back(p == 0 ? 1.0 : std::pow(xi, static_cast<double>(p)));
+      powers.push_back(p == 0 ? 1.0 : std::pow(ti, static_cast<double>(p)));
     }
   }
   KIV_TRY(Matrix v, matrix_from_data(n, width, std::move(powers)));
@@ -156,8 +203,9 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   KIV_TRY(Matrix normal, matrix_multiply(vt, v));
   KIV_TRY(Matrix right, matrix_multiply(vt, column));
   KIV_TRY(Matrix solution, matrix_solve(normal, right));
-  PolynomialFit fit{solution.entries, degree, 0};
-  fit.r_squared = r_squared(x, y, fit.coefficients);
+  KIV_TRY(std::vector<double> coefficients, in_powers_of_x(solution.entries, scale));
+  PolynomialFit fit{std::move(coefficients), degree, 0};
+  fit.r_squared = r_squared(t, y, solution.entries);
   return fit;
 }
 
