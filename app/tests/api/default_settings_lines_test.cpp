@@ -41,6 +41,18 @@ class DefaultSettingsLinesTest : public QObject {
                                 << QStringLiteral("x ≈ 1.0000e-8, x ≈ 100,000,000");
     QTest::newRow("quartic") << "solve(x^4 - 1 = 0)" << QStringLiteral("x = -1, x = 1, x = i, x = -i");
     QTest::newRow("function power") << "diff(sin²(x))" << QStringLiteral("2 * sin(x) * cos(x)");
+    QTest::newRow("pi coefficient") << "solve(pi*x = 10^20)"
+                                    << QStringLiteral("x ≈ 31,830,988,618,379,067,153.7768");
+    QTest::newRow("root coefficient")
+        << "solve(sqrt(2)*x = 10^16)" << QStringLiteral("x ≈ 7,071,067,811,865,475.244");
+    QTest::newRow("tiny constant") << "solve(x^2 = 10^-300)"
+                                   << QStringLiteral("x = -1.0000e-150, x = 1.0000e-150");
+    QTest::newRow("exact inverse") << "inv([10^12, 0; 0, 1])" << QStringLiteral("[1.0000e-12, 0; 0, 1]");
+    QTest::newRow("eigenvalues") << "eig([10^8 + 1, 0; 0, 10^8])"
+                                 << QStringLiteral("[100,000,001, 100,000,000]");
+    QTest::newRow("factor") << "factor(x^2 - 10^8*x + 1)"
+                            << QStringLiteral("(x - 100,000,000) * (x - 1.0000e-8)");
+    QTest::newRow("median of a list") << "median([78, 85, 92, 67, 88, 95, 73, 81])" << QStringLiteral("83");
   }
   void showsRoundedFractionsAndRightRoots() {
     QFETCH(QString, line);

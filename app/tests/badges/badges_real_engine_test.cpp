@@ -163,6 +163,33 @@ class BadgesRealEngineTest : public QObject {
     qobject_cast<ModalBarrier*>(history->parentWidget())->close();
   }
 
+  // A line's roll history holds the line's expression and the total it shows, not the dice's sum.
+  void aRollHistoryEntryIsTheLinesExpressionAndTotal() {
+    m_document.setPlainText(QStringLiteral("d6 * d6\nd20 + d4 * 2\ninitiative = 1d20 + 3"));
+    showSheet(QStringLiteral("badges-history"));
+    const QString expressions[] = {QStringLiteral("d6 * d6"), QStringLiteral("d20 + d4 * 2"),
+                                   QStringLiteral("d20 + 3")};
+    ResultsColumn& column = m_pane->resultsColumn();
+    for (int line = 0; line < 3; ++line) {
+      QTRY_VERIFY(column.badge(line));
+      QTest::mouseClick(column.badge(line), Qt::RightButton);
+      const auto dialogs = m_pane->window()->findChildren<QWidget*>(QStringLiteral("rollHistoryDialog"));
+      QVERIFY(!dialogs.isEmpty());
+      QWidget* history = dialogs.last();
+      const QString total = qtText(m_result.lines[line].result);
+      QStringList rolls;
+      for (uint32_t roll : m_result.lines[line].dice_roll->rolls) rolls << QString::number(roll);
+      QCOMPARE(history->findChild<QLabel*>(QStringLiteral("historyEntry"))->text(),
+               expressions[line] + QStringLiteral(": ") + total + QStringLiteral("\n[") +
+                   rolls.join(QStringLiteral(", ")) + u']');
+      QCOMPARE(history->findChild<QLabel*>(QStringLiteral("historyHeader"))->text(),
+               QStringLiteral("1 roll · Average ") + total);
+      qobject_cast<ModalBarrier*>(history->parentWidget())->close();
+      QTRY_VERIFY(m_pane->window()->findChildren<QWidget*>(QStringLiteral("rollHistoryDialog")).size() <
+                  dialogs.size());
+    }
+  }
+
   void theStreamInspectorReadsAStreamBelowTheFirstLine() {
     ResultsColumn& column = m_pane->resultsColumn();
     QTest::mouseClick(column.badge(4), Qt::LeftButton);

@@ -121,6 +121,13 @@ Result<std::string> parse_conversion_target(Parser& p) {
   return std::move(*target);
 }
 
+std::optional<EvalError> unknown_zone_before_conversion(const Parser& p) {
+  if (!p.current().kind.is<TokenKind::Identifier>()) return std::nullopt;
+  const Token& next = p.peek(1);
+  if (!is_keyword(next, KeywordCode::In) && !is_keyword(next, KeywordCode::To)) return std::nullopt;
+  return unknown_zone(p.current().text);
+}
+
 std::optional<std::string> parse_zone_words(Parser& p) {
   if (std::optional<std::string> zone = offset_zone_of_tokens(p)) {
     for (size_t i = 0; i < 3; ++i) p.consume();

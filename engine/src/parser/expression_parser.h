@@ -36,5 +36,9 @@ Result<std::string> parse_conversion_target(Parser& p);
 std::optional<std::string> unit_word(const Token& token);
 // A time-zone or city name of up to three words, consumed only when one is found.
 std::optional<std::string> parse_zone_words(Parser& p);
+// Where the zone of a clock time stands and no zone was read: a word converted with "in" or "to"
+// ("3:45 pm Atlantis in London") is a city the table lacks, the unknown-city error; read as UTC
+// it would give a wrong time without a word. Nothing for anything else.
+std::optional<EvalError> unknown_zone_before_conversion(const Parser& p);
 
 }  // namespace kiv

@@ -66,10 +66,14 @@ ParseResult parse_punctuation_primary(Parser& p) {
 
 }  // namespace
 
-Parsed parse_time_primary(Parser& p) {
+ParseResult parse_time_primary(Parser& p) {
   TokenKind::Time time = p.current().kind.as<TokenKind::Time>();
   p.consume();
-  std::string zone = parse_zone_words(p).value_or("UTC");
+  std::optional<std::string> named = parse_zone_words(p);
+  if (!named) {
+    if (std::optional<EvalError> unknown = unknown_zone_before_conversion(p)) return std::move(*unknown);
+  }
+  std::string zone = std::move(named).value_or("UTC");
   int32_t offset = parse_time_zone(zone).value_or(0);
   Value::ZonedTime zoned{std::move(zone), time.hour % 24, time.minute % 60, time.second % 60, offset};
   return literal_leaf(Value(std::move(zoned)));
@@ -79,8 +83,8 @@ namespace {
 
 // "10:00 tomorrow": a day word right after a clock time (and its zone) is that time on that day, as
 // "tomorrow 10:00" is; the day is never dropped.
-Parsed parse_time_then_day_word(Parser& p) {
-  Parsed time = parse_time_primary(p);
+ParseResult parse_time_then_day_word(Parser& p) {
+  KIV_TRY(Parsed time, parse_time_primary(p));
   std::optional<Parsed> date;
   if (match_keyword(p, KeywordCode::Today)) {
     date = leaf(Expr::Today{});

@@ -44,8 +44,9 @@ ParseResult parse_identifier_primary(Parser& p);
 ParseResult parse_keyword_primary(Parser& p);
 // A date, with the clock time and the zone that may follow it.
 ParseResult parse_date_primary(Parser& p);
-// "9:30", "3pm tokyo": a clock time in the zone named after it, else in UTC.
-Parsed parse_time_primary(Parser& p);
+// "9:30", "3pm tokyo": a clock time in the zone named after it, else in UTC. A word in the zone's
+// place that names no zone, before "in" or "to", is the unknown-city error.
+ParseResult parse_time_primary(Parser& p);
 
 // "Unexpected token in expression: '…'" for the current token.
 EvalError unexpected_token(const Parser& p);

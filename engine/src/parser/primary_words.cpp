@@ -167,10 +167,10 @@ Parsed parse_value_word(Parser& p, Expr value) {
 
 // "today", and "tomorrow 9:30": a clock time (and its zone) right after a date word is that time
 // on that day.
-Parsed parse_day_word(Parser& p, Expr day) {
+ParseResult parse_day_word(Parser& p, Expr day) {
   Parsed date = parse_value_word(p, std::move(day));
   if (!p.current().kind.is<TokenKind::Time>()) return date;
-  Parsed time = parse_time_primary(p);
+  KIV_TRY(Parsed time, parse_time_primary(p));
   return Parsed{Expr::Binary{BinaryOp::Add, boxed(date), boxed(time)}, 2};
 }
 

@@ -350,20 +350,28 @@ TEST(RollHistoryCalls, FreshRollsAreRecordedAndReplayedOnesAreNot) {
   EXPECT_EQ(history_of(scope, 1).records.size(), 2u);
 }
 
-// A line of several dice terms is one entry of its history: the line's dice text with every term
-// and its sign, every die in rolling order, and the line's total, as the line's dice record shows.
-TEST(RollHistoryCalls, AWholeLineIsOneEntryWithEveryTerm) {
+// A line of dice is one entry of its history: the line's expression with every term, every die in
+// rolling order, and the total the line shows, which the history's average is taken over.
+TEST(RollHistoryCalls, AWholeLineIsOneEntryOfItsExpressionAndTotal) {
+  using Rolls = std::vector<uint32_t>;
   struct Case {
     std::string line;
     std::string label;
     size_t dice;
-    std::vector<int> signs;  // of each die, in rolling order
+    double (*total)(const Rolls&);  // what the line shows, from its dice in rolling order
   };
   const std::vector<Case> cases = {
-      {"d6 - d6", "d6 - d6", 2, {1, -1}},
-      {"2d6 + 1d4", "2d6 + d4", 3, {1, 1, 1}},
-      {"attack = d20 + 2d4 - d6", "d20 + 2d4 - d6", 4, {1, 1, 1, -1}},
-      {"3d6", "3d6", 3, {1, 1, 1}},
+      {"d6 - d6", "d6 - d6", 2, [](const Rolls& r) { return double(r[0]) - r[1]; }},
+      {"2d6 + 1d4", "2d6 + d4", 3, [](const Rolls& r) { return double(r[0]) + r[1] + r[2]; }},
+      {"attack = d20 + 2d4 - d6", "d20 + 2d4 - d6", 4,
+       [](const Rolls& r) { return double(r[0]) + r[1] + r[2] - r[3]; }},
+      {"3d6", "3d6", 3, [](const Rolls& r) { return double(r[0]) + r[1] + r[2]; }},
+      {"d6 * d6", "d6 * d6", 2, [](const Rolls& r) { return double(r[0]) * r[1]; }},
+      {"d20 + d4 * 2", "d20 + d4 * 2", 2, [](const Rolls& r) { return double(r[0]) + 2.0 * r[1]; }},
+      {"initiative = 1d20 + 3", "d20 + 3", 1, [](const Rolls& r) { return double(r[0]) + 3; }},
+      {"Initiative = d20 + 3", "d20 + 3", 1, [](const Rolls& r) { return double(r[0]) + 3; }},
+      // A conditional has no short name: its dice stand for it.
+      {"d20 > 10 ? 1 : 0", "d20", 1, [](const Rolls& r) { return r[0] > 10 ? 1.0 : 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -371,18 +379,17 @@ TEST(RollHistoryCalls, AWholeLineIsOneEntryWithEveryTerm) {
     const wire::DocumentEvaluationResultDto result = activity_sheet(c.line, scope);
     ASSERT_EQ(result.lines.size(), 1u);
     ASSERT_TRUE(result.lines[0].dice_roll);
+    ASSERT_TRUE(result.lines[0].numeric_value);
     const wire::DiceRollDataDto& shown = *result.lines[0].dice_roll;
     const wire::RollHistoryDto history = history_of(scope, 0);
     ASSERT_EQ(history.records.size(), 1u);
     const wire::RollRecordDto& entry = history.records[0];
     EXPECT_EQ(entry.label, c.label);
     ASSERT_EQ(entry.rolls.size(), c.dice);
-    double total = 0;
-    for (size_t i = 0; i < c.dice; ++i) total += c.signs[i] * static_cast<double>(entry.rolls[i]);
-    EXPECT_EQ(entry.total, total);
-    EXPECT_EQ(entry.label, shown.expression);
     EXPECT_EQ(entry.rolls, shown.rolls);
-    EXPECT_EQ(entry.total, shown.total);
+    EXPECT_EQ(entry.total, c.total(entry.rolls));
+    EXPECT_EQ(entry.total, *result.lines[0].numeric_value);
+    EXPECT_EQ(history.label, std::to_string(static_cast<int64_t>(entry.total)));
     ASSERT_EQ(history.totals.size(), 1u);
     EXPECT_EQ(history.totals[0].count, 1u);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "both_modes.h"
 #include "kiv/engine/model/stream.h"
 #include "line_table.h"
 
@@ -172,6 +173,23 @@ TEST(MatrixFolds, OverEveryElement) {
       {"min([3, 1], 2)", "Evaluation error: min expects numeric arguments"},
   };
   expect_lines(cases);
+}
+
+// A list bound to a name folds the same under every aggregate, median too.
+TEST(MatrixFolds, MedianOfAListAsOfItsNumbers) {
+  const test_support::BothModesCase cases[] = {
+      {"scores = [78, 85, 92, 67, 88, 95, 73, 81]\nmedian(scores)", "83"},
+      {"Scores = [78, 85, 92, 67, 88, 95, 73, 81]\nmedian(Scores)", "83"},
+      {"scores = [78, 85, 92, 67, 88, 95, 73, 81]\navg(scores)", "82.375"},
+      {"median([1, 2; 3, 4])", "2.5"},
+      {"median([1, 2, 3, 5])", "2.5"},
+      {"median([1, 2, 2, 2])", "2"},
+      {"median([1, 2, 4])", "2"},
+      {"median([1.5, 0.25, 7])", "1.5"},
+      {"median([2^53 + 1, 2^53 + 3])", "9,007,199,254,740,994"},
+      {"median([])", "0"},
+  };
+  test_support::expect_lines_in_both_modes(cases);
 }
 
 // Evaluating the single argument a second time would spend one more step.

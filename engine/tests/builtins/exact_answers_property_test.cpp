@@ -182,5 +182,67 @@ TEST(ExactAnswersProperty, RandomMatricesStayWithinTheirExactBounds) {
   }
 }
 
+// The rank of a square matrix of rationals, by elimination.
+size_t exact_rank(std::vector<mpq_class> a, size_t n) {
+  size_t rank = 0;
+  for (size_t column = 0; column < n && rank < n; ++column) {
+    size_t pivot = rank;
+    while (pivot < n && a[pivot * n + column] == 0) ++pivot;
+    if (pivot == n) continue;
+    for (size_t k = 0; k < n; ++k) std::swap(a[pivot * n + k], a[rank * n + k]);
+    for (size_t row = rank + 1; row < n; ++row) {
+      const mpq_class factor = a[row * n + column] / a[rank * n + column];
+      for (size_t k = 0; k < n; ++k) a[row * n + k] -= factor * a[rank * n + k];
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+// The inverse of a matrix of exact entries of every size is exact: times the matrix it gives the
+// identity exactly, in both modes; a singular one is refused.
+TEST(ExactAnswersProperty, InversesOfExactMatricesAreExact) {
+  ExactInputs inputs(77);
+  EngineConfig decimal_mode = engine_config_default();
+  decimal_mode.exact_mode = false;
+  for (int round = 0; round < 120; ++round) {
+    const size_t n = 1 + static_cast<size_t>(round % 3);
+    std::vector<mpq_class> a;
+    std::string line = "inv([";
+    for (size_t i = 0; i < n * n; ++i) {
+      line += i == 0 ? "" : (i % n == 0 ? "; " : ", ");
+      // Zeros now and then make singular matrices as well.
+      if (inputs.coin() && inputs.coin() && inputs.coin()) {
+        a.emplace_back(0);
+        line += "0";
+        continue;
+      }
+      auto [value, text] = inputs.number();
+      a.push_back(value);
+      line += text;
+    }
+    line += "])";
+    for (const EngineConfig& settings : {engine_config_default(), decimal_mode}) {
+      std::optional<Value> value = last_line_value(line, settings);
+      if (exact_rank(a, n) < n) {
+        EXPECT_EQ(last_line_text(line, settings),
+                  "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted")
+            << line;
+        continue;
+      }
+      const auto* inverse = value ? value->get_if<Value::Matrix>() : nullptr;
+      ASSERT_TRUE(inverse && inverse->exact) << line << " shows " << last_line_text(line, settings);
+      const std::vector<mpq_class>& b = *inverse->exact;
+      for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+          mpq_class product = 0;
+          for (size_t k = 0; k < n; ++k) product += a[i * n + k] * b[k * n + j];
+          EXPECT_EQ(product, i == j ? 1 : 0) << line << " element " << i << ", " << j;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kiv

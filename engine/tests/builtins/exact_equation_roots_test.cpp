@@ -109,6 +109,49 @@ TEST(ExactEquationRoots, IrrationalRootsShowOnlyRightDigits) {
   expect_lines_in_both_modes(cases);
 }
 
+// π, e and square roots in a coefficient: the equation is the polynomial it is, solved with its
+// coefficients to as many digits as the roots shown need, each rounded root marked "≈".
+TEST(ExactEquationRoots, CoefficientsWithPiOrARootSolveAsTheirPolynomial) {
+  const BothModesCase cases[] = {
+      {"solve(pi*x = 10^20)", "x \u2248 31,830,988,618,379,067,153.7768"},
+      {"pi*x = 10^20", "x \u2248 31,830,988,618,379,067,153.7768"},
+      {"solve(sqrt(2)*x = 10^16)", "x \u2248 7,071,067,811,865,475.244"},
+      {"solve(x^2 = 10^17*pi)", "x \u2248 -560,499,121.6398, x \u2248 560,499,121.6398"},
+      {"solve(x^2 = 10^-400*pi)", "x \u2248 -1.7725e-200, x \u2248 1.7725e-200"},
+      {"solve(x^2 + pi = 0)", "x = 1.7725i, x = -1.7725i"},
+      {"solve(e*x^2 - x - 1 = 0)", "x \u2248 -0.4499, x \u2248 0.8177"},
+      {"solve(x^3 - pi*x = 0)", "x \u2248 -1.7725, x = 0, x \u2248 1.7725"},
+      {"solve(x^3 = 10^30*sqrt(2))",
+       "x \u2248 11,224,620,483.0937, x = -5,612,310,241.5469 + 9,720,806,486.1983i, x = -5,612,310,241.5469 "
+       "- "
+       "9,720,806,486.1983i"},
+      {"solve(sin(1)*x = 2)", "x \u2248 2.3768"},
+      {"solve(2^(1/3)*x = 1)", "x \u2248 0.7937"},
+      {"solve(exp(100)*x = 1)", "x \u2248 3.7201e-44"},
+      {"solve(ln(2)*x = 1)", "x \u2248 1.4427"},
+      {"solve(2^pi*x = 1)", "x \u2248 0.1133"},
+      // Exact roots stay exact; a double root is listed once.
+      {"solve(pi*x = 2*pi)", "x = 2"},
+      {"solve(pi*x = 0)", "x = 0"},
+      {"solve(sqrt(2)*sqrt(3)*x - sqrt(6)*x + x = 1)", "x = 1"},
+      {"solve(x^2 - 2*sqrt(2)*x + 2 = 0)", "x \u2248 1.4142"},
+      {"solve(pi = 3)", "no solution"},
+  };
+  expect_lines_in_both_modes(cases);
+}
+
+// Powers of ten with negative exponents beyond the doubles are exact rationals, never zero.
+TEST(ExactEquationRoots, TinyExactConstantsStayExact) {
+  const std::string tenth400 = "1/1" + std::string(400, '0');
+  const std::string tenth150 = "1/1" + std::string(150, '0');
+  const BothModesCase cases[] = {
+      {"solve(x = 10^-400)", "x = " + tenth400, "x = 1.0000e-400"},
+      {"solve(x^2 = 10^-300)", "x = -" + tenth150 + ", x = " + tenth150, "x = -1.0000e-150, x = 1.0000e-150"},
+      {"solve(x*10^400 = 3)", "x = 3/1" + std::string(400, '0'), "x = 3.0000e-400"},
+  };
+  expect_lines_in_both_modes(cases);
+}
+
 // Every degree lists every root: the real ones in increasing order, then the complex ones.
 TEST(ExactEquationRoots, EveryDegreeListsItsComplexRootsToo) {
   const BothModesCase cases[] = {

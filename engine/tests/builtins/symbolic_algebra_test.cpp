@@ -184,7 +184,7 @@ TEST(Solve, DegreesOneAndTwo) {
       {"solve(2*y = 6, y)", "y = 3"},
       {"solve(x^2 = 4, z)", "Evaluation error: Unbound variable: x"},
       {"solve(t^2 == 9)", "t = -3, t = 3"},
-      {"solve(x = pi)", "x = 3.1416"},
+      {"solve(x = pi)", "x \u2248 3.1416"},
       {"solve(x^2 + 2*i*x - 1 = 0)", "x = -i, x = -i"},
   };
   expect_lines(cases);

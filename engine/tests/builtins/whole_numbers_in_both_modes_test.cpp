@@ -91,20 +91,25 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"trace(diag(2^53, 1))", "9,007,199,254,740,993"},
       // A linear system of entries past 2^53 is solved from its exact entries.
       {"solve([2^53 + 1, 2^53; 2^53, 2^53 - 1], [1; 1])", "[1; -1]"},
-      {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[0.5; -0.5]"},
-      {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[1.95; 0.35]"},
+      {"linsolve([2^60 + 1, 2^60; 2^60, 2^60 - 1], [1/2; 1/2])", "[1/2; -1/2]", "[0.5; -0.5]"},
+      {"linsolve([1/3, 1; 1, 1/7], [1; 2])", "[39/20; 7/20]", "[1.95; 0.35]"},
       {"linsolve([2^1100, 1; 1, 1], [1; 1])", "[0; 1]"},
       {"inv([2^53 + 1, 2^53, 0; 2^53, 2^53 - 1, 0; 0, 0, 2])",
-       "[-9,007,199,254,740,990, 9.0072e15, 0; 9.0072e15, -9.0072e15, 0; 0, 0, 0.5]"},
-      {"inv([1/3, 1; 1, 1/7])", "[-0.15, 1.05; 1.05, -0.35]"},
+       "[-9,007,199,254,740,991, 9,007,199,254,740,992, 0; 9,007,199,254,740,992, -9,007,199,254,740,993, 0; "
+       "0, "
+       "0, 1/2]",
+       "[-9,007,199,254,740,991, 9,007,199,254,740,992, 0; 9,007,199,254,740,992, -9,007,199,254,740,993, 0; "
+       "0, "
+       "0, 0.5]"},
+      {"inv([1/3, 1; 1, 1/7])", "[-3/20, 21/20; 21/20, -7/20]", "[-0.15, 1.05; 1.05, -0.35]"},
       {"inv([1, 1; 1, 1.00000000000001])",
-       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+       "[100,000,000,000,001, -100,000,000,000,000; -100,000,000,000,000, 100,000,000,000,000]"},
       {"rank([2^53, 2^53 + 1; 1, 1])", "2"},
       {"rref([2^53, 2^53 + 1; 1, 1])", "[1, 0; 0, 1]"},
       {"rref([2^60, 2^60 + 2; 1, 1])", "[1, 0; 0, 1]"},
       {"rank([2^60 + 1, 2^60 + 1; 1, 1])", "1"},
       // A small eigenvalue beside a large one keeps its digits.
-      {"eigenvalues([2^60, 0; 0, 1])", "[1.1529e18, 1]"},
+      {"eigenvalues([2^60, 0; 0, 1])", "[1,152,921,504,606,846,976, 1]"},
       {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},
       {"linsolve([1, 2; 2, 4], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
@@ -244,9 +249,11 @@ TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
     EXPECT_EQ(last_line_text("([1, 1; 1, 0]^10000)[1, 2]", settings), grouped(fibonacci(10000)));
     EXPECT_EQ(last_line_text("([3, 0; 0, 1]^2000)[1, 1]", settings), grouped(power(3, 2000)));
     EXPECT_EQ(last_line_text("(ones(4, 4)^100)[4, 4]", settings), grouped(power(4, 99)));
-    // Exact entries past the doubles: exact operations go on, float eliminations refuse them.
+    // Exact entries past the doubles: exact operations go on (the inverse too), float eliminations refuse
+    // them.
     EXPECT_EQ(last_line_text("det([2^1100, 1; 1, 1])", settings), grouped(power(2, 1100) - 1));
-    EXPECT_EQ(last_line_text("inv([2^1100])", settings), "Mathematical overflow occurred");
+    EXPECT_EQ(last_line_text("inv([2^1100])", settings),
+              settings.exact_mode ? "[1/" + power(2, 1100).get_str() + "]" : "[7.3622e-332]");
     EXPECT_EQ(last_line_text("rank([2^1100, 1; 1, 1])", settings), "Mathematical overflow occurred");
     // Past the cap: the float power, written as floats.
     const std::string big = last_line_text("ones(100, 100) ^ 40", settings);

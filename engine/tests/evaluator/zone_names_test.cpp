@@ -40,6 +40,28 @@ TEST(ZoneNames, AnUnknownZoneAfterATimeOrDateIsNamed) {
   });
 }
 
+// A word where the zone of a clock time stands, converted to another zone, is a city: one the table
+// lacks is named, never read as UTC.
+TEST(ZoneNames, AnUnknownCityAfterATimeIsNamedBeforeAConversion) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"3:45 pm Athens in London"}, {"13:45 London"}},
+      {{"3:45 pm athens to utc"}, {"13:45 utc"}},
+      {{"10:00 Athens"}, {"10:00 Athens"}},
+      {{"3:45 pm Lisbon in London"}, {"error: Evaluation error: Unknown target timezone or city: 'Lisbon'"}},
+      {{"3:45 pm Atlantis to utc"}, {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"tomorrow 3pm Atlantis in London"},
+       {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"2024-03-15 3:45 pm Atlantis in London"},
+       {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"2024-03-15 3:45 pm Athens in London"}, {"Mar 15, 2024, 01:45 PM London"}},
+      {{"2024-07-15 3:45 pm Athens in London"}, {"Jul 15, 2024, 01:45 PM London"}},
+      // A word after a time that no conversion follows stays a note.
+      {{"3pm meeting"}, {"15:00 UTC"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
 TEST(ZoneNames, AnOffsetWrittenAfterUtcOrGmtIsAZone) {
   expect_sheets({
       {{"2020-07-10 07:50 CET to UTC+8"}, {"Jul 10, 2020, 02:50 PM UTC+8"}},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "matrix_support.h"
 
 namespace kiv::matrix_tests {
@@ -19,6 +22,30 @@ TEST(Polyfit, TextWithRSquared) {
       {"POLYFIT([1, 2, 3], [2, 4, 6], 1)", "y = 2*x (R² = 1)"},
   };
   expect_lines(cases);
+}
+
+// A cubic through a thousand points over years: with the x values far from 0, the fit keeps its
+// digits whether it is made exactly (degree 3) or, past the exact budget, in doubles (degree 4).
+TEST(Polyfit, PointsFarFromZeroKeepTheirDigits) {
+  std::string xs, ys;
+  for (int i = 0; i < 1000; ++i) {
+    const double x = 1990 + i * 0.03;
+    const double y = 0.001 * (x - 2005) * (x - 2005) * (x - 2005) + 2 * (x - 2005) + 7;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%.17g", i == 0 ? "" : ", ", x);
+    xs += text;
+    std::snprintf(text, sizeof text, "%s%.17g", i == 0 ? "" : ", ", y);
+    ys += text;
+  }
+  EXPECT_EQ(last_line_text("polyfit([" + xs + "], [" + ys + "], 3)"),
+            "y = 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.125 (R² = 1)");
+  // In doubles the constant term is right to its ten-millionth part, the rest to every digit shown.
+  const std::string quartic = last_line_text("polyfit([" + xs + "], [" + ys + "], 4)");
+  EXPECT_TRUE(quartic.starts_with("y = 0*x^4 + 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.12"))
+      << quartic;
+  EXPECT_TRUE(quartic.ends_with(" (R² = 1)")) << quartic;
+  // Points past the range of exact work and whose squares overflow the doubles fit as well.
+  EXPECT_EQ(last_line_text("polyfit([1e300, 2e300], [1, 2])"), "y = 1.0000e-300*x (R² = 1)");
 }
 
 TEST(Polyfit, Refusals) {
@@ -41,7 +68,6 @@ TEST(Polyfit, Refusals) {
       {"polyfit([1, 2], [1, 2], 10^30)",
        "Evaluation error: polyfit error: number of points (2) must be greater than polynomial degree "
        "(18446744073709551615)"},
-      {"polyfit([1e300, 2e300], [1, 2])", "Mathematical overflow occurred"},
   };
   expect_lines(cases);
 }

@@ -27,19 +27,20 @@ TEST(Determinants, ClosedFormsAndElimination) {
   expect_lines(cases);
 }
 
-TEST(Inverses, SnappedAndSingular) {
+TEST(Inverses, ExactFromExactEntriesSnappedFromFloatsAndSingular) {
   const LineCase cases[] = {
-      {"inv([4, 7; 2, 6])", "[0.6, -0.7; -0.2, 0.4]"},
-      {"inverse([1, 2; 3, 4])", "[-2, 1; 1.5, -0.5]"},
-      {"inv([2, 0, 0; 0, 4, 0; 0, 0, 8])", "[0.5, 0, 0; 0, 0.25, 0; 0, 0, 0.125]"},
-      {"inv([0, 1, 0; 1, 0, 0; 0, 0, 2])", "[0, 1, 0; 1, 0, 0; 0, 0, 0.5]"},
-      {"inv([4])", "[0.25]"},
+      {"inv([4, 7; 2, 6])", "[3/5, -7/10; -1/5, 2/5]"},
+      {"inv([4 * exp(0), 7; 2, 6])", "[0.6, -0.7; -0.2, 0.4]"},
+      {"inverse([1, 2; 3, 4])", "[-2, 1; 3/2, -1/2]"},
+      {"inv([2, 0, 0; 0, 4, 0; 0, 0, 8])", "[1/2, 0, 0; 0, 1/4, 0; 0, 0, 1/8]"},
+      {"inv([0, 1, 0; 1, 0, 0; 0, 0, 2])", "[0, 1, 0; 1, 0, 0; 0, 0, 1/2]"},
+      {"inv([4])", "[1/4]"},
       {"inv(4)", "0.25"},
       {"inv(0)", "Cannot divide by zero"},
       {"inv([1, 2; 2, 4])",
        "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
       {"inv([1, 1; 1, 1.00000000000001])",
-       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+       "[100,000,000,000,001, -100,000,000,000,000; -100,000,000,000,000, 100,000,000,000,000]"},
       {"inv([1, 2, 3; 4, 5, 6; 7, 8, 9])",
        "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
       {"inv([0])", "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
@@ -54,8 +55,9 @@ TEST(Powers, BySquaringAndThroughTheInverse) {
       {"[1, 1; 1, 0]^10", "[89, 55; 55, 34]"},
       {"[1, 2; 3, 4]^0", "[1, 0; 0, 1]"},
       {"[1, 2; 3, 4]^1", "[1, 2; 3, 4]"},
-      {"[4, 7; 2, 6]^-1", "[0.6, -0.7; -0.2, 0.4]"},
-      {"[2, 0; 0, 2]^-2", "[0.25, 0; 0, 0.25]"},
+      {"[4, 7; 2, 6]^-1", "[3/5, -7/10; -1/5, 2/5]"},
+      {"[2, 0; 0, 2]^-2", "[1/4, 0; 0, 1/4]"},
+      {"[2 * exp(0), 0; 0, 2]^-2", "[0.25, 0; 0, 0.25]"},
       {"[1, 2; 3, 4]^0.5", "Evaluation error: Matrix exponentiation expects an integer exponent"},
       {"[1, 2; 3, 4]^10001",
        "Evaluation error: Matrix power exponent exceeds maximum supported power (10000)"},
@@ -157,8 +159,9 @@ TEST(VectorProducts, DotAndCross) {
 
 TEST(LinearSystems, SolvedForEveryColumn) {
   const LineCase cases[] = {
-      {"linsolve([2, 1; 1, 3], [3; 5])", "[0.8; 1.4]"},
-      {"A = [1, 2; 3, 4]\nb = [5; 6]\nlinsolve(A, b)", "[-4; 4.5]"},
+      {"linsolve([2, 1; 1, 3], [3; 5])", "[4/5; 7/5]"},
+      {"linsolve([2, 1; 1, 3], [3 * exp(0); 5])", "[0.8; 1.4]"},
+      {"A = [1, 2; 3, 4]\nb = [5; 6]\nlinsolve(A, b)", "[-4; 9/2]"},
       {"linsolve(eye(3), [1, 2; 3, 4; 5, 6])", "[1, 2; 3, 4; 5, 6]"},
       {"linsolve(eye(3), [1; 2])",
        "Evaluation error: Dimension mismatch in solve(A, b): A has 3 rows, but b has 2 rows"},

@@ -73,11 +73,13 @@ bool root_between(const PolyQ& p, const mpq_class& low, const mpq_class& high) {
   return sgn(poly_eval(p, low)) * sgn(poly_eval(p, high)) <= 0;
 }
 
-// Every real root shown stands for a true root within half a unit of its last digit (exact
-// fractions exactly), and as many roots are listed as the polynomial has distinct ones.
-void expect_right_digits(const std::string& equation, const EngineConfig& settings) {
+// Every real root shown stands for a true root of p within half a unit of its last digit (exact
+// fractions exactly), and as many roots are listed as p has distinct ones. Where the equation's
+// coefficients are irrational, p holds them to far more digits than any root shows, and every root
+// shown is marked "≈" unless it is exact.
+void expect_right_digits_in(const std::string& equation, const PolyQ& p, const EngineConfig& settings,
+                            bool irrational) {
   SCOPED_TRACE(equation + (settings.exact_mode ? " (exact mode)" : " (decimal mode)"));
-  const PolyQ p = poly(equation.substr(0, equation.size() - 4));
   const Result<PolyQ> common = poly_gcd(p, poly_derivative(p));
   ASSERT_TRUE(common.ok());
   // The square-free part has the same roots, each simple: it changes sign at every real one.
@@ -93,20 +95,108 @@ void expect_right_digits(const std::string& equation, const EngineConfig& settin
     const std::string number = root.substr(root.find(' ', 2) + 1);
     if (number.find('i') != std::string::npos) continue;
     const ShownNumber shown = read_shown(number);
+    if (irrational && root.starts_with("x = ")) {
+      EXPECT_EQ(poly_eval(simple, shown.value), 0) << root;
+    }
     EXPECT_TRUE(root_between(simple, shown.value - shown.half_unit, shown.value + shown.half_unit))
         << root << " read as " << shown.value.get_str() << " ± " << shown.half_unit.get_str();
   }
 }
 
+// The same in exact mode and in Decimal mode.
+void expect_right_digits(const std::string& equation, const PolyQ& p, bool irrational = false) {
+  EngineConfig settings = engine_config_default();
+  expect_right_digits_in(equation, p, settings, irrational);
+  settings.exact_mode = false;
+  expect_right_digits_in(equation, p, settings, irrational);
+}
+
 TEST(SolveRootsProperty, EveryDigitShownOfGeneratedPolynomialsIsRight) {
   std::mt19937_64 rng(71);
-  EngineConfig exact = engine_config_default();
-  EngineConfig decimal = exact;
-  decimal.exact_mode = false;
   for (int round = 0; round < 400; ++round) {
     const std::string equation = random_equation(rng, 1 + round % 4);
-    expect_right_digits(equation, exact);
-    expect_right_digits(equation, decimal);
+    const PolyQ p = poly(equation.substr(0, equation.size() - 4));
+    expect_right_digits(equation, p);
+  }
+}
+
+// π and √2 to 400 digits, from whole numbers alone: far more than any root shows, so that the sign of the
+// polynomial at the ends of a shown digit's half unit is the sign with the true coefficients.
+constexpr unsigned long kTruthDigits = 400;
+
+mpz_class arctan_of_inverse_scaled(unsigned long n, const mpz_class& one) {
+  mpz_class sum = 0, power = one / n;
+  for (unsigned long k = 0; power != 0; ++k, power /= n * n) {
+    if (k % 2 == 0) {
+      sum += power / (2 * k + 1);
+    } else {
+      sum -= power / (2 * k + 1);
+    }
+  }
+  return sum;
+}
+
+mpq_class pi_to_truth_digits() {
+  const mpq_class one = power_of_ten(static_cast<long>(kTruthDigits));
+  const mpz_class pi =
+      16 * arctan_of_inverse_scaled(5, one.get_num()) - 4 * arctan_of_inverse_scaled(239, one.get_num());
+  return mpq_class(pi) / one;
+}
+
+mpq_class root_two_to_truth_digits() {
+  const mpq_class one = power_of_ten(static_cast<long>(kTruthDigits));
+  mpz_class root;
+  mpz_class square = 2 * one.get_num() * one.get_num();
+  mpz_sqrt(root.get_mpz_t(), square.get_mpz_t());
+  return mpq_class(root) / one;
+}
+
+const mpq_class kPi = pi_to_truth_digits();
+const mpq_class kRootTwo = root_two_to_truth_digits();
+
+// A coefficient with π, √2 or a power of ten whose digits no double holds (up to 10^±40), as typed
+// and as a value.
+struct TypedCoefficient {
+  std::string text;
+  mpq_class value;
+};
+
+TypedCoefficient irrational_coefficient(std::mt19937_64& rng) {
+  const int sign = rng() % 2 == 0 ? 1 : -1;
+  const int digits = sign * static_cast<int>(1 + rng() % 99);
+  const long power = static_cast<long>(rng() % 81) - 40;
+  const std::string scale =
+      "10^" + std::string(power < 0 ? "(" : "") + std::to_string(power) + (power < 0 ? ")" : "");
+  const mpq_class small(digits);
+  switch (rng() % 6) {
+    case 0: return {"0", 0};
+    case 1: return {std::to_string(digits), small};
+    case 2: return {"(" + std::to_string(digits) + " * pi)", small * kPi};
+    case 3: return {"(" + std::to_string(digits) + " * sqrt(2))", small * kRootTwo};
+    case 4:
+      return {"(" + std::to_string(digits) + " * pi * " + scale + ")", small * kPi * power_of_ten(power)};
+    default: return {"(" + std::to_string(digits) + " * " + scale + ")", small * power_of_ten(power)};
+  }
+}
+
+TEST(SolveRootsProperty, RootsOfCoefficientsWithPiRootsAndHugePowersAreRight) {
+  std::mt19937_64 rng(77);
+  for (int round = 0; round < 300; ++round) {
+    const int degree = 1 + round % 3;
+    // The leading coefficient is never zero.
+    TypedCoefficient leading = irrational_coefficient(rng);
+    while (leading.value == 0) leading = irrational_coefficient(rng);
+    std::string equation = leading.text + " * x^" + std::to_string(degree);
+    PolyQ p = poly_monomial("x", leading.value, static_cast<uint64_t>(degree));
+    for (int i = degree - 1; i >= 0; --i) {
+      const TypedCoefficient c = irrational_coefficient(rng);
+      equation += " + " + c.text + " * x^" + std::to_string(i);
+      p = poly_add(p, poly_monomial("x", c.value, static_cast<uint64_t>(i)));
+    }
+    equation += " = 0";
+    const bool irrational =
+        equation.find("pi") != std::string::npos || equation.find("sqrt") != std::string::npos;
+    expect_right_digits(equation, p, irrational);
   }
 }
 

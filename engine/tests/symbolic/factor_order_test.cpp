@@ -91,6 +91,10 @@ TEST(AlgebraicToF64, ComputesTheValue) {
   EXPECT_DOUBLE_EQ(algebraic_to_f64(AlgebraicNumber{huge * 3, 0, 1, huge * 4, 0, 1}), 0.75);
   EXPECT_DOUBLE_EQ(algebraic_to_f64(AlgebraicNumber{0, huge, huge * huge * 4, huge * huge, 0, 1}), 2.0);
   EXPECT_TRUE(std::isnan(algebraic_to_f64(algebraic(0, 1, -2))));
+  // Near-equal terms keep the digits of their difference.
+  EXPECT_DOUBLE_EQ(algebraic_to_f64(algebraic(50000000, -1, 2499999999999999)), 1e-8);
+  EXPECT_DOUBLE_EQ(algebraic_to_f64(AlgebraicNumber{0, 1, 10000000000000001, 1, -1, 10000000000000000}),
+                   5e-9);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(ZoneNames, IgnoreCaseSurroundingSpaceAndJoiningSpacesOrUnderscores) {
       {"hst", -600},
       {"Dubai", 240},
       {"mumbai", 330},
+      {"Athens", 120},
   };
   for (const ZoneCase& c : cases) EXPECT_EQ(parse_time_zone(c.text), c.offset) << "'" << c.text << "'";
 }
@@ -53,7 +54,7 @@ TEST(ZoneNames, EveryTableNameIsCompactLowerCaseAndFound) {
     EXPECT_EQ(parse_time_zone(zone.name), zone.offset_minutes) << zone.name;
     ++count;
   }
-  EXPECT_EQ(count, 57u);
+  EXPECT_EQ(count, 58u);
 }
 
 // 2026-03-08 07:00 UTC and 2026-11-01 06:00 UTC, when US Eastern time starts and ends daylight

@@ -7,6 +7,8 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -16,12 +18,31 @@ constexpr double kSymmetryTolerance = 1e-10;
 constexpr double kRotationStop = 1e-12;
 constexpr double kComplexTolerance = -1e-12;
 
+// The eigenvalues of a 2 x 2 matrix of exact entries, when its discriminant (a - d)² + 4bc is the
+// square of a rational: exact, the larger first. None otherwise.
+std::optional<Result<Matrix>> exact_eigenvalues_2x2(const Matrix& m) {
+  if (!m.exact) return std::nullopt;
+  const std::vector<mpq_class>& e = *m.exact;
+  const mpq_class difference = e[0] - e[3];
+  const mpq_class discriminant = difference * difference + 4 * e[1] * e[2];
+  const std::optional<mpq_class> root = exact_rational_sqrt(discriminant);
+  if (!root) return std::nullopt;
+  const mpq_class trace = e[0] + e[3];
+  return matrix_from_exact(1, 2, {(trace + *root) / 2, (trace - *root) / 2});
+}
+
 Result<Matrix> eigenvalues_2x2(const Matrix& m) {
+  if (std::optional<Result<Matrix>> exact = exact_eigenvalues_2x2(m)) return std::move(*exact);
   KIV_TRY(double t, matrix_trace(m));
   KIV_TRY(double d, matrix_determinant(m));
-  KIV_TRY(double tt, checked_mul(t, t));
-  KIV_TRY(double four_d, checked_mul(4, d));
-  KIV_TRY(double discriminant, checked_sub(tt, four_d));
+  // (a - d)² + 4bc rather than t² - 4·det: the same number without the cancellation of two near
+  // squares, which loses the 1 of [10^8 + 1, 0; 0, 10^8].
+  const auto& e = m.entries;
+  KIV_TRY(double difference, checked_sub(e[0], e[3]));
+  KIV_TRY(double square, checked_mul(difference, difference));
+  KIV_TRY(double bc, checked_mul(e[1], e[2]));
+  KIV_TRY(double four_bc, checked_mul(4, bc));
+  KIV_TRY(double discriminant, checked_add(square, four_bc));
   if (discriminant < kComplexTolerance) {
     return EvalError::message("Matrix has complex eigenvalues (only real eigenvalues supported)");
   }

@@ -89,19 +89,6 @@ Result<Matrix> right_block(const Rows& rows, size_t width) {
 constexpr const char* kSingularInverse = "Matrix is singular (determinant is zero) and cannot be inverted";
 constexpr const char* kSingularSystem = "Coefficient matrix A is singular; unique solution does not exist";
 
-// The doubles of an exact solution, snapped to ten places as the float eliminations' results are;
-// the overflow error for one past the doubles.
-Result<Matrix> snapped_floats(Result<Matrix> exact) {
-  KIV_TRY(Matrix solution, std::move(exact));
-  std::vector<double> data;
-  data.reserve(solution.entries.size());
-  for (double x : solution.entries) {
-    if (!std::isfinite(x)) return EvalError(EvalError::Overflow{});
-    data.push_back(snap_to_ten_places(x));
-  }
-  return matrix_from_data(solution.rows, solution.cols, std::move(data));
-}
-
 // The inverse computed in doubles; its singular and overflow errors hold for every matrix.
 Result<Matrix> float_inverse(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
@@ -206,15 +193,15 @@ Result<double> matrix_determinant(const Matrix& m) {
 }
 
 Result<Matrix> matrix_inverse(const Matrix& m) {
-  KIV_TRY(Matrix inverse, float_inverse(m));
-  if (!m.exact || m.rows < 2) return inverse;
-  // Exact entries past 2^53 have no double of their own, and the float inverse may be another
-  // matrix's: where the float one exists, the exact one gives its elements.
-  KIV_TRY(Matrix identity, matrix_identity(m.rows));
-  if (std::optional<Result<Matrix>> exact =
-          exact_matrix_solve(m, with_whole_exact_entries(std::move(identity))))
-    return snapped_floats(std::move(*exact));
-  return inverse;
+  // Exact entries give the exact inverse, whatever the size of its elements: the doubles may have
+  // none of their own past 2^53, and a tiny determinant (1 + 10^-15 - 1) is no zero.
+  if (m.exact && matrix_is_square(m)) {
+    KIV_TRY(Matrix identity, matrix_identity(m.rows));
+    if (std::optional<Result<Matrix>> exact =
+            exact_matrix_solve(m, with_whole_exact_entries(std::move(identity))))
+      return std::move(*exact);
+  }
+  return float_inverse(m);
 }
 
 uint64_t matrix_power_work(uint64_t n, uint64_t exponent) {
@@ -260,9 +247,9 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
   }
   const uint64_t n = a.rows, m = b.cols;
   // Exact entries past 2^53 have no double of their own: a float elimination may lose the whole
-  // answer ([2^53 + 1, 2^53; 2^53, 2^53 - 1] X = [1; 1] is X = [1; -1]), so they are solved exactly.
-  if (std::optional<Result<Matrix>> exact = exact_matrix_solve(a, b))
-    return snapped_floats(std::move(*exact));
+  // answer ([2^53 + 1, 2^53; 2^53, 2^53 - 1] X = [1; 1] is X = [1; -1]), so they are solved exactly,
+  // and the solution keeps its exact elements.
+  if (std::optional<Result<Matrix>> exact = exact_matrix_solve(a, b)) return std::move(*exact);
   KIV_TRY(std::monostate finite_a, guard_elements(a));
   KIV_TRY(std::monostate finite_b, guard_elements(b));
   (void)finite_a;
@@ -300,9 +287,9 @@ Result<Matrix> matrix_rref(const Matrix& m) {
     }
     ++r;
   }
-  // Where the float form exists, exact entries give its elements: past 2^53 the doubles may be
+  // Where the float form exists, exact entries give it exactly: past 2^53 the doubles may be
   // another matrix's ([2^53, 2^53 + 1; 1, 1] has rank 2).
-  if (std::optional<Result<Matrix>> exact = exact_matrix_rref(m)) return snapped_floats(std::move(*exact));
+  if (std::optional<Result<Matrix>> exact = exact_matrix_rref(m)) return std::move(*exact);
   for (auto& row : rows) {
     for (double& x : row) x = snap_to_ten_places(x);
   }

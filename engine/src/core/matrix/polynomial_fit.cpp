@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -51,6 +54,113 @@ std::string term_text(double c, uint64_t power, bool first, const EngineConfig& 
   return text;
 }
 
+// The centre and spread of the x values: their mean and largest distance from it (1 when they
+// coincide).
+struct Scale {
+  double centre = 0;
+  double spread = 1;
+};
+
+Scale scale_of(std::span<const double> x) {
+  Scale scale;
+  if (x.empty()) return scale;
+  double total = 0;
+  for (double xi : x) total += xi;
+  scale.centre = total / static_cast<double>(x.size());
+  double spread = 0;
+  for (double xi : x) spread = std::max(spread, std::fabs(xi - scale.centre));
+  if (spread > 0 && std::isfinite(spread)) scale.spread = spread;
+  return scale;
+}
+
+// The coefficients of q((x - centre) / spread) in powers of x, highest first, from those of q in
+// powers of t, highest first (which the float solution has snapped to ten places already).
+Result<std::vector<double>> in_powers_of_x(const std::vector<double>& q, const Scale& scale) {
+  std::vector<double> p;  // lowest power first
+  for (double coefficient : q) {
+    // p ← p · (x - centre) / spread + coefficient
+    std::vector<double> next(p.size() + 1, 0.0);
+    for (size_t k = 0; k < p.size(); ++k) {
+      next[k + 1] += p[k] / scale.spread;
+      next[k] -= p[k] * scale.centre / scale.spread;
+    }
+    next[0] += coefficient;
+    p = std::move(next);
+  }
+  std::vector<double> highest_first;
+  for (auto it = p.rbegin(); it != p.rend(); ++it) {
+    KIV_TRY(double c, guard_element(*it));
+    highest_first.push_back(c);
+  }
+  return highest_first;
+}
+
+// Exact fits are tried while the points times the square of the degree stay within this (a cubic
+// through a thousand points, a tenth degree through a hundred) and the coordinates within this many
+// bits: the power sums and their elimination grow with all three.
+constexpr uint64_t kMostExactFitWork = 10000;
+constexpr size_t kMostExactCoordinateBits = 256;
+
+size_t rational_bits(const mpq_class& q) {
+  return mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
+}
+
+// The least-squares fit computed exactly from the points' exact values: the normal equations in
+// rationals, solved by exact elimination. Points whose x lie far from 0 (years) make the float
+// normal equations lose every digit, so that four points of a cubic gave R² = 0.997 instead of an
+// exact interpolation. None when the points are too many or too long for exact work, or the system
+// is singular (the float fit then says why).
+std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y,
+                                       uint64_t degree) {
+  if (degree > kMostExactFitWork || x.size() * std::max<uint64_t>(degree * degree, 1) > kMostExactFitWork)
+    return std::nullopt;
+  std::vector<mpq_class> xs, ys;
+  for (size_t i = 0; i < x.size(); ++i) {
+    xs.push_back(bigrat_from_double(x[i]));
+    ys.push_back(bigrat_from_double(y[i]));
+    if (rational_bits(xs.back()) > kMostExactCoordinateBits ||
+        rational_bits(ys.back()) > kMostExactCoordinateBits)
+      return std::nullopt;
+  }
+  const uint64_t width = degree + 1;
+  // sums[m] = Σ x^m for m up to 2·degree; moments[p] = Σ x^p·y.
+  std::vector<mpq_class> sums(2 * degree + 1, mpq_class(0)), moments(width, mpq_class(0));
+  for (size_t i = 0; i < xs.size(); ++i) {
+    mpq_class power = 1;
+    for (uint64_t m = 0; m <= 2 * degree; ++m) {
+      sums[m] += power;
+      if (m < width) moments[m] += power * ys[i];
+      power *= xs[i];
+    }
+  }
+  // Row j and column k stand for the powers degree - j and degree - k, highest first.
+  std::vector<mpq_class> normal, right;
+  for (uint64_t j = 0; j < width; ++j) {
+    for (uint64_t k = 0; k < width; ++k) normal.push_back(sums[2 * degree - j - k]);
+    right.push_back(moments[degree - j]);
+  }
+  std::optional<Result<Matrix>> a = matrix_from_exact(width, width, std::move(normal));
+  std::optional<Result<Matrix>> b = matrix_from_exact(width, 1, std::move(right));
+  if (!a || !*a || !b || !*b) return std::nullopt;
+  std::optional<Result<Matrix>> solution = exact_matrix_solve(**a, **b);
+  if (!solution || !*solution || !(*solution)->exact) return std::nullopt;
+  const std::vector<mpq_class>& c = *(*solution)->exact;
+  // R² from the exact residuals.
+  mpq_class mean = 0;
+  for (const mpq_class& v : ys) mean += v;
+  mean /= static_cast<unsigned long>(ys.size());
+  mpq_class residuals = 0, spread = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    mpq_class value = 0;
+    for (const mpq_class& coefficient : c) value = value * xs[i] + coefficient;
+    residuals += (ys[i] - value) * (ys[i] - value);
+    spread += (ys[i] - mean) * (ys[i] - mean);
+  }
+  PolynomialFit fit{(*solution)->entries, degree, 1};
+  if (sgn(spread) != 0) fit.r_squared = std::clamp(mpq_class(1 - residuals / spread).get_d(), 0.0, 1.0);
+  return fit;
+}
+
 }  // namespace
 
 Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree) {
@@ -72,12 +182,19 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   if (n > kMaxMatrixDimension || width > kMaxMatrixDimension) {
     return matrix_from_data(n, width, {}).error();
   }
+  if (std::optional<PolynomialFit> exact = exact_fit(x, y, degree)) return std::move(*exact);
+  // In doubles the fit is made in t = (x - centre) / spread, so that points far from 0 (years) keep
+  // their digits in the normal equations; its coefficients are then written in powers of x.
+  const Scale scale = scale_of(x);
+  std::vector<double> t;
+  t.reserve(n);
+  for (double xi : x) t.push_back((xi - scale.centre) / scale.spread);
   std::vector<double> powers;
   powers.reserve(n * width);
-  for (double xi : x) {
+  for (double ti : t) {
     for (uint64_t j = 0; j < width; ++j) {
       const uint64_t p = degree - j;
-      powers.push_back(p == 0 ? 1.0 : std::pow(xi, static_cast<double>(p)));
+      powers.push_back(p == 0 ? 1.0 : std::pow(ti, static_cast<double>(p)));
     }
   }
   KIV_TRY(Matrix v, matrix_from_data(n, width, std::move(powers)));
@@ -86,8 +203,9 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   KIV_TRY(Matrix normal, matrix_multiply(vt, v));
   KIV_TRY(Matrix right, matrix_multiply(vt, column));
   KIV_TRY(Matrix solution, matrix_solve(normal, right));
-  PolynomialFit fit{solution.entries, degree, 0};
-  fit.r_squared = r_squared(x, y, fit.coefficients);
+  KIV_TRY(std::vector<double> coefficients, in_powers_of_x(solution.entries, scale));
+  PolynomialFit fit{std::move(coefficients), degree, 0};
+  fit.r_squared = r_squared(t, y, solution.entries);
   return fit;
 }
 

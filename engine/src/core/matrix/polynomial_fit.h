@@ -18,8 +18,9 @@ struct PolynomialFit {
   double r_squared = 0;
 };
 
-// Fits through the normal equations of the Vandermonde matrix; the coefficients are snapped to
-// ten decimal places.
+// Fits through the normal equations of the Vandermonde matrix, solved exactly from the points'
+// exact values where they are few and short enough, else in doubles with the coefficients snapped
+// to ten decimal places.
 Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree);
 
 // "y = 2*x + 1 (R² = 1)": near-zero terms after the first dropped, coefficients of one unwritten,

@@ -11,62 +11,36 @@
 namespace kiv {
 namespace {
 
-// x = mantissa · 2^exponent, the mantissa rounded to the nearest double.
-struct Scaled {
-  double mantissa = 0;
-  int64_t exponent = 0;
-};
+// The bits at which the terms of (a + b·√c + e·√f) / d are summed. A sum that is not zero is
+// bounded below through the product of its conjugates, a whole number of at most four times the
+// terms' bits: with that many bits and more, no digit of a double is lost to the cancellation of
+// near-equal terms (50000000 - √2499999999999999 is 1.0000e-8, no 7.4506e-9).
+constexpr size_t kMostSummingBits = size_t{1} << 20;
 
-constexpr size_t kDirectBits = 960;
-
-// The mantissa is kept between 0.5 and 1, so products of mantissas never overflow.
-Scaled scaled_of(const mpz_class& x) {
-  const size_t bits = mpz_sizeinbase(x.get_mpz_t(), 2);
-  const size_t shift = bits > kDirectBits ? bits - kDirectBits : 0;
-  mpz_class divisor = 1;
-  divisor <<= shift;
-  int exponent = 0;
-  const double mantissa = std::frexp(bigrat_to_double(mpq_class(x, divisor)), &exponent);
-  return {mantissa, static_cast<int64_t>(shift) + exponent};
-}
-
-// √(m · 2^k) with an even exponent split off.
-Scaled scaled_sqrt(const Scaled& s) {
-  double m = s.mantissa;
-  int64_t k = s.exponent;
-  if (k % 2 != 0) {
-    m *= 2;
-    k -= 1;
-  }
-  return {std::sqrt(m), k / 2};
-}
-
-Scaled times(const Scaled& x, const Scaled& y) {
-  return {x.mantissa * y.mantissa, x.exponent + y.exponent};
-}
-
-double at_exponent(const Scaled& s, int64_t exponent) {
-  const int64_t shift = std::clamp<int64_t>(s.exponent - exponent, -100000, 100000);
-  return std::ldexp(s.mantissa, static_cast<int>(shift));
+mp_bitcnt_t summing_bits(const AlgebraicNumber& n) {
+  size_t bits = 0;
+  for (const mpz_class* x : {&n.a, &n.b, &n.c, &n.e, &n.f}) bits += mpz_sizeinbase(x->get_mpz_t(), 2);
+  return static_cast<mp_bitcnt_t>(std::min<size_t>(128 + 4 * bits, kMostSummingBits));
 }
 
 }  // namespace
 
 double algebraic_to_f64(const AlgebraicNumber& n) {
-  const Scaled terms[] = {scaled_of(n.a), times(scaled_of(n.b), scaled_sqrt(scaled_of(n.c))),
-                          times(scaled_of(n.e), scaled_sqrt(scaled_of(n.f)))};
-  const Scaled denominator = scaled_of(n.d);
-  // Sum at the largest exponent of the three terms, then divide and restore the scale.
-  int64_t top = std::numeric_limits<int64_t>::min();
-  for (const Scaled& t : terms) {
-    if (t.mantissa != 0) top = std::max(top, t.exponent);
-  }
-  if (top == std::numeric_limits<int64_t>::min()) top = 0;
-  double sum = 0;
-  for (const Scaled& t : terms) sum += at_exponent(t, top);
-  const double quotient = sum / denominator.mantissa;
-  const int64_t exponent = std::clamp<int64_t>(top - denominator.exponent, -100000, 100000);
-  return std::ldexp(quotient, static_cast<int>(exponent));
+  // The root of a negative radicand and a zero denominator have no real value.
+  if (sgn(n.c) < 0 || sgn(n.f) < 0 || sgn(n.d) == 0) return std::numeric_limits<double>::quiet_NaN();
+  const mp_bitcnt_t bits = summing_bits(n);
+  mpf_class sum(n.a, bits), root(0, bits), term(0, bits);
+  mpf_sqrt(root.get_mpf_t(), mpf_class(n.c, bits).get_mpf_t());
+  term = root * n.b;
+  sum += term;
+  mpf_sqrt(root.get_mpf_t(), mpf_class(n.f, bits).get_mpf_t());
+  term = root * n.e;
+  sum += term;
+  sum /= mpf_class(n.d, bits);
+  if (sgn(sum) == 0) return 0;
+  long exponent = 0;
+  const double mantissa = mpf_get_d_2exp(&exponent, sum.get_mpf_t());
+  return std::ldexp(mantissa, static_cast<int>(std::clamp<long>(exponent, -100000, 100000)));
 }
 
 namespace {

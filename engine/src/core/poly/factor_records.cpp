@@ -49,9 +49,9 @@ Result<PolyQ> factors_to_polyq(const Factorization& factorisation, const std::st
 }
 
 std::string format_complex_factor(const std::string& variable, double re, double im,
-                                  const EngineConfig& settings) {
-  if (std::fabs(re) < 1e-10) re = 0;
-  if (std::fabs(im) < 1e-10) im = 0;
+                                  const EngineConfig& settings, double zero_below) {
+  if (std::fabs(re) < zero_below) re = 0;
+  if (std::fabs(im) < zero_below) im = 0;
   const auto number = [&](double v) { return format_number(v, settings); };
   const auto is_one = [](double v) { return std::fabs(v - 1) <= 1e-10; };
   if (re == 0 && im == 0) return variable;

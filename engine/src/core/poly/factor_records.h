@@ -19,8 +19,9 @@ Result<PolyQ> factor_to_polyq(const PolyFactor& factor);
 Result<PolyQ> factors_to_polyq(const Factorization& factorisation, const std::string& variable);
 
 // The text of the factor variable − (re + im·i): "(x - 2)", "(x + i)", "(x + 0.5 - 1.5i)"; parts
-// within 1e-10 of zero count as zero, so a factor at the origin is the variable alone.
+// within `zero_below` of zero count as zero, so a factor at the origin is the variable alone. Parts
+// of an exact root pass 0: a root of 1e-20 is no zero.
 std::string format_complex_factor(const std::string& variable, double re, double im,
-                                  const EngineConfig& settings);
+                                  const EngineConfig& settings, double zero_below = 1e-10);
 
 }  // namespace kiv

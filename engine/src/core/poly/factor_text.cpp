@@ -127,7 +127,7 @@ std::string format_factor(const PolyFactor& factor, const EngineConfig& settings
     default: {
       const auto& f = std::get<PolyFactor::ComplexLinear>(factor.data);
       return format_complex_factor(f.variable, algebraic_to_f64(algebraic_rational(f.re)),
-                                   algebraic_to_f64(algebraic_rational(f.im)), settings);
+                                   algebraic_to_f64(algebraic_rational(f.im)), settings, 0);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "kiv/engine/core/poly/integer_poly.h"
 #include "kiv/engine/model/big_convert.h"
@@ -82,6 +83,16 @@ Result<uint64_t> power_exponent(const SymExpr& e) {
   return not_whole;
 }
 
+// The magnitude of a negative whole exponent written as a rational leaf; none for any other.
+std::optional<uint64_t> negative_whole_exponent(const SymExpr& e) {
+  if (e.kind() != SymKind::Rational) return std::nullopt;
+  const mpq_class& q = e.rational_value();
+  if (q.get_den() != 1 || sgn(q) >= 0) return std::nullopt;
+  const mpz_class magnitude = -q.get_num();
+  if (!magnitude.fits_ulong_p()) return std::nullopt;
+  return magnitude.get_ui();
+}
+
 Result<PolyQ> convert(const SymExpr& e, const std::string& variable);
 
 Result<PolyQ> convert_quotient(const SymExpr& e, const std::string& variable) {
@@ -136,6 +147,13 @@ Result<PolyQ> convert(const SymExpr& e, const std::string& variable) {
     case SymKind::Div: return convert_quotient(e, variable);
     case SymKind::Pow: {
       KIV_TRY(PolyQ base, convert(e.left(), variable));
+      if (std::optional<uint64_t> n = negative_whole_exponent(e.right())) {
+        // A number to a negative whole power is the power of its reciprocal: 10^-400 stays exact.
+        if (poly_is_zero(base)) return EvalError::DivisionByZero{};
+        if (poly_degree(base) != 0)
+          return EvalError::message("Polynomial exponent must be a non-negative integer");
+        return checked_pow(poly_new(variable, 1 / base.coefficients[0]), *n);
+      }
       KIV_TRY(uint64_t n, power_exponent(e.right()));
       return checked_pow(base, n);
     }

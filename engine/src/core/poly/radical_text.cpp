@@ -39,7 +39,7 @@ std::string over(const mpz_class& d) {
 
 std::string decimal_text(const std::string& x, const AlgebraicNumber& re, const AlgebraicNumber& im,
                          const EngineConfig& settings) {
-  return format_complex_factor(x, algebraic_to_f64(re), algebraic_to_f64(im), settings);
+  return format_complex_factor(x, algebraic_to_f64(re), algebraic_to_f64(im), settings, 0);
 }
 
 // x − re for a real root.

@@ -11,6 +11,7 @@
 #include "kiv/engine/core/poly/factor_command.h"
 #include "kiv/engine/core/poly/numeric_roots.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
+#include "kiv/engine/core/poly/precise_constants.h"
 #include "kiv/engine/core/poly/root_enclosure.h"
 #include "kiv/engine/core/poly/sampled_quadratic.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
@@ -78,23 +79,18 @@ std::string irrational_entry(const std::string& variable, const std::string& dig
   return variable + " \u2248 " + digits;
 }
 
+// A real root computed from coefficients that are themselves rounded (π, √2): marked "≈" in both
+// modes.
+std::string approximate_entry(const std::string& variable, const std::string& digits) {
+  return variable + " \u2248 " + digits;
+}
+
 // The roots of a polynomial found exactly, and the parts whose roots are irrational or complex:
 // square-free, pairwise coprime, of degree 2 or more.
 struct RootSplit {
   std::vector<mpq_class> rational;
   std::vector<PolyQ> rest;
 };
-
-// s with s² = q for a rational q ≥ 0 whose numerator and denominator are perfect squares.
-std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q) {
-  if (sgn(q) < 0) return std::nullopt;
-  auto top = exact_integer_sqrt(q.get_num());
-  auto bottom = exact_integer_sqrt(q.get_den());
-  if (!top || !bottom) return std::nullopt;
-  mpq_class root(*top, *bottom);
-  root.canonicalize();
-  return root;
-}
 
 // A quadratic by its discriminant: rational roots when it is a square, else the quadratic whole.
 // Nothing when its square would be too large to hold.
@@ -182,41 +178,72 @@ std::string enclosed_complex_text(const RootParts& parts, bool below_axis) {
 constexpr mp_bitcnt_t kFirstRootBits = 128;
 constexpr mp_bitcnt_t kMostRootBits = 8192;
 
-// The roots of one part, refined until every digit shown is right.
+// Whether a root of a polynomial whose coefficients were cut to `rounded_bits` lies so near the real
+// axis that the cut alone can have moved it off: a double real root (x - √2)² splits into two near
+// ones, real or a conjugate pair, by the rounding of its coefficients.
+bool real_but_for_rounding(const RootEnclosure& root, mp_bitcnt_t rounded_bits) {
+  if (rounded_bits == 0 || root.real) return false;
+  mpf_class lifted(abs(root.im), root.im.get_prec());
+  mpf_mul_2exp(lifted.get_mpf_t(), lifted.get_mpf_t(), rounded_bits / 4);
+  return lifted < abs(root.re);
+}
+
+// The roots of one part, refined until every digit shown is right. Where the coefficients were cut
+// to `rounded_bits` (0 where they are exact), real roots carry "≈" in both modes.
 Result<std::vector<ListedRoot>> enclosed_roots(const PolyQ& part, const std::string& variable,
-                                               const EngineConfig& shown) {
+                                               const EngineConfig& shown, mp_bitcnt_t rounded_bits) {
   if (poly_degree(part) > kMaxNumericRootDegree) return EvalError::message(kNotSupportedPolynomial);
   RootEncloser encloser(part);
-  for (mp_bitcnt_t bits = kFirstRootBits; bits <= kMostRootBits; bits *= 2) {
+  // Coefficients cut to some bits tell their roots to about as many: more precision is no use.
+  const mp_bitcnt_t most = rounded_bits > 0 ? std::min(kMostRootBits, 2 * rounded_bits) : kMostRootBits;
+  for (mp_bitcnt_t bits = kFirstRootBits; bits <= most; bits *= 2) {
     std::optional<std::vector<RootEnclosure>> roots = encloser.enclose(bits);
     if (!roots) continue;
     // The coefficients are real: each root above the axis stands for its mirror image too, which
     // is listed with the same digits.
     std::vector<ListedRoot> listed;
+    size_t covered = 0;
     bool complete = true;
     for (const RootEnclosure& root : *roots) {
       if (!root.real && sgn(root.im) < 0) continue;
+      if (real_but_for_rounding(root, rounded_bits)) {
+        std::optional<std::string> real = settled_text(root.re, root.radius + abs(root.im), shown);
+        if (!real) {
+          complete = false;
+          break;
+        }
+        listed.push_back({root.re, mpf_class(0), approximate_entry(variable, *real)});
+        covered += 2;
+        continue;
+      }
       std::optional<RootParts> parts = enclosed_parts(root, shown);
       if (!parts) {
         complete = false;
         break;
       }
       if (root.real) {
-        listed.push_back({root.re, root.im, irrational_entry(variable, *parts->real, shown)});
+        listed.push_back({root.re, root.im,
+                          rounded_bits > 0 ? approximate_entry(variable, *parts->real)
+                                           : irrational_entry(variable, *parts->real, shown)});
+        ++covered;
         continue;
       }
       listed.push_back({root.re, root.im, entry(variable, enclosed_complex_text(*parts, false))});
       listed.push_back({root.re, mpf_class(-root.im), entry(variable, enclosed_complex_text(*parts, true))});
+      covered += 2;
     }
-    if (complete && listed.size() == roots->size()) return listed;
+    if (complete && covered == roots->size()) return listed;
   }
   return EvalError::message("The roots could not be found to the digits shown");
 }
 
-// Every root of a polynomial of degree 1 or more: the real ones in increasing order, then the complex
-// ones by their real parts, the one with the positive imaginary part before its conjugate. Rational
-// roots are exact; the others are refined until every digit shown is right. Nothing when the
-// polynomial is too large to split.
+Result<std::optional<Roots>> listed_roots(const RootSplit& split, std::vector<ListedRoot> also,
+                                          const std::string& variable, const EngineConfig& shown,
+                                          mp_bitcnt_t rounded_bits);
+
+// Every root of a polynomial of degree 1 or more, listed in order. Rational roots are exact; the
+// others are refined until every digit shown is right. Nothing when the polynomial is too large to
+// split.
 Result<std::optional<Roots>> solve_polynomial(const PolyQ& p, const std::string& variable,
                                               const EngineConfig& shown) {
   const uint64_t degree = poly_degree(p);
@@ -230,14 +257,24 @@ Result<std::optional<Roots>> solve_polynomial(const PolyQ& p, const std::string&
   } else {
     KIV_TRY(split, split_by_factoring(p));
   }
-  std::vector<ListedRoot> real, complex;
+  return listed_roots(split, {}, variable, shown, 0);
+}
+
+// Every root of a split polynomial, sorted: the real ones in increasing order, then the complex ones
+// by their real parts, the one with the positive imaginary part before its conjugate. `also` holds
+// roots listed already. Where the coefficients were cut to `rounded_bits`, the near roots a double
+// root splits into show the same digits and are listed once.
+Result<std::optional<Roots>> listed_roots(const RootSplit& split, std::vector<ListedRoot> also,
+                                          const std::string& variable, const EngineConfig& shown,
+                                          mp_bitcnt_t rounded_bits) {
+  std::vector<ListedRoot> real = std::move(also), complex;
   for (const mpq_class& x : split.rational) {
     mpf_class value(0, kFirstRootBits);
     mpf_set_q(value.get_mpf_t(), x.get_mpq_t());
     real.push_back({value, mpf_class(0), exact_entry(variable, x, shown)});
   }
   for (const PolyQ& part : split.rest) {
-    KIV_TRY(std::vector<ListedRoot> found, enclosed_roots(part, variable, shown));
+    KIV_TRY(std::vector<ListedRoot> found, enclosed_roots(part, variable, shown, rounded_bits));
     for (ListedRoot& root : found) (sgn(root.im) == 0 ? real : complex).push_back(std::move(root));
   }
   std::sort(real.begin(), real.end(), [](const ListedRoot& a, const ListedRoot& b) { return a.re < b.re; });
@@ -247,9 +284,65 @@ Result<std::optional<Roots>> solve_polynomial(const PolyQ& p, const std::string&
   });
   Roots texts;
   for (const auto* list : {&real, &complex}) {
-    for (const ListedRoot& root : *list) texts.push_back(root.text);
+    for (const ListedRoot& root : *list) {
+      if (rounded_bits > 0 && !texts.empty() && texts.back() == root.text) continue;
+      texts.push_back(root.text);
+    }
   }
   return std::optional<Roots>(std::move(texts));
+}
+
+// The roots of a polynomial whose coefficients are rationals near irrational ones. Zero is a root
+// where the constant term is exactly zero; a linear root is exact when it is a small fraction (π·x =
+// 2·π gives 2), as no rounding of π makes one; every other root is refined as an irrational one.
+Result<std::optional<Roots>> roots_of_rounded(PolyQ p, const std::string& variable, const EngineConfig& shown,
+                                              mp_bitcnt_t bits) {
+  RootSplit split;
+  size_t zeros = 0;
+  while (zeros + 1 < p.coefficients.size() && sgn(p.coefficients[zeros]) == 0) ++zeros;
+  if (zeros > 0) {
+    split.rational.emplace_back(0);
+    p.coefficients.erase(p.coefficients.begin(), p.coefficients.begin() + static_cast<std::ptrdiff_t>(zeros));
+  }
+  std::vector<ListedRoot> linear;
+  if (poly_degree(p) == 1) {
+    mpq_class x = -p.coefficients[0] / p.coefficients[1];
+    const size_t size = mpz_sizeinbase(x.get_num_mpz_t(), 2) + mpz_sizeinbase(x.get_den_mpz_t(), 2);
+    if (size < bits / 2) {
+      split.rational.push_back(std::move(x));
+    } else {
+      mpf_class value(0, bits);
+      mpf_set_q(value.get_mpf_t(), x.get_mpq_t());
+      linear.push_back({value, mpf_class(0), approximate_entry(variable, format_rational_rounded(x, shown))});
+    }
+  } else if (poly_degree(p) >= 2) {
+    split.rest.push_back(std::move(p));
+  }
+  return listed_roots(split, std::move(linear), variable, shown, bits);
+}
+
+// An equation whose coefficients hold π, e or square roots, solved as the polynomial it is: its
+// coefficients are computed to more and more bits until two precisions list the same roots. Nothing
+// when it is no such polynomial of degree 1 or more.
+Result<std::optional<Roots>> solve_with_precise_constants(const SymExpr& tree, const std::string& variable,
+                                                          const EngineConfig& shown) {
+  std::optional<Roots> previous;
+  // Roots that cannot be told apart at two precisions in turn (a cluster of many equal roots) are
+  // not sought further.
+  int unsettled = 0;
+  for (mp_bitcnt_t bits = kFirstRootBits * 2; bits <= kMostRootBits && unsettled < 2; bits *= 2) {
+    std::optional<PolyQ> p = polynomial_at_precision(tree, variable, bits);
+    if (!p || poly_degree(*p) < 1 || poly_degree(*p) > kMaxNumericRootDegree) return std::optional<Roots>();
+    Result<std::optional<Roots>> roots = roots_of_rounded(std::move(*p), variable, shown, bits);
+    if (!roots.ok() || !*roots) {
+      ++unsettled;
+      continue;
+    }
+    unsettled = 0;
+    if (previous && *previous == **roots) return roots;
+    previous = std::move(**roots);
+  }
+  return EvalError::message("The roots could not be found to the digits shown");
 }
 
 // The names other than the variable and the constants; the samples fail on them by name.
@@ -324,6 +417,10 @@ Result<std::vector<std::string>> solve_equation(const std::string& equation, con
   Result<PolyQ> polynomial = expr_to_polyq(tree, variable);
   if (polynomial.ok() && poly_degree(*polynomial) >= 1) {
     KIV_TRY(std::optional<Roots> roots, solve_polynomial(*polynomial, variable, shown));
+    if (roots) return std::move(*roots);
+  }
+  if (!polynomial.ok() && !has_other_names(tree, variable)) {
+    KIV_TRY(std::optional<Roots> roots, solve_with_precise_constants(tree, variable, shown));
     if (roots) return std::move(*roots);
   }
   if (polynomial.ok() || has_other_names(tree, variable))

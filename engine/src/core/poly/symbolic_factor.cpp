@@ -41,12 +41,7 @@ std::optional<mpq_class> exact_rational(const SymExpr& t) {
 
 std::optional<mpq_class> rational_sqrt(const mpq_class& q) {
   if (sgn(q) <= 0) return std::nullopt;
-  auto num = exact_integer_sqrt(q.get_num());
-  auto den = exact_integer_sqrt(q.get_den());
-  if (!num || !den) return std::nullopt;
-  mpq_class root(*num, *den);
-  root.canonicalize();
-  return root;
+  return exact_rational_sqrt(q);
 }
 
 std::vector<SymTerm> terms_of(const SymExpr& expr) {

@@ -233,6 +233,16 @@ std::optional<mpz_class> exact_integer_sqrt(const mpz_class& n) {
   return root;
 }
 
+std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q) {
+  std::optional<mpz_class> top = exact_integer_sqrt(q.get_num());
+  if (!top) return std::nullopt;
+  std::optional<mpz_class> bottom = exact_integer_sqrt(q.get_den());
+  if (!bottom) return std::nullopt;
+  mpq_class root(*top, *bottom);
+  root.canonicalize();
+  return root;
+}
+
 std::pair<uint64_t, SymExpr> split_term_power(const SymExpr& term, std::string_view name) {
   switch (term.kind()) {
     case SymKind::Var:

@@ -52,6 +52,9 @@ std::optional<SymExpr> exact_tan_value(const mpq_class& k);
 // s with s² = n, or nothing when n is negative or not a perfect square.
 std::optional<mpz_class> exact_integer_sqrt(const mpz_class& n);
 
+// s ≥ 0 with s² = q, or nothing when q is negative or no square of a rational.
+std::optional<mpq_class> exact_rational_sqrt(const mpq_class& q);
+
 // term = name^exponent × rest, for whole positive powers of the named variable.
 std::pair<uint64_t, SymExpr> split_term_power(const SymExpr& term, std::string_view name);
 

@@ -43,6 +43,7 @@ constexpr ZoneName kZoneNames[] = {
     {"amsterdam", 60, "Europe/Amsterdam"},
     {"eet", 120},
     {"cest", 120},
+    {"athens", 120, "Europe/Athens"},
     {"msk", 180},
     {"eest", 180},
     {"dubai", 240, "Asia/Dubai"},

@@ -153,6 +153,16 @@ EvalResult stream_median(const Stream& stream, const BuiltinCall& call) {
   return gathered.result(median);
 }
 
+// The median of a matrix's elements, as of a list of the same numbers; 0 for the empty matrix, as
+// its mean.
+EvalResult matrix_median(const Value& m) {
+  if (const auto* exact = exact_elements(m)) return exact_mean_result(exact_median(*exact));
+  const auto& matrix = m.as<Value::Matrix>();
+  if (matrix.entries.empty()) return Value::number(0);
+  KIV_TRY(double median, median_of_amounts(matrix.entries));
+  return Value::number(median);
+}
+
 EvalResult divide_total(const Value& total, double divisor) {
   if (const auto* quantity = total.get_if<Value::Quantity>()) {
     KIV_TRY(double mean, checked_div(quantity->amount, divisor));
@@ -281,6 +291,7 @@ EvalResult builtin_median(const BuiltinCall& call) {
   if (call.count() == 1) {
     KIV_TRY(Value only, fold_argument(call));
     if (const auto* stream = only.get_if<Value::Stream>()) return stream_median(stream_of(*stream), call);
+    if (only.is<Value::Matrix>()) return matrix_median(only);
     first = std::move(only);
   }
   ArgumentFold fold(call, kMedianTexts, value_as_f64);

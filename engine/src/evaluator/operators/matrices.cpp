@@ -126,8 +126,16 @@ std::optional<EvalResult> exact_matrix_with_number(BinaryOp op, const Value& lef
   if (is_basic_arithmetic(op)) {
     result = exact_matrix_scalar(m, x, basic_operator_sign(op), !matrix_first);
   } else if (op == BinaryOp::Pow && matrix_first && x.get_den() == 1 && x.get_num().fits_slong_p() &&
-             x.get_num() <= kMaxExactMatrixPower) {
-    result = exact_matrix_power(m, x.get_num().get_si());
+             abs(x.get_num()) <= kMaxExactMatrixPower) {
+    const long exponent = x.get_num().get_si();
+    if (exponent >= 0) {
+      result = exact_matrix_power(m, exponent);
+    } else {
+      // A negative power is a power of the inverse, which exact entries give exactly.
+      Result<Matrix> inverse = matrix_inverse(m);
+      if (!inverse) return EvalResult(std::move(inverse).error());
+      result = exact_matrix_power(*inverse, -exponent);
+    }
   }
   if (!result) return std::nullopt;
   if (!*result) return EvalResult(std::move(*result).error());

@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/bits/width_bits.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
@@ -52,7 +53,12 @@ EvalResult negated(Value operand) {
       [](Value::BasedInteger& v) -> EvalResult {
         return Value(Value::BasedInteger{-v.value, v.form});
       },
-      [&operand](Value::Matrix&) -> EvalResult {
+      [&operand](Value::Matrix& m) -> EvalResult {
+        // Exact entries stay exact, as they do when the matrix is multiplied by -1.
+        if (std::optional<Result<Matrix>> exact = exact_matrix_scalar(m, mpq_class(-1), '*', false)) {
+          if (!*exact) return std::move(*exact).error();
+          return Value(std::move(*exact).value());
+        }
         return matrix_arithmetic(BinaryOp::Mul, operand, Value::number(-1));
       },
       [](Value::Complex& v) -> EvalResult { return negated_complex(v); },

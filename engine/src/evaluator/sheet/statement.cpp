@@ -11,6 +11,7 @@
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -94,6 +95,19 @@ std::optional<std::string> value_unit(const Value& value) {
 
 namespace {
 
+// A line's entry in its roll history: the line's expression and the total it shows ("d6 * d6: 18",
+// "d20 + 3: 10"), with every die it rolled. A line that fails keeps the dice's own sum, and one
+// whose expression has no short name (a conditional) its dice terms.
+RollState history_entry(RollState roll, const Expr& statement, const EvalResult& outcome) {
+  const auto* assignment = statement.get_if<Expr::Assign>();
+  std::string expression = expr_to_plain_text(assignment ? *assignment->value : statement);
+  if (expression.find(kUnnamedExpression) == std::string::npos) roll.expression = std::move(expression);
+  if (outcome.ok()) {
+    if (std::optional<double> total = value_as_f64(*outcome)) roll.total = *total;
+  }
+  return roll;
+}
+
 // Fills a record made with the line's own fields.
 void fill_statement_record(LineRecord& record, const Expr& statement, std::string_view raw,
                            uint64_t line_index, Evaluator& ev) {
@@ -115,7 +129,7 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   // The history keeps the line's whole roll, every term with its dice, when any term rolled afresh
   // (the line's index is read from the context, which notes that the line depends on its place).
   if (std::exchange(ev.rolled_afresh, false) && roll)
-    record_line_roll(ev.document_id, ev.line_index(), *roll);
+    record_line_roll(ev.document_id, ev.line_index(), history_entry(*roll, statement, outcome));
   if (roll || coin) roll_cache_store(ev.document_id, line_index, raw, std::move(rolls), coin);
 
   if (!outcome.ok()) {

@@ -16,7 +16,8 @@ std::string format_expr(const Expr& expr);
 
 // A short name for an expression, for plot labels and the like ("x^2 + 1", "(x + y) * 2"):
 // numbers as plain decimals and only the parentheses that binding needs; kinds that have no such
-// name read "f(x, y)".
+// name read kUnnamedExpression.
+inline constexpr std::string_view kUnnamedExpression = "f(x, y)";
 std::string expr_to_plain_text(const Expr& expr);
 
 // True when the expression calls the named function directly (ASCII letters compared without

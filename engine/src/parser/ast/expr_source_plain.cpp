@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
@@ -13,7 +14,6 @@ namespace kiv {
 namespace {
 
 constexpr double kNearInteger = 1e-9;
-constexpr std::string_view kUnnamed = "f(x, y)";
 
 int64_t truncated_saturated(double x) {
   constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -45,7 +45,8 @@ class PlainWriter {
       case Expr::Kind::MatrixLiteral: return matrix(expr.as<Expr::MatrixLiteral>());
       case Expr::Kind::Index: return index(expr.as<Expr::Index>());
       case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
-      default: return text(kUnnamed);
+      case Expr::Kind::Dice: return dice(expr.as<Expr::Dice>());
+      default: return text(kUnnamedExpression);
     }
   }
 
@@ -130,6 +131,20 @@ class PlainWriter {
     text("[");
     joined(n.indices);
     text("]");
+  }
+
+  // "d20", "2d6", "4d6 drop lowest", "d20 with advantage": one die's count is not written.
+  void dice(const Expr::Dice& n) {
+    const Expr& count = *n.count;
+    const auto* literal = count.get_if<Expr::Literal>();
+    const auto* number = literal ? literal->value.get_if<Value::Number>() : nullptr;
+    if (!number || number->value != 1) write(count);
+    text("d");
+    write(*n.sides);
+    if (n.drop_lowest) text(*n.drop_lowest == 1 ? " drop lowest" : " dl" + std::to_string(*n.drop_lowest));
+    if (n.keep_highest) text(" kh" + std::to_string(*n.keep_highest));
+    if (n.advantage) text(" with advantage");
+    if (n.disadvantage) text(" with disadvantage");
   }
 
   void equation(const Expr::Equation& n) {
