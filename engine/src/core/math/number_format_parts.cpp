@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/model/big_convert.h"
+
 namespace kiv {
 
 unsigned display_places(const EngineConfig& config) {
@@ -75,8 +78,8 @@ std::string shortest_whole_grouped(double x, std::string_view separator) {
   return grouped_whole_digits(x, shortest_whole_text(x), separator);
 }
 
-std::string held_whole_grouped(double x, std::string_view separator) {
-  return grouped_whole_digits(x, whole_digits(x, kFloatSignificantDigits), separator);
+std::string whole_float_grouped(double x, std::string_view separator) {
+  return format_big_decimal(bigint_from_double(x), separator);
 }
 
 double power_of_ten(unsigned p) {

@@ -45,6 +45,13 @@ std::string imaginary_text(const mpq_class& magnitude) {
 
 std::string pretty(const SymExpr& e, unsigned level);
 
+// "115 - 23i", "2 + i", "-3i" for whole or fractional parts.
+std::string complex_sum_text(const mpq_class& re, const mpq_class& im) {
+  const std::string imaginary = imaginary_text(abs(im));
+  if (sgn(re) == 0) return (sgn(im) < 0 ? "-" : "") + imaginary;
+  return rational_text(re) + (sgn(im) > 0 ? " + " : " - ") + imaginary;
+}
+
 std::string sum_text(const SymExpr& e, unsigned level) {
   throw_if_cancelled();  // the text of a sum of very many terms takes long to write
   std::string text = pretty(e.left(), 1);
@@ -129,14 +136,25 @@ std::string quotient_text(const SymExpr& e, unsigned level) {
   const SymExpr& d = e.right();
   if (const auto parts = may_have_imaginary_part(n) ? split_complex_rational(n) : std::nullopt;
       parts && sgn(parts->second) != 0) {
-    const auto& [re, im] = *parts;
-    const std::string denominator = pretty(d, 3);
+    auto [re, im] = *parts;
+    std::string denominator = pretty(d, 3);
+    // Over a plain number the quotient is reduced to one denominator: (115 - 23i)/26.
+    if (d.kind() == SymKind::Rational && sgn(d.rational_value()) != 0) {
+      re /= d.rational_value();
+      im /= d.rational_value();
+      mpz_class common;
+      mpz_lcm(common.get_mpz_t(), re.get_den_mpz_t(), im.get_den_mpz_t());
+      re *= common;
+      im *= common;
+      if (common == 1) return bracketed(complex_sum_text(re, im), level >= 2);
+      denominator = common.get_str();
+    }
     const std::string imaginary = imaginary_text(abs(im));
     std::string text;
     if (sgn(re) == 0) {
       text = (sgn(im) < 0 ? "-" : "") + imaginary + "/" + denominator;
     } else {
-      text = "(" + rational_text(re) + (sgn(im) > 0 ? "+" : "-") + imaginary + ")/" + denominator;
+      text = "(" + complex_sum_text(re, im) + ")/" + denominator;
     }
     return bracketed(std::move(text), level >= 3);
   }

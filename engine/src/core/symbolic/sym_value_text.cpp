@@ -5,6 +5,7 @@
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -22,6 +23,24 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
   return number_text(value.re, settings) + (value.im > 0 ? " + " : " - ") + imaginary;
 }
 
+// Marked as a whole when a part shown is cut: (1 + 2i)/3 is ≈ 0.3333 + 0.6667i.
+std::string marked_complex_text(Complex value, const EngineConfig& settings) {
+  std::string text = complex_text(value, settings);
+  for (double part : {value.re, value.im}) {
+    const double size = std::fabs(part);
+    if (size >= 1e-12 && !shows_float(size, settings)) return with_mark(std::move(text));
+  }
+  return text;
+}
+
+// A whole reading of a square root is exact only where the root is ("√4" is 2, while
+// "√10000000000000001" is ≈ 100,000,000).
+bool whole_root_reading_is_cut(const SymExpr& expr, double reading) {
+  if (expr.kind() != SymKind::Sqrt || expr.arg().kind() != SymKind::Rational) return false;
+  const mpq_class whole(bigint_from_double(reading));
+  return whole * whole != expr.arg().rational_value();
+}
+
 }  // namespace
 
 std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
@@ -33,10 +52,10 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (expr.kind() == SymKind::Float) return number_text(expr.float_value(), settings);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   if (!value.ok()) return sym_display(expr, 0, settings);
-  if (std::fabs(value->im) > 1e-12) return complex_text(*value, settings);
-  // A whole reading is written as a whole float is, grouped ("√10000000000000001" is 100,000,000).
-  if (whole_float_text(value->re)) return format_number(value->re, settings);
-  return "\u2248 " + format_number(value->re, settings);
+  if (std::fabs(value->im) > 1e-12) return marked_complex_text(*value, settings);
+  std::string text = format_number(value->re, settings);
+  if (whole_float_text(value->re) && !whole_root_reading_is_cut(expr, value->re)) return text;
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv
