@@ -52,13 +52,8 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
 // In Decimal mode a complex number is marked as a whole when either part is cut.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
   std::string text = format_complex(z, config);
-  if (config.exact_mode) return text;
-  for (double part : {z.re, z.im}) {
-    // Parts below the complex display's tolerance are shown as zero on purpose.
-    const double size = std::fabs(part);
-    if (size >= 1e-12 && !shows_float(size, config)) return with_mark(std::move(text));
-  }
-  return text;
+  if (config.exact_mode || shows_complex(z, config)) return text;
+  return with_mark(std::move(text));
 }
 
 std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig& config) {

@@ -37,6 +37,10 @@ std::string format_number(double x, const EngineConfig& config);
 // double holds ("0.3" for 0.1 + 0.2; not "1.225" for 1.225043). NaN and the infinities are shown.
 bool shows_float(double x, const EngineConfig& config);
 
+// Whether format_complex shows both parts of z as shows_float shows a float; parts it shows as zero
+// on purpose (below 1e-12) count as shown.
+bool shows_complex(Complex z, const EngineConfig& config);
+
 // "≈ " and the text.
 std::string with_mark(std::string text);
 

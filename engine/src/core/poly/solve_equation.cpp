@@ -65,12 +65,7 @@ std::string float_entry(const std::string& variable, double x, const EngineConfi
 
 std::string float_entry(const std::string& variable, Complex z, const EngineConfig& shown) {
   const std::string text = format_complex(Complex{z.re + 0.0, z.im + 0.0}, shown);
-  for (double part : {z.re, z.im}) {
-    // Parts below the complex display's tolerance are shown as zero on purpose.
-    const double size = std::fabs(part);
-    if (size >= 1e-12 && !shows_float(size, shown)) return approximate_entry(variable, text);
-  }
-  return entry(variable, text);
+  return shows_complex(z, shown) ? entry(variable, text) : approximate_entry(variable, text);
 }
 
 // An exact root as a plain line shows the same number: "x = 1/3" in exact mode, "x ≈ 0.3333" where

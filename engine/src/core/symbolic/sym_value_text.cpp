@@ -26,11 +26,7 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
 // Marked as a whole when a part shown is cut: (1 + 2i)/3 is ≈ 0.3333 + 0.6667i.
 std::string marked_complex_text(Complex value, const EngineConfig& settings) {
   std::string text = complex_text(value, settings);
-  for (double part : {value.re, value.im}) {
-    const double size = std::fabs(part);
-    if (size >= 1e-12 && !shows_float(size, settings)) return with_mark(std::move(text));
-  }
-  return text;
+  return shows_complex(value, settings) ? text : with_mark(std::move(text));
 }
 
 // A whole reading of a square root is exact only where the root is ("√4" is 2, while
