@@ -15,12 +15,9 @@ using test_support::expect_lines_in_both_modes;
 // or a percent keep every digit the float holds.
 TEST(ShownDigits, WholeAmountsPastTheExactDoublesShowTheNumberTheFloatHolds) {
   const BothModesCase cases[] = {
-      {"9007199254740992 km", "9,007,199,254,740,992 km"},
-      {"$9007199254740992", "$9,007,199,254,740,992"},
-      {"9007199254740992%", "9,007,199,254,740,992%"},
-      {"random(2^53, 2^53)", "9,007,199,254,740,992"},
-      {"12345678901234567 km", "12,345,678,901,234,568 km"},
-      {"1e30 km", "1.0000e30 km"},
+      {"9007199254740992 km", "9,007,199,254,740,992 km"},   {"$9007199254740992", "$9,007,199,254,740,992"},
+      {"9007199254740992%", "9,007,199,254,740,992%"},       {"random(2^53, 2^53)", "9,007,199,254,740,992"},
+      {"12345678901234567 km", "12,345,678,901,234,568 km"}, {"1e30 km", "1.0000e30 km"},
   };
   expect_lines_in_both_modes(cases);
 }

@@ -266,7 +266,7 @@ TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
       {"exp(30)", "10,686,474,581,524.4629"},
       // A surd whose reading is a whole float is grouped as any whole float is, marked where cut.
       {"sqrt(10^16 + 1)", "\u221a10000000000000001", "≈ 100,000,000"},
-      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "200,000,001"},
+      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "≈ 200,000,001"},
   });
 }
 

@@ -195,7 +195,8 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
   Draws draws(77);
   for (int round = 0; round < 2000; ++round) {
     const int places = draws.places();
-    for (const EngineConfig& config : {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
+    for (const EngineConfig& config :
+         {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
       SCOPED_TRACE(config.exact_mode ? "exact mode" : "Decimal mode");
       const double x = draws.coin() ? draws.float_value() : draws.whole_float();
       expect_float_text(x, format_value(Value::number(x), config), "", config, true);

@@ -30,7 +30,8 @@ double radians_to_angle_unit(double radians, const EngineConfig& config);
 
 // The display text of a float: rounded, integers below 1e15 grouped, at most 12 decimals with
 // trailing zeros dropped, the configured decimal separator; "NaN", "Infinity", "-Infinity". A value
-// that rounds away is shown in scientific notation instead.
+// that rounds away is shown in scientific notation instead. Past 2^53 every digit of the whole
+// number the float holds, grouped; from 10^21 on, scientific notation.
 std::string format_number(double x, const EngineConfig& config);
 
 // Whether the text format_number shows for x reads back as x to the 15 significant digits every

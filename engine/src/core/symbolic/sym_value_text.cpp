@@ -1,11 +1,12 @@
 #include <cmath>
+#include <vector>
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
-#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -29,12 +30,26 @@ std::string marked_complex_text(Complex value, const EngineConfig& settings) {
   return shows_complex(value, settings) ? text : with_mark(std::move(text));
 }
 
-// A whole reading of a square root is exact only where the root is ("√4" is 2, while
-// "√10000000000000001" is ≈ 100,000,000).
-bool whole_root_reading_is_cut(const SymExpr& expr, double reading) {
-  if (expr.kind() != SymKind::Sqrt || expr.arg().kind() != SymKind::Rational) return false;
-  const mpq_class whole(bigint_from_double(reading));
-  return whole * whole != expr.arg().rational_value();
+// Whether the expression holds the square root of a rational that is no square: a whole reading of
+// it is cut ("√10000000000000001" is ≈ 100,000,000, while "√4" is 2). Walked without recursion, as
+// trees may be deep.
+bool holds_irrational_root(const SymExpr& expr) {
+  std::vector<const SymExpr*> pending{&expr};
+  while (!pending.empty()) {
+    const SymExpr* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == SymKind::Sqrt && node->arg().kind() == SymKind::Rational) {
+      const mpq_class& q = node->arg().rational_value();
+      if (sgn(q) > 0 && (!exact_integer_sqrt(q.get_num()) || !exact_integer_sqrt(q.get_den()))) return true;
+    }
+    if (node->is_binary()) {
+      pending.push_back(&node->left());
+      pending.push_back(&node->right());
+    } else if (node->is_unary()) {
+      pending.push_back(&node->arg());
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,7 +65,7 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (!value.ok()) return sym_display(expr, 0, settings);
   if (std::fabs(value->im) > 1e-12) return marked_complex_text(*value, settings);
   std::string text = format_number(value->re, settings);
-  if (whole_float_text(value->re) && !whole_root_reading_is_cut(expr, value->re)) return text;
+  if (whole_float_text(value->re) && !holds_irrational_root(expr)) return text;
   return with_mark(std::move(text));
 }
 
