@@ -28,8 +28,24 @@ class ResultClickCopyRealEngineTest : public QObject {
     QTest::addColumn<QString>("toast");
     QTest::newRow("raw 1e15") << "raw"
                               << "1e15"
-                              << "1000000000000000.0"
-                              << "Copied to clipboard: 1000000000000000.0";
+                              << "1000000000000000"
+                              << "Copied to clipboard: 1000000000000000";
+    QTest::newRow("raw 2^53 + 1") << "raw"
+                                  << "2^53 + 1"
+                                  << "9007199254740993"
+                                  << "Copied to clipboard: 9007199254740993";
+    QTest::newRow("raw 2^60 + 1") << "raw"
+                                  << "2^60 + 1"
+                                  << "1152921504606846977"
+                                  << "Copied to clipboard: 1152921504606846977";
+    QTest::newRow("raw 10^16 + 1") << "raw"
+                                   << "10^16 + 1"
+                                   << "10000000000000001"
+                                   << "Copied to clipboard: 10000000000000001";
+    QTest::newRow("raw computed float") << "raw"
+                                        << "2^60 * exp(0.5)"
+                                        << "1900846208092904400.0"
+                                        << "Copied to clipboard: 1900846208092904400.0";
     QTest::newRow("raw third") << "raw"
                                << "1/3"
                                << "0.3333333333333333"

@@ -235,6 +235,25 @@ class ResultPillTest : public QObject {
                                 << "0.0000015";
     QTest::newRow("raw third") << raw << "x" << 1.0 / 3 << "0.3333333333333333"
                                << "0.3333333333333333";
+    // An exact integer shown in full copies its own digits, which its double would lose.
+    QTest::newRow("raw exact past 2^53")
+        << raw << "9,007,199,254,740,993" << 9007199254740992.0 << "9007199254740993"
+        << "9007199254740993";
+    QTest::newRow("raw exact 2^60 + 1")
+        << raw << "-1,152,921,504,606,846,977" << -1152921504606846976.0 << "-1152921504606846977"
+        << "-1152921504606846977";
+    QTest::newRow("raw exact other separator")
+        << raw << "10 000 000 000 000 001" << 1e16 << "10000000000000001"
+        << "10000000000000001";
+    QTest::newRow("raw exact ungrouped") << raw << "10000000000000001" << 1e16 << "10000000000000001"
+                                         << "10000000000000001";
+    QTest::newRow("raw marked float")
+        << raw << "≈ 9,007,199,254,740,992" << 9007199254740992.0 << "9007199254740992.0"
+        << "9007199254740992.0";
+    QTest::newRow("raw decimal comma") << raw << "1,500" << 1.5 << "1.5"
+                                       << "1.5";
+    QTest::newRow("raw uneven groups") << raw << "10,00,000" << 1e6 << "1000000"
+                                       << "1000000";
     QTest::newRow("formatted") << formatted << "1,234.5 kg" << 1234.5 << "1,234.5 kg"
                                << "";
   }
@@ -257,6 +276,7 @@ class ResultPillTest : public QObject {
     QCOMPARE(decimalCopyText(plainRow("x", 1e12)), QStringLiteral("1000000000000.0"));
     QCOMPARE(decimalCopyText(plainRow("x", 999999999999.0)), QStringLiteral("999999999999"));
     QCOMPARE(decimalCopyText(plainRow("≈ 3.14159")), QStringLiteral("3.14159"));
+    QCOMPARE(decimalCopyText(plainRow("10,000,000,000,000,001", 1e16)), QStringLiteral("10000000000000001"));
     const std::vector<ResultMenuEntry> entries = resultMenuEntries(plainRow("1/3", 1.0 / 3));
     QCOMPARE(entries.size(), size_t(3));
     QCOMPARE(entries[0].copy, (CopyRequest{"1/3", {}}));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/random/random.h"
 #include "line_table.h"
 
@@ -43,6 +44,18 @@ std::optional<mpq_class> read_shown_number(std::string text) {
   mpq_class value(text, 10);
   value.canonicalize();
   return value;
+}
+
+// Whether an exact number has more digits than a fraction is shown with.
+bool too_long_for_a_fraction(const mpq_class& x) {
+  return mpz_sizeinbase(x.get_num_mpz_t(), 10) + mpz_sizeinbase(x.get_den_mpz_t(), 10) > 100;
+}
+
+// "x = " and the text the number shows on a plain line, or "x ≈ " and its cut decimals.
+std::string root_line(const mpq_class& x) {
+  const std::string text = format_exact_number(x, engine_config_default());
+  if (text.starts_with("\u2248 ")) return "x " + text;
+  return "x = " + text;
 }
 
 // The roots of a solve line, read back exactly; none when any root is not an exact number.
@@ -114,6 +127,11 @@ TEST(ExactAnswersProperty, LinearEquationsSolveToTheirExactRoot) {
     const std::string line = "solve(" + a_text + "*x + " + b_text + " = " + c_text + ")";
     const mpq_class expected = (c - b) / a;
     const std::string shown = last_line_text(line);
+    if (too_long_for_a_fraction(expected)) {
+      // Shown by its decimals, as the plain line of the same number is.
+      EXPECT_EQ(shown, root_line(expected)) << line;
+      continue;
+    }
     auto roots = shown_roots(shown);
     ASSERT_TRUE(roots && roots->size() == 1) << line << " shows " << shown;
     EXPECT_EQ(roots->front(), expected) << line << " shows " << shown;

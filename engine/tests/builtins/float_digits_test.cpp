@@ -8,15 +8,13 @@ namespace {
 using test_support::expect_lines;
 using test_support::LineCase;
 
-// Past 2^53 a float shows the 15 significant digits every double holds and zeros after them: the
-// rest of its binary value, and of its shortest round-trip form, is noise.
-TEST(FloatDigits, PastTwoToTheFiftyThreeFifteenSignificantDigitsShow) {
+// Past 2^53 a computed float is the whole number it holds, marked "≈" as its last digits are not
+// the value's; from 10^21 on it is written in scientific notation. Never zeros in place of digits.
+TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
   const LineCase cases[] = {
-      {"exp(40)", "235,385,266,837,020,000"},
-      {"-exp(50)", "-5184705528587070000000"},
-      {"2^60 * exp(0.5)", "1,900,846,208,092,900,000"},
-      {"1e18 * exp(0.5) / 3", "549,573,756,900,043,000"},
-      {"exp(0.5) * 10^30", "1648721270700130000000000000000"},
+      {"exp(40)", "≈ 235,385,266,837,020,000"},
+      {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,448"},
+      {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,752"},
       {"exp(40) in sci", "2.3539e17"},
       // Whole floats whose result leaves the double range, or whose power is worked out exactly,
       // count as the digits they show.
@@ -41,6 +39,17 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeFifteenSignificantDigitsShow) {
   EngineConfig decimal_mode = engine_config_default();
   decimal_mode.exact_mode = false;
   expect_lines(cases, decimal_mode);
+  // Scientific notation says itself how many digits it holds; Decimal mode marks every cut display.
+  const LineCase scientific[] = {
+      {"-exp(50)", "-5.1847e21"},
+      {"exp(0.5) * 10^30", "1.6487e30"},
+  };
+  expect_lines(scientific);
+  const LineCase scientific_decimal[] = {
+      {"-exp(50)", "\u2248 -5.1847e21"},
+      {"exp(0.5) * 10^30", "\u2248 1.6487e30"},
+  };
+  expect_lines(scientific_decimal, decimal_mode);
 }
 
 // An e-notation literal is the exact decimal it writes where no float holds it: a whole number past

@@ -19,7 +19,7 @@ TEST(ShownPlaces, FractionsAreRoundedNotCut) {
       {"1/3", "1/3", "≈ 0.3333"},
       {"99999/100000 + 1/300000", "149999/150000", "≈ 1"},
       {"10^20/3", "100000000000000000000/3", "≈ 33,333,333,333,333,333,333.3333"},
-      {"2/3 to decimal", "0.6667"},
+      {"2/3 to decimal", "0.6667", "≈ 0.6667"},
       {"1/4", "1/4", "0.25"},
   };
   expect_lines_in_both_modes(cases);
@@ -37,11 +37,12 @@ TEST(ShownPlaces, TheRoundingModeDecidesTheLastDigit) {
   EXPECT_EQ(test_support::last_line_text("2/3", settings), "≈ 0.6667");
 }
 
-// A fraction too small for a double keeps its own digits in Decimal mode.
+// A fraction too small for a double keeps its own digits, in both modes.
 TEST(ShownPlaces, FractionsBelowTheDoublesAreNoZero) {
   const BothModesCase cases[] = {
-      {"1/10^400", "1/1" + std::string(400, '0'), "1.0000e-400"},
-      {"2/(3 * 10^400)", "1/15" + std::string(399, '0'), "≈ 6.6667e-401"},
+      // A fraction too long to read is shown by its decimals in exact mode too.
+      {"1/10^400", "1.0000e-400"},
+      {"2/(3 * 10^400)", "≈ 6.6667e-401"},
   };
   expect_lines_in_both_modes(cases);
 }

@@ -184,7 +184,7 @@ TEST(Solve, DegreesOneAndTwo) {
       {"solve(2*y = 6, y)", "y = 3"},
       {"solve(x^2 = 4, z)", "Evaluation error: Unbound variable: x"},
       {"solve(t^2 == 9)", "t = -3, t = 3"},
-      {"solve(x = pi)", "x \u2248 3.1416"},
+      {"solve(x = pi)", "x ≈ 3.1416"},
       {"solve(x^2 + 2*i*x - 1 = 0)", "x = -i, x = -i"},
   };
   expect_lines(cases);
@@ -197,26 +197,26 @@ TEST(Solve, NumbersIgnoreTheSheetsFormatSettings) {
   const LineCase cases[] = {
       {"solve(x = 12345)", "x = 12,345"},
       {"solve(x = 1/3)", "x = 1/3"},
-      {"solve(x^2 = 2)", "x = -1.4142, x = 1.4142"},
+      {"solve(x^2 = 2)", "x ≈ -1.4142, x ≈ 1.4142"},
   };
   expect_lines(cases, settings);
 }
 
 TEST(Solve, HigherDegreesGiveAllTheirRoots) {
   const LineCase cases[] = {
-      {"solve(x^3 = 8)", "x = 2, x = -1 + 1.7321i, x = -1 - 1.7321i"},
+      {"solve(x^3 = 8)", "x = 2, x ≈ -1 + 1.7321i, x ≈ -1 - 1.7321i"},
       {"solve(x^3 - x = 0)", "x = -1, x = 0, x = 1"},
-      {"solve(x^3 - 2*x = 0)", "x = -1.4142, x = 0, x = 1.4142"},
-      {"solve(x^3 = 2)", "x = 1.2599, x = -0.63 + 1.0911i, x = -0.63 - 1.0911i"},
+      {"solve(x^3 - 2*x = 0)", "x ≈ -1.4142, x = 0, x ≈ 1.4142"},
+      {"solve(x^3 = 2)", "x ≈ 1.2599, x ≈ -0.63 + 1.0911i, x ≈ -0.63 - 1.0911i"},
       {"solve(x^5 - x - 1 = 0)",
-       "x = 1.1673, x = -0.7649 + 0.3525i, x = -0.7649 - 0.3525i, x = 0.1812 + 1.084i, x = 0.1812 - 1.084i"},
-      {"solve(x^3 - 3x + 1 = 0)", "x = -1.8794, x = 0.3473, x = 1.5321"},
+       "x ≈ 1.1673, x ≈ -0.7649 + 0.3525i, x ≈ -0.7649 - 0.3525i, x ≈ 0.1812 + 1.084i, x ≈ 0.1812 - 1.084i"},
+      {"solve(x^3 - 3x + 1 = 0)", "x ≈ -1.8794, x ≈ 0.3473, x ≈ 1.5321"},
       {"solve(x^3 - 6x^2 + 11x - 6 = 0)", "x = 1, x = 2, x = 3"},
       {"solve(x^3 + x = 0)", "x = 0, x = i, x = -i"},
       {"solve((x - 1)^3 = 0)", "x = 1"},
       {"solve(x^4 - 5*x^2 + 4 = 0)", "x = -2, x = -1, x = 1, x = 2"},
       {"solve(x^4 + 1 = 0)",
-       "x = -0.7071 + 0.7071i, x = -0.7071 - 0.7071i, x = 0.7071 + 0.7071i, x = 0.7071 - 0.7071i"},
+       "x ≈ -0.7071 + 0.7071i, x ≈ -0.7071 - 0.7071i, x ≈ 0.7071 + 0.7071i, x ≈ 0.7071 - 0.7071i"},
   };
   expect_lines(cases);
 }

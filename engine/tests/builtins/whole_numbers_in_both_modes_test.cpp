@@ -80,7 +80,7 @@ TEST(WholeNumbersInBothModes, DecimalModeShowsTheDecimalsOfFractions) {
       {"[1/2, 0; 0, 1]^3", "[1/8, 0; 0, 1]", "[0.125, 0; 0, 1]"},
       {"1/4 + 1/4", "1/2", "0.5"},
       {"0.05 * 3", "3/20", "0.15"},
-      {"0.123456789012345678", "61728394506172839/500000000000000000", "0.1235"},
+      {"0.123456789012345678", "61728394506172839/500000000000000000", "≈ 0.1235"},
   });
 }
 
@@ -150,7 +150,7 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"round(10^20 / 3, 2)", "3333333333333333333333/100", "33,333,333,333,333,333,333.33"},
       {"round(0 - 2^60 / 3, 1)", "-3843071682022823253/10", "-384,307,168,202,282,325.3"},
       {"round(2/3, 2)", "0.67"},
-      {"round(1/3, 20)", "0.3333"},
+      {"round(1/3, 20)", "0.3333", "≈ 0.3333"},
       {"slider(2^60, 2^61)", "1,152,921,504,606,846,976"},
       {"stepper(2^60, 2^61)", "1,152,921,504,606,846,976"},
   });
@@ -185,9 +185,9 @@ TEST(WholeNumbersInBothModes, RadixAndExponentLiteralsAreExact) {
       {"1.25e-1 / 3", "1/24", "\u2248 0.0417"},
       {"0.1e1 + 0.2e0 - 1.2", "0"},
       {"12345678901234567e0 / 3", "12345678901234567/3", "\u2248 4,115,226,300,411,522.3333"},
-      {"1.5e3 m / 7", "214.2857 m"},
-      {"1e3 $ / 3", "$333.3333"},
-      {"0x10 / 3", "5.3333"},
+      {"1.5e3 m / 7", "214.2857 m", "≈ 214.2857 m"},
+      {"1e3 $ / 3", "$333.3333", "≈ $333.3333"},
+      {"0x10 / 3", "5.3333", "≈ 5.3333"},
       {"0b11 / 2", "1.5"},
       {"[1e20, 1] * [1; 1]", "[100,000,000,000,000,000,001]"},
       // Past the doubles too: no float holds it, so it is never an infinity.
@@ -263,17 +263,17 @@ TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
   }
 }
 
-// A float shows at most 15 significant digits and zeros after them, or scientific notation.
+// A float past 2^53 is marked "≈" before the whole number it holds, or in scientific notation.
 TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
   expect_both_modes({
-      {"exp(40)", "235,385,266,837,020,000"},
-      {"2^60 * exp(0.5)", "1,900,846,208,092,900,000"},
-      {"exp(50)", "5184705528587070000000"},
+      {"exp(40)", "≈ 235,385,266,837,020,000"},
+      {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,448"},
+      {"exp(50)", "5.1847e21", "≈ 5.1847e21"},
       {"[exp(40), 1]", "[2.3539e17, 1]"},
       {"exp(30)", "10,686,474,581,524.4629"},
-      // A surd whose reading is a whole float is grouped as any whole float is.
-      {"sqrt(10^16 + 1)", "\u221a10000000000000001", "100,000,000"},
-      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "200,000,001"},
+      // A surd whose reading is a whole float is grouped as any whole float is, marked where cut.
+      {"sqrt(10^16 + 1)", "\u221a10000000000000001", "≈ 100,000,000"},
+      {"sqrt(4 * 10^16 + 1) + 1", "\u221a40000000000000001 + 1", "≈ 200,000,001"},
   });
 }
 

@@ -42,7 +42,7 @@ TEST(Equations, ThatAreNoCheckAreSolvedForX) {
       {{"2 * x + 1 = 5"}, {"x = 2"}},
       {{"x^2 = 4"}, {"x = -2, x = 2"}},
       {{"x^2 + 1 = 0"}, {"x = i, x = -i"}},
-      {{"x^3 = 8"}, {"x = 2, x = -1 + 1.7321i, x = -1 - 1.7321i"}},
+      {{"x^3 = 8"}, {"x = 2, x ≈ -1 + 1.7321i, x ≈ -1 - 1.7321i"}},
       {{"x + 1 = x"}, {"no solution"}},
       // A bound x makes the line a check again.
       {{"x = 3", "2 * x + 1 = 7"}, {"3", "true"}},

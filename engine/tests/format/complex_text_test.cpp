@@ -71,8 +71,7 @@ TEST(FormatComplexPolar, WritesMagnitudeAndAngle) {
 TEST(FormatComplexPolar, MagnitudeOfHugePartsDoesNotOverflow) {
   // 3·2^600 and 4·2^600: their squares overflow, the magnitude 5·2^600 does not.
   const std::string text = format_complex_polar({std::ldexp(3, 600), std::ldexp(4, 600)}, {}, true);
-  EXPECT_EQ(text.substr(0, 12), "207475778444");
-  EXPECT_TRUE(text.ends_with("0 ∠ 53.1301°")) << text;
+  EXPECT_EQ(text, "2.0748e181 ∠ 53.1301°");
 }
 
 }  // namespace

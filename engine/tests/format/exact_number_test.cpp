@@ -46,8 +46,8 @@ TEST(FormatExactNumber, TerminatingDecimalsGoThroughTheFloatDisplay) {
       {"6/1", Settings().decimals(), "6"},
       {"1234567/1", Settings().decimals(), "1,234,567"},
       // The float display rounds where the long division would truncate.
-      {"1/1024", Settings().decimals(), "0.001"},
-      {"1/8", Settings().places(2).decimals(), "0.13"},
+      {"1/1024", Settings().decimals(), "≈ 0.001"},
+      {"1/8", Settings().places(2).decimals(), "≈ 0.13"},
       {"5/4", Settings().decimal(",").decimals(), "1,25"},
   });
 }

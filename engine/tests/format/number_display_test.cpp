@@ -118,45 +118,37 @@ TEST(FormatNumber, IntegralValuesFromTheLimitToSixtyFourBitsAreGrouped) {
       {1e15, Settings().places(0), "1,000,000,000,000,000"},
       {-1e15, Settings().thousands("'"), "-1'000'000'000'000'000"},
       {999999999999999.9, Settings().places(0), "1,000,000,000,000,000"},
-      {1234567890123456789.0, {}, "1,234,567,890,123,460,000"},
-      {-9223372036854775808.0, {}, "-9,223,372,036,854,780,000"},
+      {1234567890123456789.0, {}, "1,234,567,890,123,456,768"},
+      {-9223372036854775808.0, {}, "-9,223,372,036,854,775,808"},
   });
 }
 
-TEST(FormatNumber, IntegralValuesBeyondSixtyFourBitsArePlainDigits) {
+// Past 2^53 every double is a whole number: it shows the digits of that number, grouped at any
+// length, never zeros in place of them; from 10^21 on, scientific notation.
+TEST(FormatNumber, FloatsPastTwoToTheFiftyThreeShowTheWholeNumberTheyHold) {
   expect_rows({
-      {9223372036854775808.0, {}, "9223372036854780000"},
-      {1e20, {}, "100000000000000000000"},
-      {-1e20, Settings().places(0), "-100000000000000000000"},
-      {1e300, {}, "1" + std::string(300, '0')},
-  });
-}
-
-// Past 2^53 a double shows the 15 significant digits every double holds, rounded, and zeros after
-// them: the rest of its binary value, and the 16th and 17th digits of its shortest round-trip form,
-// may be noise.
-TEST(FormatNumber, FloatsPastTwoToTheFiftyThreeShowFifteenSignificantDigits) {
-  expect_rows({
-      {1e23, {}, "100000000000000000000000"},
-      {6.022e23, {}, "602200000000000000000000"},
-      {-1.23e50, Settings().places(0), "-123" + std::string(48, '0')},
-      {1e30 / 3, {}, "333333333333333000000000000000"},
-      {1e18 / 3, {}, "333,333,333,333,333,000"},
-      {1e18 / 3, Settings().thousands(""), "333333333333333000"},
-      {2.0 / 3 * 1e20, {}, "66666666666666700000"},
-      {9007199254740992.0, {}, "9,007,199,254,740,990"},
-      {9007199254740994.0, {}, "9,007,199,254,740,990"},
+      {9223372036854775808.0, {}, "9,223,372,036,854,775,808"},
+      {1e20, {}, "100,000,000,000,000,000,000"},
+      {-1e20, Settings().places(0), "-100,000,000,000,000,000,000"},
+      {1e18 / 3, {}, "333,333,333,333,333,312"},
+      {1e18 / 3, Settings().thousands(""), "333333333333333312"},
+      {2.0 / 3 * 1e20, {}, "66,666,666,666,666,663,936"},
+      {9007199254740992.0, {}, "9,007,199,254,740,992"},
+      {9007199254740994.0, {}, "9,007,199,254,740,994"},
       {9007199254740990.0, {}, "9,007,199,254,740,990"},
       {9007199254740991.0, {}, "9,007,199,254,740,991"},
+      {999999999999999868928.0, {}, "999,999,999,999,999,868,928"},
+      {1e21, {}, "1.0000e21"},
+      {1e23, {}, "1.0000e23"},
+      {6.022e23, {}, "6.0220e23"},
+      {-1.23e50, Settings().places(0), "-1e50"},
+      {1e30 / 3, {}, "3.3333e29"},
+      {1e300, {}, "1.0000e300"},
+      {1e305, Settings().places(12), "1.000000000000e305"},
+      {-std::numeric_limits<double>::max(), {}, "-1.7977e308"},
   });
   EXPECT_EQ(format_with_precision(1e23, 6), "100000000000000000000000");
   EXPECT_EQ(format_with_precision(1e18 / 3, 6), "333,333,333,333,333,300");
-}
-
-TEST(FormatNumber, ValuesTooLargeToRoundStillShowTheirDigits) {
-  const std::string digits = format_number(1e305, Settings().places(12));
-  EXPECT_EQ(digits, "1" + std::string(305, '0'));
-  EXPECT_EQ(format_number(-std::numeric_limits<double>::max(), {}).substr(0, 8), "-1797693");
 }
 
 TEST(FormatNumber, FractionsAboveTheLimitShowTheDigitsOfTheBinaryValue) {

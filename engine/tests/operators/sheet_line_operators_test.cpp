@@ -159,7 +159,7 @@ TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
       {"-pi^0.5", "-(π^(1/2))"},
       {"-(pi^0.5)", "-(π^(1/2))"},
   });
-  expect_lines({{"(-pi)^0.5", "1.7725i"}}, decimals_mode());
+  expect_lines({{"(-pi)^0.5", "≈ 1.7725i"}}, decimals_mode());
 }
 
 TEST(TypedOperatorLines, SmallValuesShowInScientificNotation) {

@@ -128,6 +128,36 @@ QString fixedDecimals(double value, int decimals) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::optional<QString> shownWholeDigits(const QString& shown, double value) {
+  const QString text = shown.trimmed();
+  qsizetype at = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  QString digits = text.left(at);
+  QString separator;
+  qsizetype group = 0;  // digits since the last separator
+  bool grouped = false;
+  while (at < text.size()) {
+    if (text[at].isDigit() && text[at].unicode() < 128) {
+      digits += text[at++];
+      ++group;
+      continue;
+    }
+    // A separator stands after the first group of one to three digits and between groups of three.
+    if (group == 0 || group > 3 || (grouped && group != 3)) return std::nullopt;
+    qsizetype end = at;
+    while (end < text.size() && !text[end].isDigit()) ++end;
+    const QString found = text.mid(at, end - at);
+    if (found.contains(QLatin1Char('-')) || (grouped && found != separator)) return std::nullopt;
+    separator = found;
+    grouped = true;
+    group = 0;
+    at = end;
+  }
+  if (group == 0 || (grouped && group != 3)) return std::nullopt;
+  const std::optional<double> read = readDouble(digits);
+  if (!read || *read != value) return std::nullopt;
+  return digits;
+}
+
 std::optional<double> readDouble(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   const char* first = bytes.constData();

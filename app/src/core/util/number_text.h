@@ -15,6 +15,11 @@ QString shortestDoubleText(double value);
 // below limit in magnitude; otherwise shortestDoubleText.
 QString wholeOrShortestDoubleText(double value, double limit);
 
+// The digits of a whole number as a result shows it in full ("-9,007,199,254,740,993", grouped in
+// threes by any one separator, or not grouped), when value is that number's nearest double: an exact
+// integer keeps every digit the double would lose. None for any other text.
+std::optional<QString> shownWholeDigits(const QString& shown, double value);
+
 // Fixed-point text with exactly `decimals` digits after the point (none and no point for 0),
 // rounded on the exact binary value with ties away from zero: 2.675 (really 2.67499…) gives "2.67",
 // 0.125 gives "0.13", -5 gives "-5.00"; a value that rounds to zero has no sign. Locale-free.

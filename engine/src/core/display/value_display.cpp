@@ -38,10 +38,22 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
+constexpr std::string_view kMark = "\u2248 ";
+
+// "≈ $3.3333", "≈ 3.3333 km": the mark stands before the whole amount, sign included.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
-  std::string amount = format_number(q.amount, config);
-  if (is_leading_currency_sign(q.unit)) return q.unit + amount;
-  return amount + " " + q.unit;
+  std::string amount = format_amount(q.amount, config);
+  const bool marked = amount.starts_with(kMark);
+  if (marked) amount.erase(0, kMark.size());
+  std::string text = is_leading_currency_sign(q.unit) ? q.unit + amount : amount + " " + q.unit;
+  return marked ? with_mark(std::move(text)) : text;
+}
+
+// In Decimal mode a complex number is marked as a whole when either part is cut.
+std::string complex_value_text(const Complex& z, const EngineConfig& config) {
+  std::string text = format_complex(z, config);
+  if (config.exact_mode || shows_complex(z, config)) return text;
+  return with_mark(std::move(text));
 }
 
 std::string based_integer_text(const Value::BasedInteger& b, const EngineConfig& config) {
@@ -97,11 +109,11 @@ std::string plain_decimal(int64_t n) {
 std::string format_value(const Value& value, const EngineConfig& config) {
   using V = Value;
   return value.visit(Overloaded{
-      [&](const V::Number& v) { return format_number(v.value, config); },
+      [&](const V::Number& v) { return format_float_result(v.value, config); },
       [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
       [&](const V::BigRational& v) { return format_exact_number(v, config); },
       [&](const V::Quantity& v) { return quantity_text(v, config); },
-      [&](const V::Percentage& v) { return format_number(v.value, config) + "%"; },
+      [&](const V::Percentage& v) { return format_amount(v.value, config) + "%"; },
       [&](const V::Bool& v) { return truth_text(v.value); },
       [&](const V::Date& v) { return date_text(v); },
       [&](const V::DateTime& v) { return date_time_text(v); },
@@ -116,7 +128,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
         if (v.exact) return exact_matrix_to_text(static_cast<size_t>(v.cols), *v.exact, config);
         return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
       },
-      [&](const V::Complex& v) { return format_complex(v, config); },
+      [&](const V::Complex& v) { return complex_value_text(v, config); },
       [&](const V::Fraction& v) { return fraction_text(v); },
       [&](const V::Symbolic& v) { return symbolic_text(v, config); },
       [&](const V::Text& v) { return v.text; },

@@ -30,8 +30,28 @@ double radians_to_angle_unit(double radians, const EngineConfig& config);
 
 // The display text of a float: rounded, integers below 1e15 grouped, at most 12 decimals with
 // trailing zeros dropped, the configured decimal separator; "NaN", "Infinity", "-Infinity". A value
-// that rounds away is shown in scientific notation instead.
+// that rounds away is shown in scientific notation instead. Past 2^53 every digit of the whole
+// number the float holds, grouped; from 10^21 on, scientific notation.
 std::string format_number(double x, const EngineConfig& config);
+
+// Whether the text format_number shows for x reads back as x to the 15 significant digits every
+// double holds ("0.3" for 0.1 + 0.2; not "1.225" for 1.225043). NaN and the infinities are shown.
+bool shows_float(double x, const EngineConfig& config);
+
+// Whether format_complex shows both parts of z as shows_float shows a float; parts it shows as zero
+// on purpose (below 1e-12) count as shown.
+bool shows_complex(Complex z, const EngineConfig& config);
+
+// "≈ " and the text.
+std::string with_mark(std::string text);
+
+// An amount held as a float (of a quantity, a percentage): format_number, marked "≈" in Decimal
+// mode where the digits shown are not the value's. A whole amount shows every digit it holds.
+std::string format_amount(double x, const EngineConfig& config);
+
+// A float result: as format_amount, and marked "≈" in both modes past 2^53, where a computed float
+// holds fewer digits than the whole number it is.
+std::string format_float_result(double x, const EngineConfig& config);
 
 // n with the configured thousands separator between groups of three digits.
 std::string format_integer_grouped(int64_t n, const EngineConfig& config);

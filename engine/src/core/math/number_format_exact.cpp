@@ -10,14 +10,16 @@
 namespace kiv {
 namespace {
 
-std::string exact_text(const mpq_class& r, const EngineConfig& config) {
-  if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
-  return bigint_decimal_text(r.get_num()) + "/" + bigint_decimal_text(r.get_den());
-}
-
-// A small value rounds to zeros: "≈ 0", "≈ -0".
-bool only_zeros(const std::string& text) {
-  return text == "\u2248 0" || text == "\u2248 -0";
+// The significant digits of a terminating decimal, trailing zeros dropped: 3/20 is 15.
+mpz_class terminating_digits(const mpq_class& r) {
+  mpz_class rest = r.get_den();
+  const mp_bitcnt_t twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+  const mp_bitcnt_t fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+  mpz_class digits;
+  mpz_ui_pow_ui(digits.get_mpz_t(), 10, std::max(twos, fives));
+  digits = abs(r.get_num()) * digits / r.get_den();
+  while (digits != 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
+  return digits;
 }
 
 // Whether the nearest double of a terminating decimal shows its digits right: a double holds 15
@@ -27,15 +29,41 @@ bool double_shows_decimal(const mpq_class& r, double x, const EngineConfig& conf
   if (!std::isfinite(x) || std::fabs(x) >= kIntegerDisplayLimit) return false;
   const unsigned whole_digits = std::fabs(x) < 1 ? 0 : static_cast<unsigned>(std::log10(std::fabs(x))) + 1;
   if (whole_digits + display_places(config) <= static_cast<unsigned>(kFloatSignificantDigits)) return true;
-  mpz_class rest = r.get_den();
-  const mp_bitcnt_t twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
-  const mp_bitcnt_t fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
-  mpz_class digits;
-  mpz_ui_pow_ui(digits.get_mpz_t(), 10, std::max(twos, fives));
-  digits = abs(r.get_num()) * digits / r.get_den();
-  while (digits != 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
   static const mpz_class kFifteenDigits("1000000000000000");
-  return digits < kFifteenDigits;
+  return terminating_digits(r) < kFifteenDigits;
+}
+
+// A fraction longer than this is no text to read: its decimals are shown instead.
+constexpr size_t kLongestFractionDigits = 100;
+
+// A fraction too long to read, as its decimals: marked unless they are all of it (1/10^400 is
+// 1.0000e-400).
+std::string long_fraction_text(const mpq_class& r, const EngineConfig& config) {
+  std::string text = format_rational_rounded(r, config);
+  const unsigned places = display_places(config);
+  bool exact = has_terminating_decimal(r.get_den());
+  if (exact && text.find('e') != std::string::npos) {
+    mpz_class most;
+    mpz_ui_pow_ui(most.get_mpz_t(), 10, places + 1);
+    exact = terminating_digits(r) < most;
+  } else if (exact) {
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, places);
+    exact = mpz_divisible_p(scale.get_mpz_t(), r.get_den_mpz_t()) != 0;
+  }
+  return exact ? text : with_mark(std::move(text));
+}
+
+std::string exact_text(const mpq_class& r, const EngineConfig& config) {
+  if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
+  if (mpz_sizeinbase(r.get_num_mpz_t(), 10) + mpz_sizeinbase(r.get_den_mpz_t(), 10) > kLongestFractionDigits)
+    return long_fraction_text(r, config);
+  return bigint_decimal_text(r.get_num()) + "/" + bigint_decimal_text(r.get_den());
+}
+
+// A small value rounds to zeros: "≈ 0", "≈ -0".
+bool only_zeros(const std::string& text) {
+  return text == "\u2248 0" || text == "\u2248 -0";
 }
 
 std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
@@ -47,8 +75,11 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
     const std::string text = format_rational_scientific(r, config);
     return has_terminating_decimal(r.get_den()) ? text : "\u2248 " + text;
   }
-  if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config))
-    return format_number(x, config);
+  if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config)) {
+    std::string text = format_number(x, config);
+    // Cut to the places, as 1/32 is at four: marked as a cut fraction of another denominator is.
+    return shows_float(x, config) ? text : with_mark(std::move(text));
+  }
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.

@@ -69,9 +69,10 @@ std::string format_number(double x, const EngineConfig& config) {
   if (x != 0 && rounded == 0) return format_scientific(x, config);
   x = rounded;
   if (is_display_integer(x)) return format_integer_grouped(static_cast<int64_t>(x), config);
-  // Past 2^53 a double's binary value has digits the double never held: only the 15 significant
-  // digits every double holds are shown, and zeros after them.
-  if (std::fabs(x) >= kShortestDigitsLimit) return held_whole_grouped(x, config.thousands_separator);
+  // Past 2^53 every double is a whole number: its own digits, never zeros in place of them; from
+  // 10^21 on, where they would fill the column, in scientific notation.
+  if (std::fabs(x) >= kWholeFloatDigitsLimit) return format_scientific(x, config);
+  if (std::fabs(x) >= kShortestDigitsLimit) return whole_float_grouped(x, config.thousands_separator);
   std::string text = fixed_double_text(x, static_cast<int>(display_places(config)));
   trim_fraction_zeros(text);
   if (text.find('.') != std::string::npos) return join_integer_and_fraction(x, text, config);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/model/big_convert.h"
+
 namespace kiv {
 
 unsigned display_places(const EngineConfig& config) {
@@ -27,14 +30,11 @@ bool has_at_most_decimals(double x, unsigned p) {
 
 namespace {
 
-// The digits of a whole double from its scientific form with `significant` digits (the shortest
-// round-trip form when 0), trailing zeros of that form dropped and zeros after them.
-std::string whole_digits(double x, int significant) {
+// The digits of a whole double from its shortest round-trip scientific form, trailing zeros of that
+// form dropped and zeros after them.
+std::string whole_digits(double x) {
   char buffer[64];
-  auto [end, ec] =
-      significant > 0
-          ? std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, significant - 1)
-          : std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
   (void)ec;  // 64 characters hold the longest shortest form
   const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const size_t e = text.find('e');
@@ -68,15 +68,15 @@ std::string grouped_whole_digits(double x, std::string digits, std::string_view 
 }  // namespace
 
 std::string shortest_whole_text(double x) {
-  return whole_digits(x, 0);
+  return whole_digits(x);
 }
 
 std::string shortest_whole_grouped(double x, std::string_view separator) {
   return grouped_whole_digits(x, shortest_whole_text(x), separator);
 }
 
-std::string held_whole_grouped(double x, std::string_view separator) {
-  return grouped_whole_digits(x, whole_digits(x, kFloatSignificantDigits), separator);
+std::string whole_float_grouped(double x, std::string_view separator) {
+  return format_big_decimal(bigint_from_double(x), separator);
 }
 
 double power_of_ten(unsigned p) {

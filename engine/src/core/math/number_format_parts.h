@@ -41,9 +41,12 @@ std::string shortest_whole_text(double x);
 // range are (x from -2^63 up to, not including, 2^63); plain digits beyond that range.
 std::string shortest_whole_grouped(double x, std::string_view separator);
 
-// A float of at least 2^53 in magnitude as the display shows it: its first 15 significant digits,
-// rounded, and zeros after them (2^60 is 1,152,921,504,606,850,000), grouped as above.
-std::string held_whole_grouped(double x, std::string_view separator);
+// From this magnitude on a float is shown in scientific notation.
+inline constexpr double kWholeFloatDigitsLimit = 1e21;
+
+// A whole float as the display shows it: every digit of the whole number it holds (2^60 is
+// 1,152,921,504,606,846,976), grouped with `separator` at any length.
+std::string whole_float_grouped(double x, std::string_view separator);
 
 // 10^p as a double; exact up to 10^22.
 double power_of_ten(unsigned p);

@@ -8,6 +8,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/poly/factor_command.h"
 #include "kiv/engine/core/poly/numeric_roots.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
@@ -52,12 +53,20 @@ std::string entry(const std::string& variable, const std::string& value) {
   return variable + " = " + value;
 }
 
-std::string real_text(double x, const EngineConfig& shown) {
-  return format_number(x + 0.0, shown);
+// "x ≈ 1.4142": a root whose digits only approach it, in both modes.
+std::string approximate_entry(const std::string& variable, const std::string& value) {
+  return variable + " \u2248 " + value;
 }
 
-std::string complex_text(Complex z, const EngineConfig& shown) {
-  return format_complex(Complex{z.re + 0.0, z.im + 0.0}, shown);
+// A float root, marked where the digits shown are not its own.
+std::string float_entry(const std::string& variable, double x, const EngineConfig& shown) {
+  const std::string text = format_number(x + 0.0, shown);
+  return shows_float(x, shown) ? entry(variable, text) : approximate_entry(variable, text);
+}
+
+std::string float_entry(const std::string& variable, Complex z, const EngineConfig& shown) {
+  const std::string text = format_complex(Complex{z.re + 0.0, z.im + 0.0}, shown);
+  return shows_complex(z, shown) ? entry(variable, text) : approximate_entry(variable, text);
 }
 
 // An exact root as a plain line shows the same number: "x = 1/3" in exact mode, "x ≈ 0.3333" where
@@ -69,20 +78,6 @@ std::string exact_entry(const std::string& variable, const mpq_class& x, const E
   const std::string text = format_exact_number(x, shown);
   if (text.starts_with(kApproximately)) return variable + " \u2248 " + text.substr(kApproximately.size());
   return entry(variable, text);
-}
-
-// An irrational real root, which its digits only approach: in Decimal mode marked "≈" as a plain line
-// marks a rounded irrational value ("x ≈ 1.4142").
-std::string irrational_entry(const std::string& variable, const std::string& digits,
-                             const EngineConfig& shown) {
-  if (shown.exact_mode) return entry(variable, digits);
-  return variable + " \u2248 " + digits;
-}
-
-// A real root computed from coefficients that are themselves rounded (π, √2): marked "≈" in both
-// modes.
-std::string approximate_entry(const std::string& variable, const std::string& digits) {
-  return variable + " \u2248 " + digits;
 }
 
 // The roots of a polynomial found exactly, and the parts whose roots are irrational or complex:
@@ -168,6 +163,31 @@ std::optional<RootParts> enclosed_parts(const RootEnclosure& root, const EngineC
   return parts;
 }
 
+// The part of a root as shown: rounded to the places as its text is.
+mpq_class shown_part(const mpf_class& x, const EngineConfig& shown) {
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, display_places(shown));
+  mpq_class rounded(round_rational(rational_of(x) * scale, rounding_rule_of(shown)), scale);
+  rounded.canonicalize();
+  return rounded;
+}
+
+// Whether the complex number a root is shown as is itself a root (x² + 4 = 0 at 2i), so that its
+// text is exact.
+bool shown_root_is_exact(const PolyQ& part, const RootEnclosure& root, const RootParts& parts,
+                         const EngineConfig& shown) {
+  const mpq_class re = parts.real ? shown_part(root.re, shown) : mpq_class(0);
+  const mpq_class im = shown_part(abs(root.im), shown);
+  // Horner's rule over re + im·i, exactly.
+  mpq_class sum_re = 0, sum_im = 0;
+  for (auto c = part.coefficients.rbegin(); c != part.coefficients.rend(); ++c) {
+    const mpq_class next_re = sum_re * re - sum_im * im + *c;
+    sum_im = sum_re * im + sum_im * re;
+    sum_re = next_re;
+  }
+  return sgn(sum_re) == 0 && sgn(sum_im) == 0;
+}
+
 // "2i", "-2i", "1 + 2i", "1 - 2i".
 std::string enclosed_complex_text(const RootParts& parts, bool below_axis) {
   if (!parts.real) return (below_axis ? "-" : "") + parts.imaginary;
@@ -221,15 +241,19 @@ Result<std::vector<ListedRoot>> enclosed_roots(const PolyQ& part, const std::str
         complete = false;
         break;
       }
+      // A real root of a part without rational roots is irrational, so its digits only approach it.
       if (root.real) {
-        listed.push_back({root.re, root.im,
-                          rounded_bits > 0 ? approximate_entry(variable, *parts->real)
-                                           : irrational_entry(variable, *parts->real, shown)});
+        listed.push_back({root.re, root.im, approximate_entry(variable, *parts->real)});
         ++covered;
         continue;
       }
-      listed.push_back({root.re, root.im, entry(variable, enclosed_complex_text(*parts, false))});
-      listed.push_back({root.re, mpf_class(-root.im), entry(variable, enclosed_complex_text(*parts, true))});
+      const bool exact = rounded_bits == 0 && shown_root_is_exact(part, root, *parts, shown);
+      const auto complex_entry = [&](bool below_axis) {
+        const std::string text = enclosed_complex_text(*parts, below_axis);
+        return exact ? entry(variable, text) : approximate_entry(variable, text);
+      };
+      listed.push_back({root.re, root.im, complex_entry(false)});
+      listed.push_back({root.re, mpf_class(-root.im), complex_entry(true)});
       covered += 2;
     }
     if (complete && covered == roots->size()) return listed;
@@ -361,19 +385,18 @@ Roots solve_real_quadratic(double a, double b, double c, const std::string& vari
   if (std::fabs(a) < 1e-10 && std::fabs(b) < 1e-10) {
     return {std::fabs(c) < 1e-10 ? "all real numbers" : "no solution"};
   }
-  if (std::fabs(a) < 1e-10) return {entry(variable, real_text(-c / b, shown))};
+  if (std::fabs(a) < 1e-10) return {float_entry(variable, -c / b, shown)};
   const double discriminant = b * b - 4 * a * c;
   if (discriminant > 1e-12) {
     double r1 = (-b - std::sqrt(discriminant)) / (2 * a);
     double r2 = (-b + std::sqrt(discriminant)) / (2 * a);
     if (r2 < r1) std::swap(r1, r2);
-    return {entry(variable, real_text(r1, shown)), entry(variable, real_text(r2, shown))};
+    return {float_entry(variable, r1, shown), float_entry(variable, r2, shown)};
   }
-  if (std::fabs(discriminant) <= 1e-12) return {entry(variable, real_text(-b / (2 * a), shown))};
+  if (std::fabs(discriminant) <= 1e-12) return {float_entry(variable, -b / (2 * a), shown)};
   const double re = -b / (2 * a);
   const double im = std::sqrt(-discriminant) / std::fabs(2 * a);
-  return {entry(variable, complex_text(Complex{re, im}, shown)),
-          entry(variable, complex_text(Complex{re, -im}, shown))};
+  return {float_entry(variable, Complex{re, im}, shown), float_entry(variable, Complex{re, -im}, shown)};
 }
 
 Result<Roots> solve_complex_quadratic(const SampledQuadratic& q, const std::string& variable,
@@ -383,11 +406,11 @@ Result<Roots> solve_complex_quadratic(const SampledQuadratic& q, const std::stri
   if (size_a < 1e-10) {
     KIV_TRY(Complex minus_c, complex_new_checked(-q.c.re, -q.c.im));
     KIV_TRY(Complex root, complex_div(minus_c, q.b));
-    return Roots{entry(variable, complex_text(root, shown))};
+    return Roots{float_entry(variable, root, shown)};
   }
   KIV_TRY(auto roots, quadratic_roots(q));
   const auto [r1, r2] = roots;
-  return Roots{entry(variable, complex_text(r1, shown)), entry(variable, complex_text(r2, shown))};
+  return Roots{float_entry(variable, r1, shown), float_entry(variable, r2, shown)};
 }
 
 // Degrees 0 to 2 from three samples; complex coefficients give complex roots.

@@ -45,6 +45,28 @@ std::string imaginary_text(const mpq_class& magnitude) {
 
 std::string pretty(const SymExpr& e, unsigned level);
 
+// "115 - 23i", "2 + i", "-3i" for whole or fractional parts.
+std::string complex_sum_text(const mpq_class& re, const mpq_class& im) {
+  const std::string imaginary = imaginary_text(abs(im));
+  if (sgn(re) == 0) return (sgn(im) < 0 ? "-" : "") + imaginary;
+  return rational_text(re) + (sgn(im) > 0 ? " + " : " - ") + imaginary;
+}
+
+// A complex number of rational parts over their least common denominator: "(115 - 23i)/26",
+// "3i/20", "2 + i".
+std::string complex_rational_text(const mpq_class& re, const mpq_class& im, unsigned level) {
+  mpz_class common;
+  mpz_lcm(common.get_mpz_t(), re.get_den_mpz_t(), im.get_den_mpz_t());
+  const mpq_class top_re = re * common, top_im = im * common;
+  if (common == 1) return bracketed(complex_sum_text(top_re, top_im), level >= 2);
+  const std::string denominator = common.get_str();
+  if (sgn(top_re) == 0) {
+    return bracketed((sgn(top_im) < 0 ? "-" : "") + imaginary_text(abs(top_im)) + "/" + denominator,
+                     level >= 3);
+  }
+  return bracketed("(" + complex_sum_text(top_re, top_im) + ")/" + denominator, level >= 3);
+}
+
 std::string sum_text(const SymExpr& e, unsigned level) {
   throw_if_cancelled();  // the text of a sum of very many terms takes long to write
   std::string text = pretty(e.left(), 1);
@@ -82,6 +104,18 @@ std::optional<std::string> compact_product_text(const SymExpr& e) {
   return std::nullopt;
 }
 
+// The parts of a + bi written as a sum of a rational and one imaginary term ("4 + 2i", "1 - i"),
+// read without walking anything larger, so that long chains print in linear time.
+std::optional<std::pair<mpq_class, mpq_class>> one_complex_number(const SymExpr& sum) {
+  if (sum.left().kind() != SymKind::Rational) return std::nullopt;
+  const SymExpr& term = sum.right();
+  const bool unit = term.kind() == SymKind::Var;
+  const bool scaled = term.kind() == SymKind::Mul && term.left().kind() == SymKind::Rational &&
+                      term.right().kind() == SymKind::Var;
+  if (!unit && !scaled) return std::nullopt;
+  return split_complex_rational(sum);
+}
+
 std::string product_text(const SymExpr& e, unsigned level) {
   const SymExpr& c = e.left();
   const SymExpr& r = e.right();
@@ -90,6 +124,8 @@ std::string product_text(const SymExpr& e, unsigned level) {
   if (c.kind() == SymKind::Rational && !bigrat_is_integer(c.rational_value()) &&
       (r.kind() == SymKind::Add || r.kind() == SymKind::Sub)) {
     const mpq_class& q = c.rational_value();
+    if (const auto parts = one_complex_number(r); parts && sgn(parts->second) != 0)
+      return complex_rational_text(parts->first * q, parts->second * q, level);
     const std::string den = q.get_den().get_str();
     if (q.get_num() == 1) return bracketed("(" + pretty(r, 0) + ")/" + den, level >= 3);
     if (q.get_num() == -1) return bracketed("-(" + pretty(r, 0) + ")/" + den, level >= 3);
@@ -130,13 +166,16 @@ std::string quotient_text(const SymExpr& e, unsigned level) {
   if (const auto parts = may_have_imaginary_part(n) ? split_complex_rational(n) : std::nullopt;
       parts && sgn(parts->second) != 0) {
     const auto& [re, im] = *parts;
+    // Over a plain number the quotient is reduced to one denominator: (115 - 23i)/26.
+    if (d.kind() == SymKind::Rational && sgn(d.rational_value()) != 0)
+      return complex_rational_text(re / d.rational_value(), im / d.rational_value(), level);
     const std::string denominator = pretty(d, 3);
     const std::string imaginary = imaginary_text(abs(im));
     std::string text;
     if (sgn(re) == 0) {
       text = (sgn(im) < 0 ? "-" : "") + imaginary + "/" + denominator;
     } else {
-      text = "(" + rational_text(re) + (sgn(im) > 0 ? "+" : "-") + imaginary + ")/" + denominator;
+      text = "(" + complex_sum_text(re, im) + ")/" + denominator;
     }
     return bracketed(std::move(text), level >= 3);
   }

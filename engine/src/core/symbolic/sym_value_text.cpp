@@ -1,7 +1,9 @@
 #include <cmath>
+#include <vector>
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
@@ -22,6 +24,34 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
   return number_text(value.re, settings) + (value.im > 0 ? " + " : " - ") + imaginary;
 }
 
+// Marked as a whole when a part shown is cut: (1 + 2i)/3 is ≈ 0.3333 + 0.6667i.
+std::string marked_complex_text(Complex value, const EngineConfig& settings) {
+  std::string text = complex_text(value, settings);
+  return shows_complex(value, settings) ? text : with_mark(std::move(text));
+}
+
+// Whether the expression holds the square root of a rational that is no square: a whole reading of
+// it is cut ("√10000000000000001" is ≈ 100,000,000, while "√4" is 2). Walked without recursion, as
+// trees may be deep.
+bool holds_irrational_root(const SymExpr& expr) {
+  std::vector<const SymExpr*> pending{&expr};
+  while (!pending.empty()) {
+    const SymExpr* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == SymKind::Sqrt && node->arg().kind() == SymKind::Rational) {
+      const mpq_class& q = node->arg().rational_value();
+      if (sgn(q) > 0 && (!exact_integer_sqrt(q.get_num()) || !exact_integer_sqrt(q.get_den()))) return true;
+    }
+    if (node->is_binary()) {
+      pending.push_back(&node->left());
+      pending.push_back(&node->right());
+    } else if (node->is_unary()) {
+      pending.push_back(&node->arg());
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
@@ -33,10 +63,10 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (expr.kind() == SymKind::Float) return number_text(expr.float_value(), settings);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   if (!value.ok()) return sym_display(expr, 0, settings);
-  if (std::fabs(value->im) > 1e-12) return complex_text(*value, settings);
-  // A whole reading is written as a whole float is, grouped ("√10000000000000001" is 100,000,000).
-  if (whole_float_text(value->re)) return format_number(value->re, settings);
-  return "\u2248 " + format_number(value->re, settings);
+  if (std::fabs(value->im) > 1e-12) return marked_complex_text(*value, settings);
+  std::string text = format_number(value->re, settings);
+  if (whole_float_text(value->re) && !holds_irrational_root(expr)) return text;
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv

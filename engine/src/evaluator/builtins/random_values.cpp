@@ -172,7 +172,12 @@ std::optional<Value> wide_whole_draw(const std::vector<Value>& values, bool inte
   auto first = whole_bound(values[0]);
   auto second = whole_bound(values[1]);
   if (!first || !second) return std::nullopt;
-  if (!past_exact_doubles(values[0], *first) && !past_exact_doubles(values[1], *second)) return std::nullopt;
+  // A draw that can only be 2^53 or more, as between 2^53 and itself, is shown as the exact integer.
+  static const mpz_class kExactDoubles = mpz_class(1) << 53;
+  const bool past_both = values[0].is<Value::BigInteger>() && values[1].is<Value::BigInteger>() &&
+                         abs(*first) >= kExactDoubles && abs(*second) >= kExactDoubles;
+  if (!past_both && !past_exact_doubles(values[0], *first) && !past_exact_doubles(values[1], *second))
+    return std::nullopt;
   if (*first > *second) std::swap(first, second);
   return Value::integer(random_bigint_inclusive(*first, *second));
 }

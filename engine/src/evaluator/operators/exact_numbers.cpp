@@ -56,7 +56,8 @@ StageOutcome two_integers(BinaryOperands& ops, const Evaluator& ev) {
   const mpz_class& b = gmp_form(y, scratch_b);
   if (is_arithmetic(ops.op)) return bigint_arithmetic(ops.op, a, b);
   if (is_bitwise(ops.op)) return bigint_bitwise(ops.op, a, b, ev.settings.bitwise_width);
-  return coerce_both_to_numbers(ops);  // Range
+  if (ops.op == BinaryOp::Range) return integer_range(a, b);
+  return coerce_both_to_numbers(ops);
 }
 
 StageOutcome two_rationals(BinaryOperands& ops) {

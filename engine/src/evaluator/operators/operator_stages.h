@@ -87,5 +87,7 @@ EvalError operator_message(std::string_view pattern, BinaryOp op);
 
 // The numeric stream from `from` to `to`, both rounded to whole numbers, either way round.
 EvalResult number_range(double from, double to, std::optional<std::string> unit);
+// The whole numbers from one exact integer to another, each exact.
+EvalResult integer_range(const mpz_class& from, const mpz_class& to);
 
 }  // namespace kiv

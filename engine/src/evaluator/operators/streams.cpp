@@ -133,4 +133,21 @@ EvalResult number_range(double from, double to, std::optional<std::string> unit)
   return make_stream_value(Stream::Numeric{std::move(values), std::move(unit)});
 }
 
+EvalResult integer_range(const mpz_class& from, const mpz_class& to) {
+  static const mpz_class kExactDoubles = mpz_class(1) << 53;
+  // Within the doubles' whole numbers the range is the plain one; past them each element is exact.
+  if (abs(from) <= kExactDoubles && abs(to) <= kExactDoubles)
+    return number_range(from.get_d(), to.get_d(), std::nullopt);
+  const mpz_class distance = abs(to - from);
+  if (distance >= kMaxRangeElements) return EvalError::message("Range domain exceeds maximum size (100,000)");
+  std::vector<Value> values;
+  values.reserve(distance.get_ui() + 1);
+  const int step = to >= from ? 1 : -1;
+  for (mpz_class x = from;; x += step) {
+    values.push_back(Value::integer(x));
+    if (x == to) break;
+  }
+  return values_to_stream(std::move(values));
+}
+
 }  // namespace kiv

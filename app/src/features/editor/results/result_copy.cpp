@@ -29,16 +29,26 @@ ResultClickCopyFormat currentResultClickCopyFormat() {
              : ResultClickCopyFormat::formatted;
 }
 
+namespace {
+
+// A whole number shown in full is copied with its digits, exact past the doubles (2^53 + 1).
+QString numberCopyText(const SplitRow& row, double wholeLimit) {
+  if (std::optional<QString> digits = shownWholeDigits(row.result, *row.numericValue)) return *digits;
+  return wholeOrShortestDoubleText(*row.numericValue, wholeLimit);
+}
+
+}  // namespace
+
 CopyRequest clickCopy(const SplitRow& row, ResultClickCopyFormat format) {
   if (format == ResultClickCopyFormat::raw && row.numericValue) {
-    const QString number = wholeOrShortestDoubleText(*row.numericValue, kClickWholeLimit);
+    const QString number = numberCopyText(row, kClickWholeLimit);
     return {number, number};
   }
   return {row.result, {}};
 }
 
 QString decimalCopyText(const SplitRow& row) {
-  if (row.numericValue) return wholeOrShortestDoubleText(*row.numericValue, kDecimalWholeLimit);
+  if (row.numericValue) return numberCopyText(row, kDecimalWholeLimit);
   QString text = row.result;
   const qsizetype approx = text.indexOf(QStringLiteral("≈ "));
   if (approx >= 0) text.remove(approx, 2);

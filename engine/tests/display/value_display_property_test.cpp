@@ -1,0 +1,215 @@
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "display_support.h"
+#include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/model/big_convert.h"
+
+// Seeded random values of every numeric kind, shown in both modes: each text is the value, or is
+// marked "≈", or is in scientific notation; and whatever digits a text shows in fixed notation are
+// right: a float past 2^53 shows the whole number it holds, never zeros in place of its digits.
+
+namespace kiv::display_test {
+namespace {
+
+constexpr std::string_view kMark = "\u2248 ";
+
+struct Shown {
+  bool marked = false;
+  bool scientific = false;
+  mpq_class value;
+};
+
+mpz_class power_of_ten(unsigned long n) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, n);
+  return p;
+}
+
+// The number a text shows under the default separators, once its unit, sign or percent is taken
+// off: "≈ $1,234.5", "12 km", "7%", "-3/4", "1.2346e-9". None for a text that writes no number.
+std::optional<Shown> read_shown(std::string text, std::string_view unit) {
+  Shown shown;
+  if (text.starts_with(kMark)) {
+    shown.marked = true;
+    text.erase(0, kMark.size());
+  }
+  if (!unit.empty() && text.starts_with(unit)) {
+    text.erase(0, unit.size());
+  } else if (!unit.empty() && text.ends_with(unit)) {
+    text.erase(text.size() - unit.size());
+    if (text.ends_with(' ')) text.pop_back();
+  }
+  std::string plain;
+  for (char c : text) {
+    if (c != ',') plain += c;
+  }
+  if (plain.empty()) return std::nullopt;
+  if (const size_t slash = plain.find('/'); slash != std::string::npos) {
+    shown.value = mpq_class(plain, 10);
+    shown.value.canonicalize();
+    return shown;
+  }
+  long exponent = 0;
+  if (const size_t e = plain.find('e'); e != std::string::npos) {
+    shown.scientific = true;
+    exponent = std::stol(plain.substr(e + 1));
+    plain.erase(e);
+  }
+  const bool negative = plain.starts_with('-');
+  if (negative) plain.erase(0, 1);
+  long places = 0;
+  if (const size_t point = plain.find('.'); point != std::string::npos) {
+    places = static_cast<long>(plain.size() - point - 1);
+    plain.erase(point, 1);
+  }
+  if (plain.empty() || plain.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  mpq_class value{mpz_class(plain, 10)};
+  const long shift = exponent - places;
+  if (shift >= 0) {
+    value *= power_of_ten(static_cast<unsigned long>(shift));
+  } else {
+    value /= power_of_ten(static_cast<unsigned long>(-shift));
+  }
+  shown.value = negative ? mpq_class(-value) : value;
+  return shown;
+}
+
+// Whether a shown number reads back as the value to the 15 significant digits every double holds:
+// within one unit of the value's 15th digit.
+bool agrees_to_fifteen_digits(const mpq_class& shown, const mpq_class& value) {
+  if (sgn(value) == 0) return sgn(shown) == 0;
+  const long e = static_cast<long>(std::floor(std::log10(std::fabs(value.get_d()))));
+  const long unit = e - 14;
+  mpq_class one_unit(1);
+  if (unit >= 0) {
+    one_unit *= power_of_ten(static_cast<unsigned long>(unit));
+  } else {
+    one_unit /= power_of_ten(static_cast<unsigned long>(-unit));
+  }
+  return abs(shown - value) <= one_unit;
+}
+
+// Whether the text's digits are the value rounded to the places of the settings (half up), allowing
+// the last bit a double's rounding may move.
+bool rounded_at_places(const mpq_class& shown, const mpq_class& value, const EngineConfig& config) {
+  mpq_class half(1, 2 * power_of_ten(config.decimal_places));
+  half.canonicalize();
+  const mpq_class slack = abs(value) / (mpz_class(1) << 52);
+  return abs(shown - value) <= half + slack;
+}
+
+constexpr double kTwoTo53 = 9007199254740992.0;
+
+// A float's text in one mode: its fixed digits are its own; unmarked, they are the value to 15
+// digits in Decimal mode and the value rounded to the places in exact mode; past 2^53 only the whole
+// number it holds.
+void expect_float_text(double x, const std::string& text, std::string_view unit, const EngineConfig& config,
+                       bool computed) {
+  SCOPED_TRACE(text);
+  const std::optional<Shown> shown = read_shown(text, unit);
+  ASSERT_TRUE(shown);
+  const mpq_class value = bigrat_from_double(x);
+  if (shown->scientific) return;
+  if (std::fabs(x) >= kTwoTo53) {
+    EXPECT_EQ(shown->value, value) << "a float past 2^53 shows the whole number it holds";
+    EXPECT_EQ(shown->marked, computed) << "a computed float past 2^53 is marked, an amount is not";
+    return;
+  }
+  EXPECT_TRUE(rounded_at_places(shown->value, value, config));
+  if (!shown->marked && !config.exact_mode) {
+    EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, value)) << "unmarked, the digits are the value's";
+  }
+}
+
+// An exact number's text: unmarked it is the value itself (to 15 digits in Decimal mode); marked,
+// its decimals at the places.
+void expect_exact_text(const mpq_class& value, const std::string& text, const EngineConfig& config) {
+  SCOPED_TRACE(text);
+  const std::optional<Shown> shown = read_shown(text, "");
+  ASSERT_TRUE(shown);
+  if (shown->scientific) return;
+  if (!shown->marked) {
+    if (config.exact_mode) {
+      EXPECT_EQ(shown->value, value);
+    } else {
+      EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, value)) << "unmarked, the digits are the value's";
+    }
+    return;
+  }
+  EXPECT_TRUE(rounded_at_places(shown->value, value, config));
+  EXPECT_NE(shown->value, value) << "a mark stands only where the digits are cut";
+}
+
+class Draws {
+ public:
+  explicit Draws(unsigned seed) : random_(seed) {}
+
+  // A float of any magnitude from 1e-15 to 1e30, of either sign, with up to 17 digits.
+  double float_value() {
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-15, 30);
+    const double x = mantissa(random_) * std::pow(10.0, exponent(random_));
+    return coin() ? -x : x;
+  }
+  // A whole float: an integer of up to 63 bits, converted.
+  double whole_float() {
+    std::uniform_int_distribution<int> bits(1, 63);
+    const int b = bits(random_);
+    std::uniform_int_distribution<uint64_t> n(0, (uint64_t{1} << b) - 1);
+    return static_cast<double>(n(random_));
+  }
+  mpz_class integer() {
+    std::uniform_int_distribution<int> digits(1, 40);
+    std::string text(static_cast<size_t>(digits(random_)), '0');
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (char& c : text) c = static_cast<char>('0' + digit(random_));
+    mpz_class n(text, 10);
+    return coin() ? mpz_class(-n) : n;
+  }
+  mpq_class fraction() {
+    mpq_class q(integer(), abs(integer()) + 1);
+    q.canonicalize();
+    return q;
+  }
+  int places() { return std::uniform_int_distribution<int>(0, 6)(random_); }
+  bool coin() { return random_() % 2 == 0; }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+EngineConfig with_places(EngineConfig config, int places) {
+  config.decimal_places = static_cast<uint8_t>(places);
+  config.rounding_mode = "half_up";
+  return config;
+}
+
+TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
+  Draws draws(77);
+  for (int round = 0; round < 2000; ++round) {
+    const int places = draws.places();
+    for (const EngineConfig& config :
+         {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
+      SCOPED_TRACE(config.exact_mode ? "exact mode" : "Decimal mode");
+      const double x = draws.coin() ? draws.float_value() : draws.whole_float();
+      expect_float_text(x, format_value(Value::number(x), config), "", config, true);
+      expect_float_text(x, format_value(Value::Quantity{"km", x}, config), "km", config, false);
+      expect_float_text(x, format_value(Value::Quantity{"$", x}, config), "$", config, false);
+      expect_float_text(x, format_value(Value::Percentage{x}, config), "%", config, false);
+      const mpz_class n = draws.integer();
+      expect_exact_text(mpq_class(n), format_value(Value::integer(n), config), config);
+      const mpq_class q = draws.fraction();
+      expect_exact_text(q, format_value(Value::BigRational(q), config), config);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv::display_test
