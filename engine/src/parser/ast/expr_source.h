@@ -18,6 +18,7 @@ std::string format_expr(const Expr& expr);
 // numbers as plain decimals and only the parentheses that binding needs; kinds that have no such
 // name read "f(x, y)".
 std::string expr_to_plain_text(const Expr& expr);
+inline constexpr std::string_view kUnnamedPlainText = "f(x, y)";
 
 // True when the expression calls the named function directly (ASCII letters compared without
 // regard to case). Arguments of calls and the insides of conditionals, definitions and other

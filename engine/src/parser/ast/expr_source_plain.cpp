@@ -13,7 +13,7 @@ namespace kiv {
 namespace {
 
 constexpr double kNearInteger = 1e-9;
-constexpr std::string_view kUnnamed = "f(x, y)";
+constexpr std::string_view kUnnamed = kUnnamedPlainText;
 
 int64_t truncated_saturated(double x) {
   constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -45,6 +45,7 @@ class PlainWriter {
       case Expr::Kind::MatrixLiteral: return matrix(expr.as<Expr::MatrixLiteral>());
       case Expr::Kind::Index: return index(expr.as<Expr::Index>());
       case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
+      case Expr::Kind::Recurrence: return recurrence(expr.as<Expr::Recurrence>());
       default: return text(kUnnamed);
     }
   }
@@ -130,6 +131,14 @@ class PlainWriter {
     text("[");
     joined(n.indices);
     text("]");
+  }
+
+  void recurrence(const Expr::Recurrence& n) {
+    write(*n.seed);
+    text(" then ");
+    write(*n.step);
+    text(n.mode.kind == RecurrenceMode::Kind::Until ? " until " : " over ");
+    write(*n.domain);
   }
 
   void equation(const Expr::Equation& n) {
