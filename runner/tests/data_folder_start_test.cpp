@@ -99,13 +99,15 @@ class DataFolderStartTest : public QObject {
     m_kiv->setDiskFull(true);
     QProcess& first = m_kiv->start(home, runtime);
     m_kiv->setDiskFull(false);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
+                             20000);
     QVERIFY(!SingleInstance::runningSocket(data));
 
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")));
     QVERIFY(second.waitForFinished(20000));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
-    QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")), qPrintable(errors));
+    QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
+             qPrintable(errors));
     QCOMPARE(first.state(), QProcess::Running);
   }
 
