@@ -190,12 +190,16 @@ SingleInstance::Role SingleInstance::start() {
     if (deadline.hasExpired()) break;
     QThread::msleep(100);
   }
-  m_refusal = QStringLiteral(
-                  "Kiv is already running on the data folder %1 but does not answer: a process holds its "
-                  "lock file %2. This start ends, so that only one window writes the folder's files. "
-                  "Close the other Kiv window, or end its process, and start Kiv again.")
-                  .arg(m_dataFolder, m_lock.path());
+  m_refusal = silentHolderRefusal(QStringLiteral("Kiv is already"), m_lock.path());
   return Role::Refused;
+}
+
+QString SingleInstance::silentHolderRefusal(const QString& holder, const QString& lockPath) const {
+  return QStringLiteral(
+             "%1 running on the data folder %2 but does not answer: a process holds its lock file %3. This "
+             "start ends, so that only one window writes the folder's files. Close the other Kiv window, or "
+             "end its process, and start Kiv again.")
+      .arg(holder, m_dataFolder, lockPath);
 }
 
 SingleInstance::Role SingleInstance::startAsHolder(const QDeadlineTimer& deadline) {
@@ -209,11 +213,7 @@ SingleInstance::Role SingleInstance::startAsHolder(const QDeadlineTimer& deadlin
     if (deadline.hasExpired()) break;
     QThread::msleep(100);
   }
-  m_refusal = QStringLiteral(
-                  "An earlier version of Kiv is running on the data folder %1 but does not answer: a process "
-                  "holds its lock file %2. This start ends, so that only one window writes the folder's "
-                  "files. Close the other Kiv window, or end its process, and start Kiv again.")
-                  .arg(m_dataFolder, m_previous.path());
+  m_refusal = silentHolderRefusal(QStringLiteral("An earlier version of Kiv is"), m_previous.path());
   return Role::Refused;
 }
 

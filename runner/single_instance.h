@@ -88,6 +88,9 @@ class SingleInstance : public QObject {
  private:
   // Holding this version's lock (or where none can be made): meets a window of the earlier version.
   Role startAsHolder(const QDeadlineTimer& deadline);
+  // What the user is told when a holder of a lock ("Kiv is already", "An earlier version of Kiv
+  // is") does not answer.
+  QString silentHolderRefusal(const QString& holder, const QString& lockPath) const;
   void listen();
   bool listenAt(const QString& path);
   void stopListening();
