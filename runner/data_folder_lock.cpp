@@ -84,6 +84,10 @@ DataFolderLock::Status DataFolderLock::tryLock() {
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
       const int error = errno;
+      if (!exists && (error == EACCES || error == EROFS)) {
+        closeFile();
+        return Status::Unwritable;
+      }
       if (error == EACCES && exists) {
         // A file this user may not open (another user's): stale unless some process holds it.
         if (lockListNamesInode(place.st_ino)) return Status::Held;

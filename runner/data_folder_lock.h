@@ -20,6 +20,9 @@ class DataFolderLock {
     Taken,   // this process holds the lock
     Held,    // a live process holds it
     Failed,  // it can be neither taken nor found held: problem() says why
+    // The folder lets no file be made (it is read-only to this user, or on a read-only file
+    // system) and holds no lock file: nobody can hold the lock, and nothing can be saved there.
+    Unwritable,
   };
 
   explicit DataFolderLock(const QString& dataFolder);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "end_signals.h"
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/theme/theme_applier.h"
+#include "kiv/app/core/theme/theme_controller.h"
 #include "runner_log.h"
 #include "single_instance.h"
 #include "start_options.h"
@@ -29,7 +32,13 @@ void reportStartProblem(const QString& message) {
 void showStartRefusal(const QString& message) {
   reportStartProblem(message);
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  QMessageBox box(QMessageBox::Warning, AppWindow::kMainTitle, message, QMessageBox::Ok);
+  // In the theme the user chose, as the window it stands beside; read only, nothing is written.
+  ThemeController::instance().initialize();
+  QMessageBox box(QMessageBox::Warning, AppWindow::kMainTitle, message, QMessageBox::NoButton);
+  // A button of its own text carries no icon of the platform's.
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  bindWindowTheme(box);
   box.exec();
 }
 

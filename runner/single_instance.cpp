@@ -152,7 +152,8 @@ SingleInstance::SingleInstance(const QString& dataFolder, QStringList socketFold
     : QObject(parent),
       m_dataFolder(dataFolder),
       m_socketFolders(std::move(socketFolders)),
-      m_lock(dataFolder) {}
+      m_lock(dataFolder),
+      m_previous(dataFolder) {}
 
 SingleInstance::~SingleInstance() {
   stopListening();
@@ -164,7 +165,14 @@ SingleInstance::Role SingleInstance::start() {
   const QDeadlineTimer deadline(m_answerWait);
   for (;;) {
     switch (m_lock.tryLock()) {
-      case DataFolderLock::Status::Taken: listen(); return Role::First;
+      case DataFolderLock::Status::Taken: return startAsHolder(deadline);
+      case DataFolderLock::Status::Unwritable:
+        // Nobody can hold the lock of a folder where no file can be made: a window already open
+        // on it listens at the usual places. Else this one opens it, and saves nothing there.
+        if (tellAtUsualPlaces(QString(), deadline)) return Role::Second;
+        qCWarning(runnerLog, "the data folder %s is read-only: nothing will be saved in it",
+                  qPrintable(m_dataFolder));
+        return startAsHolder(deadline);
       case DataFolderLock::Status::Failed:
         m_refusal = QStringLiteral(
                         "Kiv cannot open the data folder %1: its lock file %2 cannot be made or taken (%3). "
@@ -174,33 +182,52 @@ SingleInstance::Role SingleInstance::start() {
         return Role::Refused;
       case DataFolderLock::Status::Held: break;
     }
-    if (const std::optional<QByteArray> note = m_lock.holderNote()) {
-      if (const std::optional<QString> socket = socketInNote(*note)) {
-        if (tellRunningInstance(*socket, deadline)) return Role::Second;
-      }
-    }
+    std::optional<QString> socket;
+    if (const std::optional<QByteArray> note = m_lock.holderNote()) socket = socketInNote(*note);
+    if (socket && tellRunningInstance(*socket, deadline)) return Role::Second;
+    // A holder that could not write its note (a full disk) listens at the usual places.
+    if (tellAtUsualPlaces(socket.value_or(QString()), deadline)) return Role::Second;
     if (deadline.hasExpired()) break;
     QThread::msleep(100);
   }
-  m_refusal = QStringLiteral(
-                  "Kiv is already running on the data folder %1 but does not answer: a process holds its "
-                  "lock file %2. This start ends, so that only one window writes the folder's files. "
-                  "Close the other Kiv window, or end its process, and start Kiv again.")
-                  .arg(m_dataFolder, m_lock.path());
+  m_refusal = silentHolderRefusal(QStringLiteral("Kiv is already"), m_lock.path());
+  return Role::Refused;
+}
+
+QString SingleInstance::silentHolderRefusal(const QString& holder, const QString& lockPath) const {
+  return QStringLiteral(
+             "%1 running on the data folder %2 but does not answer: a process holds its lock file %3. This "
+             "start ends, so that only one window writes the folder's files. Close the other Kiv window, or "
+             "end its process, and start Kiv again.")
+      .arg(holder, m_dataFolder, lockPath);
+}
+
+SingleInstance::Role SingleInstance::startAsHolder(const QDeadlineTimer& deadline) {
+  for (;;) {
+    switch (m_previous.tryLock()) {
+      case PreviousVersionLock::Status::Taken:
+      case PreviousVersionLock::Status::Absent: listen(); return Role::First;
+      case PreviousVersionLock::Status::Held: break;
+    }
+    if (tellRunningInstance(m_previous.socketPath(), deadline)) return Role::Second;
+    if (deadline.hasExpired()) break;
+    QThread::msleep(100);
+  }
+  m_refusal = silentHolderRefusal(QStringLiteral("An earlier version of Kiv is"), m_previous.path());
   return Role::Refused;
 }
 
 void SingleInstance::listen() {
-  m_listener = new SingleInstanceListener;
-  m_listener->moveToThread(&m_listenerThread);
-  connect(&m_listenerThread, &QThread::finished, m_listener, &QObject::deleteLater);
-  connect(m_listener, &SingleInstanceListener::activated, this, &SingleInstance::activationRequested);
   m_listenerThread.setObjectName(QStringLiteral("kiv single instance"));
   m_listenerThread.start();
   const QString name = socketName(m_dataFolder);
   bool listening = false;
   for (const QString& folder : m_socketFolders) {
-    if ((listening = listenAt(QDir(folder).filePath(name)))) break;
+    const QString path = QDir(folder).filePath(name);
+    if ((listening = listenAt(path))) {
+      m_socketPath = path;
+      break;
+    }
   }
   if (!listening) {
     // A folder of this process's own, short enough for a socket address even under a long
@@ -209,32 +236,55 @@ void SingleInstance::listen() {
     const QString stem = QStringLiteral("/kiv-XXXXXX/");
     const QString parent = fitsSocketAddress(temp + stem + name) ? temp : QStringLiteral("/tmp");
     m_privateFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/kiv-XXXXXX"));
-    if (m_privateFolder->isValid()) listening = listenAt(m_privateFolder->filePath(name));
+    const QString path = m_privateFolder->filePath(name);
+    if (m_privateFolder->isValid() && (listening = listenAt(path))) m_socketPath = path;
   }
   if (!listening) qCWarning(runnerLog, "cannot listen for later starts: they will be refused with a message");
   // What a later start reads to reach this one.
   QByteArray note = QByteArrayLiteral("kiv ") + QByteArray::number(::getpid()) + '\n';
   if (listening) note += kSocketNoteKey + QFile::encodeName(m_socketPath) + '\n';
-  if (!m_lock.writeNote(note))
-    qCWarning(runnerLog, "cannot write the lock file %s", qPrintable(m_lock.path()));
+  if (!m_lock.isLocked() || !m_lock.writeNote(note)) {
+    if (m_lock.isLocked()) qCWarning(runnerLog, "cannot write the lock file %s", qPrintable(m_lock.path()));
+    // A later start that finds no note asks at the usual places: this one listens at each.
+    for (const QString& folder : m_socketFolders) {
+      const QString path = QDir(folder).filePath(name);
+      if (path != m_socketPath) listenAt(path);
+    }
+  }
+  // A start of the earlier version asks where its own lock file says.
+  if (m_previous.tryLock() == PreviousVersionLock::Status::Taken) listenAt(m_previous.socketPath());
 }
 
 bool SingleInstance::listenAt(const QString& path) {
   if (!fitsSocketAddress(path)) return false;
+  auto* listener = new SingleInstanceListener;
+  listener->moveToThread(&m_listenerThread);
+  connect(&m_listenerThread, &QThread::finished, listener, &QObject::deleteLater);
+  connect(listener, &SingleInstanceListener::activated, this, &SingleInstance::activationRequested);
   bool listening = false;
   QMetaObject::invokeMethod(
-      m_listener, [this, &path, &listening] { listening = m_listener->listen(path); },
+      listener, [listener, &path, &listening] { listening = listener->listen(path); },
       Qt::BlockingQueuedConnection);
-  if (listening) m_socketPath = path;
+  m_listeners.push_back(listener);
   return listening;
 }
 
 void SingleInstance::stopListening() {
-  if (!m_listener) return;
-  QMetaObject::invokeMethod(m_listener, &SingleInstanceListener::close, Qt::BlockingQueuedConnection);
+  if (m_listeners.empty()) return;
+  for (SingleInstanceListener* listener : m_listeners)
+    QMetaObject::invokeMethod(listener, &SingleInstanceListener::close, Qt::BlockingQueuedConnection);
   m_listenerThread.quit();
   m_listenerThread.wait();
-  m_listener = nullptr;
+  m_listeners.clear();
+}
+
+bool SingleInstance::tellAtUsualPlaces(const QString& except, const QDeadlineTimer& deadline) const {
+  const QString name = socketName(m_dataFolder);
+  for (const QString& folder : m_socketFolders) {
+    const QString path = QDir(folder).filePath(name);
+    if (path != except && tellRunningInstance(path, deadline)) return true;
+  }
+  return false;
 }
 
 bool SingleInstance::tellRunningInstance(const QString& socketPath, const QDeadlineTimer& deadline) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data_folder_lock.h"
+#include "previous_version_lock.h"
 
 class QSocketNotifier;
 class QTemporaryDir;
@@ -85,14 +86,23 @@ class SingleInstance : public QObject {
   void activationRequested();
 
  private:
+  // Holding this version's lock (or where none can be made): meets a window of the earlier version.
+  Role startAsHolder(const QDeadlineTimer& deadline);
+  // What the user is told when a holder of a lock ("Kiv is already", "An earlier version of Kiv
+  // is") does not answer.
+  QString silentHolderRefusal(const QString& holder, const QString& lockPath) const;
   void listen();
   bool listenAt(const QString& path);
   void stopListening();
   bool tellRunningInstance(const QString& socketPath, const QDeadlineTimer& deadline) const;
+  // Asks at the places a running instance listens when it could not name its socket in the lock
+  // file (a full disk, a read-only folder); `except` was asked already.
+  bool tellAtUsualPlaces(const QString& except, const QDeadlineTimer& deadline) const;
 
   QString m_dataFolder;
   QStringList m_socketFolders;
   DataFolderLock m_lock;
+  PreviousVersionLock m_previous;
   std::chrono::milliseconds m_answerWait = kAnswerWait;
   QString m_refusal;
   QString m_socketPath;
@@ -101,7 +111,7 @@ class SingleInstance : public QObject {
   // The socket is served on a thread of its own, so a later start is answered even while this one is
   // still busy starting; it is closed before the lock is released.
   QThread m_listenerThread;
-  SingleInstanceListener* m_listener = nullptr;
+  std::vector<SingleInstanceListener*> m_listeners;
 };
 
 // Serves the socket on the listener thread: an "activate" line is answered and reported. The socket

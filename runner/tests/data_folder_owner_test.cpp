@@ -12,6 +12,7 @@
 
 #include "data_folder_lock.h"
 #include "kiv_processes.h"
+#include "single_instance.h"
 #include "support/test_main.h"
 
 using namespace kiv;
@@ -34,25 +35,41 @@ class DataFolderOwnerTest : public QObject {
     m_temp.reset();
   }
 
-  // A data folder that is read-only (or a full disk): no lock file can be made, so no start runs,
-  // whatever runtime folder each was given, and the sheets stay as they were.
-  void aLockThatCannotBeMadeRefusesEveryStart() {
+  // A data folder that is read-only: it opens all the same (nothing can be saved, and the window
+  // says so), whether or not an earlier run left its lock file there; a later start hands over to
+  // it whatever runtime folder each was given, and nothing in the folder changes.
+  void aReadOnlyDataFolderOpensWithoutWritingAndHandsOver_data() {
+    QTest::addColumn<bool>("earlierLock");
+    QTest::newRow("no lock file in it") << false;
+    QTest::newRow("an earlier run's lock file in it") << true;
+  }
+  void aReadOnlyDataFolderOpensWithoutWritingAndHandsOver() {
+    QFETCH(bool, earlierLock);
     const QString home = folder(QStringLiteral("home"));
     const QString data = folder(QStringLiteral("home/.kiv"));
     writeFile(QDir(data).filePath(QStringLiteral("scratchpads.json")), R"({"version":1,"pages":[]})");
+    if (earlierLock) writeFile(QDir(data).filePath(DataFolderLock::kFileName), "");
     giveToTheUnprivilegedUser();
     QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QStringList before = test::KivProcesses::snapshot(home);
+    // The lock file takes the running one's note, where it can be written.
+    const auto sheets = [&home] {
+      QStringList entries = test::KivProcesses::snapshot(home);
+      entries.removeIf([](const QString& entry) { return entry.contains(DataFolderLock::kFileName); });
+      return entries;
+    };
+    const QStringList before = sheets();
 
-    for (const char* runtime : {"runtime-one", "runtime-two"}) {
-      QProcess& start = m_kiv->start(home, m_temp->filePath(QLatin1String(runtime)), true);
-      QVERIFY(start.waitForFinished(20000));
-      QCOMPARE(start.exitCode(), 1);
-      const QString errors = QString::fromUtf8(start.readAllStandardError());
-      QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));
-      QVERIFY2(errors.contains(QStringLiteral("cannot be made")), qPrintable(errors));
-    }
-    QCOMPARE(test::KivProcesses::snapshot(home), before);
+    const QString runtime = m_temp->filePath(QStringLiteral("runtime-one"));
+    QProcess& first = m_kiv->start(home, runtime, true);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
+                             20000);
+    QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
+    QVERIFY(second.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
+             qPrintable(errors));
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(sheets(), before);
   }
 
   // A lock file the superuser left in the user's data folder, which the user may not even open: no

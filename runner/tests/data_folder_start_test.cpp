@@ -89,6 +89,28 @@ class DataFolderStartTest : public QObject {
     QCOMPARE(first.state(), QProcess::Running);
   }
 
+  // A running instance that could not write where it listens into the lock file (a full disk):
+  // a later start with another runtime folder still finds it at the usual places and hands over.
+  void aStartFindsAnInstanceWhoseLockNoteCouldNotBeWritten() {
+    m_kiv->setTemporaryFolder(m_temp->path());
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    const QString runtime = folder(QStringLiteral("runtime-one"));
+    m_kiv->setDiskFull(true);
+    QProcess& first = m_kiv->start(home, runtime);
+    m_kiv->setDiskFull(false);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
+                             20000);
+    QVERIFY(!SingleInstance::runningSocket(data));
+
+    QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")));
+    QVERIFY(second.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
+             qPrintable(errors));
+    QCOMPARE(first.state(), QProcess::Running);
+  }
+
   // A data folder under a long home, with a runtime folder too long for a socket address: the
   // hand-over goes through a socket in a short private folder instead.
   void aLongDataFolderPathStillHandsOver() {

@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <QByteArray>
@@ -39,6 +40,9 @@ class KivProcesses {
   // The temporary folder of the starts (TMPDIR).
   void setTemporaryFolder(const QString& folder) { m_temporaryFolder = folder; }
 
+  // Every later start may write no byte into any file, as on a full disk (the size limit 0).
+  void setDiskFull(bool full) { m_diskFull = full; }
+
   QProcess& start(const QString& home, const QString& runtime, bool unprivileged = false) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -50,7 +54,13 @@ class KivProcesses {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     const bool dropRights = unprivileged && ::geteuid() == 0;
-    process->setChildProcessModifier([dropRights] {
+    process->setChildProcessModifier([dropRights, diskFull = m_diskFull] {
+      if (diskFull) {
+        // A write past the limit fails with EFBIG, as a full disk's fails with ENOSPC.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+      }
       // A process group of its own: a stopped program is not woken by the kernel when other
       // processes of the test's group end.
       ::setpgid(0, 0);
@@ -99,6 +109,7 @@ class KivProcesses {
 
  private:
   QString m_temporaryFolder;
+  bool m_diskFull = false;
   std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

@@ -142,10 +142,12 @@ class DocumentEvaluationTest : public QObject {
     h.startWithSheets({"1\n2\n3"});
     const qsizetype before = h.engine.calls.size();
     QSignalSpy lines(&h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::activeLineChanged);
-    h.setCaret(4);
+    // The sheet opens with the caret at its end, on line 2.
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 2);
+    h.setCaret(2);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 1);
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().activeLineIndex, 2);
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).state().activeLineIndex, 1);
     QVERIFY(!h.c().activePage().isDirty);
     QCOMPARE(h.engine.calls.size(), before);
     QVERIFY(!h.timer(DocumentTimer::AutoSave).isActive());

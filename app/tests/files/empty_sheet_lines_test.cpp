@@ -24,7 +24,7 @@ class EmptySheetLinesTest : public QObject {
     QTest::newRow("empty, engine counts none") << QString() << true << true << QStringLiteral("Ln 1 of 1");
     QTest::newRow("empty, not evaluated yet") << QString() << false << false << QStringLiteral("Ln 1 of 1");
     QTest::newRow("empty, engine counts one") << QString() << false << true << QStringLiteral("Ln 1 of 1");
-    QTest::newRow("three lines") << QStringLiteral("1\n2\n3") << false << true << QStringLiteral("Ln 1 of 3");
+    QTest::newRow("three lines") << QStringLiteral("1\n2\n3") << false << true << QStringLiteral("Ln 3 of 3");
   }
   void anEmptySheetHasOneLine() {
     QFETCH(QString, text);

@@ -69,7 +69,8 @@ class StatusBarTest : public QObject {
     m_harness->startWithSheets({"1\n2\nfoo\nbar\n5"});
     m_harness->advance(1000);
     EditorStatusBar& bar = make();
-    QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 1 of 5"));
+    // The sheet opens with the caret at its end.
+    QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 5 of 5"));
     QCOMPARE(chip("footer_lines")->label(), QStringLiteral("Lines"));
     QCOMPARE(chip("footer_errors")->value(), QStringLiteral("2 errors"));
     QCOMPARE(chip("footer_fx")->value(), QStringLiteral("FX: Cached"));
@@ -134,7 +135,10 @@ class StatusBarTest : public QObject {
     m_harness->uiPrefs->setAdvancedStatusBar(true);
     make();
     QCOMPARE(chip("footer_tabs")->value(), QStringLiteral("A (1/1)"));
-    QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 1 \u2022 3 (2 calc)"));
+    QCOMPARE(chip("footer_lines")->value(), QStringLiteral("Ln 3 \u2022 3 (2 calc)"));
+    // The theme button names the key that cycles the theme (Ctrl+Shift+T reopens a closed sheet).
+    auto* theme = m_window->findChild<FooterIconButton*>(QStringLiteral("footer_theme"));
+    QVERIFY(theme && theme->toolTip().endsWith(QStringLiteral(" (F10)")));
     QCOMPARE(chip("footer_sum")->value(), QStringLiteral("1.00e+6"));
     QCOMPARE(chip("footer_sum")->label(), QStringLiteral("SUM"));
     QCOMPARE(chip("footer_avg")->value(), QStringLiteral("500,001"));
@@ -235,6 +239,7 @@ class StatusBarTest : public QObject {
     in.errorLines = 1;
     in.activeFunctionsCount = 2;
     in.themeName = QStringLiteral("Obsidian");
+    in.themeKeys = QStringLiteral("F10");
     bar.setInputs(in);
     settleFooter();
     QCOMPARE(bar.findChild<TelemetryChip*>("footer_errors")->value(), QStringLiteral("1 error"));
@@ -250,7 +255,7 @@ class StatusBarTest : public QObject {
     QCOMPARE(bar.findChild<TelemetryChip*>("footer_engine")->color(),
              std::optional<QColor>(QColor(0xFB, 0xBF, 0x24)));
     QCOMPARE(bar.findChild<FooterIconButton*>("footer_theme")->accessibleName(),
-             QStringLiteral("Theme: Obsidian (Ctrl+Shift+T)"));
+             QStringLiteral("Theme: Obsidian (F10)"));
   }
 
   void aWideLeftGroupScrollsSidewaysAndTheRightGroupStays() {

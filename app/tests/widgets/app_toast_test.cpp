@@ -157,6 +157,45 @@ class AppToastTest : public QObject {
     QTRY_COMPARE(cleared->box().bottom(), corner);
   }
 
+  // Many toasts at once: the oldest give way, so the stack stays in the lower half of the window,
+  // clear of its title bar, and the newest stay.
+  void aLongStackKeepsClearOfTheWindowsTop_data() {
+    QTest::addColumn<int>("height");
+    QTest::newRow("a tall window") << 600;
+    QTest::newRow("a short window") << 260;
+  }
+  void aLongStackKeepsClearOfTheWindowsTop() {
+    QFETCH(int, height);
+    m_window->resize(800, height);
+    QList<QPointer<ToastWidget>> toasts;
+    for (int i = 1; i <= 16; ++i) toasts.append(show(QStringLiteral("Closed \"Page / %1\"").arg(i), {}));
+    QList<QPointer<ToastWidget>> shown;
+    for (const QPointer<ToastWidget>& toast : toasts) {
+      if (toast && !toast->isDismissed()) shown.append(toast);
+    }
+    QVERIFY(!shown.isEmpty() && shown.size() <= ToastWidget::kMaxStacked);
+    QCOMPARE(shown.last().data(), toasts.last().data());
+    for (const QPointer<ToastWidget>& toast : shown) QTRY_VERIFY(toast->box().top() >= height / 2);
+  }
+
+  // A short message takes one line, however many words it has.
+  void aShortMessageTakesOneLine_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a closed sheet") << QStringLiteral("Closed \"Page / 13\"");
+    QTest::newRow("a restored sheet") << QStringLiteral("Restored \"Monthly budget\"");
+  }
+  void aShortMessageTakesOneLine() {
+    QFETCH(QString, message);
+    ToastOptions reopen;
+    reopen.onAction = [] {};
+    reopen.actionLabel = QStringLiteral("Reopen");
+    auto toast = show(message, std::move(reopen));
+    auto* label = toast->findChild<QLabel*>(QStringLiteral("toastMessage"));
+    QVERIFY(label);
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    QVERIFY2(label->height() < 2 * line, qPrintable(QStringLiteral("%1 px high").arg(label->height())));
+  }
+
   void followsTheWindowWhenItResizes() {
     auto toast = show("Saved", {});
     const QPoint before = toast->geometry().bottomRight();

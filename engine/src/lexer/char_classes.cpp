@@ -30,6 +30,11 @@ int non_ascii_digit_value(char32_t c) {
 bool classify_non_ascii_word_char(char32_t c) {
   if (c == kDegree || is_superscript_power(c)) return true;
   if (c >= 0x00AA && is_unicode_alphabetic(c)) return true;
+  // The marks written on a letter (Thai tone marks, Arabic vowel signs) belong to its word.
+  if (c >= 0x0300 && c <= 0x10FFFF) {
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK) return true;
+  }
   return c >= kSuperscriptTwo && c <= 0x10FFFF && is_unicode_numeric(c) &&
          u_charType(static_cast<UChar32>(c)) != U_OTHER_NUMBER;
 }

@@ -179,6 +179,15 @@ TEST(CurvePlots, StreamsAndTheHeart) {
   ASSERT_EQ(s.series.size(), 1u);
   EXPECT_EQ(s.series[0].name, s.label);
 
+  // A stream is labelled with what the line plots, whatever form it is written in.
+  for (const auto& [line, label] : std::vector<std::pair<std::string, std::string>>{
+           {"plot 1..3", "1 .. 3"},
+           {"plot 2 then 3 over 4", "2 then 3 over 4"},
+           {"plot 10 then 7 until 3 > 4", "10 then 7 until 3 > 4"},
+       }) {
+    EXPECT_EQ(curve_of(last_line_value(line)).label, label) << line;
+  }
+
   std::optional<Value> heart = last_line_value("plot heart");
   const Value::Plot& h = curve_of(heart);
   EXPECT_EQ(h.label, "heart(t)");

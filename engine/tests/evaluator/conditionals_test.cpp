@@ -33,20 +33,32 @@ TEST(Conditionals, AFailingConditionIsTheLineError) {
 TEST(PiecewiseDefinitions, TheFirstArmThatHoldsBindsTheName) {
   expect_sheets({
       {{"x = 3", "f =", "| 1 when x > 5", "| 2 when x > 0", "| 3 otherwise", "f"},
-       {"3", "(blank)", "✗ 1", "✓ 2", "✓ 3", "2"}},
+       {"3", "(blank)", "✗ 1", "✓ 2", "✗ 3", "2"}},
       {{"x = -1", "f =", "| 1 when x > 5", "| 2 when x > 0", "| 3 otherwise", "f * 10"},
        {"-1", "(blank)", "✗ 1", "✗ 2", "✓ 3", "30"}},
-      // Two arms hold: the name keeps the first, the second line shows its own value.
-      {{"x = 9", "f =", "| 1 when x > 5", "| 2 when x > 0", "f"}, {"9", "(blank)", "✓ 1", "✓ 2", "1"}},
+      // Two arms hold: the name keeps the first; the second line shows its own value as an arm that
+      // yields nothing, as does the otherwise arm after a match.
+      {{"x = 9", "f =", "| 1 when x > 5", "| 2 when x > 0", "f"}, {"9", "(blank)", "✓ 1", "✗ 2", "1"}},
+      {{"x = 5", "y =", "| x * 2 when x > 3", "| 0 otherwise", "y"}, {"5", "(blank)", "✓ 10", "✗ 0", "10"}},
+      {{"X = 5", "x = 1", "Y =", "| X / 2 when X > 3", "| x otherwise", "Y"},
+       {"5", "1", "(blank)", "✓ 5/2", "✗ 1", "5/2"}},
       // No arm holds: the name keeps the empty value of its header.
       {{"f =", "| 1 when false", "f"}, {"(blank)", "✗ 1", "(blank)"}},
   });
 }
 
+TEST(PiecewiseDefinitions, InDecimalModeTheOtherwiseArmAfterAMatchYieldsNothing) {
+  expect_sheets({{{"X = 5", "x = 1", "Y =", "| X / 2 when X > 3", "| x otherwise", "Y"},
+                  {"5", "1", "(blank)", "✓ 2.5", "✗ 1", "2.5"}},
+                 {{"x = -5", "y =", "| x / 2 when x > 3", "| x / 4 otherwise", "y"},
+                  {"-5", "(blank)", "✗ -2.5", "✓ -1.25", "-1.25"}}},
+                test::decimal_mode());
+}
+
 TEST(PiecewiseDefinitions, ADefinitionEndsAtTheFirstOtherLine) {
   expect_sheets({
       // An arm with no definition open shows its value and binds nothing.
-      {{"| 5 otherwise", "| 6 when true"}, {"✓ 5", "✓ 6"}},
+      {{"| 5 otherwise", "| 6 when true"}, {"✓ 5", "✗ 6"}},
       {{"f =", "1 + 1", "| 5 otherwise", "f"}, {"(blank)", "2", "✓ 5", "(blank)"}},
       // A new header starts over.
       {{"f =", "| 1 otherwise", "g =", "| 2 otherwise", "f + g"}, {"(blank)", "✓ 1", "(blank)", "✓ 2", "3"}},

@@ -50,6 +50,24 @@ TEST(CurrencyAmounts, TargetsAfterInAndTo) {
   });
 }
 
+// The currency words a speaker of Arabic or Darija writes, and a Thai word whose tone marks belong
+// to it, in both modes.
+TEST(CurrencyAmounts, WordsOfOtherLanguages) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"120 دولار في يورو"}, {"111.1111 EUR"}},
+            {{"10 يورو في الدولار"}, {"10.8 USD"}},
+            {{"5 سيرفرات * 120 دولار + 15% ضريبة في يورو"}, {"638.8889 EUR"}},
+            {{"5 ديال السيرفورات * 120 دولار + 15% في الأورو"}, {"638.8889 EUR"}},
+            {{"5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR"}, {"638.8889 EUR"}},
+            {{"x = 2", "X = 3", "x * 120 دولار في اليورو", "X * 10 USD เป็น EUR"},
+             {"2", "3", "222.2222 EUR", "27.7778 EUR"}},
+        },
+        options);
+  }
+}
+
 TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {
   expect_sheets({
       {{"$10"}, {"$10"}},

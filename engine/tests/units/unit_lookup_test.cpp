@@ -137,7 +137,7 @@ TEST(UnitLookup, NoPluralPrefixOrSpacingGuesses) {
 
 TEST(UnitRegistry, EveryWrittenFormOfARowFindsItExceptTheTwoSharedKeys) {
   const UnitRegistry& registry = engine_unit_registry();
-  EXPECT_EQ(registry.size(), 444u);
+  EXPECT_EQ(registry.size(), 451u);
   for (const UnitDef& row : unit_table()) {
     std::vector<std::string> forms = row.aliases;
     forms.push_back(row.name);

@@ -6,6 +6,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/document/text_positions.h"
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -200,8 +201,10 @@ int DocumentController::requestEditorFocus() {
 void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page) {
   PaneSession& session = this->pane(pane);
   if (pane == EditorPane::Main) {
-    const int caret = std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size()));
-    session.show(page.content, TextSelection::collapsed(caret), page.title, page.activeLineIndex);
+    // The caret's line is the active line, whatever line the record names.
+    const TextSelection caret =
+        TextSelection::collapsed(std::clamp(page.cursorOffset, 0, static_cast<int>(page.content.size())));
+    session.show(page.content, caret, page.title, caretLineOf(page.content, caret));
   } else {
     session.show(page.content, TextSelection{}, page.title, 0);
   }

@@ -233,7 +233,10 @@ class DocumentController : public QObject {
 
   // Tabs (document_tabs.cpp).
   void loadActivePageIntoEditor();
-  void pushClosedTab(const ScratchpadPage& page);
+  // Puts the sheet at index on the closed stack, the active one as the main pane shows it.
+  void pushClosedTab(int index);
+  // The active sheet's record takes the main pane's text, caret and scroll.
+  void keepMainPaneState(bool stampModified);
   // Bounds the closed-tab stack; the engine forgets the state of each sheet that falls off it.
   void trimClosedTabs();
   // Tells the engine that a sheet is gone for good, unless its id is still held by an open or a

@@ -10,6 +10,7 @@
 #include "kiv/app/core/document/document_toasts.h"
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/page_ids.h"
+#include "kiv/app/core/document/text_positions.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/file_service.h"
@@ -38,18 +39,26 @@ void DocumentController::switchPage(int index) {
   m_userHasInteracted = true;
   if (!isPageIndex(index) || index == m_tabs.activeIndex()) return;
   m_autoSave->cancel();
-  if (const std::optional<int> active = m_tabs.activeIndexInRange()) {
-    const EditorTextController& editor = m_main->editor();
-    replacePage(*active, {.content = editor.text(),
-                          .activeLineIndex = m_main->activeLine(),
-                          .cursorOffset = std::max(0, editor.selection().base),
-                          .scrollOffset = editor.scrollOffset(),
-                          .lastModified = nowStamp()});
-  }
+  keepMainPaneState(/*stampModified=*/true);
   m_tabs.setActiveIndex(index);
   loadActivePageIntoEditor();
   flushStorage();
   emit changed();
+}
+
+// The active sheet's record takes what the main pane shows of it: its text, caret and scroll, so
+// that it comes back as it was left (switched to again, or reopened after closing).
+void DocumentController::keepMainPaneState(bool stampModified) {
+  const std::optional<int> active = m_tabs.activeIndexInRange();
+  if (!active) return;
+  const EditorTextController& editor = m_main->editor();
+  const TextSelection selection = editor.selection();
+  ScratchpadPage::Changes changes{.content = editor.text(),
+                                  .activeLineIndex = caretLineOf(editor.text(), selection),
+                                  .cursorOffset = std::max(0, selection.base),
+                                  .scrollOffset = editor.scrollOffset()};
+  if (stampModified) changes.lastModified = nowStamp();
+  replacePage(*active, changes);
 }
 
 void DocumentController::loadActivePageIntoEditor() {
@@ -133,8 +142,9 @@ void DocumentController::moveActiveTabRight() {
 // ---- Closing and reopening ------------------------------------------------------------------
 
 // A closed sheet keeps its undo history and is never detached.
-void DocumentController::pushClosedTab(const ScratchpadPage& page) {
-  m_tabs.pushClosed(m_histories.withHistory(page).copyWith({.isDetached = false}));
+void DocumentController::pushClosedTab(int index) {
+  if (index == m_tabs.activeIndex()) keepMainPaneState(/*stampModified=*/false);
+  m_tabs.pushClosed(m_histories.withHistory(m_tabs.at(index)).copyWith({.isDetached = false}));
 }
 
 void DocumentController::trimClosedTabs() {
@@ -155,7 +165,7 @@ void DocumentController::closePage(int index, QWidget* context) {
   m_userHasInteracted = true;
   if (!isPageIndex(index)) return;
   if (m_tabs.count() == 1) {
-    pushClosedTab(m_tabs.at(0));
+    pushClosedTab(0);
     trimClosedTabs();
     clearDocument(context);
     replacePage(0, {.title = QStringLiteral("Scratchpad"), .clearFilePath = true, .isDirty = false});
@@ -164,7 +174,7 @@ void DocumentController::closePage(int index, QWidget* context) {
     flushStorage();
   } else {
     const QString title = m_tabs.at(index).title;
-    pushClosedTab(m_tabs.at(index));
+    pushClosedTab(index);
     trimClosedTabs();
     const std::optional<int> detached = m_tabs.detachedIndex();
     if (detached == index) {
@@ -189,7 +199,7 @@ void DocumentController::closePage(int index, QWidget* context) {
 
 void DocumentController::closeAllPages() {
   m_userHasInteracted = true;
-  for (const ScratchpadPage& page : m_tabs.pages()) pushClosedTab(page);
+  for (int i = 0; i < m_tabs.count(); ++i) pushClosedTab(i);
   m_tabs.setPages({ScratchpadPage(makePageId(now()), QStringLiteral("Scratchpad"), QString(), nowStamp())});
   trimClosedTabs();
   m_tabs.setActiveIndex(0);
@@ -232,7 +242,7 @@ void DocumentController::closePagesWhere(const std::function<bool(int, const Scr
       detached && isPageIndex(*detached) ? std::optional<QString>(m_tabs.at(*detached).id) : std::nullopt;
   // Highest first, so that the leftmost closed sheet ends up newest on the stack.
   for (auto i = doomed.crbegin(); i != doomed.crend(); ++i) {
-    pushClosedTab(m_tabs.at(*i));
+    pushClosedTab(*i);
     m_tabs.removeAt(*i);
   }
   trimClosedTabs();

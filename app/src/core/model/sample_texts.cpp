@@ -53,7 +53,7 @@ const char* const kQuickStart =
     "plot x^2 from -5 to 5\n"
     "\n"
     "# Tips\n"
-    "// Tab or Enter accepts an autocomplete suggestion, Esc hides it\n"
+    "// Tab accepts an autocomplete suggestion (Enter too after choosing with the arrows), Esc hides it\n"
     "// Alt + drag a number to scrub it - Ctrl+Z undo - Ctrl+T new sheet\n"
     "// F1 opens the full guide with live examples\n";
 

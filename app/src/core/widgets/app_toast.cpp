@@ -3,11 +3,14 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -74,6 +77,7 @@ QPointer<ToastWidget> AppToast::show(QWidget* context, const QString& message, T
   const auto duration = effectiveDuration(options.duration, static_cast<bool>(options.onAction));
   auto* toast = new ToastWidget(message, std::move(options), duration);
   raiseOverWindow(context, *toast, [toast] { toast->relayout(); });
+  ToastWidget::trimStackOn(toast->parentWidget());
   // The toasts already there move up above the new one.
   ToastWidget::relayoutAllOn(toast->parentWidget());
   return toast;
@@ -143,6 +147,13 @@ void ToastWidget::buildContent() {
   text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens.textPrimary())));
   text->setWordWrap(true);
   text->setMaximumWidth(kMaxMessageWidth);
+  // A short message stays on one line: a wrapping label would otherwise take the narrowest width
+  // its longest word allows.
+  const QFontMetrics metrics(text->font());
+  int widest = 0;
+  for (const QString& line : m_message.split(QLatin1Char('\n')))
+    widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+  text->setMinimumWidth(std::min(widest, kMaxMessageWidth));
   text->setObjectName(QStringLiteral("toastMessage"));
   row->addWidget(text, 1, Qt::AlignVCenter);
 
@@ -187,6 +198,23 @@ void ToastWidget::relayoutAllOn(QWidget* host) {
   if (!host) return;
   for (ToastWidget* toast : host->findChildren<ToastWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!toast->m_dismissed) toast->relayout();
+  }
+}
+
+void ToastWidget::trimStackOn(QWidget* host) {
+  if (!host) return;
+  std::vector<ToastWidget*> live;
+  for (ToastWidget* toast : host->findChildren<ToastWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!toast->m_dismissed) live.push_back(toast);
+  }
+  // Newest first: each keeps its place while the stack up to it fits.
+  std::sort(live.begin(), live.end(),
+            [](const ToastWidget* a, const ToastWidget* b) { return a->m_order > b->m_order; });
+  int height = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    height += live[i]->sizeHint().height() - 2 * kShadowMargin + (i > 0 ? kStackGap : 0);
+    const bool fits = static_cast<int>(i) < kMaxStacked && height <= host->height() / 2;
+    if (!fits && i > 0) live[i]->dismiss();
   }
 }
 

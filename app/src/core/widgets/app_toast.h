@@ -57,6 +57,9 @@ class ToastWidget : public QFrame {
   static constexpr int kAnimationMs = 200;
   static constexpr double kSlideFraction = 0.4;
   static constexpr int kStackGap = 12;  // between the boxes of stacked toasts
+  // The most toasts one window stacks; the stack also stays within the lower half of the window,
+  // clear of its title bar. The oldest give way to the newest.
+  static constexpr int kMaxStacked = 4;
 
   ToastWidget(const QString& message, ToastOptions options, std::chrono::milliseconds duration);
 
@@ -73,6 +76,8 @@ class ToastWidget : public QFrame {
   QRect box() const;
   // Places every toast shown on that window again, as one comes or goes.
   static void relayoutAllOn(QWidget* host);
+  // Removes the oldest toasts of that window beyond the stack's bounds.
+  static void trimStackOn(QWidget* host);
 
  signals:
   void dismissed();

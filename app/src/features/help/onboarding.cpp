@@ -232,7 +232,8 @@ const QList<TourStep>& WelcomeTourDialog::steps() {
        QStringLiteral(
            "As you type a name, Kiv suggests functions, your variables, units and keywords. Brackets and "
            "quotes close themselves."),
-       {QStringLiteral("Tab or Enter inserts the highlighted suggestion; ↑ ↓ choose; Esc hides it."),
+       {QStringLiteral("Tab inserts the highlighted suggestion; after ↑ ↓ choose one, Enter inserts it too; "
+                       "Esc hides the list."),
         QStringLiteral("Typing ( after a function name inserts the parentheses for you."),
         QStringLiteral("Ctrl+Z undoes the last word or edit, Ctrl+Y redoes it.")},
        QStringLiteral("sqrt(144)\nround(2 / 3, 3)\ngcd(54, 24)"),

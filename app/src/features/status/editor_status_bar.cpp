@@ -12,6 +12,7 @@
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/model/sample_documents.h"
+#include "kiv/app/core/services/shortcut_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
@@ -253,6 +254,8 @@ TelemetryFooterInputs EditorStatusBar::footerInputs() const {
   if (in.advanced) in.activeFunctionsCount = c.activeFunctionsCount().value_or(0);
   in.onToggleTabStrip = [&c] { c.toggleTabStrip(); };
   if (SettingsController* settings = m_services.settings) {
+    in.themeKeys = ShortcutService::keysFor(QStringLiteral("cycle_theme"),
+                                            keybindingsFrom(settings->preferences().keybindings));
     in.exactMode = settings->preferences().exactMode;
     in.factorDomain = settings->preferences().factorDomain;
     in.onSetExactMode = [settings, &c](bool on) {

@@ -469,7 +469,7 @@ TelemetryFooterBar::TelemetryFooterBar(QWidget* parent) : QWidget(parent) {
 bool showsTheSame(const TelemetryFooterInputs& a, const TelemetryFooterInputs& b) {
   auto shown = [](const TelemetryFooterInputs& in) {
     return std::tie(in.totalLines, in.calculatedLines, in.errorLines, in.activeLine, in.fontSize, in.fxLabel,
-                    in.fxTooltip, in.isFxFresh, in.isRefreshingFx, in.themeName, in.exactMode,
+                    in.fxTooltip, in.isFxFresh, in.isRefreshingFx, in.themeName, in.themeKeys, in.exactMode,
                     in.factorDomain, in.advanced, in.compact, in.engineError);
   };
   auto advanced = [](const TelemetryFooterInputs& in) {
@@ -725,9 +725,9 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
     }
     row->addWidget(domain);
     row->addWidget(spacer(2, parent));
-    auto* theme = new FooterIconButton(
-        paletteIcon(), QStringLiteral("Theme: ") + in.themeName + QStringLiteral(" (Ctrl+Shift+T)"),
-        forward(&TelemetryFooterInputs::onCycleTheme), parent);
+    const QString keys = in.themeKeys.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(in.themeKeys);
+    auto* theme = new FooterIconButton(paletteIcon(), QStringLiteral("Theme: ") + in.themeName + keys,
+                                       forward(&TelemetryFooterInputs::onCycleTheme), parent);
     theme->setObjectName(QStringLiteral("footer_theme"));
     row->addWidget(theme);
   }

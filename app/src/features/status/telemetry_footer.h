@@ -37,6 +37,7 @@ struct TelemetryFooterInputs {
   bool isRefreshingFx = false;
   std::function<void()> onRefreshFx;
   QString themeName;
+  QString themeKeys;  // the shortcut that cycles the theme, empty when none is bound
   std::function<void()> onCycleTheme;
   std::function<void()> onOpenSettings;
   QString tabLabel;

@@ -69,8 +69,8 @@ std::vector<UnitDef> make_unit_rows() {
     {"fahrenheit", "°F", {"f", "fahrenheit", "degf", "°f"}, 1, Temperature},
 
     // Currency, base US dollar. Fixed fallbacks for when the exchange rates cannot answer.
-    {"usd", "USD", {"usd", "$", "dollar", "dollars"}, 1, Currency},
-    {"eur", "EUR", {"eur", "€", "euro", "euros"}, 1.08, Currency},
+    {"usd", "USD", {"usd", "$", "dollar", "dollars", "دولار", "الدولار", "دولارات"}, 1, Currency},
+    {"eur", "EUR", {"eur", "€", "euro", "euros", "يورو", "اليورو", "أورو", "الأورو"}, 1.08, Currency},
     {"gbp", "GBP", {"gbp", "£", "pound_sterling", "pounds"}, 1.28, Currency},
     {"jpy", "JPY", {"jpy", "¥", "yen"}, 0.0067, Currency},
     {"cad", "CAD", {"cad", "c$"}, 0.73, Currency},

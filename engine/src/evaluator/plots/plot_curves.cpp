@@ -45,6 +45,8 @@ std::optional<Value> stream_plot(const Expr& main, Evaluator& ev) {
   if (n == 0) return std::nullopt;
   Value::Plot plot;
   plot.label = expr_to_plain_text(main);
+  // A stream written as a recurrence or a range has no short name: its own text names it.
+  if (plot.label == kUnnamedExpression) plot.label = format_expr(main);
   plot.xs.reserve(n);
   plot.ys.reserve(n);
   FiniteRange range;

@@ -38,13 +38,19 @@ std::string arm_branch_text(const Expr::PiecewiseArm& arm, Evaluator& ev) {
   return value.ok() ? format_value(*value, ev.settings) : "";
 }
 
-void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch,
+// The status of an arm line: it yields the definition's value only when no arm above it in the
+// same definition did.
+void mark_arm(LineRecord& record, const std::string& branch, bool yields) {
+  record.result = (yields ? "✓ " : "✗ ") + branch;
+  record.piecewise = wire::PiecewiseStatusDto{true, yields, branch};
+}
+
+void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch, bool yields,
                 const Evaluator& ev) {
   record.numeric_value = value_as_f64(value);
   record.detail = value_unit(value);
   if (branch) {
-    record.result = "✓ " + *branch;
-    record.piecewise = wire::PiecewiseStatusDto{true, true, *branch};
+    mark_arm(record, *branch, yields);
   } else {
     record.result = format_value(value, ev.settings);
     if (const auto* stream = value.get_if<Value::Stream>())
@@ -115,6 +121,8 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   const auto* arm = statement.get_if<Expr::PiecewiseArm>();
   std::optional<std::string> branch;
   if (arm) branch = arm_branch_text(*arm, ev);
+  // A later arm that holds, and the otherwise arm after a match, show their value but yield nothing.
+  const bool yields = !ev.piecewise_matched;
 
   EvalResult outcome = eval_expr(statement, ev);
 
@@ -142,10 +150,9 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   // Moved once, straight into the record: moving an exact number allocates.
   Value& value = *outcome;
   if (!value.is<Value::Empty>()) {
-    fill_value(record, std::move(value), branch, ev);
+    fill_value(record, std::move(value), branch, yields, ev);
   } else if (branch) {
-    record.result = "✗ " + *branch;
-    record.piecewise = wire::PiecewiseStatusDto{true, false, *branch};
+    mark_arm(record, *branch, false);
   } else {
     record.is_blank = true;
   }

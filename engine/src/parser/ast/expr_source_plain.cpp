@@ -46,6 +46,7 @@ class PlainWriter {
       case Expr::Kind::Index: return index(expr.as<Expr::Index>());
       case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
       case Expr::Kind::Dice: return dice(expr.as<Expr::Dice>());
+      case Expr::Kind::Recurrence: return recurrence(expr.as<Expr::Recurrence>());
       default: return text(kUnnamedExpression);
     }
   }
@@ -145,6 +146,14 @@ class PlainWriter {
     if (n.keep_highest) text(" kh" + std::to_string(*n.keep_highest));
     if (n.advantage) text(" with advantage");
     if (n.disadvantage) text(" with disadvantage");
+  }
+
+  void recurrence(const Expr::Recurrence& n) {
+    write(*n.seed);
+    text(" then ");
+    write(*n.step);
+    text(n.mode.kind == RecurrenceMode::Kind::Until ? " until " : " over ");
+    write(*n.domain);
   }
 
   void equation(const Expr::Equation& n) {

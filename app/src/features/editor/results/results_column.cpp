@@ -158,7 +158,12 @@ void ResultsColumn::repaintChangedRows(const LineResults& before, int activeRowB
     update();
     return;
   }
-  if (before == m_lines) return;
+  // The same record with any line changed: it was brought up to date in place by an answer whose
+  // lines could not be told apart, so nothing is left to compare against.
+  if (before == m_lines) {
+    update();
+    return;
+  }
   for (const RowInView& row : rows) {
     const LineResultDto* old = resultsColumnRecord(before, row.line);
     const LineResultDto* now = resultsColumnRecord(m_lines, row.line);

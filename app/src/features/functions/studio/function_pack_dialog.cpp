@@ -71,6 +71,7 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
   auto* icon = new QLabel;
   icon->setPixmap(tintedPixmap(swapIcon(), 16, textRoleColor(TextRole::indigo, tokens), devicePixelRatioF()));
   header->addWidget(icon);
+  header->addSpacing(8);
   header->addWidget(ellipsisTextLabel(studioText("FUNCTION PACK IMPORT / EXPORT"), TextRole::primary,
                                       {.size = 13, .weight = 700}),
                     1);
@@ -84,8 +85,10 @@ FunctionPackDialog::FunctionPackDialog(StudioServices services)
 
   m_tabs = new QTabBar;
   m_tabs->setObjectName(QStringLiteral("pack_tabs"));
-  m_tabs->addTab(uploadIcon(), studioText("Export Library"));
-  m_tabs->addTab(downloadIcon(), studioText("Import Pack"));
+  // Text alone: a styled tab that spans half the bar draws its icon at the far edge, away from
+  // its centred label, and in no colour of the theme.
+  m_tabs->addTab(studioText("Export Library"));
+  m_tabs->addTab(studioText("Import Pack"));
   m_tabs->setExpanding(true);
   m_tabs->setDrawBase(false);
   m_tabs->setStyleSheet(

@@ -1,0 +1,71 @@
+#include <QtTest>
+
+#include "kiv/app/api/engine_client.h"
+#include "kiv/app/api/engine_lib.h"
+#include "kiv/app/core/i18n/app_language.h"
+#include "kiv/app/core/settings/editor_preferences.h"
+#include "support/test_main.h"
+
+using kiv::EngineClient;
+using kiv::EngineLib;
+namespace calls = kiv::wire::calls;
+
+// The ghost hint of every interface language, typed as shown into the engine library built in this
+// tree with the application's default settings: each computes what the same line says in English
+// (the rates are the table's fixed ones; the tests reach no rate service).
+class GhostHintsEngineTest : public QObject {
+  Q_OBJECT
+
+  EngineClient& client() { return EngineClient::instance(); }
+
+  // The line's result text, or "error: " and its message.
+  QString answer(const QString& line) {
+    auto result = client().call<calls::EvaluateDocumentScoped>({kiv::wireText(line), "page_ghost_hints"});
+    if (!result.hasValue() || result.value().lines.size() != 1) return QStringLiteral("<evaluation failed>");
+    const kiv::LineResultDto& record = result.value().lines.front();
+    return record.is_error ? QStringLiteral("error: ") + kiv::qtText(record.error_message.value_or(""))
+                           : kiv::qtText(record.result);
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
+    QFuture<kiv::EngineStatus> started = EngineLib::instance().initialize();
+    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
+    QVERIFY(started.result().hasValue());
+    auto applied =
+        client().call<calls::UpdateEngineConfigJson>({kiv::EditorPreferences().engineConfigText()});
+    QVERIFY(applied.hasValue() && applied.value());
+  }
+
+  void everyHintComputesWhatItsEnglishLineDoes_data() {
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("shown");
+    const QString toEuros = QStringLiteral("5 servers * 120 USD + 15% tax in EUR");
+    const QString toDollars = QStringLiteral("5 servers * 120 EUR + 15% tax in USD");
+    // The Finnish hint asks for euros of euros ("euroina": as euros).
+    const QString inEuros = QStringLiteral("5 servers * 120 EUR + 15% tax");
+    for (const kiv::AppLanguageInfo& info : kiv::appLanguages()) {
+      const QString hint = QString::fromUtf8(info.sampleExpression);
+      const bool fromDollars =
+          hint.contains(QStringLiteral("USD +")) || hint.contains(QStringLiteral("دولار"));
+      const bool finnish = info.language == kiv::AppLanguage::finnish;
+      const QString english = finnish ? inEuros : fromDollars ? toEuros : toDollars;
+      const QString shown = finnish       ? QStringLiteral("690 EUR")
+                            : fromDollars ? QStringLiteral("638.8889 EUR")
+                                          : QStringLiteral("745.2 USD");
+      QTest::newRow(info.englishName) << hint << english << shown;
+    }
+  }
+  void everyHintComputesWhatItsEnglishLineDoes() {
+    QFETCH(QString, hint);
+    QFETCH(QString, english);
+    QFETCH(QString, shown);
+    QCOMPARE(answer(english), shown);
+    QCOMPARE(answer(hint), shown);
+  }
+};
+
+KIV_TEST_MAIN(GhostHintsEngineTest)
+#include "ghost_hints_engine_test.moc"
