@@ -114,13 +114,12 @@ TEST(ExactEquationRoots, CoefficientsWithPiOrARootSolveAsTheirPolynomial) {
       {"solve(sqrt(2)*x = 10^16)", "x \u2248 7,071,067,811,865,475.244"},
       {"solve(x^2 = 10^17*pi)", "x \u2248 -560,499,121.6398, x \u2248 560,499,121.6398"},
       {"solve(x^2 = 10^-400*pi)", "x \u2248 -1.7725e-200, x \u2248 1.7725e-200"},
-      {"solve(x^2 + pi = 0)", "x = 1.7725i, x = -1.7725i"},
+      {"solve(x^2 + pi = 0)", "x \u2248 1.7725i, x \u2248 -1.7725i"},
       {"solve(e*x^2 - x - 1 = 0)", "x \u2248 -0.4499, x \u2248 0.8177"},
       {"solve(x^3 - pi*x = 0)", "x \u2248 -1.7725, x = 0, x \u2248 1.7725"},
       {"solve(x^3 = 10^30*sqrt(2))",
-       "x \u2248 11,224,620,483.0937, x = -5,612,310,241.5469 + 9,720,806,486.1983i, x = -5,612,310,241.5469 "
-       "- "
-       "9,720,806,486.1983i"},
+       "x \u2248 11,224,620,483.0937, x \u2248 -5,612,310,241.5469 + 9,720,806,486.1983i, "
+       "x \u2248 -5,612,310,241.5469 - 9,720,806,486.1983i"},
       {"solve(sin(1)*x = 2)", "x \u2248 2.3768"},
       {"solve(2^(1/3)*x = 1)", "x \u2248 0.7937"},
       {"solve(exp(100)*x = 1)", "x \u2248 3.7201e-44"},
@@ -136,14 +135,14 @@ TEST(ExactEquationRoots, CoefficientsWithPiOrARootSolveAsTheirPolynomial) {
   expect_lines_in_both_modes(cases);
 }
 
-// Powers of ten with negative exponents beyond the doubles are exact rationals, never zero.
+// Powers of ten with negative exponents beyond the doubles are exact rationals, never zero; too long
+// to show as fractions, they show their exact decimals.
 TEST(ExactEquationRoots, TinyExactConstantsStayExact) {
-  const std::string tenth400 = "1/1" + std::string(400, '0');
-  const std::string tenth150 = "1/1" + std::string(150, '0');
   const BothModesCase cases[] = {
-      {"solve(x = 10^-400)", "x = " + tenth400, "x = 1.0000e-400"},
-      {"solve(x^2 = 10^-300)", "x = -" + tenth150 + ", x = " + tenth150, "x = -1.0000e-150, x = 1.0000e-150"},
-      {"solve(x*10^400 = 3)", "x = 3/1" + std::string(400, '0'), "x = 3.0000e-400"},
+      {"solve(x = 10^-400)", "x = 1.0000e-400"},
+      {"solve(x^2 = 10^-300)", "x = -1.0000e-150, x = 1.0000e-150"},
+      {"solve(x*10^400 = 3)", "x = 3.0000e-400"},
+      {"solve(x*10^40 = 3)", "x = 3/10000000000000000000000000000000000000000", "x = 3.0000e-40"},
   };
   expect_lines_in_both_modes(cases);
 }

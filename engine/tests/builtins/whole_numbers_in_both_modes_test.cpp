@@ -252,8 +252,9 @@ TEST(WholeNumbersInBothModes, IntegerMatrixPowersAreExactWithinTheSizeCap) {
     // Exact entries past the doubles: exact operations go on (the inverse too), float eliminations refuse
     // them.
     EXPECT_EQ(last_line_text("det([2^1100, 1; 1, 1])", settings), grouped(power(2, 1100) - 1));
-    EXPECT_EQ(last_line_text("inv([2^1100])", settings),
-              settings.exact_mode ? "[1/" + power(2, 1100).get_str() + "]" : "[7.3622e-332]");
+    // Too long to show as a fraction: its decimals, cut.
+    EXPECT_EQ(last_line_text("inv([2^1100])", settings), "[\u2248 7.3622e-332]");
+    EXPECT_EQ(last_line_text("inv([2^1100]) * 2^1100", settings), "[1]");
     EXPECT_EQ(last_line_text("rank([2^1100, 1; 1, 1])", settings), "Mathematical overflow occurred");
     // Past the cap: the float power, written as floats.
     const std::string big = last_line_text("ones(100, 100) ^ 40", settings);

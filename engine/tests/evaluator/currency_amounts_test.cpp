@@ -53,18 +53,20 @@ TEST(CurrencyAmounts, TargetsAfterInAndTo) {
 // The currency words a speaker of Arabic or Darija writes, and a Thai word whose tone marks belong
 // to it, in both modes.
 TEST(CurrencyAmounts, WordsOfOtherLanguages) {
-  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+  for (const bool decimal : {false, true}) {
+    // Decimal mode marks the amounts its places cut.
+    const auto cut = [decimal](std::string shown) { return decimal ? "\u2248 " + shown : shown; };
     expect_sheets(
         {
-            {{"120 دولار في يورو"}, {"111.1111 EUR"}},
+            {{"120 دولار في يورو"}, {cut("111.1111 EUR")}},
             {{"10 يورو في الدولار"}, {"10.8 USD"}},
-            {{"5 سيرفرات * 120 دولار + 15% ضريبة في يورو"}, {"638.8889 EUR"}},
-            {{"5 ديال السيرفورات * 120 دولار + 15% في الأورو"}, {"638.8889 EUR"}},
-            {{"5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR"}, {"638.8889 EUR"}},
+            {{"5 سيرفرات * 120 دولار + 15% ضريبة في يورو"}, {cut("638.8889 EUR")}},
+            {{"5 ديال السيرفورات * 120 دولار + 15% في الأورو"}, {cut("638.8889 EUR")}},
+            {{"5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR"}, {cut("638.8889 EUR")}},
             {{"x = 2", "X = 3", "x * 120 دولار في اليورو", "X * 10 USD เป็น EUR"},
-             {"2", "3", "222.2222 EUR", "27.7778 EUR"}},
+             {"2", "3", cut("222.2222 EUR"), cut("27.7778 EUR")}},
         },
-        options);
+        decimal ? test::decimal_mode() : test::SheetOptions{});
   }
 }
 

@@ -57,7 +57,7 @@ std::vector<std::string> stream_element_texts(const LineRecord& record) {
   return texts;
 }
 
-void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options) {
+void expect_sheets(const std::vector<SheetRow>& rows, const SheetOptions& options) {
   for (const SheetRow& row : rows) {
     const std::string text = join_lines(row.lines);
     EXPECT_EQ(shown_lines(run_sheet(text, options)), row.expected) << "sheet:\n" << text;

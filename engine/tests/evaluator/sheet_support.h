@@ -37,7 +37,7 @@ struct SheetRow {
 };
 
 // Evaluates each row's lines as one sheet; a failing row prints its sheet.
-void expect_sheets(std::initializer_list<SheetRow> rows, const SheetOptions& options = {});
+void expect_sheets(const std::vector<SheetRow>& rows, const SheetOptions& options = {});
 
 // The options of a sheet in Decimal mode (exact mode off), the application's default.
 SheetOptions decimal_mode(SheetOptions options = {});

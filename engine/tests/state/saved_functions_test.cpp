@@ -125,8 +125,8 @@ TEST(StarterFunctions, EachAnswersWhenASheetCallsIt) {
   const std::vector<std::string> exact = {
       "14.8698%", "160/7", "80", "15/2", "196133/20000", "50", "33.3333%", "16679880978201/10240000000",
       "20"};
-  const std::vector<std::string> decimal = {"14.8698%", "≈ 22.8571", "80",         "7.5", "9.8067",
-                                            "50",       "33.3333%",  "1,628.8946", "20"};
+  const std::vector<std::string> decimal = {"≈ 14.8698%", "≈ 22.8571",  "80",           "7.5", "≈ 9.8067",
+                                            "50",         "≈ 33.3333%", "≈ 1,628.8946", "20"};
   for (const bool exact_mode : {true, false}) {
     EngineConfig settings = engine_config_default();
     settings.exact_mode = exact_mode;

@@ -71,9 +71,9 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
   const double x = bigrat_to_double(r);
   if (sgn(r) != 0 && !std::isnormal(x)) {
-    // Too small for a double's full precision: its own digits, never a zero or a subnormal's.
-    const std::string text = format_rational_scientific(r, config);
-    return has_terminating_decimal(r.get_den()) ? text : "\u2248 " + text;
+    // Too small for a double's full precision: its own digits, never a zero or a subnormal's, marked
+    // unless they are all of it.
+    return long_fraction_text(r, config);
   }
   if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config)) {
     std::string text = format_number(x, config);
