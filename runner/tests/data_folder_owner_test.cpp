@@ -13,6 +13,7 @@
 #include "data_folder_lock.h"
 #include "kiv_processes.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -46,7 +47,7 @@ class DataFolderOwnerTest : public QObject {
 
     for (const char* runtime : {"runtime-one", "runtime-two"}) {
       QProcess& start = m_kiv->start(home, m_temp->filePath(QLatin1String(runtime)), true);
-      QVERIFY(start.waitForFinished(20000));
+      QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
       QCOMPARE(start.exitCode(), 1);
       const QString errors = QString::fromUtf8(start.readAllStandardError());
       QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));
@@ -65,10 +66,10 @@ class DataFolderOwnerTest : public QObject {
     ::close(plantSuperusersLock(data));
 
     QProcess& first = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-one")), true);
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(QFileInfo(QDir(data).filePath(DataFolderLock::kFileName)).ownerId(), test::kUnprivilegedUser);
     QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("already running"));
     QCOMPARE(first.state(), QProcess::Running);
@@ -85,7 +86,7 @@ class DataFolderOwnerTest : public QObject {
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& start = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime")), true);
-    QVERIFY(start.waitForFinished(30000));
+    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
     ::close(held);
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
@@ -113,7 +114,7 @@ class DataFolderOwnerTest : public QObject {
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QVERIFY(start.waitForFinished(20000));
+    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(errors.contains(data) && errors.contains(userNameOf(test::kUnprivilegedUser)),

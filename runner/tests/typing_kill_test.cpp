@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "support/test_main.h"
+#include "support/test_patience.h"
 #include "typing_kiv.h"
 
 using namespace kiv;
@@ -60,7 +61,8 @@ class TypingKillTest : public QObject {
       QVERIFY(kiv.writeSheet(original));
       QVERIFY(kiv.start(QStringLiteral("TypingKillTest"), {.intervalMs = 100}));
       // Several seconds of steady typing, then the kill, in the middle of a save when one is seen.
-      QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= 60; }, 120000), "the typist typed too little");
+      QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= 60; }, kiv::test::patienceMs()),
+               "the typist typed too little");
     }();
     if (QTest::currentTestFailed()) return outcome;
     const QDir data(kiv.dataFolder());
@@ -69,7 +71,7 @@ class TypingKillTest : public QObject {
         3000);
     kiv.process().kill();
     const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
-    kiv.process().waitForFinished(10000);
+    kiv.process().waitForFinished(kiv::test::patienceMs());
     kiv.readOutput();
 
     const std::optional<int> saved = kiv.savedKeys(original);

@@ -17,6 +17,7 @@
 
 #include "kiv/app/core/model/workspace.h"
 #include "run_kiv.h"
+#include "support/test_patience.h"
 
 // The real program (the runner, the application and the engine library beside kiv) run in a child
 // process of a test program, with a typist inside it that presses one key every few milliseconds at
@@ -94,7 +95,7 @@ class TypingKiv {
   ~TypingKiv() {
     if (m_process.state() != QProcess::NotRunning) {
       m_process.kill();
-      m_process.waitForFinished(10000);
+      m_process.waitForFinished(kiv::test::patienceMs());
     }
   }
 
@@ -126,7 +127,7 @@ class TypingKiv {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationFilePath(), {testClass});
-    return m_process.waitForStarted(20000);
+    return m_process.waitForStarted(kiv::test::patienceMs());
   }
 
   QProcess& process() { return m_process; }

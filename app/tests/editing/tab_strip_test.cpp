@@ -9,6 +9,7 @@
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -236,8 +237,8 @@ class TabStripTest : public QObject {
     settle();
     QCOMPARE(corner(1), idleFill);
     QCOMPARE(corner(0), activeFill);
-    QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, kiv::test::patienceMs());
+    QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, kiv::test::patienceMs());
   }
 
   void theWheelScrollsTheTabsSideways() {
