@@ -108,6 +108,12 @@ class SyntaxHighlightControllerTest : public QObject {
     QTest::newRow("words are case-sensitive") << "12" << std::vector{span(0, 2, "Number")} << "0+2:text";
     QTest::newRow("dice and note") << "2d6 ok" << std::vector{span(0, 3, "dice"), span(4, 6, "note")}
                                    << "0+3:function 4+2:note";
+    // A line of a megabyte is coloured in its first 10,000 characters only.
+    QTest::newRow("past 10,000 characters no colour")
+        << QStringLiteral("1+").repeated(6000)
+        << std::vector{span(9998, 9999, "number"), span(9999, 10000, "operator"),
+                       span(10000, 10001, "number"), span(11000, 11001, "number")}
+        << "9998+1:number 9999+1:operator";
   }
   void spansBecomeRangesOfTheText() {
     QFETCH(QString, text);
