@@ -94,6 +94,16 @@ TEST(RunawayLines, ALongChainNamesItsLength) {
   expect_sheets({{{ones.substr(0, 2 * 5000 - 1)}, {"5,000"}}});
 }
 
+// A line of a megabyte that is one unknown word: the message quotes its first 200 characters.
+TEST(RunawayLines, AMessageQuotesAtMostTwoHundredCharacters) {
+  const std::string word(1000000, 'x');
+  const std::string shown = "error: Undefined variable: '" + std::string(200, 'x') + "\u2026'";
+  expect_sheets({{{word}, {shown}}});
+  expect_sheets({{{word}, {shown}}}, decimal_mode());
+  expect_sheets({{{"é" + std::string(300, 'x')},
+                  {"error: Undefined variable: 'é" + std::string(199, 'x') + "\u2026'"}}});
+}
+
 // "0..2..2..…..2": every link nests the streams one level deeper, and the summary of a stream
 // shows its first and its last element: past a few levels an inner stream shows its count alone,
 // so the text stays short however many links there are.
