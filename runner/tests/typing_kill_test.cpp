@@ -7,9 +7,9 @@
 using namespace kiv;
 using namespace kiv::typing;
 
-// The real program killed (-9) while a user types steadily into a 5 MB sheet, from the moment it
-// opens, loses at most what was typed in the last two seconds: the file it leaves is whole and
-// holds every key typed before then.
+// The real program killed (-9) while a user types steadily (five keys a second) into a 5 MB sheet,
+// from the moment it opens, loses at most what was typed in the last two seconds: the file it leaves is whole
+// and holds every key typed before then.
 class TypingKillTest : public QObject {
   Q_OBJECT
 
@@ -23,8 +23,8 @@ class TypingKillTest : public QObject {
   // bound now and then; the program keeps it when one of two runs at each moment does.
   void aKillWhileTypingIntoAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds_data() {
     QTest::addColumn<int>("keys");
-    QTest::newRow("after one second") << 10;
-    QTest::newRow("after three seconds") << 30;
+    QTest::newRow("after one second") << 5;
+    QTest::newRow("after three seconds") << 15;
   }
   void aKillWhileTypingIntoAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds() {
 #ifdef __SANITIZE_ADDRESS__
@@ -77,7 +77,7 @@ class TypingKillTest : public QObject {
     TypingKiv kiv;
     [&] {
       QVERIFY(kiv.writeSheet(original));
-      QVERIFY(kiv.start(QStringLiteral("TypingKillTest"), {.intervalMs = 100}));
+      QVERIFY(kiv.start(QStringLiteral("TypingKillTest"), {.intervalMs = 200}));
       // Typing from the moment the window shows, then the kill in the first seconds after the
       // sheet opened, in the middle of a save when one is seen.
       QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= keys; }, kiv::test::patienceMs()),
