@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
@@ -225,7 +226,15 @@ class TabStripTest : public QObject {
     makeTabs({"One", "Two"});
     controller().switchPage(0);
     settle();
-    QTest::qWait(200);
+    // The colours are read once every fade has ended, however slowly a busy machine runs them.
+    const auto fadesRest = [this] {
+      for (const QVariantAnimation* fade : strip().findChildren<QVariantAnimation*>()) {
+        if (fade->state() == QAbstractAnimation::Running) return false;
+      }
+      return true;
+    };
+    QTest::qWait(150);
+    QTRY_VERIFY_WITH_TIMEOUT(fadesRest(), kiv::test::patienceMs());
     const auto corner = [this](int index) {
       ScratchpadTabItem* item = strip().itemAt(index);
       return item->grab().toImage().pixelColor(item->width() - 40, 3);
