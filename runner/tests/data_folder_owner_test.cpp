@@ -14,6 +14,7 @@
 #include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -62,9 +63,9 @@ class DataFolderOwnerTest : public QObject {
     const QString runtime = m_temp->filePath(QStringLiteral("runtime-one"));
     QProcess& first = m_kiv->start(home, runtime, true);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
-                             20000);
+                             kiv::test::patienceMs());
     QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
              qPrintable(errors));
@@ -82,10 +83,10 @@ class DataFolderOwnerTest : public QObject {
     ::close(plantSuperusersLock(data));
 
     QProcess& first = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-one")), true);
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(QFileInfo(QDir(data).filePath(DataFolderLock::kFileName)).ownerId(), test::kUnprivilegedUser);
     QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("already running"));
     QCOMPARE(first.state(), QProcess::Running);
@@ -102,7 +103,7 @@ class DataFolderOwnerTest : public QObject {
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& start = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime")), true);
-    QVERIFY(start.waitForFinished(30000));
+    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
     ::close(held);
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
@@ -130,7 +131,7 @@ class DataFolderOwnerTest : public QObject {
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QVERIFY(start.waitForFinished(20000));
+    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(errors.contains(data) && errors.contains(userNameOf(test::kUnprivilegedUser)),

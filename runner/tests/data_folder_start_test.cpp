@@ -12,6 +12,7 @@
 #include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -58,9 +59,9 @@ class DataFolderStartTest : public QObject {
     }
 
     QProcess& first = m_kiv->start(home, folder(QStringLiteral("runtime-one")));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")));
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("already running"));
     QCOMPARE(first.state(), QProcess::Running);
@@ -72,12 +73,12 @@ class DataFolderStartTest : public QObject {
     const QString home = folder(QStringLiteral("home"));
     const QString data = QDir(home).filePath(QStringLiteral(".kiv"));
     QProcess& first = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QVERIFY(second.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(second.exitCode() == 1, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("does not answer")), qPrintable(errors));
@@ -85,7 +86,7 @@ class DataFolderStartTest : public QObject {
     QCOMPARE(test::KivProcesses::snapshot(home), before);
 
     QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGCONT), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(first.state(), QProcess::Running);
   }
 
@@ -100,11 +101,11 @@ class DataFolderStartTest : public QObject {
     QProcess& first = m_kiv->start(home, runtime);
     m_kiv->setDiskFull(false);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
-                             20000);
+                             kiv::test::patienceMs());
     QVERIFY(!SingleInstance::runningSocket(data));
 
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")));
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
              qPrintable(errors));
@@ -117,9 +118,9 @@ class DataFolderStartTest : public QObject {
     const QString home = folder(QStringLiteral("home-") + QString(180, QLatin1Char('h')));
     QProcess& first = m_kiv->start(home, home);
     const QString data = QDir(home).filePath(QStringLiteral(".kiv"));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QProcess& second = m_kiv->start(home, home);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("already running"));
     QCOMPARE(first.state(), QProcess::Running);
@@ -132,10 +133,11 @@ class DataFolderStartTest : public QObject {
     const QString one = folder(QStringLiteral("one"));
     const QString two = folder(QStringLiteral("two"));
     QProcess& first = m_kiv->start(one, runtime);
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(QDir(one).filePath(QStringLiteral(".kiv"))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(QDir(one).filePath(QStringLiteral(".kiv"))),
+                             kiv::test::patienceMs());
     QProcess& second = m_kiv->start(two, runtime);
     const QString otherData = QDir(two).filePath(QStringLiteral(".kiv"));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(otherData), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(otherData), kiv::test::patienceMs());
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(second.state(), QProcess::Running);
   }

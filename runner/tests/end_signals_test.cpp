@@ -3,6 +3,7 @@
 
 #include "data_folder_lock.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 #include "typing_kiv.h"
 
 using namespace kiv;
@@ -32,10 +33,11 @@ class EndSignalsTest : public QObject {
     QVERIFY(kiv.start(QStringLiteral("EndSignalsTest"), {.intervalMs = 40, .moveAfter = 15}));
     // In the middle of steady typing, just after the window moved: neither the autosave nor the
     // delayed write of the window's preferences has had its time.
-    QVERIFY2(kiv.waitFor([&] { return kiv.moved(); }, 60000), "the window was not typed into");
+    QVERIFY2(kiv.waitFor([&] { return kiv.moved(); }, kiv::test::patienceMs()),
+             "the window was not typed into");
     const int typedBefore = kiv.typedKeys();
     ::kill(static_cast<pid_t>(kiv.process().processId()), signal);
-    QVERIFY(kiv.process().waitForFinished(30000));
+    QVERIFY(kiv.process().waitForFinished(kiv::test::patienceMs()));
     kiv.readOutput();
     QCOMPARE(kiv.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(kiv.process().exitCode(), 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "single_instance.h"
+#include "support/test_patience.h"
 #include "test_support/unprivileged.h"
 
 namespace kiv::test {
@@ -33,7 +34,7 @@ class KivProcesses {
     for (auto& process : m_processes) {
       ::kill(static_cast<pid_t>(process->processId()), SIGCONT);
       process->kill();
-      process->waitForFinished(5000);
+      process->waitForFinished(kiv::test::patienceMs());
     }
   }
 
@@ -69,7 +70,7 @@ class KivProcesses {
         ::_exit(127);
     });
     process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
-    if (!process->waitForStarted(10000)) qFatal("kiv did not start");
+    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

@@ -13,6 +13,7 @@
 #include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -88,7 +89,7 @@ class PreviousVersionStartTest : public QObject {
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
     // The test's event loop answers for the earlier version meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(start.state() == QProcess::NotRunning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(start.state() == QProcess::NotRunning, kiv::test::patienceMs());
     const QString errors = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(start.exitCode() == 0, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("already running")), qPrintable(errors));
@@ -103,7 +104,7 @@ class PreviousVersionStartTest : public QObject {
     QVERIFY(previous.ready(false));
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QVERIFY(start.waitForFinished(30000));
+    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
     const QString errors = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(start.exitCode() == 1, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("earlier version of Kiv is running")), qPrintable(errors));
@@ -117,7 +118,7 @@ class PreviousVersionStartTest : public QObject {
     const QString home = folder(QStringLiteral("home"));
     const QString data = QDir(home).filePath(QStringLiteral(".kiv"));
     QProcess& running = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
 
     QLockFile lock(previousVersionFile(data, QStringLiteral(".lock")));
     lock.setStaleLockTime(0);
@@ -125,10 +126,10 @@ class PreviousVersionStartTest : public QObject {
     QCOMPARE(lock.error(), QLockFile::LockFailedError);
     QLocalSocket socket;
     socket.connectToServer(previousVersionFile(data, QStringLiteral(".socket")));
-    QVERIFY(socket.waitForConnected(2000));
+    QVERIFY(socket.waitForConnected(kiv::test::patienceMs()));
     socket.write("activate\n");
-    QVERIFY(socket.waitForBytesWritten(2000));
-    QTRY_VERIFY_WITH_TIMEOUT(socket.canReadLine() || socket.waitForReadyRead(100), 5000);
+    QVERIFY(socket.waitForBytesWritten(kiv::test::patienceMs()));
+    QTRY_VERIFY_WITH_TIMEOUT(socket.canReadLine() || socket.waitForReadyRead(100), kiv::test::patienceMs());
     QCOMPARE(socket.readLine().trimmed(), QByteArray("activated"));
     QCOMPARE(running.state(), QProcess::Running);
   }
@@ -139,7 +140,7 @@ class PreviousVersionStartTest : public QObject {
     const QString data = folder(QStringLiteral("home/.kiv"));
     QProcess ended;
     ended.start(QStringLiteral("true"), {});
-    QVERIFY(ended.waitForFinished(5000));
+    QVERIFY(ended.waitForFinished(kiv::test::patienceMs()));
     QFile left(previousVersionFile(data, QStringLiteral(".lock")));
     QVERIFY(left.open(QIODevice::WriteOnly));
     left.write(QByteArray::number(ended.processId()) + "\nkiv\n" + QSysInfo::machineHostName().toUtf8() +
@@ -147,7 +148,7 @@ class PreviousVersionStartTest : public QObject {
     left.close();
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(start.state(), QProcess::Running);
   }
 

@@ -10,6 +10,7 @@
 
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -22,7 +23,7 @@ class ProgramStartTest : public QObject {
   void cleanup() {
     for (auto& process : m_processes) {
       process->kill();
-      process->waitForFinished(5000);
+      process->waitForFinished(kiv::test::patienceMs());
     }
     m_processes.clear();
     m_runtime.reset();
@@ -30,10 +31,10 @@ class ProgramStartTest : public QObject {
 
   void secondStartEndsAtOnceWithZeroWhileTheFirstRuns() {
     QProcess& first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), kiv::test::patienceMs());
 
     QProcess& second = start({QStringLiteral("notes.kiv")});
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
@@ -41,17 +42,17 @@ class ProgramStartTest : public QObject {
 
   void crashedFirstStartDoesNotBlockTheNext() {
     QProcess& crashed = start();
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), kiv::test::patienceMs());
     crashed.kill();
-    QVERIFY(crashed.waitForFinished(5000));
+    QVERIFY(crashed.waitForFinished(kiv::test::patienceMs()));
     QVERIFY(QFileInfo::exists(lockPath()));
 
     QProcess& next = start();
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(runningSocket()), kiv::test::patienceMs());
     QCOMPARE(next.state(), QProcess::Running);
 
     QProcess& later = start();
-    QVERIFY(later.waitForFinished(10000));
+    QVERIFY(later.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(later.exitCode(), 0);
     QCOMPARE(next.state(), QProcess::Running);
   }
@@ -64,7 +65,8 @@ class ProgramStartTest : public QObject {
     blocker.close();
     QProcess& kiv = start();
     QByteArray errors;
-    QTRY_VERIFY_WITH_TIMEOUT((errors += kiv.readAllStandardError()).contains("nothing is kept"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT((errors += kiv.readAllStandardError()).contains("nothing is kept"),
+                             kiv::test::patienceMs());
     QTest::qWait(500);
     QCOMPARE(kiv.state(), QProcess::Running);
     QVERIFY(!errors.contains("could not start"));
@@ -77,7 +79,7 @@ class ProgramStartTest : public QObject {
     const QString program = alone.filePath(QStringLiteral("kiv"));
     QVERIFY(QFile::copy(QStringLiteral(KIV_PROGRAM_PATH), program));
     QProcess& failed = start({}, program);
-    QVERIFY(failed.waitForFinished(20000));
+    QVERIFY(failed.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(failed.exitStatus(), QProcess::NormalExit);
     QVERIFY(failed.exitCode() != 0);
     QVERIFY(QString::fromUtf8(failed.readAllStandardError()).contains(QStringLiteral("Kiv could not start")));
@@ -105,7 +107,7 @@ class ProgramStartTest : public QObject {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     process->start(program, arguments);
-    if (!process->waitForStarted(10000)) qFatal("kiv did not start");
+    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

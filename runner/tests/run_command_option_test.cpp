@@ -8,6 +8,7 @@
 #include "single_instance.h"
 #include "start_options.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -21,7 +22,7 @@ class RunCommandOptionTest : public QObject {
   void cleanup() {
     if (m_kiv) {
       m_kiv->kill();
-      m_kiv->waitForFinished(5000);
+      m_kiv->waitForFinished(kiv::test::patienceMs());
     }
     m_kiv.reset();
     m_home.reset();
@@ -58,7 +59,7 @@ class RunCommandOptionTest : public QObject {
       QFile file(m_home->filePath(QStringLiteral(".kiv/preferences.json")));
       return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(savedPreferences().contains("\"tokyo_night\""), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(savedPreferences().contains("\"tokyo_night\""), kiv::test::patienceMs());
     QCOMPARE(m_kiv->state(), QProcess::Running);
   }
 
@@ -67,7 +68,7 @@ class RunCommandOptionTest : public QObject {
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT((errors += m_kiv->readAllStandardError())
                                  .contains("Kiv: The command palette has no command \"make-coffee\"."),
-                             20000);
+                             kiv::test::patienceMs());
     QCOMPARE(m_kiv->state(), QProcess::Running);
   }
 
@@ -75,11 +76,11 @@ class RunCommandOptionTest : public QObject {
     startKiv({QStringLiteral("--run-command")});
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT((errors += m_kiv->readAllStandardError()).contains("--run-command needs the id"),
-                             20000);
+                             kiv::test::patienceMs());
     const auto server = [this] {
       return SingleInstance::runningSocket(m_home->filePath(QStringLiteral(".kiv"))).value_or(QString());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(server()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(server()), kiv::test::patienceMs());
     QCOMPARE(m_kiv->state(), QProcess::Running);
   }
 
@@ -95,7 +96,7 @@ class RunCommandOptionTest : public QObject {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_kiv->setProcessEnvironment(environment);
     m_kiv->start(QStringLiteral(KIV_PROGRAM_PATH), arguments);
-    QVERIFY(m_kiv->waitForStarted(10000));
+    QVERIFY(m_kiv->waitForStarted(kiv::test::patienceMs()));
   }
 
   std::unique_ptr<QTemporaryDir> m_home;

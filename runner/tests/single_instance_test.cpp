@@ -11,6 +11,7 @@
 
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -176,7 +177,7 @@ class SingleInstanceTest : public QObject {
 
     QLocalSocket stranger;
     stranger.connectToServer(first.socketPath());
-    QVERIFY(stranger.waitForConnected(1000));
+    QVERIFY(stranger.waitForConnected(kiv::test::patienceMs()));
     stranger.write(message);
     stranger.flush();
     stranger.disconnectFromServer();

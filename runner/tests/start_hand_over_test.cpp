@@ -13,6 +13,7 @@
 
 #include "single_instance.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -57,7 +58,7 @@ class StartHandOverTest : public QObject {
   void cleanup() {
     for (auto& process : m_processes) {
       process->kill();
-      process->waitForFinished(5000);
+      process->waitForFinished(kiv::test::patienceMs());
     }
     m_processes.clear();
     m_temp.reset();
@@ -131,7 +132,7 @@ class StartHandOverTest : public QObject {
 
     QProcess& kiv = start(std::nullopt);
     // It runs, listening in a private folder of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!ownSocket().isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ownSocket().isEmpty(), kiv::test::patienceMs());
     QCOMPARE(kiv.state(), QProcess::Running);
     QVERIFY(SingleInstance::isPrivateFolder(QFileInfo(ownSocket()).absolutePath()));
     QVERIFY(QFileInfo(planted).isFile());
@@ -158,10 +159,10 @@ class StartHandOverTest : public QObject {
       secondRuntime = m_temp->filePath(QStringLiteral("two"));
     }
     QProcess& first = start(firstRuntime);
-    QTRY_VERIFY_WITH_TIMEOUT(SingleInstance::runningSocket(dataFolder()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(SingleInstance::runningSocket(dataFolder()), kiv::test::patienceMs());
 
     QProcess& second = start(secondRuntime);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
     QCOMPARE(first.state(), QProcess::Running);
@@ -173,10 +174,11 @@ class StartHandOverTest : public QObject {
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     QProcess& first = start(runtime);
     QTRY_VERIFY_WITH_TIMEOUT(
-        QFileInfo::exists(SingleInstance::runningSocket(dataFolder()).value_or(QString())), 15000);
+        QFileInfo::exists(SingleInstance::runningSocket(dataFolder()).value_or(QString())),
+        kiv::test::patienceMs());
 
     QProcess& second = start(runtime);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
     QCOMPARE(first.state(), QProcess::Running);
@@ -239,7 +241,7 @@ class StartHandOverTest : public QObject {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
-    if (!process->waitForStarted(10000)) qFatal("kiv did not start");
+    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

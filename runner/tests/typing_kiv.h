@@ -11,12 +11,16 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "kiv/app/core/model/workspace.h"
 #include "run_kiv.h"
+#include "support/test_patience.h"
 
 // The real program (the runner, the application and the engine library beside kiv) run in a child
 // process of a test program, with a typist inside it that presses one key every few milliseconds at
@@ -55,29 +59,52 @@ inline QTextEdit* sheetEditor() {
   return nullptr;
 }
 
-// The child: runs kiv with the typist and ends with its exit code. Each key is reported on standard
-// output as "typed N MS" (N keys so far, MS the wall-clock time after the key was handled).
+// The child: runs kiv with the typist and ends with its exit code. As a person's keyboard does, the
+// typist presses keys at a steady pace whatever the window is doing: from the moment the sheet's
+// window shows, a thread of its own queues one key every interval for the interface thread, which
+// handles them when it gets to them. Each key is reported on standard output as "typed N MS" (N
+// keys so far, MS the wall-clock time it was pressed), so a key that waited in the queue counts
+// from when it was pressed.
 [[noreturn]] inline void runTypingKiv() {
   const int interval = qEnvironmentVariableIntValue(kIntervalVariable);
   const int moveAfter = qEnvironmentVariableIntValue(kMoveAfterVariable);
-  int typed = 0;
-  QTimer keys;
-  QObject::connect(&keys, &QTimer::timeout, [&] {
+  std::atomic<bool> stop{false};
+  std::thread keyboard;
+  int handled = 0;
+  // Handles the nth key on the interface thread.
+  const auto press = [&handled, moveAfter](int n) {
     QTextEdit* editor = sheetEditor();
-    if (!editor || !editor->window()->isVisible()) return;
+    if (!editor) return;
     editor->moveCursor(QTextCursor::End);
-    const QChar key = keyText(typed + 1);
-    QTest::keyClick(editor, key.toLatin1());
-    ++typed;
-    std::printf("typed %d %lld\n", typed, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-    if (typed == moveAfter) {
+    QTest::keyClick(editor, keyText(n).toLatin1());
+    handled = n;
+    if (handled == moveAfter) {
       editor->window()->setGeometry(kMovedBounds);
       std::printf("moved\n");
+      std::fflush(stdout);
     }
-    std::fflush(stdout);
+  };
+  QTimer shown;
+  QObject::connect(&shown, &QTimer::timeout, [&] {
+    QTextEdit* editor = sheetEditor();
+    if (!editor || !editor->window()->isVisible()) return;
+    shown.stop();
+    keyboard = std::thread([&stop, &press, interval] {
+      auto next = std::chrono::steady_clock::now();
+      for (int n = 1; !stop.load(); ++n) {
+        QMetaObject::invokeMethod(
+            qApp, [&press, n] { press(n); }, Qt::QueuedConnection);
+        std::printf("typed %d %lld\n", n, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        next += std::chrono::milliseconds(interval);
+        std::this_thread::sleep_until(next);
+      }
+    });
   });
-  keys.start(interval);
+  shown.start(10);
   const int code = runKiv({});
+  stop = true;
+  if (keyboard.joinable()) keyboard.join();
   std::fflush(stdout);
   std::_Exit(code);
 }
@@ -94,7 +121,7 @@ class TypingKiv {
   ~TypingKiv() {
     if (m_process.state() != QProcess::NotRunning) {
       m_process.kill();
-      m_process.waitForFinished(10000);
+      m_process.waitForFinished(kiv::test::patienceMs());
     }
   }
 
@@ -126,7 +153,7 @@ class TypingKiv {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationFilePath(), {testClass});
-    return m_process.waitForStarted(20000);
+    return m_process.waitForStarted(kiv::test::patienceMs());
   }
 
   QProcess& process() { return m_process; }

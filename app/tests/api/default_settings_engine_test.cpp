@@ -4,6 +4,7 @@
 #include "kiv/app/api/engine_lib.h"
 #include "kiv/app/core/settings/editor_preferences.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::EngineClient;
 using kiv::EngineLib;
@@ -33,7 +34,7 @@ class DefaultSettingsEngineTest : public QObject {
   void initTestCase() {
     qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
     QFuture<kiv::EngineStatus> started = EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), kiv::test::patienceMs());
     QVERIFY(started.result().hasValue());
     auto applied =
         client().call<calls::UpdateEngineConfigJson>({kiv::EditorPreferences().engineConfigText()});

@@ -4,6 +4,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::EngineLib;
 using kiv::EngineStatus;
@@ -12,7 +13,7 @@ using Kind = kiv::EngineError::Kind;
 namespace {
 
 EngineStatus awaited(QFuture<EngineStatus> future) {
-  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 5000)) {
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, kiv::test::patienceMs())) {
     return kiv::engineFailure(Kind::Decoding, QStringLiteral("no answer"));
   }
   return future.result();

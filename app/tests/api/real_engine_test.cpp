@@ -7,6 +7,7 @@
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::EngineClient;
 using kiv::EngineLib;
@@ -45,7 +46,7 @@ class RealEngineTest : public QObject {
   void initTestCase() {
     qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
     QFuture<kiv::EngineStatus> started = EngineLib::instance().initialize();
-    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), kiv::test::patienceMs());
     QVERIFY2(started.result().hasValue(), failureText(started.result()).constData());
     QVERIFY(EngineLib::instance().isInitialized());
     // Sheets here are evaluated without saved functions: the engine's store (in a data folder of

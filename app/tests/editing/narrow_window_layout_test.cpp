@@ -11,6 +11,7 @@
 #include "support/footer_chips.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -61,13 +62,14 @@ class NarrowWindowLayoutTest : public QObject {
     // The last, the first and one in the middle, each chosen as the keyboard would.
     for (int index : {static_cast<int>(controller().pages().size()) - 1, 0, 4}) {
       controller().switchPage(index);
-      QTRY_VERIFY2_WITH_TIMEOUT(activeTabInView(), qPrintable(QString::number(index)), 2000);
+      QTRY_VERIFY2_WITH_TIMEOUT(activeTabInView(), qPrintable(QString::number(index)),
+                                kiv::test::patienceMs());
     }
     // The window made narrower still keeps the active tab in view.
     controller().switchPage(static_cast<int>(controller().pages().size()) - 1);
-    QTRY_VERIFY_WITH_TIMEOUT(activeTabInView(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(activeTabInView(), kiv::test::patienceMs());
     m_editor->screen->resize(560, 560);
-    QTRY_VERIFY_WITH_TIMEOUT(activeTabInView(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(activeTabInView(), kiv::test::patienceMs());
   }
 
   void theStatusBarKeepsEveryControlInTheWindow() {

@@ -3,12 +3,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/tabs/tab_strip.h"
 #include "support/scripted_editor.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -224,7 +226,15 @@ class TabStripTest : public QObject {
     makeTabs({"One", "Two"});
     controller().switchPage(0);
     settle();
-    QTest::qWait(200);
+    // The colours are read once every fade has ended, however slowly a busy machine runs them.
+    const auto fadesRest = [this] {
+      for (const QVariantAnimation* fade : strip().findChildren<QVariantAnimation*>()) {
+        if (fade->state() == QAbstractAnimation::Running) return false;
+      }
+      return true;
+    };
+    QTest::qWait(150);
+    QTRY_VERIFY_WITH_TIMEOUT(fadesRest(), kiv::test::patienceMs());
     const auto corner = [this](int index) {
       ScratchpadTabItem* item = strip().itemAt(index);
       return item->grab().toImage().pixelColor(item->width() - 40, 3);
@@ -236,8 +246,8 @@ class TabStripTest : public QObject {
     settle();
     QCOMPARE(corner(1), idleFill);
     QCOMPARE(corner(0), activeFill);
-    QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, kiv::test::patienceMs());
+    QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, kiv::test::patienceMs());
   }
 
   void theWheelScrollsTheTabsSideways() {

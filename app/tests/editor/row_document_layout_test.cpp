@@ -93,6 +93,11 @@ class RowDocumentLayoutTest : public QObject {
     QTest::newRow("a long line wraps") << sheet.arg(longLine) << true << 420.0 << false;
     QTest::newRow("a word wider than the line")
         << sheet.arg(QString(200, QLatin1Char('7'))) << true << 300.0 << false;
+    // Rows inside a word far longer than any row are broken anywhere at once.
+    QTest::newRow("a word of thousands of characters")
+        << sheet.arg(QStringLiteral("1+").repeated(1600) + QStringLiteral(" then words ") +
+                     QString(2100, QLatin1Char('x')))
+        << true << 300.0 << false;
     QTest::newRow("no wrapping") << sheet.arg(longLine) << false << 0.0 << false;
     QTest::newRow("no wrapping, lines of one length")
         << plainSheetOf(300) + QStringLiteral("\n(9 + 9) / 2") << false << 0.0 << true;

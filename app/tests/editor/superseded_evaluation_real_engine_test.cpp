@@ -11,6 +11,7 @@
 #include "kiv/codec/wire_codec.h"
 #include "support/built_engine.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class Requests : public QObject {
 
   // The answer of the newest request.
   std::optional<Result> wait() {
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(kiv::test::patienceMs());
     while (!m_answer && !deadline.hasExpired()) QTest::qWait(2);
     if (!m_answer) return std::nullopt;
     m_ticket.reset();

@@ -6,6 +6,7 @@
 #include "support/built_engine.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::EditorPane;
 
@@ -50,7 +51,7 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
     // has been cancelled, and they are the only results shown.
     kiv::EditorTextController& editor = h.c().pane(kiv::EditorPane::Main).editor();
     editor.setValue(QStringLiteral("x = 40\nx + 2"), kiv::TextSelection::collapsed(12));
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kiv::test::patienceMs());
     QVERIFY(!h.c().pane(EditorPane::Main).isEvaluating());
     const kiv::DocumentEvaluationResultDto& result = *h.c().pane(kiv::EditorPane::Main).result();
     QCOMPARE(result.lines.size(), size_t{2});
@@ -68,7 +69,7 @@ class TypingWhileEvaluatingRealEngineTest : public QObject {
     h.startWithSheets({slowSheet(), QStringLiteral("6 * 7")});
     QVERIFY(h.c().pane(EditorPane::Main).isEvaluating());
     h.c().switchPage(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.c().pane(EditorPane::Main).isEvaluating(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.c().pane(EditorPane::Main).isEvaluating(), kiv::test::patienceMs());
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.size(), size_t{1});
     QCOMPARE(kiv::qtText(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result),
              QStringLiteral("42"));

@@ -8,6 +8,7 @@
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -41,7 +42,7 @@ struct UnsavableWindow {
   void edit(const QString& text) {
     const QFuture<void> saved =
         storage->savePages({ScratchpadPage(QStringLiteral("a"), QStringLiteral("A"), text)}, 0, {});
-    QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, kiv::test::patienceMs()));
   }
   bool mayClose() {
     return guard->mayClose([this] { ++closeAgain; });

@@ -5,6 +5,7 @@
 #include "kiv/app/features/help/onboarding.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -128,10 +129,10 @@ class WelcomeTourTest : public QObject {
     tour->setStep(1);
     QVERIFY(tour->findChild<QLabel*>("tour_step_fade") != nullptr);
     QCOMPARE(middleColour(), before);
-    QTRY_VERIFY_WITH_TIMEOUT(tour->findChild<QLabel*>("tour_step_fade") == nullptr, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == AppTokens::current().syntaxResult(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(tour->findChild<QLabel*>("tour_step_fade") == nullptr, kiv::test::patienceMs());
+    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == AppTokens::current().syntaxResult(), kiv::test::patienceMs());
     tour->setStep(0);
-    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == before, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(middleColour() == before, kiv::test::patienceMs());
   }
 
   void escapeSkipsAndWritesTheMarkerOnce() {

@@ -1,29 +1,16 @@
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "kiv/app/features/plots/plot3d_export.h"
 #include "kiv/app/features/plots/plot3d_library.h"
+#include "support/headless_chromium.h"
 #include "support/plot3d_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
-
-namespace {
-
-QString surfaceChromiumProgram() {
-  for (const char* name : {"chromium", "chromium-browser"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!found.isEmpty()) return found;
-  }
-  return {};
-}
-
-}  // namespace
 
 // The exported 3-D page opened in headless Chromium with every host unreachable: the shipped
 // library inside the page draws the surface on its own.
@@ -32,7 +19,7 @@ class Plot3dPageBrowserTest : public QObject {
 
  private slots:
   void initTestCase() {
-    m_chromium = surfaceChromiumProgram();
+    m_chromium = test::chromiumProgram();
     QVERIFY2(!m_chromium.isEmpty(), "chromium is not installed (scripts/setup.sh installs it)");
     QVERIFY(m_folder.isValid());
     m_folder.setAutoRemove(qEnvironmentVariableIsEmpty("KIV_KEEP_PAGE"));
@@ -44,10 +31,17 @@ class Plot3dPageBrowserTest : public QObject {
     QFile file(m_page);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(generatePlot3dHtml(plot, Surface3dView{}, tag)->toUtf8());
+    file.close();
+    // One run gives both the page's document and its picture, drawn by the software WebGL.
+    m_shot = m_folder.filePath("shot.png");
+    m_dom = test::runHeadlessChromium(
+        m_chromium, m_page, m_folder.filePath("profile"),
+        {"--dump-dom", "--screenshot=" + m_shot, "--window-size=1000,760", "--virtual-time-budget=8000"},
+        {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"});
   }
 
   void thePageDrawsTheSurfaceOffline() {
-    const QString dom = run({"--dump-dom", "--virtual-time-budget=8000"});
+    const QString& dom = m_dom;
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.right(2000)));
     QCOMPARE(ready.captured(1).toInt(), 1);
@@ -57,9 +51,7 @@ class Plot3dPageBrowserTest : public QObject {
   }
 
   void theScreenshotShowsTheColourMap() {
-    const QString shot = m_folder.filePath("shot.png");
-    run({"--screenshot=" + shot, "--window-size=1000,760", "--virtual-time-budget=8000"});
-    QImage image(shot);
+    QImage image(m_shot);
     QVERIFY2(!image.isNull(), "no screenshot was written");
     // Viridis's yellow top and teal middle both show on the dark page, left of the colour bar.
     int yellow = 0;
@@ -76,31 +68,11 @@ class Plot3dPageBrowserTest : public QObject {
   }
 
  private:
-  QString run(QStringList arguments) {
-    QProcess chromium;
-    const QString profile = m_folder.filePath("profile");
-    // No host resolves: the page may use nothing but what it carries.
-    arguments = QStringList{"--headless",
-                            "--no-sandbox",
-                            "--no-first-run",
-                            "--disable-extensions",
-                            "--use-angle=swiftshader",
-                            "--enable-unsafe-swiftshader",
-                            "--host-resolver-rules=MAP * ~NOTFOUND",
-                            "--user-data-dir=" + profile} +
-                arguments + QStringList{QUrl::fromLocalFile(m_page).toString()};
-    chromium.start(m_chromium, arguments);
-    if (!chromium.waitForFinished(120000)) {
-      chromium.kill();
-      chromium.waitForFinished();
-      qWarning("chromium did not finish");
-    }
-    return QString::fromUtf8(chromium.readAllStandardOutput());
-  }
-
   QString m_chromium;
   QTemporaryDir m_folder;
   QString m_page;
+  QString m_dom;
+  QString m_shot;
 };
 
 KIV_TEST_MAIN(Plot3dPageBrowserTest)

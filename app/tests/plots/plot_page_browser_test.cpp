@@ -1,29 +1,15 @@
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "kiv/app/features/plots/plot_page.h"
+#include "support/headless_chromium.h"
 #include "support/plot_records.h"
 #include "support/test_main.h"
 
 using namespace kiv;
-
-namespace {
-
-// Debian's chromium, which the set-up installs.
-QString chromiumProgram() {
-  for (const char* name : {"chromium", "chromium-browser"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!found.isEmpty()) return found;
-  }
-  return {};
-}
-
-}  // namespace
 
 // The exported 2-D page opened in headless Chromium: it draws its plot on its own, offline.
 class PlotPageBrowserTest : public QObject {
@@ -31,7 +17,7 @@ class PlotPageBrowserTest : public QObject {
 
  private slots:
   void initTestCase() {
-    m_chromium = chromiumProgram();
+    m_chromium = test::chromiumProgram();
     QVERIFY2(!m_chromium.isEmpty(), "chromium is not installed (scripts/setup.sh installs it)");
     QVERIFY(m_folder.isValid());
     PlotDataDto plot = test::seriesPlot("sin & <cos>", -5, 5, 100,
@@ -41,10 +27,16 @@ class PlotPageBrowserTest : public QObject {
     QFile file(m_page);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(generateStandalonePlotHtml(plot).toUtf8());
+    file.close();
+    // One run gives both the page's document and its picture.
+    m_shot = m_folder.filePath("shot.png");
+    m_dom = test::runHeadlessChromium(
+        m_chromium, m_page, m_folder.filePath("profile"),
+        {"--dump-dom", "--screenshot=" + m_shot, "--window-size=1000,760", "--virtual-time-budget=3000"});
   }
 
   void thePageMarksItselfDrawn() {
-    const QString dom = run({"--dump-dom", "--virtual-time-budget=3000"});
+    const QString& dom = m_dom;
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.left(2000)));
     // Both curves are drawn: 100 points of sin(x) and the finite points of 1/x.
@@ -55,9 +47,7 @@ class PlotPageBrowserTest : public QObject {
   }
 
   void theScreenshotShowsTheCurves() {
-    const QString shot = m_folder.filePath("shot.png");
-    run({"--screenshot=" + shot, "--window-size=1000,760", "--virtual-time-budget=3000"});
-    QImage image(shot);
+    QImage image(m_shot);
     QVERIFY2(!image.isNull(), "no screenshot was written");
     // The first curve's indigo and the second's amber both show on the dark page.
     int indigo = 0;
@@ -75,24 +65,11 @@ class PlotPageBrowserTest : public QObject {
   }
 
  private:
-  QString run(QStringList arguments) {
-    QProcess chromium;
-    const QString profile = m_folder.filePath("profile");
-    arguments = QStringList{"--headless",     "--no-sandbox",         "--disable-gpu",
-                            "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile} +
-                arguments + QStringList{QUrl::fromLocalFile(m_page).toString()};
-    chromium.start(m_chromium, arguments);
-    if (!chromium.waitForFinished(90000)) {
-      chromium.kill();
-      chromium.waitForFinished();
-      qWarning("chromium did not finish");
-    }
-    return QString::fromUtf8(chromium.readAllStandardOutput());
-  }
-
   QString m_chromium;
   QTemporaryDir m_folder;
   QString m_page;
+  QString m_dom;
+  QString m_shot;
 };
 
 KIV_TEST_MAIN(PlotPageBrowserTest)

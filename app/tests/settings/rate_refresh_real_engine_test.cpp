@@ -10,6 +10,7 @@
 #include "support/built_engine.h"
 #include "support/settings_rig.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -75,7 +76,7 @@ class RateRefreshRealEngineTest : public QObject {
       last = clock.elapsed();
     });
     tick.start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), kiv::test::patienceMs());
     QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
     QTRY_VERIFY(!controller.isRefreshingFx());
     QVERIFY(!refreshed.result());

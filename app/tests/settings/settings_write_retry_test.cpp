@@ -3,6 +3,7 @@
 #include "support/manual_timer.h"
 #include "support/settings_rig.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -28,13 +29,13 @@ class SettingsWriteRetryTest : public QObject {
     };
     QSignalSpy changes(&rig.settings(), &SettingsController::writeProblemChanged);
     rig.settings().setFontSize(19);
-    QVERIFY(QTest::qWaitFor([&] { return changes.count() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return changes.count() == 1; }, kiv::test::patienceMs()));
     QCOMPARE(rig.settings().writeProblem().value_or(QString()), QStringLiteral("Read-only file system"));
     QVERIFY(timer && timer->isActive());
 
     failing = false;
     timer->advance(SettingsController::kRetryDelay);
-    QVERIFY(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return changes.count() == 2; }, kiv::test::patienceMs()));
     QVERIFY(!rig.settings().writeProblem());
     rig.settle();
     QVERIFY(readFileText(rig.dir.filePath(QStringLiteral("editor_preferences.json"))).contains("19"));

@@ -21,6 +21,7 @@
 #include "kiv/app/features/settings/settings_tabs.h"
 #include "support/settings_rig.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -319,7 +320,7 @@ class SettingsLookTest : public QObject {
     refresh->click();
     QVERIFY(spinner->isRunning());
     QCOMPARE(refresh->iconSize(), QSize(14, 14));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.settings().isRefreshingFx(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.settings().isRefreshingFx(), kiv::test::patienceMs());
     QVERIFY(!spinner->isRunning());
     // The icon comes back in the button's ink.
     QCOMPARE(refresh->icon().pixmap(QSize(14, 14)).toImage(), inked);

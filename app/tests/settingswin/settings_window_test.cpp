@@ -22,6 +22,7 @@
 #include "kiv/app/features/settings/settings_tabs.h"
 #include "support/settings_rig.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -184,7 +185,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(w.find("force_refresh")->text(), QString("Refreshing..."));
     QCOMPARE(w.text("fx_status"), QString("Contacting foreign exchange providers..."));
     QCOMPARE(w.find<QLabel>("fx_status")->property("role").toString(), QString("accent"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.rig.settings().isRefreshingFx(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.rig.settings().isRefreshingFx(), kiv::test::patienceMs());
     QVERIFY(w.find("force_refresh")->isEnabled());
     QVERIFY(w.text("fx_status").contains("Failed") || w.text("fx_status").contains("Error"));
     QCOMPARE(w.find<QLabel>("fx_status")->property("role").toString(), QString("error"));

@@ -13,6 +13,7 @@
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -89,7 +90,7 @@ class SettingsAtStartTest : public QObject {
     SettingsController& settings = SettingsController::instance();
     QFuture<bool> refreshed = settings.forceRefreshFxRates();
     QVERIFY(settings.isRefreshingFx());
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), kiv::test::patienceMs());
     QCOMPARE(refreshed.result(), false);
     QVERIFY(!settings.isRefreshingFx());
     QVERIFY2(settings.fxStatusMessage()->startsWith(QStringLiteral("Failed to update rates (")),

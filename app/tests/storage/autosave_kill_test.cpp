@@ -14,6 +14,7 @@
 #include "kiv/app/core/settings/editor_settings.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ class AutosaveKillTest : public QObject {
       }
     };
     // Several seconds of steady typing, then the kill, in the middle of a save when one is seen.
-    if (!QTest::qWaitFor([&] { return readMarks(), typedAt.size() >= 30; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return readMarks(), typedAt.size() >= 30; }, kiv::test::patienceMs())) {
       typist.kill();
       typist.waitForFinished();
       QTest::qFail("the typist typed too little", __FILE__, __LINE__);

@@ -7,6 +7,7 @@
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -60,7 +61,7 @@ class BackupSpacingTest : public QObject {
       const QFuture<void> saved = start.savePages(
           {ScratchpadPage(QStringLiteral("p"), QStringLiteral("Sheet"), QStringLiteral("v%1").arg(version))},
           0, {});
-      QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, 5000));
+      QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, kiv::test::patienceMs()));
     }
     QStringList found;
     for (int number = 1; number <= WorkspaceBackups::kCount; ++number)

@@ -6,6 +6,7 @@
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::AtomicFileWriter;
 using kiv::ScratchpadPage;
@@ -15,7 +16,7 @@ using kiv::WorkspaceStorageOptions;
 namespace {
 
 bool settlesWithin(const QFuture<void>& future) {
-  return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
+  return QTest::qWaitFor([&future] { return future.isFinished(); }, kiv::test::patienceMs());
 }
 
 }  // namespace

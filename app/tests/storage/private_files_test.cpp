@@ -8,6 +8,7 @@
 #include "kiv/app/core/settings/settings_files.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -48,7 +49,7 @@ class PrivateFilesTest : public QObject {
     } else if (how == QLatin1String("async")) {
       written << *folder + QStringLiteral("/scratchpads.json");
       QFuture<WriteOutcome> outcome = AtomicFileWriter::write(written.first(), QByteArray("{}"));
-      QVERIFY(QTest::qWaitFor([&] { return outcome.isFinished(); }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return outcome.isFinished(); }, kiv::test::patienceMs()));
       QVERIFY(outcome.result().ok);
     } else if (how == QLatin1String("sheet")) {
       written << m_folder->folder(QStringLiteral("Documents")) + QStringLiteral("/budget.kiv");
@@ -57,10 +58,10 @@ class PrivateFilesTest : public QObject {
       PreferencesService compact(*folder);
       SettingsService settings(compact, *folder);
       QFuture<WriteOutcome> outcome = settings.savePreferences(EditorPreferences());
-      QVERIFY(QTest::qWaitFor([&] { return outcome.isFinished(); }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return outcome.isFinished(); }, kiv::test::patienceMs()));
       written << *folder + QStringLiteral("/editor_preferences.json")
               << *folder + QStringLiteral("/preferences.json");
-      QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(written.last()); }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(written.last()); }, kiv::test::patienceMs()));
     }
     for (const QString& path : written) QCOMPARE(permissionBitsOf(path), mode_t(0600));
   }

@@ -7,6 +7,7 @@
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::AtomicFileWriter;
 using kiv::ScratchpadPage;
@@ -40,7 +41,7 @@ QString firstContent(const QString& path) {
 }
 
 bool finishes(const QFuture<void>& future) {
-  return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
+  return QTest::qWaitFor([&future] { return future.isFinished(); }, kiv::test::patienceMs());
 }
 
 // A disk that takes half of each write and then fails.

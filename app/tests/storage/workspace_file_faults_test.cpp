@@ -10,6 +10,7 @@
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 #include "test_support/unprivileged.h"
 
 using kiv::ScratchpadPage;
@@ -34,7 +35,7 @@ QString contentOfFirstSheet(const QByteArray& bytes) {
 }
 
 bool saveSettles(const QFuture<void>& future) {
-  return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
+  return QTest::qWaitFor([&future] { return future.isFinished(); }, kiv::test::patienceMs());
 }
 
 // Fails every write with the reason until told otherwise, then writes for real.
@@ -233,7 +234,7 @@ class WorkspaceFileFaultsTest : public QObject {
     QVERIFY(storage.saveProblem());
     QVERIFY(!QFileInfo::exists(m_file));
     m_timer->advance(ScratchpadStorage::kRetryDelay);
-    QVERIFY(QTest::qWaitFor([&storage] { return storage.isIdle(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&storage] { return storage.isIdle(); }, kiv::test::patienceMs()));
     QCOMPARE(contentOfFirstSheet(readBytes(m_file)), QStringLiteral("2"));
     QVERIFY(!storage.saveProblem());
     QVERIFY(!storage.hasUnsavedChanges());

@@ -6,6 +6,7 @@
 #include "support/manual_timer.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using kiv::ScratchpadPage;
 using kiv::ScratchpadStorage;
@@ -23,7 +24,7 @@ ScratchpadPage sheetWithHistory(const QString& id, const QString& content, const
 }
 
 bool snapshotSaveFinishes(const QFuture<void>& future) {
-  return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
+  return QTest::qWaitFor([&future] { return future.isFinished(); }, kiv::test::patienceMs());
 }
 
 // The text the workspace file must hold for these sheets.
@@ -91,7 +92,8 @@ class WorkspaceSaveSnapshotTest : public QObject {
     fail = false;
     QVERIFY(m_retry);
     m_retry->advance(ScratchpadStorage::kRetryDelay);
-    QVERIFY(QTest::qWaitFor([&] { return storage.isIdle() && !storage.saveProblem(); }, 5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return storage.isIdle() && !storage.saveProblem(); }, kiv::test::patienceMs()));
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.at(1), texts.at(0));
     QCOMPARE(readBytes(m_file), expectedFile(pages, 0, {}));

@@ -9,6 +9,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
+#include "support/test_patience.h"
 
 // For the tests that run against the engine library built in this tree (their sources get
 // KIV_TEST_ENGINE_DIR from the build).
@@ -18,7 +19,7 @@ namespace kiv::test {
 inline bool startBuiltEngine() {
   qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
   QFuture<EngineStatus> started = EngineLib::instance().initialize();
-  if (!QTest::qWaitFor([&started] { return started.isFinished(); }, 10000)) return false;
+  if (!QTest::qWaitFor([&started] { return started.isFinished(); }, kiv::test::patienceMs())) return false;
   return started.result().hasValue();
 }
 

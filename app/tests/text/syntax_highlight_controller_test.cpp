@@ -8,6 +8,7 @@
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -108,6 +109,12 @@ class SyntaxHighlightControllerTest : public QObject {
     QTest::newRow("words are case-sensitive") << "12" << std::vector{span(0, 2, "Number")} << "0+2:text";
     QTest::newRow("dice and note") << "2d6 ok" << std::vector{span(0, 3, "dice"), span(4, 6, "note")}
                                    << "0+3:function 4+2:note";
+    // A line of a megabyte is coloured in its first 10,000 characters only.
+    QTest::newRow("past 10,000 characters no colour")
+        << QStringLiteral("1+").repeated(6000)
+        << std::vector{span(9998, 9999, "number"), span(9999, 10000, "operator"),
+                       span(10000, 10001, "number"), span(11000, 11001, "number")}
+        << "9998+1:number 9999+1:operator";
   }
   void spansBecomeRangesOfTheText() {
     QFETCH(QString, text);
@@ -278,6 +285,22 @@ class SyntaxHighlightControllerTest : public QObject {
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number)
       QVERIFY2(block.layout()->formats() == bulk[size_t(number)], qPrintable(QString::number(number)));
     QVERIFY(!bulk.front().isEmpty());
+  }
+
+  // The answers of a long sheet are coloured in parts, the event loop turning between them: the
+  // first lines at once, the last ones after the keys and timers waiting meanwhile had their turn.
+  void aLongSheetIsColouredInParts() {
+    const int count = 50000;
+    m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
+    const std::vector<LineResultDto> lines(size_t(count), line("12", {span(0, 2, "number")}));
+    m_controller->updateHighlights(lines);
+    const QColor number = m_theme->currentTheme().syntaxNumber;
+    QCOMPARE(colorAt(*m_document, 0, 0), number);
+    QCOMPARE(colorAt(*m_document, count - 1, 0), QColor());
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(colorAt(*m_document, count - 1, 0), number, kiv::test::patienceMs());
+    QVERIFY(turned);
   }
 
  private:

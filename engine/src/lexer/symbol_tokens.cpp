@@ -140,7 +140,8 @@ void single_character(Tokenizer& t, Kind kind) {
 
 // A "?" is the conditional's mark only when a ":" follows somewhere in the line.
 void scan_question_mark(Tokenizer& t) {
-  if (t.chars.find(U':', t.pos + 1) != std::u32string_view::npos) {
+  if (!t.last_colon) t.last_colon = t.chars.rfind(U':');
+  if (*t.last_colon != std::u32string_view::npos && *t.last_colon > t.pos) {
     single_character(t, TokenKind::Punctuation{U'?'});
   } else {
     single_character(t, TokenKind::Note{"?"});

@@ -29,6 +29,8 @@ struct Tokenizer {
   size_t pos = 0;
   size_t bracket_depth = 0;  // open minus closed brackets, never below 0
   bool saw_word = false;     // a word was scanned: only words give the post passes work
+  // Where the line's last ":" stands, found at the first "?" (a line of "?" asks at each one).
+  std::optional<size_t> last_colon = std::nullopt;
   std::vector<Token> tokens = {};
 
   char32_t at(size_t index) const { return index < chars.size() ? chars[index] : kPastEnd; }

@@ -112,9 +112,9 @@ void consume_operator(Parser& p, const FoundOperator& found) {
 
 ParseResult parse_binary(Parser& p, Parsed left, uint8_t min) {
   DepthGuard guard = enter_chain(p);
-  if (!guard.ok()) return nested_too_deeply();
+  if (!guard.ok()) return chain_too_long();
   while (!p.at_end()) {
-    if (left.depth > kMaxTreeDepth) return nested_too_deeply();
+    if (left.depth > kMaxTreeDepth) return chain_too_long();
     if (min <= 4) {
       if (auto phrase = try_percent_word(p, left)) {
         KIV_TRY(left, std::move(*phrase));

@@ -138,7 +138,7 @@ ParseResult parse_root_sign(Parser& p) {
 
 ParseResult parse_conditional(Parser& p) {
   DepthGuard guard = enter_chain(p);
-  if (!guard.ok()) return nested_too_deeply();
+  if (!guard.ok()) return chain_too_long();
   KIV_TRY(Parsed left, parse_conversion(p));
   if (p.at_end()) return left;
   const Token& token = p.current();
@@ -153,7 +153,7 @@ ParseResult parse_conditional(Parser& p) {
 
 ParseResult parse_guarded_value(Parser& p) {
   DepthGuard guard = enter_chain(p);
-  if (!guard.ok()) return nested_too_deeply();
+  if (!guard.ok()) return chain_too_long();
   KIV_TRY(Parsed value, parse_conversion(p));
   if (p.at_end()) return value;
   if (is_keyword(p.current(), KeywordCode::Then)) return parse_recurrence(p, std::move(value));
@@ -165,7 +165,7 @@ ParseResult parse_guarded_value(Parser& p) {
 ParseResult parse_conversion(Parser& p) {
   KIV_TRY(Parsed left, parse_percent_phrase(p));
   while (!p.at_end()) {
-    if (left.depth > kMaxTreeDepth) return nested_too_deeply();
+    if (left.depth > kMaxTreeDepth) return chain_too_long();
     const Token& token = p.current();
     if (is_in_or_as(token) && is_percent_word(p.peek(1)) && !is_keyword(p.peek(2), KeywordCode::Of)) {
       p.consume();

@@ -83,4 +83,10 @@ inline EvalError nested_too_deeply() {
   return EvalError::syntax("Expression is nested too deeply");
 }
 
+// Brackets nest at most 256 levels, so a tree only grows past the depth limit along a chain of
+// operators, conversions or postfix forms ("1+1+…+1"): that is what the line is told.
+inline EvalError chain_too_long() {
+  return EvalError::syntax("Expression is too long (more than 10,000 operations in one chain)");
+}
+
 }  // namespace kiv

@@ -200,7 +200,7 @@ ParseResult parse_postfix(Parser& p) {
   if (operand.depth <= kMaxTreeDepth && ends_postfix_forms(p.current())) return operand;
   skip_filler_words(p);
   while (true) {
-    if (operand.depth > kMaxTreeDepth) return nested_too_deeply();
+    if (operand.depth > kMaxTreeDepth) return chain_too_long();
     std::optional<ParseResult> form = try_postfix_form(p, operand);
     if (!form) return operand;
     KIV_TRY(operand, std::move(*form));

@@ -130,9 +130,9 @@ ParseResult parse_statement_forms(Parser& p) {
 
 ParseResult parse_statement(Parser& p) {
   DepthGuard guard = enter_chain(p);
-  if (!guard.ok()) return nested_too_deeply();
+  if (!guard.ok()) return chain_too_long();
   KIV_TRY(Parsed statement, parse_statement_forms(p));
-  if (statement.depth > kMaxTreeDepth) return nested_too_deeply();
+  if (statement.depth > kMaxTreeDepth) return chain_too_long();
   return statement;
 }
 

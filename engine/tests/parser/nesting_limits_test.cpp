@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t kTestStack = 256u << 20;
 constexpr const char* kTooDeep = "syntax: Expression is nested too deeply";
+constexpr const char* kTooLong = "syntax: Expression is too long (more than 10,000 operations in one chain)";
 
 std::string repeat(std::string_view piece, size_t count) {
   std::string out;
@@ -68,21 +69,21 @@ TEST(NestingLimits, PrefixesAndPhrasesCountAsBrackets) {
 
 TEST(NestingLimits, LeftLeaningChainsStopAtTheTreeDepthLimit) {
   EXPECT_EQ(parse_far(chain("+", 10000)), "ok");
-  EXPECT_EQ(parse_far(chain("+", 10001)), kTooDeep);
-  EXPECT_EQ(parse_far(chain("+", 100000)), kTooDeep);
-  EXPECT_EQ(parse_far(chain(" of ", 20000)), kTooDeep);
-  EXPECT_EQ(parse_far("x" + repeat(" in cm", 20000)), kTooDeep);
-  EXPECT_EQ(parse_far("v" + repeat("'", 20000)), kTooDeep);
-  EXPECT_EQ(parse_far("2" + repeat("(3)", 20000)), kTooDeep);
+  EXPECT_EQ(parse_far(chain("+", 10001)), kTooLong);
+  EXPECT_EQ(parse_far(chain("+", 100000)), kTooLong);
+  EXPECT_EQ(parse_far(chain(" of ", 20000)), kTooLong);
+  EXPECT_EQ(parse_far("x" + repeat(" in cm", 20000)), kTooLong);
+  EXPECT_EQ(parse_far("v" + repeat("'", 20000)), kTooLong);
+  EXPECT_EQ(parse_far("2" + repeat("(3)", 20000)), kTooLong);
 }
 
 TEST(NestingLimits, RightLeaningChainsStopAtTheTreeDepthLimit) {
   EXPECT_EQ(parse_far(chain("^", 9000)), "ok");
-  EXPECT_EQ(parse_far(chain("^", 20000)), kTooDeep);
-  EXPECT_EQ(parse_far(repeat("1 when 1 otherwise ", 20000) + "1"), kTooDeep);
-  EXPECT_EQ(parse_far(repeat("x = ", 20000) + "1"), kTooDeep);
-  EXPECT_EQ(parse_far(repeat("what is ", 20000) + "1"), kTooDeep);
-  EXPECT_EQ(parse_far(chain(" = ", 20000)), kTooDeep);
+  EXPECT_EQ(parse_far(chain("^", 20000)), kTooLong);
+  EXPECT_EQ(parse_far(repeat("1 when 1 otherwise ", 20000) + "1"), kTooLong);
+  EXPECT_EQ(parse_far(repeat("x = ", 20000) + "1"), kTooLong);
+  EXPECT_EQ(parse_far(repeat("what is ", 20000) + "1"), kTooLong);
+  EXPECT_EQ(parse_far(chain(" = ", 20000)), kTooLong);
 }
 
 TEST(NestingLimits, WideLinesAreNotDeep) {

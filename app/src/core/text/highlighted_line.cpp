@@ -65,6 +65,11 @@ qsizetype commonSuffix(const QString& a, const QString& b, qsizetype prefix) {
   return n;
 }
 
+// Past this many characters a line keeps its text colour: a megabyte line of numbers would
+// otherwise take a million formats, each splitting the text the layout shapes and draws, and the
+// window would stop answering for a minute.
+constexpr qsizetype kMostColouredCharacters = 10000;
+
 }  // namespace
 
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans) {
@@ -84,6 +89,7 @@ std::vector<StyledRange> styledRanges(const QString& line, const std::vector<Hig
     SyntaxRole role = syntaxRoleForCategory(span.category);
     if (role == SyntaxRole::variable && followedByCall(line, index.unitOf(end))) role = SyntaxRole::function;
     const qsizetype unitStart = index.unitOf(from);
+    if (unitStart >= kMostColouredCharacters) break;
     ranges.push_back({unitStart, index.unitOf(end) - unitStart, role});
     cursor = end;
   }

@@ -28,7 +28,8 @@ struct HighlightedLine {
 
 // The ranges of a line from the engine's spans, which count code points. Spans are clamped into
 // the line and used in their order; the part of a span that an earlier one already covered is
-// dropped. An "identifier" followed (after spaces and tabs) by "(" is a function.
+// dropped. An "identifier" followed (after spaces and tabs) by "(" is a function. Only the first
+// 10,000 characters of a line are coloured.
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans);
 
 HighlightedLine highlightedLine(const LineResultDto& line);

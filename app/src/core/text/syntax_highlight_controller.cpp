@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 #include "kiv/app/core/theme/theme_controller.h"
@@ -110,10 +111,20 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
 }
 
 void SyntaxHighlightController::restyleAllBlocks() {
+  restylePart(++m_restylePass, 0);
+}
+
+void SyntaxHighlightController::restylePart(uint64_t pass, int firstBlock) {
   QTextDocument* doc = document();
-  if (!doc) return;
-  size_t number = 0;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++number) {
+  if (!doc || pass != m_restylePass) return;
+  QTextBlock block = doc->findBlockByNumber(firstBlock);
+  if (!block.isValid()) return;
+  const int from = block.position();
+  int end = from;
+  auto number = static_cast<size_t>(firstBlock);
+  for (int count = 0; block.isValid() && count < kRestyleBlocksPerPart;
+       block = block.next(), ++number, ++count) {
+    end = block.position() + block.length();
     QTextLayout* layout = block.layout();
     // Text being composed by an input method keeps the toolkit's handling of its formats.
     if (!layout->preeditAreaText().isEmpty()) {
@@ -123,7 +134,10 @@ void SyntaxHighlightController::restyleAllBlocks() {
     QList<QTextLayout::FormatRange> ranges = formatRanges(number, block.text());
     if (ranges != layout->formats()) layout->setFormats(ranges);
   }
-  doc->markContentsDirty(0, doc->characterCount());
+  doc->markContentsDirty(from, std::min(end, doc->characterCount()) - from);
+  if (block.isValid()) {
+    QTimer::singleShot(0, this, [this, pass, next = static_cast<int>(number)] { restylePart(pass, next); });
+  }
 }
 
 QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t number,

@@ -48,6 +48,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
  private:
   static constexpr size_t kSingleBlockLimit = 32;
+  static constexpr int kRestyleBlocksPerPart = 20000;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
@@ -55,8 +56,12 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
   // Gives every block its formats and then lays the document out once. The toolkit's own pass
-  // lays the document out again after each block, which grows with the square of its length.
+  // lays the document out again after each block, which grows with the square of its length. A
+  // long document is restyled in parts of kRestyleBlocksPerPart blocks, the event loop turning
+  // between them: the answers of a quarter of a million lines would otherwise hold the interface
+  // for seconds, keys typed meanwhile waiting and no save running. A new pass ends the one before.
   void restyleAllBlocks();
+  void restylePart(uint64_t pass, int firstBlock);
   // The formats of a block's text, as the highlighter's own pass would give them.
   QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text) const;
   // Converts line i anew unless its text and spans are those it was converted from; answers
@@ -75,6 +80,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   QTextCharFormat m_commentLineFormat;
   std::vector<HighlightedLine> m_lines;
   std::vector<LineSource> m_sources;  // parallel to m_lines
+  uint64_t m_restylePass = 0;
 };
 
 }  // namespace kiv

@@ -83,9 +83,11 @@ std::string group_digits(const std::string& digits, std::string_view separator) 
   return out;
 }
 
-// Divides n by p as often as p divides it.
+// Divides n by p as often as p divides it. GMP divides by growing powers of p, so a factor of
+// p^100000 goes in a few dozen divisions, not a hundred thousand.
 void remove_factor(mpz_class& n, unsigned long p) {
-  while (mpz_divisible_ui_p(n.get_mpz_t(), p)) mpz_divexact_ui(n.get_mpz_t(), n.get_mpz_t(), p);
+  const mpz_class factor(p);
+  mpz_remove(n.get_mpz_t(), n.get_mpz_t(), factor.get_mpz_t());
 }
 
 constexpr size_t kMinDecimalDigits = 1;

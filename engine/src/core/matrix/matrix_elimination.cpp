@@ -40,12 +40,21 @@ Result<bool> guard_row(const std::vector<double>& row) {
   return true;
 }
 
-// target -= source * factor, element by element.
-void subtract_scaled(std::vector<double>& target, const std::vector<double>& source, double factor,
-                     size_t from) {
+// target -= source * factor, element by element from `from` on, noting in the same pass whether
+// every result is finite (a separate pass over the row would cost as much as the update); the
+// overflow error where one is not.
+Result<bool> subtract_scaled(std::vector<double>& target, const std::vector<double>& source, double factor,
+                             size_t from) {
   double* t = target.data();
   const double* s = source.data();
-  for (size_t j = from; j < target.size(); ++j) t[j] = t[j] - s[j] * factor;
+  bool finite = true;
+  for (size_t j = from; j < target.size(); ++j) {
+    const double x = t[j] - s[j] * factor;
+    t[j] = x;
+    finite &= std::fabs(x) <= std::numeric_limits<double>::max();
+  }
+  if (finite) return true;
+  return guard_row(target);
 }
 
 Result<bool> divide_row(std::vector<double>& row, double pivot) {
@@ -68,8 +77,8 @@ Result<bool> gauss_jordan(Rows& rows, size_t n, const char* singular_message) {
       if (r == k) continue;
       const double factor = rows[r][k];
       if (std::fabs(factor) <= kEliminationSkip) continue;
-      subtract_scaled(rows[r], rows[k], factor, 0);
-      KIV_TRY(bool finite, guard_row(rows[r]));
+      // Left of column k the pivot row holds zeros, and no later step reads those columns.
+      KIV_TRY(bool finite, subtract_scaled(rows[r], rows[k], factor, k));
       (void)finite;
     }
   }
@@ -86,6 +95,10 @@ Result<Matrix> right_block(const Rows& rows, size_t width) {
   return matrix_from_data(rows.size(), width, std::move(data));
 }
 
+// The largest matrix inverted: its elimination takes well under a second; a 1000 x 1000 one, whose
+// rows no longer stay in the processor's caches, takes seconds.
+constexpr uint64_t kMaxInverseOrder = 700;
+
 constexpr const char* kSingularInverse = "Matrix is singular (determinant is zero) and cannot be inverted";
 constexpr const char* kSingularSystem = "Coefficient matrix A is singular; unique solution does not exist";
 
@@ -95,6 +108,11 @@ Result<Matrix> float_inverse(const Matrix& m) {
   KIV_TRY(std::monostate finite, guard_elements(m));
   (void)finite;
   const uint64_t n = m.rows;
+  if (n > kMaxInverseOrder) {
+    const std::string order = std::to_string(kMaxInverseOrder);
+    return EvalError::message("Matrix too large to invert (" + std::to_string(n) + "x" + std::to_string(n) +
+                              "; at most " + order + "x" + order + ")");
+  }
   if (n == 1) {
     const double a = m.entries[0];
     if (std::fabs(a) < kPivotTolerance) return EvalError::message(kSingularInverse);
@@ -164,8 +182,7 @@ Result<double> determinant_by_elimination(const Matrix& m) {
     KIV_TRY(det, guard_element(det * rows[k][k]));
     for (size_t i = k + 1; i < n; ++i) {
       KIV_TRY(double factor, guard_element(rows[i][k] / rows[k][k]));
-      subtract_scaled(rows[i], rows[k], factor, k);
-      KIV_TRY(bool finite, guard_row(rows[i]));
+      KIV_TRY(bool finite, subtract_scaled(rows[i], rows[k], factor, k));
       (void)finite;
     }
   }
@@ -281,8 +298,7 @@ Result<Matrix> matrix_rref(const Matrix& m) {
       if (j == r) continue;
       const double factor = rows[j][k];
       if (std::fabs(factor) <= kEliminationSkip) continue;
-      subtract_scaled(rows[j], rows[r], factor, 0);
-      KIV_TRY(bool finite, guard_row(rows[j]));
+      KIV_TRY(bool finite, subtract_scaled(rows[j], rows[r], factor, 0));
       (void)finite;
     }
     ++r;

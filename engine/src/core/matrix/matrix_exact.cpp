@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "kiv/engine/core/symbolic/exact_limits.h"
@@ -239,34 +240,81 @@ std::optional<Result<mpq_class>> exact_matrix_square_sum(const Matrix& m) {
   return Result<mpq_class>(std::move(sum));
 }
 
-// Gaussian elimination over the rationals; the entries of the reduced rows stay below the size of
-// the determinants of the leading minors, which the bound below covers.
+namespace {
+
+// Word operations the fraction-free elimination of a determinant may take, well under a second: a
+// 100 x 100 determinant of twenty-digit entries is within it, one of fifty-digit entries is not.
+constexpr double kMaxDeterminantWork = 4.0e8;
+
+// The word operations of the elimination below: step k updates (n - k - 1)^2 entries, each with two
+// products and an exact division of numbers of about k + 1 times the entries' bits.
+double determinant_work(uint64_t n, size_t entry_bits) {
+  double work = 0;
+  for (uint64_t k = 0; k + 1 < n; ++k) {
+    const double words = std::max(1.0, static_cast<double>((k + 1) * entry_bits) / 64.0);
+    const double rest = static_cast<double>(n - k - 1);
+    work += rest * rest * 3 * std::pow(words, 1.6);
+  }
+  return work;
+}
+
+}  // namespace
+
+// Each row is first made whole (multiplied by the least common multiple of its denominators), then
+// reduced without fractions (Bareiss): every division is exact and each entry stays the size of a
+// minor, so no step needs the greatest common divisors that rational arithmetic takes.
 std::optional<Result<mpq_class>> exact_matrix_determinant(const Matrix& m) {
   if (!m.exact || m.rows != m.cols) return std::nullopt;
   const uint64_t n = m.rows;
   if (n * n * n > kMaxExactWork) return std::nullopt;
-  // Hadamard: |det| <= (sqrt(n) * largest)^n; fractions count their denominators in the same way.
-  const size_t bits = largest_entry_bits(*m.exact);
-  if ((bits + log2_ceiling(n)) * n * 2 > kMaxExactBits) return std::nullopt;
-  Entries a = *m.exact;
-  mpq_class det = 1;
-  for (uint64_t col = 0; col < n; ++col) {
-    if (evaluation_cancelled()) return Result<mpq_class>(cancelled_error());
-    uint64_t pivot = col;
-    while (pivot < n && sgn(a[pivot * n + col]) == 0) ++pivot;
-    if (pivot == n) return Result<mpq_class>(mpq_class(0));
-    if (pivot != col) {
-      for (uint64_t j = 0; j < n; ++j) std::swap(a[pivot * n + j], a[col * n + j]);
-      det = -det;
+  std::vector<mpz_class> a(n * n);
+  mpz_class scale = 1;
+  size_t bits = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    mpz_class row_scale = 1;
+    for (uint64_t j = 0; j < n; ++j)
+      mpz_lcm(row_scale.get_mpz_t(), row_scale.get_mpz_t(), (*m.exact)[i * n + j].get_den_mpz_t());
+    if (mpz_sizeinbase(row_scale.get_mpz_t(), 2) > kMaxExactBits) return std::nullopt;
+    for (uint64_t j = 0; j < n; ++j) {
+      const mpq_class& e = (*m.exact)[i * n + j];
+      a[i * n + j] = e.get_num() * (row_scale / e.get_den());
+      bits = std::max(bits, mpz_sizeinbase(a[i * n + j].get_mpz_t(), 2));
     }
-    const mpq_class p = a[col * n + col];
-    det *= p;
-    for (uint64_t row = col + 1; row < n; ++row) {
-      if (sgn(a[row * n + col]) == 0) continue;
-      const mpq_class factor = a[row * n + col] / p;
-      for (uint64_t j = col; j < n; ++j) a[row * n + j] -= factor * a[col * n + j];
-    }
+    scale *= row_scale;
   }
+  // Hadamard: |det| <= (sqrt(n) * largest)^n.
+  if ((bits + log2_ceiling(n)) * n > kMaxExactBits) return std::nullopt;
+  if (determinant_work(n, bits + log2_ceiling(n)) > kMaxDeterminantWork) {
+    return Result<mpq_class>(EvalError::message(
+        "Determinant too large to compute exactly (" + std::to_string(n) + "x" + std::to_string(n) +
+        " with entries of " + std::to_string(static_cast<uint64_t>(bits * 0.30103) + 1) + " digits)"));
+  }
+  mpz_class previous = 1;
+  bool negate = false;
+  for (uint64_t k = 0; k + 1 < n; ++k) {
+    if (evaluation_cancelled()) return Result<mpq_class>(cancelled_error());
+    uint64_t pivot = k;
+    while (pivot < n && sgn(a[pivot * n + k]) == 0) ++pivot;
+    if (pivot == n) return Result<mpq_class>(mpq_class(0));
+    if (pivot != k) {
+      for (uint64_t j = k; j < n; ++j) std::swap(a[pivot * n + j], a[k * n + j]);
+      negate = !negate;
+    }
+    const mpz_class& p = a[k * n + k];
+    for (uint64_t i = k + 1; i < n; ++i) {
+      const mpz_class& lead = a[i * n + k];
+      for (uint64_t j = k + 1; j < n; ++j) {
+        mpz_class& x = a[i * n + j];
+        x *= p;
+        mpz_submul(x.get_mpz_t(), lead.get_mpz_t(), a[k * n + j].get_mpz_t());
+        mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), previous.get_mpz_t());
+      }
+    }
+    previous = p;
+  }
+  mpq_class det(a[n * n - 1], scale);
+  det.canonicalize();
+  if (negate) det = -det;
   return Result<mpq_class>(std::move(det));
 }
 

@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
+#include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
 namespace {
@@ -129,14 +130,15 @@ std::optional<WholeStreamSum> whole_stream_sum(const Stream& stream) {
 
 // The only argument of a fold. A stream it makes is folded and never kept, so the size limit of
 // exact results applies to what the fold keeps (checked by the exact sum), not to the elements
-// together; they stay held to the memory cap of element-wise results.
+// together; they are held to the larger limit of folded streams and the memory cap of element-wise
+// results.
 EvalResult fold_argument(const BuiltinCall& call) {
   struct CapRestore {
     Evaluator& ev;
     size_t cap;
     ~CapRestore() { ev.element_wise_exact_bits = cap; }
   } restore{call.ev, call.ev.element_wise_exact_bits};
-  call.ev.element_wise_exact_bits = std::numeric_limits<size_t>::max();
+  call.ev.element_wise_exact_bits = std::max(call.ev.element_wise_exact_bits, kMaxFoldedStreamBits);
   return call.arg(0);
 }
 

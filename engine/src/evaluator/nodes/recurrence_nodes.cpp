@@ -26,6 +26,10 @@ EvalError results_too_large() {
 // with it; one that uses it twice ("prior + 1/prior") doubles it: past this size the next steps
 // would run for seconds.
 constexpr size_t kMostSymbolicNodes = 10000;
+// The nodes one value may have: it is the next step's "prior", and a step that multiplies or
+// squares it ("prior^2 + sqrt(prior)") works with every pair of its terms, which past this size
+// takes seconds before the results above could be counted.
+constexpr size_t kMostPriorNodes = 500;
 
 // The values a recurrence collects form one stream: their memory, and the size of their exact
 // numbers and exact radicals together, are held to the caps of stream results, and their symbolic
@@ -36,11 +40,14 @@ class RecurrenceResultsBound {
   explicit RecurrenceResultsBound(size_t exact_bits_cap) : exact_bits_cap_(exact_bits_cap) {}
 
   Result<std::monostate> add(const Value& next) {
-    symbolic_nodes_ += symbolic_nodes_of(next);
+    const size_t nodes = symbolic_nodes_of(next);
+    symbolic_nodes_ += nodes;
     if (symbolic_nodes_ > kMostSymbolicNodes)
       return EvalError::message("Stream results exceed 10,000 symbolic terms");
+    if (nodes > kMostPriorNodes)
+      return EvalError::message("Recurrence values exceed 500 symbolic terms each");
     exact_bits_ += exact_bits_of(next);
-    if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
+    if (exact_bits_ > exact_bits_cap_) return stream_digits_exceeded(exact_bits_cap_);
     tally_.add(next);
     if (tally_.bytes() > kResultBytesCap) return results_too_large();
     return std::monostate{};

@@ -58,7 +58,7 @@ class ElementResultsBound {
     if (elements_ > kMaxRangeElements)
       return EvalError::message("Range domain exceeds maximum size (100,000)");
     exact_bits_ += exact_bits_of(element);
-    if (exact_bits_ > exact_bits_cap_) return EvalError::message("Stream results exceed 1,000,000 digits");
+    if (exact_bits_ > exact_bits_cap_) return stream_digits_exceeded(exact_bits_cap_);
     tally_.add(element);
     if (tally_.bytes() > kElementResultsBytesCap) return EvalError::message("Stream results exceed 256 MiB");
     return std::monostate{};
@@ -70,6 +70,23 @@ class ElementResultsBound {
   uint64_t elements_ = 0;
   FootprintTally tally_;
 };
+
+// The bits of the exact whole powers an element-wise "^" of a numeric stream and a whole number
+// would make together, from the sizes of bases and exponents alone; 0 where the operands are
+// anything else. Lets a power whose results would pass their limit be refused before it is computed.
+double whole_power_bits(const Stream& stream, const Value& scalar, bool stream_is_base) {
+  const auto* numeric = stream.get_if<Stream::Numeric>();
+  const auto* number = scalar.get_if<Value::Number>();
+  if (!numeric || numeric->unit || !number || std::trunc(number->value) != number->value) return 0;
+  double bits = 0;
+  for (double x : numeric->values) {
+    const double base = stream_is_base ? x : number->value;
+    const double exponent = stream_is_base ? number->value : x;
+    if (std::trunc(base) != base || std::fabs(base) < 2 || exponent < 2) continue;
+    bits += exponent * std::log2(std::fabs(base));
+  }
+  return bits;
+}
 
 // Pairs element i of each side (or the one scalar with every element) through the whole chain.
 // One element may take long (a huge exact power), so the cancel mark is read before each.
@@ -100,6 +117,12 @@ StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
     if (n != m) return length_mismatch(ops.op, n, m);
     return element_wise(n, ops.op, ev,
                         [&](uint64_t i) { return std::pair(element_at(*a, i), element_at(*b, i)); });
+  }
+  if (ops.op == BinaryOp::Pow && (left || right)) {
+    const double bits =
+        left ? whole_power_bits(*left->box, ops.right, true) : whole_power_bits(*right->box, ops.left, false);
+    if (bits > static_cast<double>(ev.element_wise_exact_bits))
+      return stream_digits_exceeded(ev.element_wise_exact_bits);
   }
   if (left) {
     std::shared_ptr<const Stream> a = left->box;

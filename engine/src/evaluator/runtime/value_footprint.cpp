@@ -139,6 +139,12 @@ size_t symbolic_nodes_of(const Value& value) {
   return nodes;
 }
 
+EvalError stream_digits_exceeded(size_t exact_bits_cap) {
+  return EvalError::message(exact_bits_cap >= kMaxFoldedStreamBits
+                                ? "Stream results exceed 100,000,000 digits"
+                                : "Stream results exceed 1,000,000 digits");
+}
+
 size_t exact_bits_of(const Value& value) {
   if (const auto* n = value.get_if<Value::BigInteger>()) return exact_bits(*n);
   if (const auto* expr = value.get_if<Value::Symbolic>()) return symbolic_exact_bits(*expr);

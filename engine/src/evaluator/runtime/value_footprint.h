@@ -28,6 +28,15 @@ class FootprintTally {
 // of streams at any depth too: what the size limit of exact results counts.
 size_t exact_bits_of(const Value& value);
 
+// The exact numbers a stream made only to be folded may hold together: 100,000,000 digits, which
+// a fold goes through in well under a second ("sum((1 .. 100000)^200)"); past it the fold would
+// run for seconds and hold gigabytes. A stream that is kept holds at most 1,000,000 digits.
+inline constexpr size_t kMaxFoldedStreamBits = 332'192'810;
+
+// The error of stream results whose exact numbers together pass `exact_bits_cap` bits, naming the
+// limit: 100,000,000 digits for a folded stream, else 1,000,000.
+EvalError stream_digits_exceeded(size_t exact_bits_cap);
+
 // The nodes of a symbolic value's tree; 0 for every other value.
 size_t symbolic_nodes_of(const Value& value);
 

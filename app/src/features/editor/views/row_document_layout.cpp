@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,6 +35,34 @@ double fromSteps(int steps) {
 // Blocks an edit may touch and still be laid out at once; a larger change lays out only the
 // blocks whose rows cannot be known without it.
 constexpr int kDirectLayoutBlocks = 16;
+
+// Characters of one unbroken word that surely do not fit in a row, whatever its width.
+constexpr int kSurelyTooLongWord = 2000;
+
+// The ends of the words of a text longer than kSurelyTooLongWord that are longer than it, in
+// order: (start, end) of each. Found in one pass, so that a megabyte line with no space in it is
+// laid out in time that grows with its length, not with its square.
+std::vector<std::pair<int, int>> longWords(const QString& text) {
+  std::vector<std::pair<int, int>> words;
+  if (text.size() <= kSurelyTooLongWord) return words;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  int start = 0;
+  while (start < text.size()) {
+    qsizetype end = breaks.toNextBoundary();
+    if (end < 0) end = text.size();
+    if (end - start > kSurelyTooLongWord) words.emplace_back(start, static_cast<int>(end));
+    start = static_cast<int>(end);
+  }
+  return words;
+}
+
+// Whether the row starting at `position` starts inside a word that surely does not fit in it.
+bool startsInLongWord(const std::vector<std::pair<int, int>>& words, int position) {
+  const auto word = std::upper_bound(words.begin(), words.end(), std::pair(position, INT_MAX));
+  if (word == words.begin()) return false;
+  const auto& [start, end] = *std::prev(word);
+  return position >= start && end - position > kSurelyTooLongWord;
+}
 
 }  // namespace
 
@@ -135,25 +165,37 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
 
   const int width = toSteps(doc->pageSize().width()) - toSteps(2 * kSideInset);
   const int row = rowSteps(*this, m_lineHeight);
+  // Laying a row out at word boundaries measures the whole word it starts in: rows inside a word
+  // far longer than any row go straight to breaking anywhere.
+  const std::vector<std::pair<int, int>> tooLong =
+      wordOrAnywhere ? longWords(block.text()) : std::vector<std::pair<int, int>>{};
+  // Lays the line out broken anywhere, then goes on in the `next` mode.
+  const auto breakAnywhere = [&](QTextLine& line, double lineWidth, QTextOption::WrapMode next) {
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout->setTextOption(option);
+    line.setLineWidth(lineWidth);
+    option.setWrapMode(next);
+    layout->setTextOption(option);
+  };
   int y = 0;
   layout->beginLayout();
   for (;;) {
     QTextLine line = layout->createLine();
     if (!line.isValid()) break;
     line.setLeadingIncluded(true);
-    line.setLineWidth(fromSteps(width));
-    if (toSteps(line.naturalTextWidth()) > width) {
-      // A word wider than the line: broken anywhere, as the rich-text layout does.
+    if (!tooLong.empty() && startsInLongWord(tooLong, line.textStart())) {
+      breakAnywhere(line, fromSteps(width), option.wrapMode());
+    } else {
       line.setLineWidth(fromSteps(width));
       if (toSteps(line.naturalTextWidth()) > width) {
-        if (wordOrAnywhere) {
-          option.setWrapMode(QTextOption::WrapAnywhere);
-          layout->setTextOption(option);
-        }
-        line.setLineWidth(std::max(line.naturalTextWidth(), fromSteps(width)));
-        if (wordOrAnywhere) {
-          option.setWrapMode(QTextOption::WordWrap);
-          layout->setTextOption(option);
+        // A word wider than the line: broken anywhere, as the rich-text layout does.
+        line.setLineWidth(fromSteps(width));
+        if (toSteps(line.naturalTextWidth()) > width) {
+          if (wordOrAnywhere) {
+            breakAnywhere(line, std::max(line.naturalTextWidth(), fromSteps(width)), QTextOption::WordWrap);
+          } else {
+            line.setLineWidth(std::max(line.naturalTextWidth(), fromSteps(width)));
+          }
         }
       }
     }
