@@ -350,7 +350,8 @@ TEST(SheetMemo, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
       "subtotal",      "g = 1..5",     "p =",          "| 1 when x > 2",
       "| 2 otherwise", "p * 3",        "h(n) = n * 2", "line3",
       "line12 * 2",    "n = 4",        "h(x) + f(2)",  "count",
-      "ppi = 120",     "12 px in cm",
+      "ppi = 120",     "12 px in cm",  "x = 2 +",      "Total = 1 /",
+      "X * 2",
   };
   std::mt19937 random(30);
   for (int sheet = 0; sheet < 24; ++sheet) {

@@ -75,9 +75,10 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
 
 namespace {
 
-// A line entry keeps a copy of its record's error text.
-Box<std::string> entry_error(const LineRecord& record) {
-  return record.error_message ? Box<std::string>(*record.error_message) : Box<std::string>();
+// A failed line's entry keeps the name it was assigning.
+Box<std::string> entry_failed_assignment(const LineRecord& record, std::string_view text,
+                                         const Evaluator& ev) {
+  return record.error_message ? failed_assignment_name(text, ev) : Box<std::string>();
 }
 
 }  // namespace
@@ -90,14 +91,16 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     copy.emplace(copy_value_checked(*record.value));
     if (!copy->ok()) return false;
   }
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, entry_error(record), line_number,
+  Box<std::string> failed = entry_failed_assignment(record, text, ev);
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed), line_number,
                                            record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), entry_error(record), line_number,
+  Box<std::string> failed = entry_failed_assignment(record, record.raw, ev);
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed), line_number,
                         record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();

@@ -14,8 +14,10 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/outside_reads.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -189,7 +191,13 @@ size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignme
 // lines read at the same point. A line that reads none of them gives the same record again.
 class ChangedReads {
  public:
-  void variable(const std::string& name) { add(variables_, name, ReadKind::Variable); }
+  void variable(const std::string& name) {
+    add(variables_, name, ReadKind::Variable);
+    // A failed assignment to an aggregate word is what the aggregate lines of its kind below find;
+    // never settled, as a kept line writing the word again may not have failed.
+    const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(name)));
+    if (kind != kNoAggregateKind && aggregate_kinds_.insert(kind).second) ++keys_[aggregate_read_key(kind)];
+  }
   void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
   void line(size_t index) {
     if (index >= lines_.size()) lines_.resize(index + 1);
@@ -234,6 +242,7 @@ class ChangedReads {
 
   Names variables_;
   Names functions_;
+  std::unordered_set<uint8_t> aggregate_kinds_;
   std::unordered_map<uint64_t, uint32_t> keys_;  // of names; two names may share a key: counted
   std::vector<bool> lines_;                      // by the line's index
   bool any_line_ = false;

@@ -1,6 +1,5 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -217,18 +216,33 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
 }  // namespace
 
-std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
-                                                       const std::function<bool(const std::string&)>& names) {
-  for (auto entry = ev.lines.rbegin(); entry != ev.lines.rend(); ++entry) {
-    if (!entry->error) continue;
-    auto tokens = tokenize_line(entry->text, ev.unit_registry(), rate_words(ev));
-    if (!tokens.ok()) continue;
-    std::optional<std::string> assigned = assigned_name(*tokens);
-    if (!assigned || !names(unicode_lower(*assigned))) continue;
-    note_line_ref(ev, entry->line_number - 1);
-    return FailedAssignment{std::move(*assigned), entry->line_number};
-  }
-  return std::nullopt;
+namespace {
+
+std::optional<FailedAssignment> noted(const Evaluator& ev, const FailedAssignment* failed) {
+  if (!failed) return std::nullopt;
+  note_line_ref(ev, failed->line_number - 1);
+  return *failed;
+}
+
+}  // namespace
+
+std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
+  ev.failed_assignments.catch_up(ev.lines);
+  return noted(ev, ev.failed_assignments.of_name(lowered));
+}
+
+std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
+  note_aggregate_read(ev, static_cast<uint8_t>(kind));
+  ev.failed_assignments.catch_up(ev.lines);
+  return noted(ev, ev.failed_assignments.of_aggregate(static_cast<uint8_t>(kind)));
+}
+
+Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev) {
+  auto tokens = tokenize_line(raw, ev.unit_registry(), rate_words(ev));
+  if (!tokens.ok()) return {};
+  std::optional<std::string> assigned = assigned_name(*tokens);
+  give_back_tokens(std::move(*tokens));
+  return assigned ? Box<std::string>(std::move(*assigned)) : Box<std::string>();
 }
 
 EvalError unbound_by_failed_line(const FailedAssignment& failed) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "kiv/engine/evaluator/sheet/entries_above.h"
+
+namespace kiv {
+
+struct LineEntry;
+
+// A line above that failed while it assigned a name: the name is unbound below it.
+struct FailedAssignment {
+  std::string name;  // as the line writes it
+  uint64_t line_number = 0;
+};
+
+// The nearest failed assignment above of each name and of each aggregate word, kept as the lines go
+// by, so that a name read on any line costs one look-up however many lines failed above it.
+struct FailedAssignments {
+  size_t covered = 0;  // the line entries taken in so far
+  std::unordered_map<std::string, FailedAssignment> by_name;  // keyed by the lower-cased name
+  // By aggregate kind: an assignment to "total", "sum", "avg"… that failed.
+  std::array<std::optional<FailedAssignment>, 8> by_aggregate;
+
+  // Takes in the entries from `covered` on; starts again when the entries are fewer than it covered.
+  void catch_up(const EntriesAbove<LineEntry>& lines);
+  const FailedAssignment* of_name(std::string_view lowered) const;
+  const FailedAssignment* of_aggregate(uint8_t kind) const;
+};
+
+}  // namespace kiv
