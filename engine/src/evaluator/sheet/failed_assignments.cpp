@@ -9,7 +9,8 @@
 
 namespace kiv {
 
-static_assert(static_cast<size_t>(AggregateKind::Count) < std::tuple_size_v<decltype(FailedAssignments::by_aggregate)>);
+static_assert(static_cast<size_t>(AggregateKind::Count) <
+              std::tuple_size_v<decltype(FailedAssignments::by_aggregate)>);
 
 void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
   if (lines.size() < covered) *this = FailedAssignments{};

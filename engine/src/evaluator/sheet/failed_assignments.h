@@ -23,7 +23,7 @@ struct FailedAssignment {
 // The nearest failed assignment above of each name and of each aggregate word, kept as the lines go
 // by, so that a name read on any line costs one look-up however many lines failed above it.
 struct FailedAssignments {
-  size_t covered = 0;  // the line entries taken in so far
+  size_t covered = 0;                                         // the line entries taken in so far
   std::unordered_map<std::string, FailedAssignment> by_name;  // keyed by the lower-cased name
   // By aggregate kind: an assignment to "total", "sum", "avg"… that failed.
   std::array<std::optional<FailedAssignment>, 8> by_aggregate;
