@@ -142,6 +142,31 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   return variables;
 }
 
+std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
+                                                   const std::unordered_set<std::string>& changed,
+                                                   const Evaluator& ev) {
+  std::vector<DocumentVariable> now;
+  try {
+    for (const std::string& name : changed) {
+      auto found = ev.variables.find(name);
+      if (found != ev.variables.end()) now.push_back({name, format_value(found->second.value, ev.settings)});
+    }
+  } catch (const EvaluationCancelled&) {
+    return {};  // superseded while writing a huge value
+  }
+  std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  // The two sorted lists merged, the changed names' old entries left out.
+  std::vector<DocumentVariable> variables;
+  variables.reserve(before.size() + now.size());
+  auto next = now.begin();
+  for (const DocumentVariable& variable : before) {
+    for (; next != now.end() && next->name < variable.name; ++next) variables.push_back(std::move(*next));
+    if (!changed.contains(variable.name)) variables.push_back(variable);
+  }
+  for (; next != now.end(); ++next) variables.push_back(std::move(*next));
+  return variables;
+}
+
 namespace {
 
 // Line feeds found with memchr, which passes over a line's bytes many at a time: a byte-by-byte

@@ -192,10 +192,11 @@ size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignme
 // lines read at the same point. A line that reads none of them gives the same record again.
 class ChangedReads {
  public:
-  void variable(const std::string& name) {
-    add(variables_, name, ReadKind::Variable);
-    // A failed assignment to an aggregate word is what the aggregate lines of its kind below find;
-    // never settled, as a kept line writing the word again may not have failed.
+  void variable(const std::string& name) { add(variables_, name, ReadKind::Variable); }
+  // A name left unbound, as a failed assignment leaves it: to an aggregate word, it is what the
+  // aggregate lines of its kind below find. Never settled, as a kept line that writes the word
+  // again may not have failed.
+  void unbound(const std::string& name) {
     const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(name)));
     if (kind != kNoAggregateKind && aggregate_kinds_.insert(kind).second) ++keys_[aggregate_read_key(kind)];
   }
@@ -218,12 +219,16 @@ class ChangedReads {
   // Everything the line wrote, before or now, may differ.
   void writes_of(const LineWrites* writes) {
     if (!writes) return;
-    for (const auto& [name, value] : writes->variables) variable(name);
+    for (const auto& [name, value] : writes->variables) {
+      variable(name);
+      if (!value) unbound(name);
+    }
     for (const auto& [name, function] : writes->functions) this->function(name);
   }
 
-  // No name may differ: the context is the memo's at the same point.
-  bool no_names() const { return keys_.empty(); }
+  // The names whose bindings may differ.
+  const std::unordered_set<std::string>& variables() const { return variables_; }
+  const std::unordered_set<std::string>& functions() const { return functions_; }
 
   bool any_of(const uint64_t* keys, size_t count) const {
     if (keys_.empty() && !any_line_) return false;
@@ -283,6 +288,19 @@ void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
   ev.prior = checkpoint.prior;
   ev.call_depth = checkpoint.call_depth;
   ev.piecewise_matched = checkpoint.piecewise_matched;
+}
+
+// The bindings of `names` in `bindings` made as they are in `now`.
+template <class Map>
+void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names) {
+  for (const std::string& name : names) {
+    auto found = now.find(name);
+    if (found == now.end()) {
+      bindings.erase(name);
+    } else {
+      bindings.insert_or_assign(name, found->second);
+    }
+  }
 }
 
 // Takes checkpoints while the lines of one evaluation go by.
@@ -593,8 +611,10 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
-  // The lines from some point on were kept whole: the context after the last line is the memo's.
+  // The lines from some point on were kept whole: the context after the last line is the memo's
+  // but for these names.
   bool kept_rest() const { return kept_rest_; }
+  const std::unordered_set<std::string>& changed_variables() const { return changed_.variables(); }
 
  private:
   // The line gives the record it gave before, and writes the same, when it reads nothing that
@@ -614,13 +634,12 @@ class ResumingPass {
     return !changed_.any_of(memo_.reads.data() + line.reads_begin, line.reads_count);
   }
 
-  // Once no name differs from the memo's at the same point, past the changed lines, every line
-  // from `i` to the end keeps its record when none reads a changed line entry, its position or
-  // outside its text. The look runs once past each line that stopped it, so that it costs the
-  // pass at most one more walk over the lines.
+  // Past the changed lines, every line from `i` to the end keeps its record when none reads (or
+  // writes) a name or a line entry that may differ, its position or outside its text. The look
+  // runs once past each line that stopped it, so that it costs the pass at most one more walk
+  // over the lines.
   bool rest_stays(size_t i, size_t j) {
-    if (i < alignment_.new_region_end() || i < look_from_ || !changed_.no_names() || !same_definition_open(j))
-      return false;
+    if (i < alignment_.new_region_end() || i < look_from_ || !same_definition_open(j)) return false;
     for (size_t k = i; k < alignment_.new_count; ++k) {
       if (!stays(k, k - i + j)) {
         look_from_ = k + 1;
@@ -630,8 +649,9 @@ class ResumingPass {
     return true;
   }
 
-  // Keeps every line from `i` on as the memo holds it: the context after them is the memo's, and
-  // so are its checkpoints past the memo's line `j`.
+  // Keeps every line from `i` on as the memo holds it: the context after them is the memo's but
+  // for the names that differ, which no line below writes; so are the memo's checkpoints past its
+  // line `j`, with those names as they are now.
   void keep_rest(size_t i, size_t j, ResumedEvaluation& resumed) {
     if (sink_takes_kept_) {
       for (size_t k = i; k < alignment_.new_count; ++k) sink_.kept(k, encoding_of(memo_.lines[k], memo_));
@@ -645,6 +665,9 @@ class ResumingPass {
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
       if (!checkpoints_.enabled() || checkpoint.line < j) continue;
       checkpoint.line = checkpoint.line - j + i;
+      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables());
+      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions());
+      checkpoint.bytes = checkpoint_footprint(checkpoint);
       memo_.checkpoint_bytes += checkpoint.bytes;
       memo_.checkpoints.push_back(std::move(checkpoint));
     }
@@ -843,17 +866,17 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   ResumedEvaluation resumed;
   DocumentEvaluation& result = resumed.evaluation;
   bool complete = false;
-  bool kept_rest = false;
   size_t first_outside = 0;
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
                       memo, ev, !outside_seen, sink);
     complete = pass.run(resume, resumed);
     first_outside = pass.first_outside();
-    kept_rest = pass.kept_rest();
+    if (complete && !evaluation_cancelled()) {
+      result.variables = pass.kept_rest() ? variables_changed_in(memo.variables, pass.changed_variables(), ev)
+                                          : sorted_variables(ev);
+    }
   }
-  if (complete && !evaluation_cancelled())
-    result.variables = kept_rest ? memo.variables : sorted_variables(ev);
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
