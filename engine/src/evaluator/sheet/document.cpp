@@ -167,24 +167,25 @@ std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVar
   return variables;
 }
 
-namespace {
-
-// Line feeds found with memchr, which passes over a line's bytes many at a time: a byte-by-byte
-// count costs more than the rest of the split.
 size_t count_line_feeds(std::string_view text) {
+  // Eight bytes at a time: a byte of the word is a line feed where its bits xor 0x0a are zero.
+  constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
+  constexpr uint64_t kFeeds = 0x0a0a0a0a0a0a0a0aULL;
   size_t feeds = 0;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at < end) {
-    const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-    if (!feed) break;
-    ++feeds;
-    at = feed + 1;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    word ^= kFeeds;
+    // The high bit of each byte is set unless the byte is zero.
+    const uint64_t nonzero = ((word & kLow) + kLow) | word;
+    // One bit per line feed, at the bottom of its byte; the multiplication adds the bytes up.
+    const uint64_t ones = (~nonzero & ~kLow) >> 7;
+    feeds += static_cast<size_t>((ones * 0x0101010101010101ULL) >> 56);
   }
+  for (; at < text.size(); ++at) feeds += text[at] == '\n' ? 1 : 0;
   return feeds;
 }
-
-}  // namespace
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   // Counted first: a long sheet of short lines would otherwise grow the list again, copying it

@@ -105,8 +105,7 @@ struct TextEdit {
 };
 
 size_t line_feeds(std::string_view text, size_t from, size_t to) {
-  return static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                        text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  return count_line_feeds(text.substr(from, to - from));
 }
 
 // A text's last line has no line feed of its own.
