@@ -111,6 +111,9 @@ struct Evaluator {
   mutable RunningTotals running_totals;
   // The failed assignments above, taken in as names are read.
   mutable FailedAssignments failed_assignments;
+  // What the line being evaluated assigns (absent inside: nothing), once its tokens or its
+  // statement told; a failed line's entry keeps it. Emptied when a line starts.
+  std::optional<std::optional<std::string>> line_assigns;
   // The settings of kept line outcomes (line_outcome.h) last found equal to `settings`: outcomes
   // that share them need no comparison. Held, so that no other settings take their place.
   std::shared_ptr<const EngineConfig> outcome_settings;

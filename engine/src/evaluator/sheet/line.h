@@ -19,7 +19,8 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
 // aggregate kind; none when no such line stands above.
 std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered);
 std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind);
-// The name a failed line was assigning, as it writes it; none for a line that assigns nothing.
+// The name the failed line just evaluated was assigning, as it writes it; none for a line that
+// assigns nothing. Read from what the line's evaluation told, else from its tokens.
 Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev);
 // "'subtotal' has no value: its assignment on line 3 failed".
 EvalError unbound_by_failed_line(const FailedAssignment& failed);
