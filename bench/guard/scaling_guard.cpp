@@ -29,31 +29,51 @@ double cpu_seconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The least CPU time of a whole evaluation, taken on the evaluation thread itself; a new padding
-// every run keeps every line out of the line cache.
-double cold_evaluation_seconds(const std::string& text, int runs) {
-  double least = 1e300;
+// The CPU time of a whole evaluation, taken on the evaluation thread itself; the padding keeps
+// every line out of the line cache.
+double cold_evaluation_seconds(const std::string& text, size_t padding) {
+  const std::string padded = kiv::bench::with_padding(text, padding);
+  return kiv::run_with_large_stack([&] {
+    const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), padded, {},
+                                "scaling_guard");
+    return cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start;
+  });
+}
+
+struct Least {
+  double small = 1e300;
+  double large = 1e300;
+};
+
+// The least cold costs of two texts, evaluated in turn, so that a spell of load on the machine
+// falls on both alike.
+Least cold_in_turn(const std::string& small, const std::string& large, int runs) {
+  Least least;
   for (int run = 0; run < runs; ++run) {
-    const std::string padded = kiv::bench::with_padding(text, static_cast<size_t>(run) + 1);
-    const double spent = kiv::run_with_large_stack([&] {
-      const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
-      kiv::evaluate_document_text(kiv::engine_config_default(), kiv::engine_unit_registry(), padded, {},
-                                  "scaling_guard");
-      return cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start;
-    });
-    least = std::min(least, spent);
+    // Paddings of their own: the one text may begin with the other's lines.
+    const auto padding = 2 * static_cast<size_t>(run) + 1;
+    least.small = std::min(least.small, cold_evaluation_seconds(small, padding));
+    least.large = std::min(least.large, cold_evaluation_seconds(large, padding + 1));
   }
   return least;
 }
 
-// A character typed at `at` and taken away again, each evaluation going on from the sheet's memo
-// and answered with the delta of the version before, as the splice call does: the least time of
-// one keystroke, taken on the evaluation thread.
-double keystroke(const std::string& text, size_t at, int runs) {
-  const std::string typed = text.substr(0, at) + "1" + text.substr(at);
+// A sheet the engine holds, with its memo, and a character typed at a place of it.
+struct TypedSheet {
+  const std::string& text;
+  std::string typed;
   kiv::DocumentMemo memo;
   uint64_t version = 0;
-  auto evaluate = [&](const std::string& sheet) {
+
+  TypedSheet(const std::string& sheet, size_t at)
+      : text(sheet), typed(sheet.substr(0, at) + "1" + sheet.substr(at)) {
+    evaluate(text);
+  }
+
+  // One evaluation going on from the memo and answered with the delta of the version before, as
+  // the splice call makes it; its CPU time, taken on the evaluation thread.
+  double evaluate(const std::string& sheet) {
     return kiv::run_with_large_stack([&] {
       const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
       kiv::SheetMessage message(memo, version);
@@ -64,10 +84,21 @@ double keystroke(const std::string& text, size_t at, int runs) {
       version = kiv::bench::answer_version(answer.data());
       return cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start;
     });
-  };
-  evaluate(text);
-  double least = 1e300;
-  for (int run = 0; run < runs; ++run) least = std::min(least, (evaluate(typed) + evaluate(text)) / 2);
+  }
+
+  // The character typed and taken away again: the time of one keystroke.
+  double keystroke() { return (evaluate(typed) + evaluate(text)) / 2; }
+};
+
+// The least costs of a keystroke at the two places, typed in turn.
+Least keystrokes_in_turn(const std::string& sheet, size_t small_at, size_t large_at, int runs) {
+  TypedSheet small(sheet, small_at);
+  TypedSheet large(sheet, large_at);
+  Least least;
+  for (int run = 0; run < runs; ++run) {
+    least.small = std::min(least.small, small.keystroke());
+    least.large = std::min(least.large, large.keystroke());
+  }
   return least;
 }
 
@@ -84,20 +115,18 @@ bool check(const char* what, double small, double large, double most) {
 int main() {
   bool holds = true;
 
-  const double per_line_10k = cold_evaluation_seconds(kiv::bench::realistic_sheet(10000), 5) / 10000;
-  const double per_line_100k = cold_evaluation_seconds(kiv::bench::realistic_sheet(100000), 2) / 100000;
-  holds &= check("realistic sheet, cold, per 1,000 lines: 10,000 -> 100,000", per_line_10k * 1000,
-                 per_line_100k * 1000, 2.5);
+  const Least sheets =
+      cold_in_turn(kiv::bench::realistic_sheet(10000), kiv::bench::realistic_sheet(100000), 3);
+  holds &= check("realistic sheet, cold, per 1,000 lines: 10,000 -> 100,000", sheets.small / 10,
+                 sheets.large / 100, 2.5);
 
   const std::string sheet = kiv::bench::assignment_sheet(100000);
   const size_t middle = sheet.find('\n', sheet.size() / 2);
-  const double end = keystroke(sheet, sheet.size() - 1, 15);
-  const double in_middle = keystroke(sheet, middle, 15);
-  holds &= check("keystroke, the memo going on: end -> middle of 100,000", end, in_middle, 3.0);
+  const Least keys = keystrokes_in_turn(sheet, sheet.size() - 1, middle, 21);
+  holds &= check("keystroke, the memo going on: end -> middle of 100,000", keys.small, keys.large, 3.0);
 
-  const double chain_4000 = cold_evaluation_seconds(kiv::bench::division_chain(4000), 3);
-  const double chain_8000 = cold_evaluation_seconds(kiv::bench::division_chain(8000), 3);
-  holds &= check("simplify of a division chain: 4,000 -> 8,000 names", chain_4000, chain_8000, 3.0);
+  const Least chain = cold_in_turn(kiv::bench::division_chain(4000), kiv::bench::division_chain(8000), 15);
+  holds &= check("simplify of a division chain: 4,000 -> 8,000 names", chain.small, chain.large, 3.0);
 
   return holds ? 0 : 1;
 }
