@@ -99,16 +99,21 @@ SymExpr divide_by_complex(SymExpr n, SymExpr d) {
 // The nodes of the tree, counted up to `limit`: more than `limit` when it has more.
 size_t nodes_up_to(const SymExpr& expr, size_t limit) {
   size_t count = 0;
-  std::vector<const SymExpr*> pending{&expr};
-  while (!pending.empty() && count <= limit) {
-    const SymExpr* node = pending.back();
-    pending.pop_back();
+  // The left spine is walked in place; only right children wait, and a small tree needs no list.
+  std::vector<const SymExpr*> pending;
+  const SymExpr* node = &expr;
+  while (node && count <= limit) {
     ++count;
     if (node->is_binary()) {
       pending.push_back(&node->right());
-      pending.push_back(&node->left());
+      node = &node->left();
     } else if (node->is_unary()) {
-      pending.push_back(&node->arg());
+      node = &node->arg();
+    } else if (pending.empty()) {
+      node = nullptr;
+    } else {
+      node = pending.back();
+      pending.pop_back();
     }
   }
   return count;
