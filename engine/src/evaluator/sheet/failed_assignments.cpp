@@ -19,7 +19,7 @@ void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
     if (!entry.failed_assignment) continue;
     const std::string& name = *entry.failed_assignment;
     std::string lowered = unicode_lower(name);
-    const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(lowered)));
+    const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
     FailedAssignment failed{name, entry.line_number};
     if (kind < by_aggregate.size()) by_aggregate[kind] = failed;
     by_name.insert_or_assign(std::move(lowered), std::move(failed));
@@ -27,7 +27,7 @@ void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
 }
 
 const FailedAssignment* FailedAssignments::of_name(std::string_view lowered) const {
-  auto found = by_name.find(std::string(lowered));
+  auto found = by_name.find(lowered);
   return found == by_name.end() ? nullptr : &found->second;
 }
 

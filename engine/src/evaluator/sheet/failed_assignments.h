@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,13 @@ struct FailedAssignment {
 // The nearest failed assignment above of each name and of each aggregate word, kept as the lines go
 // by, so that a name read on any line costs one look-up however many lines failed above it.
 struct FailedAssignments {
-  size_t covered = 0;                                         // the line entries taken in so far
-  std::unordered_map<std::string, FailedAssignment> by_name;  // keyed by the lower-cased name
+  size_t covered = 0;  // the line entries taken in so far
+  // Keyed by the lower-cased name, looked up by a view of it.
+  struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, FailedAssignment, ViewHash, std::equal_to<>> by_name;
   // By aggregate kind: an assignment to "total", "sum", "avg"… that failed.
   std::array<std::optional<FailedAssignment>, 8> by_aggregate;
 
