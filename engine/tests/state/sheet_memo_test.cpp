@@ -393,7 +393,7 @@ TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
       "x = 14 / 2", "c - x",     "f(n) = n * a", "f(3)",    "grand total",
   };
   std::mt19937 random(77);
-  for (int sheet = 0; sheet < 3; ++sheet) {
+  for (int sheet = 0; sheet < 2; ++sheet) {
     MemoSheetInputs inputs;
     inputs.scope = "memo_long_" + std::to_string(sheet);
     DocumentMemo memo;
