@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_fixture.h"
+#include "bridge_calls.h"
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/wire_writer.h"
 #include "kiv/engine/bridge/call_dispatch.h"
@@ -19,10 +20,14 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "scaling_sheets.h"
 
 namespace {
 
+using kiv::bench::answer_version;
+using kiv::bench::delta_through_bridge;
 using kiv::bench::read_fixture;
+using kiv::bench::splice_through_bridge;
 
 // The thousand plain arithmetic lines repeated to `lines` lines.
 std::string plain_sheet(size_t lines) {
@@ -90,38 +95,6 @@ BENCHMARK_CAPTURE(unchanged_full_through_bridge, plain_100k, 100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-std::vector<uint8_t> delta_arguments(const std::string& text, const std::string& scope,
-                                     uint64_t known_version) {
-  kiv::wire::WireWriter out;
-  kiv::wire::wire_write(out, text);
-  kiv::wire::wire_write(out, scope);
-  kiv::wire::wire_write(out, known_version);
-  return out.take();
-}
-
-// The version a delta answer names: the first field after the status byte.
-uint64_t answer_version(const uint8_t* message) {
-  uint64_t version = 0;
-  std::memcpy(&version, message + 1, sizeof version);
-  return version;
-}
-
-// A delta call through the bridge; answers the version of its answer and its size.
-std::pair<uint64_t, size_t> delta_through_bridge(const std::string& text, const std::string& scope,
-                                                 uint64_t known_version) {
-  const std::vector<uint8_t> arguments = delta_arguments(text, scope, known_version);
-  const auto length = static_cast<int32_t>(arguments.size());
-  uint8_t* buffer = kiv::new_engine_buffer(length);
-  std::memcpy(buffer, arguments.data(), arguments.size());
-  KivSyncResult result =
-      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentDelta),
-                              kiv::ArgumentMessage{buffer, length, length});
-  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
-  const std::pair<uint64_t, size_t> answer{answer_version(result.data), static_cast<size_t>(result.length)};
-  kiv::free_result_buffer(result);
-  return answer;
-}
-
 // The delta of the version the caller holds: nothing changed, so no line.
 void unchanged_delta_through_bridge(benchmark::State& state, size_t lines) {
   const std::string text = plain_sheet(lines);
@@ -134,32 +107,6 @@ void unchanged_delta_through_bridge(benchmark::State& state, size_t lines) {
 BENCHMARK_CAPTURE(unchanged_delta_through_bridge, plain_100k, 100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// A splice call through the bridge against the version the engine holds; answers the version of
-// its answer and its size.
-std::pair<uint64_t, size_t> splice_through_bridge(const std::string& scope, uint64_t version, uint64_t start,
-                                                  uint64_t removed, const std::string& inserted) {
-  kiv::wire::WireWriter out;
-  kiv::wire::wire_write(out, scope);
-  kiv::wire::wire_write(out, version);
-  kiv::wire::wire_write(out, start);
-  kiv::wire::wire_write(out, removed);
-  kiv::wire::wire_write(out, inserted);
-  const std::vector<uint8_t> arguments = out.take();
-  const auto length = static_cast<int32_t>(arguments.size());
-  uint8_t* buffer = kiv::new_engine_buffer(length);
-  std::memcpy(buffer, arguments.data(), arguments.size());
-  KivSyncResult result =
-      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentSplice),
-                              kiv::ArgumentMessage{buffer, length, length});
-  // Status 0, then the presence byte of the delta.
-  if (result.data == nullptr || result.length < 2 || result.data[0] != 0 || result.data[1] != 1)
-    throw std::runtime_error("splice call failed");
-  const std::pair<uint64_t, size_t> answer{answer_version(result.data + 1),
-                                           static_cast<size_t>(result.length)};
-  kiv::free_result_buffer(result);
-  return answer;
-}
 
 // The same unchanged sheet, the caller sending an empty edit instead of the text.
 void unchanged_splice_through_bridge(benchmark::State& state, size_t lines) {
@@ -196,6 +143,45 @@ void keystroke_top_splice_through_bridge(benchmark::State& state, size_t lines) 
   }
 }
 BENCHMARK_CAPTURE(keystroke_top_splice_through_bridge, plain_100k, 100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A character typed and taken away again through the splice call at a fraction of the 100,000
+// assignment lines (1: the end of the last line).
+void keystroke_splice_at(benchmark::State& state, double fraction) {
+  const std::string text = kiv::bench::assignment_sheet(100000);
+  const std::string scope = "bench_keystroke_at_" + std::to_string(fraction);
+  const size_t at =
+      fraction >= 1 ? text.size() - 1 : text.find('\n', static_cast<size_t>(text.size() * fraction));
+  uint64_t version = delta_through_bridge(text, scope, 0).first;
+  bool flip = false;
+  for (auto _ : state) {
+    version = (flip = !flip) ? splice_through_bridge(scope, version, at, 0, "1").first
+                             : splice_through_bridge(scope, version, at, 1, "").first;
+  }
+}
+BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_top, 0.0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_middle, 0.5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_end, 1.0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same keystroke in the realistic sheet of 100,000 lines, the whole text sent each time.
+void keystroke_text_at(benchmark::State& state, double fraction) {
+  const std::string text = kiv::bench::realistic_sheet(100000);
+  const std::string scope = "bench_keystroke_text_at_" + std::to_string(fraction);
+  const size_t at = fraction == 0 ? 0 : text.find('\n', static_cast<size_t>(text.size() * fraction));
+  const std::string typed = text.substr(0, at) + "1" + text.substr(at);
+  uint64_t version = delta_through_bridge(text, scope, 0).first;
+  bool flip = false;
+  for (auto _ : state) version = delta_through_bridge((flip = !flip) ? typed : text, scope, version).first;
+}
+BENCHMARK_CAPTURE(keystroke_text_at, realistic_100k_top, 0.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke_text_at, realistic_100k_middle, 0.5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "scaling_sheets.h"
 
 namespace {
 
@@ -81,6 +82,22 @@ void BM_TenThousandLinesCold(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandLinesCold)->Unit(benchmark::kMillisecond);
+
+// The realistic sheet of ten kinds of line, cold, at 10,000 and 100,000 lines: the cost per line
+// (items per second) must not fall with the length.
+void realistic_cold(benchmark::State& state, size_t lines) {
+  const std::string sheet = kiv::bench::realistic_sheet(lines);
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = with_padding(sheet, round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(evaluate(text));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines));
+}
+BENCHMARK_CAPTURE(realistic_cold, lines_10k, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(realistic_cold, lines_100k, 100000)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandLinesUnchanged(benchmark::State& state) {
   evaluate(ten_thousand_lines());

@@ -15,6 +15,7 @@
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/sheet/entries_above.h"
+#include "kiv/engine/evaluator/sheet/failed_assignments.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/roll_state.h"
@@ -44,8 +45,9 @@ struct LineReads;
 struct LineEntry {
   std::string text;            // raw, untrimmed
   std::optional<Value> value;  // absent for blank, comment and failed lines
-  Box<std::string> error;      // the error's display text when the line failed (few lines fail)
-  uint64_t line_number = 0;    // 1-based
+  // The name a failed line was assigning, as written (few lines fail so): it is unbound below.
+  Box<std::string> failed_assignment;
+  uint64_t line_number = 0;  // 1-based
   bool is_subtotal = false;
   bool is_grand_total = false;
 };
@@ -107,6 +109,11 @@ struct Evaluator {
   LineReads* reads = nullptr;
   // What a grand total adds up, kept as the lines above go by.
   mutable RunningTotals running_totals;
+  // The failed assignments above, taken in as names are read.
+  mutable FailedAssignments failed_assignments;
+  // What the line being evaluated assigns (absent inside: nothing), once its tokens or its
+  // statement told; a failed line's entry keeps it. Emptied when a line starts.
+  std::optional<std::optional<std::string>> line_assigns;
   // The settings of kept line outcomes (line_outcome.h) last found equal to `settings`: outcomes
   // that share them need no comparison. Held, so that no other settings take their place.
   std::shared_ptr<const EngineConfig> outcome_settings;

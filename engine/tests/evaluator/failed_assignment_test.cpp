@@ -26,6 +26,15 @@ TEST(FailedAssignment, ALaterUseNamesTheFailedLine) {
             {{"total = 4 apples 5", "total"},
              {"error: Syntax error: Could not read '5'",
               "error: Evaluation error: 'total' has no value: its assignment on line 1 failed"}},
+            // The nearest failed line is named, in the spelling it wrote, whatever case reads it.
+            {{"Rate = 2 +", "rate = 3", "RATE = 4 /", "rate * 2"},
+             {"error: Syntax error: Expected a value after '+'", "3",
+              "error: Syntax error: Expected a value after '/'",
+              "error: Evaluation error: 'RATE' has no value: its assignment on line 3 failed"}},
+            {{"1", "sum = 2 +", "3", "Sum", "total"},
+             {"1", "error: Syntax error: Expected a value after '+'", "3",
+              "error: Evaluation error: 'sum' has no value: its assignment on line 2 failed",
+              "error: Evaluation error: 'sum' has no value: its assignment on line 2 failed"}},
             // A later assignment that works binds the name again.
             {{"x = 5 +", "x = 7", "x * 2"}, {"error: Syntax error: Expected a value after '+'", "7", "14"}},
         },

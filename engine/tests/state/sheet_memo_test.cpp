@@ -184,6 +184,9 @@ TEST(SheetMemo, AnEditEvaluatesOnlyTheLinesThatReadWhatItChanged) {
       {"a line inserted", [](const std::string& t) { return inserted_line(t, 10, "40 + 2"); }, 3},
       {"a line deleted", [](const std::string& t) { return deleted_line(t, 10); }, 2},
       {"the same text", [](const std::string& t) { return t; }, 0},
+      // Only "line2 * 2", which reads the line itself, goes with it.
+      {"a name given the value it had",
+       [](const std::string& t) { return replaced_line(t, 1, "base = 5 + 6"); }, 2},
   };
   DocumentMemo memo;
   MemoSheetInputs inputs;
@@ -350,7 +353,8 @@ TEST(SheetMemo, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
       "subtotal",      "g = 1..5",     "p =",          "| 1 when x > 2",
       "| 2 otherwise", "p * 3",        "h(n) = n * 2", "line3",
       "line12 * 2",    "n = 4",        "h(x) + f(2)",  "count",
-      "ppi = 120",     "12 px in cm",
+      "ppi = 120",     "12 px in cm",  "x = 2 +",      "Total = 1 /",
+      "X * 2",
   };
   std::mt19937 random(30);
   for (int sheet = 0; sheet < 24; ++sheet) {
@@ -375,6 +379,37 @@ TEST(SheetMemo, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
       std::string text;
       for (const std::string& line : lines) text += line + "\n";
       if (edit % 5 == 0) text.pop_back();
+      expect_as_whole_sheet(text, inputs, memo);
+    }
+  }
+}
+
+// Sheets long enough to hold checkpoints: edits anywhere, the lines below them kept whole once
+// the context is the memo's again, and later edits going on from the checkpoints past them.
+TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
+  const std::vector<std::string> pool = {
+      "a = 4",      "b = a * 2", "c = b + 1",    "a + c",   "sum",         "# part", "",
+      "prev + 1",   "a = a + 1", "line2 * 3",    "b = 2 +", "b * 5",       "total",  "x = 7",
+      "x = 14 / 2", "c - x",     "f(n) = n * a", "f(3)",    "grand total",
+  };
+  std::mt19937 random(77);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    MemoSheetInputs inputs;
+    inputs.scope = "memo_long_" + std::to_string(sheet);
+    DocumentMemo memo;
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < 3000; ++i) lines.push_back(pool[random() % (pool.size() - (sheet == 0 ? 1 : 0))]);
+    for (int edit = 0; edit < 12; ++edit) {
+      const size_t at = random() % lines.size();
+      switch (random() % 3) {
+        case 0: lines[at] = pool[random() % pool.size()]; break;
+        case 1:
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
+          break;
+        default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+      }
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
       expect_as_whole_sheet(text, inputs, memo);
     }
   }

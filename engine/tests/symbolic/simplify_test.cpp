@@ -56,6 +56,11 @@ TEST(Simplify, DividesExactlyAndByComplexNumbers) {
       {over(root(R(6)), root(R(2))), root(R(3))},
       {over(R(2), plus(R(1), V("i"))), plus(R(1), negate(V("i")))},
       {over(plus(R(3), times(R(4), V("i"))), V("i")), minus(R(4), times(R(3), V("i")))},
+      // Like terms over each other leave the ratio of their coefficients; a longer quotient stays.
+      {over(times(R(30), V("pi")), V("pi")), R(30)},
+      {over(times(R(6), V("x")), times(R(4), V("x"))), R(3, 2)},
+      {over(times(R(2), times(R(3), times(R(5), V("x")))), negate(V("x"))), R(-30)},
+      {over(over(over(R(1), V("a")), V("b")), V("c")), over(over(over(R(1), V("a")), V("b")), V("c"))},
   });
   // 1/(1 + i) is not whole in its parts: a quotient of the expanded product by 2.
   expect_simplifies({{over(R(1), plus(R(1), V("i"))), over(minus(R(1), V("i")), R(2))}});

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
@@ -95,9 +96,44 @@ SymExpr divide_by_complex(SymExpr n, SymExpr d) {
   return SymExpr::integer(0);
 }
 
+// The nodes of the tree, counted up to `limit`: more than `limit` when it has more.
+size_t nodes_up_to(const SymExpr& expr, size_t limit) {
+  size_t count = 0;
+  // The left spine is walked in place; only right children wait, and a small tree needs no list.
+  std::vector<const SymExpr*> pending;
+  const SymExpr* node = &expr;
+  while (node && count <= limit) {
+    ++count;
+    if (node->is_binary()) {
+      pending.push_back(&node->right());
+      node = &node->left();
+    } else if (node->is_unary()) {
+      node = &node->arg();
+    } else if (pending.empty()) {
+      node = nullptr;
+    } else {
+      node = pending.back();
+      pending.pop_back();
+    }
+  }
+  return count;
+}
+
+// Two terms of the same X differ in size by their numeric factors only: a numerator far larger
+// than the denominator (the chain of "1 / a / b / …" over its last name) is not split again at
+// every quotient of the chain.
+bool comparable_sizes(const SymExpr& n, const SymExpr& d) {
+  constexpr size_t kMostNodes = 4096;
+  const size_t bottom = nodes_up_to(d, kMostNodes);
+  if (bottom > kMostNodes) return false;
+  const size_t top = nodes_up_to(n, 4 * bottom + 16);
+  return top <= 4 * bottom + 16 && bottom <= 4 * top + 16;
+}
+
 // c·X over k·X, the same X on both sides ("30π/π"): the ratio of the coefficients.
 std::optional<SymExpr> ratio_of_like_terms(const SymExpr& n, const SymExpr& d) {
   if (n.kind() == SymKind::Float || d.kind() == SymKind::Float) return std::nullopt;
+  if (!comparable_sizes(n, d)) return std::nullopt;
   SymTerm top = split_coefficient(n);
   SymTerm bottom = split_coefficient(d);
   if (sym_is_one(top.expr) || sgn(bottom.coefficient) == 0 || !symbolic_node_eq(top.expr, bottom.expr) ||

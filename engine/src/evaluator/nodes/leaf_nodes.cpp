@@ -68,8 +68,7 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
   // A name whose assignment failed above is that failure here, never a keyword's total.
   const std::string lowered = unicode_lower(node.name);
-  auto same_name = [&lowered](const std::string& name) { return name == lowered; };
-  if (std::optional<FailedAssignment> failed = failed_assignment_line(ev, same_name)) {
+  if (std::optional<FailedAssignment> failed = failed_assignment_of_name(ev, lowered)) {
     return unbound_by_failed_line(*failed);
   }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(node.name)));
@@ -80,11 +79,7 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
 EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev) {
   // "total" alone on a line after "total = …" failed is that failure, not the total of the lines.
   if (!node.count) {
-    auto same_kind = [&node](const std::string& name) {
-      return aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(name))) ==
-             static_cast<uint8_t>(node.kind);
-    };
-    if (std::optional<FailedAssignment> failed = failed_assignment_line(ev, same_kind)) {
+    if (std::optional<FailedAssignment> failed = failed_assignment_of_aggregate(ev, node.kind)) {
       return unbound_by_failed_line(*failed);
     }
   }

@@ -136,9 +136,10 @@ void count_line(LineCount count, DocumentMetrics& metrics) {
 
 namespace {
 
-// A line entry keeps a copy of its record's error text.
-Box<std::string> entry_error(const LineRecord& record) {
-  return record.error_message ? Box<std::string>(*record.error_message) : Box<std::string>();
+// A failed line's entry keeps the name it was assigning.
+Box<std::string> entry_failed_assignment(const LineRecord& record, std::string_view text,
+                                         const Evaluator& ev) {
+  return record.error_message ? failed_assignment_name(text, ev) : Box<std::string>();
 }
 
 }  // namespace
@@ -151,14 +152,16 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     copy.emplace(copy_value_checked(*record.value));
     if (!copy->ok()) return false;
   }
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, entry_error(record), line_number,
+  Box<std::string> failed = entry_failed_assignment(record, text, ev);
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed), line_number,
                                            record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), entry_error(record), line_number,
+  Box<std::string> failed = entry_failed_assignment(record, record.raw, ev);
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed), line_number,
                         record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();
@@ -200,24 +203,50 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   return variables;
 }
 
-namespace {
-
-// Line feeds found with memchr, which passes over a line's bytes many at a time: a byte-by-byte
-// count costs more than the rest of the split.
-size_t count_line_feeds(std::string_view text) {
-  size_t feeds = 0;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at < end) {
-    const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-    if (!feed) break;
-    ++feeds;
-    at = feed + 1;
+std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
+                                                   const std::unordered_set<std::string>& changed,
+                                                   const Evaluator& ev) {
+  std::vector<DocumentVariable> now;
+  try {
+    for (const std::string& name : changed) {
+      auto found = ev.variables.find(name);
+      if (found != ev.variables.end()) now.push_back({name, format_value(found->second.value, ev.settings)});
+    }
+  } catch (const EvaluationCancelled&) {
+    return {};  // superseded while writing a huge value
   }
-  return feeds;
+  std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  // The two sorted lists merged, the changed names' old entries left out.
+  std::vector<DocumentVariable> variables;
+  variables.reserve(before.size() + now.size());
+  auto next = now.begin();
+  for (const DocumentVariable& variable : before) {
+    for (; next != now.end() && next->name < variable.name; ++next) variables.push_back(std::move(*next));
+    if (!changed.contains(variable.name)) variables.push_back(variable);
+  }
+  for (; next != now.end(); ++next) variables.push_back(std::move(*next));
+  return variables;
 }
 
-}  // namespace
+size_t count_line_feeds(std::string_view text) {
+  // Eight bytes at a time: a byte of the word is a line feed where its bits xor 0x0a are zero.
+  constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
+  constexpr uint64_t kFeeds = 0x0a0a0a0a0a0a0a0aULL;
+  size_t feeds = 0;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    word ^= kFeeds;
+    // The high bit of each byte is set unless the byte is zero.
+    const uint64_t nonzero = ((word & kLow) + kLow) | word;
+    // One bit per line feed, at the bottom of its byte; the multiplication adds the bytes up.
+    const uint64_t ones = (~nonzero & ~kLow) >> 7;
+    feeds += static_cast<size_t>((ones * 0x0101010101010101ULL) >> 56);
+  }
+  for (; at < text.size(); ++at) feeds += text[at] == '\n' ? 1 : 0;
+  return feeds;
+}
 
 std::vector<std::string_view> split_document_lines(std::string_view text) {
   // Counted first: a long sheet of short lines would otherwise grow the list again, copying it

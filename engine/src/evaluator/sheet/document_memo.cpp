@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,8 +15,10 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/outside_reads.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -102,8 +105,7 @@ struct TextEdit {
 };
 
 size_t line_feeds(std::string_view text, size_t from, size_t to) {
-  return static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                        text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  return count_line_feeds(text.substr(from, to - from));
 }
 
 // A text's last line has no line feed of its own.
@@ -190,6 +192,13 @@ size_t first_line_to_evaluate(const DocumentMemo& memo, const Alignment& alignme
 class ChangedReads {
  public:
   void variable(const std::string& name) { add(variables_, name, ReadKind::Variable); }
+  // A name left unbound, as a failed assignment leaves it: to an aggregate word, it is what the
+  // aggregate lines of its kind below find. Never settled, as a kept line that writes the word
+  // again may not have failed.
+  void unbound(const std::string& name) {
+    const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(name)));
+    if (kind != kNoAggregateKind && aggregate_kinds_.insert(kind).second) ++keys_[aggregate_read_key(kind)];
+  }
   void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
   void line(size_t index) {
     if (index >= lines_.size()) lines_.resize(index + 1);
@@ -200,12 +209,25 @@ class ChangedReads {
   void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
   void settled_function(const std::string& name) { remove(functions_, name, ReadKind::Function); }
 
+  void settled_writes_of(const LineWrites* writes) {
+    if (!writes) return;
+    for (const auto& [name, value] : writes->variables) settled_variable(name);
+    for (const auto& [name, function] : writes->functions) settled_function(name);
+  }
+
   // Everything the line wrote, before or now, may differ.
   void writes_of(const LineWrites* writes) {
     if (!writes) return;
-    for (const auto& [name, value] : writes->variables) variable(name);
+    for (const auto& [name, value] : writes->variables) {
+      variable(name);
+      if (!value) unbound(name);
+    }
     for (const auto& [name, function] : writes->functions) this->function(name);
   }
+
+  // The names whose bindings may differ.
+  const std::unordered_set<std::string>& variables() const { return variables_; }
+  const std::unordered_set<std::string>& functions() const { return functions_; }
 
   bool any_of(const uint64_t* keys, size_t count) const {
     if (keys_.empty() && !any_line_) return false;
@@ -234,6 +256,7 @@ class ChangedReads {
 
   Names variables_;
   Names functions_;
+  std::unordered_set<uint8_t> aggregate_kinds_;
   std::unordered_map<uint64_t, uint32_t> keys_;  // of names; two names may share a key: counted
   std::vector<bool> lines_;                      // by the line's index
   bool any_line_ = false;
@@ -266,6 +289,19 @@ void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
   ev.piecewise_matched = checkpoint.piecewise_matched;
 }
 
+// The bindings of `names` in `bindings` made as they are in `now`.
+template <class Map>
+void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names) {
+  for (const std::string& name : names) {
+    auto found = now.find(name);
+    if (found == now.end()) {
+      bindings.erase(name);
+    } else {
+      bindings.insert_or_assign(name, found->second);
+    }
+  }
+}
+
 // Takes checkpoints while the lines of one evaluation go by.
 class CheckpointTaker {
  public:
@@ -277,6 +313,7 @@ class CheckpointTaker {
 
   // Stops for good: the context now holds something read outside the text.
   void disable() { enabled_ = false; }
+  bool enabled() const { return enabled_; }
 
   // Before line `line` is evaluated.
   void before_line(size_t line, const Evaluator& ev) {
@@ -305,13 +342,17 @@ class CheckpointTaker {
   SteadyClock::duration last_cost_{};
 };
 
-// Keeps the checkpoints at or before `line`, which stay true for the new text.
-void keep_checkpoints_until(DocumentMemo& memo, size_t line) {
+// Keeps the checkpoints at or before `line`, which stay true for the new text; answers the later
+// ones, which hold again past the point where the new context is the memo's once more.
+std::vector<ContextCheckpoint> keep_checkpoints_until(DocumentMemo& memo, size_t line) {
   auto after = std::find_if(memo.checkpoints.begin(), memo.checkpoints.end(),
                             [line](const ContextCheckpoint& checkpoint) { return checkpoint.line > line; });
+  std::vector<ContextCheckpoint> later(std::make_move_iterator(after),
+                                       std::make_move_iterator(memo.checkpoints.end()));
   memo.checkpoints.erase(after, memo.checkpoints.end());
   memo.checkpoint_bytes = 0;
   for (const ContextCheckpoint& checkpoint : memo.checkpoints) memo.checkpoint_bytes += checkpoint.bytes;
+  return later;
 }
 
 // The counters of the whole sheet, from the memo's.
@@ -380,6 +421,41 @@ void splice_items(std::vector<T>& items, size_t at, size_t removed, size_t inser
   } else if (inserted > removed) {
     items.insert(first + static_cast<std::ptrdiff_t>(same), inserted - removed, T{});
   }
+}
+
+// The same value to every reader: the same kind and the same bits, for the plain kinds a sheet
+// assigns most; any other kind counts as another value.
+bool same_plain_value(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  if (const auto* x = a.get_if<Value::Number>())
+    return std::bit_cast<uint64_t>(x->value) == std::bit_cast<uint64_t>(b.as<Value::Number>().value);
+  if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
+  if (const auto* x = a.get_if<Value::Quantity>()) {
+    const auto& y = b.as<Value::Quantity>();
+    return x->unit == y.unit && std::bit_cast<uint64_t>(x->amount) == std::bit_cast<uint64_t>(y.amount);
+  }
+  return false;
+}
+
+bool same_binding(const std::optional<NameBinding>& a, const std::optional<NameBinding>& b) {
+  if (!a || !b) return !a && !b;
+  return a->spelling == b->spelling && a->hidden.empty() && b->hidden.empty() &&
+         same_plain_value(a->value, b->value);
+}
+
+// Two lines wrote the same: the same names bound to the same values, no function and no open
+// definition.
+bool same_line_writes(const LineWrites* a, const LineWrites* b) {
+  if (!a || !b) return !a && !b;
+  if (!a->functions.empty() || !b->functions.empty() || a->piecewise_name || b->piecewise_name ||
+      a->piecewise_matched || b->piecewise_matched || a->variables.size() != b->variables.size())
+    return false;
+  for (size_t k = 0; k < a->variables.size(); ++k) {
+    if (a->variables[k].first != b->variables[k].first ||
+        !same_binding(a->variables[k].second, b->variables[k].second))
+      return false;
+  }
+  return true;
 }
 
 // The memo's lines and entries make room, in place, for the changed lines of the new text; answers
@@ -477,11 +553,13 @@ struct LinePieces {
 class ResumingPass {
  public:
   ResumingPass(const Alignment& alignment, LinePieces pieces,
-               std::vector<std::shared_ptr<const LineWrites>> region_writes, DocumentMemo& memo,
-               Evaluator& ev, bool checkpoints, LineSink& sink)
+               std::vector<std::shared_ptr<const LineWrites>> region_writes,
+               std::vector<ContextCheckpoint> later_checkpoints, DocumentMemo& memo, Evaluator& ev,
+               bool checkpoints, LineSink& sink)
       : pieces_(std::move(pieces)),
         alignment_(alignment),
         region_writes_(std::move(region_writes)),
+        later_checkpoints_(std::move(later_checkpoints)),
         memo_(memo),
         ev_(ev),
         checkpoints_(memo, alignment.new_count, checkpoints),
@@ -513,8 +591,12 @@ class ResumingPass {
       // A block that ran across lines now deleted ran across other lines before.
       if (changed && i == alignment_.new_region_end() && i > 0)
         changed_upto_ = std::max(changed_upto_.value_or(0), i - 1);
-      checkpoints_.before_line(i, ev_);
       const std::optional<size_t> j = alignment_.counterpart(i);
+      if (j && rest_stays(i, *j)) {
+        keep_rest(i, *j, resumed);
+        return true;
+      }
+      checkpoints_.before_line(i, ev_);
       if (j && keeps_record(i, *j)) {
         keep(i, *j);
         if (resumed.kept == i) ++resumed.kept;
@@ -528,11 +610,18 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
+  // The lines from some point on were kept whole: the context after the last line is the memo's
+  // but for these names.
+  bool kept_rest() const { return kept_rest_; }
+  const std::unordered_set<std::string>& changed_variables() const { return changed_.variables(); }
 
  private:
   // The line gives the record it gave before, and writes the same, when it reads nothing that
   // differs. The memo's line `j` stands at `i`.
-  bool keeps_record(size_t i, size_t j) const {
+  bool keeps_record(size_t i, size_t j) const { return stays(i, j) && same_definition_open(j); }
+
+  // What keeps_record asks besides the open definition.
+  bool stays(size_t i, size_t j) const {
     const MemoLine& line = memo_.lines[i];
     if (line.outside || (line.position && i != j)) return false;
     // A line that ran out of its steps is evaluated again rather than trusted to run out again.
@@ -542,6 +631,56 @@ class ResumingPass {
       return false;
     if (!same_definition_open(j)) return false;
     return !changed_.any_of(memo_.reads.data() + line.reads_begin, line.reads_count);
+  }
+
+  // Past the changed lines, every line from `i` to the end keeps its record when none reads (or
+  // writes) a name or a line entry that may differ, its position or outside its text. The look
+  // runs once past each line that stopped it, so that it costs the pass at most one more walk
+  // over the lines.
+  bool rest_stays(size_t i, size_t j) {
+    if (i < alignment_.new_region_end() || i < look_from_ || !same_definition_open(j)) return false;
+    for (size_t k = i; k < alignment_.new_count; ++k) {
+      if (!stays(k, k - i + j)) {
+        look_from_ = k + 1;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Keeps every line from `i` on as the memo holds it: the context after them is the memo's but
+  // for the names that differ, which no line below writes; so are the memo's checkpoints past its
+  // line `j`, with those names as they are now.
+  void keep_rest(size_t i, size_t j, ResumedEvaluation& resumed) {
+    if (sink_takes_kept_) {
+      for (size_t k = i; k < alignment_.new_count; ++k) sink_.kept(k, encoding_of(memo_.lines[k], memo_));
+    }
+    if (i == j) {
+      ev_.lines.show_rest();
+    } else {
+      for (size_t k = i; k < alignment_.new_count; ++k) ev_.lines.show_next().line_number = k + 1;
+    }
+    if (resumed.kept == i) resumed.kept = alignment_.new_count;
+    for (ContextCheckpoint& checkpoint : later_checkpoints_) {
+      if (!checkpoints_.enabled() || checkpoint.line < j) continue;
+      checkpoint.line = checkpoint.line - j + i;
+      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables());
+      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions());
+      checkpoint.bytes = checkpoint_footprint(checkpoint);
+      memo_.checkpoint_bytes += checkpoint.bytes;
+      memo_.checkpoints.push_back(std::move(checkpoint));
+    }
+    kept_rest_ = true;
+  }
+
+  // What the memo's line in the place of line `i` wrote: its counterpart's, or in a region of
+  // changed lines that kept its length, the line's at the same place in it (none: unknown).
+  std::optional<const LineWrites*> writes_before(size_t i, std::optional<size_t> j) const {
+    if (j) return memo_.lines[i].writes.get();
+    const size_t removed = alignment_.old_region_end() - alignment_.prefix;
+    if (removed != alignment_.new_region_end() - alignment_.prefix || i < alignment_.prefix)
+      return std::nullopt;
+    return region_writes_.at(i - alignment_.prefix).get();
   }
 
   // Some line from `i` on has a line of the memo that it may keep.
@@ -605,16 +744,24 @@ class ResumingPass {
     // With no line of the memo left to keep below, what changed no longer matters.
     const bool noted = i + 1 < alignment_.new_count && keeps_remain(i + 1);
     std::span<const uint8_t> before;
+    // A line that writes what the memo's line wrote leaves the context as the memo's was after
+    // it: the names it wrote are settled rather than changed ("x = 5" typed over "x = 5").
+    const std::optional<const LineWrites*> wrote = writes_before(i, j);
+    const bool same_writes = wrote && same_line_writes(line.writes.get(), *wrote);
     if (j) {
       MemoLine& old = memo_.lines[i];
       before = encoding_of(old, memo_);
       remove_line_totals(old, memo_);
-      if (noted) changed_.writes_of(old.writes.get());
+      if (noted && !same_writes) changed_.writes_of(old.writes.get());
       old_before_held_ = std::move(old.writes);  // read as the state before the next line
       old_before_ = old_before_held_.get();
     }
     if (noted) {
-      changed_.writes_of(line.writes.get());
+      if (same_writes) {
+        changed_.settled_writes_of(line.writes.get());
+      } else {
+        changed_.writes_of(line.writes.get());
+      }
       changed_.line(i);
     }
     changed_upto_ = i;
@@ -630,6 +777,7 @@ class ResumingPass {
   LinePieces pieces_;
   Alignment alignment_;
   std::vector<std::shared_ptr<const LineWrites>> region_writes_;  // of the memo's lines that gave way
+  std::vector<ContextCheckpoint> later_checkpoints_;  // the memo's, past the line the pass began at
   DocumentMemo& memo_;
   Evaluator& ev_;
   CheckpointTaker checkpoints_;
@@ -638,6 +786,8 @@ class ResumingPass {
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were kept before the pass
   size_t first_outside_ = 0;
+  size_t look_from_ = 0;  // the first line where the rest may be kept whole
+  bool kept_rest_ = false;
   // What the memo's line before the counterpart of the line at hand wrote; held here when that
   // line gave way.
   const LineWrites* old_before_ = nullptr;
@@ -680,6 +830,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   Alignment alignment;
   LinePieces pieces;
   std::vector<std::shared_ptr<const LineWrites>> region_writes;
+  std::vector<ContextCheckpoint> later_checkpoints;
   size_t resume = 0;
   bool outside_seen = false;
   if (from) {
@@ -688,7 +839,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     resume = from->line;
     restore_checkpoint(*from, ev);
-    keep_checkpoints_until(memo, resume);
+    later_checkpoints = keep_checkpoints_until(memo, resume);
     memo.valid = false;
     memo.encoded = false;
     ev.lines.adopt(std::move(memo.entries), resume);
@@ -716,11 +867,15 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   bool complete = false;
   size_t first_outside = 0;
   {
-    ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), memo, ev, !outside_seen, sink);
+    ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
+                      memo, ev, !outside_seen, sink);
     complete = pass.run(resume, resumed);
     first_outside = pass.first_outside();
+    if (complete && !evaluation_cancelled()) {
+      result.variables = pass.kept_rest() ? variables_changed_in(memo.variables, pass.changed_variables(), ev)
+                                          : sorted_variables(ev);
+    }
   }
-  if (complete && !evaluation_cancelled()) result.variables = sorted_variables(ev);
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "kiv/engine/evaluator/evaluator.h"
@@ -40,5 +41,12 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
                      DocumentEvaluation& result);
 // Every variable bound in the context with its display text, sorted by name byte-wise.
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev);
+// The line feeds of a text, counted many bytes at a time.
+size_t count_line_feeds(std::string_view text);
+// The variables `before` showed, but for the names of `changed`, which are as the context binds
+// them now: sorted_variables(ev) where only those names may differ from the sheet that gave `before`.
+std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
+                                                   const std::unordered_set<std::string>& changed,
+                                                   const Evaluator& ev);
 
 }  // namespace kiv

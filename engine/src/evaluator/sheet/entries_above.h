@@ -79,6 +79,8 @@ class EntriesAbove {
   }
   // The first entry not yet reached becomes visible as it stands.
   Entry& show_next() { return items_[shown_++]; }
+  // Every entry not yet reached becomes visible as it stands.
+  void show_rest() { shown_ = items_.size(); }
   // The entries not yet reached.
   size_t ahead() const { return items_.size() - shown_; }
   // The whole list, to splice the entries not yet reached; the visible ones must stay as they are.

@@ -1,6 +1,5 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -103,7 +102,14 @@ EvalError unread_word_error(const Parser& parser, const std::vector<Token>& toke
 // A line that starts to assign a name but fails leaves the name unbound: the lines below do not go
 // on with an earlier value, nor read the name as a unit or a keyword.
 void forget_failed_binding(const std::vector<Token>& tokens, Evaluator& ev) {
-  if (std::optional<std::string> name = assigned_name(tokens)) scope_take_variable(ev, *name);
+  ev.line_assigns = assigned_name(tokens);
+  if (*ev.line_assigns) scope_take_variable(ev, **ev.line_assigns);
+}
+
+// A statement that failed as a whole assignment names what it assigned.
+void note_failed_statement(const LineRecord& record, const Expr& statement, Evaluator& ev) {
+  if (!record.is_error) return;
+  if (const auto* assign = statement.get_if<Expr::Assign>()) ev.line_assigns.emplace(assign->name);
 }
 
 // "#" starts a heading, "//" a comment; neither is parsed or evaluated.
@@ -137,6 +143,7 @@ LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse,
                              flags.is_grand_total);
   LineRecord record = evaluate_statement(statement, raw, line_index, LineParse::spans(parse),
                                          flags.is_subtotal, flags.is_grand_total, ev);
+  note_failed_statement(record, statement, ev);
   if (std::shared_ptr<const LineOutcome> outcome = watch.outcome_of(record, statement)) {
     SharedLineCache& shared = process_line_cache();
     const std::lock_guard guard(shared.lock);
@@ -163,6 +170,7 @@ LineRecord evaluate_parsed(std::shared_ptr<const LineParse>&& parse, std::string
   const TotalFlags flags = total_flags(statement);
   LineRecord record = evaluate_statement(statement, raw, line_index, LineParse::spans(parse),
                                          flags.is_subtotal, flags.is_grand_total, ev);
+  note_failed_statement(record, statement, ev);
   // A superseded evaluation remembers nothing: a plot bound evaluated while parsing may have been
   // cut short, and its parse would be served to every later evaluation of the line.
   if (!record.is_error && !evaluation_cancelled())
@@ -217,18 +225,34 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
 }  // namespace
 
-std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
-                                                       const std::function<bool(const std::string&)>& names) {
-  for (auto entry = ev.lines.rbegin(); entry != ev.lines.rend(); ++entry) {
-    if (!entry->error) continue;
-    auto tokens = tokenize_line(entry->text, ev.unit_registry(), rate_words(ev));
-    if (!tokens.ok()) continue;
-    std::optional<std::string> assigned = assigned_name(*tokens);
-    if (!assigned || !names(unicode_lower(*assigned))) continue;
-    note_line_ref(ev, entry->line_number - 1);
-    return FailedAssignment{std::move(*assigned), entry->line_number};
-  }
-  return std::nullopt;
+namespace {
+
+std::optional<FailedAssignment> noted(const Evaluator& ev, const FailedAssignment* failed) {
+  if (!failed) return std::nullopt;
+  note_line_ref(ev, failed->line_number - 1);
+  return *failed;
+}
+
+}  // namespace
+
+std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
+  ev.failed_assignments.catch_up(ev.lines);
+  return noted(ev, ev.failed_assignments.of_name(lowered));
+}
+
+std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
+  note_aggregate_read(ev, static_cast<uint8_t>(kind));
+  ev.failed_assignments.catch_up(ev.lines);
+  return noted(ev, ev.failed_assignments.of_aggregate(static_cast<uint8_t>(kind)));
+}
+
+Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev) {
+  if (ev.line_assigns) return *ev.line_assigns ? Box<std::string>(**ev.line_assigns) : Box<std::string>();
+  auto tokens = tokenize_line(raw, ev.unit_registry(), rate_words(ev));
+  if (!tokens.ok()) return {};
+  std::optional<std::string> assigned = assigned_name(*tokens);
+  give_back_tokens(std::move(*tokens));
+  return assigned ? Box<std::string>(std::move(*assigned)) : Box<std::string>();
 }
 
 EvalError unbound_by_failed_line(const FailedAssignment& failed) {
@@ -258,6 +282,7 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
 
   roll_cache_replay(ev.document_id, line_index, raw, ev);
   ev.line_reading.reset();
+  ev.line_assigns.reset();
 
   LineOutcomeWatch watch(ev);
   // White space is never part of a name: the trimmed line has the line's signature.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,14 +16,13 @@ namespace kiv {
 // Never fails: every failure is an error record.
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev);
 
-// A line above that failed while it assigned a name: the name is unbound below it.
-struct FailedAssignment {
-  std::string name;  // as the line writes it
-  uint64_t line_number = 0;
-};
-// The nearest such line whose name, lower-cased, `names` accepts; none when no such line stands above.
-std::optional<FailedAssignment> failed_assignment_line(const Evaluator& ev,
-                                                       const std::function<bool(const std::string&)>& names);
+// The nearest line above that failed while it assigned this name (lower-cased), or a name of this
+// aggregate kind; none when no such line stands above.
+std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered);
+std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind);
+// The name the failed line just evaluated was assigning, as it writes it; none for a line that
+// assigns nothing. Read from what the line's evaluation told, else from its tokens.
+Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev);
 // "'subtotal' has no value: its assignment on line 3 failed".
 EvalError unbound_by_failed_line(const FailedAssignment& failed);
 

@@ -12,6 +12,10 @@ void note_function_read(const Evaluator& ev, std::string_view lowered) {
   if (ev.reads) ev.reads->add_name(read_key(ReadKind::Function, lowered));
 }
 
+void note_aggregate_read(const Evaluator& ev, uint8_t kind) {
+  if (ev.reads) ev.reads->add_name(aggregate_read_key(kind));
+}
+
 void note_variable_written(const Evaluator& ev, std::string_view lowered) {
   if (!ev.reads) return;
   ev.reads->add_name(read_key(ReadKind::Variable, lowered));

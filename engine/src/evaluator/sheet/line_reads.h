@@ -74,10 +74,20 @@ struct LineReads {
 // of its lower-cased text (told apart by what it names) with the top bit clear. Two names may share
 // a key; a line then only counts as reading both.
 inline constexpr uint64_t kLineReadBit = uint64_t{1} << 63;
-enum class ReadKind : uint64_t { Variable = 0, Function = 0x1e3779b97f4a7c15ULL };
+enum class ReadKind : uint64_t {
+  Variable = 0,
+  Function = 0x1e3779b97f4a7c15ULL,
+  Aggregate = 0x5bd1e9955bd1e995ULL
+};
 
 inline uint64_t read_key(ReadKind kind, std::string_view lowered) {
   return (std::hash<std::string_view>{}(lowered) ^ static_cast<uint64_t>(kind)) & ~kLineReadBit;
+}
+// What an aggregate line reads of the failed assignments above to a word of its kind ("total",
+// "sum"…): a line that writes any such word may change it.
+inline uint64_t aggregate_read_key(uint8_t kind) {
+  const char code = static_cast<char>(kind);
+  return read_key(ReadKind::Aggregate, std::string_view(&code, 1));
 }
 inline uint64_t line_read_key(uint64_t line_index) {
   return line_index | kLineReadBit;
@@ -86,6 +96,7 @@ inline uint64_t line_read_key(uint64_t line_index) {
 // Notes on the context's log, when it keeps one.
 void note_variable_read(const Evaluator& ev, std::string_view lowered);
 void note_function_read(const Evaluator& ev, std::string_view lowered);
+void note_aggregate_read(const Evaluator& ev, uint8_t kind);
 void note_variable_written(const Evaluator& ev, std::string_view lowered);
 void note_function_written(const Evaluator& ev, std::string_view lowered);
 // A line entry read by its number: the entry, and the line's own position.

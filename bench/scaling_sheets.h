@@ -1,0 +1,57 @@
+#pragma once
+
+// The sheets whose cost per line must not grow with their length, for the benchmarks and the
+// scaling guard: a realistic sheet of ten kinds of line in turn, a sheet of assignments to a few
+// names, and a long chain of divisions.
+
+#include <cstddef>
+#include <string>
+
+namespace kiv::bench {
+
+// Headings, assignments, percentages, quantities, brackets, roots, comments, powers, totals and
+// plain arithmetic in turn, the figures varied from line to line.
+inline std::string realistic_sheet(size_t lines) {
+  std::string text;
+  text.reserve(lines * 20);
+  for (size_t i = 0; i < lines; ++i) {
+    const std::string block = std::to_string(i / 10);
+    const std::string a = std::to_string(100 + (i * 7) % 800);
+    const std::string b = std::to_string(2 + (i * 3) % 40);
+    const std::string c = std::to_string(3 + i % 17);
+    switch (i % 10) {
+      case 0: text += "# Section " + block; break;
+      case 1: text += "v" + block + " = " + a + ".45 * " + c; break;
+      case 2: text += "v" + block + " + " + c + "%"; break;
+      case 3: text += a + " m + " + b + " cm"; break;
+      case 4: text += "(" + a + " + " + b + ") / " + c; break;
+      case 5: text += "sqrt(" + a + ") * " + c; break;
+      case 6: text += "// note " + block; break;
+      case 7: text += b + "^" + std::to_string(1 + i % 9); break;
+      case 8: text += "total = sum"; break;
+      default: text += a + ".45 - " + c + " / " + b; break;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// "x0 = 0 * 3 + 0/4", "x1 = 1 * 3 + 1/4", …, the names cycling over 97.
+inline std::string assignment_sheet(size_t lines) {
+  std::string text;
+  text.reserve(lines * 20);
+  for (size_t i = 0; i < lines; ++i) {
+    text += "x" + std::to_string(i % 97) + " = " + std::to_string(i % 1000) + " * 3 + " +
+            std::to_string(i % 13) + "/4\n";
+  }
+  return text;
+}
+
+// "simplify(1 / v0 / v1 / … )" of `terms` names.
+inline std::string division_chain(size_t terms) {
+  std::string line = "simplify(1";
+  for (size_t i = 0; i < terms; ++i) line += " / v" + std::to_string(i);
+  return line + ")";
+}
+
+}  // namespace kiv::bench
