@@ -1,7 +1,5 @@
 #include "kiv/engine/parser/filler_words.h"
 
-#include <array>
-
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -13,9 +11,6 @@
 namespace kiv {
 
 namespace {
-
-// Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
-constexpr std::array<std::string_view, 5> kConstantNames = {"e", "pi", "π", "τ", "tau"};
 
 bool is_constant_name(std::string_view name) {
   return is_constant_word(ascii_lower(name));
@@ -193,13 +188,6 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   return WordAfterNumber::UnknownUnit;
 }
 
-bool is_constant_word(std::string_view name) {
-  for (std::string_view constant : kConstantNames) {
-    if (name == constant) return true;
-  }
-  return false;
-}
-
 bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
   return is_algebra_letter(p, token) || (p.known_name && p.known_name(token.text));
@@ -217,7 +205,10 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
   bool after_constant = word_before && is_constant_name(word_before->name);
-  if (!adjacent && !after_constant) return false;
+  // A bound name after a bound name is their product, as after a number ("x x", "price qty").
+  bool after_name =
+      (word_before && p.known_name && p.known_name(word_before->name)) || is_bound_word(p, *before);
+  if (!adjacent && !after_constant && !after_name) return false;
   return p.names_are_variables || (p.known_name && p.known_name(name));
 }
 

@@ -109,6 +109,15 @@ TEST(WordAfterNumber, AKnownNameOrACallAfterANumberMultipliesIt) {
   });
 }
 
+// As after a number, a bound name written after a bound name multiplies it; an unbound word after
+// it stays a filler word.
+TEST(WordAfterNumber, ABoundNameAfterABoundNameMultipliesIt) {
+  expect_in_both_modes({
+      {{"x = 3", "x x", "x x x", "2 x x", "x apples"}, {"3", "9", "27", "18", "3"}},
+      {{"price = 4", "qty = 3", "price qty"}, {"4", "3", "12"}},
+  });
+}
+
 TEST(WordAfterNumber, ASavedFunctionMultipliesTheCallAfterANumber) {
   SheetOptions options;
   options.saved = {{"twice", {"x"}, "2 sin(x)", std::nullopt, false}};
@@ -171,6 +180,7 @@ TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   EXPECT_EQ(note_words("½ cup of sugar"), (Words{}));
   // Words read as maths are no notes.
   EXPECT_EQ(note_words("x = 2\n3 x + 1"), (Words{}));
+  EXPECT_EQ(note_words("x = 3\nx x"), (Words{}));
   EXPECT_EQ(note_words("85 EUR per hour * 40 h"), (Words{}));
 }
 

@@ -79,9 +79,7 @@ bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
 }
 
 bool is_known_sheet_name(const Evaluator& ev, std::string_view name) {
-  const bool unit_letter_in_other_case = code_point_count(name) == 1 && !unit_letter_case_fits(name) &&
-                                         find_unit_lowered(ev.unit_registry(), ascii_lower(name)) != nullptr;
-  return unit_letter_in_other_case ? scope_has_spelling(ev, name) : is_defined_in_scope(ev, name);
+  return is_defined_in_scope(ev, name);
 }
 
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names) {
