@@ -57,8 +57,8 @@ struct NameBinding {
   std::string spelling;
   Value value;
   std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
-  // Bound by a context for a while (a function's parameter): the spelling answers in any case, unit
-  // words included.
+  // Bound by a context for a while (a function's parameter, a plot's variable): the spelling
+  // answers in any case, unit words included.
   bool context_name = false;
 };
 

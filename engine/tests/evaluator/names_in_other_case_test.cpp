@@ -91,6 +91,20 @@ TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {
   expect_sheets(rows, test::decimal_mode());
 }
 
+// The same holds in a function's body and in an algebra argument.
+TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
+  expect_in_two_modes({
+      {{"I = 3", "f(x) = e^(i * pi) * x", "f(2)", "simplify(i^2)"},
+       {"3", "fn f(x)", "-2", "-1"},
+       {"3", "fn f(x)", "-2", "-1"}},
+      {{"E = 5", "g(x) = e^x", "g(1)", "diff(e^x)"},
+       {"5", "fn g(x)", "e", "e^x"},
+       {"5", "fn g(x)", "≈ 2.7183", "e^x"}},
+      {{"PI = 4", "k(x) = pi * x", "k(2)"}, {"4", "fn k(x)", "2π"}, {"4", "fn k(x)", "≈ 6.2832"}},
+      {{"n = 4", "h(x) = 5 N * x"}, {"4", "error: Unknown unit: 'N'"}, {"4", "error: Unknown unit: 'N'"}},
+  });
+}
+
 // A function's parameters are names of its body in any case, unit words included.
 TEST(NamesInOtherCase, ParametersAnswerInAnyCase) {
   const std::initializer_list<test::SheetRow> rows = {

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
-#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/filler_words.h"
-#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 namespace {
