@@ -18,8 +18,9 @@ bool is_builtin_constant(std::string_view word) {
 }
 
 // A unit as written, in whichever case: the table's words and the symbols it lacks.
-bool is_unit_word(std::string_view word) {
-  return is_unit_symbol_outside_table(word) || find_unit(engine_unit_registry(), word) != nullptr;
+bool is_unit_word(std::string_view word, std::string_view lowered) {
+  return find_unit_lowered(engine_unit_registry(), std::string(lowered)) != nullptr ||
+         is_unit_symbol_outside_table(word);
 }
 
 }  // namespace
@@ -32,10 +33,14 @@ bool is_constant_word(std::string_view name) {
 }
 
 WordMeaning word_meaning(std::string_view word, WordBindings bindings) {
+  return word_meaning(word, unicode_lower(word), bindings);
+}
+
+WordMeaning word_meaning(std::string_view word, std::string_view lowered, WordBindings bindings) {
   if (bindings.exact) return WordMeaning::Binding;
   if (is_builtin_constant(word)) return WordMeaning::Constant;
   if (bindings.other_case && bindings.context_name) return WordMeaning::ContextName;
-  if (is_unit_word(word)) return WordMeaning::Unit;
+  if (is_unit_word(word, lowered)) return WordMeaning::Unit;
   return bindings.other_case ? WordMeaning::BindingInOtherCase : WordMeaning::Other;
 }
 

@@ -38,6 +38,8 @@ struct WordBindings {
 };
 
 WordMeaning word_meaning(std::string_view word, WordBindings bindings);
+// The same, for a caller that has the word lower-cased (unicode_lower) at hand already.
+WordMeaning word_meaning(std::string_view word, std::string_view lowered, WordBindings bindings);
 
 // Whether the word reads as a bound name (of the context, of its spelling or of another case).
 inline bool reads_binding(WordMeaning meaning) {

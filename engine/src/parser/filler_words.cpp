@@ -206,9 +206,10 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
   bool after_constant = word_before && is_constant_name(word_before->name);
   // A bound name after a bound name is their product, as after a number ("x x", "price qty").
-  bool after_name =
-      (word_before && p.known_name && p.known_name(word_before->name)) || is_bound_word(p, *before);
-  if (!adjacent && !after_constant && !after_name) return false;
+  auto after_name = [&] {
+    return (word_before && p.known_name && p.known_name(word_before->name)) || is_bound_word(p, *before);
+  };
+  if (!adjacent && !after_constant && !after_name()) return false;
   return p.names_are_variables || (p.known_name && p.known_name(name));
 }
 

@@ -71,14 +71,6 @@ bool calls_a_function(const std::string& name, const Evaluator& ev) {
 
 }  // namespace
 
-bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
-  return scope_get(ev, name) != nullptr;
-}
-
-bool is_known_sheet_name(const Evaluator& ev, std::string_view name) {
-  return is_defined_in_scope(ev, name);
-}
-
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names) {
   std::vector<const Expr*> pending{&expr};
   std::vector<const Expr*> children;
