@@ -59,6 +59,9 @@ struct NameBinding {
   std::string spelling;
   Value value;
   std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
+  // Bound by a context for a while (a function's parameter, a plot's variable): the spelling
+  // answers in any case, unit words included.
+  bool context_name = false;
 };
 
 // The bindings of a name from before a call, plot or loop bound it for a while, put back as they
@@ -138,13 +141,17 @@ EvalError step_budget_refusal(const Evaluator& ev);
 
 // ---- Variables and user functions; names are keyed lower-cased with full Unicode case mapping ----
 
-// The binding of the name's exact spelling, else the one of its lower-cased key made last.
+// The binding of the name's exact spelling, else the one of its lower-cased key made last where the
+// word rule lets another spelling answer (word_meaning: no constant or unit word of its own).
 const Value* scope_get(const Evaluator& ev, std::string_view name);
 // Whether the name is bound with this very spelling.
 bool scope_has_spelling(const Evaluator& ev, std::string_view name);
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name);
 // Binds the name as spelled; a binding of another spelling of it stays for that spelling.
 void scope_set(Evaluator& ev, std::string_view name, Value value);
+// Binds a name a context adds for a while (a function's parameter), as scope_set does: in another
+// letter case it is still this name, also where that spelling is a unit word.
+void scope_set_context_name(Evaluator& ev, std::string_view name, Value value);
 // Removes the binding scope_get finds for the name.
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
 // Parameters keep their spelling, so that a parameter "m" leaves a variable "M" to the body; an

@@ -114,6 +114,7 @@ std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {
 std::optional<ParseResult> try_assignment(Parser& p) {
   std::optional<BindingName> target = binding_name(p.current());
   if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;
+  if (p.current().kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "h = 8" binds a name
   p.consume();
   p.consume();
   // The rest of the line is a whole statement: "x = y = 3", and "x =" alone heads a piecewise form.

@@ -1,7 +1,5 @@
 #include "kiv/engine/parser/filler_words.h"
 
-#include <array>
-
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -13,9 +11,6 @@
 namespace kiv {
 
 namespace {
-
-// Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
-constexpr std::array<std::string_view, 5> kConstantNames = {"e", "pi", "π", "τ", "tau"};
 
 bool is_constant_name(std::string_view name) {
   return is_constant_word(ascii_lower(name));
@@ -207,13 +202,6 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   if (has_ascii_digit(name) || unit_outside_table(name)) return WordAfterNumber::UnknownUnit;
   if (prose_follows(p.peek(1)) || ends_lone_number_line(p, word)) return WordAfterNumber::Filler;
   return WordAfterNumber::UnknownUnit;
-}
-
-bool is_constant_word(std::string_view name) {
-  for (std::string_view constant : kConstantNames) {
-    if (name == constant) return true;
-  }
-  return false;
 }
 
 bool is_bound_word(const Parser& p, const Token& token) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/parser/parser.h"
 
 namespace kiv {
@@ -27,7 +28,8 @@ bool follows_number(const Parser& p);
 // Whether the identifier `name` at the current position multiplies the operand before it: the
 // constants and the slash words that read as a quotient always ("2pi", "2 km/m"); after a number
 // what read_word_after_number says; after any other operand a known name (any name while names are
-// variables) written right after it ("(a)b") or after a constant ("pi r").
+// variables) written right after it ("(a)b"), after a constant ("pi r") or after a known name
+// ("x x").
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")
@@ -37,9 +39,6 @@ bool is_bound_word(const Parser& p, const Token& token);
 
 // Whether a token can start an operand (can_start_operand), a bound unit word or article included.
 bool starts_operand(const Parser& p, const Token& token);
-
-// Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
-bool is_constant_word(std::string_view name);
 
 // While it lives, the parser also counts x as a known name, so that an unbound x right after a
 // number multiplies ("2x") instead of being skipped as a descriptive word. Used where x is the

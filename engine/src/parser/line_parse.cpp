@@ -12,7 +12,7 @@ LineParse::~LineParse() {
 }
 
 void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, size_t note_to,
-                          std::span<const size_t> skipped) {
+                          std::span<const size_t> skipped, std::span<const size_t> names_read) {
   if (tokens.empty()) return;
   void* memory = arena_.allocate(tokens.size() * sizeof(TokenSpan), alignof(TokenSpan));
   if (!memory) throw std::bad_alloc();
@@ -20,8 +20,10 @@ void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, si
   for (size_t i = 0; i < tokens.size(); ++i) {
     const bool note =
         (i >= note_from && i < note_to) || std::find(skipped.begin(), skipped.end(), i) != skipped.end();
-    new (spans + i)
-        TokenSpan{tokens[i].start, tokens[i].end, note ? TokenKind::Tag::Note : tokens[i].kind.tag()};
+    TokenKind::Tag tag = note ? TokenKind::Tag::Note : tokens[i].kind.tag();
+    if (!note && std::find(names_read.begin(), names_read.end(), i) != names_read.end())
+      tag = TokenKind::Tag::Identifier;
+    new (spans + i) TokenSpan{tokens[i].start, tokens[i].end, tag};
   }
   spans_ = spans;
   span_count_ = tokens.size();

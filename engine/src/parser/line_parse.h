@@ -37,9 +37,9 @@ class LineParse {
   // The statement, its nodes made while the parse was in use (or moved in from such a tree).
   void set_statement(Expr&& statement) { statement_.emplace(std::move(statement)); }
   // The spans of the tokens, those in [note_from, note_to) and those at the indexes `skipped`
-  // shown as note text.
+  // shown as note text, the unit words at the indexes `names_read` as names.
   void set_spans(const std::vector<Token>& tokens, size_t note_from = 0, size_t note_to = 0,
-                 std::span<const size_t> skipped = {});
+                 std::span<const size_t> skipped = {}, std::span<const size_t> names_read = {});
 
   const Expr& statement() const { return *statement_; }
   // The spans, sharing `self` (this parse).

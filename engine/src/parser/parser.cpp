@@ -124,6 +124,7 @@ const std::string* word_text(const Token& token) {
 void Parser::rewind(size_t to) {
   pos = to;
   std::erase_if(skipped, [to](size_t index) { return index >= to; });
+  std::erase_if(names_read, [to](size_t index) { return index >= to; });
 }
 
 }  // namespace kiv

@@ -94,6 +94,9 @@ class Parser {
   // Window indexes of every word and sign skip_filler_words passed over, in the order met: the
   // editor greys them as note text wherever they stand.
   std::vector<size_t> skipped;
+  // Window indexes of the unit words read as names ("h = 8", and "h * 2" with h bound): the editor
+  // colours them as names.
+  std::vector<size_t> names_read;
 
   size_t size() const { return last_ - first_; }
   const Token& at(size_t index) const {

@@ -144,6 +144,7 @@ ParseResult parse_primary(Parser& p) {
     case TokenKind::Tag::Unit: {
       if (std::optional<Parsed> amount = take_prefixed_amount(p)) return std::move(*amount);
       std::string name = token.kind.as<TokenKind::Unit>().name;
+      if (p.known_name && p.known_name(name)) p.names_read.push_back(p.pos);
       p.consume();
       // A bare unit is a name, which the evaluator resolves.
       if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));

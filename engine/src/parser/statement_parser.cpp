@@ -264,6 +264,7 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
   p.prose_start = equation.prose_start;
   p.prose_end = equation.prose_end;
   p.skipped = std::move(equation.skipped);
+  p.names_read = std::move(equation.names_read);
   return parsed;
 }
 
@@ -275,6 +276,7 @@ Result<Expr> parse_line(Parser& p) {
   p.prose_start = 0;
   p.prose_end = 0;
   p.skipped.clear();
+  p.names_read.clear();
   KIV_TRY(Parsed statement, parse_statement(p));
   if (std::optional<std::string> unknown = self_referring_assignment(p, start, statement.expr())) {
     KIV_TRY(Parsed equation, parse_equation_in(p, start, *unknown, true));

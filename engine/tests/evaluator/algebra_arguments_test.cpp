@@ -61,8 +61,9 @@ TEST(AlgebraArguments, NamesKeepTheCaseTheyWereTypedIn) {
       {{"expand((a + b)^2)"}, {"a^2 + b^2 + 2 * a * b"}},
       {{"expand((A + b)^2)"}, {"A^2 + b^2 + 2 * A * b"}},
       {{"diff(a*x^2, x)"}, {"2 * a * x"}},
-      // The article still reads a random phrase, and a bound name still answers in any case.
-      {{"a = 5", "A + 1", "a * 2"}, {"5", "6", "10"}},
+      // The article still reads a random phrase, and a bound a answers as a; A, the ampere's symbol,
+      // is no other spelling of it.
+      {{"a = 5", "A + 1", "a * 2"}, {"5", "error: Undefined variable: 'A'", "10"}},
   });
 }
 

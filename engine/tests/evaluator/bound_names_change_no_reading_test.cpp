@@ -1,15 +1,17 @@
 // A name bound above a line changes how the line reads only where the line uses that name: a unit
-// after a number, a percentage, a currency, a date or a word of prose reads the same whatever is
-// bound. Each line of the table is evaluated alone and below each binding, in exact and in Decimal
-// mode.
+// after a number, a percentage, a currency, a date, a constant or a word of prose reads the same
+// whatever is bound, in whichever letter case. Each line of the table is evaluated alone and below
+// each binding, in exact and in Decimal mode.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "sheet_support.h"
@@ -21,9 +23,13 @@ using test::run_sheet;
 using test::SheetOptions;
 using test::shown;
 
-// The names people bind in sheets that are also unit words, the article, or words of prose.
-constexpr std::array<std::string_view, 9> kBindings = {
-    "m = 70", "s = 3", "h = 8", "g = 9.81", "l = 2", "x = 4", "a = 5", "tax = 8", "discount = 10",
+// The names people bind in sheets that are also unit words, the article, or words of prose; names
+// that are a constant or a unit symbol in another letter case (I, E, PI, N, V, K); and unit symbols
+// the table lacks, in lower case (n, v, j, hz, kw, mol, ma, mah).
+constexpr std::array<std::string_view, 26> kBindings = {
+    "m = 70",    "s = 3",  "h = 8",  "g = 9.81", "l = 2",  "x = 4",   "a = 5",  "tax = 8", "discount = 10",
+    "I = 2 - i", "E = 5",  "PI = 4", "TAU = 3",  "N = 7",  "V = 230", "K = 3",  "W = 6",   "H = 9",
+    "n = 4",     "v = 12", "j = 2",  "hz = 2",   "kw = 2", "mol = 2", "ma = 2", "mah = 2",
 };
 
 // Lines with units, percentages, currencies, dates and prose, from the tables of the evaluator's
@@ -248,6 +254,26 @@ constexpr const char* kLines[] = {
     "1 km/h",
     "3x + 1",
     "5km + 2m",
+    "e^(i * pi)",
+    "(1 + i)^8",
+    "e^1",
+    "pi * 2",
+    "tau / 2",
+    "2 pi",
+    "sqrt(-4) + j",
+    "5 N",
+    "10 N / 5 Pa",
+    "9 V + 3 V",
+    "3 J / 1 s",
+    "10 Hz * 2",
+    "4.8 kW * 4.5 h",
+    "1000 W * 2 h",
+    "3 mol * 2",
+    "3 mA * 2",
+    "2000 mAh * 3",
+    "w = 5 k",
+    "(5 H) * 2",
+    "2 s * 3",
     "2d6 > 0",
     "2024-01-01",
     "¬1",
@@ -564,15 +590,33 @@ std::string_view bound_name(std::string_view binding) {
   return binding.substr(0, binding.find(' '));
 }
 
+// The words a name bound in another letter case never stands for: the constants and the imaginary
+// unit in their own spelling, and units as written (of the table in any case, or symbols it lacks).
+bool never_another_spelling(const std::string& word) {
+  constexpr std::array<std::string_view, 7> kConstants = {"i", "j", "e", "pi", "π", "tau", "τ"};
+  return std::find(kConstants.begin(), kConstants.end(), word) != kConstants.end() ||
+         find_unit(engine_unit_registry(), word) || is_unit_symbol_outside_table(word);
+}
+
+// Whether a word of the line reads the bound name: its spelling, or another case of it that is no
+// constant and no unit ("2n + 1 = 9" solves for N; i is no I, N no n, k no K).
+bool reads_name(const std::string& word, std::string_view name) {
+  if (word == name) return true;
+  return unicode_lower(word) == unicode_lower(name) && !never_another_spelling(word);
+}
+
 // Whether the line, read alone, holds the name as a word rather than as a unit, or solves for it
 // ("2s = 4"): there the binding may change the line.
 bool uses_name(const LineRecord& alone, std::string_view name) {
-  if (shown(alone).starts_with(std::string(name) + " = ")) return true;
+  const std::string result = shown(alone);
+  if (const size_t equals = result.find(" = "); equals != std::string::npos) {
+    if (reads_name(result.substr(0, equals), name)) return true;
+  }
   const std::u32string text = decode_utf8(alone.raw);  // spans count code points
   for (const TokenSpan& span : alone.spans) {
     if (span.tag == TokenKind::Tag::Unit) continue;
     if (span.end <= span.start || span.end > text.size()) continue;
-    if (unicode_lower(encode_utf8(text.substr(span.start, span.end - span.start))) == name) return true;
+    if (reads_name(encode_utf8(text.substr(span.start, span.end - span.start)), name)) return true;
   }
   return false;
 }

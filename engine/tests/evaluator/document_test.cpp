@@ -89,18 +89,18 @@ TEST(DocumentVariables, AreListedByLowerCasedNameInByteOrder) {
 TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
   test::SheetOptions options;
   options.saved = {
-      {"G", {}, "981", "", true},
+      {"Gravity", {}, "981", "", true},
       {"twice", {"n"}, "n * 2", "", false},
       {"Broken", {}, "undefined_name", "", true},
       {"bad", {}, "1 +", "", true},
-      {"gg", {}, "g", "", true},  // a constant may use the ones bound before it
+      {"gg", {}, "gravity", "", true},  // a constant may use the ones bound before it
   };
-  DocumentEvaluation evaluation = run_sheet("g\ntwice(4)\nbroken\ngg", options);
+  DocumentEvaluation evaluation = run_sheet("gravity\ntwice(4)\nbroken\ngg", options);
   EXPECT_EQ(shown_lines(evaluation),
             (std::vector<std::string>{"981", "8", "error: Undefined variable: 'broken'", "981"}));
   std::vector<std::string> names;
   for (const auto& variable : evaluation.variables) names.push_back(variable.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"g", "gg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"gg", "gravity"}));
 }
 
 TEST(SavedFunctions, AFunctionWithASyntaxErrorIsLeftOut) {

@@ -58,9 +58,11 @@ TEST(Identifiers, FiltersDropFunctionNames) {
 TEST(Identifiers, OnlyVariablesAreDefinedInScope) {
   Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
   scope_set(ev, "a", Value::number(1));
+  scope_set(ev, "Price", Value::number(2));
   scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
   EXPECT_TRUE(is_defined_in_scope(ev, "a"));
-  EXPECT_TRUE(is_defined_in_scope(ev, "A"));
+  EXPECT_TRUE(is_defined_in_scope(ev, "PRICE"));
+  EXPECT_FALSE(is_defined_in_scope(ev, "A"));  // the ampere's symbol is no other spelling of a
   EXPECT_FALSE(is_defined_in_scope(ev, "f"));
   EXPECT_FALSE(is_defined_in_scope(ev, "kg"));
 }

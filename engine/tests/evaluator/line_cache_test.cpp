@@ -175,7 +175,10 @@ TEST(LineSignature, MarksWhichIdentifiersAreVariables) {
   // "a/b" divides unless the joined word is itself a name; "a²" squares a.
   EXPECT_EQ(line_signature("a/b/a", ev), "|10010");
   EXPECT_EQ(line_signature("a²", ev), "|1");
-  EXPECT_EQ(line_signature("A + a_1 + é", ev), "|100");
+  // A, the ampere's symbol, is no other spelling of a: the parse reads it as unbound.
+  EXPECT_EQ(line_signature("A + a_1 + é", ev), "|000");
+  scope_set(ev, "Price", Value::number(2));
+  EXPECT_EQ(line_signature("price + PRICE", ev), "|11");
   ev.settings.custom_rates["ZZZ"] = 2;
   EXPECT_EQ(line_signature("", ev), "ZZZ|");
 }

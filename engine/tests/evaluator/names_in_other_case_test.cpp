@@ -3,7 +3,8 @@
 #include "sheet_support.h"
 
 // Names ignore letter case, except where two spellings are both bound: a binding of the exact
-// spelling wins, and the case-blind match serves only a spelling that has none.
+// spelling wins, and the case-blind match serves only a spelling that has none. A constant or a
+// unit written in its own spelling is never another spelling of a bound name.
 
 namespace kiv {
 namespace {
@@ -37,6 +38,90 @@ TEST(NamesInOtherCase, ParametersKeepTheirSpelling) {
       {{"f(x) = X + 1", "f(2)"}, {"fn f(x)", "3"}},
       {{"x = 10", "g(X) = X * 2", "g(3)", "x"}, {"10", "fn g(X)", "6", "10"}},
   });
+}
+
+// A sheet with what each line shows in exact mode and in Decimal mode.
+struct TwoModeRow {
+  std::vector<std::string> lines;
+  std::vector<std::string> exact;
+  std::vector<std::string> decimal;
+};
+
+void expect_in_two_modes(std::initializer_list<TwoModeRow> rows) {
+  for (const TwoModeRow& row : rows) {
+    expect_sheets({{row.lines, row.exact}});
+    expect_sheets({{row.lines, row.decimal}}, test::decimal_mode());
+  }
+}
+
+// i, e, pi, tau and j in their own spelling stay the constants whatever is bound in another case;
+// a binding of the very spelling still wins.
+TEST(NamesInOtherCase, ConstantsKeepTheirSpelling) {
+  expect_in_two_modes({
+      {{"V = 230", "Z = 50 + 10i", "I = V / Z", "e^(i * pi)", "(1 + i)^8", "I * 2"},
+       {"230", "50 + 10i", "(11500-2300i)/2600", "-1", "16", "115/13 - 23i/13"},
+       {"230", "50 + 10i", "4.4231 - 0.8846i", "-1", "16", "8.8462 - 1.7692i"}},
+      {{"E = 5", "e^1", "E + 1"}, {"5", "e", "6"}, {"5", "≈ 2.7183", "6"}},
+      {{"PI = 4", "pi * 2", "PI * 2"}, {"4", "2π", "8"}, {"4", "≈ 6.2832", "8"}},
+      {{"TAU = 1", "tau"}, {"1", "2π"}, {"1", "≈ 6.2832"}},
+      {{"J = 2", "j^2"}, {"2", "-1"}, {"2", "-1"}},
+      {{"e = 5", "e^1"}, {"5", "5"}, {"5", "5"}},
+  });
+}
+
+// A unit symbol the table lacks, or a letter of the table in the case that names no unit, reads as
+// it does with nothing bound, whatever is bound in another case; so does a unit of the table.
+TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"n = 4", "5 N", "10 N / 5 Pa", "n * 2", "N * 2"},
+       {"4", "5", "error: Unknown unit: 'N'", "8", "error: Undefined variable: 'N'"}},
+      {{"v = 12", "9 V + 3 V"}, {"12", "error: Unknown unit: 'V'"}},
+      {{"j = 2", "3 J / 1 s"}, {"2", "error: Unknown unit: 'J'"}},
+      {{"hz = 2", "10 Hz * 2"}, {"2", "error: Unknown unit: 'Hz'"}},
+      {{"kw = 2", "4.8 kW * 4.5 h"}, {"2", "error: Unknown unit: 'kW'"}},
+      {{"MOL = 2", "3 mol * 2"}, {"2", "error: Unknown unit: 'mol'"}},
+      {{"ma = 2", "3 mA * 2"}, {"2", "error: Unknown unit: 'mA'"}},
+      {{"mah = 2", "2000 mAh * 3"}, {"2", "error: Unknown unit: 'mAh'"}},
+      {{"K = 3", "w = 5 k"}, {"3", "5"}},
+      {{"k = 3", "w = 5 k"}, {"3", "15"}},
+      {{"S = 3", "2 s * 3"}, {"3", "6 s"}},
+      {{"a = 5", "2 A * 3"}, {"5", "error: Unknown unit: 'A'"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
+// The same holds in a function's body and in an algebra argument.
+TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
+  expect_in_two_modes({
+      {{"I = 3", "f(x) = e^(i * pi) * x", "f(2)", "simplify(i^2)"},
+       {"3", "fn f(x)", "-2", "-1"},
+       {"3", "fn f(x)", "-2", "-1"}},
+      {{"E = 5", "g(x) = e^x", "g(1)", "diff(e^x)"},
+       {"5", "fn g(x)", "e", "e^x"},
+       {"5", "fn g(x)", "≈ 2.7183", "e^x"}},
+      {{"PI = 4", "k(x) = pi * x", "k(2)"}, {"4", "fn k(x)", "2π"}, {"4", "fn k(x)", "≈ 6.2832"}},
+      {{"n = 4", "h(x) = 5 N * x"}, {"4", "error: Unknown unit: 'N'"}, {"4", "error: Unknown unit: 'N'"}},
+  });
+}
+
+// A function's parameters are names of its body in any case, unit words included.
+TEST(NamesInOtherCase, ParametersAnswerInAnyCase) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"Area(W, H) = w * h", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
+      {{"f(N) = n * 2", "f(3)"}, {"fn f(N)", "6"}},
+      {{"g(x) = 5 X", "g(2)"}, {"fn g(x)", "10"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
+// A saved constant is a name like a line's: "G" leaves the gram's "g" alone.
+TEST(NamesInOtherCase, SavedConstantsLeaveUnitWordsAlone) {
+  test::SheetOptions options;
+  options.saved = {{"G", {}, "9.81", "", true}, {"Rate", {}, "3", "", true}};
+  expect_sheets({{{"G * 2", "5 g", "rate * 2"}, {"981/50", "5 g", "6"}}}, options);
+  expect_sheets({{{"G * 2", "5 g", "rate * 2"}, {"19.62", "5 g", "6"}}}, test::decimal_mode(options));
 }
 
 }  // namespace

@@ -152,8 +152,9 @@ TEST(ReadAsWritten, TheSpansMarkExactlyTheWordsThatStayNotes) {
   EXPECT_EQ(note_span_tags("3 litres d'eau"),
             (std::vector<SpanTag>{SpanTag::Number, SpanTag::Unit, SpanTag::Note, SpanTag::Note, SpanTag::Note,
                                   SpanTag::Eof}));
-  // A line read whole keeps every category.
-  EXPECT_EQ(note_span_tags("y = 2\ny m"), (std::vector<SpanTag>{SpanTag::Unit, SpanTag::Unit, SpanTag::Eof}));
+  // A line read whole keeps every category; a unit word read as a bound name is a name.
+  EXPECT_EQ(note_span_tags("y = 2\ny m"),
+            (std::vector<SpanTag>{SpanTag::Identifier, SpanTag::Unit, SpanTag::Eof}));
   EXPECT_EQ(note_span_tags("1 km/m"),
             (std::vector<SpanTag>{SpanTag::Number, SpanTag::Identifier, SpanTag::Eof}));
 }

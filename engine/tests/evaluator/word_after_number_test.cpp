@@ -116,6 +116,15 @@ TEST(WordAfterNumber, AKnownNameOrACallAfterANumberMultipliesIt) {
   });
 }
 
+// As after a number, a bound name written after a bound name multiplies it; an unbound word after
+// it stays a filler word.
+TEST(WordAfterNumber, ABoundNameAfterABoundNameMultipliesIt) {
+  expect_in_both_modes({
+      {{"x = 3", "x x", "x x x", "2 x x", "x apples"}, {"3", "9", "27", "18", "3"}},
+      {{"price = 4", "qty = 3", "price qty"}, {"4", "3", "12"}},
+  });
+}
+
 TEST(WordAfterNumber, ASavedFunctionMultipliesTheCallAfterANumber) {
   SheetOptions options;
   options.saved = {{"twice", {"x"}, "2 sin(x)", std::nullopt, false}};
@@ -154,17 +163,20 @@ TEST(WordAfterNumber, PerBeforeAUnitDivides) {
   });
 }
 
-// The text of each note span of the last line, in order.
-std::vector<std::string> note_words(std::string_view sheet) {
+// The text of each span of the last line with the tag, in order.
+std::vector<std::string> words_tagged(std::string_view sheet, TokenKind::Tag tag) {
   const DocumentEvaluation evaluation = test::run_sheet(sheet);
   const LineRecord& line = evaluation.lines.back();
   const std::u32string text = decode_utf8(line.raw);  // spans count code points
   std::vector<std::string> words;
   for (const TokenSpan& span : line.spans) {
-    if (span.tag == TokenKind::Tag::Note)
-      words.push_back(encode_utf8(text.substr(span.start, span.end - span.start)));
+    if (span.tag == tag) words.push_back(encode_utf8(text.substr(span.start, span.end - span.start)));
   }
   return words;
+}
+
+std::vector<std::string> note_words(std::string_view sheet) {
+  return words_tagged(sheet, TokenKind::Tag::Note);
 }
 
 TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
@@ -178,7 +190,20 @@ TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   EXPECT_EQ(note_words("½ cup of sugar"), (Words{}));
   // Words read as maths are no notes.
   EXPECT_EQ(note_words("x = 2\n3 x + 1"), (Words{}));
+  EXPECT_EQ(note_words("x = 3\nx x"), (Words{}));
   EXPECT_EQ(note_words("85 EUR per hour * 40 h"), (Words{}));
+}
+
+// A unit word read as a bound name is coloured as a name; after a number it stays the unit.
+TEST(WordAfterNumber, AUnitWordReadAsABoundNameIsColouredAsAName) {
+  using Words = std::vector<std::string>;
+  constexpr auto kName = TokenKind::Tag::Identifier;
+  constexpr auto kUnit = TokenKind::Tag::Unit;
+  EXPECT_EQ(words_tagged("h = 8\nh * 2 + 5 h", kName), (Words{"h"}));
+  EXPECT_EQ(words_tagged("h = 8\nh * 2 + 5 h", kUnit), (Words{"h"}));
+  EXPECT_EQ(words_tagged("s = 3\nd = 2 s", kName), (Words{"d"}));
+  EXPECT_EQ(words_tagged("h * 2", kUnit), (Words{"h"}));
+  EXPECT_EQ(words_tagged("H = 8\nh * 2", kUnit), (Words{"h"}));  // h is no other spelling of H
 }
 
 }  // namespace

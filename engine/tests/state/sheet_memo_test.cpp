@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/evaluator/sheet/line_cache.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
@@ -277,6 +280,69 @@ TEST(SheetMemo, ChangedSettingsOrSavedFunctionsEvaluateAfresh) {
   inputs.saved[1].body = "a * 10";
   EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 0u);
   EXPECT_EQ(expect_as_whole_sheet(text, inputs, memo), 4u);
+}
+
+// Sheets that differ only in the letter case of their names.
+constexpr const char* kSheetsInOtherCase[] = {
+    "K = 3\nw = 5 k",
+    "k = 3\nw = 5 k",
+    "V = 230\nZ = 50 + 10i\nI = V / Z\ne^(i * pi)\n(1 + i)^8",
+    "v = 230\nz = 50 + 10i\ni = v / z\ne^(i * pi)\n(1 + i)^8",
+    "E = 5\ne^1\nE * 2",
+    "e = 5\ne^1\nE * 2",
+    "PI = 4\npi * 2",
+    "pi = 4\npi * 2",
+    "N = 4\n5 n\nn * 2",
+    "n = 4\n5 N\n10 N / 5 Pa",
+    "H = 3\nh * 2\n5 H",
+    "h = 3\nh * 2\n5 H",
+    "S = 3\n2 s * 3\ns + 1",
+    "s = 3\n2 s * 3\ns + 1",
+    "KW = 2\n4.8 kW * 4.5 h",
+    "kw = 2\n4.8 kW * 4.5 h",
+    "Price = 5\nprice * 2\nprice/qty",
+    "price = 5\nPrice * 2\nprice/qty",
+    "M = 58.44\nm = 2.922\nm / M",
+    "m = 2.922\nM = 58.44\nm / M",
+    "x = 3\nX X\nx x",
+    "X = 3\nx x\nX X",
+};
+
+// The answer of an engine that evaluated nothing before: a restart forgets every line it read.
+std::vector<uint8_t> fresh_message(const std::string& text, const MemoSheetInputs& inputs) {
+  {
+    SharedLineCache& shared = process_line_cache();
+    const std::lock_guard guard(shared.lock);
+    shared.cache = line_cache_new(kLineCacheCapacity);
+  }
+  return full_message(text, inputs);
+}
+
+// What a sheet shows never depends on what the engine evaluated before: evaluated in a shuffled
+// order, again and again, through one long-lived engine (its line cache and one sheet's memo), each
+// sheet answers as a fresh engine does.
+TEST(SheetMemo, SheetsThatDifferOnlyInLetterCaseAnswerAsInAFreshEngine) {
+  for (const bool exact : {true, false}) {
+    MemoSheetInputs inputs;
+    inputs.settings.exact_mode = exact;
+    std::vector<std::vector<uint8_t>> fresh;
+    for (const char* sheet : kSheetsInOtherCase) fresh.push_back(fresh_message(sheet, inputs));
+
+    std::vector<size_t> order;
+    for (int round = 0; round < 4; ++round) {
+      for (size_t i = 0; i < std::size(kSheetsInOtherCase); ++i) order.push_back(i);
+    }
+    std::mt19937 shuffle(20261216);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    DocumentMemo memo;
+    for (size_t i : order) {
+      const std::string sheet = kSheetsInOtherCase[i];
+      const std::vector<uint8_t> resumed = resumed_message(sheet, inputs, memo).message;
+      EXPECT_TRUE(resumed == fresh[i]) << first_difference(resumed, fresh[i]) << " in the sheet:\n" << sheet;
+      const std::vector<uint8_t> whole = full_message(sheet, inputs);
+      EXPECT_TRUE(whole == fresh[i]) << first_difference(whole, fresh[i]) << " in the sheet:\n" << sheet;
+    }
+  }
 }
 
 TEST(SheetMemo, LinesThatReadTheClockOrDrawAreEvaluatedAgain) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "kiv/engine/core/units/unit_table.h"
@@ -66,10 +67,14 @@ const UnitDef* find_unit_lowered(const UnitRegistry& registry, const std::string
 }
 
 bool is_unit_symbol_outside_table(std::string_view written) {
-  for (std::string_view symbol : kSymbolsOutsideTable) {
-    if (symbol == written) return find_unit(engine_unit_registry(), written) == nullptr;
-  }
-  return false;
+  // Asked of many words of every line: searched in byte order.
+  static const auto sorted = [] {
+    auto symbols = kSymbolsOutsideTable;
+    std::sort(symbols.begin(), symbols.end());
+    return symbols;
+  }();
+  if (!std::binary_search(sorted.begin(), sorted.end(), written)) return false;
+  return find_unit(engine_unit_registry(), written) == nullptr;
 }
 
 }  // namespace kiv

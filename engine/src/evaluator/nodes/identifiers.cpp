@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
-#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/filler_words.h"
-#include "kiv/engine/parser/parser.h"
 
 namespace kiv {
 namespace {
@@ -73,16 +70,6 @@ bool calls_a_function(const std::string& name, const Evaluator& ev) {
 }
 
 }  // namespace
-
-bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
-  return scope_get(ev, name) != nullptr;
-}
-
-bool is_known_sheet_name(const Evaluator& ev, std::string_view name) {
-  const bool unit_letter_in_other_case = code_point_count(name) == 1 && !unit_letter_case_fits(name) &&
-                                         find_unit_lowered(ev.unit_registry(), ascii_lower(name)) != nullptr;
-  return unit_letter_in_other_case ? scope_has_spelling(ev, name) : is_defined_in_scope(ev, name);
-}
 
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names) {
   std::vector<const Expr*> pending{&expr};

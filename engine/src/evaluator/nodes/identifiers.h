@@ -8,13 +8,17 @@
 
 namespace kiv {
 
-// True when the context binds a variable of this name (any letter case); user functions do not
-// count. The parser asks it to tell variables from units and keywords.
-bool is_defined_in_scope(const Evaluator& ev, std::string_view name);
-// Whether a line reads the word as a bound name: a letter of the unit table written in the case
-// that names no unit ("H", "W") only when bound with that spelling, so "5 H" stays an unknown unit
-// though "h" is bound; any other name as is_defined_in_scope finds it.
-bool is_known_sheet_name(const Evaluator& ev, std::string_view name);
+// True when the word reads a variable of the context (scope_get finds one); user functions do not
+// count.
+inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
+  return scope_get(ev, name) != nullptr;
+}
+// Whether a line reads the word as a bound name: the parser asks it to tell names from units and
+// keywords, and the line cache's key records its answer for each word, so both follow the one word
+// rule (word_meaning) that the evaluation of the name follows.
+inline bool is_known_sheet_name(const Evaluator& ev, std::string_view name) {
+  return is_defined_in_scope(ev, name);
+}
 
 // Appends, in the order first met, the identifiers and called names of an expression that are not
 // in `names` yet. The constants ("pi", "e", "tau") and a called name that a built-in or a user

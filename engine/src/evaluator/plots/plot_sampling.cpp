@@ -25,7 +25,7 @@ void PlotVariable::bind(double x) {
   if (found != ev_.variables.end()) {
     found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, NameBinding{key_, Value::number(x), {}});
+    ev_.variables.emplace(key_, NameBinding{key_, Value::number(x), {}, true});
   }
 }
 

@@ -3,9 +3,20 @@
 
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
+namespace {
+
+// Bound in another spelling only: the word rule says whether this spelling, lower-cased as `key`,
+// reads that binding.
+bool reads_other_spelling(const NameBinding& binding, std::string_view name, std::string_view key) {
+  const WordBindings found{.other_case = true, .context_name = binding.context_name};
+  return reads_binding(word_meaning(name, key, found));
+}
+
+}  // namespace
 
 const Value* scope_get(const Evaluator& ev, std::string_view name) {
   std::string scratch;
@@ -14,11 +25,11 @@ const Value* scope_get(const Evaluator& ev, std::string_view name) {
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) return nullptr;
   const NameBinding& binding = found->second;
-  if (binding.spelling != name) {
-    for (const auto& [spelling, value] : binding.hidden) {
-      if (spelling == name) return &value;
-    }
+  if (binding.spelling == name) return &binding.value;
+  for (const auto& [spelling, value] : binding.hidden) {
+    if (spelling == name) return &value;
   }
+  if (!reads_other_spelling(binding, name, key)) return nullptr;
   return &binding.value;
 }
 
@@ -58,6 +69,12 @@ void scope_set(Evaluator& ev, std::string_view name, Value value) {
     binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
   }
   binding.value = std::move(value);
+  binding.context_name = false;
+}
+
+void scope_set_context_name(Evaluator& ev, std::string_view name, Value value) {
+  scope_set(ev, name, std::move(value));
+  ev.variables.find(unicode_lower(name))->second.context_name = true;
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
@@ -76,6 +93,7 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
       binding.hidden.erase(other);
       return taken;
     }
+    if (!reads_other_spelling(binding, name, key)) return std::nullopt;
   }
   taken.emplace(std::move(binding.value));
   if (binding.hidden.empty()) {
@@ -84,6 +102,7 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
     // The spelling hidden last is the name's binding again.
     binding.spelling = std::move(binding.hidden.back().first);
     binding.value = std::move(binding.hidden.back().second);
+    binding.context_name = false;
     binding.hidden.pop_back();
   }
   return taken;

@@ -211,7 +211,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
       return error_record(raw, line_index, LineParse::spans(parse), statement.error());
     }
     LineRest rest = line_rest(parser, raw);
-    parse->set_spans(*tokens, rest.note_from, rest.note_to, parser.skipped);
+    parse->set_spans(*tokens, rest.note_from, rest.note_to, parser.skipped, parser.names_read);
     if (rest.error) {
       forget_failed_binding(*tokens, ev);
       return error_record(raw, line_index, LineParse::spans(parse),

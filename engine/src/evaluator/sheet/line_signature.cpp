@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/lexer/char_classes.h"
 
@@ -76,10 +77,11 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
       if (!continues_identifier(next_code_point(raw, after))) break;
       end = after;
     }
-    signature += scope_get(ev, raw.substr(start, end - start)) ? '1' : '0';
+    // The parser asks the same question of each word: the key holds every answer the parse depends on.
+    signature += is_known_sheet_name(ev, raw.substr(start, end - start)) ? '1' : '0';
     // "price/qty" divides unless the whole word is a name, so that word counts too.
     if (previous_end >= 0 && start == previous_end + 1 && raw[previous_end] == '/') {
-      signature += scope_get(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
+      signature += is_known_sheet_name(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
     } else {
       joined_start = start;
     }

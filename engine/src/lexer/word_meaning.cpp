@@ -1,0 +1,47 @@
+#include "kiv/engine/lexer/word_meaning.h"
+
+#include <array>
+#include <string>
+
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/model/unicode.h"
+
+namespace kiv {
+namespace {
+
+// Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
+constexpr std::array<std::string_view, 5> kConstantWords = {"e", "pi", "π", "τ", "tau"};
+
+// The constants and the imaginary unit, each in the one spelling it answers to.
+bool is_builtin_constant(std::string_view word) {
+  return word == "i" || word == "j" || is_constant_word(word);
+}
+
+// A unit as written, in whichever case: the table's words and the symbols it lacks.
+bool is_unit_word(std::string_view word, std::string_view lowered) {
+  return find_unit_lowered(engine_unit_registry(), std::string(lowered)) != nullptr ||
+         is_unit_symbol_outside_table(word);
+}
+
+}  // namespace
+
+bool is_constant_word(std::string_view name) {
+  for (std::string_view constant : kConstantWords) {
+    if (name == constant) return true;
+  }
+  return false;
+}
+
+WordMeaning word_meaning(std::string_view word, WordBindings bindings) {
+  return word_meaning(word, unicode_lower(word), bindings);
+}
+
+WordMeaning word_meaning(std::string_view word, std::string_view lowered, WordBindings bindings) {
+  if (bindings.exact) return WordMeaning::Binding;
+  if (is_builtin_constant(word)) return WordMeaning::Constant;
+  if (bindings.other_case && bindings.context_name) return WordMeaning::ContextName;
+  if (is_unit_word(word, lowered)) return WordMeaning::Unit;
+  return bindings.other_case ? WordMeaning::BindingInOtherCase : WordMeaning::Other;
+}
+
+}  // namespace kiv
