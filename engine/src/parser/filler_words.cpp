@@ -185,8 +185,10 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
-  if (word.kind.is<TokenKind::Unit>())
-    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  if (word.kind.is<TokenKind::Unit>()) {
+    const bool name = is_context_name(p, word) || calls_known_function(p);
+    return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  }
   if (is_keyword(word, KeywordCode::A)) {
     if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
@@ -219,6 +221,13 @@ bool is_constant_word(std::string_view name) {
 bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
   return is_context_name(p, token) || (p.known_name && p.known_name(token.text));
+}
+
+bool calls_known_function(const Parser& p) {
+  const Token& word = p.current();
+  const Token& bracket = p.peek(1);
+  return word.kind.is<TokenKind::Unit>() && is_punct(bracket, U'(') && bracket.start == word.end &&
+         p.known_function && p.known_function(word.text);
 }
 
 bool starts_operand(const Parser& p, const Token& token) {

@@ -264,6 +264,7 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
         return name == unknown || (sheet_names && sheet_names(name));
       },
       p.plot_bounds);
+  equation.known_function = p.known_function;
   equation.pos = start;
   equation.nesting = p.nesting;
   equation.chain = p.chain;

@@ -126,6 +126,19 @@ EvalError unread_word_error(const Parser& parser, const std::vector<Token>& toke
   return error;
 }
 
+// A parser of a sheet line: it knows the sheet's names (and `also_known`) and its functions.
+Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
+                         KnownNameTest also_known = {}) {
+  Parser parser(
+      BorrowedTokens{tokens},
+      [&ev, also_known = std::move(also_known)](std::string_view name) {
+        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
+      },
+      default_plot_bound_evaluator());
+  parser.known_function = [&ev](std::string_view name) { return names_a_function(name, ev); };
+  return parser;
+}
+
 // A line that starts to assign a name but fails leaves the name unbound: the lines below do not go
 // on with an earlier value, nor read the name as a unit or a keyword.
 void forget_failed_binding(const std::vector<Token>& tokens, Evaluator& ev) {
@@ -219,9 +232,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
   {
     const LineParse::Use use(*parse);
-    Parser parser(
-        BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_known_sheet_name(ev, name); },
-        default_plot_bound_evaluator());
+    Parser parser = sheet_line_parser(*tokens, ev);
     Result<Expr> statement = parse_line(parser);
     if (!statement.ok()) {
       parse->set_spans(*tokens);
@@ -267,12 +278,7 @@ std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(text, ev.unit_registry(), words);
   if (!tokens.ok()) return std::nullopt;
-  Parser parser(
-      BorrowedTokens{*tokens},
-      [&](std::string_view name) {
-        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
-      },
-      default_plot_bound_evaluator());
+  Parser parser = sheet_line_parser(*tokens, ev, also_known);
   Result<Expr> statement = parse_line(parser);
   if (!statement.ok() || line_rest(parser, text).error) return std::nullopt;
   return std::move(*statement);
