@@ -7,6 +7,7 @@
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/binary_operators.h"
+#include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -319,6 +320,7 @@ void skip_filler_words(Parser& p) {
       const Token& next = p.peek(1);
       if (is_punct(next, U'=') || is_punct(next, U':')) return;  // a binding follows
       if (is_operator_word(word->name) || implicit_product_follows(p, word->name)) return;
+      if (conversion_word_target(p)) return;  // "… vero euroina": a conversion
       if (!p.unknown_unit) {
         p.unknown_unit = unknown_unit_in(p, token, word->name);
         p.unknown_unit_at = p.pos;
