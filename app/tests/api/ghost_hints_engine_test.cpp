@@ -19,13 +19,24 @@ class GhostHintsEngineTest : public QObject {
 
   EngineClient& client() { return EngineClient::instance(); }
 
-  // The line's result text, or "error: " and its message.
-  QString answer(const QString& line) {
+  struct Answer {
+    QString text;          // the result text, or "error: " and the message
+    QString lastCategory;  // the highlight of the line's last character: the target word's reading
+  };
+
+  Answer answer(const QString& line) {
     auto result = client().call<calls::EvaluateDocumentScoped>({kiv::wireText(line), "page_ghost_hints"});
-    if (!result.hasValue() || result.value().lines.size() != 1) return QStringLiteral("<evaluation failed>");
+    if (!result.hasValue() || result.value().lines.size() != 1)
+      return {QStringLiteral("<evaluation failed>"), {}};
     const kiv::LineResultDto& record = result.value().lines.front();
-    return record.is_error ? QStringLiteral("error: ") + kiv::qtText(record.error_message.value_or(""))
-                           : kiv::qtText(record.result);
+    Answer answer;
+    answer.text = record.is_error ? QStringLiteral("error: ") + kiv::qtText(record.error_message.value_or(""))
+                                  : kiv::qtText(record.result);
+    const auto last = static_cast<uint64_t>(line.toUcs4().size()) - 1;
+    for (const kiv::HighlightSpanDto& span : record.highlights) {
+      if (span.start <= last && last < span.end) answer.lastCategory = kiv::qtText(span.category);
+    }
+    return answer;
   }
 
  private slots:
@@ -45,8 +56,8 @@ class GhostHintsEngineTest : public QObject {
     QTest::addColumn<QString>("shown");
     const QString toEuros = QStringLiteral("5 servers * 120 USD + 15% tax in EUR");
     const QString toDollars = QStringLiteral("5 servers * 120 EUR + 15% tax in USD");
-    // The Finnish hint asks for euros of euros ("euroina": as euros).
-    const QString inEuros = QStringLiteral("5 servers * 120 EUR + 15% tax");
+    // The Finnish hint asks for its euros as euros ("euroina").
+    const QString inEuros = QStringLiteral("5 servers * 120 EUR + 15% tax in EUR");
     for (const kiv::AppLanguageInfo& info : kiv::appLanguages()) {
       const QString hint = QString::fromUtf8(info.sampleExpression);
       const bool fromDollars =
@@ -54,7 +65,7 @@ class GhostHintsEngineTest : public QObject {
       const bool finnish = info.language == kiv::AppLanguage::finnish;
       const QString english = finnish ? inEuros : fromDollars ? toEuros : toDollars;
       const QString shown = finnish       ? QStringLiteral("690 EUR")
-                            : fromDollars ? QStringLiteral("638.8889 EUR")
+                            : fromDollars ? QStringLiteral("≈ 638.8889 EUR")
                                           : QStringLiteral("745.2 USD");
       QTest::newRow(info.englishName) << hint << english << shown;
     }
@@ -63,8 +74,12 @@ class GhostHintsEngineTest : public QObject {
     QFETCH(QString, hint);
     QFETCH(QString, english);
     QFETCH(QString, shown);
-    QCOMPARE(answer(english), shown);
-    QCOMPARE(answer(hint), shown);
+    const Answer inEnglish = answer(english);
+    const Answer asHinted = answer(hint);
+    QCOMPARE(inEnglish.text, shown);
+    QCOMPARE(asHinted.text, shown);
+    // The currency the hint converts to is read, never greyed as a note.
+    QVERIFY2(asHinted.lastCategory != QStringLiteral("note"), qPrintable(hint));
   }
 };
 

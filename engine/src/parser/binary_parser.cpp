@@ -18,14 +18,15 @@ struct FoundOperator {
 };
 
 // Implicit multiplication: "2(3+4)", "(a)(b)", "2pi", "2√3", and "3x" when x is a known name, also
-// where the tokenizer read the name as a unit word or the article ("3a" with a bound a).
+// where the tokenizer read the name as a unit word or the article ("3a" with a bound a), and a call
+// of a function whose name is a unit word ("4 f(3)").
 std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   if (min >= 4) return std::nullopt;
   const Token& token = p.current();
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
   if (is_punct(token, U'(') || is_operator(token, kSquareRoot) ||
       (word && implicit_product_follows(p, word->name)) ||
-      (is_bound_word(p, token) && implicit_product_follows(p, token.text))) {
+      ((is_bound_word(p, token) || calls_known_function(p)) && implicit_product_follows(p, token.text))) {
     return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
   }
   return std::nullopt;

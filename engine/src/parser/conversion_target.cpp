@@ -5,6 +5,7 @@
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/slash_words.h"
 
@@ -28,6 +29,17 @@ constexpr std::array kTargetKeywords = {
     TargetKeyword{KeywordCode::Uint, "uint"},
 };
 
+struct ConversionWord {
+  std::string_view word;  // lower case
+  std::string_view target;
+};
+
+// Finnish writes the currency a sum is wanted in as one word, the currency's essive plural.
+constexpr std::array kConversionWords = {
+    ConversionWord{"euroina", "EUR"},
+    ConversionWord{"dollareina", "USD"},
+};
+
 std::optional<std::string> target_of(const Token& token) {
   if (const auto* currency = token.kind.get_if<TokenKind::Currency>()) {
     std::string sign;
@@ -45,6 +57,16 @@ std::optional<std::string> target_of(const Token& token) {
 }
 
 }  // namespace
+
+std::optional<std::string> conversion_word_target(const Parser& p) {
+  const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
+  if (!word || (p.known_name && p.known_name(word->name))) return std::nullopt;
+  const std::string lowered = unicode_lower(word->name);
+  for (const ConversionWord& row : kConversionWords) {
+    if (row.word == lowered) return std::string(row.target);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> unit_word(const Token& token) {
   if (const std::string* word = word_text(token)) return *word;

@@ -111,6 +111,14 @@ std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {
   return std::move(target->name);
 }
 
+std::optional<EvalError> reserved_word_binding(const Parser& p) {
+  const Token& word = p.current();
+  if (!word.kind.is<TokenKind::Keyword>() || binding_name(word) || peek_binding_sign(p, 1) == 0) {
+    return std::nullopt;
+  }
+  return EvalError::syntax("'" + word.text + "' is a reserved word and cannot be assigned");
+}
+
 std::optional<ParseResult> try_assignment(Parser& p) {
   std::optional<BindingName> target = binding_name(p.current());
   if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;

@@ -110,19 +110,24 @@ Expr conversion_node(Parsed& left, std::string target) {
   return Expr::ConvertFormat{std::move(target), boxed(left)};
 }
 
-// "5 km in m", "x to hex", "now in new york"; an arithmetic tail applies to the converted value.
+// The conversion of `left` into `target`; an arithmetic tail applies to the converted value.
+ParseResult converted_with_tail(Parser& p, Parsed left, std::string target) {
+  const uint32_t depth = left.depth + 1;
+  Parsed converted{conversion_node(left, std::move(target)), depth};
+  if (p.at_end()) return converted;
+  return parse_binary(p, std::move(converted), 0);
+}
+
+// "5 km in m", "x to hex", "now in new york".
 ParseResult parse_converted(Parser& p, Parsed left) {
   p.consume();
-  uint32_t depth = left.depth + 1;
   // A zone or city of several words is taken whole before any single word is read as a target.
   std::optional<std::string> target = parse_zone_words(p);
   if (!target) {
     KIV_TRY(std::string word, parse_conversion_target(p));
     target = std::move(word);
   }
-  Parsed converted{conversion_node(left, std::move(*target)), depth};
-  if (p.at_end()) return converted;
-  return parse_binary(p, std::move(converted), 0);
+  return converted_with_tail(p, std::move(left), std::move(*target));
 }
 
 // "√16", "√(x + 1)": the square root of the operand after the sign.
@@ -178,6 +183,11 @@ ParseResult parse_conversion(Parser& p) {
     }
     if (is_keyword(p.current(), KeywordCode::To) && starts_date_range(p.peek(1))) {
       return parse_date_range(p, std::move(left));
+    }
+    if (std::optional<std::string> target = conversion_word_target(p)) {
+      p.consume();
+      KIV_TRY(left, converted_with_tail(p, std::move(left), std::move(*target)));
+      continue;
     }
     if (!is_keyword(p.current(), KeywordCode::In) && !is_keyword(p.current(), KeywordCode::To)) break;
     KIV_TRY(left, parse_converted(p, std::move(left)));

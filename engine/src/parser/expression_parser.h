@@ -32,6 +32,10 @@ ParseResult parse_unary(Parser& p);
 
 // The target word after "in" or "to": a unit, a currency, a base or a format word.
 Result<std::string> parse_conversion_target(Parser& p);
+// The target of the current word when it is a conversion by itself, where a language inflects the
+// currency instead of writing "in" before it ("euroina": as euros); nothing for any other token and
+// for a bound name of that spelling.
+std::optional<std::string> conversion_word_target(const Parser& p);
 // A unit word after "in" or "to": a word, or a keyword that also names a unit ("min").
 std::optional<std::string> unit_word(const Token& token);
 // A time-zone or city name of up to three words, consumed only when one is found.

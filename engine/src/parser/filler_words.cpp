@@ -5,6 +5,7 @@
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/binary_operators.h"
+#include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
@@ -180,8 +181,10 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
-  if (word.kind.is<TokenKind::Unit>())
-    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  if (word.kind.is<TokenKind::Unit>()) {
+    const bool name = is_context_name(p, word) || calls_known_function(p);
+    return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  }
   if (is_keyword(word, KeywordCode::A)) {
     if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
@@ -207,6 +210,13 @@ WordAfterNumber read_word_after_number(const Parser& p) {
 bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
   return is_context_name(p, token) || (p.known_name && p.known_name(token.text));
+}
+
+bool calls_known_function(const Parser& p) {
+  const Token& word = p.current();
+  const Token& bracket = p.peek(1);
+  return word.kind.is<TokenKind::Unit>() && is_punct(bracket, U'(') && bracket.start == word.end &&
+         p.known_function && p.known_function(word.text);
 }
 
 bool starts_operand(const Parser& p, const Token& token) {
@@ -298,6 +308,7 @@ void skip_filler_words(Parser& p) {
       const Token& next = p.peek(1);
       if (is_punct(next, U'=') || is_punct(next, U':')) return;  // a binding follows
       if (is_operator_word(word->name) || implicit_product_follows(p, word->name)) return;
+      if (conversion_word_target(p)) return;  // "… vero euroina": a conversion
       if (!p.unknown_unit) {
         p.unknown_unit = unknown_unit_in(p, token, word->name);
         p.unknown_unit_at = p.pos;

@@ -37,6 +37,10 @@ bool implicit_product_follows(const Parser& p, std::string_view name);
 // arguments the article is always the variable a.
 bool is_bound_word(const Parser& p, const Token& token);
 
+// Whether the current token is a unit word written against "(" that names a function of the sheet
+// or a built-in ("4 f(3)" with f(x) defined): a call, not the number's unit.
+bool calls_known_function(const Parser& p);
+
 // Whether a token can start an operand (can_start_operand), a bound unit word or article included.
 bool starts_operand(const Parser& p, const Token& token);
 

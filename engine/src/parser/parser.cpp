@@ -49,7 +49,8 @@ Parser::Parser(BorrowedTokens tokens, KnownNameTest known, PlotBoundEvaluator bo
       window_(tokens.list.data()) {}
 
 Parser::Parser(const Parser& parent, size_t from, size_t to)
-    : plot_bounds(parent.plot_bounds),
+    : known_function(parent.known_function),
+      plot_bounds(parent.plot_bounds),
       nesting(parent.nesting),
       chain(parent.chain),
       tokens_(parent.tokens_),

@@ -68,6 +68,9 @@ class Parser {
 
   size_t pos = 0;  // index of the current token within the window
   KnownNameTest known_name;
+  // Answers whether a word names a function, the sheet's own or a built-in: such a word written
+  // against "(" is a call wherever it stands, also where it spells a unit after a number ("4 f(3)").
+  KnownNameTest known_function;
   // The names the context being parsed adds (a function's parameters, a plot's variables), set
   // through ContextNames: such a name is the name even where a unit word spells it, glued to a
   // number or apart ("f(s) = 3s", "plot 2 y").
@@ -117,7 +120,8 @@ class Parser {
   // forgotten.
   void rewind(size_t to);
 
-  // A parser over the tokens [from, to) of this window, at their start, with no known-name test.
+  // A parser over the tokens [from, to) of this window, at their start, with no known-name test
+  // (the function test stays: a call reads as a call in every part of a line).
   Parser sub_parser(size_t from, size_t to) const;
 
   // True when, after window index `index`, a keyword In or As is followed one or two tokens on by

@@ -146,8 +146,10 @@ bool signed_operand_after_percent(const Parser& p) {
 // A percent sign or a unit after a closing bracket or a bound name applies to that value, as after
 // a number: "(10 + 2)%" is 12%, "(10 + 20) km" is 30 km, and "x km" scales x.
 std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
-  // A name of the context is no unit there: in a plot of x and y, "x y" is a product.
-  if (!may_start_value_suffix(p.current()) || is_context_name(p, p.current())) return std::nullopt;
+  // A name of the context is no unit there: in a plot of x and y, "x y" is a product; nor is a
+  // function called by its name ("(2) f(3)").
+  if (!may_start_value_suffix(p.current()) || is_context_name(p, p.current()) || calls_known_function(p))
+    return std::nullopt;
   const SuffixTaker taker = value_suffix_taker(p, operand);
   if (taker == SuffixTaker::None) return std::nullopt;
   if (signed_operand_after_percent(p)) return std::nullopt;

@@ -14,6 +14,9 @@ namespace kiv {
 std::optional<ParseResult> try_function_definition(Parser& p);
 // "price = 20", "x: 5", "x =".
 std::optional<ParseResult> try_assignment(Parser& p);
+// "roll = 2d6": a keyword that no assignment binds, with a binding sign after it. The line's error
+// where it reads as nothing else: the word is reserved. Nothing for any other line.
+std::optional<EvalError> reserved_word_binding(const Parser& p);
 // "plot sin(x), cos(x) from 0 to 2pi"; the current token is Plot or Plot3d.
 ParseResult parse_plot_statement(Parser& p);
 // "from A to B", "from 50 to 75 in %"; consumes the line when no "to" follows.

@@ -97,19 +97,8 @@ bool may_start_statement_form(const Token& token) {
   }
 }
 
-ParseResult parse_statement_forms(Parser& p) {
-  while (p.current().kind.is<TokenKind::Note>()) p.consume();
-  if (p.at_end()) return leaf(Expr::EmptyStatement{});
-  const Token& first = p.current();
-  if (!may_start_statement_form(first)) return parse_conditional(p);
-  if (const auto* comment = first.kind.get_if<TokenKind::Comment>()) {
-    Expr statement = Expr::Comment{comment->text};
-    p.consume();
-    return leaf(std::move(statement));
-  }
-  if (is_operator(first, U'|')) return parse_piecewise_arm(p);
-  if (auto definition = try_function_definition(p)) return std::move(*definition);
-  if (auto assignment = try_assignment(p)) return std::move(*assignment);
+// The forms after the assignment, from the current token on.
+ParseResult parse_other_forms(Parser& p) {
   if (is_keyword(p.current(), KeywordCode::Plot) || is_keyword(p.current(), KeywordCode::Plot3d)) {
     return parse_plot_statement(p);
   }
@@ -124,6 +113,27 @@ ParseResult parse_statement_forms(Parser& p) {
     if (auto aggregate = try_aggregate(p, *kind)) return std::move(*aggregate);
   }
   return parse_conditional(p);
+}
+
+ParseResult parse_statement_forms(Parser& p) {
+  while (p.current().kind.is<TokenKind::Note>()) p.consume();
+  if (p.at_end()) return leaf(Expr::EmptyStatement{});
+  const Token& first = p.current();
+  if (!may_start_statement_form(first)) return parse_conditional(p);
+  if (const auto* comment = first.kind.get_if<TokenKind::Comment>()) {
+    Expr statement = Expr::Comment{comment->text};
+    p.consume();
+    return leaf(std::move(statement));
+  }
+  if (is_operator(first, U'|')) return parse_piecewise_arm(p);
+  if (auto definition = try_function_definition(p)) return std::move(*definition);
+  if (auto assignment = try_assignment(p)) return std::move(*assignment);
+  if (std::optional<EvalError> reserved = reserved_word_binding(p)) {
+    ParseResult statement = parse_other_forms(p);
+    if (!statement) return std::move(*reserved);
+    return statement;
+  }
+  return parse_other_forms(p);
 }
 
 }  // namespace
@@ -254,6 +264,7 @@ ParseResult parse_equation_in(Parser& p, size_t start, const std::string& unknow
         return name == unknown || (sheet_names && sheet_names(name));
       },
       p.plot_bounds);
+  equation.known_function = p.known_function;
   equation.pos = start;
   equation.nesting = p.nesting;
   equation.chain = p.chain;

@@ -70,6 +70,21 @@ TEST(CurrencyAmounts, WordsOfOtherLanguages) {
   }
 }
 
+// Finnish writes the currency wanted as one word ("euroina": as euros), in both modes.
+TEST(CurrencyAmounts, AFinnishCurrencyWordConverts) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"5 palvelinta * 120 EUR + 15% vero euroina"}, {"690 EUR"}},
+            {{"54 USD euroina", "54 usd Euroina"}, {"50 EUR", "50 EUR"}},
+            {{"100 EUR dollareina"}, {"108 USD"}},
+            {{"x = 2", "X = 3", "x * 27 USD euroina", "X * 100 EUR dollareina"},
+             {"2", "3", "50 EUR", "324 USD"}},
+        },
+        options);
+  }
+}
+
 TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {
   expect_sheets({
       {{"$10"}, {"$10"}},

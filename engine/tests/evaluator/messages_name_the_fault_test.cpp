@@ -3,7 +3,8 @@
 #include "sheet_support.h"
 
 // A line that cannot be read is told what is wrong with it: the function nobody knows, the
-// equation or comparison of an unbound letter, the value still missing at the end.
+// equation or comparison of an unbound letter, the word before an amount that names nothing, the
+// reserved word written as a name, the value still missing at the end.
 
 namespace kiv {
 namespace {
@@ -58,6 +59,46 @@ TEST(MessagesNameTheFault, ARemainderBySignedOperand) {
       {{"x = 40", "x% - 5"},
        {"40", "error: Evaluation error: Incompatible operand types for binary operation"}},
   });
+}
+
+TEST(MessagesNameTheFault, AWordBeforeAnAmountIsTheFaultNotTheAmount) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"rent 1150"}, {"error: Undefined variable: 'rent'"}},
+            {{"Rent 1150"}, {"error: Undefined variable: 'Rent'"}},
+            {{"rent 1150 + 200"}, {"error: Undefined variable: 'rent'"}},
+            {{"rent $1150"}, {"error: Undefined variable: 'rent'"}},
+            {{"monthly rent 1150 EUR"}, {"error: Undefined variable: 'monthly'"}},
+            {{"X = 2", "x = 3", "rent 1150"}, {"2", "3", "error: Undefined variable: 'rent'"}},
+            // A label with a colon binds the amount.
+            {{"rent: 1150", "rent * 2"}, {"1,150", "2,300"}},
+            // A bound name, a unit or a function before the amount reads; the amount is the fault.
+            {{"rent = 1000", "RENT 1150"}, {"1,000", "error: Syntax error: Could not read '1150'"}},
+            {{"km 5"}, {"error: Syntax error: Could not read '5'"}},
+            {{"sin 30"}, {"error: Syntax error: Could not read '30'"}},
+            // A sign the line cannot read stays the fault.
+            {{"x ≠ 4"}, {"error: Syntax error: Could not read '≠ 4'"}},
+        },
+        options);
+  }
+}
+
+TEST(MessagesNameTheFault, AReservedWordCannotBeAssigned) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    expect_sheets(
+        {
+            {{"roll = 2d6 + 1d4"}, {"error: Syntax error: 'roll' is a reserved word and cannot be assigned"}},
+            {{"Roll = 5"}, {"error: Syntax error: 'Roll' is a reserved word and cannot be assigned"}},
+            {{"roll: 2d6"}, {"error: Syntax error: 'roll' is a reserved word and cannot be assigned"}},
+            {{"x = plot = 3"}, {"error: Syntax error: 'plot' is a reserved word and cannot be assigned"}},
+            {{"line = 3"}, {"error: Syntax error: 'line' is a reserved word and cannot be assigned"}},
+            {{"of = 3"}, {"error: Syntax error: 'of' is a reserved word and cannot be assigned"}},
+            // The keywords that name a value are bound as always.
+            {{"total = 5", "total * 2"}, {"5", "10"}},
+        },
+        options);
+  }
 }
 
 TEST(MessagesNameTheFault, TheValueMissingAtTheEnd) {

@@ -23,13 +23,13 @@ TEST(OrdinalWords, AnOrdinalAfterAValueIsANote) {
 }
 
 TEST(OrdinalWords, AnOrdinalIsAWordLikeOtherProseWords) {
-  // Read as the spelled-out word would be: a line of words is no value, and a number after the
-  // words is maths left unread.
+  // Read as the spelled-out word would be: a line of words is no value, and the word that names
+  // nothing before an amount is the line's fault.
   expect_sheets({
       {{"rent due on the 1st"}, {"error: Undefined variable: 'the'"}},
       {{"rent due on the first"}, {"error: Undefined variable: 'the'"}},
-      {{"3rd place 50"}, {"error: Syntax error: Could not read '50'"}},
-      {{"third place 50"}, {"error: Syntax error: Could not read '50'"}},
+      {{"3rd place 50"}, {"error: Undefined variable: '3rd'"}},
+      {{"third place 50"}, {"error: Undefined variable: 'third'"}},
       {{"21st"}, {"error: Undefined variable: '21st'"}},
       {{"12 for the 1st 3 months"}, {"error: Syntax error: Could not read '3 months'"}},
   });

@@ -125,6 +125,20 @@ TEST(WordAfterNumber, ABoundNameAfterABoundNameMultipliesIt) {
   });
 }
 
+TEST(WordAfterNumber, AFunctionNamedLikeAUnitIsCalledAfterANumber) {
+  expect_in_both_modes({
+      {{"f(x) = x + 1", "4 f(3)", "4f(3)", "(2) f(3)", "x = 2", "x f(3)"},
+       {"fn f(x)", "16", "16", "8", "2", "8"}},
+      {{"F = 2", "f(x) = x + 1", "4 f(3)"}, {"2", "fn f(x)", "16"}},
+      {{"G = 7", "g(x) = x * 2", "3 g(5) + 1", "3 g"}, {"7", "fn g(x)", "31", "3 g"}},
+      {{"m(x) = x^2", "5 m(2)", "5 m", "h(y) = 2 m(y)", "h(3)"}, {"fn m(x)", "20", "5 m", "fn h(y)", "18"}},
+      // The same line before and after the definition.
+      {{"4 f(3)", "f(x) = x + 1", "4 f(3)"}, {"12 f", "fn f(x)", "16"}},
+      // No function of that name: the unit, bound or not.
+      {{"5 m(2)", "m = 3", "5 m(2)"}, {"10 m", "3", "10 m"}},
+  });
+}
+
 TEST(WordAfterNumber, ASavedFunctionMultipliesTheCallAfterANumber) {
   SheetOptions options;
   options.saved = {{"twice", {"x"}, "2 sin(x)", std::nullopt, false}};

@@ -1,11 +1,14 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "kiv/engine/evaluator/builtins/call_resolution.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line_cache.h"
@@ -20,6 +23,7 @@
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/line_rest.h"
+#include "kiv/engine/parser/primary_parser.h"
 #include "kiv/engine/parser/statement_parser.h"
 
 namespace kiv {
@@ -84,10 +88,33 @@ bool unbound_letter_compared(const std::vector<Token>& tokens, const std::string
   return false;
 }
 
-// A word glued to a number inside the arguments of a call that nobody answers ("integrate(6x^2, 1,
-// 5)", "limit(sin(3x)/x, x, 0)") is no unit the line lacks: the call is what the line cannot read.
-EvalError unread_word_error(const Parser& parser, const std::vector<Token>& tokens, EvalError error,
-                            const Evaluator& ev) {
+// "rent 1150", "rent $1150": a line that read one plain word naming nothing and stopped before an
+// amount written apart is that word's fault, not the amount's. A sign stays the fault ("x⁵",
+// "x ≠ 4"), and so does the amount after a unit or function word ("km 5", "sin 30").
+std::optional<EvalError> label_word_error(const Parser& parser, const std::vector<Token>& tokens,
+                                          const Expr& statement, Evaluator& ev) {
+  const auto* word = statement.get_if<Expr::Identifier>();
+  const Token& stop = parser.current();
+  const bool amount = is_number_token(stop) || stop.kind.is<TokenKind::Currency>();
+  if (!word || !amount || parser.pos == 0 || parser.at(parser.pos - 1).end == stop.start) return std::nullopt;
+  const auto first = std::find_if(tokens.begin(), tokens.end(),
+                                  [](const Token& token) { return !token.kind.is<TokenKind::Note>(); });
+  if (first == tokens.end() || !first->kind.is<TokenKind::Identifier>() || names_a_function(word->name, ev)) {
+    return std::nullopt;
+  }
+  EvalResult value = eval_identifier(*word, ev);
+  if (value.ok()) return std::nullopt;
+  return std::move(value).error();
+}
+
+// The error of a line that left maths unread, blaming what the user must mend: a label word before
+// an amount (label_word_error). A word glued to a number inside the arguments of a call that nobody
+// answers ("integrate(6x^2, 1, 5)", "limit(sin(3x)/x, x, 0)") is no unit the line lacks: the call
+// is what the line cannot read.
+EvalError unread_word_error(const Parser& parser, const std::vector<Token>& tokens, const Expr& statement,
+                            EvalError error, Evaluator& ev) {
+  if (std::optional<EvalError> label = label_word_error(parser, tokens, statement, ev))
+    return std::move(*label);
   if (!error.is<EvalError::UnknownUnit>() || !parser.unknown_unit) return error;
   for (const std::string& call : calls_around(tokens, parser.unknown_unit_at)) {
     if (!names_a_function(call, ev)) return unknown_function(call);
@@ -97,6 +124,19 @@ EvalError unread_word_error(const Parser& parser, const std::vector<Token>& toke
                               "' has no value (only an equation with '=' is solved)");
   }
   return error;
+}
+
+// A parser of a sheet line: it knows the sheet's names (and `also_known`) and its functions.
+Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
+                         KnownNameTest also_known = {}) {
+  Parser parser(
+      BorrowedTokens{tokens},
+      [&ev, also_known = std::move(also_known)](std::string_view name) {
+        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
+      },
+      default_plot_bound_evaluator());
+  parser.known_function = [&ev](std::string_view name) { return names_a_function(name, ev); };
+  return parser;
 }
 
 // A line that starts to assign a name but fails leaves the name unbound: the lines below do not go
@@ -201,9 +241,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
   {
     const LineParse::Use use(*parse);
-    Parser parser(
-        BorrowedTokens{*tokens}, [&ev](std::string_view name) { return is_known_sheet_name(ev, name); },
-        default_plot_bound_evaluator());
+    Parser parser = sheet_line_parser(*tokens, ev);
     Result<Expr> statement = parse_line(parser);
     if (!statement.ok()) {
       parse->set_spans(*tokens);
@@ -215,7 +253,7 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     if (rest.error) {
       forget_failed_binding(*tokens, ev);
       return error_record(raw, line_index, LineParse::spans(parse),
-                          unread_word_error(parser, *tokens, std::move(*rest.error), ev));
+                          unread_word_error(parser, *tokens, *statement, std::move(*rest.error), ev));
     }
     parse->set_statement(std::move(*statement));
   }
@@ -265,12 +303,7 @@ std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(text, ev.unit_registry(), words);
   if (!tokens.ok()) return std::nullopt;
-  Parser parser(
-      BorrowedTokens{*tokens},
-      [&](std::string_view name) {
-        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
-      },
-      default_plot_bound_evaluator());
+  Parser parser = sheet_line_parser(*tokens, ev, also_known);
   Result<Expr> statement = parse_line(parser);
   if (!statement.ok() || line_rest(parser, text).error) return std::nullopt;
   return std::move(*statement);

@@ -34,8 +34,8 @@ std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev
                                       const KnownNameTest& also_known);
 
 // What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
-// one digit per identifier of the line, 1 when a variable of that name is bound ("a b" with only
-// a bound gives "…|10").
+// one digit per identifier of the line, 1 when a variable of that name is bound, 2 when a function
+// of the sheet has it ("a b" with only a bound gives "…|10").
 std::string line_signature(std::string_view raw, const Evaluator& ev);
 
 // The statement is a sum or a grand-total aggregate, looked through any assignments.
