@@ -102,7 +102,7 @@ class SettingsAtStartTest : public QObject {
     FunctionStore& store = FunctionStore::instance();
     QVERIFY(store.isInitialized());
     QCOMPARE(resultOf(QStringLiteral("vat(100)")), QStringLiteral("20"));
-    QCOMPARE(resultOf(QStringLiteral("pi_const")), QStringLiteral("3.1416"));
+    QCOMPARE(resultOf(QStringLiteral("pi_const")), QStringLiteral("\u2248 3.1416"));
 
     store.addFunction(*SavedFunction::tryParseDefinition(QStringLiteral("Twice(x) = x * 2")));
     QVERIFY(engineFunctionNames().contains(QStringLiteral("twice")));
