@@ -146,6 +146,20 @@ bool names_a_value(const Parser& p, const Token& token) {
   return is_bound_word(p, token);
 }
 
+bool is_percent_sign(const Token& token) {
+  return is_operator(token, U'%') || is_keyword(token, KeywordCode::Percent);
+}
+
+// The sign or unit that ends a value before a word, as a number does: a percent sign, a factorial
+// mark or the unit of a quantity ("10% sin(30)", "3! x", "10 km sqrt(4)"). A unit word that is
+// itself a name keeps its own reading.
+bool ends_value_before_word(const Parser& p, const Token& before) {
+  if (!p.current().kind.is<TokenKind::Identifier>()) return false;
+  if (!p.skipped.empty() && p.skipped.back() + 1 == p.pos) return false;  // a word passed over
+  return is_percent_sign(before) || is_operator(before, U'!') || before.kind.is<TokenKind::Unit>() ||
+         before.kind.is<TokenKind::Currency>();
+}
+
 }  // namespace
 
 bool is_context_name(const Parser& p, const Token& token) {
@@ -225,8 +239,13 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name or a
   // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
-  if (!is_punct(*before, U')') && !names_a_value(p, *before)) return false;
-  return known || is_context_name(p, p.current()) || is_punct(p.peek(1), U'(');
+  const bool call = is_punct(p.peek(1), U'(');
+  if (!is_punct(*before, U')') && !names_a_value(p, *before)) {
+    if (!ends_value_before_word(p, *before)) return false;
+    // A bound name after a percentage labels it ("10% discount"); a call still multiplies.
+    if (is_percent_sign(*before)) return call;
+  }
+  return known || is_context_name(p, p.current()) || call;
 }
 
 SolvingForX::SolvingForX(Parser& p)
