@@ -54,7 +54,7 @@ class GhostHintsEngineTest : public QObject {
       const bool finnish = info.language == kiv::AppLanguage::finnish;
       const QString english = finnish ? inEuros : fromDollars ? toEuros : toDollars;
       const QString shown = finnish       ? QStringLiteral("690 EUR")
-                            : fromDollars ? QStringLiteral("638.8889 EUR")
+                            : fromDollars ? QStringLiteral("\u2248 638.8889 EUR")
                                           : QStringLiteral("745.2 USD");
       QTest::newRow(info.englishName) << hint << english << shown;
     }
