@@ -146,18 +146,13 @@ bool names_a_value(const Parser& p, const Token& token) {
   return is_bound_word(p, token);
 }
 
-bool is_percent_sign(const Token& token) {
-  return is_operator(token, U'%') || is_keyword(token, KeywordCode::Percent);
-}
-
-// The sign or unit that ends a value before a word, as a number does: a percent sign, a factorial
-// mark or the unit of a quantity ("10% sin(30)", "3! x", "10 km sqrt(4)"). A unit word that is
-// itself a name keeps its own reading.
-bool ends_value_before_word(const Parser& p, const Token& before) {
+// The percent sign or unit that ends a value before a word: a bound name after it labels the
+// value ("10% discount", "12 months rent"), a call multiplies it ("10% sin(30)", "10 km sqrt(4)").
+bool ends_labelled_value(const Parser& p, const Token& before) {
   if (!p.current().kind.is<TokenKind::Identifier>()) return false;
   if (!p.skipped.empty() && p.skipped.back() + 1 == p.pos) return false;  // a word passed over
-  return is_percent_sign(before) || is_operator(before, U'!') || before.kind.is<TokenKind::Unit>() ||
-         before.kind.is<TokenKind::Currency>();
+  return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
+         before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
 }
 
 }  // namespace
@@ -239,12 +234,10 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name or a
   // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
+  // After a factorial mark too ("3! x"); after a percent sign or a unit, a call.
   const bool call = is_punct(p.peek(1), U'(');
-  if (!is_punct(*before, U')') && !names_a_value(p, *before)) {
-    if (!ends_value_before_word(p, *before)) return false;
-    // A bound name after a percentage labels it ("10% discount"); a call still multiplies.
-    if (is_percent_sign(*before)) return call;
-  }
+  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
+    return call && ends_labelled_value(p, *before);
   return known || is_context_name(p, p.current()) || call;
 }
 

@@ -101,7 +101,7 @@ TEST(ContextNames, AfterABracketANameOrACallMultiplies) {
 }
 
 // A percent sign, a factorial mark or a unit ends a value as a bracket does: a call after it
-// multiplies, and so does a bound name, except after a percentage, where the name is its label.
+// multiplies; a bound name does after a factorial, and labels a percentage or a quantity.
 TEST(ContextNames, AfterAPercentFactorialOrUnitACallMultiplies) {
   const BothModesCase cases[] = {
       {"10% sin(30)", "1/20", "0.05"},
@@ -110,10 +110,11 @@ TEST(ContextNames, AfterAPercentFactorialOrUnitACallMultiplies) {
       {"5 m sin(30)", "2.5 m"},
       {"10 km sqrt(4)", "20 km"},
       {"10 USD sqrt(4)", "20 USD"},
-      {"x = 10\n10 km x", "100 km"},
       {"x = 10\n3! x", "60"},
-      {"X = 10\n5 m X", "50 m"},
       {"discount = 10\n100 - 10% discount", "90"},
+      {"rent = 1150\n12 months rent", "12 months"},
+      {"f(x) = 10% sin(x)\nf(30)", "1/20", "0.05"},
+      {"g(t) = 5 m sin(t)\ng(30)", "2.5 m"},
       {"10 km apples", "10 km"},
   };
   expect_lines_in_both_modes(cases);
