@@ -147,6 +147,15 @@ bool names_a_value(const Parser& p, const Token& token) {
   return is_bound_word(p, token);
 }
 
+// The percent sign or unit that ends a value before a word: a bound name after it labels the
+// value ("10% discount", "12 months rent"), a call multiplies it ("10% sin(30)", "10 km sqrt(4)").
+bool ends_labelled_value(const Parser& p, const Token& before) {
+  if (!p.current().kind.is<TokenKind::Identifier>()) return false;
+  if (!p.skipped.empty() && p.skipped.back() + 1 == p.pos) return false;  // a word passed over
+  return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
+         before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
+}
+
 }  // namespace
 
 bool is_context_name(const Parser& p, const Token& token) {
@@ -235,8 +244,11 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name or a
   // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
-  if (!is_punct(*before, U')') && !names_a_value(p, *before)) return false;
-  return known || is_context_name(p, p.current()) || is_punct(p.peek(1), U'(');
+  // After a factorial mark too ("3! x"); after a percent sign or a unit, a call.
+  const bool call = is_punct(p.peek(1), U'(');
+  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
+    return call && ends_labelled_value(p, *before);
+  return known || is_context_name(p, p.current()) || call;
 }
 
 SolvingForX::SolvingForX(Parser& p)

@@ -29,6 +29,17 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
+// A percentage cut at the places is rounded from the number written where it is known, since its
+// double may lie below a tie ("12.34565%" is 12.3457% half up).
+std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
+  std::string text = format_amount(percentage.value, config);
+  if (percentage.exact && !shows_float(percentage.value, config) && text.find('e') == std::string::npos) {
+    text = format_rational_rounded(*percentage.exact, config);
+    if (!config.exact_mode) text = with_mark(std::move(text));
+  }
+  return text + "%";
+}
+
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -113,7 +124,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
       [&](const V::BigRational& v) { return format_exact_number(v, config); },
       [&](const V::Quantity& v) { return quantity_text(v, config); },
-      [&](const V::Percentage& v) { return format_amount(v.value, config) + "%"; },
+      [&](const V::Percentage& v) { return percentage_text(v, config); },
       [&](const V::Bool& v) { return truth_text(v.value); },
       [&](const V::Date& v) { return date_text(v); },
       [&](const V::DateTime& v) { return date_time_text(v); },

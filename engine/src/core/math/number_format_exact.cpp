@@ -77,8 +77,12 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   }
   if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config)) {
     std::string text = format_number(x, config);
-    // Cut to the places, as 1/32 is at four: marked as a cut fraction of another denominator is.
-    return shows_float(x, config) ? text : with_mark(std::move(text));
+    if (shows_float(x, config)) return text;
+    // Cut to the places, as 1/32 is at four: marked as a cut fraction of another denominator is,
+    // and rounded from the fraction, since its double may lie below a tie (12.34565 is 12.3457
+    // half up; its double is 12.3456499…).
+    if (text.find('e') == std::string::npos) text = format_rational_rounded(r, config);
+    return with_mark(std::move(text));
   }
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
