@@ -35,7 +35,7 @@ class TesterAndSheetAgreeTest : public QObject {
         {QStringLiteral("wave"),
          {QStringLiteral("x")},
          QStringLiteral("sin(x) cos(x)"),
-         QStringLiteral("0.171")},
+         QStringLiteral("≈ 0.171")},
         {QStringLiteral("dip"), {QStringLiteral("x")}, QStringLiteral("-(x+1)^2"), QStringLiteral("-121")},
         {QStringLiteral("plane"),
          {QStringLiteral("x"), QStringLiteral("y")},

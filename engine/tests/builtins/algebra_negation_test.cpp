@@ -12,11 +12,11 @@ using test_support::LineCase;
 // equation line) a minus sign negates the power after it, as in every algebra text.
 TEST(AlgebraNegation, AMinusBeforeAPowerNegatesThePower) {
   const LineCase cases[] = {
-      {"integral(exp(-x^2), -3, 3)", "1.7724"},
+      {"integral(exp(-x^2), -3, 3)", "≈ 1.7724"},
       {"solve(-x^2 + 4 = 0)", "x = -2, x = 2"},
       {"-x^2 + 4 = 0", "x = -2, x = 2"},
       {"factor(-x^2 + 1)", "-1 * (x - 1) * (x + 1)"},
-      {"root(-x^2 + 2, 0, 2)", "1.4142"},
+      {"root(-x^2 + 2, 0, 2)", "≈ 1.4142"},
       {"diff(-x^3)", "-(3 * x^2)"},
       {"diff(-x^2, x, 3)", "-6"},
       {"expand(-x^2*3)", "-(3 * x^2)"},
@@ -25,7 +25,7 @@ TEST(AlgebraNegation, AMinusBeforeAPowerNegatesThePower) {
       // Brackets say otherwise.
       {"expand((-x)^2)", "x^2"},
       {"solve((-x)^2 - 4 = 0)", "x = -2, x = 2"},
-      {"integral((-x)^2, 0, 1)", "0.3333"},
+      {"integral((-x)^2, 0, 1)", "≈ 0.3333"},
   };
   expect_lines(cases);
 }
@@ -43,7 +43,7 @@ TEST(AlgebraNegation, PlainLinesNegateThePowerOfANameACallOrABracket) {
       {"x = 3\n2^-x^2", "1/512"},
       {"-sqrt(4)^2", "-4"},
       {"f(x) = -x^2\nf(3)", "-9"},
-      {"f(x) = exp(-x^2)\nf(2)", "0.0183"},
+      {"f(x) = exp(-x^2)\nf(2)", "≈ 0.0183"},
       {"g(t) = e^(-t^2)\ng(0)", "1"},
   };
   expect_lines(cases);

@@ -21,7 +21,7 @@ TEST(ComplexParts, NumbersWrittenWithIStayExact) {
       {"im(complex(1.5, -2))", "-2"},
       {"re(5 * exp(0))", "5"},
       {"im(5 * exp(0))", "0"},
-      {"re(e + i)", "2.7183"},
+      {"re(e + i)", "≈ 2.7183"},
       {"re(\"x\")", "Evaluation error: real expects complex or numeric value"},
       {"real(50%)", "Evaluation error: real expects complex or numeric value"},
       {"im(2 m)", "Evaluation error: imag expects complex or numeric value"},
@@ -67,7 +67,7 @@ TEST(Conjugates, KeepTheFormOfTheirArgument) {
       {"conj(complex(1, 2))", "1 - 2i"},
       {"conj(3 + 4i)", "3 - 4i"},
       {"conjugate(7 + 0i)", "7"},
-      {"conj(e + i)", "2.7183 - i"},
+      {"conj(e + i)", "≈ 2.7183 - i"},
       {"conj(\"x\")", "Evaluation error: conj expects complex or numeric value"},
   };
   expect_lines(cases);
@@ -81,14 +81,14 @@ TEST(Angles, FollowTheAngleUnitAsDegreesOnlyForDeg) {
       {"arg(-2)", "180 deg"},
       {"arg(0)", "0 deg"},
       {"phase(complex(1, 1))", "45 deg"},
-      {"angle(cartesian(3 + 4i))", "53.1301 deg"},
+      {"angle(cartesian(3 + 4i))", "≈ 53.1301 deg"},
       {"arg(3 + 4i)", "Evaluation error: arg expects complex or numeric value"},
       {"polar(complex(0, 2))", "2 ∠ 90°"},
   };
   const LineCase in_radians[] = {
-      {"arg(-2)", "3.1416 rad"},
+      {"arg(-2)", "≈ 3.1416 rad"},
       {"polar(complex(0, 2))", "2 ∠ 1.5708 rad"},
-      {"polar(2, 1)", "1.0806 + 1.6829i"},
+      {"polar(2, 1)", "≈ 1.0806 + 1.6829i"},
   };
   expect_lines(in_degrees);
   expect_lines(in_degrees, settings_with_angle_unit("DEG"));

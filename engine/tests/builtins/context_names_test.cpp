@@ -124,7 +124,7 @@ TEST(ContextNames, AMinusBeforeAPowerOfABracketNegatesThePowerEverywhere) {
   const BothModesCase cases[] = {
       {"x = 2\n-(x+1)^2", "-9"},
       {"f(x) = -(x+1)^2\nf(2)", "-9"},
-      {"integral(-(x+1)^2, 0, 2)", "-8.6667", "\u2248 -8.6667"},
+      {"integral(-(x+1)^2, 0, 2)", "\u2248 -8.6667"},
       {"diff(-(x+1)^2, x, 2)", "-6"},
       {"x = 2\n(-(x+1))^2", "9"},
       {"x = 2\n1 - (x+1)^2", "-8"},

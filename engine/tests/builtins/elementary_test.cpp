@@ -12,13 +12,13 @@ using test_support::settings_with_angle_unit;
 
 TEST(Logarithms, RealArgumentsBelowOneGiveComplexResults) {
   const LineCase cases[] = {
-      {"ln(-1)", "3.1416i"},
+      {"ln(-1)", "≈ 3.1416i"},
       {"ln(0)", "Evaluation error: Cannot take ln of zero"},
-      {"log(-100)", "2 + 1.3644i"},
+      {"log(-100)", "≈ 2 + 1.3644i"},
       {"log(1000)", "3"},
       {"log10(0.001)", "-3"},
       {"log2(8)", "3"},
-      {"log2(-8)", "3 + 4.5324i"},
+      {"log2(-8)", "≈ 3 + 4.5324i"},
       {"ln(complex(0, 0))", "Evaluation error: Cannot take ln of zero"},
       {"log(8, 2)", "Evaluation error: Function 'log' expects 1 argument(s), got 2"},
       {"LOG10(\"ten\")", "Evaluation error: log expects numeric or complex argument"},
@@ -33,7 +33,7 @@ TEST(Exponentials, RealResultsAreUnguardedAndComplexOnesGuarded) {
       {"exp(1000)", "Infinity"},
       {"exp(complex(1000, 1))", "Mathematical overflow occurred"},
       {"exp(i * pi)", "-1"},
-      {"exp(complex(0, 1))", "0.5403 + 0.8415i"},
+      {"exp(complex(0, 1))", "≈ 0.5403 + 0.8415i"},
       {"exp(\"x\")", "Evaluation error: exp expects numeric or complex argument"},
       {"cosh(1000)", "Infinity"},
       {"cosh(complex(1000, 0))", "Mathematical overflow occurred"},
@@ -54,7 +54,7 @@ TEST(Roots, SquareRootsOfExactValuesStayExact) {
       {"sqrt(2 m)", "Evaluation error: Argument to sqrt must be a number or complex"},
       {"cbrt(-8)", "-2"},
       {"cbrt(27)", "3"},
-      {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
+      {"cbrt(complex(-8, 0))", "≈ 1 + 1.7321i"},
       {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
   };
   expect_lines(cases);
@@ -62,7 +62,7 @@ TEST(Roots, SquareRootsOfExactValuesStayExact) {
 
 TEST(Roots, AnInexactNumberHasANumericRoot) {
   const LineCase cases[] = {
-      {"sqrt(exp(1))", "1.6487"},
+      {"sqrt(exp(1))", "≈ 1.6487"},
       {"sqrt(0.25 * exp(0))", "0.5"},
       {"sqrt(-2.25 * exp(0))", "1.5i"},
   };
@@ -103,7 +103,7 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
   const LineCase cases[] = {
       {"sin(90)", "1"},
       {"sin(90 deg)", "1"},
-      {"sin(1 rad)", "0.8415"},
+      {"sin(1 rad)", "≈ 0.8415"},
       {"cos(60)", "1/2"},
       {"tan(45)", "1"},
       {"asin(1)", "90"},
@@ -116,13 +116,13 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
       {"sin(pi / 6)", "1/2"},
       {"cos(pi)", "-1"},
       {"tan(pi / 4)", "1"},
-      {"sin(pi / 5)", "0.5878"},
-      {"cos(pi / 12)", "0.9659"},
+      {"sin(pi / 5)", "≈ 0.5878"},
+      {"cos(pi / 12)", "≈ 0.9659"},
       {"sin(5 kg)", "Cannot convert 'kg' (Mass) to 'rad' (Angle)"},
       {"sin(\"x\")", "Evaluation error: Trigonometric function expects numeric or angle argument"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
       {"acos(-1.5)", "Evaluation error: acos argument must be between -1 and 1 (or use complex argument)"},
-      {"asin(complex(2, 0))", "90 - 75.4561i"},
+      {"asin(complex(2, 0))", "≈ 90 - 75.4561i"},
       {"atan(\"x\")", "Evaluation error: atan expects numeric or complex argument"},
       {"atan2(1, \"x\")", "Evaluation error: atan2 expects numeric arguments"},
       {"atan2(1)", "Evaluation error: Function 'atan2' expects 2 argument(s), got 1"},
@@ -135,12 +135,14 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
 
 TEST(Trigonometry, DegreesReduceExactlyAndMultiplesOf30And45AreExact) {
   const LineCase cases[] = {
-      {"round(sin(30))", "1"},  {"sin(30)", "1/2"},     {"sin(45)", "√2/2"},    {"cos(30)", "√3/2"},
-      {"tan(60)", "√3"},        {"cos(180)", "-1"},     {"tan(135)", "-1"},     {"sin(-30)", "-1/2"},
-      {"sin(390)", "1/2"},      {"sin(3630)", "1/2"},   {"cos(20!)", "1"},      {"sin(10^30 + 30)", "-0.766"},
-      {"sin(1e20)", "-0.9848"}, {"sin(7)", "0.1219"},   {"sin(367)", "0.1219"}, {"sin(45/2)", "0.3827"},
-      {"sin(0x1E)", "1/2"},     {"sin(30.0)", "1/2"},   {"sin(30 deg)", "1/2"}, {"sin(30°)", "1/2"},
-      {"sin(30.5)", "0.5075"},  {"sin(50%)", "0.0087"},
+      {"round(sin(30))", "1"},    {"sin(30)", "1/2"},     {"sin(45)", "√2/2"},
+      {"cos(30)", "√3/2"},        {"tan(60)", "√3"},      {"cos(180)", "-1"},
+      {"tan(135)", "-1"},         {"sin(-30)", "-1/2"},   {"sin(390)", "1/2"},
+      {"sin(3630)", "1/2"},       {"cos(20!)", "1"},      {"sin(10^30 + 30)", "≈ -0.766"},
+      {"sin(1e20)", "≈ -0.9848"}, {"sin(7)", "≈ 0.1219"}, {"sin(367)", "≈ 0.1219"},
+      {"sin(45/2)", "≈ 0.3827"},  {"sin(0x1E)", "1/2"},   {"sin(30.0)", "1/2"},
+      {"sin(30 deg)", "1/2"},     {"sin(30°)", "1/2"},    {"sin(30.5)", "≈ 0.5075"},
+      {"sin(50%)", "≈ 0.0087"},
   };
   expect_lines(cases);
 }
@@ -153,7 +155,7 @@ TEST(Trigonometry, TangentHasNoValueAtItsPoles) {
       {"tan(450)", "Evaluation error: Result is undefined (NaN)"},
       {"tan(90 deg)", "Evaluation error: Result is undefined (NaN)"},
       {"tan(pi / 2)", "Evaluation error: Result is undefined (NaN)"},
-      {"tan(89.5)", "114.5887"},
+      {"tan(89.5)", "≈ 114.5887"},
       {"tan(180)", "0"},
   };
   expect_lines(cases);
@@ -161,21 +163,21 @@ TEST(Trigonometry, TangentHasNoValueAtItsPoles) {
 
 TEST(Trigonometry, RadiansModeKeepsReadingNumbersAsRadians) {
   const LineCase cases[] = {
-      {"sin(30)", "-0.988"},
+      {"sin(30)", "≈ -0.988"},
       {"cos(0)", "1"},
       {"round(sin(30 deg))", "1"},
       {"tan(90 deg)", "Evaluation error: Result is undefined (NaN)"},
       {"tan(pi / 2)", "Evaluation error: Result is undefined (NaN)"},
       {"sin(pi / 6)", "1/2"},
-      {"tan(1.5)", "14.1014"},
+      {"tan(1.5)", "≈ 14.1014"},
   };
   expect_lines(cases, settings_with_angle_unit("rad"));
 }
 
 TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
   const LineCase cases[] = {
-      {"sin(3.14159)", "2.6536e-6"}, {"cos(0.5)", "0.8776"},    {"asin(1)", "\u03c0/2"},
-      {"atan2(1, 1)", "\u03c0/4"},   {"atan2(1, 2)", "0.4636"}, {"sin(90 deg)", "1"},
+      {"sin(3.14159)", "≈ 2.6536e-6"}, {"cos(0.5)", "≈ 0.8776"},    {"asin(1)", "\u03c0/2"},
+      {"atan2(1, 1)", "\u03c0/4"},     {"atan2(1, 2)", "≈ 0.4636"}, {"sin(90 deg)", "1"},
   };
   expect_lines(cases, settings_with_angle_unit("RaD"));
   expect_lines(cases, settings_with_angle_unit("rad"));
@@ -183,12 +185,12 @@ TEST(Trigonometry, RadiansWhenTheAngleUnitReadsRadInAnyCase) {
 
 TEST(Trigonometry, ComplexArgumentsUseTheComplexFunctions) {
   const LineCase cases[] = {
-      {"sin(complex(0, 1))", "1.1752i"},
-      {"cos(complex(0, 1))", "1.5431"},
-      {"sinh(complex(0, 1))", "0.8415i"},
+      {"sin(complex(0, 1))", "≈ 1.1752i"},
+      {"cos(complex(0, 1))", "≈ 1.5431"},
+      {"sinh(complex(0, 1))", "≈ 0.8415i"},
       {"sin(complex(0, 1000))", "Mathematical overflow occurred"},
-      {"sinh(1)", "1.1752"},
-      {"tanh(1)", "0.7616"},
+      {"sinh(1)", "≈ 1.1752"},
+      {"tanh(1)", "≈ 0.7616"},
   };
   expect_lines(cases);
 }

@@ -40,12 +40,12 @@ TEST(ExactInverseAngles, ExactArgumentsOnTheGridGiveWholeDegrees) {
 
 TEST(ExactInverseAngles, OtherArgumentsStayNumbers) {
   const LineCase cases[] = {
-      {"acos(0.3)", "72.5424"},
-      {"asin(0.6)", "36.8699"},
-      {"atan(2)", "63.4349"},
+      {"acos(0.3)", "≈ 72.5424"},
+      {"asin(0.6)", "≈ 36.8699"},
+      {"atan(2)", "≈ 63.4349"},
       {"acos(0.5 * exp(0))", "60"},
-      {"atan2(1, 2)", "26.5651"},
-      {"asin(sqrt(2)/3)", "28.1255"},
+      {"atan2(1, 2)", "≈ 26.5651"},
+      {"asin(sqrt(2)/3)", "≈ 28.1255"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
   };
   expect_lines(cases);
@@ -92,9 +92,9 @@ TEST(ExactInverseAngles, RadiansGiveExactMultiplesOfPi) {
       {"acos(1)", "0"},
       {"sin(asin(1/2))", "1/2"},
       // Floats and points off the grid stay numbers.
-      {"acos(0.5 * exp(0))", "1.0472"},
-      {"acos(0.3)", "1.2661"},
-      {"atan2(1, 2)", "0.4636"},
+      {"acos(0.5 * exp(0))", "≈ 1.0472"},
+      {"acos(0.3)", "≈ 1.2661"},
+      {"atan2(1, 2)", "≈ 0.4636"},
   };
   expect_lines(radians, settings_with_angle_unit("rad"));
   EXPECT_EQ(last_line_kind("acos(0.5 * exp(0))", settings_with_angle_unit("rad")), "Number");
@@ -102,14 +102,14 @@ TEST(ExactInverseAngles, RadiansGiveExactMultiplesOfPi) {
 
 TEST(ExactInverseAngles, ComplexAnglesFollowTheAngleUnit) {
   const LineCase degrees[] = {
-      {"atan(log2(-272)*(89249 mod 27))", "89.6149 + 0.2158i"},
-      {"asin(complex(2, 0))", "90 - 75.4561i"},
-      {"acos(complex(2, 0))", "75.4561i"},
+      {"atan(log2(-272)*(89249 mod 27))", "≈ 89.6149 + 0.2158i"},
+      {"asin(complex(2, 0))", "≈ 90 - 75.4561i"},
+      {"acos(complex(2, 0))", "≈ 75.4561i"},
   };
   expect_lines(degrees);
   const LineCase radians[] = {
-      {"atan(log2(-272)*(89249 mod 27))", "1.5641 + 0.0038i"},
-      {"asin(complex(2, 0))", "1.5708 - 1.317i"},
+      {"atan(log2(-272)*(89249 mod 27))", "≈ 1.5641 + 0.0038i"},
+      {"asin(complex(2, 0))", "≈ 1.5708 - 1.317i"},
   };
   expect_lines(radians, settings_with_angle_unit("rad"));
 }
@@ -122,10 +122,10 @@ TEST(ExactCubeRoots, PerfectCubesStayExact) {
       {"cbrt(-8)", "-2"},
       {"cbrt(0)", "0"},
       {"cbrt(0x40)", "4"},
-      {"cbrt(2)", "1.2599"},
-      {"cbrt(9/8)", "1.04"},
+      {"cbrt(2)", "≈ 1.2599"},
+      {"cbrt(9/8)", "≈ 1.04"},
       {"cbrt(27 * exp(0))", "3"},
-      {"cbrt(complex(-8, 0))", "1 + 1.7321i"},
+      {"cbrt(complex(-8, 0))", "≈ 1 + 1.7321i"},
       {"cbrt(10^60)", "100,000,000,000,000,000,000"},
       {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
   };
@@ -146,7 +146,7 @@ TEST(LogarithmMessages, ZeroIsRefusedInTheNameThatWasCalled) {
       {"ln(0)", "Evaluation error: Cannot take ln of zero"},
       {"ln(0e0)", "Evaluation error: Cannot take ln of zero"},
       {"log10(1000)", "3"},
-      {"log2(-8)", "3 + 4.5324i"},
+      {"log2(-8)", "≈ 3 + 4.5324i"},
       {"LOG10(\"ten\")", "Evaluation error: log expects numeric or complex argument"},
   };
   expect_lines(cases);

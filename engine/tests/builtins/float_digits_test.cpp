@@ -39,17 +39,13 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
   EngineConfig decimal_mode = engine_config_default();
   decimal_mode.exact_mode = false;
   expect_lines(cases, decimal_mode);
-  // Scientific notation says itself how many digits it holds; Decimal mode marks every cut display.
+  // Scientific notation says itself how many digits it holds; both modes mark every cut display.
   const LineCase scientific[] = {
-      {"-exp(50)", "-5.1847e21"},
-      {"exp(0.5) * 10^30", "1.6487e30"},
+      {"-exp(50)", "≈ -5.1847e21"},
+      {"exp(0.5) * 10^30", "≈ 1.6487e30"},
   };
   expect_lines(scientific);
-  const LineCase scientific_decimal[] = {
-      {"-exp(50)", "\u2248 -5.1847e21"},
-      {"exp(0.5) * 10^30", "\u2248 1.6487e30"},
-  };
-  expect_lines(scientific_decimal, decimal_mode);
+  expect_lines(scientific, decimal_mode);
 }
 
 // An e-notation literal is the exact decimal it writes where no float holds it: a whole number past

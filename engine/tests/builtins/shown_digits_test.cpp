@@ -23,14 +23,14 @@ TEST(ShownDigits, WholeAmountsPastTheExactDoublesShowTheNumberTheFloatHolds) {
 }
 
 // A computed float past 2^53 is marked "≈" before the whole number it holds; from 10^21 on it is
-// written in scientific notation, which Decimal mode marks as it marks every cut display.
+// written in scientific notation, marked as every cut display is.
 TEST(ShownDigits, ComputedFloatsPastTheExactDoublesAreMarkedOrScientific) {
   const BothModesCase cases[] = {
       {"2^0.5 * 10^20", "≈ 141,421,356,237,309,509,632"},
       {"sin(1) * 10^18", "≈ 17,452,406,437,283,512"},
-      {"exp(50)", "5.1847e21", "≈ 5.1847e21"},
-      {"sum(ones(100,100)^20)", "1.0000e42", "≈ 1.0000e42"},
-      {"exp(50) km", "5.1847e21 km", "≈ 5.1847e21 km"},
+      {"exp(50)", "≈ 5.1847e21"},
+      {"sum(ones(100,100)^20)", "≈ 1.0000e42"},
+      {"exp(50) km", "≈ 5.1847e21 km"},
   };
   expect_lines_in_both_modes(cases);
 }
@@ -48,12 +48,13 @@ TEST(ShownDigits, RangesAndNormsOfBigIntegersKeepTheirDigits) {
   expect_lines_in_both_modes(cases);
 }
 
-// Decimal mode marks every display whose digits are not the value's to 15 significant digits:
-// floats, percentages, quantities and terminating fractions cut to the places too.
-TEST(ShownDigits, DecimalModeMarksEveryCutDisplay) {
+// Both modes mark every display whose digits are not the value's to 15 significant digits: floats,
+// percentages, quantities and complex numbers cut to the places, and in Decimal mode terminating
+// fractions too; exact mode shows a fraction as it is.
+TEST(ShownDigits, EveryCutDisplayIsMarked) {
   const BothModesCase cases[] = {
       {"1.07^3", "1225043/1000000", "≈ 1.225"},
-      {"ln(2)", "0.6931", "≈ 0.6931"},
+      {"ln(2)", "≈ 0.6931"},
       {"1/32", "1/32", "≈ 0.0313"},
       // A written decimal cut at a tie rounds up, whatever its double holds.
       {"12.34565", "246913/20000", "≈ 12.3457"},
@@ -65,8 +66,8 @@ TEST(ShownDigits, DecimalModeMarksEveryCutDisplay) {
       {"pi", "\u03c0", "≈ 3.1416"},
       {"sqrt(10^16 + 1)", "\u221a10000000000000001", "≈ 100,000,000"},
       {"sqrt(4)", "2"},
-      {"50% / 3", "16.6667%", "≈ 16.6667%"},
-      {"exp(0.5) km", "1.6487 km", "≈ 1.6487 km"},
+      {"50% / 3", "≈ 16.6667%"},
+      {"exp(0.5) km", "≈ 1.6487 km"},
       {"(1 + 2i) / 3", "(1 + 2i)/3", "≈ 0.3333 + 0.6667i"},
       {"0.1 + 0.2", "3/10", "0.3"},
       {"1/4", "1/4", "0.25"},

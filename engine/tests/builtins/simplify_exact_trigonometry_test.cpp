@@ -35,7 +35,7 @@ TEST(SimplifyExactTrigonometry, EulersFormulaAtExactAngles) {
       {"simplify(e^(i*pi/3))", "1/2 + 1/2 * sqrt(3) * i"},
       // Off the exact angles the power stays as written, or is the complex number on a line.
       {"simplify(e^(i*pi/5))", "e^(1/5 * i * \u03c0)"},
-      {"e^(i*pi/5)", "0.809 + 0.5878i"},
+      {"e^(i*pi/5)", "≈ 0.809 + 0.5878i"},
       {"simplify(e^(x*pi))", "e^(\u03c0 * x)"},
   };
   expect_lines(cases);

@@ -11,9 +11,10 @@
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/model/big_convert.h"
 
-// Seeded random values of every numeric kind, shown in both modes: each text is the value, or is
-// marked "≈", or is in scientific notation; and whatever digits a text shows in fixed notation are
-// right: a float past 2^53 shows the whole number it holds, never zeros in place of its digits.
+// Seeded random values of every numeric kind, shown in both modes by one rule: each text is the
+// value (to 15 significant digits for a float), or is marked "≈", or is in scientific notation; and whatever
+// digits a text shows in fixed notation are right: a float past 2^53 shows the whole number it holds, never
+// zeros in place of its digits.
 
 namespace kiv::display_test {
 namespace {
@@ -107,9 +108,8 @@ bool rounded_at_places(const mpq_class& shown, const mpq_class& value, const Eng
 
 constexpr double kTwoTo53 = 9007199254740992.0;
 
-// A float's text in one mode: its fixed digits are its own; unmarked, they are the value to 15
-// digits in Decimal mode and the value rounded to the places in exact mode; past 2^53 only the whole
-// number it holds.
+// A float's text in either mode: its fixed digits are its own, rounded to the places; unmarked, they
+// are the value to 15 digits; past 2^53 only the whole number it holds.
 void expect_float_text(double x, const std::string& text, std::string_view unit, const EngineConfig& config,
                        bool computed) {
   SCOPED_TRACE(text);
@@ -123,7 +123,7 @@ void expect_float_text(double x, const std::string& text, std::string_view unit,
     return;
   }
   EXPECT_TRUE(rounded_at_places(shown->value, value, config));
-  if (!shown->marked && !config.exact_mode) {
+  if (!shown->marked) {
     EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, value)) << "unmarked, the digits are the value's";
   }
 }
@@ -145,6 +145,57 @@ void expect_exact_text(const mpq_class& value, const std::string& text, const En
   }
   EXPECT_TRUE(rounded_at_places(shown->value, value, config));
   EXPECT_NE(shown->value, value) << "a mark stands only where the digits are cut";
+}
+
+// Parts below this are shown as zero on purpose.
+constexpr double kComplexZero = 1e-12;
+
+// A complex number's text in either mode: unmarked, each part it writes in fixed notation is the
+// value's part to 15 digits ("1.5 - 2i", "-3.25i", "i"; "≈ " before the whole when a part is cut).
+void expect_complex_text(Complex z, std::string text) {
+  SCOPED_TRACE(text);
+  if (text.starts_with(kMark)) return;
+  std::string re_text = text;
+  std::string im_text;
+  if (text.ends_with('i')) {
+    text.pop_back();
+    size_t split = text.rfind(" + ");
+    if (split == std::string::npos) split = text.rfind(" - ");
+    if (split == std::string::npos) {
+      re_text.clear();
+      im_text = text;
+    } else {
+      re_text = text.substr(0, split);
+      im_text = (text[split + 1] == '-' ? "-" : "") + text.substr(split + 3);
+    }
+    if (im_text.empty() || im_text == "-") im_text += "1";
+  }
+  const auto expect_part = [](const std::string& part_text, double part) {
+    const double expected = std::fabs(part) < kComplexZero ? 0.0 : part;
+    if (part_text.empty()) {
+      EXPECT_EQ(expected, 0.0);
+      return;
+    }
+    const std::optional<Shown> shown = read_shown(part_text, "");
+    ASSERT_TRUE(shown);
+    if (shown->scientific) return;
+    EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, bigrat_from_double(expected)))
+        << "unmarked, each part's digits are the value's";
+  };
+  expect_part(re_text, z.re);
+  expect_part(im_text, z.im);
+}
+
+// A float matrix's text: each element, between "[", ", " and "]", is a float's text; one past 2^53
+// is written in scientific notation.
+void expect_float_matrix_text(double a, double b, const std::string& text, const EngineConfig& config) {
+  SCOPED_TRACE(text);
+  ASSERT_TRUE(text.starts_with('[') && text.ends_with(']'));
+  const std::string inner = text.substr(1, text.size() - 2);
+  const size_t split = inner.find(", ");
+  ASSERT_NE(split, std::string::npos);
+  expect_float_text(a, inner.substr(0, split), "", config, false);
+  expect_float_text(b, inner.substr(split + 2), "", config, false);
 }
 
 class Draws {
@@ -203,6 +254,10 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
       expect_float_text(x, format_value(Value::Quantity{"km", x}, config), "km", config, false);
       expect_float_text(x, format_value(Value::Quantity{"$", x}, config), "$", config, false);
       expect_float_text(x, format_value(Value::Percentage{x}, config), "%", config, false);
+      const double y = draws.coin() ? draws.float_value() : draws.whole_float();
+      expect_float_matrix_text(x, y, format_value(Value::Matrix{{x, y}, 1, 2}, config), config);
+      const Complex z{draws.float_value(), draws.float_value()};
+      expect_complex_text(z, format_value(z, config));
       const mpz_class n = draws.integer();
       expect_exact_text(mpq_class(n), format_value(Value::integer(n), config), config);
       const mpq_class q = draws.fraction();

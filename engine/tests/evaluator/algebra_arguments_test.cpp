@@ -13,7 +13,7 @@ using test::expect_sheets;
 TEST(AlgebraArguments, ANumberBeforeAFreeNameMultipliesIt) {
   expect_sheets({
       {{"diff(x^2 + 3x)"}, {"2 * x + 3"}},
-      {{"integral(x^2 dx, 0, 1)"}, {"0.3333"}},
+      {{"integral(x^2 dx, 0, 1)"}, {"≈ 0.3333"}},
       {{"integral(3x dx, 0, 1)"}, {"1.5"}},
       {{"diff(3sin(x))"}, {"3 * cos(x)"}},
       {{"diff(4t^2, t)"}, {"8 * t"}},
@@ -81,7 +81,7 @@ TEST(AlgebraArguments, PiAndEStayExactConstants) {
       {{"expand((x + e)^2)"}, {"e^2 + x^2 + 2 * e * x"}},
       {{"factor(x^2 - pi^2)"}, {"(x + π) * (x - π)"}},
       // Numbers come out of the numerical routines as before.
-      {{"integral(pi*x, 0, 1)"}, {"1.5708"}},
+      {{"integral(pi*x, 0, 1)"}, {"≈ 1.5708"}},
   });
 }
 

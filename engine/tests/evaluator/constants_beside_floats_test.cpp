@@ -16,11 +16,6 @@ test::SheetOptions in_radians(test::SheetOptions options = {}) {
   return options;
 }
 
-// A float cut to the places, as Decimal mode marks it.
-std::string cut(const test::SheetOptions& options, const std::string& digits) {
-  return options.settings.exact_mode ? digits : "\u2248 " + digits;
-}
-
 TEST(ConstantsBesideFloats, AMultipleOfPiConvertsByItsValue) {
   for (const test::SheetOptions& options : {in_radians(), in_radians(test::decimal_mode())}) {
     expect_sheets(
@@ -32,18 +27,18 @@ TEST(ConstantsBesideFloats, AMultipleOfPiConvertsByItsValue) {
          // A base shows the whole part, as for every number that is not whole.
          {{"asin(1) in hex"}, {"0x1"}},
          {{"pi in bin"}, {"0b11"}},
-         {{"asin(1) in dec"}, {cut(options, "1.5708")}}},
+         {{"asin(1) in dec"}, {"≈ 1.5708"}}},
         options);
   }
 }
 
 TEST(ConstantsBesideFloats, AFloatBesideAConstantGivesAFloat) {
   for (const test::SheetOptions& options : {in_radians(), in_radians(test::decimal_mode())}) {
-    expect_sheets({{{"asin(0.5) + sin(1)"}, {cut(options, "1.3651")}},
-                   {{"pi + ln(2)"}, {cut(options, "3.8347")}},
-                   {{"pi * exp(0)"}, {cut(options, "3.1416")}},
-                   {{"sqrt(2) * ln(3)"}, {cut(options, "1.5537")}},
-                   {{"3i + sin(1)"}, {cut(options, "0.8415 + 3i")}},
+    expect_sheets({{{"asin(0.5) + sin(1)"}, {"≈ 1.3651"}},
+                   {{"pi + ln(2)"}, {"≈ 3.8347"}},
+                   {{"pi * exp(0)"}, {"≈ 3.1416"}},
+                   {{"sqrt(2) * ln(3)"}, {"≈ 1.5537"}},
+                   {{"3i + sin(1)"}, {"≈ 0.8415 + 3i"}},
                    {{"(pi/6)*180/pi"}, {"30"}},
                    {{"a = 2pi", "a / pi"}, {options.settings.exact_mode ? "2π" : "≈ 6.2832", "2"}}},
                   options);

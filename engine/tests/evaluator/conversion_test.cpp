@@ -39,7 +39,7 @@ TEST(Conversions, BaseConversionTruncatesTowardZero) {
 TEST(Conversions, DecimalOfANumberThatIsNotWholeIsItsDecimalValue) {
   expect_sheets({
       {{"1/3 in decimal", "5/3 in decimal", "7/2 in decimal", "-7/2 in dec", "1/3 in frac in dec"},
-       {"0.3333", "1.6667", "3.5", "-3.5", "0.3333"}},
+       {"≈ 0.3333", "≈ 1.6667", "3.5", "-3.5", "≈ 0.3333"}},
       {{"2.5e0 in decimal", "10^20 / 3 in decimal", "-(10^20 + 1/2) in decimal", "x = 1/4 in dec", "x * 4"},
        {"2.5", "33,333,333,333,333,333,333.3333", "-100,000,000,000,000,000,000.5", "0.25", "1"}},
       // Whole numbers keep the base conversion.
@@ -91,7 +91,7 @@ TEST(Conversions, QuantitiesConvertIntoTheTarget) {
   expect_sheets({
       {{"5 km to mi", "5 km in m", "5 km in m + 3 m", "6 ft in cm", "96 px in cm", "5 in in cm",
         "2 km in cm in m"},
-       {"3.1069 mi", "5,000 m", "5,003 m", "182.88 cm", "2.54 cm", "12.7 cm", "2,000 m"}},
+       {"≈ 3.1069 mi", "5,000 m", "5,003 m", "182.88 cm", "2.54 cm", "12.7 cm", "2,000 m"}},
       {{"0 C in F", "98.6 F in C", "850 MB + 1.2 GB in GB", "32 GiB in MiB", "3 weeks in hours"},
        {"32 °F", "37 °C", "2.05 GB", "32,768 MiB", "504 hr"}},
   });
@@ -100,7 +100,7 @@ TEST(Conversions, QuantitiesConvertIntoTheTarget) {
 TEST(Conversions, CurrenciesConvertWithTheirRates) {
   expect_sheets({
       {{"100 USD in EUR", "€10 in $", "0.5 BTC in USD", "100 usd in jpy"},
-       {"92.5926 EUR", "10.8 USD", "33,333.3333 USD", "15,250 JPY"}},
+       {"≈ 92.5926 EUR", "10.8 USD", "≈ 33,333.3333 USD", "15,250 JPY"}},
   });
   test::SheetOptions custom;
   custom.settings.custom_rates["eur"] = 1.25;  // US dollars per euro
@@ -113,9 +113,9 @@ TEST(Conversions, CurrenciesConvertWithTheirRates) {
 TEST(Conversions, NumbersIntoAnglesAreReadInTheAngleSetting) {
   const std::vector<std::string> lines = {"1e0 in rad", "180 in rad", "1 in degrees", "90 in turn",
                                           "90 deg in rad"};
-  expect_sheets({{lines, {"0.0175 rad", "3.1416 rad", "1 deg", "0.25 turn", "1.5708 rad"}}},
+  expect_sheets({{lines, {"≈ 0.0175 rad", "≈ 3.1416 rad", "1 deg", "0.25 turn", "≈ 1.5708 rad"}}},
                 with_angle_unit("deg"));
-  expect_sheets({{lines, {"1 rad", "180 rad", "57.2958 deg", "14.3239 turn", "1.5708 rad"}}},
+  expect_sheets({{lines, {"1 rad", "180 rad", "≈ 57.2958 deg", "≈ 14.3239 turn", "≈ 1.5708 rad"}}},
                 with_angle_unit("rad"));
   expect_sheets({{{"1 in rad"}, {"1 rad"}}}, with_angle_unit("Rad"));
 }

@@ -15,9 +15,9 @@ TEST(CurrencyAmounts, ASignAfterTheNumberIsTheAmountsCurrency) {
       {{"10 € in $"}, {"10.8 USD"}},
       {{"10 €"}, {"€10"}},
       {{"5 € + 3 €"}, {"€8"}},
-      {{"10 € + 5 $"}, {"€14.6296"}},
-      {{"2 £ in €"}, {"2.359 EUR"}},
-      {{"1,000 ₹ in $"}, {"11.9048 USD"}},
+      {{"10 € + 5 $"}, {"\u2248 €14.6296"}},
+      {{"2 £ in €"}, {"\u2248 2.359 EUR"}},
+      {{"1,000 ₹ in $"}, {"\u2248 11.9048 USD"}},
       {{"3 ₿ in $"}, {"200,000 USD"}},
       {{"x = 4 €", "x * 2"}, {"€4", "€8"}},
   });
@@ -28,22 +28,22 @@ TEST(CurrencyAmounts, SignsAndCodesOfTheTableBeforeTheNumber) {
       {{"C$10"}, {"10 C$"}},
       {{"R$10"}, {"10 R$"}},
       {{"A$5"}, {"5 A$"}},
-      {{"C$10 in USD"}, {"7.2993 USD"}},
-      {{"₿2 in $"}, {"133,333.3333 USD"}},
+      {{"C$10 in USD"}, {"\u2248 7.2993 USD"}},
+      {{"₿2 in $"}, {"\u2248 133,333.3333 USD"}},
       {{"EUR 10"}, {"10 EUR"}},
       {{"EUR 10 in USD"}, {"10.8 USD"}},
       {{"USD 5 + 5 USD"}, {"10 USD"}},
-      {{"10 C$ in A$"}, {"11.0949 AUD"}},
+      {{"10 C$ in A$"}, {"\u2248 11.0949 AUD"}},
   });
 }
 
 TEST(CurrencyAmounts, TargetsAfterInAndTo) {
   expect_sheets({
-      {{"10 USD in EUR"}, {"9.2593 EUR"}},
-      {{"10 USD to €"}, {"9.2593 EUR"}},
-      {{"$10 in €"}, {"9.2593 EUR"}},
+      {{"10 USD in EUR"}, {"\u2248 9.2593 EUR"}},
+      {{"10 USD to €"}, {"\u2248 9.2593 EUR"}},
+      {{"$10 in €"}, {"\u2248 9.2593 EUR"}},
       {{"10 EUR in £"}, {"8.478 GBP"}},
-      {{"100 btc to usd"}, {"6,666,666.6667 USD"}},
+      {{"100 btc to usd"}, {"\u2248 6,666,666.6667 USD"}},
       {{"10 in $"}, {"10 USD"}},
       {{"10 EUR in$"}, {"10.8 USD"}},
       {{"10 USD in C$"}, {"13.7 CAD"}},
@@ -53,20 +53,18 @@ TEST(CurrencyAmounts, TargetsAfterInAndTo) {
 // The currency words a speaker of Arabic or Darija writes, and a Thai word whose tone marks belong
 // to it, in both modes.
 TEST(CurrencyAmounts, WordsOfOtherLanguages) {
-  for (const bool decimal : {false, true}) {
-    // Decimal mode marks the amounts its places cut.
-    const auto cut = [decimal](std::string shown) { return decimal ? "\u2248 " + shown : shown; };
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
     expect_sheets(
         {
-            {{"120 دولار في يورو"}, {cut("111.1111 EUR")}},
+            {{"120 دولار في يورو"}, {"\u2248 111.1111 EUR"}},
             {{"10 يورو في الدولار"}, {"10.8 USD"}},
-            {{"5 سيرفرات * 120 دولار + 15% ضريبة في يورو"}, {cut("638.8889 EUR")}},
-            {{"5 ديال السيرفورات * 120 دولار + 15% في الأورو"}, {cut("638.8889 EUR")}},
-            {{"5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR"}, {cut("638.8889 EUR")}},
+            {{"5 سيرفرات * 120 دولار + 15% ضريبة في يورو"}, {"\u2248 638.8889 EUR"}},
+            {{"5 ديال السيرفورات * 120 دولار + 15% في الأورو"}, {"\u2248 638.8889 EUR"}},
+            {{"5 เซิร์ฟเวอร์ * 120 USD + 15% ภาษี เป็น EUR"}, {"\u2248 638.8889 EUR"}},
             {{"x = 2", "X = 3", "x * 120 دولار في اليورو", "X * 10 USD เป็น EUR"},
-             {"2", "3", cut("222.2222 EUR"), cut("27.7778 EUR")}},
+             {"2", "3", "\u2248 222.2222 EUR", "\u2248 27.7778 EUR"}},
         },
-        decimal ? test::decimal_mode() : test::SheetOptions{});
+        options);
   }
 }
 

@@ -25,9 +25,9 @@ std::vector<std::string> bound_results(std::vector<std::string> shown) {
   return shown;
 }
 
-// The rows of one mode: Decimal mode marks the values whose digits are cut with "≈".
-std::vector<test::SheetRow> arguments_beyond_doubles(bool decimal) {
-  const auto cut = [decimal](std::string shown) { return decimal ? "\u2248 " + shown : shown; };
+// The rows of both modes: the values whose digits are cut are marked with "≈".
+std::vector<test::SheetRow> arguments_beyond_doubles() {
+  const auto cut = [](std::string shown) { return "\u2248 " + shown; };
   return {
       {with_bound({"log2(2^2048)", "log2(3*2^2048)", "log(10^400)", "ln(10^400)", "ln(10^-400)"}),
        bound_results({"2,048", cut("2,049.585"), "400", cut("921.034"), cut("-921.034")})},
@@ -56,8 +56,8 @@ std::vector<test::SheetRow> arguments_beyond_doubles(bool decimal) {
 }
 
 TEST(ExactAndComplexArguments, ReadAsTheyAreInBothModes) {
-  expect_sheets(arguments_beyond_doubles(false));
-  expect_sheets(arguments_beyond_doubles(true), decimal_mode());
+  expect_sheets(arguments_beyond_doubles());
+  expect_sheets(arguments_beyond_doubles(), decimal_mode());
 }
 
 }  // namespace

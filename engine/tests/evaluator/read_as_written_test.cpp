@@ -45,7 +45,7 @@ TEST(ReadAsWritten, OneLetterUnitWordsMatchTheirCase) {
       {{"5k"}, {"error: Unknown unit: 'k'"}},
       {{"1000W * 2h"}, {"error: Unknown unit: 'W'"}},
       {{"10 days in W"}, {"error: Unknown unit: 'W'"}},
-      {{"10 days in w", "5 km in M"}, {"1.4286 w", "error: Unknown unit: 'M'"}},
+      {{"10 days in w", "5 km in M"}, {"≈ 1.4286 w", "error: Unknown unit: 'M'"}},
       {{"10 MB + 5 mb", "2 KB", "3 km + 200 M"},
        {"15 MB", "2 KB", "error: Evaluation error: Cannot perform 'Add' between quantity and BigInt"}},
   });

@@ -35,7 +35,8 @@ TEST(UnitAlgebra, ConversionsAcceptAProductOfTheTargetsDimension) {
   expect_sheets({
       {{"4.2 m * 3.5 m in ft²", "14.7 m² in ft²", "30 cm * 20 cm * 10 cm in L", "3 km * 2 m² in L",
         "1 / (2 km/h) * 10 km in min", "area = 4 m * 2.5 m", "area in sq ft", "area + 1 m²"},
-       {"158.2295 ft²", "158.2295 ft²", "6 L", "6,000,000 L", "300 min", "10 m²", "107.6391 ft²", "11 m²"}},
+       {"≈ 158.2295 ft²", "≈ 158.2295 ft²", "6 L", "6,000,000 L", "300 min", "10 m²", "≈ 107.6391 ft²",
+        "11 m²"}},
       {{"2 kg * 3 m in m²", "4 m * 3 m in kg", "2 kg * 3 m + 1 m²"},
        {"error: Cannot convert 'kg*m' (Compound) to 'm²' (Area)",
         "error: Cannot convert 'm²' (Area) to 'kg' (Mass)",
@@ -54,7 +55,7 @@ TEST(UnitAlgebra, APriceTimesAnAmountIsInTheCurrency) {
   expect_sheets({
       {{"fuel = 90 L", "fuel * 1.85 EUR/L", "20 gal * 1.85 EUR/L", "2 kg * 3 USD/kg", "1.85 EUR/L",
         "1.85 EUR/L in USD/L"},
-       {"90 L", "166.5 EUR", "140.0602 EUR", "6 USD", "1.85 EUR/L", "1.998 USD/L"}},
+       {"90 L", "166.5 EUR", "≈ 140.0602 EUR", "6 USD", "1.85 EUR/L", "1.998 USD/L"}},
   });
   test::SheetOptions custom;
   custom.settings.custom_rates["XYZ"] = 2;  // known only from the settings
@@ -73,7 +74,7 @@ TEST(UnitAlgebra, AMatrixRefusesElementsWithUnits) {
 TEST(UnitAlgebra, AFractionWrittenBeforeAUnitIsThatShareOfTheUnit) {
   expect_sheets({
       {{"3/4 cup", "3/4 cup in ml", "1/2 km/h", "2 * 3/4 cup", "-3/4 cup", "10/2 m", "7/8 tsp in ml"},
-       {"0.75 cup", "177.4412 mL", "0.5 km/h", "1.5 cup", "-0.75 cup", "5 m", "4.3128 mL"}},
+       {"0.75 cup", "≈ 177.4412 mL", "0.5 km/h", "1.5 cup", "-0.75 cup", "5 m", "≈ 4.3128 mL"}},
       // Anything else written so is a quotient as before.
       {{"3/4", "3/4 + 1", "3 / 4 cup", "1.5/2 cup", "3/4 apples", "1/0 cup"},
        {"3/4", "7/4", "0.75 cup⁻¹", "0.75 cup⁻¹", "3/4", "error: Cannot divide by zero"}},
@@ -84,7 +85,7 @@ TEST(UnitAlgebra, PlainUnitLinesStayAsTheyWere) {
   expect_sheets({
       {{"5 km in m", "100 km/h in m/s", "80 km/h", "3 m/s", "10 USD in EUR", "5 apples", "5 m + 30 cm",
         "6 m / 2 m", "50 kg + 10%", "2 m .. 500 cm", "1 foot in inch", "5 km * 2", "5 m == 500 cm"},
-       {"5,000 m", "27.7778 m/s", "80 km/h", "3 m/s", "9.2593 EUR", "5", "5.3 m", "3", "55 kg",
+       {"5,000 m", "≈ 27.7778 m/s", "80 km/h", "3 m/s", "≈ 9.2593 EUR", "5", "5.3 m", "3", "55 kg",
         "[2 m -> 5 m (4)]", "12 in", "10 km", "true"}},
   });
 }

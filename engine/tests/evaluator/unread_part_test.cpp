@@ -126,7 +126,7 @@ TEST(UnreadPart, KeywordWordsAndPhrasesAreReadWhole) {
       {{"5 in", "5 min", "5 in in cm", "100 prozent"}, {"5 in", "5 min", "12.7 cm", "100%"}},
       {{"20 is 5% of what", "what % of 80 is 20", "from 50 to 75 in %", "0.25 as %"},
        {"400", "25%", "50%", "25%"}},
-      {{"5 km in miles", "10 fois 2"}, {"3.1069 mi", "20"}},
+      {{"5 km in miles", "10 fois 2"}, {"≈ 3.1069 mi", "20"}},
   });
 }
 

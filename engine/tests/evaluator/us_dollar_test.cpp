@@ -12,8 +12,8 @@ using test::expect_sheets;
 
 TEST(UsDollar, UsDollarIsTheUsDollar) {
   expect_sheets({
-      {{"1 US$ in EUR"}, {"0.9259 EUR"}},
-      {{"1 USD in EUR"}, {"0.9259 EUR"}},
+      {{"1 US$ in EUR"}, {"≈ 0.9259 EUR"}},
+      {{"1 USD in EUR"}, {"≈ 0.9259 EUR"}},
       {{"5 US$"}, {"5 USD"}},
       {{"10 EUR in US$"}, {"10.8 USD"}},
       {{"US$5", "us$3"}, {"5 USD", "3 USD"}},

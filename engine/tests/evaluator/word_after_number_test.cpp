@@ -73,19 +73,13 @@ TEST(WordAfterNumber, AGluedWordIsANoteOnlyBeforeProseOrAloneAfterTheLinesOneNum
   });
 }
 
+// The amounts cut to the places are marked.
 TEST(WordAfterNumber, AUnitAfterAConstantScalesIt) {
-  expect_sheets({
+  expect_in_both_modes({
       {{"pi m", "2 pi m", "e m", "pi km + 1 km", "tau s"},
-       {"3.1416 m", "6.2832 m", "2.7183 m", "4.1416 km", "6.2832 s"}},
-      {{"m = 70", "pi m", "2pi m"}, {"70", "3.1416 m", "6.2832 m"}},
+       {"≈ 3.1416 m", "≈ 6.2832 m", "≈ 2.7183 m", "≈ 4.1416 km", "≈ 6.2832 s"}},
+      {{"m = 70", "pi m", "2pi m"}, {"70", "≈ 3.1416 m", "≈ 6.2832 m"}},
   });
-  // Decimal mode marks the amounts cut to the places.
-  SheetOptions decimal;
-  decimal.settings.exact_mode = false;
-  expect_sheets({{{"pi m", "2 pi m", "e m", "pi km + 1 km", "tau s"},
-                  {"≈ 3.1416 m", "≈ 6.2832 m", "≈ 2.7183 m", "≈ 4.1416 km", "≈ 6.2832 s"}},
-                 {{"m = 70", "pi m", "2pi m"}, {"70", "≈ 3.1416 m", "≈ 6.2832 m"}}},
-                decimal);
 }
 
 TEST(WordAfterNumber, AVulgarFractionBeforeOfIsThatFraction) {

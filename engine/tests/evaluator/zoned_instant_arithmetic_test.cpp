@@ -48,13 +48,13 @@ TEST(ZonedInstantArithmetic, DatePhrasesMeasureTheClockTimes) {
       {{"start = 2024-03-15 10:00", "end = 2024-03-15 18:30", "seconds between start and end",
         "from start to end in hours", "hours between end and start", "days from start to end"},
        {"Mar 15, 2024, 10:00 AM", "Mar 15, 2024, 06:30 PM", "30,600 s", "8.5 hours", "-8.5 hours",
-        "0.3542 days"}},
+        "≈ 0.3542 days"}},
       // Instants in two zones are measured between the instants.
       {{"hours between 2026-03-14 10:00 Tokyo and 2026-03-14 10:00 London"}, {"9 hours"}},
       // Calendar dates still count whole days.
       {{"days between 2024-01-01 and 2024-03-01"}, {"60 days"}},
       {{"hours between 2024-03-15 and 2024-03-16"}, {"24 hours"}},
-      {{"weeks between 2024-01-01 and 2024-01-11"}, {"1.4286 weeks"}},
+      {{"weeks between 2024-01-01 and 2024-01-11"}, {"≈ 1.4286 weeks"}},
   });
 }
 

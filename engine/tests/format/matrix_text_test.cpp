@@ -34,10 +34,10 @@ TEST(MatrixToText, RowsAreSeparatedBySemicolonsAndElementsByCommas) {
 
 TEST(MatrixToText, ElementsFollowTheNumberSettings) {
   const MatrixRow rows[] = {
-      {1, 2, {1.0 / 3, 2.0 / 3}, {}, "[0.3333, 0.6667]"},
+      {1, 2, {1.0 / 3, 2.0 / 3}, {}, "[≈ 0.3333, ≈ 0.6667]"},
       {1, 2, {1.5, 2.25}, Settings().thousands(".").decimal(","), "[1,5, 2,25]"},
-      {2, 1, {1234567, -0.5}, Settings().places(0), "[1,234,567; -1]"},
-      {1, 2, {1e20, 0.125}, Settings().places(2).mode("halfeven"), "[1.00e20, 0.12]"},
+      {2, 1, {1234567, -0.5}, Settings().places(0), "[1,234,567; ≈ -1]"},
+      {1, 2, {1e20, 0.125}, Settings().places(2).mode("halfeven"), "[1.00e20, ≈ 0.12]"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);

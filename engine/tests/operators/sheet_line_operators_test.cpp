@@ -133,17 +133,17 @@ TEST(TypedOperatorLines, ExactRootsOfExactPowersStayExact) {
       {"4^(-1/2)", "1/2"},
       {"0^(1/2)", "0"},
       {"0^(-1/2)", "Cannot divide by zero"},
-      {"2^(1/2)", "1.4142"},
-      {"(-8)^(1/3)", "1 + 1.7321i"},
+      {"2^(1/2)", "≈ 1.4142"},
+      {"(-8)^(1/3)", "≈ 1 + 1.7321i"},
       {"floor((1000 * exp(0))^(1/3))", "9"},
   });
 }
 
 TEST(TypedOperatorLines, ConstantsCountAsTheirNumberWhereSymbolsHaveNoRule) {
   expect_lines({
-      {"pi * 7.5%", "0.2356"},
-      {"pi mod 2", "1.1416"},
-      {"2 m * pi", "6.2832 m"},
+      {"pi * 7.5%", "≈ 0.2356"},
+      {"pi mod 2", "≈ 1.1416"},
+      {"2 m * pi", "≈ 6.2832 m"},
       {"pi > 3", "true"},
       {"pi + 1", "π + 1"},
       {"2 * pi", "2π"},
@@ -153,8 +153,8 @@ TEST(TypedOperatorLines, ConstantsCountAsTheirNumberWhereSymbolsHaveNoRule) {
 
 TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
   expect_lines({
-      {"(-pi)^0.5", "1.7725i"},
-      {"abs((-pi)^0.5)", "1.7725"},
+      {"(-pi)^0.5", "≈ 1.7725i"},
+      {"abs((-pi)^0.5)", "≈ 1.7725"},
       {"(-pi)^2", "π^2"},
       {"-pi^0.5", "-(π^(1/2))"},
       {"-(pi^0.5)", "-(π^(1/2))"},
@@ -164,13 +164,13 @@ TEST(TypedOperatorLines, NegativeBasesOfRootsAreBracketedAndComplex) {
 
 TEST(TypedOperatorLines, SmallValuesShowInScientificNotation) {
   expect_lines({
-      {"exp(-20)", "2.0612e-9"},
+      {"exp(-20)", "≈ 2.0612e-9"},
       {"1e-7 * exp(0)", "1.0000e-7"},
       {"-1e-7 * exp(0)", "-1.0000e-7"},
       {"1e-7", "1/10000000"},
       {"1e-7 m", "1.0000e-7 m"},
       {"1/10^7", "1/10000000"},
-      {"0.00005 * exp(0)", "0.0001"},
+      {"0.00005 * exp(0)", "≈ 0.0001"},
       {"0e0", "0"},
       {"1e20", "100,000,000,000,000,000,000"},
       {"2^70", "1,180,591,620,717,411,303,424"},

@@ -60,10 +60,10 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return marked ? with_mark(std::move(text)) : text;
 }
 
-// In Decimal mode a complex number is marked as a whole when either part is cut.
+// A complex number is marked as a whole when either part is cut.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
   std::string text = format_complex(z, config);
-  if (config.exact_mode || shows_complex(z, config)) return text;
+  if (shows_complex(z, config)) return text;
   return with_mark(std::move(text));
 }
 

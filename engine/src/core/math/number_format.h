@@ -45,11 +45,11 @@ bool shows_complex(Complex z, const EngineConfig& config);
 // "≈ " and the text.
 std::string with_mark(std::string text);
 
-// An amount held as a float (of a quantity, a percentage): format_number, marked "≈" in Decimal
-// mode where the digits shown are not the value's. A whole amount shows every digit it holds.
+// An amount held as a float (of a quantity, a percentage): format_number, marked "≈" in both
+// modes where the digits shown are not the value's. A whole amount shows every digit it holds.
 std::string format_amount(double x, const EngineConfig& config);
 
-// A float result: as format_amount, and marked "≈" in both modes past 2^53, where a computed float
+// A float result: as format_amount, and marked "≈" past 2^53 as well, where a computed float
 // holds fewer digits than the whole number it is.
 std::string format_float_result(double x, const EngineConfig& config);
 

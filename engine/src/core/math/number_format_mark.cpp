@@ -60,7 +60,7 @@ std::string with_mark(std::string text) {
 
 std::string format_amount(double x, const EngineConfig& config) {
   std::string text = format_number(x, config);
-  if (config.exact_mode || shows_float(x, config)) return text;
+  if (shows_float(x, config)) return text;
   return with_mark(std::move(text));
 }
 

@@ -11,10 +11,10 @@ namespace kiv {
 namespace {
 
 // A float matrix holds no exact entries: an element past 2^53, whose whole digits would look exact,
-// is written in scientific notation.
+// is written in scientific notation; one cut to the places is marked as a float result is.
 std::string float_element_text(double x, const EngineConfig& config) {
   if (std::isfinite(x) && std::fabs(x) >= kShortestDigitsLimit) return format_scientific(x, config);
-  return format_number(x, config);
+  return format_amount(x, config);
 }
 
 }  // namespace
