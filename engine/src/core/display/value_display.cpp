@@ -34,8 +34,8 @@ std::string truth_text(bool value) {
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   std::string text = format_amount(percentage.value, config);
   if (percentage.exact && !shows_float(percentage.value, config) && text.find('e') == std::string::npos) {
-    text = format_rational_rounded(*percentage.exact, config);
-    if (!config.exact_mode) text = with_mark(std::move(text));
+    // Cut at the places, so marked, in both modes.
+    text = with_mark(format_rational_rounded(*percentage.exact, config));
   }
   return text + "%";
 }
