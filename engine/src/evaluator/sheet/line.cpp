@@ -257,8 +257,14 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     }
     parse->set_statement(std::move(*statement));
   }
+  // Read while the tokens are at hand: a line that fails below names what it was assigning without
+  // being read again.
+  std::optional<std::string> assigns = assigned_name(*tokens);
   give_back_tokens(std::move(*tokens));
-  return evaluate_parsed(std::move(parse), raw, line_index, key, std::move(identity), shared, ev);
+  LineRecord record =
+      evaluate_parsed(std::move(parse), raw, line_index, key, std::move(identity), shared, ev);
+  if (record.is_error && !ev.line_assigns) ev.line_assigns.emplace(std::move(assigns));
+  return record;
 }
 
 }  // namespace
