@@ -54,6 +54,18 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
   return true;
 }
 
+// Whether a process accepts connections at the socket `path` (a socket left by an ended run refuses
+// them).
+bool answersAt(const QString& path) {
+  sockaddr_un address{};
+  if (!socketAddress(path, address)) return false;
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool answers = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(probe);
+  return answers;
+}
+
 bool fitsSocketAddress(const QString& path) {
   sockaddr_un address{};
   return socketAddress(path, address) && !path.contains(QLatin1Char('\n'));
@@ -257,6 +269,9 @@ void SingleInstance::listen() {
 
 bool SingleInstance::listenAt(const QString& path) {
   if (!fitsSocketAddress(path)) return false;
+  // Without the data folder's lock the name is not this process's: a socket that a running window
+  // answers at stays its own (a read-only folder, where nobody holds the lock).
+  if (!m_lock.isLocked() && answersAt(path)) return false;
   auto* listener = new SingleInstanceListener;
   listener->moveToThread(&m_listenerThread);
   connect(&m_listenerThread, &QThread::finished, listener, &QObject::deleteLater);

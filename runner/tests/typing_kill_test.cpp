@@ -32,7 +32,7 @@ class TypingKillTest : public QObject {
 #endif
     QFETCH(int, keys);
     QString lastLoss;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
       const KillRun outcome = killWhileTyping(keys);
       if (QTest::currentTestFailed()) return;
       qInfo("%lld ms lost (%d of %d keys saved)", outcome.lostFor, outcome.savedKeys, outcome.typedKeys);

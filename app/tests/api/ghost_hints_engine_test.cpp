@@ -79,7 +79,8 @@ class GhostHintsEngineTest : public QObject {
     QCOMPARE(inEnglish.text, shown);
     QCOMPARE(asHinted.text, shown);
     // The currency the hint converts to is read, never greyed as a note.
-    QVERIFY2(asHinted.lastCategory != QStringLiteral("note"), qPrintable(hint));
+    QVERIFY2(!asHinted.lastCategory.isEmpty() && asHinted.lastCategory != QStringLiteral("note"),
+             qPrintable(hint));
   }
 };
 

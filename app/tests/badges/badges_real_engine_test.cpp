@@ -19,6 +19,7 @@
 #include "support/badge_records.h"
 #include "support/built_engine.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 
@@ -103,12 +104,12 @@ class BadgesRealEngineTest : public QObject {
   void onlyRowsInViewHaveBadges() {
     ResultsColumn& column = m_pane->resultsColumn();
     m_pane->resize(900, 120);
-    QTRY_VERIFY(!column.badge(11));
+    QTRY_VERIFY_WITH_TIMEOUT(!column.badge(11), kiv::test::patienceMs());
     QVERIFY(column.badge(0));
     QScrollBar* bar = m_pane->editor().verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kiv::test::patienceMs());
     bar->setValue(std::min(bar->maximum(), qRound(8 + 10 * m_pane->lineHeight())));
-    QTRY_VERIFY(column.badge(11));
+    QTRY_VERIFY_WITH_TIMEOUT(column.badge(11), kiv::test::patienceMs());
     QVERIFY(!column.badge(0));
   }
 
@@ -171,7 +172,7 @@ class BadgesRealEngineTest : public QObject {
                                    QStringLiteral("d20 + 3")};
     ResultsColumn& column = m_pane->resultsColumn();
     for (int line = 0; line < 3; ++line) {
-      QTRY_VERIFY(column.badge(line));
+      QTRY_VERIFY_WITH_TIMEOUT(column.badge(line), kiv::test::patienceMs());
       QTest::mouseClick(column.badge(line), Qt::RightButton);
       const auto dialogs = m_pane->window()->findChildren<QWidget*>(QStringLiteral("rollHistoryDialog"));
       QVERIFY(!dialogs.isEmpty());

@@ -8,6 +8,7 @@
 #include "support/built_engine.h"
 #include "support/real_engine_window.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 namespace {
 
@@ -70,12 +71,12 @@ class LastLineAnswersRealEngineTest : public QObject {
     w.screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.screen.get()));
     w.screen->controller().newPage(QStringLiteral("Last line"), sheet);
-    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().result() && !w.session().isEvaluating(), kiv::test::patienceMs());
     w.editor().setFocus();
     w.editor().setTextCursor(QTextCursor(w.editor().document()->findBlockByNumber(line)));
     kiv::ResultsColumn& column = w.pane().resultsColumn();
     // The window has shown the sheet and the caret's line before the first key.
-    QTRY_VERIFY(shownColumn(column) == freshColumn(column));
+    QTRY_VERIFY_WITH_TIMEOUT(shownColumn(column) == freshColumn(column), kiv::test::patienceMs());
 
     if (pasted) {
       QApplication::clipboard()->setText(typed);
@@ -85,17 +86,17 @@ class LastLineAnswersRealEngineTest : public QObject {
       for (const QChar key : typed) {
         QTest::sendKeyEvent(QTest::Click, w.editor().viewport(), Qt::Key_unknown, QString(key),
                             Qt::NoModifier);
-        QTRY_VERIFY(!w.session().isEvaluating());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.session().isEvaluating(), kiv::test::patienceMs());
       }
     }
-    QTRY_VERIFY(!w.session().isEvaluating());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().isEvaluating(), kiv::test::patienceMs());
     const auto shown = w.session().result();
     QVERIFY(shown && static_cast<int>(shown->lines.size()) > line);
     QCOMPARE(kiv::qtText(shown->lines[static_cast<size_t>(line)].result), expected);
     QCOMPARE(column.activeRow(), line);
     QVERIFY(column.rowLayout(line));
     // The screen shows the row as painted afresh, the result in it.
-    QTRY_VERIFY(shownColumn(column) == freshColumn(column));
+    QTRY_VERIFY_WITH_TIMEOUT(shownColumn(column) == freshColumn(column), kiv::test::patienceMs());
   }
 };
 

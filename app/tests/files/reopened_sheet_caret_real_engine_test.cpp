@@ -6,6 +6,7 @@
 #include "support/footer_chips.h"
 #include "support/real_engine_window.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 namespace {
 
@@ -45,30 +46,34 @@ class ReopenedSheetCaretRealEngineTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.screen.get()));
     w.screen->controller().newPage(QStringLiteral("Kept"), QStringLiteral("1"));
     w.screen->controller().newPage(QStringLiteral("Nine"), QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n"));
-    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().result() && !w.session().isEvaluating(), kiv::test::patienceMs());
     w.editor().setFocus();
     QTextCursor end(w.editor().document());
     end.movePosition(QTextCursor::End);
     w.editor().setTextCursor(end);
     QTest::keyClicks(w.editor().viewport(), QStringLiteral("9"));
-    QTRY_VERIFY(!w.session().isEvaluating());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().isEvaluating(), kiv::test::patienceMs());
     for (const int key : moves) {
       const Qt::KeyboardModifiers modifiers = key == Qt::Key_Home ? Qt::ControlModifier : Qt::NoModifier;
       QTest::keyClick(w.editor().viewport(), static_cast<Qt::Key>(key), modifiers);
     }
     const int offset = w.editor().textCursor().position();
-    QTRY_COMPARE(footerLines(w.screen.get()), QStringLiteral("Ln %1 of 9").arg(caretLine));
+    QTRY_COMPARE_WITH_TIMEOUT(footerLines(w.screen.get()), QStringLiteral("Ln %1 of 9").arg(caretLine),
+                              kiv::test::patienceMs());
 
     QTest::keyClick(w.editor().viewport(), Qt::Key_W, Qt::ControlModifier);
-    QTRY_COMPARE(w.screen->controller().activePage().title, QStringLiteral("Kept"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.screen->controller().activePage().title, QStringLiteral("Kept"),
+                              kiv::test::patienceMs());
     QTest::keyClick(w.editor().viewport(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(w.screen->controller().activePage().title, QStringLiteral("Nine"));
-    QTRY_VERIFY(!w.session().isEvaluating());
+    QTRY_COMPARE_WITH_TIMEOUT(w.screen->controller().activePage().title, QStringLiteral("Nine"),
+                              kiv::test::patienceMs());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().isEvaluating(), kiv::test::patienceMs());
 
     QCOMPARE(w.editor().textCursor().position(), offset);
     QCOMPARE(w.editor().textCursor().blockNumber(), caretLine - 1);
     QCOMPARE(w.session().activeLine(), caretLine - 1);
-    QTRY_COMPARE(footerLines(w.screen.get()), QStringLiteral("Ln %1 of 9").arg(caretLine));
+    QTRY_COMPARE_WITH_TIMEOUT(footerLines(w.screen.get()), QStringLiteral("Ln %1 of 9").arg(caretLine),
+                              kiv::test::patienceMs());
   }
 };
 

@@ -4,6 +4,7 @@
 #include "support/built_engine.h"
 #include "support/real_engine_window.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class PiecewiseArmsRealEngineTest : public QObject {
     w.screen->resize(1000, 500);
     w.screen->show();
     w.screen->controller().newPage(QStringLiteral("Arms"), sheet);
-    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().result() && !w.session().isEvaluating(), kiv::test::patienceMs());
     const kiv::ResultsColumn& column = w.pane().resultsColumn();
     for (int i = 0; i < tooltips.size(); ++i) {
       const int line = i + 1;

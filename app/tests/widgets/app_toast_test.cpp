@@ -175,7 +175,7 @@ class AppToastTest : public QObject {
     }
     QVERIFY(!shown.isEmpty() && shown.size() <= ToastWidget::kMaxStacked);
     QCOMPARE(shown.last().data(), toasts.last().data());
-    for (const QPointer<ToastWidget>& toast : shown) QTRY_VERIFY(toast->box().top() >= height / 2);
+    for (const QPointer<ToastWidget>& toast : shown) QTRY_VERIFY(!toast || toast->box().top() >= height / 2);
   }
 
   // A short message takes one line, however many words it has.

@@ -62,7 +62,7 @@ TEST(Identifiers, OnlyVariablesAreDefinedInScope) {
   scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
   EXPECT_TRUE(is_defined_in_scope(ev, "a"));
   EXPECT_TRUE(is_defined_in_scope(ev, "PRICE"));
-  EXPECT_FALSE(is_defined_in_scope(ev, "A"));  // the ampere's symbol is no other spelling of a
+  EXPECT_FALSE(is_defined_in_scope(ev, "A"));  // the ampere's symbol, no other spelling of the name a
   EXPECT_FALSE(is_defined_in_scope(ev, "f"));
   EXPECT_FALSE(is_defined_in_scope(ev, "kg"));
 }

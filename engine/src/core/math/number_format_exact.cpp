@@ -87,7 +87,7 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.
-  if (x != 0 && only_zeros(text)) return "\u2248 " + format_scientific(x, config);
+  if (x != 0 && only_zeros(text)) return with_mark(format_scientific(x, config));
   return text;
 }
 

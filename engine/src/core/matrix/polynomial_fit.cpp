@@ -107,8 +107,8 @@ size_t rational_bits(const mpq_class& q) {
 
 // The least-squares fit computed exactly from the points' exact values: the normal equations in
 // rationals, solved by exact elimination. Points whose x lie far from 0 (years) make the float
-// normal equations lose every digit, so that four points of a cubic gave R² = 0.997 instead of an
-// exact interpolation. None when the points are too many or too long for exact work, or the system
+// normal equations lose every digit, where the exact ones interpolate four points of a cubic with
+// R² = 1. None when the points are too many or too long for exact work, or the system
 // is singular (the float fit then says why).
 std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y,
                                        uint64_t degree) {

@@ -40,7 +40,7 @@ bool holds_irrational_root(const SymExpr& expr) {
     pending.pop_back();
     if (node->kind() == SymKind::Sqrt && node->arg().kind() == SymKind::Rational) {
       const mpq_class& q = node->arg().rational_value();
-      if (sgn(q) > 0 && (!exact_integer_sqrt(q.get_num()) || !exact_integer_sqrt(q.get_den()))) return true;
+      if (sgn(q) > 0 && !exact_rational_sqrt(q)) return true;
     }
     if (node->is_binary()) {
       pending.push_back(&node->left());

@@ -71,7 +71,7 @@ std::optional<EvalResult> log_of_exact_beyond_doubles(const Value& x, const Loga
   if (!is_exact_number(x)) return std::nullopt;
   const mpq_class q = exact_to_rational(x);
   const double view = q.get_d();
-  if (sgn(q) == 0 || (std::isnormal(view) && std::isfinite(view))) return std::nullopt;
+  if (sgn(q) == 0 || std::isnormal(view)) return std::nullopt;
   const auto [top, top_cut] = leading_part(q.get_num(), log.scale_base);
   const auto [bottom, bottom_cut] = leading_part(q.get_den(), log.scale_base);
   const double magnitude_log =

@@ -9,15 +9,11 @@
 namespace kiv {
 
 // True when the word reads a variable of the context (scope_get finds one); user functions do not
-// count.
+// count. The parser asks it to tell names from units and keywords, and the line cache's key records
+// its answer for each word, so both follow the one word rule (word_meaning) that the evaluation of
+// the name follows.
 inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
   return scope_get(ev, name) != nullptr;
-}
-// Whether a line reads the word as a bound name: the parser asks it to tell names from units and
-// keywords, and the line cache's key records its answer for each word, so both follow the one word
-// rule (word_meaning) that the evaluation of the name follows.
-inline bool is_known_sheet_name(const Evaluator& ev, std::string_view name) {
-  return is_defined_in_scope(ev, name);
 }
 
 // Appends, in the order first met, the identifiers and called names of an expression that are not

@@ -132,7 +132,7 @@ Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
   Parser parser(
       BorrowedTokens{tokens},
       [&ev, also_known = std::move(also_known)](std::string_view name) {
-        return is_known_sheet_name(ev, name) || (also_known && also_known(name));
+        return is_defined_in_scope(ev, name) || (also_known && also_known(name));
       },
       default_plot_bound_evaluator());
   parser.known_function = [&ev](std::string_view name) { return names_a_function(name, ev); };
@@ -225,10 +225,13 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
                              Evaluator& ev) {
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
-  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+  if (!tokens.ok()) {
+    ev.line_assigns.emplace();  // a line that cannot be read assigns nothing
+    return error_record(raw, line_index, {}, tokens.error());
+  }
 
   // The record and the cache keep only where each token stands and its kind, in the parse's block
-  // beside its tree; the tokens themselves are given back once the parse is made, their list for
+  // beside its tree; the tokens themselves are given back once the line is evaluated, their list for
   // the next line to be read into.
   std::shared_ptr<LineParse> parse = LineParse::make();
   if (is_comment_text(trimmed)) {
@@ -257,13 +260,12 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
     }
     parse->set_statement(std::move(*statement));
   }
-  // Read while the tokens are at hand: a line that fails below names what it was assigning without
-  // being read again.
-  std::optional<std::string> assigns = assigned_name(*tokens);
-  give_back_tokens(std::move(*tokens));
   LineRecord record =
       evaluate_parsed(std::move(parse), raw, line_index, key, std::move(identity), shared, ev);
-  if (record.is_error && !ev.line_assigns) ev.line_assigns.emplace(std::move(assigns));
+  // The tokens are still at hand: a line that failed names what it was assigning without being read
+  // again.
+  if (record.is_error && !ev.line_assigns) ev.line_assigns.emplace(assigned_name(*tokens));
+  give_back_tokens(std::move(*tokens));
   return record;
 }
 

@@ -57,7 +57,7 @@ void append_rate_words(const Evaluator& ev, std::string& out) {
 // 1 for a bound name; 2 for a function of the sheet, which a number before it calls rather than
 // takes as its unit ("4 f(3)"); 0 for neither.
 char name_mark(const Evaluator& ev, std::string_view name) {
-  if (is_known_sheet_name(ev, name)) return '1';
+  if (is_defined_in_scope(ev, name)) return '1';
   return !ev.functions.empty() && scope_get_function(ev, name) ? '2' : '0';
 }
 
@@ -88,7 +88,7 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
     signature += name_mark(ev, raw.substr(start, end - start));
     // "price/qty" divides unless the whole word is a name, so that word counts too.
     if (previous_end >= 0 && start == previous_end + 1 && raw[previous_end] == '/') {
-      signature += is_known_sheet_name(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
+      signature += is_defined_in_scope(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
     } else {
       joined_start = start;
     }
