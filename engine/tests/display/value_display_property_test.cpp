@@ -209,6 +209,12 @@ class Draws {
     const double x = mantissa(random_) * std::pow(10.0, exponent(random_));
     return coin() ? -x : x;
   }
+  // A multiple of a quarter up to a million: exact in a double and shown whole at two places, so
+  // that unmarked texts are drawn too.
+  double quarter() {
+    std::uniform_int_distribution<int> quarters(-4000000, 4000000);
+    return quarters(random_) / 4.0;
+  }
   // A whole float: an integer of up to 63 bits, converted.
   double whole_float() {
     std::uniform_int_distribution<int> bits(1, 63);
@@ -256,7 +262,8 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
       expect_float_text(x, format_value(Value::Percentage{x}, config), "%", config, false);
       const double y = draws.coin() ? draws.float_value() : draws.whole_float();
       expect_float_matrix_text(x, y, format_value(Value::Matrix{{x, y}, 1, 2}, config), config);
-      const Complex z{draws.float_value(), draws.float_value()};
+      const Complex z{draws.coin() ? draws.float_value() : draws.quarter(),
+                      draws.coin() ? draws.float_value() : draws.quarter()};
       expect_complex_text(z, format_value(z, config));
       const mpz_class n = draws.integer();
       expect_exact_text(mpq_class(n), format_value(Value::integer(n), config), config);

@@ -55,13 +55,17 @@ const UserFunction* scope_get_function(const Evaluator& ev, std::string_view nam
   return found == ev.functions.end() ? nullptr : &found->second;
 }
 
-void scope_set(Evaluator& ev, std::string_view name, Value value) {
+namespace {
+
+// Binds the name in the spelling written, keeping a binding of another spelling hidden beneath it.
+NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value, bool context_name) {
   std::string key = unicode_lower(name);
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) {
-    ev.variables.emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}});
-    return;
+    return ev.variables
+        .emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}, context_name})
+        .first->second;
   }
   NameBinding& binding = found->second;
   if (binding.spelling != name) {
@@ -69,12 +73,18 @@ void scope_set(Evaluator& ev, std::string_view name, Value value) {
     binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
   }
   binding.value = std::move(value);
-  binding.context_name = false;
+  binding.context_name = context_name;
+  return binding;
+}
+
+}  // namespace
+
+void scope_set(Evaluator& ev, std::string_view name, Value value) {
+  bind_spelling(ev, name, std::move(value), false);
 }
 
 void scope_set_context_name(Evaluator& ev, std::string_view name, Value value) {
-  scope_set(ev, name, std::move(value));
-  ev.variables.find(unicode_lower(name))->second.context_name = true;
+  bind_spelling(ev, name, std::move(value), true);
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
