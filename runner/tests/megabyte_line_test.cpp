@@ -29,9 +29,9 @@ class MegabyteLineTest : public QObject {
     TypingKiv kiv;
     QVERIFY(kiv.writeSheet(original));
     QVERIFY(kiv.start(QStringLiteral("MegabyteLineTest"), {.intervalMs = 20}));
-    QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= 20; }, kiv::test::patienceMs()),
+    QVERIFY2(kiv.waitFor([&] { return kiv.handledKeys() >= 20; }, kiv::test::patienceMs()),
              "the window took no keys");
-    const int typedBefore = kiv.typedKeys();
+    const int typedBefore = kiv.handledKeys();
     ::kill(static_cast<pid_t>(kiv.process().processId()), SIGTERM);
     QVERIFY2(kiv.process().waitForFinished(kiv::test::patienceMs()), "the window did not close");
     kiv.readOutput();

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,8 @@ inline QTextEdit* sheetEditor() {
     editor->moveCursor(QTextCursor::End);
     QTest::keyClick(editor, keyText(n).toLatin1());
     handled = n;
+    std::printf("handled %d\n", n);
+    std::fflush(stdout);
     if (handled == moveAfter) {
       editor->window()->setGeometry(kMovedBounds);
       std::printf("moved\n");
@@ -166,6 +169,8 @@ class TypingKiv {
       const QRegularExpressionMatch match = typedLine.match(line);
       if (match.hasMatch()) {
         m_typedAt.insert(match.captured(1).toInt(), match.captured(2).toLongLong());
+      } else if (line.startsWith(QLatin1String("handled "))) {
+        m_handledKeys = std::max(m_handledKeys, line.mid(8).toInt());
       } else if (line == QLatin1String("moved")) {
         m_moved = true;
       }
@@ -173,6 +178,8 @@ class TypingKiv {
   }
 
   int typedKeys() const { return static_cast<int>(m_typedAt.size()); }
+  // The keys the window's own thread has taken in, as against those pressed and still queued.
+  int handledKeys() const { return m_handledKeys; }
   std::optional<qint64> typedAt(int key) const {
     return m_typedAt.contains(key) ? std::optional<qint64>(m_typedAt.value(key)) : std::nullopt;
   }
@@ -216,6 +223,7 @@ class TypingKiv {
   QTemporaryDir m_home;
   QProcess m_process;
   QMap<int, qint64> m_typedAt;
+  int m_handledKeys = 0;
   bool m_moved = false;
 };
 
