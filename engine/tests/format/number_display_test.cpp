@@ -112,6 +112,33 @@ TEST(FormatNumber, SeparatorsFollowTheSettings) {
   });
 }
 
+// The mark reads the digits back through the separators the settings write: a float shown in
+// full stays unmarked, a cut one is marked, whatever the separators (a separator equal to the
+// decimal point included).
+TEST(FormatAmount, MarksCutDigitsWhateverTheSeparators) {
+  struct Row {
+    double x;
+    EngineConfig config;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {1234567.25, Settings(), "1,234,567.25"},
+      {1234567.25, Settings().thousands(".").decimal(","), "1.234.567,25"},
+      {1234567.123456, Settings().thousands(".").decimal(","), "\u2248 1.234.567,1235"},
+      {1234.5, Settings().thousands("\u202F").decimal(" dot "), "1\u202F234 dot 5"},
+      {1.0 / 3, Settings().thousands("\u202F").decimal(" dot "), "\u2248 0 dot 3333"},
+      {-0.25, Settings().decimal("\u066B"), "-0\u066B25"},
+      {1234.5, Settings().thousands(".").decimal("."), "1.234.5"},
+      {1234.56789, Settings().thousands(".").decimal("."), "\u2248 1.234.5679"},
+      {2.0612e-9, Settings(), "2.0612e-9"},
+      {2.06123e-9, Settings(), "\u2248 2.0612e-9"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(format_amount(row.x, row.config), row.expected) << row.x;
+    EXPECT_EQ(shows_float(row.x, row.config), row.expected.find("\u2248") == std::string::npos) << row.x;
+  }
+}
+
 TEST(FormatNumber, IntegralValuesFromTheLimitToSixtyFourBitsAreGrouped) {
   expect_rows({
       {1e15, {}, "1,000,000,000,000,000"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 
 #include "kiv/engine/core/bignum/decimal_digits.h"
@@ -102,8 +103,38 @@ constexpr std::array<unsigned long, 100> kSmallPrimes = {
     419, 421, 431, 433, 439, 443, 449, 457, 461, 463, 467, 479, 487, 491, 499, 503, 509, 521, 523, 541,
 };
 
+// The whole square root of n, rounded down.
+uint64_t whole_sqrt(uint64_t n) {
+  auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (root > 0 && (root > n / root)) --root;  // root² > n: the double read high
+  while ((root + 1) <= n / (root + 1)) ++root;
+  return root;
+}
+
+// factor_positive in machine words: the same split of a word-sized n, which is most radicands.
+std::pair<uint64_t, uint64_t> factor_word(uint64_t n) {
+  uint64_t root = whole_sqrt(n);
+  if (root * root == n) return {root, 1};
+  root = 1;
+  for (unsigned long p : kSmallPrimes) {
+    const uint64_t square = uint64_t{p} * p;
+    if (n < square) break;
+    while (n % square == 0) {
+      n /= square;
+      root *= p;
+    }
+  }
+  const uint64_t rest_root = whole_sqrt(n);
+  if (rest_root * rest_root == n) return {root * rest_root, 1};
+  return {root, n};
+}
+
 // The square split of a positive n.
 std::pair<mpz_class, mpz_class> factor_positive(mpz_class n) {
+  if (mpz_fits_ulong_p(n.get_mpz_t())) {
+    const auto [root, rest] = factor_word(n.get_ui());
+    return {mpz_class(static_cast<unsigned long>(root)), mpz_class(static_cast<unsigned long>(rest))};
+  }
   mpz_class root = sqrt(n);
   if (root * root == n) return {root, 1};
   root = 1;

@@ -37,6 +37,8 @@ std::string format_number(double x, const EngineConfig& config);
 // Whether the text format_number shows for x reads back as x to the 15 significant digits every
 // double holds ("0.3" for 0.1 + 0.2; not "1.225" for 1.225043). NaN and the infinities are shown.
 bool shows_float(double x, const EngineConfig& config);
+// shows_float for `text`, the text format_number wrote for x.
+bool shows_text(double x, std::string_view text, const EngineConfig& config);
 
 // Whether format_complex shows both parts of z as shows_float shows a float; parts it shows as zero
 // on purpose (below 1e-12) count as shown.

@@ -77,7 +77,7 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   }
   if (has_terminating_decimal(r.get_den()) && double_shows_decimal(r, x, config)) {
     std::string text = format_number(x, config);
-    if (shows_float(x, config)) return text;
+    if (shows_text(x, text, config)) return text;
     // Cut to the places, as 1/32 is at four: marked as a cut fraction of another denominator is,
     // and rounded from the fraction, since its double may lie below a tie (12.34565 is 12.3457
     // half up; its double is 12.3456499…).

@@ -15,18 +15,43 @@ namespace {
 // Parts of a complex number below this are shown as zero by the complex display.
 constexpr double kComplexPartTolerance = 1e-12;
 
-// The number the display shows for x, read back from its text written with plain separators;
-// nothing for texts that write no number.
-std::optional<double> shown_value(double x, const EngineConfig& config) {
+// The number a text of format_number reads as, its separators taken out; nothing for a text that
+// writes no number.
+std::optional<double> read_shown(std::string_view text, const EngineConfig& config) {
+  const std::string_view group = config.thousands_separator;
+  const std::string_view point = config.decimal_separator;
+  char digits[128];
+  size_t length = 0;
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view rest = text.substr(at);
+    if (!group.empty() && rest.starts_with(group)) {
+      at += group.size();
+      continue;
+    }
+    char c = text[at];
+    if (!point.empty() && rest.starts_with(point)) {
+      c = '.';
+      at += point.size();
+    } else {
+      ++at;
+    }
+    if (length == sizeof digits) return std::nullopt;
+    digits[length++] = c;
+  }
+  double value = 0;
+  auto [end, ec] = std::from_chars(digits, digits + length, value);
+  if (ec != std::errc() || end != digits + length) return std::nullopt;
+  return value;
+}
+
+// The number the display shows for x, written again with plain separators where the configured
+// ones cannot be told apart.
+std::optional<double> shown_value(double x, std::string_view text, const EngineConfig& config) {
+  if (config.thousands_separator != config.decimal_separator) return read_shown(text, config);
   EngineConfig plain = config;
   plain.thousands_separator.clear();
   plain.decimal_separator = ".";
-  const std::string text = format_number(x, plain);
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  return read_shown(format_number(x, plain), plain);
 }
 
 std::string significant_digits(double x) {
@@ -39,11 +64,18 @@ std::string significant_digits(double x) {
 
 }  // namespace
 
+bool shows_text(double x, std::string_view text, const EngineConfig& config) {
+  if (!std::isfinite(x)) return true;
+  const std::optional<double> shown = shown_value(x, text, config);
+  if (!shown) return true;
+  // Most texts read back as the very double: its fifteen digits need no writing out.
+  if (*shown == x) return true;
+  return significant_digits(*shown + 0.0) == significant_digits(x + 0.0);
+}
+
 bool shows_float(double x, const EngineConfig& config) {
   if (!std::isfinite(x)) return true;
-  const std::optional<double> shown = shown_value(x, config);
-  if (!shown) return true;
-  return significant_digits(*shown + 0.0) == significant_digits(x + 0.0);
+  return shows_text(x, format_number(x, config), config);
 }
 
 bool shows_complex(Complex z, const EngineConfig& config) {
@@ -60,7 +92,7 @@ std::string with_mark(std::string text) {
 
 std::string format_amount(double x, const EngineConfig& config) {
   std::string text = format_number(x, config);
-  if (shows_float(x, config)) return text;
+  if (shows_text(x, text, config)) return text;
   return with_mark(std::move(text));
 }
 

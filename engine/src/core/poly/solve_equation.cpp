@@ -61,7 +61,7 @@ std::string approximate_entry(const std::string& variable, const std::string& va
 // A float root, marked where the digits shown are not its own.
 std::string float_entry(const std::string& variable, double x, const EngineConfig& shown) {
   const std::string text = format_number(x + 0.0, shown);
-  return shows_float(x, shown) ? entry(variable, text) : approximate_entry(variable, text);
+  return shows_text(x + 0.0, text, shown) ? entry(variable, text) : approximate_entry(variable, text);
 }
 
 std::string float_entry(const std::string& variable, Complex z, const EngineConfig& shown) {

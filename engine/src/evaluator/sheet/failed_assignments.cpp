@@ -18,11 +18,17 @@ void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
     const LineEntry& entry = lines[covered];
     if (!entry.failed_assignment) continue;
     const std::string& name = *entry.failed_assignment;
-    std::string lowered = unicode_lower(name);
+    std::string scratch;
+    const std::string_view lowered = unicode_lower_view(name, scratch);
     const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
     FailedAssignment failed{name, entry.line_number};
     if (kind < by_aggregate.size()) by_aggregate[kind] = failed;
-    by_name.insert_or_assign(std::move(lowered), std::move(failed));
+    // A name that failed before is written over in place; only a new one makes a key.
+    if (auto found = by_name.find(lowered); found != by_name.end()) {
+      found->second = std::move(failed);
+    } else {
+      by_name.emplace(std::string(lowered), std::move(failed));
+    }
   }
 }
 

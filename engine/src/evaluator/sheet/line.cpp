@@ -129,12 +129,14 @@ EvalError unread_word_error(const Parser& parser, const std::vector<Token>& toke
 // A parser of a sheet line: it knows the sheet's names (and `also_known`) and its functions.
 Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
                          KnownNameTest also_known = {}) {
-  Parser parser(
-      BorrowedTokens{tokens},
-      [&ev, also_known = std::move(also_known)](std::string_view name) {
-        return is_defined_in_scope(ev, name) || (also_known && also_known(name));
-      },
-      default_plot_bound_evaluator());
+  // A test holding only the context fits within std::function: most lines allocate none.
+  KnownNameTest known = [&ev](std::string_view name) { return is_defined_in_scope(ev, name); };
+  if (also_known) {
+    known = [&ev, also_known = std::move(also_known)](std::string_view name) {
+      return is_defined_in_scope(ev, name) || also_known(name);
+    };
+  }
+  Parser parser(BorrowedTokens{tokens}, std::move(known), default_plot_bound_evaluator());
   parser.known_function = [&ev](std::string_view name) { return names_a_function(name, ev); };
   return parser;
 }
@@ -273,20 +275,19 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
 namespace {
 
-std::optional<FailedAssignment> noted(const Evaluator& ev, const FailedAssignment* failed) {
-  if (!failed) return std::nullopt;
-  note_line_ref(ev, failed->line_number - 1);
-  return *failed;
+const FailedAssignment* noted(const Evaluator& ev, const FailedAssignment* failed) {
+  if (failed) note_line_ref(ev, failed->line_number - 1);
+  return failed;
 }
 
 }  // namespace
 
-std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
+const FailedAssignment* failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
   ev.failed_assignments.catch_up(ev.lines);
   return noted(ev, ev.failed_assignments.of_name(lowered));
 }
 
-std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
+const FailedAssignment* failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
   note_aggregate_read(ev, static_cast<uint8_t>(kind));
   ev.failed_assignments.catch_up(ev.lines);
   return noted(ev, ev.failed_assignments.of_aggregate(static_cast<uint8_t>(kind)));
