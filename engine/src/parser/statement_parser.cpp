@@ -232,13 +232,16 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
 // line ("price = price * 2" still wants a price).
 std::optional<std::string> self_referring_assignment(const Parser& p, size_t start, const Expr& statement) {
   const auto* assign = statement.get_if<Expr::Assign>();
-  if (!assign || is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name)))
-    return std::nullopt;
+  if (!assign) return std::nullopt;
+  // The glued name is looked for first: most assignments have none, and then the name is not asked
+  // after.
   for (size_t i = start + 3; i < p.size() && !is_eof(p.at(i)); ++i) {
     const Token& before = p.at(i - 1);
     if (!is_number_kind(before) || before.end != p.at(i).start) continue;
     const std::string* name = unknown_candidate(p.at(i));
-    if (name && *name == assign->name) return assign->name;
+    if (!name || *name != assign->name) continue;
+    if (is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name))) return std::nullopt;
+    return assign->name;
   }
   return std::nullopt;
 }

@@ -69,7 +69,7 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   // A name whose assignment failed above is that failure here, never a keyword's total.
   std::string scratch;
   const std::string_view lowered = unicode_lower_view(node.name, scratch);
-  if (const FailedAssignment* failed = failed_assignment_of_name(ev, lowered)) {
+  if (std::optional<FailedAssignment> failed = failed_assignment_of_name(ev, lowered)) {
     return unbound_by_failed_line(*failed);
   }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
@@ -80,7 +80,7 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
 EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev) {
   // "total" alone on a line after "total = …" failed is that failure, not the total of the lines.
   if (!node.count) {
-    if (const FailedAssignment* failed = failed_assignment_of_aggregate(ev, node.kind)) {
+    if (std::optional<FailedAssignment> failed = failed_assignment_of_aggregate(ev, node.kind)) {
       return unbound_by_failed_line(*failed);
     }
   }

@@ -1,6 +1,6 @@
 #include "kiv/engine/evaluator/sheet/failed_assignments.h"
 
-#include <tuple>
+#include <functional>
 
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/lexer/keyword_table.h"
@@ -8,38 +8,86 @@
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
+namespace {
 
-static_assert(static_cast<size_t>(AggregateKind::Count) <
-              std::tuple_size_v<decltype(FailedAssignments::by_aggregate)>);
+constexpr size_t kFirstSlots = 64;
 
-void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
-  if (lines.size() < covered) *this = FailedAssignments{};
-  for (; covered < lines.size(); ++covered) {
-    const LineEntry& entry = lines[covered];
-    if (!entry.failed_assignment) continue;
-    const std::string& name = *entry.failed_assignment;
-    std::string scratch;
-    const std::string_view lowered = unicode_lower_view(name, scratch);
-    const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
-    FailedAssignment failed{name, entry.line_number};
-    if (kind < by_aggregate.size()) by_aggregate[kind] = failed;
-    // A name that failed before is written over in place; only a new one makes a key.
-    if (auto found = by_name.find(lowered); found != by_name.end()) {
-      found->second = std::move(failed);
-    } else {
-      by_name.emplace(std::string(lowered), std::move(failed));
-    }
+size_t hash_of(std::string_view lowered) {
+  return std::hash<std::string_view>{}(lowered);
+}
+
+bool names_alike(const LineEntry& entry, std::string_view lowered) {
+  std::string scratch;
+  return unicode_lower_view(*entry.failed_assignment, scratch) == lowered;
+}
+
+FailedAssignment failed_of(const LineEntry& entry) {
+  return {*entry.failed_assignment, entry.line_number};
+}
+
+}  // namespace
+
+static_assert(static_cast<size_t>(AggregateKind::Count) < 8);
+
+size_t FailedAssignments::slot_of(const EntriesAbove<LineEntry>& lines, std::string_view lowered,
+                                  size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry == kEmpty) return at;
+    if (slot.hash == hash && names_alike(lines[slot.entry], lowered)) return at;
   }
 }
 
-const FailedAssignment* FailedAssignments::of_name(std::string_view lowered) const {
-  auto found = by_name.find(lowered);
-  return found == by_name.end() ? nullptr : &found->second;
+void FailedAssignments::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == kEmpty) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].entry != kEmpty) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
 }
 
-const FailedAssignment* FailedAssignments::of_aggregate(uint8_t kind) const {
-  if (kind >= by_aggregate.size() || !by_aggregate[kind]) return nullptr;
-  return &*by_aggregate[kind];
+void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
+  if (lines.size() < covered_) *this = FailedAssignments{};
+  for (; covered_ < lines.size(); ++covered_) {
+    const LineEntry& entry = lines[covered_];
+    if (!entry.failed_assignment) continue;
+    failed_.push_back(covered_);
+    if ((names_ + 1) * 2 > slots_.size()) grow();
+    std::string scratch;
+    const std::string_view lowered = unicode_lower_view(*entry.failed_assignment, scratch);
+    const size_t hash = hash_of(lowered);
+    Slot& slot = slots_[slot_of(lines, lowered, hash)];
+    if (slot.entry == kEmpty) ++names_;
+    slot = Slot{hash, covered_};
+  }
+}
+
+std::optional<FailedAssignment> FailedAssignments::of_name(const EntriesAbove<LineEntry>& lines,
+                                                           std::string_view lowered) const {
+  if (names_ == 0) return std::nullopt;
+  const Slot& slot = slots_[slot_of(lines, lowered, hash_of(lowered))];
+  if (slot.entry == kEmpty) return std::nullopt;
+  return failed_of(lines[slot.entry]);
+}
+
+std::optional<FailedAssignment> FailedAssignments::of_aggregate(const EntriesAbove<LineEntry>& lines,
+                                                                uint8_t kind) {
+  if (kind >= by_aggregate_.size()) return std::nullopt;
+  // Each failed entry is asked once whether it names an aggregate, when one is first looked up.
+  for (; aggregates_seen_ < failed_.size(); ++aggregates_seen_) {
+    const size_t index = failed_[aggregates_seen_];
+    std::string scratch;
+    const std::string_view lowered = unicode_lower_view(*lines[index].failed_assignment, scratch);
+    const uint8_t named = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
+    if (named < by_aggregate_.size()) by_aggregate_[named] = index;
+  }
+  if (by_aggregate_[kind] == kEmpty) return std::nullopt;
+  return failed_of(lines[by_aggregate_[kind]]);
 }
 
 }  // namespace kiv

@@ -3,11 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "kiv/engine/evaluator/sheet/entries_above.h"
 
@@ -23,21 +22,38 @@ struct FailedAssignment {
 
 // The nearest failed assignment above of each name and of each aggregate word, kept as the lines go
 // by, so that a name read on any line costs one look-up however many lines failed above it.
-struct FailedAssignments {
-  size_t covered = 0;  // the line entries taken in so far
-  // Keyed by the lower-cased name, looked up by a view of it.
-  struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-  };
-  std::unordered_map<std::string, FailedAssignment, ViewHash, std::equal_to<>> by_name;
-  // By aggregate kind: an assignment to "total", "sum", "avg"… that failed.
-  std::array<std::optional<FailedAssignment>, 8> by_aggregate;
-
-  // Takes in the entries from `covered` on; starts again when the entries are fewer than it covered.
+//
+// A sheet may fail on every line, so taking a failed line in must cost little: the table holds only
+// each name's hash and the index of its latest failed entry, and the name is read from the entry
+// where two hashes agree.
+class FailedAssignments {
+ public:
+  // Takes in the entries from those covered on; starts again when the entries are fewer than it
+  // covered.
   void catch_up(const EntriesAbove<LineEntry>& lines);
-  const FailedAssignment* of_name(std::string_view lowered) const;
-  const FailedAssignment* of_aggregate(uint8_t kind) const;
+  // By the name lower-cased.
+  std::optional<FailedAssignment> of_name(const EntriesAbove<LineEntry>& lines,
+                                          std::string_view lowered) const;
+  std::optional<FailedAssignment> of_aggregate(const EntriesAbove<LineEntry>& lines, uint8_t kind);
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    size_t entry = kEmpty;  // index of the latest failed entry of the name
+  };
+  static constexpr size_t kEmpty = SIZE_MAX;
+
+  // The slot of the name, or the empty slot where it would go.
+  size_t slot_of(const EntriesAbove<LineEntry>& lines, std::string_view lowered, size_t hash) const;
+  void grow();
+
+  size_t covered_ = 0;          // the line entries taken in so far
+  std::vector<Slot> slots_;     // open addressing, a power of two long
+  size_t names_ = 0;            // slots in use
+  size_t aggregates_seen_ = 0;  // failed entries below this index are sorted into by_aggregate_
+  std::vector<size_t> failed_;  // indexes of the failed entries, in order
+  // By aggregate kind: the failed entry's index of an assignment to "total", "sum", "avg"…
+  std::array<size_t, 8> by_aggregate_{kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
 };
 
 }  // namespace kiv

@@ -275,22 +275,22 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
 
 namespace {
 
-const FailedAssignment* noted(const Evaluator& ev, const FailedAssignment* failed) {
+std::optional<FailedAssignment> noted(const Evaluator& ev, std::optional<FailedAssignment> failed) {
   if (failed) note_line_ref(ev, failed->line_number - 1);
   return failed;
 }
 
 }  // namespace
 
-const FailedAssignment* failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
+std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered) {
   ev.failed_assignments.catch_up(ev.lines);
-  return noted(ev, ev.failed_assignments.of_name(lowered));
+  return noted(ev, ev.failed_assignments.of_name(ev.lines, lowered));
 }
 
-const FailedAssignment* failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
+std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind) {
   note_aggregate_read(ev, static_cast<uint8_t>(kind));
   ev.failed_assignments.catch_up(ev.lines);
-  return noted(ev, ev.failed_assignments.of_aggregate(static_cast<uint8_t>(kind)));
+  return noted(ev, ev.failed_assignments.of_aggregate(ev.lines, static_cast<uint8_t>(kind)));
 }
 
 Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev) {

@@ -18,8 +18,8 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
 
 // The nearest line above that failed while it assigned this name (lower-cased), or a name of this
 // aggregate kind; none when no such line stands above.
-const FailedAssignment* failed_assignment_of_name(const Evaluator& ev, std::string_view lowered);
-const FailedAssignment* failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind);
+std::optional<FailedAssignment> failed_assignment_of_name(const Evaluator& ev, std::string_view lowered);
+std::optional<FailedAssignment> failed_assignment_of_aggregate(const Evaluator& ev, AggregateKind kind);
 // The name the failed line just evaluated was assigning, as it writes it; none for a line that
 // assigns nothing. Read from what the line's evaluation told, else from its tokens.
 Box<std::string> failed_assignment_name(std::string_view raw, const Evaluator& ev);
