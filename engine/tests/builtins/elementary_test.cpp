@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "both_modes.h"
 #include "line_table.h"
 
 namespace kiv {
@@ -58,6 +59,27 @@ TEST(Roots, SquareRootsOfExactValuesStayExact) {
       {"cbrt(\"x\")", "Evaluation error: Argument to cbrt must be a number or complex"},
   };
   expect_lines(cases);
+}
+
+// Products of roots and fractions are simplified as one product: square factors come out, equal
+// roots multiply to their radicand, and a root of a negative number keeps its i.
+TEST(Roots, ProductsOfRootsAndFractionsSimplify) {
+  const test_support::BothModesCase cases[] = {
+      {"sqrt(135) * 8", "24√15", "≈ 92.9516"},
+      {"8 * sqrt(135)", "24√15", "≈ 92.9516"},
+      {"sqrt(2) * sqrt(3)", "√6", "≈ 2.4495"},
+      {"sqrt(2) * sqrt(2) * sqrt(2)", "2√2", "≈ 2.8284"},
+      {"(2 * sqrt(3)) * (5 * sqrt(3))", "30"},
+      {"sqrt(10) * sqrt(15)", "5√6", "≈ 12.2474"},
+      {"sqrt(3/4) * 2", "√3", "≈ 1.7321"},
+      {"1/3 * sqrt(5)", "√5/3", "≈ 0.7454"},
+      {"sqrt(-4) * 2", "4i"},
+      {"2i * 3i", "-6"},
+      {"(1 + sqrt(2)) * sqrt(2)", "√2 + 2", "≈ 3.4142"},
+      {"r = sqrt(2) * 3\nr * sqrt(2)", "6"},
+      {"R = sqrt(3)\nr = sqrt(2)\nR * r * R", "3√2", "≈ 4.2426"},
+  };
+  test_support::expect_lines_in_both_modes(cases);
 }
 
 TEST(Roots, AnInexactNumberHasANumericRoot) {

@@ -26,7 +26,20 @@ bool is_zero_constant(const SymExpr& e) {
 }
 
 // The unsimplified tree of a ⊕ b, or none for an operator symbols do not take.
+// A product of rationals and square roots of rationals ("24√15", "√2"): it holds no sum, so
+// multiplying two of them out distributes nothing, and simplifying the product is all there is to do.
+bool is_surd_product(const SymExpr& e) {
+  switch (e.kind()) {
+    case SymKind::Rational: return true;
+    case SymKind::Sqrt: return e.arg().kind() == SymKind::Rational;
+    case SymKind::Mul: return is_surd_product(e.left()) && is_surd_product(e.right());
+    default: return false;
+  }
+}
+
 std::optional<Result<SymExpr>> combined(BinaryOp op, SymExpr a, SymExpr b) {
+  if (op == BinaryOp::Mul && is_surd_product(a) && is_surd_product(b))
+    return Result<SymExpr>(SymExpr::binary(SymKind::Mul, std::move(a), std::move(b)));
   switch (op) {
     case BinaryOp::Add: return Result<SymExpr>(SymExpr::binary(SymKind::Add, std::move(a), std::move(b)));
     case BinaryOp::Sub: return Result<SymExpr>(SymExpr::binary(SymKind::Sub, std::move(a), std::move(b)));
