@@ -18,12 +18,18 @@ void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, si
   if (!memory) throw std::bad_alloc();
   auto* spans = static_cast<TokenSpan*>(memory);
   for (size_t i = 0; i < tokens.size(); ++i) {
+    const bool note = i >= note_from && i < note_to;
+    new (spans + i)
+        TokenSpan{tokens[i].start, tokens[i].end, note ? TokenKind::Tag::Note : tokens[i].kind.tag()};
+  }
+  // Few lines pass words over or read unit words as names: their tokens are marked afterwards.
+  for (const size_t i : skipped) {
+    if (i < tokens.size()) spans[i].tag = TokenKind::Tag::Note;
+  }
+  for (const size_t i : names_read) {
     const bool note =
         (i >= note_from && i < note_to) || std::find(skipped.begin(), skipped.end(), i) != skipped.end();
-    TokenKind::Tag tag = note ? TokenKind::Tag::Note : tokens[i].kind.tag();
-    if (!note && std::find(names_read.begin(), names_read.end(), i) != names_read.end())
-      tag = TokenKind::Tag::Identifier;
-    new (spans + i) TokenSpan{tokens[i].start, tokens[i].end, tag};
+    if (i < tokens.size() && !note) spans[i].tag = TokenKind::Tag::Identifier;
   }
   spans_ = spans;
   span_count_ = tokens.size();
