@@ -15,6 +15,8 @@ namespace {
 // Parts of a complex number below this are shown as zero by the complex display.
 constexpr double kComplexPartTolerance = 1e-12;
 
+constexpr std::string_view kMark = "\u2248 ";
+
 // The number the display shows for x, read back from its text written with plain separators;
 // nothing for texts that write no number.
 std::optional<double> shown_value(double x, const EngineConfig& config) {
@@ -46,30 +48,35 @@ bool shows_float(double x, const EngineConfig& config) {
   return significant_digits(*shown + 0.0) == significant_digits(x + 0.0);
 }
 
+bool shows_float_result(double x, const EngineConfig& config) {
+  // Past 2^53 a float is whole whatever it stands for; a computed one holds only some of its digits.
+  const double size = std::fabs(x);
+  if (size >= kShortestDigitsLimit && size < kWholeFloatDigitsLimit) return false;
+  return shows_float(x, config);
+}
+
 bool shows_complex(Complex z, const EngineConfig& config) {
   for (double part : {z.re, z.im}) {
     const double size = std::fabs(part);
-    if (size >= kComplexPartTolerance && !shows_float(size, config)) return false;
+    if (size >= kComplexPartTolerance && !shows_float_result(size, config)) return false;
   }
   return true;
 }
 
 std::string with_mark(std::string text) {
-  return "\u2248 " + text;
+  return std::string(kMark) + text;
 }
 
-std::string format_amount(double x, const EngineConfig& config) {
-  std::string text = format_number(x, config);
-  if (shows_float(x, config)) return text;
-  return with_mark(std::move(text));
+bool take_mark(std::string& text) {
+  if (!text.starts_with(kMark)) return false;
+  text.erase(0, kMark.size());
+  return true;
 }
 
 std::string format_float_result(double x, const EngineConfig& config) {
-  // Past 2^53 a float is whole whatever it stands for; a computed one holds only some of its digits.
-  const double size = std::fabs(x);
-  if (size >= kShortestDigitsLimit && size < kWholeFloatDigitsLimit)
-    return with_mark(format_number(x, config));
-  return format_amount(x, config);
+  std::string text = format_number(x, config);
+  if (shows_float_result(x, config)) return text;
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv
