@@ -99,7 +99,7 @@ TEST(AmountDigitsPastDoubles, ExactPartsShowTheirDigitsInEveryContext) {
 
 // Names of either letter case bound above change no unit's reading.
 TEST(AmountDigitsPastDoubles, NamesBoundAboveChangeNothing) {
-  const std::vector<std::string> above = {"M = 2", "m = 2", "G = 3", "g = 4", "usd = 5", "Km = 6"};
+  const std::vector<std::string> above = {"M = 2", "m = 2", "G = 3", "g = 4", "usd = 5", "Km = 6", "T = 7"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     SCOPED_TRACE(options.settings.exact_mode ? "exact mode" : "Decimal mode");
     for (const DigitsRow& row : digits_rows()) check_row(row, options, above);
