@@ -54,4 +54,12 @@ inline std::string division_chain(size_t terms) {
   return line + ")";
 }
 
+// "solve(x^2 + sqrt(pi + 1) + … = 0, x)" of `terms` roots: a polynomial whose constant holds π in
+// every term, solved at more and more bits.
+inline std::string constant_chain(size_t terms) {
+  std::string line = "solve(x^2";
+  for (size_t i = 1; i <= terms; ++i) line += " + sqrt(pi + " + std::to_string(i) + ")";
+  return line + " = 0, x)";
+}
+
 }  // namespace kiv::bench

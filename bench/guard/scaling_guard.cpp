@@ -5,6 +5,7 @@
 //   the realistic sheet, cold, cost per line at 100,000 lines / at 10,000 lines   at most 2.5
 //   a keystroke in the middle of 100,000 lines / at the end, as the splice call makes it   at most 3
 //   simplify of a division chain of 8,000 names / of 4,000 names   at most 3 (linear: 2)
+//   solve of a polynomial whose constant has 8,000 terms with π / 4,000 terms   at most 3 (linear: 2)
 
 #include <time.h>
 
@@ -127,6 +128,9 @@ int main() {
 
   const Least chain = cold_in_turn(kiv::bench::division_chain(4000), kiv::bench::division_chain(8000), 15);
   holds &= check("simplify of a division chain: 4,000 -> 8,000 names", chain.small, chain.large, 3.0);
+
+  const Least constants = cold_in_turn(kiv::bench::constant_chain(4000), kiv::bench::constant_chain(8000), 5);
+  holds &= check("solve with π in every term: 4,000 -> 8,000 terms", constants.small, constants.large, 3.0);
 
   return holds ? 0 : 1;
 }

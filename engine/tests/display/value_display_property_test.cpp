@@ -14,7 +14,7 @@
 // Seeded random values of every numeric kind, shown in both modes by one rule: each text is the
 // value (to 15 significant digits for a float), or is marked "≈", or is in scientific notation; and whatever
 // digits a text shows in fixed notation are right: a float past 2^53 shows the whole number it holds, never
-// zeros in place of its digits.
+// zeros in place of its digits, marked as it holds only some of the digits of the number it stands for.
 
 namespace kiv::display_test {
 namespace {
@@ -109,9 +109,8 @@ bool rounded_at_places(const mpq_class& shown, const mpq_class& value, const Eng
 constexpr double kTwoTo53 = 9007199254740992.0;
 
 // A float's text in either mode: its fixed digits are its own, rounded to the places; unmarked, they
-// are the value to 15 digits; past 2^53 only the whole number it holds.
-void expect_float_text(double x, const std::string& text, std::string_view unit, const EngineConfig& config,
-                       bool computed) {
+// are the value to 15 digits; past 2^53 only the whole number it holds, marked.
+void expect_float_text(double x, const std::string& text, std::string_view unit, const EngineConfig& config) {
   SCOPED_TRACE(text);
   const std::optional<Shown> shown = read_shown(text, unit);
   ASSERT_TRUE(shown);
@@ -119,7 +118,8 @@ void expect_float_text(double x, const std::string& text, std::string_view unit,
   if (shown->scientific) return;
   if (std::fabs(x) >= kTwoTo53) {
     EXPECT_EQ(shown->value, value) << "a float past 2^53 shows the whole number it holds";
-    EXPECT_EQ(shown->marked, computed) << "a computed float past 2^53 is marked, an amount is not";
+    EXPECT_TRUE(shown->marked)
+        << "a float past 2^53 is marked: it holds only some of the digits of what it stands for";
     return;
   }
   EXPECT_TRUE(rounded_at_places(shown->value, value, config));
@@ -130,9 +130,10 @@ void expect_float_text(double x, const std::string& text, std::string_view unit,
 
 // An exact number's text: unmarked it is the value itself (to 15 digits in Decimal mode); marked,
 // its decimals at the places.
-void expect_exact_text(const mpq_class& value, const std::string& text, const EngineConfig& config) {
+void expect_exact_text(const mpq_class& value, const std::string& text, const EngineConfig& config,
+                       std::string_view unit = "") {
   SCOPED_TRACE(text);
-  const std::optional<Shown> shown = read_shown(text, "");
+  const std::optional<Shown> shown = read_shown(text, unit);
   ASSERT_TRUE(shown);
   if (shown->scientific) return;
   if (!shown->marked) {
@@ -194,8 +195,8 @@ void expect_float_matrix_text(double a, double b, const std::string& text, const
   const std::string inner = text.substr(1, text.size() - 2);
   const size_t split = inner.find(", ");
   ASSERT_NE(split, std::string::npos);
-  expect_float_text(a, inner.substr(0, split), "", config, false);
-  expect_float_text(b, inner.substr(split + 2), "", config, false);
+  expect_float_text(a, inner.substr(0, split), "", config);
+  expect_float_text(b, inner.substr(split + 2), "", config);
 }
 
 class Draws {
@@ -256,10 +257,16 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
          {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
       SCOPED_TRACE(config.exact_mode ? "exact mode" : "Decimal mode");
       const double x = draws.coin() ? draws.float_value() : draws.whole_float();
-      expect_float_text(x, format_value(Value::number(x), config), "", config, true);
-      expect_float_text(x, format_value(Value::Quantity{"km", x}, config), "km", config, false);
-      expect_float_text(x, format_value(Value::Quantity{"$", x}, config), "$", config, false);
-      expect_float_text(x, format_value(Value::Percentage{x}, config), "%", config, false);
+      expect_float_text(x, format_value(Value::number(x), config), "", config);
+      // An amount is a float result; a percentage known exactly shows the exact number's digits as
+      // Decimal mode does, in both modes.
+      expect_float_text(x, format_value(Value::Quantity{"km", x}, config), "km", config);
+      expect_float_text(x, format_value(Value::Quantity{"$", x}, config), "$", config);
+      expect_float_text(x, format_value(Value::Percentage{x}, config), "%", config);
+      EngineConfig decimals = config;
+      decimals.exact_mode = false;
+      const mpq_class percent = draws.coin() ? mpq_class(draws.integer()) : draws.fraction();
+      expect_exact_text(percent, format_value(exact_percentage(percent), config), decimals, "%");
       const double y = draws.coin() ? draws.float_value() : draws.whole_float();
       expect_float_matrix_text(x, y, format_value(Value::Matrix{{x, y}, 1, 2}, config), config);
       const Complex z{draws.coin() ? draws.float_value() : draws.quarter(),

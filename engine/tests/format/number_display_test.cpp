@@ -115,7 +115,7 @@ TEST(FormatNumber, SeparatorsFollowTheSettings) {
 // The mark reads the digits back through the separators the settings write: a float shown in
 // full stays unmarked, a cut one is marked, whatever the separators (a separator equal to the
 // decimal point included).
-TEST(FormatAmount, MarksCutDigitsWhateverTheSeparators) {
+TEST(FloatMark, MarksCutDigitsWhateverTheSeparators) {
   struct Row {
     double x;
     EngineConfig config;
@@ -134,7 +134,7 @@ TEST(FormatAmount, MarksCutDigitsWhateverTheSeparators) {
       {2.06123e-9, Settings(), "\u2248 2.0612e-9"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(format_amount(row.x, row.config), row.expected) << row.x;
+    EXPECT_EQ(format_float_result(row.x, row.config), row.expected) << row.x;
     EXPECT_EQ(shows_float(row.x, row.config), row.expected.find("\u2248") == std::string::npos) << row.x;
   }
 }

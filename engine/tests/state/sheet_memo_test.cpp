@@ -110,6 +110,20 @@ std::string replaced_line(const std::string& text, size_t line, const std::strin
   return text.substr(0, start) + with + text.substr(end);
 }
 
+// A value changed only past the digits a double holds is another value to the lines that read it.
+TEST(SheetMemo, AnEditPastADoublesDigitsReachesTheLinesThatReadIt) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  std::string text = "x = (2^60+1)%\ny = x\nz = (2^60+1) m\nw = z\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  for (const char* edit : {"x = (2^60)%", "x = 2^60 + 1", "x = 2^60"}) {
+    text = replaced_line(text, 0, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+  text = replaced_line(text, 2, "z = (2^60) m");
+  expect_as_whole_sheet(text, inputs, memo);
+}
+
 TEST(SheetMemo, AnUnchangedSheetKeepsEveryLine) {
   DocumentMemo memo;
   std::string text = numbered_sheet(400);

@@ -29,15 +29,12 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
-// A percentage cut at the places is rounded from the number written where it is known, since its
-// double may lie below a tie ("12.34565%" is 12.3457% half up).
+// A percentage known exactly shows the exact number's digits, rounded from it where cut at the
+// places, since its double may lie below a tie ("12.34565%" is 12.3457% half up); one computed from
+// floats is a float result.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
-  std::string text = format_amount(percentage.value, config);
-  if (percentage.exact && !shows_float(percentage.value, config) && text.find('e') == std::string::npos) {
-    // Cut at the places, so marked, in both modes.
-    text = with_mark(format_rational_rounded(*percentage.exact, config));
-  }
-  return text + "%";
+  if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
+  return format_float_result(percentage.value, config) + "%";
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -49,13 +46,12 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
-constexpr std::string_view kMark = "\u2248 ";
-
-// "≈ $3.3333", "≈ 3.3333 km": the mark stands before the whole amount, sign included.
+// "≈ $3.3333", "≈ 3.3333 km": the mark stands before the whole amount, sign included. An amount is a
+// float: past 2^53 it holds only some of the digits of the number it stands for ("(2^60 + 1) m"), so
+// it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
-  std::string amount = format_amount(q.amount, config);
-  const bool marked = amount.starts_with(kMark);
-  if (marked) amount.erase(0, kMark.size());
+  std::string amount = format_float_result(q.amount, config);
+  const bool marked = take_mark(amount);
   std::string text = is_leading_currency_sign(q.unit) ? q.unit + amount : amount + " " + q.unit;
   return marked ? with_mark(std::move(text)) : text;
 }

@@ -19,8 +19,9 @@ std::string count_text(uint64_t count) {
 
 std::string numeric_stream_text(const Stream::Numeric& numeric, const EngineConfig& config) {
   if (numeric.values.empty()) return kEmptyStream;
-  std::string first = format_number(numeric.values.front(), config);
-  std::string last = format_number(numeric.values.back(), config);
+  // Elements computed in floats, marked as each shows on its own ("≈ 0.3333").
+  std::string first = format_float_result(numeric.values.front(), config);
+  std::string last = format_float_result(numeric.values.back(), config);
   std::string count = count_text(numeric.values.size());
   if (numeric.unit && !numeric.unit->empty()) {
     const std::string& unit = *numeric.unit;

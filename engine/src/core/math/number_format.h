@@ -40,19 +40,21 @@ bool shows_float(double x, const EngineConfig& config);
 // shows_float for `text`, the text format_number wrote for x.
 bool shows_text(double x, std::string_view text, const EngineConfig& config);
 
-// Whether format_complex shows both parts of z as shows_float shows a float; parts it shows as zero
-// on purpose (below 1e-12) count as shown.
+// Whether a computed float is shown by format_number with its own digits: as shows_float, and never
+// between 2^53 and 10^21, where a float holds fewer digits than the whole number it stands for.
+bool shows_float_result(double x, const EngineConfig& config);
+
+// Whether format_complex shows both parts of z as computed floats are shown unmarked
+// (shows_float_result); parts it shows as zero on purpose (below 1e-12) count as shown.
 bool shows_complex(Complex z, const EngineConfig& config);
 
 // "≈ " and the text.
 std::string with_mark(std::string text);
 
-// An amount held as a float (of a quantity, a percentage): format_number, marked "≈" in both
-// modes where the digits shown are not the value's. A whole amount shows every digit it holds.
-std::string format_amount(double x, const EngineConfig& config);
+// Removes the "≈ " that with_mark puts before a text; whether there was one.
+bool take_mark(std::string& text);
 
-// A float result: as format_amount, and marked "≈" past 2^53 as well, where a computed float
-// holds fewer digits than the whole number it is.
+// A float result: format_number, marked "≈" unless shows_float_result.
 std::string format_float_result(double x, const EngineConfig& config);
 
 // n with the configured thousands separator between groups of three digits.
@@ -68,6 +70,10 @@ std::string format_unsigned_grouped(int64_t n, const EngineConfig& config);
 // One digit before the point, min(decimal_places, 12) after it, then "e" and the exponent:
 // "1.2345e4", "1.2345e-4", "1e4".
 std::string format_scientific(double x, const EngineConfig& config);
+
+// A number known exactly as Decimal mode shows it, in either mode: a whole number with all its
+// digits, a fraction rounded to the places and marked "≈" where they cut it.
+std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config);
 
 // A fraction ("-3/4") or integer in exact mode, decimals otherwise.
 std::string format_exact_number(const mpq_class& r, const EngineConfig& config);

@@ -66,7 +66,9 @@ bool only_zeros(const std::string& text) {
   return text == "\u2248 0" || text == "\u2248 -0";
 }
 
-std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
+}  // namespace
+
+std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config) {
   // A whole number is exact in both modes.
   if (r.get_den() == 1) return format_big_decimal(r.get_num(), config.thousands_separator);
   const double x = bigrat_to_double(r);
@@ -91,10 +93,8 @@ std::string decimal_text(const mpq_class& r, const EngineConfig& config) {
   return text;
 }
 
-}  // namespace
-
 std::string format_exact_number(const mpq_class& r, const EngineConfig& config) {
-  return config.exact_mode ? exact_text(r, config) : decimal_text(r, config);
+  return config.exact_mode ? exact_text(r, config) : format_exact_decimal(r, config);
 }
 
 // In machine words, the same texts as the general routines above: the same digits, the same

@@ -15,6 +15,8 @@ namespace {
 // Parts of a complex number below this are shown as zero by the complex display.
 constexpr double kComplexPartTolerance = 1e-12;
 
+constexpr std::string_view kMark = "\u2248 ";
+
 // The number a text of format_number reads as, its separators taken out; nothing for a text that
 // writes no number.
 std::optional<double> read_shown(std::string_view text, const EngineConfig& config) {
@@ -78,30 +80,38 @@ bool shows_float(double x, const EngineConfig& config) {
   return shows_text(x, format_number(x, config), config);
 }
 
+bool shows_float_result(double x, const EngineConfig& config) {
+  // Past 2^53 a float is whole whatever it stands for; a computed one holds only some of its digits.
+  const double size = std::fabs(x);
+  if (size >= kShortestDigitsLimit && size < kWholeFloatDigitsLimit) return false;
+  return shows_float(x, config);
+}
+
 bool shows_complex(Complex z, const EngineConfig& config) {
   for (double part : {z.re, z.im}) {
     const double size = std::fabs(part);
-    if (size >= kComplexPartTolerance && !shows_float(size, config)) return false;
+    if (size >= kComplexPartTolerance && !shows_float_result(size, config)) return false;
   }
   return true;
 }
 
 std::string with_mark(std::string text) {
-  return "\u2248 " + text;
+  return std::string(kMark) + text;
 }
 
-std::string format_amount(double x, const EngineConfig& config) {
-  std::string text = format_number(x, config);
-  if (shows_text(x, text, config)) return text;
-  return with_mark(std::move(text));
+bool take_mark(std::string& text) {
+  if (!text.starts_with(kMark)) return false;
+  text.erase(0, kMark.size());
+  return true;
 }
 
 std::string format_float_result(double x, const EngineConfig& config) {
+  std::string text = format_number(x, config);
   // Past 2^53 a float is whole whatever it stands for; a computed one holds only some of its digits.
   const double size = std::fabs(x);
-  if (size >= kShortestDigitsLimit && size < kWholeFloatDigitsLimit)
-    return with_mark(format_number(x, config));
-  return format_amount(x, config);
+  const bool past_its_digits = size >= kShortestDigitsLimit && size < kWholeFloatDigitsLimit;
+  if (!past_its_digits && shows_text(x, text, config)) return text;
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv

@@ -14,7 +14,7 @@ namespace {
 // is written in scientific notation; one cut to the places is marked as a float result is.
 std::string float_element_text(double x, const EngineConfig& config) {
   if (std::isfinite(x) && std::fabs(x) >= kShortestDigitsLimit) return format_scientific(x, config);
-  return format_amount(x, config);
+  return format_float_result(x, config);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ class ConstantEvaluator {
         if (!std::isfinite(e.float_value())) return std::nullopt;
         return leaf(mpf_class(e.float_value(), working_));
       case SymKind::Var:
-        if (is_pi_name(e.var_name())) return leaf(pi_to(working_));
-        if (e.var_name() == "e") return leaf(e_to(working_));
+        if (is_pi_name(e.var_name())) return leaf(pi(working_));
+        if (e.var_name() == "e") return leaf(euler());
         return std::nullopt;
       case SymKind::Neg: {
         std::optional<Precise> a = eval(e.arg());
@@ -105,6 +105,18 @@ class ConstantEvaluator {
   }
 
  private:
+  // π to at least `bits`, computed once for the evaluation at the most bits asked for yet: a tree
+  // holds π in many leaves and in every sine and cosine.
+  mpf_class pi(mp_bitcnt_t bits) {
+    if (!pi_ || pi_->get_prec() < bits) pi_ = pi_to(bits);
+    return mpf_class(*pi_, bits);
+  }
+
+  const mpf_class& euler() {
+    if (!e_) e_ = e_to(working_);
+    return *e_;
+  }
+
   Precise leaf(mpf_class x) {
     mpf_class scale(abs(x), working_);
     return Precise{std::move(x), std::move(scale)};
@@ -257,12 +269,12 @@ class ConstantEvaluator {
   }
 
   // sin x or cos x by their series after x is reduced to within π of zero.
-  std::optional<mpf_class> sine_or_cosine(const mpf_class& x, bool cosine) const {
+  std::optional<mpf_class> sine_or_cosine(const mpf_class& x, bool cosine) {
     if (abs(x) > 1e9) return std::nullopt;
     long exponent = 0;
     if (sgn(x) != 0) mpf_get_d_2exp(&exponent, x.get_mpf_t());
     const mp_bitcnt_t bits = working_ + static_cast<mp_bitcnt_t>(std::max(0L, exponent)) + 8;
-    const mpf_class two_pi(2 * pi_to(bits), bits);
+    const mpf_class two_pi(2 * pi(bits), bits);
     mpf_class turns(x / two_pi, bits);
     mpf_floor(turns.get_mpf_t(), mpf_class(turns + 0.5, bits).get_mpf_t());
     const mpf_class r(x - turns * two_pi, bits);
@@ -281,6 +293,8 @@ class ConstantEvaluator {
 
   mp_bitcnt_t bits_;
   mp_bitcnt_t working_;
+  std::optional<mpf_class> pi_;
+  std::optional<mpf_class> e_;
 };
 
 // x cut to `bits` significant bits, so that values computed through different steps (2·π and π
@@ -310,40 +324,59 @@ mpq_class cut_to_bits(const mpf_class& x, mp_bitcnt_t bits) {
 bool holds_variable(const SymExpr& tree, const std::string& variable) {
   std::vector<std::string> names;
   sym_variables(tree, names);
-  for (const std::string& name : names) {
-    if (name == variable) return true;
-  }
-  return false;
+  return std::find(names.begin(), names.end(), variable) != names.end();
 }
 
-// The tree with each greatest part without the variable that is not a rational leaf replaced by
-// the rational of its precise value.
-std::optional<SymExpr> with_constants_replaced(const SymExpr& tree, const std::string& variable,
-                                               ConstantEvaluator& evaluator) {
-  if (tree.kind() == SymKind::Rational) return tree;
-  if (!holds_variable(tree, variable)) {
-    std::optional<Precise> value = evaluator.eval(tree);
-    if (!value) return std::nullopt;
-    // The rational of a value far beyond the exact limits would itself be too large to hold.
-    long exponent = 0;
-    mpf_get_d_2exp(&exponent, value->value.get_mpf_t());
-    if (std::labs(exponent) > kMostExponentBits) return std::nullopt;
-    return SymExpr::rational(cut_to_bits(value->value, evaluator.bits()));
+// The rational of the precise value of a part without the variable.
+std::optional<SymExpr> constant_rational(const SymExpr& part, ConstantEvaluator& evaluator) {
+  if (part.kind() == SymKind::Rational) return part;
+  std::optional<Precise> value = evaluator.eval(part);
+  if (!value) return std::nullopt;
+  // The rational of a value far beyond the exact limits would itself be too large to hold.
+  long exponent = 0;
+  mpf_get_d_2exp(&exponent, value->value.get_mpf_t());
+  if (std::labs(exponent) > kMostExponentBits) return std::nullopt;
+  return SymExpr::rational(cut_to_bits(value->value, evaluator.bits()));
+}
+
+// A part of the tree with its constants replaced; no tree for a part without the variable, which is
+// evaluated whole by the greatest part without the variable that holds it.
+struct Replaced {
+  std::optional<SymExpr> tree;
+};
+
+// Each node is visited once: whether a part holds the variable is learnt from its children on the
+// way back, never by walking the part again.
+std::optional<Replaced> with_constants_replaced(const SymExpr& tree, const std::string& variable,
+                                                ConstantEvaluator& evaluator) {
+  if (tree.kind() == SymKind::Rational || tree.kind() == SymKind::Float) return Replaced{};
+  if (tree.kind() == SymKind::Var) {
+    if (tree.var_name() == variable) return Replaced{tree};
+    return Replaced{};
   }
-  if (tree.kind() == SymKind::Var) return tree;
   if (tree.is_binary()) {
-    std::optional<SymExpr> left = with_constants_replaced(tree.left(), variable, evaluator);
+    std::optional<Replaced> left = with_constants_replaced(tree.left(), variable, evaluator);
     if (!left) return std::nullopt;
-    // An exponent stays as written: only whole ones make a polynomial.
-    if (tree.kind() == SymKind::Pow) return SymExpr::binary(SymKind::Pow, std::move(*left), tree.right());
-    std::optional<SymExpr> right = with_constants_replaced(tree.right(), variable, evaluator);
+    if (tree.kind() == SymKind::Pow) {
+      // An exponent stays as written: only whole ones make a polynomial.
+      if (!left->tree && !holds_variable(tree.right(), variable)) return Replaced{};
+      if (!left->tree) left->tree = constant_rational(tree.left(), evaluator);
+      if (!left->tree) return std::nullopt;
+      return Replaced{SymExpr::binary(SymKind::Pow, std::move(*left->tree), tree.right())};
+    }
+    std::optional<Replaced> right = with_constants_replaced(tree.right(), variable, evaluator);
     if (!right) return std::nullopt;
-    return SymExpr::binary(tree.kind(), std::move(*left), std::move(*right));
+    if (!left->tree && !right->tree) return Replaced{};
+    if (!left->tree) left->tree = constant_rational(tree.left(), evaluator);
+    if (!right->tree) right->tree = constant_rational(tree.right(), evaluator);
+    if (!left->tree || !right->tree) return std::nullopt;
+    return Replaced{SymExpr::binary(tree.kind(), std::move(*left->tree), std::move(*right->tree))};
   }
-  if (tree.kind() != SymKind::Neg) return std::nullopt;
-  std::optional<SymExpr> arg = with_constants_replaced(tree.arg(), variable, evaluator);
+  std::optional<Replaced> arg = with_constants_replaced(tree.arg(), variable, evaluator);
   if (!arg) return std::nullopt;
-  return SymExpr::unary(SymKind::Neg, std::move(*arg));
+  if (!arg->tree) return Replaced{};
+  if (tree.kind() != SymKind::Neg) return std::nullopt;
+  return Replaced{SymExpr::unary(SymKind::Neg, std::move(*arg->tree))};
 }
 
 }  // namespace
@@ -358,9 +391,11 @@ std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits)
 std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
                                              mp_bitcnt_t bits) {
   ConstantEvaluator evaluator(bits);
-  std::optional<SymExpr> replaced = with_constants_replaced(tree, variable, evaluator);
+  std::optional<Replaced> replaced = with_constants_replaced(tree, variable, evaluator);
   if (!replaced) return std::nullopt;
-  Result<PolyQ> polynomial = expr_to_polyq(*replaced, variable);
+  if (!replaced->tree) replaced->tree = constant_rational(tree, evaluator);
+  if (!replaced->tree) return std::nullopt;
+  Result<PolyQ> polynomial = expr_to_polyq(*replaced->tree, variable);
   if (!polynomial.ok()) return std::nullopt;
   return std::move(*polynomial);
 }

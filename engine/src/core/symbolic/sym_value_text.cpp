@@ -1,4 +1,7 @@
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/core/bignum/bignum.h"
@@ -28,6 +31,29 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
 std::string marked_complex_text(Complex value, const EngineConfig& settings) {
   std::string text = complex_text(value, settings);
   return shows_complex(value, settings) ? text : with_mark(std::move(text));
+}
+
+// A sum of rational multiples of 1 and i, each part's digits from its exact value (2^60 + 1 + 2i
+// keeps its last digit), marked as a whole when a part is cut.
+std::optional<std::string> exact_complex_text(const SymExpr& expr, const EngineConfig& settings) {
+  const std::optional<std::pair<mpq_class, mpq_class>> parts = split_complex_rational(expr);
+  if (!parts || sgn(parts->second) == 0) return std::nullopt;
+  bool marked = false;
+  const auto part_text = [&](const mpq_class& part) {
+    std::string text = format_exact_decimal(part, settings);
+    marked = take_mark(text) || marked;
+    return text;
+  };
+  const mpq_class& re = parts->first;
+  const mpq_class im = abs(parts->second);
+  const std::string imaginary = im == 1 ? std::string("i") : part_text(im) + "i";
+  std::string text;
+  if (sgn(re) == 0) {
+    text = (sgn(parts->second) < 0 ? "-" : "") + imaginary;
+  } else {
+    text = part_text(re) + (sgn(parts->second) > 0 ? " + " : " - ") + imaginary;
+  }
+  return marked ? with_mark(std::move(text)) : text;
 }
 
 // Whether the expression holds the square root of a rational that is no square: a whole reading of
@@ -63,7 +89,10 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (expr.kind() == SymKind::Float) return number_text(expr.float_value(), settings);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   if (!value.ok()) return sym_display(expr, 0, settings);
-  if (std::fabs(value->im) > 1e-12) return marked_complex_text(*value, settings);
+  if (std::fabs(value->im) > 1e-12) {
+    if (std::optional<std::string> exact = exact_complex_text(expr, settings)) return std::move(*exact);
+    return marked_complex_text(*value, settings);
+  }
   std::string text = format_number(value->re, settings);
   if (whole_float_text(value->re) && !holds_irrational_root(expr)) return text;
   return with_mark(std::move(text));
