@@ -2,10 +2,13 @@
 
 #include <date/tz.h>
 
+#include <array>
 #include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/dates.h"
@@ -65,13 +68,46 @@ std::optional<ZoneName> utc_offset_zone(std::string_view key) {
   return ZoneName{{}, key[3] == '-' ? -offset : offset};
 }
 
+// The zone table by name: words are asked whether they name a zone wherever a zone may stand.
+const std::unordered_map<std::string_view, const ZoneName*>& zones_by_name() {
+  static const auto* const table = [] {
+    auto* made = new std::unordered_map<std::string_view, const ZoneName*>();
+    for (const ZoneName& zone : zone_names()) made->emplace(zone.name, &zone);
+    return made;
+  }();
+  return *table;
+}
+
+// compact_zone_key of an ASCII text, written into `key`; false for a text beyond ASCII or longer
+// than any name the table or an offset can have.
+bool compact_ascii_key(std::string_view text, std::string_view& key, std::array<char, 32>& buffer) {
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  size_t length = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (c == ' ' || c == '_') continue;
+    if (length == buffer.size()) return false;
+    buffer[length++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  key = std::string_view(buffer.data(), length);
+  return true;
+}
+
+std::optional<ZoneName> zone_of_key(std::string_view key) {
+  const auto& table = zones_by_name();
+  if (auto found = table.find(key); found != table.end()) return *found->second;
+  return utc_offset_zone(key);
+}
+
 // A name of the zone table, or an offset from UTC.
 std::optional<ZoneName> find_zone(std::string_view text) {
-  const std::string key = compact_zone_key(text);
-  for (const ZoneName& zone : zone_names()) {
-    if (zone.name == key) return zone;
-  }
-  return utc_offset_zone(key);
+  std::array<char, 32> buffer;
+  std::string_view key;
+  if (compact_ascii_key(text, key, buffer)) return zone_of_key(key);
+  // Beyond ASCII, or too long for any name: the full Unicode lower case decides.
+  return zone_of_key(compact_zone_key(text));
 }
 
 // The offset of a database zone at an instant; nothing when the database or the zone cannot be
