@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -99,21 +100,31 @@ SymExpr divide_by_complex(SymExpr n, SymExpr d) {
 // The nodes of the tree, counted up to `limit`: more than `limit` when it has more.
 size_t nodes_up_to(const SymExpr& expr, size_t limit) {
   size_t count = 0;
-  // The left spine is walked in place; only right children wait, and a small tree needs no list.
-  std::vector<const SymExpr*> pending;
+  // The left spine is walked in place; only right children wait, in a few slots of their own and
+  // in a list only past them: the quotients of a long chain ask this of every small tree.
+  constexpr size_t kSlots = 32;
+  std::array<const SymExpr*, kSlots> slots;
+  size_t waiting = 0;
+  std::vector<const SymExpr*> more;
   const SymExpr* node = &expr;
   while (node && count <= limit) {
     ++count;
     if (node->is_binary()) {
-      pending.push_back(&node->right());
+      if (waiting < kSlots) {
+        slots[waiting++] = &node->right();
+      } else {
+        more.push_back(&node->right());
+      }
       node = &node->left();
     } else if (node->is_unary()) {
       node = &node->arg();
-    } else if (pending.empty()) {
-      node = nullptr;
+    } else if (!more.empty()) {
+      node = more.back();
+      more.pop_back();
+    } else if (waiting > 0) {
+      node = slots[--waiting];
     } else {
-      node = pending.back();
-      pending.pop_back();
+      node = nullptr;
     }
   }
   return count;
