@@ -57,6 +57,7 @@ TEST(LineReferences, ReadTheValueOfAnEarlierLine) {
       {{"nothing", "line 1"},
        {"error: Undefined variable: 'nothing'", "error: Line 1 out of range (only 1 lines evaluated)"}},
       {{"# h", "line 1"}, {"(comment)", "error: Line 1 out of range (only 1 lines evaluated)"}},
+      {{"7", "8", "9", "line 2 * line 3 - line 1", "line 4"}, {"7", "8", "9", "65", "65"}},
   });
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -92,12 +93,12 @@ EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
   note_position(ev);
   if (node.line == 0 || node.line >= ev.line_number) return out_of_range;
   note_line_ref(ev, node.line - 1);
-  for (const LineEntry& entry : ev.lines) {
-    if (entry.line_number != node.line) continue;
-    if (!entry.value) return out_of_range;
-    return copy_value_checked(*entry.value);
-  }
-  return out_of_range;
+  // The entries stand in line order: the line is found by halving, however long the sheet.
+  const auto found =
+      std::lower_bound(ev.lines.begin(), ev.lines.end(), node.line,
+                       [](const LineEntry& entry, uint64_t line) { return entry.line_number < line; });
+  if (found == ev.lines.end() || found->line_number != node.line || !found->value) return out_of_range;
+  return copy_value_checked(*found->value);
 }
 
 EvalResult eval_today(Evaluator& ev) {
