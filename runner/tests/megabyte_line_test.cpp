@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <QtTest>
 
 #include "support/test_main.h"
@@ -9,9 +8,12 @@ using namespace kiv;
 using namespace kiv::typing;
 
 // A workspace holding one line of a megabyte, written with no space a row could break at: the real
-// window lays it out, takes keys and closes on a signal to end, saving what was typed.
+// window lays it out and takes keys; asked to end while the whole sheet is evaluated anew, it
+// closes at once, saving what was typed, however long the line's evaluation would take.
 class MegabyteLineTest : public QObject {
   Q_OBJECT
+
+  static constexpr int kKeysBeforeEnd = 20;
 
  private slots:
   void initTestCase() {
@@ -28,16 +30,15 @@ class MegabyteLineTest : public QObject {
     const QString original = line + QStringLiteral("\n# typed: ");
     TypingKiv kiv;
     QVERIFY(kiv.writeSheet(original));
-    QVERIFY(kiv.start(QStringLiteral("MegabyteLineTest"), {.intervalMs = 20}));
-    QVERIFY2(kiv.waitFor([&] { return kiv.handledKeys() >= 20; }, kiv::test::patienceMs()),
+    QVERIFY(kiv.start(QStringLiteral("MegabyteLineTest"), {.intervalMs = 20, .endAfter = kKeysBeforeEnd}));
+    QVERIFY2(kiv.waitFor([&] { return kiv.handledKeys() >= kKeysBeforeEnd; }, kiv::test::patienceMs()),
              "the window took no keys");
-    const int typedBefore = kiv.handledKeys();
-    ::kill(static_cast<pid_t>(kiv.process().processId()), SIGTERM);
     QVERIFY2(kiv.process().waitForFinished(kiv::test::patienceMs()), "the window did not close");
     kiv.readOutput();
+    QVERIFY2(kiv.endedWhileEvaluating(), "the sheet was not being evaluated when the program was ended");
     QCOMPARE(kiv.process().exitCode(), 0);
     const std::optional<int> saved = kiv.savedKeys(original);
-    QVERIFY2(saved && *saved >= typedBefore, "what was typed is not saved");
+    QVERIFY2(saved && *saved >= kKeysBeforeEnd, "what was typed is not saved");
   }
 };
 

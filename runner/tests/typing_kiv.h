@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,9 @@
 #include <optional>
 #include <thread>
 
+#include "kiv/app/app/editor_screen.h"
 #include "kiv/app/core/model/workspace.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "run_kiv.h"
 #include "support/test_patience.h"
 
@@ -29,9 +32,11 @@
 // says it typed and when, and reads what reached the disk.
 namespace kiv::typing {
 
-// Set in the child: the milliseconds between keys, and after how many keys the window is moved.
+// Set in the child: the milliseconds between keys, after how many keys the window is moved, and
+// after how many the typist has the sheet evaluated anew and, while that runs, ends the program.
 constexpr const char* kIntervalVariable = "KIV_TYPIST_INTERVAL_MS";
 constexpr const char* kMoveAfterVariable = "KIV_TYPIST_MOVE_AFTER";
+constexpr const char* kEndAfterVariable = "KIV_TYPIST_END_AFTER";
 // Where the child moves its window to.
 inline const QRect kMovedBounds{123, 77, 900, 640};
 
@@ -49,6 +54,19 @@ inline QString typedText(int n) {
 
 inline bool isTypist() {
   return qEnvironmentVariableIsSet(kIntervalVariable);
+}
+
+// The user changes the places shown, so that the whole sheet is evaluated anew, and at once ends
+// the program as log-out or Ctrl+C does. Reported on standard output: whether the sheet was then
+// still being evaluated.
+inline void endWhileEvaluating(QWidget& window) {
+  auto* screen = window.findChild<EditorScreen*>();
+  SettingsController& settings = SettingsController::instance();
+  settings.setDecimalPrecision(settings.preferences().decimalPrecision + 1);
+  const bool evaluating = screen && screen->controller().pane(EditorPane::Main).isEvaluating();
+  std::printf("ending %s\n", evaluating ? "while evaluating" : "idle");
+  std::fflush(stdout);
+  ::raise(SIGTERM);
 }
 
 inline QTextEdit* sheetEditor() {
@@ -69,11 +87,12 @@ inline QTextEdit* sheetEditor() {
 [[noreturn]] inline void runTypingKiv() {
   const int interval = qEnvironmentVariableIntValue(kIntervalVariable);
   const int moveAfter = qEnvironmentVariableIntValue(kMoveAfterVariable);
+  const int endAfter = qEnvironmentVariableIntValue(kEndAfterVariable);
   std::atomic<bool> stop{false};
   std::thread keyboard;
   int handled = 0;
   // Handles the nth key on the interface thread.
-  const auto press = [&handled, moveAfter](int n) {
+  const auto press = [&handled, moveAfter, endAfter](int n) {
     QTextEdit* editor = sheetEditor();
     if (!editor) return;
     editor->moveCursor(QTextCursor::End);
@@ -86,6 +105,7 @@ inline QTextEdit* sheetEditor() {
       std::printf("moved\n");
       std::fflush(stdout);
     }
+    if (handled == endAfter) endWhileEvaluating(*editor->window());
   };
   QTimer shown;
   QObject::connect(&shown, &QTimer::timeout, [&] {
@@ -118,6 +138,7 @@ class TypingKiv {
   struct Options {
     int intervalMs = 50;
     int moveAfter = 0;  // 0: the window stays where it is
+    int endAfter = 0;   // 0: the typist never ends the program
   };
 
   TypingKiv() { QDir(m_home.path()).mkpath(QStringLiteral(".kiv")); }
@@ -153,6 +174,7 @@ class TypingKiv {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(kIntervalVariable), QString::number(options.intervalMs));
     environment.insert(QString::fromLatin1(kMoveAfterVariable), QString::number(options.moveAfter));
+    environment.insert(QString::fromLatin1(kEndAfterVariable), QString::number(options.endAfter));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationFilePath(), {testClass});
@@ -173,6 +195,8 @@ class TypingKiv {
         m_handledKeys = std::max(m_handledKeys, line.mid(8).toInt());
       } else if (line == QLatin1String("moved")) {
         m_moved = true;
+      } else if (line.startsWith(QLatin1String("ending "))) {
+        m_endedWhileEvaluating = line == QLatin1String("ending while evaluating");
       }
     }
   }
@@ -184,6 +208,8 @@ class TypingKiv {
     return m_typedAt.contains(key) ? std::optional<qint64>(m_typedAt.value(key)) : std::nullopt;
   }
   bool moved() const { return m_moved; }
+  // Whether the sheet was being evaluated when the typist ended the program.
+  bool endedWhileEvaluating() const { return m_endedWhileEvaluating; }
 
   // Waits (reading) until the condition holds; false after the time-out or when the child ended.
   bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -225,6 +251,7 @@ class TypingKiv {
   QMap<int, qint64> m_typedAt;
   int m_handledKeys = 0;
   bool m_moved = false;
+  bool m_endedWhileEvaluating = false;
 };
 
 }  // namespace kiv::typing

@@ -66,6 +66,31 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.engine.calls.last().text, QStringLiteral("123"));
   }
 
+  // A key typed while an evaluation has run for 6 ms or more waits for the configured delay, as
+  // after a slow one: a sheet of megabytes is not sent again for every key while its first
+  // evaluation runs.
+  void keysTypedWhileASlowEvaluationRunsWaitForTheDebounce() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.engine.holdSent = true;
+    h.type("2");
+    QCOMPARE(h.engine.heldCount(), size_t(1));
+    *h.engine.micros += 5999;
+    h.type("3");
+    QCOMPARE(h.engine.heldCount(), size_t(2));
+    *h.engine.micros += 6000;
+    h.type("4");
+    h.advance(30);
+    h.type("5");
+    h.advance(49);
+    QCOMPARE(h.engine.heldCount(), size_t(2));
+    h.advance(1);
+    QCOMPARE(h.engine.heldCount(), size_t(3));
+    h.engine.releaseHeld();
+    QCOMPARE(h.engine.calls.last().text, QStringLiteral("12345"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("12345"));
+  }
+
   void typingDelayRules_data() {
     QTest::addColumn<bool>("evaluateOnType");
     QTest::addColumn<int>("debounceMs");

@@ -63,6 +63,8 @@ class ScriptedCalls : public kiv::EngineTransport {
     for (const auto& deliver : held) deliver();
   }
   bool holdSent = false;
+  // The calls sent and held so far.
+  size_t heldCount() const { return m_held.size(); }
 
  private:
   std::vector<uint8_t> answer(kiv::wire::CallId id, const std::vector<uint8_t>& bytes) {

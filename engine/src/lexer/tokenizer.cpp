@@ -7,6 +7,7 @@
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/tokenizer_state.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -137,6 +138,10 @@ void skip_white_space(Tokenizer& t) {
   t.pos = pos;
 }
 
+// Tokens read between two looks at the cancel mark: a line of a megabyte takes long to read, and a
+// superseded evaluation stops reading it.
+constexpr size_t kCancelLookTokens = 1024;
+
 // Lines up to this many bytes are decoded on the stack, longer ones on the heap.
 constexpr size_t kCodePointsOnStack = 256;
 
@@ -175,9 +180,10 @@ Result<std::vector<Token>> tokenize_line(std::string_view line, const UnitRegist
               .units = units,
               .extra_unit_words = extra_unit_words};
   t.tokens = token_list();
-  for (;;) {
+  for (size_t read = 1;; ++read) {
     skip_white_space(t);
     if (t.at_end()) break;
+    if (read % kCancelLookTokens == 0 && evaluation_cancelled()) return cancelled_error();
     if (const std::optional<EvalError> error = scan_token(t)) return *error;
   }
   // Both passes look for words next to numbers; without a word they leave the list as it is.

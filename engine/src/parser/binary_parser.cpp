@@ -1,5 +1,6 @@
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -11,6 +12,10 @@
 namespace kiv {
 
 namespace {
+
+// Operators read between two looks at the cancel mark: a superseded evaluation stops reading a
+// chain of a hundred thousand terms.
+constexpr size_t kCancelLookOperators = 1024;
 
 struct FoundOperator {
   BinaryOperator op;
@@ -114,8 +119,9 @@ void consume_operator(Parser& p, const FoundOperator& found) {
 ParseResult parse_binary(Parser& p, Parsed left, uint8_t min) {
   DepthGuard guard = enter_chain(p);
   if (!guard.ok()) return chain_too_long();
-  while (!p.at_end()) {
+  for (size_t read = 1; !p.at_end(); ++read) {
     if (left.depth > kMaxTreeDepth) return chain_too_long();
+    if (read % kCancelLookOperators == 0 && evaluation_cancelled()) return cancelled_error();
     if (min <= 4) {
       if (auto phrase = try_percent_word(p, left)) {
         KIV_TRY(left, std::move(*phrase));

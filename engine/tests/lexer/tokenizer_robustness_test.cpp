@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "line_tokens.h"
 
 namespace kiv {
@@ -126,6 +127,23 @@ TEST(TokenizerRobustness, LongAndDeepLinesFinish) {
       repeated("1e", 50000),
   };
   for (const auto& line : lines) expect_sound_tokens(line);
+}
+
+// A superseded evaluation stops reading a line of a megabyte instead of reading it to its end; a
+// line of a few hundred tokens is still read whole.
+TEST(TokenizerRobustness, ASupersededEvaluationStopsReadingALongLine) {
+  CancelMark mark;
+  mark.raise();
+  CancelMarkScope marked(&mark);
+  for (const std::string& line :
+       {"1" + repeated("+1", 500000), repeated("x ", 500000), repeated("(", 100000)}) {
+    auto result = tokenize_line(line, test_units());
+    ASSERT_FALSE(result.ok()) << line.substr(0, 10);
+    EXPECT_EQ(result.error(), cancelled_error()) << line.substr(0, 10);
+  }
+  auto short_line = tokenize_line("1" + repeated("+1", 300), test_units());
+  ASSERT_TRUE(short_line.ok());
+  EXPECT_EQ(short_line->size(), 602u);
 }
 
 }  // namespace

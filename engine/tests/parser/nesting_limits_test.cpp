@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kiv/engine/core/threads/big_stack_thread.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/parser/statement_parser.h"
 #include "parse_support.h"
 
@@ -26,16 +29,21 @@ std::string chain(std::string_view op, size_t terms) {
 }
 
 // Parses on a large stack, so that a tree at the depth limit can be released there too, and
-// answers "ok" or the error as parse_dump gives it.
-std::string parse_far(const std::string& line) {
+// answers "ok" or the error as parse_dump gives it. `mark`: the cancel mark of the evaluation the
+// line is parsed for.
+std::string parse_far(const std::string& line, const CancelMark* mark = nullptr) {
+  std::vector<Token> tokens = tokens_of(line);
   std::string outcome;
   bool ran = run_with_stack(kTestStack, [&] {
-    Parser parser(tokens_of(line));
+    CancelMarkScope marked(mark);
+    Parser parser(std::move(tokens));
     Result<Expr> statement = parse_line(parser);
     if (statement.ok()) {
       outcome = "ok";
     } else if (const auto* syntax = statement.error().get_if<EvalError::Syntax>()) {
       outcome = "syntax: " + syntax->message;
+    } else if (statement.error() == cancelled_error()) {
+      outcome = "cancelled";
     } else {
       outcome = "other error";
     }
@@ -75,6 +83,17 @@ TEST(NestingLimits, LeftLeaningChainsStopAtTheTreeDepthLimit) {
   EXPECT_EQ(parse_far("x" + repeat(" in cm", 20000)), kTooLong);
   EXPECT_EQ(parse_far("v" + repeat("'", 20000)), kTooLong);
   EXPECT_EQ(parse_far("2" + repeat("(3)", 20000)), kTooLong);
+}
+
+// A superseded evaluation stops reading a long chain (its tokens read before the mark was raised)
+// instead of reading it to its end or to the limit; a short chain is still read whole.
+TEST(NestingLimits, ASupersededEvaluationStopsReadingALongChain) {
+  CancelMark mark;
+  mark.raise();
+  EXPECT_EQ(parse_far(chain("+", 300), &mark), "ok");
+  EXPECT_EQ(parse_far(chain("+", 5000), &mark), "cancelled");
+  EXPECT_EQ(parse_far(chain(" * ", 9000), &mark), "cancelled");
+  EXPECT_EQ(parse_far(chain("+", 100000), &mark), "cancelled");
 }
 
 TEST(NestingLimits, RightLeaningChainsStopAtTheTreeDepthLimit) {

@@ -10,7 +10,7 @@ namespace kiv {
 std::optional<std::chrono::milliseconds> DocumentController::typingEvalDelay() const {
   const EditorSettingsSource& settings = *m_services.settings;
   return TypingDelayRule::delay(settings.evaluateOnType(), settings.debounceDelayMs(),
-                                m_main->lastEvalMicros());
+                                m_main->evaluationMicros());
 }
 
 void DocumentController::reevaluate() {

@@ -46,6 +46,11 @@ PaneSession::~PaneSession() {
   if (m_running) m_services.engine->abandon(*m_running);
 }
 
+int64_t PaneSession::evaluationMicros() const {
+  if (!m_running) return m_lastEvalMicros;
+  return std::max(m_lastEvalMicros, m_services.monotonicMicros() - m_runningSince);
+}
+
 int PaneSession::editorCaretLine() const {
   return caretLineOf(m_editor->text(), m_editor->selection());
 }
@@ -167,6 +172,7 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
 void PaneSession::track(uint64_t request, const std::string& scope, int64_t ticket, bool answered) {
   endBusyMark();
   if (!answered && request == m_request) {
+    m_runningSince = m_services.monotonicMicros();
     m_running = ticket;
     m_runningScope = scope;
     if (m_services.busyTimer) {

@@ -66,6 +66,10 @@ class PaneSession : public QObject {
   const std::optional<QString>& engineError() const { return m_engineError; }
   // Duration of the last successful evaluation.
   int64_t lastEvalMicros() const { return m_lastEvalMicros; }
+  // How long evaluating the sheet takes: the last successful evaluation, or the one still running
+  // once it has taken longer. Keys typed while a slow evaluation runs wait for the typing delay
+  // instead of each starting it again (and sending a sheet of megabytes again).
+  int64_t evaluationMicros() const;
   // The caret line of the editor as it is now.
   int editorCaretLine() const;
 
@@ -151,6 +155,8 @@ class PaneSession : public QObject {
   std::optional<QString> m_engineError;
   std::optional<int> m_busyLine;
   int64_t m_lastEvalMicros = 0;
+  // When the evaluation still running was asked for.
+  int64_t m_runningSince = 0;
   bool m_writing = false;
   // The newest request; answers of older ones are dropped.
   uint64_t m_request = 0;

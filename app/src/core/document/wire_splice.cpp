@@ -1,35 +1,11 @@
 #include "kiv/app/core/document/wire_splice.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "kiv/app/core/util/common_ends.h"
 
 namespace kiv {
 namespace {
-
-// Compared block by block first: memcmp is many times faster than a loop over the characters.
-constexpr qsizetype kCompareBlock = 1024;
-
-qsizetype commonStart(QStringView a, QStringView b) {
-  const qsizetype limit = std::min(a.size(), b.size());
-  qsizetype at = 0;
-  while (at + kCompareBlock <= limit &&
-         std::memcmp(a.data() + at, b.data() + at, kCompareBlock * sizeof(QChar)) == 0)
-    at += kCompareBlock;
-  while (at < limit && a[at] == b[at]) ++at;
-  return at;
-}
-
-// The common end of both, at most `limit` units long.
-qsizetype commonEnd(QStringView a, QStringView b, qsizetype limit) {
-  const QChar* aEnd = a.data() + a.size();
-  const QChar* bEnd = b.data() + b.size();
-  qsizetype at = 0;
-  while (at + kCompareBlock <= limit && std::memcmp(aEnd - at - kCompareBlock, bEnd - at - kCompareBlock,
-                                                    kCompareBlock * sizeof(QChar)) == 0)
-    at += kCompareBlock;
-  while (at < limit && aEnd[-at - 1] == bEnd[-at - 1]) ++at;
-  return at;
-}
 
 // Bytes of the UTF-8 form, as the whole text's conversion gives them for this stretch (its ends
 // cut no surrogate pair).

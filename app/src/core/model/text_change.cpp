@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "kiv/app/core/util/common_ends.h"
+
 namespace kiv {
 namespace {
 
@@ -14,12 +16,8 @@ struct SharedEnds {
 };
 
 SharedEnds sharedEnds(QStringView a, QStringView b) {
-  const qsizetype shorter = std::min(a.size(), b.size());
-  const auto first = std::mismatch(a.begin(), a.begin() + shorter, b.begin());
-  const qsizetype start = first.first - a.begin();
-  qsizetype end = 0;
-  while (end < shorter - start && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-  return {start, end};
+  const qsizetype start = commonStart(a, b);
+  return {start, commonEnd(a, b, std::min(a.size(), b.size()) - start)};
 }
 
 int asInt(qsizetype value) {

@@ -37,17 +37,22 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
   // The last message of the sheet is about as long as this one will be.
   SheetMessage message =
       known_version ? SheetMessage(memo, *known_version, optional) : SheetMessage(memo.encoding.size());
-  ResumedEvaluation resumed =
-      evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
-  // Superseded: the answer will be dropped.
-  if (evaluation_cancelled()) {
+  const auto dropped = [&] {
     if (optional) return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
     return known_version ? wire::success_message(wire::DocumentEvaluationDeltaDto{})
                          : wire::success_message(wire::DocumentEvaluationResultDto{});
+  };
+  // Superseded, the answer is dropped: found between lines, or deep in reading or writing a long one.
+  try {
+    ResumedEvaluation resumed =
+        evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
+    if (evaluation_cancelled()) return dropped();
+    std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
+    if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+    return answer;
+  } catch (const EvaluationCancelled&) {
+    return dropped();
   }
-  std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
-  if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
-  return answer;
 }
 
 std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "kiv/engine/model/cancel_mark.h"
+
 namespace kiv {
 namespace {
 
@@ -22,6 +24,10 @@ struct HighlightSpanWire {
   }
 };
 
+// Spans written between two looks at the cancel mark: a line of a megabyte has a million, and the
+// answer of a superseded evaluation is dropped.
+constexpr size_t kCancelLookSpans = 4096;
+
 // The highlight spans of a line's tokens, written as the list highlight_spans makes.
 struct HighlightSpansWire {
   const LineSpans* spans = nullptr;
@@ -35,8 +41,11 @@ struct kiv::wire::WireCodec<kiv::HighlightSpansWire> {
   static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, const kiv::HighlightSpansWire& highlights) {
     out.count(highlights.spans->size());
-    for (const kiv::TokenSpan& span : *highlights.spans)
+    size_t written = 0;
+    for (const kiv::TokenSpan& span : *highlights.spans) {
+      if (++written % kiv::kCancelLookSpans == 0) kiv::throw_if_cancelled();
       wire_write(out, kiv::HighlightSpanWire{span.start, span.end, kiv::token_category_word(span.tag)});
+    }
   }
   static constexpr void describe(WireSignature& s) {
     WireCodec<std::vector<kiv::HighlightSpanWire>>::describe(s);
