@@ -208,8 +208,10 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   if (is_keyword(word, KeywordCode::A)) {
     if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
+    // Glued, it is a letter of maths, as any other ("2a", "2A"), unless prose follows ("3a day").
+    if (glued) return prose_follows(p.peek(1)) ? WordAfterNumber::Filler : WordAfterNumber::UnknownUnit;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
-    const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
+    const bool ampere = is_unit_symbol_outside_table(word.text) && maths_follows(p);
     return ampere ? WordAfterNumber::UnknownUnit : WordAfterNumber::Filler;
   }
   const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
@@ -255,9 +257,11 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name, the
   // imaginary unit or a call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x",
-  // "m g_force", "(2)i". After a factorial mark too ("3! x"); after a percent sign or a unit, a call.
+  // "m g_force", "(2)i". After a factorial or transpose mark too ("3! x", "m' v"); after a percent
+  // sign or a unit, a call.
   const bool call = is_punct(p.peek(1), U'(');
-  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
+  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
+      !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
   return known || is_context_name(p, p.current()) || call || is_imaginary_unit_word(name);
 }
@@ -339,8 +343,9 @@ void skip_filler_words(Parser& p) {
       p.skipped.push_back(p.pos);
       p.consume();
       skip_elided_letters(p);
-    } else if (is_keyword(token, KeywordCode::A) && follows_number(p) &&
-               read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+    } else if (is_keyword(token, KeywordCode::A) && (follows_number(p) || follows_glued_bracket(p)) &&
+               !is_punct(p.peek(1), U'=') && read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+      // "2a = 6" is an equation in a: the parse stops before the letter.
       if (!p.unknown_unit) {
         p.unknown_unit = token.text;
         p.unknown_unit_at = p.pos;

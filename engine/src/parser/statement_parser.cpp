@@ -164,14 +164,6 @@ bool stopped_before_equals(const Parser& p) {
   return p.current().kind.is<TokenKind::Identifier>() && is_punct(p.peek(1), U'=');
 }
 
-// The parse stopped at the article written right after a number, "2a = 6" read as far as a: the
-// line may be an equation in a.
-bool stopped_at_glued_article(const Parser& p) {
-  const Token* before = p.previous();
-  return is_keyword(p.current(), KeywordCode::A) && before && before->end == p.current().start &&
-         (before->kind.is<TokenKind::Number>() || before->kind.is<TokenKind::BigNumber>());
-}
-
 // A word that may be the unknown of an equation: a name, the letter "a" the tokenizer reads as
 // the article ("2a = 6"), or a unit word of one letter ("3y = 9"). Longer unit words are units
 // ("5km = 5000m" compares two amounts).
@@ -195,6 +187,13 @@ bool is_number_kind(const Token& token) {
 // A word written right against a number or a closing bracket, where it multiplies: "2z", "(a + 1)z".
 bool glued_to_operand(const Token& before, const Token& word) {
   return before.end == word.start && (is_number_kind(before) || is_punct(before, U')'));
+}
+
+// The parse stopped at the article written right after a number or a bracket, "2a = 6" read as
+// far as a: the line may be an equation in a.
+bool stopped_at_glued_article(const Parser& p) {
+  const Token* before = p.previous();
+  return is_keyword(p.current(), KeywordCode::A) && before && glued_to_operand(*before, p.current());
 }
 
 // Any unit in the line: a unit word, or "min" or "in" after a number.

@@ -63,6 +63,10 @@ TEST(WordAfterBracket, AGluedWordAfterABracketReadsAsAfterANumber) {
       {{"(2)xy"}, {"error: Unknown unit: 'xy'"}},
       {{"(2)W"}, {"error: Unknown unit: 'W'"}},
       {{"(1+1)apples + 1"}, {"error: Unknown unit: 'apples'"}},
+      // The letter a too, glued to a bracket or a number; apart, or before prose, the article.
+      {{"(2)a"}, {"error: Unknown unit: 'a'"}},
+      {{"2A + 1"}, {"error: Unknown unit: 'A'"}},
+      {{"2 a day", "3a day", "a = 5", "(2)a"}, {"2", "3", "5", "10"}},
       // Prose after the word, or a word that ends a line of one number, is a note.
       {{"(2)apples", "(10)pcs", "(2)x faster", "(2) apples", "(2) x"}, {"2", "10", "2", "2", "2"}},
       // Bound, in either letter case, the name multiplies.
@@ -78,12 +82,16 @@ TEST(WordAfterBracket, AnUnboundNameGluedToABracketIsTheUnknownOfAnEquation) {
       {{"(2)z = 8"}, {"z = 4"}},
       {{"z = (2)z - 3"}, {"z = 3"}},
       {{"(2)x = 8"}, {"x = 4"}},
+      {{"(2)a = 6"}, {"a = 3"}},
   });
 }
 
-TEST(WordAfterBracket, ACallAfterAConstantMultipliesIt) {
+// After a constant or a transpose mark, as after a bracket, a call or a known name multiplies.
+TEST(WordAfterBracket, ACallOrANameAfterAConstantOrAMarkMultipliesIt) {
   expect_sheets({{{"pi sin(30)", "pi i"}, {"π/2", "i * π"}}});
   expect_sheets({{{"pi sin(30)", "pi i"}, {"≈ 1.5708", "≈ 3.1416i"}}}, test::decimal_mode());
+  expect_in_both_modes(
+      {{{"x = 2", "m = [1, 2]", "m' x", "m'x", "(2)! x"}, {"2", "[1, 2]", "[2; 4]", "[2; 4]", "4"}}});
 }
 
 // The power written after the imaginary unit of a number is the unit's, as in "2x²".
