@@ -8,9 +8,6 @@ namespace kiv {
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
 bool is_constant_word(std::string_view name);
 
-// Whether a name is the imaginary unit, "i" or "j", in the one spelling it answers to.
-bool is_imaginary_unit_word(std::string_view name);
-
 // What a word stands for where a name may stand. One rule, asked by the parser, by the evaluation
 // of a name and by the line cache's key, so that a word means one thing in every context and
 // whatever was evaluated before. In this order:

@@ -1,5 +1,6 @@
 #include "kiv/engine/parser/filler_words.h"
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -153,7 +154,7 @@ bool is_algebra_letter(const Parser& p, const Token& token) {
 bool names_a_value(const Parser& p, const Token& token) {
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) {
     return (p.known_name && p.known_name(word->name)) || is_constant_name(word->name) ||
-           is_imaginary_unit_word(word->name);
+           is_imaginary_unit_name(word->name);
   }
   return is_bound_word(p, token);
 }
@@ -263,7 +264,7 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
       !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
-  return known || is_context_name(p, p.current()) || call || is_imaginary_unit_word(name);
+  return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name);
 }
 
 SolvingForX::SolvingForX(Parser& p)

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
-#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -146,7 +146,7 @@ bool is_power_sign(const Token& token) {
 
 bool is_imaginary_unit(const Token& token) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  return word && is_imaginary_unit_word(word->name);
+  return word && is_imaginary_unit_name(word->name);
 }
 
 // "7.3%": the exact number written, as a plain literal is; a float for a radix literal.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -222,7 +223,7 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
     unknown = *name;
     unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
   }
-  if (equals != 1 || !unknown || is_constant_word(*unknown) || is_imaginary_unit_word(*unknown)) {
+  if (equals != 1 || !unknown || is_constant_word(*unknown) || is_imaginary_unit_name(*unknown)) {
     return std::nullopt;
   }
   if (unit_unknown && units != 1) return std::nullopt;

@@ -32,6 +32,8 @@ TEST(WordAfterBracket, TheImaginaryUnitAfterABracketMultipliesIt) {
       {{"(2)i", "(2)j", "(1+1)i", "(2) i", "-(2)i", "(1+1)i + 1", "abs(-3)i"},
        {"2i", "2i", "2i", "2i", "-2i", "1 + 2i", "3i"}},
       {{"(2)i²", "(2)i^2", "(3)i³"}, {"-2", "-2", "-3i"}},
+      // The square of i folds however its factors stand.
+      {{"sqrt(-4)i", "2i * i", "i * 2i", "-i * 3i"}, {"-2", "-2", "-2", "3"}},
       {{"x = 2", "(x)i", "x i", "i i"}, {"2", "2i", "2i", "-1"}},
       // I is no imaginary unit: bound, it is the binding; unbound, the unknown unit that "2I" is.
       {{"I = 5", "(2)i", "(2)I", "2I"}, {"5", "2i", "10", "10"}},
