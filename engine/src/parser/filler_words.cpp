@@ -148,10 +148,16 @@ bool is_algebra_letter(const Parser& p, const Token& token) {
   return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
 }
 
-// A name written before the current token that holds a value: a known name, also one the tokenizer
-// read as a unit word or the article ("m g_force" with the parameter m), a constant or the
-// imaginary unit ("pi sin(30)", "i i").
+// Whether the token right before the current one was passed over as a word of prose.
+bool passed_over_before(const Parser& p) {
+  return !p.skipped.empty() && p.skipped.back() + 1 == p.pos;
+}
+
+// A name written right before the current token that holds a value: a known name, also one the
+// tokenizer read as a unit word or the article ("m g_force" with the parameter m), a constant or
+// the imaginary unit ("pi sin(30)", "i i"); no word passed over as prose ("5 apples i x").
 bool names_a_value(const Parser& p, const Token& token) {
+  if (passed_over_before(p)) return false;
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) {
     return (p.known_name && p.known_name(word->name)) || is_constant_name(word->name) ||
            is_imaginary_unit_name(word->name);
@@ -163,7 +169,7 @@ bool names_a_value(const Parser& p, const Token& token) {
 // value ("10% discount", "12 months rent"), a call multiplies it ("10% sin(30)", "10 km sqrt(4)").
 bool ends_labelled_value(const Parser& p, const Token& before) {
   if (!p.current().kind.is<TokenKind::Identifier>()) return false;
-  if (!p.skipped.empty() && p.skipped.back() + 1 == p.pos) return false;  // a word passed over
+  if (passed_over_before(p)) return false;
   return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
          before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
 }

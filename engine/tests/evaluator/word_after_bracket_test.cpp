@@ -35,6 +35,8 @@ TEST(WordAfterBracket, TheImaginaryUnitAfterABracketMultipliesIt) {
       // The square of i folds however its factors stand.
       {{"sqrt(-4)i", "2i * i", "i * 2i", "-i * 3i"}, {"-2", "-2", "-2", "3"}},
       {{"x = 2", "(x)i", "x i", "i i"}, {"2", "2i", "2i", "-1"}},
+      // After a word of prose it is prose too, and so is what follows it.
+      {{"x = 2", "5 apples i x", "5 apples x"}, {"2", "5", "5"}},
       // I is no imaginary unit: bound, it is the binding; unbound, the unknown unit that "2I" is.
       {{"I = 5", "(2)i", "(2)I", "2I"}, {"5", "2i", "10", "10"}},
       {{"(2)I"}, {"error: Unknown unit: 'I'"}},
