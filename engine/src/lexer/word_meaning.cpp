@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -14,7 +15,7 @@ constexpr std::array<std::string_view, 5> kConstantWords = {"e", "pi", "π", "τ
 
 // The constants and the imaginary unit, each in the one spelling it answers to.
 bool is_builtin_constant(std::string_view word) {
-  return word == "i" || word == "j" || is_constant_word(word);
+  return is_imaginary_unit_name(word) || is_constant_word(word);
 }
 
 // A unit as written, in whichever case: the table's words and the symbols it lacks.

@@ -50,7 +50,7 @@ std::optional<FoundOperator> operator_at(const Parser& p, uint8_t min) {
 ParseResult parse_percent_base(Parser& p) {
   KIV_TRY(Parsed base, parse_unary(p));
   if (!is_operator(p.current(), U'^')) return base;
-  return parse_binary(p, std::move(base), 4);
+  return parse_binary(p, std::move(base), kPowerPrecedence);
 }
 
 Parsed percent_of(Parsed percent, Parsed base) {

@@ -200,9 +200,6 @@ ParseResult parse_operand(Parser& p) {
   return parse_binary(p, std::move(operand), 0);
 }
 
-// The binding strength of "^" among the binary operators.
-constexpr uint8_t kPowerPrecedence = 4;
-
 ParseResult parse_unary(Parser& p) {
   if (std::optional<Parsed> number = take_lone_number(p)) return std::move(*number);
   const Token& token = p.current();

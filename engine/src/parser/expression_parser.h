@@ -27,6 +27,8 @@ ParseResult parse_operand(Parser& p);
 // Binary operators of precedence `min` and above after `left`, with "of", "on", "off" and
 // implicit multiplication.
 ParseResult parse_binary(Parser& p, Parsed left, uint8_t min);
+// The binding strength of "^" among the binary operators: parse_binary from it reads a power.
+inline constexpr uint8_t kPowerPrecedence = 4;
 // Prefix minus, plus, tilde and "not".
 ParseResult parse_unary(Parser& p);
 

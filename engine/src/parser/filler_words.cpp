@@ -1,5 +1,6 @@
 #include "kiv/engine/parser/filler_words.h"
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -68,12 +69,19 @@ bool is_run_of_unknowns(std::string_view name) {
   return name.find_first_not_of("xyz") == std::string_view::npos;
 }
 
-// The word at the current position ends a line that holds one number and nothing else, and has
-// two letters or more ("10pcs", "20ish").
+// The word at the current position ends a line that holds one number and nothing else, bare or
+// in brackets, and has two letters or more ("10pcs", "20ish", "(10)pcs").
 bool ends_lone_number_line(const Parser& p, const Token& word) {
   const Token& next = p.peek(1);
   if (!is_eof(next) && !next.kind.is<TokenKind::Comment>()) return false;
-  return p.pos == 1 && code_point_count(word.text) >= 2 && !is_run_of_unknowns(word.text);
+  const bool lone = p.pos == 1 || (p.pos == 3 && is_punct(p.at(0), U'(') && is_number_kind(p.at(1)));
+  return lone && code_point_count(word.text) >= 2 && !is_run_of_unknowns(word.text);
+}
+
+// The token before the current one is a closing bracket written right against it: "(a + b)x".
+bool follows_glued_bracket(const Parser& p) {
+  const Token* before = p.previous();
+  return before && is_punct(*before, U')') && before->end == p.current().start;
 }
 
 // Whether maths stands anywhere after the current token on the line (before a comment).
@@ -100,7 +108,8 @@ std::optional<std::string> unknown_unit_in(const Parser& p, const Token& word, c
   }
   const Token& next = p.peek(1);
   if (is_operator(next, U'^') && next.start == word.end) return name;
-  if (follows_number(p)) {
+  // A word glued to a closing bracket reads as one glued to a number: "(2)x" is maths, as "2x" is.
+  if (follows_number(p) || follows_glued_bracket(p)) {
     if (read_word_after_number(p) == WordAfterNumber::UnknownUnit) return name;
     return std::nullopt;
   }
@@ -139,11 +148,20 @@ bool is_algebra_letter(const Parser& p, const Token& token) {
   return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
 }
 
-// A name written before the current token that holds a value: a known name, also one the tokenizer
-// read as a unit word or the article ("m g_force" with the parameter m).
+// Whether the token right before the current one was passed over as a word of prose.
+bool passed_over_before(const Parser& p) {
+  return !p.skipped.empty() && p.skipped.back() + 1 == p.pos;
+}
+
+// A name written right before the current token that holds a value: a known name, also one the
+// tokenizer read as a unit word or the article ("m g_force" with the parameter m), a constant or
+// the imaginary unit ("pi sin(30)", "i i"); no word passed over as prose ("5 apples i x").
 bool names_a_value(const Parser& p, const Token& token) {
-  if (const auto* word = token.kind.get_if<TokenKind::Identifier>())
-    return p.known_name && p.known_name(word->name);
+  if (passed_over_before(p)) return false;
+  if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) {
+    return (p.known_name && p.known_name(word->name)) || is_constant_name(word->name) ||
+           is_imaginary_unit_name(word->name);
+  }
   return is_bound_word(p, token);
 }
 
@@ -151,7 +169,7 @@ bool names_a_value(const Parser& p, const Token& token) {
 // value ("10% discount", "12 months rent"), a call multiplies it ("10% sin(30)", "10 km sqrt(4)").
 bool ends_labelled_value(const Parser& p, const Token& before) {
   if (!p.current().kind.is<TokenKind::Identifier>()) return false;
-  if (!p.skipped.empty() && p.skipped.back() + 1 == p.pos) return false;  // a word passed over
+  if (passed_over_before(p)) return false;
   return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
          before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
 }
@@ -197,8 +215,10 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   if (is_keyword(word, KeywordCode::A)) {
     if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
+    // Glued, it is a letter of maths, as any other ("2a", "2A"), unless prose follows ("3a day").
+    if (glued) return prose_follows(p.peek(1)) ? WordAfterNumber::Filler : WordAfterNumber::UnknownUnit;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").
-    const bool ampere = !glued && is_unit_symbol_outside_table(word.text) && maths_follows(p);
+    const bool ampere = is_unit_symbol_outside_table(word.text) && maths_follows(p);
     return ampere ? WordAfterNumber::UnknownUnit : WordAfterNumber::Filler;
   }
   const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
@@ -242,13 +262,15 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   const bool after_constant = word_before && is_constant_name(word_before->name);
   const bool known = p.known_name && p.known_name(name);
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
-  // After a closing bracket or a name that holds a value, as after a number, a known name or a
-  // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
-  // After a factorial mark too ("3! x"); after a percent sign or a unit, a call.
+  // After a closing bracket or a name that holds a value, as after a number, a known name, the
+  // imaginary unit or a call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x",
+  // "m g_force", "(2)i". After a factorial or transpose mark too ("3! x", "m' v"); after a percent
+  // sign or a unit, a call.
   const bool call = is_punct(p.peek(1), U'(');
-  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
+  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
+      !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
-  return known || is_context_name(p, p.current()) || call;
+  return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name);
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -328,8 +350,9 @@ void skip_filler_words(Parser& p) {
       p.skipped.push_back(p.pos);
       p.consume();
       skip_elided_letters(p);
-    } else if (is_keyword(token, KeywordCode::A) && follows_number(p) &&
-               read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+    } else if (is_keyword(token, KeywordCode::A) && (follows_number(p) || follows_glued_bracket(p)) &&
+               !is_punct(p.peek(1), U'=') && read_word_after_number(p) == WordAfterNumber::UnknownUnit) {
+      // "2a = 6" is an equation in a: the parse stops before the letter.
       if (!p.unknown_unit) {
         p.unknown_unit = token.text;
         p.unknown_unit_at = p.pos;

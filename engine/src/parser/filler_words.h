@@ -29,7 +29,9 @@ bool follows_number(const Parser& p);
 // constants and the slash words that read as a quotient always ("2pi", "2 km/m"); after a number
 // what read_word_after_number says; after any other operand a known name (any name while names are
 // variables) written right after it ("(a)b"), after a constant ("pi r") or after a known name
-// ("x x").
+// ("x x"); after a bracket or a value, the imaginary unit and a call too ("(2)i", "pi sin(30)").
+// A word glued to a bracket that multiplies nothing reads as after a number: "(2)x" is an unknown
+// unit where "2x" is one.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
 // A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/units.h"
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
 #include "kiv/engine/parser/postfix_parser.h"
@@ -118,9 +121,32 @@ ParseResult exact_leaf(const NumberLiteral& number) {
   return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
 }
 
+// "2i²", "3i^-1": a power written after the imaginary unit of a number is the unit's alone, as in
+// "2x²": the number times that power of i (-2, not (2i)² = -4). The current token is the power's
+// sign.
+ParseResult imaginary_power(Parser& p, const NumberLiteral& number) {
+  const char32_t sign = p.current().kind.as<TokenKind::Operator>().op;
+  Parsed unit = literal_leaf(Value(SymExpr::var("i")));
+  Parsed power;
+  if (is_superscript_power(sign)) {
+    p.consume();
+    power = superscript_power(std::move(unit), sign);
+  } else {
+    KIV_TRY(power, parse_binary(p, std::move(unit), kPowerPrecedence));
+  }
+  KIV_TRY(Parsed amount, exact_leaf(number));
+  uint32_t depth = depth_over({amount.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Mul, boxed(amount), boxed(power)}, depth};
+}
+
+bool is_power_sign(const Token& token) {
+  const auto* sign = token.kind.get_if<TokenKind::Operator>();
+  return sign && (sign->op == U'^' || is_superscript_power(sign->op));
+}
+
 bool is_imaginary_unit(const Token& token) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  return word && (word->name == "i" || word->name == "j");
+  return word && is_imaginary_unit_name(word->name);
 }
 
 // "7.3%": the exact number written, as a plain literal is; a float for a radix literal.
@@ -187,6 +213,7 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
   }
   if (is_imaginary_unit(p.current())) {
     p.consume();
+    if (is_power_sign(p.current())) return imaginary_power(p, number);
     return literal_leaf(imaginary_value(number));
   }
   const auto* word = p.current().kind.get_if<TokenKind::Identifier>();

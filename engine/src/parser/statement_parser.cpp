@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -164,14 +165,6 @@ bool stopped_before_equals(const Parser& p) {
   return p.current().kind.is<TokenKind::Identifier>() && is_punct(p.peek(1), U'=');
 }
 
-// The parse stopped at the article written right after a number, "2a = 6" read as far as a: the
-// line may be an equation in a.
-bool stopped_at_glued_article(const Parser& p) {
-  const Token* before = p.previous();
-  return is_keyword(p.current(), KeywordCode::A) && before && before->end == p.current().start &&
-         (before->kind.is<TokenKind::Number>() || before->kind.is<TokenKind::BigNumber>());
-}
-
 // A word that may be the unknown of an equation: a name, the letter "a" the tokenizer reads as
 // the article ("2a = 6"), or a unit word of one letter ("3y = 9"). Longer unit words are units
 // ("5km = 5000m" compares two amounts).
@@ -192,17 +185,29 @@ bool is_number_kind(const Token& token) {
   return token.kind.is<TokenKind::Number>() || token.kind.is<TokenKind::BigNumber>();
 }
 
+// A word written right against a number or a closing bracket, where it multiplies: "2z", "(a + 1)z".
+bool glued_to_operand(const Token& before, const Token& word) {
+  return before.end == word.start && (is_number_kind(before) || is_punct(before, U')'));
+}
+
+// The parse stopped at the article written right after a number or a bracket, "2a = 6" read as
+// far as a: the line may be an equation in a.
+bool stopped_at_glued_article(const Parser& p) {
+  const Token* before = p.previous();
+  return is_keyword(p.current(), KeywordCode::A) && before && glued_to_operand(*before, p.current());
+}
+
 // Any unit in the line: a unit word, or "min" or "in" after a number.
 bool is_unit_kind(const Token& token) {
   return token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::Min) ||
          is_keyword(token, KeywordCode::In);
 }
 
-// "2z = 8", "2n + 1 = 9", "3y = 9": in a line from `start` with one "=", the one name written right
-// after a number, when it is no known name, constant or imaginary unit and no other word is written
-// right after a number. Such a line is an equation in that name, as "2x = 4" is one in x. A unit
-// word is that name only when it is written once and the line holds no other unit: "3h = 180min"
-// and "2h = 2h" compare amounts.
+// "2z = 8", "2n + 1 = 9", "3y = 9", "(2)z = 8": in a line from `start` with one "=", the one name
+// written right after a number or a closing bracket, when it is no known name, constant or
+// imaginary unit and no other word is written right after either. Such a line is an equation in
+// that name, as "2x = 4" is one in x. A unit word is that name only when it is written once and the
+// line holds no other unit: "3h = 180min" and "2h = 2h" compare amounts.
 std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
   std::optional<std::string> unknown;
   size_t equals = 0;
@@ -212,14 +217,13 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
     const Token& token = p.at(i);
     if (is_punct(token, U'=')) ++equals;
     if (is_unit_kind(token)) ++units;
-    if (i == start || !is_number_kind(p.at(i - 1)) || p.at(i - 1).end != token.start) continue;
-    if (!is_word_kind(token)) continue;
+    if (i == start || !glued_to_operand(p.at(i - 1), token) || !is_word_kind(token)) continue;
     const std::string* name = unknown_candidate(token);
     if (name == nullptr || (unknown && *unknown != *name)) return std::nullopt;
     unknown = *name;
     unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
   }
-  if (equals != 1 || !unknown || is_constant_word(*unknown) || *unknown == "i" || *unknown == "j") {
+  if (equals != 1 || !unknown || is_constant_word(*unknown) || is_imaginary_unit_name(*unknown)) {
     return std::nullopt;
   }
   if (unit_unknown && units != 1) return std::nullopt;
@@ -228,16 +232,15 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
 }
 
 // "x = 2x - 3" with x unbound: a line that would assign a name no line has bound a value in which
-// that very name stands glued to a number is an equation in it. The name, or nothing for any other
-// line ("price = price * 2" still wants a price).
+// that very name stands glued to a number or a closing bracket is an equation in it. The name, or
+// nothing for any other line ("price = price * 2" still wants a price).
 std::optional<std::string> self_referring_assignment(const Parser& p, size_t start, const Expr& statement) {
   const auto* assign = statement.get_if<Expr::Assign>();
   if (!assign) return std::nullopt;
   // The glued name is looked for first: most assignments have none, and then the name is not asked
   // after.
   for (size_t i = start + 3; i < p.size() && !is_eof(p.at(i)); ++i) {
-    const Token& before = p.at(i - 1);
-    if (!is_number_kind(before) || before.end != p.at(i).start) continue;
+    if (!glued_to_operand(p.at(i - 1), p.at(i))) continue;
     const std::string* name = unknown_candidate(p.at(i));
     if (!name || *name != assign->name) continue;
     if (is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name))) return std::nullopt;

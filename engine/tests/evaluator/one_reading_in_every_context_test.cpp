@@ -54,6 +54,9 @@ const std::vector<ContextRow>& context_rows() {
       {"x^2 + 2y^2", {"x", "y"}, {"3", "2"}, "17", "17", true},
       {"sin(x) + 2 y", {"x", "y"}, {"30", "2"}, "9/2", "4.5", true, true},
       {"x m", {"x", "m"}, {"3", "2"}, "6", "6", true},
+      // A name or a constant glued to a closing bracket multiplies it.
+      {"(x + 1)x", {"x"}, {"3"}, "12", "12"},
+      {"(x)pi + (x)e", {"x"}, {"3"}, "3e + 3π", "≈ 17.5796"},
   };
   return rows;
 }

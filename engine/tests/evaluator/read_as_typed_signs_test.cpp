@@ -90,8 +90,9 @@ TEST(ReadAsTyped, AnEquationInAnyLetter) {
       // A name bound above is compared, not solved for.
       {{"z = 3", "2z = 6", "2z = 7"}, {"3", "true", "false"}},
       {{"a = 5", "2a = 10", "2a = 6"}, {"5", "true", "false"}},
-      // Unglued, or without an '=', the article reads as before.
-      {{"2a"}, {"2"}},
+      // Without an '=', a letter glued to a number is maths as any other; apart, the article.
+      {{"2a"}, {"error: Unknown unit: 'a'"}},
+      {{"2 a day"}, {"2"}},
       {{"a d20 = 0"}, {"false"}},
       // Equations in x and comparisons of amounts read as before.
       {{"2x = 4"}, {"x = 2"}},

@@ -196,9 +196,12 @@ TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   EXPECT_EQ(note_words("sqrt(4 apples) + 1"), (Words{"apples"}));
   EXPECT_EQ(note_words("integral(x^2 dx, 0, 1)"), (Words{"dx"}));
   EXPECT_EQ(note_words("½ cup of sugar"), (Words{}));
+  EXPECT_EQ(note_words("(2)apples"), (Words{"apples"}));
+  EXPECT_EQ(note_words("(2)x faster"), (Words{"x", "faster"}));
   // Words read as maths are no notes.
   EXPECT_EQ(note_words("x = 2\n3 x + 1"), (Words{}));
   EXPECT_EQ(note_words("x = 3\nx x"), (Words{}));
+  EXPECT_EQ(note_words("(2)i + (3)pi"), (Words{}));
   EXPECT_EQ(note_words("85 EUR per hour * 40 h"), (Words{}));
 }
 

@@ -12,6 +12,16 @@
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
+
+std::optional<mpq_class> imaginary_coefficient(const SymExpr& e) {
+  if (is_imaginary_unit(e)) return mpq_class(1);
+  if (e.kind() == SymKind::Neg && is_imaginary_unit(e.arg())) return mpq_class(-1);
+  if (e.kind() != SymKind::Mul) return std::nullopt;
+  if (e.left().kind() == SymKind::Rational && is_imaginary_unit(e.right())) return e.left().rational_value();
+  if (e.right().kind() == SymKind::Rational && is_imaginary_unit(e.left())) return e.right().rational_value();
+  return std::nullopt;
+}
+
 namespace {
 
 constexpr int64_t kMaxRationalPower = 100;
@@ -88,16 +98,6 @@ SymExpr power_of_scaled_root(SymExpr base, SymExpr exponent, const ScaledSqrt& r
   if (*n % 2 == 0) return SymExpr::rational(rational_power(square, half));
   if (*n > kMaxRationalPower - 1) return power(std::move(base), std::move(exponent));
   return simplify_product(SymExpr::rational(rational_power(square, half)), std::move(base));
-}
-
-// q when e is q·i.
-std::optional<mpq_class> imaginary_coefficient(const SymExpr& e) {
-  if (is_imaginary_unit(e)) return mpq_class(1);
-  if (e.kind() == SymKind::Neg && is_imaginary_unit(e.arg())) return mpq_class(-1);
-  if (e.kind() != SymKind::Mul) return std::nullopt;
-  if (e.left().kind() == SymKind::Rational && is_imaginary_unit(e.right())) return e.left().rational_value();
-  if (e.right().kind() == SymKind::Rational && is_imaginary_unit(e.left())) return e.right().rational_value();
-  return std::nullopt;
 }
 
 // k when e is k·π·i for a rational k.

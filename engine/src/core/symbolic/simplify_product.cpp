@@ -105,6 +105,15 @@ std::optional<SymExpr> product_of_roots(const SymExpr& a, const SymExpr& b) {
   return simplify_product(SymExpr::rational(c), std::move(root));
 }
 
+// Two multiples of the imaginary unit: its square folds, so "2i * i" is -2 as "2i * 3i" is -6.
+std::optional<SymExpr> product_of_imaginaries(const SymExpr& a, const SymExpr& b) {
+  const auto left = imaginary_coefficient(a);
+  if (!left) return std::nullopt;
+  const auto right = imaginary_coefficient(b);
+  if (!right || !exact_product_fits(*left, *right)) return std::nullopt;
+  return SymExpr::rational(-(*left * *right));
+}
+
 bool is_sum(const SymExpr& e) {
   return e.kind() == SymKind::Add || e.kind() == SymKind::Sub;
 }
@@ -119,6 +128,7 @@ SymExpr simplify_product(SymExpr a, SymExpr b) {
   if (sym_is_one(b)) return a;
   if (is_rational_value(a, -1) || is_float_minus_one(a)) return negate_simplified(std::move(b));
   if (is_rational_value(b, -1) || is_float_minus_one(b)) return negate_simplified(std::move(a));
+  if (auto product = product_of_imaginaries(a, b)) return std::move(*product);
   if (b.kind() == SymKind::Rational) return coefficient_to_front(std::move(a), std::move(b));
   if (a.kind() == SymKind::Rational && b.kind() == SymKind::Mul)
     return coefficient_into_product(std::move(a), std::move(b));

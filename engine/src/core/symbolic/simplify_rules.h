@@ -5,6 +5,8 @@
 
 #include <gmpxx.h>
 
+#include <optional>
+
 #include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
@@ -21,5 +23,6 @@ SymExpr sqrt_of_rational(const mpq_class& q);  // simplify_sqrt of a Rational
 bool is_float_zero(const SymExpr& e);   // a Float below 1e-14 in magnitude
 bool is_zero_number(const SymExpr& e);  // a float zero or a Rational 0
 bool is_rational_value(const SymExpr& e, long value);
+std::optional<mpq_class> imaginary_coefficient(const SymExpr& e);  // q when e is q·i
 
 }  // namespace kiv
