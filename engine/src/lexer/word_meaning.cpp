@@ -12,11 +12,6 @@ namespace {
 // Constants multiply whatever stands before them: "2pi", "3 e", "2 tau".
 constexpr std::array<std::string_view, 5> kConstantWords = {"e", "pi", "π", "τ", "tau"};
 
-// The constants and the imaginary unit, each in the one spelling it answers to.
-bool is_builtin_constant(std::string_view word) {
-  return word == "i" || word == "j" || is_constant_word(word);
-}
-
 // A unit as written, in whichever case: the table's words and the symbols it lacks.
 bool is_unit_word(std::string_view word, std::string_view lowered) {
   return find_unit_lowered(engine_unit_registry(), std::string(lowered)) != nullptr ||
@@ -24,6 +19,10 @@ bool is_unit_word(std::string_view word, std::string_view lowered) {
 }
 
 }  // namespace
+
+bool is_builtin_constant(std::string_view word) {
+  return word == "i" || word == "j" || is_constant_word(word);
+}
 
 bool is_constant_word(std::string_view name) {
   for (std::string_view constant : kConstantWords) {

@@ -7,6 +7,8 @@ namespace kiv {
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
 bool is_constant_word(std::string_view name);
+// The constants and the imaginary unit (i, j), each in the one spelling it answers to.
+bool is_builtin_constant(std::string_view word);
 
 // What a word stands for where a name may stand. One rule, asked by the parser, by the evaluation
 // of a name and by the line cache's key, so that a word means one thing in every context and

@@ -194,6 +194,21 @@ TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
   }
 }
 
+// A constant's own spelling bound above is that binding in every context, algebra arguments
+// included; a binding of another letter case leaves the constants alone.
+TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywhere) {
+  const std::vector<std::string> above = {"e = 5", "pi = 3", "I = 7", "Tau = 9"};
+  const std::vector<ContextRow> rows = {
+      {"x * e", {"x"}, {"2"}, "10", "10"},
+      {"pi x + 1", {"x"}, {"2"}, "7", "7"},
+      {"x^2 + e", {"x"}, {"2"}, "9", "9"},
+      {"x * tau", {"x"}, {"2"}, "4π", "≈ 12.5664"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) check_row(row, options, above);
+  }
+}
+
 }  // namespace every_context
 }  // namespace
 }  // namespace kiv

@@ -4,7 +4,10 @@
 #include <array>
 
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 #include "kiv/engine/parser/filler_words.h"
 
 namespace kiv {
@@ -105,6 +108,19 @@ std::vector<std::string> unbound_identifiers(std::vector<std::string> names, con
 
 bool is_builtin_function_name(std::string_view name) {
   return contains(kBuiltinFunctionNames, unicode_lower(name));
+}
+
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable) {
+  std::optional<Value> written;  // the value last written for a name, read at once by the printer
+  return format_expr(argument, [&](std::string_view name) -> const Value* {
+    if (name == variable || !is_builtin_constant(name)) return nullptr;
+    const WordBindings bindings{.exact = scope_has_spelling(ev, name)};
+    if (word_meaning(name, bindings) == WordMeaning::Binding) return scope_get(ev, name);
+    // The algebra has no word for τ: it reads 2π.
+    if (name != "tau" && name != "\u03c4") return nullptr;
+    written = builtin_constant(name);
+    return written ? &*written : nullptr;
+  });
 }
 
 bool is_math_function_name(std::string_view name) {

@@ -32,6 +32,13 @@ bool is_builtin_function_name(std::string_view name);
 // The name an equation is solved for: x, unless x is not in it and exactly one other name is
 // neither bound nor a function ("2z = 8" is solved for z).
 std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev);
+// The text an algebra argument (of the symbolic and calculus built-ins, or an equation to solve) is
+// read from. The algebra reads a name as a free name of its own, but i, j, e, pi, π, tau and τ as
+// its constants; where the sheet binds a constant's own spelling, the word rule (word_meaning) reads
+// that binding, as a line, a body or a plot does, so its value is written in the word's place.
+// `variable`, the name the algebra works in, stays a name.
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable = {});
+
 // The twenty one-argument maths names a plot accepts as a bare function ("plot sin").
 bool is_math_function_name(std::string_view name);
 

@@ -33,8 +33,15 @@ Value symbolic_var(const char* name) {
   return Value(SymExpr::var(name));
 }
 
-// The constants and truth words a name stands for when no variable has it. Names compare byte for
-// byte (so Pi and E are no constants), the truth words without ASCII case.
+template <class T>
+EvalResult as_value(Result<T> result) {
+  if (!result.ok()) return std::move(result).error();
+  return Value(std::move(result).value());
+}
+
+}  // namespace
+
+// Names compare byte for byte (so Pi and E are no constants), the truth words without ASCII case.
 std::optional<Value> builtin_constant(std::string_view name) {
   if (name.empty() || name.size() > 5) return std::nullopt;
   if (name == "i" || name == "j") return symbolic_var("i");
@@ -48,14 +55,6 @@ std::optional<Value> builtin_constant(std::string_view name) {
   }
   return std::nullopt;
 }
-
-template <class T>
-EvalResult as_value(Result<T> result) {
-  if (!result.ok()) return std::move(result).error();
-  return Value(std::move(result).value());
-}
-
-}  // namespace
 
 ClockReading read_clock(Evaluator& ev) {
   note_outside_read();
