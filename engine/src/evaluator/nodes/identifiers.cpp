@@ -80,9 +80,7 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
   while (!pending.empty()) {
     const Expr* node = pending.back();
     pending.pop_back();
-    if (const auto* id = node->get_if<Expr::Identifier>(); id && !is_constant_word(id->name)) {
-      add_name(id->name, names);
-    }
+    if (const auto* id = node->get_if<Expr::Identifier>()) add_name(id->name, names);
     if (const auto* call = node->get_if<Expr::Call>(); call && !calls_a_function(call->name, ev)) {
       add_name(call->name, names);
     }
@@ -94,14 +92,16 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
 
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev) {
   std::erase_if(names, [&](const std::string& name) {
-    return scope_get_function(ev, name) != nullptr || contains(kMathFunctionNames, unicode_lower(name));
+    return is_builtin_constant(name) || scope_get_function(ev, name) != nullptr ||
+           contains(kMathFunctionNames, unicode_lower(name));
   });
   return names;
 }
 
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev) {
   std::erase_if(names, [&](const std::string& name) {
-    return is_builtin_function_name(name) || scope_get_function(ev, name) != nullptr;
+    return is_builtin_constant(name) || is_builtin_function_name(name) ||
+           scope_get_function(ev, name) != nullptr;
   });
   return names;
 }

@@ -17,15 +17,17 @@ inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
 }
 
 // Appends, in the order first met, the identifiers and called names of an expression that are not
-// in `names` yet. The constants ("pi", "e", "tau") and a called name that a built-in or a user
-// function of `ev` answers are no variables and are left out.
+// in `names` yet. A called name that a built-in or a user function of `ev` answers is no variable
+// and is left out.
 // Matrix literals, indexes, equations, conditionals, recurrences, fields, records and aggregates
 // are not looked into.
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names);
 
-// The names that are neither user functions nor the one-argument mathematical functions.
+// The names that are neither constants (i, j, e, pi, π, tau, τ in their own spelling; bound, they
+// read their binding where they stand) nor user functions nor the one-argument mathematical
+// functions: the variables of a plot.
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);
-// The names that are neither user functions nor built-in function names.
+// The names that are neither constants nor user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);
 
