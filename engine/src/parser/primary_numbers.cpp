@@ -118,9 +118,12 @@ ParseResult exact_leaf(const NumberLiteral& number) {
   return std::visit([](auto& payload) { return literal_leaf(std::move(payload)); }, *exact);
 }
 
-bool is_imaginary_unit(const Token& token) {
+// "i" or "j" after a number, unless the word reads a name bound in that spelling or given by the
+// context (a parameter i), which the number multiplies as it would any name.
+bool is_imaginary_unit(const Parser& p, const Token& token) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  return word && (word->name == "i" || word->name == "j");
+  if (!word || (word->name != "i" && word->name != "j")) return false;
+  return !p.known_name || !p.known_name(word->name);
 }
 
 // "7.3%": the exact number written, as a plain literal is; a float for a radix literal.
@@ -185,7 +188,7 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
     uint32_t depth = depth_over({amount->depth, quotient->depth});
     return Parsed{Expr::Binary{BinaryOp::Mul, boxed(*amount), boxed(*quotient)}, depth};
   }
-  if (is_imaginary_unit(p.current())) {
+  if (is_imaginary_unit(p, p.current())) {
     p.consume();
     return literal_leaf(imaginary_value(number));
   }

@@ -215,13 +215,12 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
     if (i == start || !is_number_kind(p.at(i - 1)) || p.at(i - 1).end != token.start) continue;
     if (!is_word_kind(token)) continue;
     const std::string* name = unknown_candidate(token);
+    if (name != nullptr && is_builtin_constant(*name)) continue;  // "3i", "2pi": a constant, no unknown
     if (name == nullptr || (unknown && *unknown != *name)) return std::nullopt;
     unknown = *name;
     unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
   }
-  if (equals != 1 || !unknown || is_constant_word(*unknown) || *unknown == "i" || *unknown == "j") {
-    return std::nullopt;
-  }
+  if (equals != 1 || !unknown) return std::nullopt;
   if (unit_unknown && units != 1) return std::nullopt;
   if (p.known_name && p.known_name(*unknown)) return std::nullopt;
   return unknown;

@@ -69,6 +69,20 @@ TEST(NamesInOtherCase, ConstantsKeepTheirSpelling) {
   });
 }
 
+// After a number as elsewhere, i and j are the imaginary unit unless their own spelling is bound or
+// is a parameter: then the number multiplies that name; and they are never an equation's unknown.
+TEST(NamesInOtherCase, TheImaginaryUnitAfterANumberFollowsTheWordRule) {
+  expect_in_two_modes({
+      {{"i = 2", "3i", "3 i", "x = 1", "x + 3i", "z + 3i = 0", "j = 4", "2j"},
+       {"2", "6", "6", "1", "7", "z = -6", "4", "8"},
+       {"2", "6", "6", "1", "7", "z = -6", "4", "8"}},
+      {{"I = 2", "3i", "2z = 4i", "z + 3*i = 0", "solve(z + 3i = 0)"},
+       {"2", "3i", "z = 2i", "z = -3i", "z = -3i"},
+       {"2", "3i", "z = 2i", "z = -3i", "z = -3i"}},
+      {{"f(i) = 3i + 1", "f(2)"}, {"fn f(i)", "7"}, {"fn f(i)", "7"}},
+  });
+}
+
 // A unit symbol the table lacks, or a letter of the table in the case that names no unit, reads as
 // it does with nothing bound, whatever is bound in another case; so does a unit of the table.
 TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {

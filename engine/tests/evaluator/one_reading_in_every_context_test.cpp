@@ -212,3 +212,28 @@ TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywher
 }  // namespace every_context
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The imaginary unit is no variable of a plot: "x + i" is a curve in x, of complex values that draw
+// nothing, unless i is bound, when it is that number.
+TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    const DocumentEvaluation unbound = test::run_sheet("plot x + i from 1 to 2", options);
+    ASSERT_TRUE(unbound.lines.at(0).value);
+    const auto* complex_curve = unbound.lines[0].value->get_if<Value::Plot>();
+    ASSERT_NE(complex_curve, nullptr);
+    EXPECT_TRUE(std::isnan(complex_curve->ys.front()));
+
+    const DocumentEvaluation bound = test::run_sheet("i = 2\nplot x + i from 1 to 2", options);
+    ASSERT_TRUE(bound.lines.at(1).value);
+    const auto* curve = bound.lines[1].value->get_if<Value::Plot>();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->ys.front(), 3);
+    EXPECT_EQ(curve->ys.back(), 4);
+  }
+}
+
+}  // namespace
+}  // namespace kiv
