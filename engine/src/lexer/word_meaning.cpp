@@ -1,5 +1,6 @@
 #include "kiv/engine/lexer/word_meaning.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -27,6 +28,16 @@ bool is_builtin_constant(std::string_view word) {
 bool is_constant_word(std::string_view name) {
   for (std::string_view constant : kConstantWords) {
     if (name == constant) return true;
+  }
+  return false;
+}
+
+bool spells_constant(std::string_view word) {
+  const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::string_view constant : kConstantWords) {
+    if (std::equal(word.begin(), word.end(), constant.begin(), constant.end(),
+                   [&](char a, char b) { return folded(a) == b; }))
+      return true;
   }
   return false;
 }

@@ -9,6 +9,11 @@ namespace kiv {
 bool is_constant_word(std::string_view name);
 // The constants and the imaginary unit (i, j), each in the one spelling it answers to.
 bool is_builtin_constant(std::string_view word);
+// A constant's name in any ASCII letter case ("pi", "PI", "E", "Tau"). Where a word may multiply
+// the operand before it or take a unit after it, such a word stands as a name: in its own spelling
+// the constant, in another a name that word_meaning reads as any other, and unbound an error that
+// names it, never prose passed over ("2 PI" is no 2).
+bool spells_constant(std::string_view word);
 
 // What a word stands for where a name may stand. One rule, asked by the parser, by the evaluation
 // of a name and by the line cache's key, so that a word means one thing in every context and

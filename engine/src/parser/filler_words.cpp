@@ -13,10 +13,6 @@ namespace kiv {
 
 namespace {
 
-bool is_constant_name(std::string_view name) {
-  return is_constant_word(ascii_lower(name));
-}
-
 // Operator words that are no keywords, and so arrive here as identifiers.
 bool is_operator_word(std::string_view name) {
   std::string lower = unicode_lower(name);
@@ -204,7 +200,7 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
   if (!identifier) return WordAfterNumber::Filler;
   const std::string& name = identifier->name;
-  if (is_constant_name(name) || slash_word_parts(p, name) || is_punct(p.peek(1), U'(') ||
+  if (spells_constant(name) || slash_word_parts(p, name) || is_punct(p.peek(1), U'(') ||
       (p.known_name && p.known_name(name)) || (p.names_are_variables && !is_differential(name))) {
     return WordAfterNumber::Product;
   }
@@ -233,13 +229,13 @@ bool starts_operand(const Parser& p, const Token& token) {
 }
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
-  if (is_constant_name(name) || slash_word_parts(p, name)) return true;
+  if (spells_constant(name) || slash_word_parts(p, name)) return true;
   if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
   const Token* before = p.previous();
   if (!before) return false;
   const bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
-  const bool after_constant = word_before && is_constant_name(word_before->name);
+  const bool after_constant = word_before && spells_constant(word_before->name);
   const bool known = p.known_name && p.known_name(name);
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name or a

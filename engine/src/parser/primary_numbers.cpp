@@ -6,6 +6,7 @@
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
@@ -40,8 +41,8 @@ bool remainder_operand_after_percent(const Parser& p) {
   if (is_keyword(after, KeywordCode::Prev) || is_keyword(after, KeywordCode::Line)) return true;
   const auto* word = after.kind.get_if<TokenKind::Identifier>();
   if (!word || is_word(after, "on") || is_word(after, "off") || is_word(after, "mod")) return false;
-  return is_constant_word(ascii_lower(word->name)) || p.names_are_variables ||
-         (p.known_name && p.known_name(word->name)) || is_punct(p.peek(2), U'(');
+  return spells_constant(word->name) || p.names_are_variables || (p.known_name && p.known_name(word->name)) ||
+         is_punct(p.peek(2), U'(');
 }
 
 // A number or "(" after a number's '%' makes it a remainder; so does one behind a sign written
