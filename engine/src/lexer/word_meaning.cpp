@@ -50,7 +50,7 @@ WordMeaning word_meaning(std::string_view word, std::string_view lowered, WordBi
   if (bindings.exact) return WordMeaning::Binding;
   if (is_builtin_constant(word)) return WordMeaning::Constant;
   if (bindings.other_case && bindings.context_name) return WordMeaning::ContextName;
-  if (is_unit_word(word, lowered)) return WordMeaning::Unit;
+  if (bindings.sheet_unit || is_unit_word(word, lowered)) return WordMeaning::Unit;
   return bindings.other_case ? WordMeaning::BindingInOtherCase : WordMeaning::Other;
 }
 

@@ -23,7 +23,8 @@ bool spells_constant(std::string_view word);
 //  3. a name the context adds (a function's parameter, a plot's variable) in another letter case:
 //     it wins over unit words ("Area(W, H) = w * h");
 //  4. a unit as written: a word of the unit table, a unit symbol in common use that the table lacks
-//     ("N", "kW", "mAh") or a letter of the table in the case that names no unit ("H", "k");
+//     ("N", "kW", "mAh"), a letter of the table in the case that names no unit ("H", "k") or a
+//     word the sheet's custom rates make a unit;
 //  5. the binding of the same name in another letter case ("price" reads "Price");
 //  6. none of these: a call, a filler word or an unknown name, as the word's place decides.
 // Names ignore letter case, then, only where the word is no constant and no unit: with I bound, i
@@ -42,6 +43,7 @@ struct WordBindings {
   bool exact = false;         // bound with the word's spelling
   bool other_case = false;    // bound with another spelling of the same name
   bool context_name = false;  // that other spelling is a name the context adds
+  bool sheet_unit = false;    // the word is a unit the sheet adds (a custom rate's word)
 };
 
 WordMeaning word_meaning(std::string_view word, WordBindings bindings);

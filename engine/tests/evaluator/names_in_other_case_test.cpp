@@ -105,6 +105,20 @@ TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {
   expect_sheets(rows, test::decimal_mode());
 }
 
+// A word the sheet's custom rates make a unit is a unit word as the table's are: a binding of
+// another spelling does not take it, one of its own spelling does.
+TEST(NamesInOtherCase, CustomRateWordsKeepTheirSpelling) {
+  test::SheetOptions options;
+  options.settings.custom_rates["gold"] = 50;
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"Gold = 5", "gold * 2", "2 gold", "Gold * 2"},
+       {"5", "error: Undefined variable: 'gold'", "2 gold", "10"}},
+      {{"gold = 5", "gold * 2"}, {"5", "10"}},
+  };
+  expect_sheets(rows, options);
+  expect_sheets(rows, test::decimal_mode(options));
+}
+
 // The same holds in a function's body and in an algebra argument.
 TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
   expect_in_two_modes({

@@ -66,8 +66,8 @@ class SavedBinder {
     auto found = constants_.find(unicode_lower(word));
     if (found == constants_.end()) return std::nullopt;
     const bool exact = saved_[found->second].name == word;
-    if (!reads_binding(word_meaning(word, WordBindings{.exact = exact, .other_case = !exact})))
-      return std::nullopt;
+    const WordBindings bindings{.exact = exact, .other_case = !exact, .sheet_unit = is_rate_word(ev_, word)};
+    if (!reads_binding(word_meaning(word, bindings))) return std::nullopt;
     return found->second;
   }
 
