@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,6 +233,22 @@ TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->ys.front(), 3);
     EXPECT_EQ(curve->ys.back(), 4);
+  }
+}
+
+// A plot's variable spelt as a constant in another case (E, Pi) is that variable, and the constant
+// in its own spelling stays the constant beside it.
+TEST(OneReadingInEveryContext, APlotVariableLeavesTheConstantOfItsSpelling) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const auto& [line, factor] : {std::pair{"plot E * e from 1 to 2", std::numbers::e},
+                                       std::pair{"plot Pi * pi from 1 to 2", std::numbers::pi}}) {
+      const DocumentEvaluation evaluation = test::run_sheet(line, options);
+      ASSERT_TRUE(evaluation.lines.at(0).value) << line;
+      const auto* curve = evaluation.lines[0].value->get_if<Value::Plot>();
+      ASSERT_NE(curve, nullptr) << line;
+      EXPECT_DOUBLE_EQ(curve->ys.front(), factor) << line;
+      EXPECT_DOUBLE_EQ(curve->ys.back(), 2 * factor) << line;
+    }
   }
 }
 
