@@ -139,6 +139,9 @@ TEST(NamesInOtherCase, ParametersAnswerInAnyCase) {
       {{"Area(W, H) = w * h", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
       {{"f(N) = n * 2", "f(3)"}, {"fn f(N)", "6"}},
       {{"g(x) = 5 X", "g(2)"}, {"fn g(x)", "10"}},
+      // The numerical built-ins bind them as a call does.
+      {{"f(W) = w * 2", "integral(f, 0, 1)", "g(M) = m + 1", "root(g, -5, 5)"},
+       {"fn f(W)", "1", "fn g(M)", "-1"}},
   };
   expect_sheets(rows);
   expect_sheets(rows, test::decimal_mode());
