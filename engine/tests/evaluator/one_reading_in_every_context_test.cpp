@@ -4,6 +4,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sheet_support.h"
@@ -218,7 +219,7 @@ namespace kiv {
 namespace {
 
 // The imaginary unit is no variable of a plot: "x + i" is a curve in x, of complex values that draw
-// nothing, unless i is bound, when it is that number.
+// nothing, unless i is bound, when it is that number, after a number too.
 TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
   for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
     const DocumentEvaluation unbound = test::run_sheet("plot x + i from 1 to 2", options);
@@ -227,12 +228,15 @@ TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
     ASSERT_NE(complex_curve, nullptr);
     EXPECT_TRUE(std::isnan(complex_curve->ys.front()));
 
-    const DocumentEvaluation bound = test::run_sheet("i = 2\nplot x + i from 1 to 2", options);
-    ASSERT_TRUE(bound.lines.at(1).value);
-    const auto* curve = bound.lines[1].value->get_if<Value::Plot>();
-    ASSERT_NE(curve, nullptr);
-    EXPECT_EQ(curve->ys.front(), 3);
-    EXPECT_EQ(curve->ys.back(), 4);
+    const DocumentEvaluation bound =
+        test::run_sheet("i = 2\nplot x + i from 1 to 2\nplot 3i x from 1 to 2", options);
+    for (const auto& [line, first, last] : {std::tuple{1, 3.0, 4.0}, std::tuple{2, 6.0, 12.0}}) {
+      ASSERT_TRUE(bound.lines.at(line).value);
+      const auto* curve = bound.lines[line].value->get_if<Value::Plot>();
+      ASSERT_NE(curve, nullptr);
+      EXPECT_EQ(curve->ys.front(), first);
+      EXPECT_EQ(curve->ys.back(), last);
+    }
   }
 }
 
