@@ -231,7 +231,7 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
 // line ("price = price * 2" still wants a price).
 std::optional<std::string> self_referring_assignment(const Parser& p, size_t start, const Expr& statement) {
   const auto* assign = statement.get_if<Expr::Assign>();
-  if (!assign || is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name)))
+  if (!assign || is_builtin_constant(assign->name) || (p.known_name && p.known_name(assign->name)))
     return std::nullopt;
   for (size_t i = start + 3; i < p.size() && !is_eof(p.at(i)); ++i) {
     const Token& before = p.at(i - 1);

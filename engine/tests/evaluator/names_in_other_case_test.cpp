@@ -80,6 +80,8 @@ TEST(NamesInOtherCase, TheImaginaryUnitAfterANumberFollowsTheWordRule) {
        {"2", "3i", "z = 2i", "z = -3i", "z = -3i"},
        {"2", "3i", "z = 2i", "z = -3i", "z = -3i"}},
       {{"f(i) = 3i + 1", "f(2)"}, {"fn f(i)", "7"}, {"fn f(i)", "7"}},
+      // Unbound, i is the imaginary unit on the right of its own assignment, as e is the constant.
+      {{"i = 2i - 3", "i * 2"}, {"-3 + 2i", "-6 + 4i"}, {"-3 + 2i", "-6 + 4i"}},
   });
 }
 
