@@ -140,3 +140,19 @@ TEST(AlgebraArguments, TauIsTwoPi) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A constant glued to a number ("2pi", "3e", "4i") is no second unknown of an equation line: the
+// line is solved for the one name that is.
+TEST(AlgebraArguments, AConstantGluedToANumberIsNoUnknown) {
+  const std::vector<test::SheetRow> rows = {
+      {{"2y = 2pi", "2z = 4i", "t + 2tau = 0"}, {"y ≈ 3.1416", "z = 2i", "t ≈ -12.5664"}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
+}  // namespace
+}  // namespace kiv
