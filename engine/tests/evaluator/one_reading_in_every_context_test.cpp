@@ -201,10 +201,9 @@ TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
 TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywhere) {
   const std::vector<std::string> above = {"e = 5", "pi = 3", "I = 7", "Tau = 9"};
   const std::vector<ContextRow> rows = {
-      {"x * e", {"x"}, {"2"}, "10", "10"},
-      {"pi x + 1", {"x"}, {"2"}, "7", "7"},
-      {"x^2 + e", {"x"}, {"2"}, "9", "9"},
-      {"x * tau", {"x"}, {"2"}, "4π", "≈ 12.5664"},
+      {"x * e", {"x"}, {"2"}, "10", "10"},     {"pi x + 1", {"x"}, {"2"}, "7", "7"},
+      {"x^2 + e", {"x"}, {"2"}, "9", "9"},     {"x * tau", {"x"}, {"2"}, "4π", "≈ 12.5664"},
+      {"x/e + 1", {"x"}, {"2"}, "7/5", "1.4"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const ContextRow& row : rows) check_row(row, options, above);
