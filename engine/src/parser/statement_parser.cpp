@@ -146,7 +146,7 @@ ParseResult parse_statement(Parser& p) {
   return statement;
 }
 
-ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name,
+ParseResult parse_sub_statement(Parser& p, size_t from, size_t to, KnownNameTest known_name,
                                 KnownNameTest context_names) {
   Parser sub = p.sub_parser(from, to);
   sub.known_name = std::move(known_name);
@@ -154,7 +154,9 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNa
   if (context_names) context.emplace(sub, std::move(context_names));
   DepthGuard guard = enter_nesting(sub);
   if (!guard.ok()) return nested_too_deeply();
-  return parse_statement(sub);
+  ParseResult parsed = parse_statement(sub);
+  for (size_t index : sub.names_read) p.names_read.push_back(from + index);
+  return parsed;
 }
 
 namespace {

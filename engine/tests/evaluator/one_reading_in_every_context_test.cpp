@@ -257,3 +257,25 @@ TEST(OneReadingInEveryContext, APlotVariableLeavesTheConstantOfItsSpelling) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A plot's variable or a function's parameter written as a unit letter is highlighted as the name it
+// is read as, glued to a number or apart, and so is a function's name that is a unit word.
+TEST(OneReadingInEveryContext, NamesOfTheContextAreHighlightedAsNames) {
+  for (const std::string line : {"plot 2y + y from 0 to 1", "f(y) = 2y + y", "g(s) = s + 1"}) {
+    const DocumentEvaluation evaluation = test::run_sheet(line);
+    size_t names = 0;
+    for (const TokenSpan& span : evaluation.lines.at(0).spans) {
+      const std::string word = line.substr(span.start, span.end - span.start);
+      if (word != "y" && word != "s" && word != "g") continue;
+      EXPECT_EQ(span.tag, TokenKind::Tag::Identifier) << line << ": " << word;
+      ++names;
+    }
+    EXPECT_GE(names, 2u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace kiv
