@@ -156,3 +156,18 @@ TEST(AlgebraArguments, AConstantGluedToANumberIsNoUnknown) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// An equation line reads the sheet's names as any line does, so a bound name is its value in the
+// equation solved; a symbolic built-in's argument keeps its names free.
+TEST(AlgebraArguments, AnEquationLineReadsTheNamesBoundAbove) {
+  const std::vector<std::string> lines = {"k = 3",     "k*x = 6",        "2x = k",
+                                          "price = 5", "price * q = 20", "diff(k*x^2, x)"};
+  test::expect_sheets({{lines, {"3", "x = 2", "x = 3/2", "5", "q = 4", "2 * k * x"}}});
+  test::expect_sheets({{lines, {"3", "x = 2", "x = 1.5", "5", "q = 4", "2 * k * x"}}}, test::decimal_mode());
+}
+
+}  // namespace
+}  // namespace kiv

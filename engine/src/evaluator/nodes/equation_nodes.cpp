@@ -61,8 +61,10 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   const Expr& left_side = child_of(node.left);
   const Expr& right_side = child_of(node.right);
   const std::string unknown = equation_unknown(left_side, right_side, ev);
+  // The line's names read as the line reads them: bound ones are their values.
   Result<std::vector<std::string>> roots =
-      solve_equation(algebra_source(left_side, ev, unknown) + " = " + algebra_source(right_side, ev, unknown),
+      solve_equation(algebra_source(left_side, ev, unknown, SheetValues::Bindings) + " = " +
+                         algebra_source(right_side, ev, unknown, SheetValues::Bindings),
                      unknown, ev.settings);
   if (!roots.ok() || roots->empty())
     return Value::text(format_expr(left_side) + " = " + format_expr(right_side));

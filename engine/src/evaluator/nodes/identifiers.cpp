@@ -110,10 +110,12 @@ bool is_builtin_function_name(std::string_view name) {
   return contains(kBuiltinFunctionNames, unicode_lower(name));
 }
 
-std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable) {
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable,
+                           SheetValues values) {
   std::optional<Value> written;  // the value last written for a name, read at once by the printer
   return format_expr(argument, [&](std::string_view name) -> const Value* {
-    if (name == variable || !is_builtin_constant(name)) return nullptr;
+    if (name == variable) return nullptr;
+    if (!is_builtin_constant(name)) return values == SheetValues::Bindings ? scope_get(ev, name) : nullptr;
     const WordBindings bindings{.exact = scope_has_spelling(ev, name)};
     if (word_meaning(name, bindings) == WordMeaning::Binding) return scope_get(ev, name);
     // The algebra has no word for τ: it reads 2π.

@@ -34,12 +34,22 @@ bool is_builtin_function_name(std::string_view name);
 // The name an equation is solved for: x, unless x is not in it and exactly one other name is
 // neither bound nor a function ("2z = 8" is solved for z).
 std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev);
+// Which words bound on the sheet an algebra text reads as their values.
+enum class SheetValues : uint8_t {
+  // A constant's own spelling only: the arguments of the symbolic and calculus built-ins, whose
+  // other names are free names of their own ("diff(k*x^2, x)" is 2·k·x).
+  Constants,
+  // Every name the line reads as a binding: an equation line, whose names are the sheet's.
+  Bindings,
+};
+
 // The text an algebra argument (of the symbolic and calculus built-ins, or an equation to solve) is
 // read from. The algebra reads a name as a free name of its own, but i, j, e, pi, π, tau and τ as
-// its constants; where the sheet binds a constant's own spelling, the word rule (word_meaning) reads
-// that binding, as a line, a body or a plot does, so its value is written in the word's place.
+// its constants; where the word rule (word_meaning) reads a binding of the sheet instead, as a line,
+// a body or a plot does, its value is written in the word's place (which words, `values` says).
 // `variable`, the name the algebra works in, stays a name.
-std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable = {});
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable = {},
+                           SheetValues values = SheetValues::Constants);
 
 // The twenty one-argument maths names a plot accepts as a bare function ("plot sin").
 bool is_math_function_name(std::string_view name);
