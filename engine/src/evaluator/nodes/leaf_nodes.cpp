@@ -8,6 +8,7 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
@@ -65,10 +66,13 @@ ClockReading read_clock(Evaluator& ev) {
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (const Value* bound = scope_get(ev, node.name)) return copy_value_checked(*bound);
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
-  // A name whose assignment failed above is that failure here, never a keyword's total.
+  // A name whose assignment failed above is that failure here, never a keyword's total; another
+  // spelling only where the word rule would have read the binding ("m" is the metre, not M).
   const std::string lowered = unicode_lower(node.name);
   if (std::optional<FailedAssignment> failed = failed_assignment_of_name(ev, lowered)) {
-    return unbound_by_failed_line(*failed);
+    const WordBindings bindings{
+        .exact = failed->name == node.name, .other_case = true, .sheet_unit = is_rate_word(ev, node.name)};
+    if (reads_binding(word_meaning(node.name, lowered, bindings))) return unbound_by_failed_line(*failed);
   }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(normalize_keyword(node.name)));
   if (kind != kNoAggregateKind) return aggregate_totals(ev, static_cast<AggregateKind>(kind), std::nullopt);
