@@ -242,6 +242,9 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   // call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x", "m g_force".
   // After a factorial mark too ("3! x"); after a percent sign or a unit, a call.
   const bool call = is_punct(p.peek(1), U'(');
+  // A name of the context after a name is a factor whether or not that name is bound yet: "k x" in
+  // a body with the parameter x is k·x, k being read when the function is called.
+  if (word_before && is_context_name(p, p.current())) return true;
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
   return known || is_context_name(p, p.current()) || call;

@@ -80,6 +80,17 @@ TEST(SavedBodies, AConstantSavedUnderAConstantsSpellingIsReadFirst) {
   expect_sheets({{{"a_e", "E"}, {"≈ 5.4366", "5"}}}, decimal_mode(options));
 }
 
+// A parameter written after a name multiplies it, whether or not the sheet binds that name before
+// the function is defined: a saved body and a definition above the binding read as one below it.
+TEST(SavedBodies, AParameterAfterANameBoundLaterMultipliesIt) {
+  SheetOptions options;
+  options.saved = {saved_function("scaled", {"x"}, "k x")};
+  const test::SheetRow row{{"f(x) = k x", "k = 3", "f(2)", "scaled(2)", "g(x) = k x", "g(2)"},
+                           {"fn f(x)", "3", "6", "6", "fn g(x)", "6"}};
+  expect_sheets({row}, options);
+  expect_sheets({row}, decimal_mode(options));
+}
+
 TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
   for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
     const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);
