@@ -247,7 +247,7 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (word_before && is_context_name(p, p.current())) return true;
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
-  return known || is_context_name(p, p.current()) || call;
+  return known || is_context_name(p, p.current()) || call || (p.in_body && code_point_count(name) == 1);
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -291,13 +291,23 @@ std::vector<std::string> lowered(const std::vector<std::string>& names) {
 }  // namespace
 
 ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : params_(lowered(params)), names_(p, [this](std::string_view name) {
-        const std::string lower = unicode_lower(name);
-        for (const std::string& param : params_) {
-          if (param == lower) return true;
-        }
-        return false;
-      }) {}
+    : params_(lowered(params)),
+      names_(p,
+             [this](std::string_view name) {
+               const std::string lower = unicode_lower(name);
+               for (const std::string& param : params_) {
+                 if (param == lower) return true;
+               }
+               return false;
+             }),
+      parser_(p),
+      in_body_before_(p.in_body) {
+  parser_.in_body = true;
+}
+
+ParametersKnown::~ParametersKnown() {
+  parser_.in_body = in_body_before_;
+}
 
 NamesAreVariables::NamesAreVariables(Parser& p)
     : parser_(p), before_(p.names_are_variables), negation_before_(p.negation_below_powers) {

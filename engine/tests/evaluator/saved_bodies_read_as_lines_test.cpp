@@ -80,15 +80,18 @@ TEST(SavedBodies, AConstantSavedUnderAConstantsSpellingIsReadFirst) {
   expect_sheets({{{"a_e", "E"}, {"≈ 5.4366", "5"}}}, decimal_mode(options));
 }
 
-// A parameter written after a name multiplies it, whether or not the sheet binds that name before
-// the function is defined: a saved body and a definition above the binding read as one below it.
+// In a body a parameter written after a name, and a letter written after a parameter, multiply,
+// whether or not the sheet binds the other name before the function is defined: a saved body and a
+// definition above the binding read as one below it.
 TEST(SavedBodies, AParameterAfterANameBoundLaterMultipliesIt) {
   SheetOptions options;
-  options.saved = {saved_function("scaled", {"x"}, "k x")};
-  const test::SheetRow row{{"f(x) = k x", "k = 3", "f(2)", "scaled(2)", "g(x) = k x", "g(2)"},
-                           {"fn f(x)", "3", "6", "6", "fn g(x)", "6"}};
+  options.saved = {saved_function("scaled", {"x"}, "k x"), saved_function("after", {"x"}, "x k")};
+  const test::SheetRow row{{"f(x) = k x", "h(x) = x k", "k = 3", "f(2)", "scaled(2)", "h(2)", "after(2)"},
+                           {"fn f(x)", "fn h(x)", "3", "6", "6", "6", "6"}};
   expect_sheets({row}, options);
   expect_sheets({row}, decimal_mode(options));
+  // Unbound when called, the letter is named rather than passed over.
+  expect_sheets({{{"after(2)"}, {"error: Undefined variable: 'k'"}}}, options);
 }
 
 TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
