@@ -177,7 +177,10 @@ class LiveTesterTest : public QObject {
     QTest::newRow("the target") << "golden()"
                                 << "golden";
     QTest::newRow("spaces and case") << "2 * Golden ( ) + G_FORCE()"
-                                     << "2 * Golden + G_FORCE";
+                                     << "2 * golden + g_force";
+    // In its own spelling "e" would be the constant e, not the saved E.
+    QTest::newRow("a constant's spelling") << "e() + 1"
+                                           << "E + 1";
     QTest::newRow("a function keeps its call") << "area(golden())"
                                                << "area(golden)";
     QTest::newRow("a longer name is another") << "goldenratio() + xgolden()"
@@ -189,7 +192,8 @@ class LiveTesterTest : public QObject {
     QFETCH(QString, call);
     QFETCH(QString, sheet);
     const QList<SavedFunction> library = {studioFunction("area", {"r"}, "pi * r^2"),
-                                          studioFunction("g_force", {}, "9.80665")};
+                                          studioFunction("g_force", {}, "9.80665"),
+                                          studioFunction("E", {}, "5")};
     QCOMPARE(sheetTextOfCall(call, library, studioFunction("golden", {}, "1.618")), sheet);
   }
 };

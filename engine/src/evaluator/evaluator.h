@@ -190,6 +190,10 @@ struct CssUnitFactor {
 // px, pt, em, rem, vw, vh, sized by the sheet's ppi, font size and viewport variables.
 CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit);
 
+// Whether the sheet's custom rates make the word a unit (compared without ASCII case, as the
+// tokenizer reads their words).
+bool is_rate_word(const Evaluator& ev, std::string_view word);
+
 struct CurrencyUsdValue {
   bool found = false;
   double usd = 0;  // value of one unit in US dollars

@@ -7,6 +7,13 @@ namespace kiv {
 
 // Whether a name is one of the constants, written exactly as the evaluator knows it ("pi", "e", "τ").
 bool is_constant_word(std::string_view name);
+// The constants and the imaginary unit (i, j), each in the one spelling it answers to.
+bool is_builtin_constant(std::string_view word);
+// A constant's name in any ASCII letter case ("pi", "PI", "E", "Tau"). Where a word may multiply
+// the operand before it or take a unit after it, such a word stands as a name: in its own spelling
+// the constant, in another a name that word_meaning reads as any other, and unbound an error that
+// names it, never prose passed over ("2 PI" is no 2).
+bool spells_constant(std::string_view word);
 
 // What a word stands for where a name may stand. One rule, asked by the parser, by the evaluation
 // of a name and by the line cache's key, so that a word means one thing in every context and
@@ -16,7 +23,8 @@ bool is_constant_word(std::string_view name);
 //  3. a name the context adds (a function's parameter, a plot's variable) in another letter case:
 //     it wins over unit words ("Area(W, H) = w * h");
 //  4. a unit as written: a word of the unit table, a unit symbol in common use that the table lacks
-//     ("N", "kW", "mAh") or a letter of the table in the case that names no unit ("H", "k");
+//     ("N", "kW", "mAh"), a letter of the table in the case that names no unit ("H", "k") or a
+//     word the sheet's custom rates make a unit;
 //  5. the binding of the same name in another letter case ("price" reads "Price");
 //  6. none of these: a call, a filler word or an unknown name, as the word's place decides.
 // Names ignore letter case, then, only where the word is no constant and no unit: with I bound, i
@@ -35,6 +43,7 @@ struct WordBindings {
   bool exact = false;         // bound with the word's spelling
   bool other_case = false;    // bound with another spelling of the same name
   bool context_name = false;  // that other spelling is a name the context adds
+  bool sheet_unit = false;    // the word is a unit the sheet adds (a custom rate's word)
 };
 
 WordMeaning word_meaning(std::string_view word, WordBindings bindings);

@@ -45,6 +45,7 @@ std::vector<std::string> read_parameters(Parser& p) {
   while (!p.at_end() && !is_punct(p.current(), U')')) {
     const Token& token = p.current();
     if (const std::string* word = word_text(token)) {
+      if (token.kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "f(s) = …" names s
       params.push_back(*word);
     } else if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
       params.push_back(keyword_parameter_name(keyword->code));
@@ -89,6 +90,7 @@ std::optional<BindingName> binding_name(const Token& token) {
 std::optional<ParseResult> try_function_definition(Parser& p) {
   std::optional<std::string> name = function_name_candidate(p.current());
   if (!name || !definition_follows(p)) return std::nullopt;
+  if (p.current().kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "g(x) = …" names g
   p.consume();
   p.consume();
   std::vector<std::string> params = read_parameters(p);

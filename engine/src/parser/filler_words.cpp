@@ -14,10 +14,6 @@ namespace kiv {
 
 namespace {
 
-bool is_constant_name(std::string_view name) {
-  return is_constant_word(ascii_lower(name));
-}
-
 // Operator words that are no keywords, and so arrive here as identifiers.
 bool is_operator_word(std::string_view name) {
   std::string lower = unicode_lower(name);
@@ -224,7 +220,7 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   const auto* identifier = word.kind.get_if<TokenKind::Identifier>();
   if (!identifier) return WordAfterNumber::Filler;
   const std::string& name = identifier->name;
-  if (is_constant_name(name) || slash_word_parts(p, name) || is_punct(p.peek(1), U'(') ||
+  if (spells_constant(name) || slash_word_parts(p, name) || is_punct(p.peek(1), U'(') ||
       (p.known_name && p.known_name(name)) || (p.names_are_variables && !is_differential(name))) {
     return WordAfterNumber::Product;
   }
@@ -253,13 +249,13 @@ bool starts_operand(const Parser& p, const Token& token) {
 }
 
 bool implicit_product_follows(const Parser& p, std::string_view name) {
-  if (is_constant_name(name) || slash_word_parts(p, name)) return true;
+  if (spells_constant(name) || slash_word_parts(p, name)) return true;
   if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
   const Token* before = p.previous();
   if (!before) return false;
   const bool adjacent = before->end == p.current().start;
   const auto* word_before = before->kind.get_if<TokenKind::Identifier>();
-  const bool after_constant = word_before && is_constant_name(word_before->name);
+  const bool after_constant = word_before && spells_constant(word_before->name);
   const bool known = p.known_name && p.known_name(name);
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name, the
@@ -267,10 +263,14 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   // "m g_force", "(2)i". After a factorial or transpose mark too ("3! x", "m' v"); after a percent
   // sign or a unit, a call.
   const bool call = is_punct(p.peek(1), U'(');
+  // A name of the context after a name is a factor whether or not that name is bound yet: "k x" in
+  // a body with the parameter x is k·x, k being read when the function is called.
+  if (word_before && is_context_name(p, p.current())) return true;
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
       !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
-  return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name);
+  return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name) ||
+         (p.in_body && code_point_count(name) == 1);
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -314,13 +314,23 @@ std::vector<std::string> lowered(const std::vector<std::string>& names) {
 }  // namespace
 
 ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : params_(lowered(params)), names_(p, [this](std::string_view name) {
-        const std::string lower = unicode_lower(name);
-        for (const std::string& param : params_) {
-          if (param == lower) return true;
-        }
-        return false;
-      }) {}
+    : params_(lowered(params)),
+      names_(p,
+             [this](std::string_view name) {
+               const std::string lower = unicode_lower(name);
+               for (const std::string& param : params_) {
+                 if (param == lower) return true;
+               }
+               return false;
+             }),
+      parser_(p),
+      in_body_before_(p.in_body) {
+  parser_.in_body = true;
+}
+
+ParametersKnown::~ParametersKnown() {
+  parser_.in_body = in_body_before_;
+}
 
 NamesAreVariables::NamesAreVariables(Parser& p)
     : parser_(p), before_(p.names_are_variables), negation_before_(p.negation_below_powers) {

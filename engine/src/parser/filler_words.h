@@ -90,12 +90,15 @@ class ContextNames {
 class ParametersKnown {
  public:
   ParametersKnown(Parser& p, const std::vector<std::string>& params);
+  ~ParametersKnown();
   ParametersKnown(const ParametersKnown&) = delete;
   ParametersKnown& operator=(const ParametersKnown&) = delete;
 
  private:
   std::vector<std::string> params_;  // lower-cased
   ContextNames names_;
+  Parser& parser_;
+  bool in_body_before_;
 };
 
 // While it lives, every name the parser meets counts as known, so that a number written right

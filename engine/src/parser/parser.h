@@ -82,6 +82,9 @@ class Parser {
   // as in every algebra text, whatever the base. Elsewhere it does so only where the base is a name,
   // a call or a bracket ("-x^2" is -(x^2) on every line); a literal keeps "-2^2" = 4.
   bool negation_below_powers = false;
+  // In a function's body, whose names are read when the function is called: a letter written apart
+  // after a name that holds a value multiplies it whether or not the sheet binds it yet ("x y").
+  bool in_body = false;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right

@@ -116,11 +116,11 @@ bool multiplies_in_plot_item(std::string_view name) {
   return name.find('/') == std::string_view::npos;
 }
 
-// The variables a plot adds to the reading of its items: every letter but a constant, as the plot
-// samples every name it holds. Such a letter is the plot's variable even where it spells a unit
+// The variables a plot adds to the reading of its items: every letter but a constant (i and j too), as the
+// plot samples every name it holds. Such a letter is the plot's variable even where it spells a unit
 // ("plot 2y", "plot 9.81m", "plot3d x y"); longer unit words stay units ("plot 5 km * x").
 bool is_plot_variable(std::string_view name) {
-  return code_point_count(name) == 1 && !is_constant_word(name);
+  return code_point_count(name) == 1 && !is_builtin_constant(name);
 }
 
 Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {

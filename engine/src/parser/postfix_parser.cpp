@@ -4,6 +4,7 @@
 
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -91,7 +92,7 @@ SuffixTaker value_suffix_taker(const Parser& p, const Parsed& operand) {
   if (is_punct(*last, U')')) return SuffixTaker::Bracket;
   if (!operand.expr().is<Expr::Identifier>()) return SuffixTaker::None;
   const auto* name = last->kind.get_if<TokenKind::Identifier>();
-  if (name && ((p.known_name && p.known_name(name->name)) || is_constant_word(ascii_lower(name->name))))
+  if (name && ((p.known_name && p.known_name(name->name)) || spells_constant(name->name)))
     return SuffixTaker::Name;
   if (is_bound_word(p, *last)) return SuffixTaker::Name;
   return SuffixTaker::None;

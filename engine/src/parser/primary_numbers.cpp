@@ -8,6 +8,7 @@
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
@@ -43,8 +44,8 @@ bool remainder_operand_after_percent(const Parser& p) {
   if (is_keyword(after, KeywordCode::Prev) || is_keyword(after, KeywordCode::Line)) return true;
   const auto* word = after.kind.get_if<TokenKind::Identifier>();
   if (!word || is_word(after, "on") || is_word(after, "off") || is_word(after, "mod")) return false;
-  return is_constant_word(ascii_lower(word->name)) || p.names_are_variables ||
-         (p.known_name && p.known_name(word->name)) || is_punct(p.peek(2), U'(');
+  return spells_constant(word->name) || p.names_are_variables || (p.known_name && p.known_name(word->name)) ||
+         is_punct(p.peek(2), U'(');
 }
 
 // A number or "(" after a number's '%' makes it a remainder; so does one behind a sign written
@@ -144,9 +145,12 @@ bool is_power_sign(const Token& token) {
   return sign && (sign->op == U'^' || is_superscript_power(sign->op));
 }
 
-bool is_imaginary_unit(const Token& token) {
+// "i" or "j" after a number, unless the word reads a name bound in that spelling or given by the
+// context (a parameter i), which the number multiplies as it would any name.
+bool is_imaginary_unit(const Parser& p, const Token& token) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
-  return word && is_imaginary_unit_name(word->name);
+  if (!word || !is_imaginary_unit_name(word->name)) return false;
+  return !p.known_name || !p.known_name(word->name);
 }
 
 // "7.3%": the exact number written, as a plain literal is; a float for a radix literal.
@@ -211,7 +215,7 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
     uint32_t depth = depth_over({amount->depth, quotient->depth});
     return Parsed{Expr::Binary{BinaryOp::Mul, boxed(*amount), boxed(*quotient)}, depth};
   }
-  if (is_imaginary_unit(p.current())) {
+  if (is_imaginary_unit(p, p.current())) {
     p.consume();
     if (is_power_sign(p.current())) return imaginary_power(p, number);
     return literal_leaf(imaginary_value(number));

@@ -5,6 +5,7 @@
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/parser/filler_words.h"
 
 namespace kiv {
@@ -30,8 +31,10 @@ int strip_superscripts(std::string& base) {
   }
 }
 
+// A part that names a value: a constant, a known name, or in an algebra argument any name ("x/e"
+// there is x divided by e, each read as the algebra reads it).
 bool names_value(const Parser& p, std::string_view name) {
-  return is_constant_word(ascii_lower(name)) || (p.known_name && p.known_name(name));
+  return spells_constant(name) || p.names_are_variables || (p.known_name && p.known_name(name));
 }
 
 bool is_unit_part(const std::string& word) {

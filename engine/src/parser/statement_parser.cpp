@@ -147,7 +147,7 @@ ParseResult parse_statement(Parser& p) {
   return statement;
 }
 
-ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNameTest known_name,
+ParseResult parse_sub_statement(Parser& p, size_t from, size_t to, KnownNameTest known_name,
                                 KnownNameTest context_names) {
   Parser sub = p.sub_parser(from, to);
   sub.known_name = std::move(known_name);
@@ -155,7 +155,9 @@ ParseResult parse_sub_statement(const Parser& p, size_t from, size_t to, KnownNa
   if (context_names) context.emplace(sub, std::move(context_names));
   DepthGuard guard = enter_nesting(sub);
   if (!guard.ok()) return nested_too_deeply();
-  return parse_statement(sub);
+  ParseResult parsed = parse_statement(sub);
+  for (size_t index : sub.names_read) p.names_read.push_back(from + index);
+  return parsed;
 }
 
 namespace {
@@ -219,13 +221,12 @@ std::optional<std::string> glued_unknown(const Parser& p, size_t start) {
     if (is_unit_kind(token)) ++units;
     if (i == start || !glued_to_operand(p.at(i - 1), token) || !is_word_kind(token)) continue;
     const std::string* name = unknown_candidate(token);
+    if (name != nullptr && is_builtin_constant(*name)) continue;  // "3i", "2pi": a constant, no unknown
     if (name == nullptr || (unknown && *unknown != *name)) return std::nullopt;
     unknown = *name;
     unit_unknown = unit_unknown || token.kind.is<TokenKind::Unit>();
   }
-  if (equals != 1 || !unknown || is_constant_word(*unknown) || is_imaginary_unit_name(*unknown)) {
-    return std::nullopt;
-  }
+  if (equals != 1 || !unknown) return std::nullopt;
   if (unit_unknown && units != 1) return std::nullopt;
   if (p.known_name && p.known_name(*unknown)) return std::nullopt;
   return unknown;
@@ -243,7 +244,7 @@ std::optional<std::string> self_referring_assignment(const Parser& p, size_t sta
     if (!glued_to_operand(p.at(i - 1), p.at(i))) continue;
     const std::string* name = unknown_candidate(p.at(i));
     if (!name || *name != assign->name) continue;
-    if (is_constant_word(assign->name) || (p.known_name && p.known_name(assign->name))) return std::nullopt;
+    if (is_builtin_constant(assign->name) || (p.known_name && p.known_name(assign->name))) return std::nullopt;
     return assign->name;
   }
   return std::nullopt;

@@ -400,6 +400,21 @@ TEST(RollHistoryCalls, AWholeLineIsOneEntryOfItsExpressionAndTotal) {
   }
 }
 
+// An expression is named by its own text, also where that text reads like the name the printer
+// gives a part that has none ("f(x, y)").
+TEST(RollHistoryCalls, AnExpressionThatReadsLikeThePlaceholderKeepsItsName) {
+  const std::string scope = "rolls-placeholder-text";
+  const wire::DocumentEvaluationResultDto result =
+      activity_sheet("x = 1\ny = 2\nf(a, b) = a + b\nd20 + f(x, y)", scope);
+  ASSERT_EQ(result.lines.size(), 4u);
+  ASSERT_TRUE(result.lines[3].numeric_value);
+  const wire::RollHistoryDto history = history_of(scope, 3);
+  ASSERT_EQ(history.records.size(), 1u);
+  EXPECT_EQ(history.records[0].label, "d20 + f(x, y)");
+  EXPECT_EQ(history.records[0].total, *result.lines[3].numeric_value);
+  forget_document_activities(scope);
+}
+
 // A sheet gone for good takes its activities, roll histories and remembered rolls with it; other
 // sheets keep theirs.
 TEST(ForgetDocumentCall, DropsTheStateOfOneScopeOnly) {

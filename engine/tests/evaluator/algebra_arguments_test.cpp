@@ -97,3 +97,77 @@ TEST(AlgebraArguments, ACommonFactorBeforeASumKeepsItsBrackets) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A constant's own spelling bound on the sheet is that binding in an algebra argument too, as on a
+// line, in a body or in a plot; a binding of another letter case leaves the constant alone, and the
+// variable the algebra works in stays a name.
+TEST(AlgebraArguments, AConstantsSpellingBoundAboveReadsItsBinding) {
+  const std::vector<test::SheetRow> rows = {
+      {{"e = 5", "integral(x*e, 0, 1)", "e*x = 10", "solve(e*x = 10)", "diff(e*x^2, x)", "diff(e^x, x, 1)",
+        "root(x - e, 0, 10)", "integral(e, 0, 1)"},
+       {"5", "2.5", "x = 2", "x = 2", "10 * x", "≈ 8.0472", "5", "5"}},
+      {{"pi = 3", "pi*x = 6", "integral(pi, 0, 1)", "diff(pi*x^2)", "factor(x^2 - pi^2)"},
+       {"3", "x = 2", "3", "6 * x", "(x - 3) * (x + 3)"}},
+      {{"i = 2", "x*i = 6", "diff(i*x^2)", "integral(i*x, 0, 1)"}, {"2", "x = 3", "4 * x", "1"}},
+      {{"e = 1/3", "e*x = 1"}, {"1/3", "x = 3"}},
+      {{"E = 5", "PI = 3", "I = 4", "integral(x*e, 0, 1)", "e*x = 10", "diff(pi*x^2)", "solve(x^2 + 1 = 0)"},
+       {"5", "3", "4", "≈ 1.3591", "x ≈ 3.6788", "2 * π * x", "x = i, x = -i"}},
+      {{"e = 3", "diff(e^2, e)"}, {"3", "2 * e"}},
+      {{"f(e) = integral(x*e, 0, 1)", "f(5)"}, {"fn f(e)", "2.5"}},
+  };
+  test::expect_sheets(rows);
+  // Decimal mode shows the binding of 1/3 as a decimal; every answer after it is the same.
+  std::vector<test::SheetRow> decimal = rows;
+  decimal[3].expected[0] = "≈ 0.3333";
+  test::expect_sheets(decimal, test::decimal_mode());
+}
+
+// τ, which the algebra has no word of its own for, is 2π there as everywhere else.
+TEST(AlgebraArguments, TauIsTwoPi) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    test::expect_sheets(
+        {
+            {{"integral(tau*x, 0, 1)", "integral(τ*x, 0, 1)", "diff(tau*x^2)", "tau*x = 1",
+              "simplify(tau/2)"},
+             {"≈ 3.1416", "≈ 3.1416", "4 * π * x", "x ≈ 0.1592", "π"}},
+        },
+        options);
+  }
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A constant glued to a number ("2pi", "3e", "4i") is no second unknown of an equation line: the
+// line is solved for the one name that is.
+TEST(AlgebraArguments, AConstantGluedToANumberIsNoUnknown) {
+  const std::vector<test::SheetRow> rows = {
+      {{"2y = 2pi", "2z = 4i", "t + 2tau = 0"}, {"y ≈ 3.1416", "z = 2i", "t ≈ -12.5664"}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// An equation line reads the sheet's names as any line does, so a bound name is its value in the
+// equation solved; a symbolic built-in's argument keeps its names free.
+TEST(AlgebraArguments, AnEquationLineReadsTheNamesBoundAbove) {
+  const std::vector<std::string> lines = {"k = 3",     "k*x = 6",        "2x = k",
+                                          "price = 5", "price * q = 20", "diff(k*x^2, x)"};
+  test::expect_sheets({{lines, {"3", "x = 2", "x = 3/2", "5", "q = 4", "2 * k * x"}}});
+  test::expect_sheets({{lines, {"3", "x = 2", "x = 1.5", "5", "q = 4", "2 * k * x"}}}, test::decimal_mode());
+}
+
+}  // namespace
+}  // namespace kiv

@@ -24,12 +24,14 @@ using test::SheetOptions;
 using test::shown;
 
 // The names people bind in sheets that are also unit words, the article, or words of prose; names
-// that are a constant or a unit symbol in another letter case (I, E, PI, N, V, K); and unit symbols
-// the table lacks, in lower case (n, v, j, hz, kw, mol, ma, mah).
-constexpr std::array<std::string_view, 26> kBindings = {
-    "m = 70",    "s = 3",  "h = 8",  "g = 9.81", "l = 2",  "x = 4",   "a = 5",  "tax = 8", "discount = 10",
-    "I = 2 - i", "E = 5",  "PI = 4", "TAU = 3",  "N = 7",  "V = 230", "K = 3",  "W = 6",   "H = 9",
-    "n = 4",     "v = 12", "j = 2",  "hz = 2",   "kw = 2", "mol = 2", "ma = 2", "mah = 2",
+// that are a constant or a unit symbol in another letter case (I, E, PI, N, V, K); unit symbols
+// the table lacks, in lower case (n, v, j, hz, kw, mol, ma, mah); and constants in their own
+// spelling (e, pi, i), which only the lines that write them read.
+constexpr std::array<std::string_view, 29> kBindings = {
+    "m = 70",        "s = 3",     "h = 8", "g = 9.81", "l = 2",   "x = 4",  "a = 5",   "tax = 8",
+    "discount = 10", "I = 2 - i", "E = 5", "PI = 4",   "TAU = 3", "N = 7",  "V = 230", "K = 3",
+    "W = 6",         "H = 9",     "n = 4", "v = 12",   "j = 2",   "hz = 2", "kw = 2",  "mol = 2",
+    "ma = 2",        "mah = 2",   "e = 5", "pi = 3",   "i = 3",
 };
 
 // Lines with units, percentages, currencies, dates and prose, from the tables of the evaluator's
@@ -616,7 +618,13 @@ bool uses_name(const LineRecord& alone, std::string_view name) {
   for (const TokenSpan& span : alone.spans) {
     if (span.tag == TokenKind::Tag::Unit) continue;
     if (span.end <= span.start || span.end > text.size()) continue;
-    if (reads_name(encode_utf8(text.substr(span.start, span.end - span.start)), name)) return true;
+    // Each part of a slash word is a word of its own ("pi/e").
+    const std::string word = encode_utf8(text.substr(span.start, span.end - span.start));
+    for (size_t from = 0; from <= word.size();) {
+      const size_t slash = std::min(word.find('/', from), word.size());
+      if (reads_name(word.substr(from, slash - from), name)) return true;
+      from = slash + 1;
+    }
   }
   return false;
 }

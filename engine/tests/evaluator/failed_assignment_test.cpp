@@ -52,3 +52,24 @@ TEST(FailedAssignment, OtherFailedLinesChangeNothing) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A word that would not have read the name's binding does not read its failure either: a unit
+// letter or a constant in its own spelling stays what it is.
+TEST(FailedAssignment, OnlyAWordThatReadsTheNameNamesTheFailure) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    test::expect_sheets(
+        {
+            {{"M = 1/0", "x = 3", "x * m", "x * M"},
+             {"error: Cannot divide by zero", "3", "error: Undefined variable: 'm'",
+              "error: Evaluation error: 'M' has no value: its assignment on line 1 failed"}},
+            {{"I = 1/0", "2 * i"}, {"error: Cannot divide by zero", "2i"}},
+        },
+        options);
+  }
+}
+
+}  // namespace
+}  // namespace kiv

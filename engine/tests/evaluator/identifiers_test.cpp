@@ -38,10 +38,10 @@ TEST(Identifiers, CalledNamesThatAFunctionAnswersAreNoVariables) {
   EXPECT_EQ(collected("atan2(y, x)", ev), (Names{"y", "x"}));
   EXPECT_EQ(collected("max(x, 1)", ev), (Names{"x"}));
   EXPECT_EQ(collected("F(t) + MAX(t, 2)", ev), (Names{"t"}));
-  // A called name that nothing answers is still collected, and so is a bare function name; the
-  // constants are no variables.
+  // A called name that nothing answers is still collected, and so is a bare function name and a
+  // constant's name (a saved constant may have it); the filters tell the variables.
   EXPECT_EQ(collected("g(x) + sin", ev), (Names{"g", "x", "sin"}));
-  EXPECT_EQ(collected("2 * pi * r + e^t", ev), (Names{"r", "t"}));
+  EXPECT_EQ(collected("2 * pi * r + e^t", ev), (Names{"pi", "r", "e", "t"}));
 }
 
 TEST(Identifiers, FiltersDropFunctionNames) {
@@ -50,6 +50,9 @@ TEST(Identifiers, FiltersDropFunctionNames) {
   EXPECT_EQ(free_identifiers({"hypot", "x", "y"}, ev), (Names{"hypot", "x", "y"}));
   EXPECT_EQ(unbound_identifiers({"hypot", "x", "y"}, ev), (Names{"x", "y"}));
   EXPECT_EQ(free_identifiers({"SIN", "x"}, ev), (Names{"x"}));
+  // The constants in their own spelling are no variables; another letter case is a name.
+  EXPECT_EQ(free_identifiers({"pi", "r", "e", "i", "E", "t"}, ev), (Names{"r", "E", "t"}));
+  EXPECT_EQ(unbound_identifiers({"j", "τ", "z", "Tau"}, ev), (Names{"z", "Tau"}));
   scope_define_function(ev, "f", {"t"}, Expr::identifier("t"));
   EXPECT_EQ(free_identifiers({"f", "t"}, ev), (Names{"t"}));
   EXPECT_EQ(unbound_identifiers({"F", "t"}, ev), (Names{"t"}));

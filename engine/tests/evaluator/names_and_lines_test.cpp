@@ -35,6 +35,20 @@ TEST(BuiltInNames, TruthWordsIgnoreCaseAndConstantsDoNot) {
   });
 }
 
+// A constant's name in another letter case is a name, never prose: unbound, the line names it
+// rather than leaving the number alone; bound, it is that binding.
+TEST(BuiltInNames, AConstantInAnotherCaseIsANameAfterANumber) {
+  const std::vector<test::SheetRow> rows = {
+      {{"2 PI", "2Pi", "3 E + 1", "50% Tau"},
+       {"error: Undefined variable: 'PI'", "error: Undefined variable: 'Pi'",
+        "error: Undefined variable: 'E'", "error: Undefined variable: 'Tau'"}},
+      {{"PI = 3", "2 PI", "2 pi * 0"}, {"3", "6", "0"}},
+      {{"pi = 3", "2 PI"}, {"3", "6"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
 TEST(BuiltInNames, ConstantsAreSymbolic) {
   DocumentEvaluation evaluation = test::run_sheet("i\nj\npi\ne\nτ");
   const char* names[] = {"i", "i", "pi", "e"};

@@ -69,6 +69,22 @@ TEST(NamesInOtherCase, ConstantsKeepTheirSpelling) {
   });
 }
 
+// After a number as elsewhere, i and j are the imaginary unit unless their own spelling is bound or
+// is a parameter: then the number multiplies that name; and they are never an equation's unknown.
+TEST(NamesInOtherCase, TheImaginaryUnitAfterANumberFollowsTheWordRule) {
+  expect_in_two_modes({
+      {{"i = 2", "3i", "3 i", "x = 1", "x + 3i", "z + 3i = 0", "j = 4", "2j"},
+       {"2", "6", "6", "1", "7", "z = -6", "4", "8"},
+       {"2", "6", "6", "1", "7", "z = -6", "4", "8"}},
+      {{"I = 2", "3i", "2z = 4i", "z + 3*i = 0", "solve(z + 3i = 0)"},
+       {"2", "3i", "z = 2i", "z = -3i", "z = -3i"},
+       {"2", "3i", "z = 2i", "z = -3i", "z = -3i"}},
+      {{"f(i) = 3i + 1", "f(2)"}, {"fn f(i)", "7"}, {"fn f(i)", "7"}},
+      // Unbound, i is the imaginary unit on the right of its own assignment, as e is the constant.
+      {{"i = 2i - 3", "i * 2"}, {"-3 + 2i", "-6 + 4i"}, {"-3 + 2i", "-6 + 4i"}},
+  });
+}
+
 // A unit symbol the table lacks, or a letter of the table in the case that names no unit, reads as
 // it does with nothing bound, whatever is bound in another case; so does a unit of the table.
 TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {
@@ -91,6 +107,20 @@ TEST(NamesInOtherCase, UnitWordsKeepTheirSpelling) {
   expect_sheets(rows, test::decimal_mode());
 }
 
+// A word the sheet's custom rates make a unit is a unit word as the table's are: a binding of
+// another spelling does not take it, one of its own spelling does.
+TEST(NamesInOtherCase, CustomRateWordsKeepTheirSpelling) {
+  test::SheetOptions options;
+  options.settings.custom_rates["gold"] = 50;
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"Gold = 5", "gold * 2", "2 gold", "Gold * 2"},
+       {"5", "error: Undefined variable: 'gold'", "2 gold", "10"}},
+      {{"gold = 5", "gold * 2"}, {"5", "10"}},
+  };
+  expect_sheets(rows, options);
+  expect_sheets(rows, test::decimal_mode(options));
+}
+
 // The same holds in a function's body and in an algebra argument.
 TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
   expect_in_two_modes({
@@ -111,6 +141,9 @@ TEST(NamesInOtherCase, ParametersAnswerInAnyCase) {
       {{"Area(W, H) = w * h", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
       {{"f(N) = n * 2", "f(3)"}, {"fn f(N)", "6"}},
       {{"g(x) = 5 X", "g(2)"}, {"fn g(x)", "10"}},
+      // The numerical built-ins bind them as a call does.
+      {{"f(W) = w * 2", "integral(f, 0, 1)", "g(M) = m + 1", "root(g, -5, 5)"},
+       {"fn f(W)", "1", "fn g(M)", "-1"}},
   };
   expect_sheets(rows);
   expect_sheets(rows, test::decimal_mode());

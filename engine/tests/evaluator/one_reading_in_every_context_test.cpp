@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sheet_support.h"
@@ -197,6 +199,86 @@ TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
   }
 }
 
+// A constant's own spelling bound above is that binding in every context, algebra arguments
+// included; a binding of another letter case leaves the constants alone.
+TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywhere) {
+  const std::vector<std::string> above = {"e = 5", "pi = 3", "I = 7", "Tau = 9"};
+  const std::vector<ContextRow> rows = {
+      {"x * e", {"x"}, {"2"}, "10", "10"},     {"pi x + 1", {"x"}, {"2"}, "7", "7"},
+      {"x^2 + e", {"x"}, {"2"}, "9", "9"},     {"x * tau", {"x"}, {"2"}, "4π", "≈ 12.5664"},
+      {"x/e + 1", {"x"}, {"2"}, "7/5", "1.4"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) check_row(row, options, above);
+  }
+}
+
 }  // namespace every_context
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The imaginary unit is no variable of a plot: "x + i" is a curve in x, of complex values that draw
+// nothing, unless i is bound, when it is that number, after a number too.
+TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    const DocumentEvaluation unbound = test::run_sheet("plot x + i from 1 to 2", options);
+    ASSERT_TRUE(unbound.lines.at(0).value);
+    const auto* complex_curve = unbound.lines[0].value->get_if<Value::Plot>();
+    ASSERT_NE(complex_curve, nullptr);
+    EXPECT_TRUE(std::isnan(complex_curve->ys.front()));
+
+    const DocumentEvaluation bound =
+        test::run_sheet("i = 2\nplot x + i from 1 to 2\nplot 3i x from 1 to 2", options);
+    for (const auto& [line, first, last] : {std::tuple{1, 3.0, 4.0}, std::tuple{2, 6.0, 12.0}}) {
+      ASSERT_TRUE(bound.lines.at(line).value);
+      const auto* curve = bound.lines[line].value->get_if<Value::Plot>();
+      ASSERT_NE(curve, nullptr);
+      EXPECT_EQ(curve->ys.front(), first);
+      EXPECT_EQ(curve->ys.back(), last);
+    }
+  }
+}
+
+// A plot's variable spelt as a constant in another case (E, Pi) is that variable, and the constant
+// in its own spelling stays the constant beside it.
+TEST(OneReadingInEveryContext, APlotVariableLeavesTheConstantOfItsSpelling) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const auto& [line, factor] : {std::pair{"plot E * e from 1 to 2", std::numbers::e},
+                                       std::pair{"plot Pi * pi from 1 to 2", std::numbers::pi}}) {
+      const DocumentEvaluation evaluation = test::run_sheet(line, options);
+      ASSERT_TRUE(evaluation.lines.at(0).value) << line;
+      const auto* curve = evaluation.lines[0].value->get_if<Value::Plot>();
+      ASSERT_NE(curve, nullptr) << line;
+      EXPECT_DOUBLE_EQ(curve->ys.front(), factor) << line;
+      EXPECT_DOUBLE_EQ(curve->ys.back(), 2 * factor) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A plot's variable or a function's parameter written as a unit letter is highlighted as the name it
+// is read as, glued to a number or apart, and so is a function's name that is a unit word.
+TEST(OneReadingInEveryContext, NamesOfTheContextAreHighlightedAsNames) {
+  for (const std::string line : {"plot 2y + y from 0 to 1", "f(y) = 2y + y", "g(s) = s + 1"}) {
+    const DocumentEvaluation evaluation = test::run_sheet(line);
+    size_t names = 0;
+    for (const TokenSpan& span : evaluation.lines.at(0).spans) {
+      const std::string word = line.substr(span.start, span.end - span.start);
+      if (word != "y" && word != "s" && word != "g") continue;
+      EXPECT_EQ(span.tag, TokenKind::Tag::Identifier) << line << ": " << word;
+      ++names;
+    }
+    EXPECT_GE(names, 2u) << line;
+  }
+}
+
 }  // namespace
 }  // namespace kiv

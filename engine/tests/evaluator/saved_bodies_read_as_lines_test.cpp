@@ -61,6 +61,39 @@ TEST(SavedBodies, ReadAsTheirDefinitionLinesWould) {
       library(decimal_mode()));
 }
 
+// A saved constant that a constant's own spelling names is read before the bodies that name it, as
+// the word rule reads that spelling on a line; another letter case leaves the constant alone.
+TEST(SavedBodies, AConstantSavedUnderAConstantsSpellingIsReadFirst) {
+  SheetOptions options;
+  options.saved = {
+      saved_function("a_e", {}, "e * 2"),       saved_function("e", {}, "5"),
+      saved_function("a_pi", {}, "pi + 1"),     saved_function("pi", {}, "3"),
+      saved_function("a_j", {}, "J * 2"),       saved_function("J", {}, "7"),
+      saved_function("a_rate", {}, "Rate * 2"), saved_function("rate", {}, "4"),
+  };
+  const test::SheetRow row{{"a_e", "a_pi", "a_j", "a_rate", "x = 2", "x * e"},
+                           {"10", "4", "14", "8", "2", "10"}};
+  expect_sheets({row}, options);
+  expect_sheets({row}, decimal_mode(options));
+  options.saved = {saved_function("a_e", {}, "e * 2"), saved_function("E", {}, "5")};
+  expect_sheets({{{"a_e", "E"}, {"2e", "5"}}}, options);
+  expect_sheets({{{"a_e", "E"}, {"≈ 5.4366", "5"}}}, decimal_mode(options));
+}
+
+// In a body a parameter written after a name, and a letter written after a parameter, multiply,
+// whether or not the sheet binds the other name before the function is defined: a saved body and a
+// definition above the binding read as one below it.
+TEST(SavedBodies, AParameterAfterANameBoundLaterMultipliesIt) {
+  SheetOptions options;
+  options.saved = {saved_function("scaled", {"x"}, "k x"), saved_function("after", {"x"}, "x k")};
+  const test::SheetRow row{{"f(x) = k x", "h(x) = x k", "k = 3", "f(2)", "scaled(2)", "h(2)", "after(2)"},
+                           {"fn f(x)", "fn h(x)", "3", "6", "6", "6", "6"}};
+  expect_sheets({row}, options);
+  expect_sheets({row}, decimal_mode(options));
+  // Unbound when called, the letter is named rather than passed over.
+  expect_sheets({{{"after(2)"}, {"error: Undefined variable: 'k'"}}}, options);
+}
+
 TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
   for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
     const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);

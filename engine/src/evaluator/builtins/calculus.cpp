@@ -14,6 +14,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -92,7 +93,7 @@ class PointContext {
     saved.reserve(bindings.size());
     for (const auto& [param, x] : bindings) {
       saved.push_back(save_binding(ev_, fn.params[param]));
-      scope_set(ev_, fn.params[param], Value::number(x));
+      scope_set_context_name(ev_, fn.params[param], Value::number(x));
     }
     ev_.steps_left = steps_;
     EvalResult result = eval_expr(fn.body, ev_);
@@ -174,7 +175,8 @@ CalculusTarget target_of(const BuiltinCall& call, bool with_expression) {
   target.name_text = name_text_of(call.args[0]);
   if (const UserFunction* fn = scope_get_function(call.ev, target.name_text)) target.function = *fn;
   if (with_expression) {
-    if (Result<SymExpr> parsed = parse_symbolic(target.name_text); parsed.ok())
+    // The expression is in x; a constant's spelling bound on the sheet reads its binding.
+    if (Result<SymExpr> parsed = parse_symbolic(algebra_source(call.args[0], call.ev, "x")); parsed.ok())
       target.expression = std::move(*parsed);
   }
   return target;

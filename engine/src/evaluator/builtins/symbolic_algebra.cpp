@@ -38,8 +38,13 @@ std::string lowered_word(const Expr& argument) {
   return unicode_lower(trimmed_source(argument));
 }
 
-Result<SymExpr> parsed_argument(const BuiltinCall& call) {
-  return parse_symbolic(source_of(call.args[0]));
+// The expression argument as the algebra reads it, in `variable` when the built-in works in one.
+std::string algebra_argument(const BuiltinCall& call, std::string_view variable = {}) {
+  return algebra_source(call.args[0], call.ev, variable);
+}
+
+Result<SymExpr> parsed_argument(const BuiltinCall& call, std::string_view variable = {}) {
+  return parse_symbolic(algebra_argument(call, variable));
 }
 
 // A literal true or false written as the argument.
@@ -63,7 +68,8 @@ FactorDomain domain_of_flag(bool flag) {
 }
 
 EvalResult factor_text(const BuiltinCall& call, const std::string& variable, FactorDomain domain) {
-  KIV_TRY(std::string text, factor_polynomial(source_of(call.args[0]), variable, domain, call.settings()));
+  KIV_TRY(std::string text,
+          factor_polynomial(algebra_argument(call, variable), variable, domain, call.settings()));
   return Value::text(std::move(text));
 }
 
@@ -91,7 +97,7 @@ EvalResult builtin_diff(const BuiltinCall& call) {
   if (call.count() < 1 || call.count() > 3)
     return EvalError::message("diff expects: diff(expr, [var], [at_val])");
   const std::string variable = call.count() >= 2 ? source_of(call.args[1]) : "x";
-  KIV_TRY(SymExpr expr, parsed_argument(call));
+  KIV_TRY(SymExpr expr, parsed_argument(call, variable));
   KIV_TRY(SymExpr derivative, differentiate(expr, variable));
   const SymExpr simplified = simplify_expr(derivative);
   if (call.count() < 3) return Value::text(sym_display(simplified, 0, call.settings()));
@@ -191,7 +197,8 @@ EvalResult builtin_solve(const BuiltinCall& call) {
   if (has_non_finite_literal(call.args[0])) return EvalError::Overflow{};
   const std::string variable =
       call.count() == 2 ? source_of(call.args[1]) : solved_for(call.args[0], call.ev);
-  KIV_TRY(std::vector<std::string> roots, solve_equation(source_of(call.args[0]), variable, call.settings()));
+  KIV_TRY(std::vector<std::string> roots,
+          solve_equation(algebra_argument(call, variable), variable, call.settings()));
   return Value::text(joined(roots));
 }
 

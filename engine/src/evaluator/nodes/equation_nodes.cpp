@@ -58,10 +58,16 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   }
   // A side that fails (an unbound x) or sides that differ in kind make an equation to solve for x;
   // one that cannot be solved shows itself.
-  std::string equation = format_expr(child_of(node.left)) + " = " + format_expr(child_of(node.right));
+  const Expr& left_side = child_of(node.left);
+  const Expr& right_side = child_of(node.right);
+  const std::string unknown = equation_unknown(left_side, right_side, ev);
+  // The line's names read as the line reads them: bound ones are their values.
   Result<std::vector<std::string>> roots =
-      solve_equation(equation, equation_unknown(child_of(node.left), child_of(node.right), ev), ev.settings);
-  if (!roots.ok() || roots->empty()) return Value::text(std::move(equation));
+      solve_equation(algebra_source(left_side, ev, unknown, SheetValues::Bindings) + " = " +
+                         algebra_source(right_side, ev, unknown, SheetValues::Bindings),
+                     unknown, ev.settings);
+  if (!roots.ok() || roots->empty())
+    return Value::text(format_expr(left_side) + " = " + format_expr(right_side));
   std::string joined;
   for (const std::string& root : *roots) {
     if (!joined.empty()) joined += ", ";

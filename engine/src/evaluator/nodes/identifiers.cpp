@@ -4,7 +4,10 @@
 #include <array>
 
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 #include "kiv/engine/parser/filler_words.h"
 
 namespace kiv {
@@ -77,9 +80,7 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
   while (!pending.empty()) {
     const Expr* node = pending.back();
     pending.pop_back();
-    if (const auto* id = node->get_if<Expr::Identifier>(); id && !is_constant_word(id->name)) {
-      add_name(id->name, names);
-    }
+    if (const auto* id = node->get_if<Expr::Identifier>()) add_name(id->name, names);
     if (const auto* call = node->get_if<Expr::Call>(); call && !calls_a_function(call->name, ev)) {
       add_name(call->name, names);
     }
@@ -91,20 +92,37 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
 
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev) {
   std::erase_if(names, [&](const std::string& name) {
-    return scope_get_function(ev, name) != nullptr || contains(kMathFunctionNames, unicode_lower(name));
+    return is_builtin_constant(name) || scope_get_function(ev, name) != nullptr ||
+           contains(kMathFunctionNames, unicode_lower(name));
   });
   return names;
 }
 
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev) {
   std::erase_if(names, [&](const std::string& name) {
-    return is_builtin_function_name(name) || scope_get_function(ev, name) != nullptr;
+    return is_builtin_constant(name) || is_builtin_function_name(name) ||
+           scope_get_function(ev, name) != nullptr;
   });
   return names;
 }
 
 bool is_builtin_function_name(std::string_view name) {
   return contains(kBuiltinFunctionNames, unicode_lower(name));
+}
+
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable,
+                           SheetValues values) {
+  std::optional<Value> written;  // the value last written for a name, read at once by the printer
+  return format_expr(argument, [&](std::string_view name) -> const Value* {
+    if (name == variable) return nullptr;
+    if (!is_builtin_constant(name)) return values == SheetValues::Bindings ? scope_get(ev, name) : nullptr;
+    const WordBindings bindings{.exact = scope_has_spelling(ev, name)};
+    if (word_meaning(name, bindings) == WordMeaning::Binding) return scope_get(ev, name);
+    // The algebra has no word for τ: it reads 2π.
+    if (name != "tau" && name != "\u03c4") return nullptr;
+    written = builtin_constant(name);
+    return written ? &*written : nullptr;
+  });
 }
 
 bool is_math_function_name(std::string_view name) {

@@ -17,21 +17,40 @@ inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
 }
 
 // Appends, in the order first met, the identifiers and called names of an expression that are not
-// in `names` yet. The constants ("pi", "e", "tau") and a called name that a built-in or a user
-// function of `ev` answers are no variables and are left out.
+// in `names` yet. A called name that a built-in or a user function of `ev` answers is no variable
+// and is left out.
 // Matrix literals, indexes, equations, conditionals, recurrences, fields, records and aggregates
 // are not looked into.
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names);
 
-// The names that are neither user functions nor the one-argument mathematical functions.
+// The names that are neither constants (i, j, e, pi, π, tau, τ in their own spelling; bound, they
+// read their binding where they stand) nor user functions nor the one-argument mathematical
+// functions: the variables of a plot.
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);
-// The names that are neither user functions nor built-in function names.
+// The names that are neither constants nor user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);
 
 // The name an equation is solved for: x, unless x is not in it and exactly one other name is
 // neither bound nor a function ("2z = 8" is solved for z).
 std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev);
+// Which words bound on the sheet an algebra text reads as their values.
+enum class SheetValues : uint8_t {
+  // A constant's own spelling only: the arguments of the symbolic and calculus built-ins, whose
+  // other names are free names of their own ("diff(k*x^2, x)" is 2·k·x).
+  Constants,
+  // Every name the line reads as a binding: an equation line, whose names are the sheet's.
+  Bindings,
+};
+
+// The text an algebra argument (of the symbolic and calculus built-ins, or an equation to solve) is
+// read from. The algebra reads a name as a free name of its own, but i, j, e, pi, π, tau and τ as
+// its constants; where the word rule (word_meaning) reads a binding of the sheet instead, as a line,
+// a body or a plot does, its value is written in the word's place (which words, `values` says).
+// `variable`, the name the algebra works in, stays a name.
+std::string algebra_source(const Expr& argument, const Evaluator& ev, std::string_view variable = {},
+                           SheetValues values = SheetValues::Constants);
+
 // The twenty one-argument maths names a plot accepts as a bare function ("plot sin").
 bool is_math_function_name(std::string_view name);
 

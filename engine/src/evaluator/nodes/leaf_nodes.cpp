@@ -9,6 +9,7 @@
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/lexer/keyword_table.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
@@ -34,8 +35,15 @@ Value symbolic_var(const char* name) {
   return Value(SymExpr::var(name));
 }
 
-// The constants and truth words a name stands for when no variable has it. Names compare byte for
-// byte (so Pi and E are no constants), the truth words without ASCII case.
+template <class T>
+EvalResult as_value(Result<T> result) {
+  if (!result.ok()) return std::move(result).error();
+  return Value(std::move(result).value());
+}
+
+}  // namespace
+
+// Names compare byte for byte (so Pi and E are no constants), the truth words without ASCII case.
 std::optional<Value> builtin_constant(std::string_view name) {
   if (name.empty() || name.size() > 5) return std::nullopt;
   if (name == "i" || name == "j") return symbolic_var("i");
@@ -50,14 +58,6 @@ std::optional<Value> builtin_constant(std::string_view name) {
   return std::nullopt;
 }
 
-template <class T>
-EvalResult as_value(Result<T> result) {
-  if (!result.ok()) return std::move(result).error();
-  return Value(std::move(result).value());
-}
-
-}  // namespace
-
 ClockReading read_clock(Evaluator& ev) {
   note_outside_read();
   if (!ev.line_reading) ev.line_reading = ev.clock ? ev.clock() : read_system_clock();
@@ -67,11 +67,14 @@ ClockReading read_clock(Evaluator& ev) {
 EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev) {
   if (const Value* bound = scope_get(ev, node.name)) return copy_value_checked(*bound);
   if (auto constant = builtin_constant(node.name)) return std::move(*constant);
-  // A name whose assignment failed above is that failure here, never a keyword's total.
+  // A name whose assignment failed above is that failure here, never a keyword's total; another
+  // spelling only where the word rule would have read the binding ("m" is the metre, not M).
   std::string scratch;
   const std::string_view lowered = unicode_lower_view(node.name, scratch);
   if (std::optional<FailedAssignment> failed = failed_assignment_of_name(ev, lowered)) {
-    return unbound_by_failed_line(*failed);
+    const WordBindings bindings{
+        .exact = failed->name == node.name, .other_case = true, .sheet_unit = is_rate_word(ev, node.name)};
+    if (reads_binding(word_meaning(node.name, lowered, bindings))) return unbound_by_failed_line(*failed);
   }
   uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));
   if (kind != kNoAggregateKind) return aggregate_totals(ev, static_cast<AggregateKind>(kind), std::nullopt);

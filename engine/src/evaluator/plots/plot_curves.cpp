@@ -44,9 +44,9 @@ std::optional<Value> stream_plot(const Expr& main, Evaluator& ev) {
   const uint64_t n = stream_len(stream);
   if (n == 0) return std::nullopt;
   Value::Plot plot;
-  plot.label = expr_to_plain_text(main);
   // A stream written as a recurrence or a range has no short name: its own text names it.
-  if (plot.label == kUnnamedExpression) plot.label = format_expr(main);
+  std::optional<std::string> name = expr_short_name(main);
+  plot.label = name ? std::move(*name) : format_expr(main);
   plot.xs.reserve(n);
   plot.ys.reserve(n);
   FiniteRange range;

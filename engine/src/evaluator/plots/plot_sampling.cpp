@@ -10,9 +10,11 @@
 
 namespace kiv {
 
-PlotVariable::PlotVariable(Evaluator& ev, std::string_view name) : ev_(ev), key_(unicode_lower(name)) {
+PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
+    : ev_(ev), name_(name), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);
-  // The variable stands for every spelling of its name while the plot samples it.
+  // The variable stands for every spelling of its name while the plot samples it, as a parameter
+  // does: bound in its own spelling, so that "e" stays the constant while E is sampled.
   ev_.variables.erase(key_);
 }
 
@@ -25,7 +27,7 @@ void PlotVariable::bind(double x) {
   if (found != ev_.variables.end()) {
     found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, NameBinding{key_, Value::number(x), {}, true});
+    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), {}, true});
   }
 }
 

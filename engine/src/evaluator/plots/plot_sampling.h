@@ -30,7 +30,8 @@ class PlotVariable {
 
  private:
   Evaluator& ev_;
-  std::string key_;  // lower-cased, as the scope keys it
+  std::string name_;  // as written: in its own spelling a constant's name is no constant here
+  std::string key_;   // lower-cased, as the scope keys it
   std::optional<SavedBinding> saved_;
 };
 

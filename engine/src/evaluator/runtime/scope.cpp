@@ -11,8 +11,10 @@ namespace {
 
 // Bound in another spelling only: the word rule says whether this spelling, lower-cased as `key`,
 // reads that binding.
-bool reads_other_spelling(const NameBinding& binding, std::string_view name, std::string_view key) {
-  const WordBindings found{.other_case = true, .context_name = binding.context_name};
+bool reads_other_spelling(const Evaluator& ev, const NameBinding& binding, std::string_view name,
+                          std::string_view key) {
+  const WordBindings found{
+      .other_case = true, .context_name = binding.context_name, .sheet_unit = is_rate_word(ev, name)};
   return reads_binding(word_meaning(name, key, found));
 }
 
@@ -29,7 +31,7 @@ const Value* scope_get(const Evaluator& ev, std::string_view name) {
   for (const auto& [spelling, value] : binding.hidden) {
     if (spelling == name) return &value;
   }
-  if (!reads_other_spelling(binding, name, key)) return nullptr;
+  if (!reads_other_spelling(ev, binding, name, key)) return nullptr;
   return &binding.value;
 }
 
@@ -103,7 +105,7 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
       binding.hidden.erase(other);
       return taken;
     }
-    if (!reads_other_spelling(binding, name, key)) return std::nullopt;
+    if (!reads_other_spelling(ev, binding, name, key)) return std::nullopt;
   }
   taken.emplace(std::move(binding.value));
   if (binding.hidden.empty()) {

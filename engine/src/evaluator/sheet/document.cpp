@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/lexer/tokenizer.h"
+#include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/statement_parser.h"
@@ -32,7 +33,7 @@ class SavedBinder {
     for (size_t i = 0; i < saved.size(); ++i) {
       if (saved[i].is_constant) constants_.emplace(unicode_lower(saved[i].name), i);
     }
-    known_ = [this](std::string_view name) { return constants_.contains(unicode_lower(name)); };
+    known_ = [this](std::string_view name) { return constant_read_by(name).has_value(); };
   }
 
   // Functions first, as constants may call them; then each constant after the constants its body
@@ -59,6 +60,17 @@ class SavedBinder {
     if (def && def->body) scope_define_function(ev_, saved.name, def->params, *def->body);
   }
 
+  // The saved constant a word of a body reads, by the word rule: the constant of its spelling, or
+  // of another spelling where the word is no constant or unit of its own ("e" with E saved is e).
+  std::optional<size_t> constant_read_by(std::string_view word) const {
+    auto found = constants_.find(unicode_lower(word));
+    if (found == constants_.end()) return std::nullopt;
+    const bool exact = saved_[found->second].name == word;
+    const WordBindings bindings{.exact = exact, .other_case = !exact, .sheet_unit = is_rate_word(ev_, word)};
+    if (!reads_binding(word_meaning(word, bindings))) return std::nullopt;
+    return found->second;
+  }
+
   // Depth first, with a list of its own rather than the call stack: a chain of constants may be
   // as long as the library.
   void bind_constant(size_t first) {
@@ -72,9 +84,8 @@ class SavedBinder {
         std::vector<std::string> names;
         collect_expr_identifiers(*bodies_[index], ev_, names);
         for (const std::string& name : names) {
-          auto found = constants_.find(unicode_lower(name));
-          if (found != constants_.end() && state_[found->second] == State::Waiting)
-            pending.push_back(found->second);
+          std::optional<size_t> named = constant_read_by(name);
+          if (named && state_[*named] == State::Waiting) pending.push_back(*named);
         }
         continue;
       }

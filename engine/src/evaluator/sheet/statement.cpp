@@ -106,8 +106,9 @@ namespace {
 // whose expression has no short name (a conditional) its dice terms.
 RollState history_entry(RollState roll, const Expr& statement, const EvalResult& outcome) {
   const auto* assignment = statement.get_if<Expr::Assign>();
-  std::string expression = expr_to_plain_text(assignment ? *assignment->value : statement);
-  if (expression.find(kUnnamedExpression) == std::string::npos) roll.expression = std::move(expression);
+  if (std::optional<std::string> name = expr_short_name(assignment ? *assignment->value : statement)) {
+    roll.expression = std::move(*name);
+  }
   if (outcome.ok()) {
     if (std::optional<double> total = value_as_f64(*outcome)) roll.total = *total;
   }

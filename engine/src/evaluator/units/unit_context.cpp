@@ -98,6 +98,10 @@ bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
 
 }  // namespace
 
+bool is_rate_word(const Evaluator& ev, std::string_view word) {
+  return custom_rate(ev, word) != nullptr;
+}
+
 // The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
 static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins);
 

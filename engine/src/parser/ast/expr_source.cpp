@@ -14,7 +14,7 @@ namespace {
 
 class SourceWriter {
  public:
-  explicit SourceWriter(std::string& out) : out_(out) {}
+  SourceWriter(std::string& out, const NameValues* names) : out_(out), names_(names) {}
 
   void write(const Expr& expr) {
     expr.visit([this](const auto& node) { emit(node); });
@@ -55,7 +55,15 @@ class SourceWriter {
   }
 
   void emit(const Expr::Literal& n) { text(literal_source_text(n.value)); }
-  void emit(const Expr::Identifier& n) { text(n.name); }
+  // A name that stands for a value of the context is written as that value, grouped so that it
+  // stays one operand whatever it is ("(-2)", "(3 + 4i)").
+  void emit(const Expr::Identifier& n) {
+    const Value* value = names_ && *names_ ? (*names_)(n.name) : nullptr;
+    if (!value) return text(n.name);
+    text("(");
+    text(literal_source_text(*value));
+    text(")");
+  }
   void emit(const Expr::TextLiteral& n) { text(n.text); }
   void emit(const Expr::Comment& n) { text(n.text); }
   void emit(const Expr::LineRef& n) { text("line" + plain_decimal(static_cast<int64_t>(n.line))); }
@@ -215,6 +223,7 @@ class SourceWriter {
   void emit(const Expr::EmptyStatement&) {}
 
   std::string& out_;
+  const NameValues* names_;
 };
 
 // The words an aggregate is written with, by AggregateKind.
@@ -249,7 +258,13 @@ void SourceWriter::emit(const Expr::Piecewise& n) {
 
 std::string format_expr(const Expr& expr) {
   std::string out;
-  SourceWriter(out).write(expr);
+  SourceWriter(out, nullptr).write(expr);
+  return out;
+}
+
+std::string format_expr(const Expr& expr, const NameValues& names) {
+  std::string out;
+  SourceWriter(out, &names).write(expr);
   return out;
 }
 

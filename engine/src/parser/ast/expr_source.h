@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,12 +15,20 @@ namespace kiv {
 // for the solver. Number literals stay exact ("0.1", "2.5e-07", "(1/3)") and only the parentheses
 // that binding needs are written ("(a + b) * c", "~(a + b)").
 std::string format_expr(const Expr& expr);
+// The same, with the names for which `names` answers a value written as that value, in brackets:
+// the text an algebra argument is read from, where a word the sheet gives a value must not fall to
+// the algebra's own reading of the word. An answer is read before `names` is asked again.
+using NameValues = std::function<const Value*(std::string_view name)>;
+std::string format_expr(const Expr& expr, const NameValues& names);
 
 // A short name for an expression, for plot labels and the like ("x^2 + 1", "(x + y) * 2"):
 // numbers as plain decimals and only the parentheses that binding needs; kinds that have no such
 // name read kUnnamedExpression.
 inline constexpr std::string_view kUnnamedExpression = "f(x, y)";
 std::string expr_to_plain_text(const Expr& expr);
+// The short name alone: none when a part of the expression has none (the placeholder is never
+// told apart by its text, which a line may write itself).
+std::optional<std::string> expr_short_name(const Expr& expr);
 
 // True when the expression calls the named function directly (ASCII letters compared without
 // regard to case). Arguments of calls and the insides of conditionals, definitions and other

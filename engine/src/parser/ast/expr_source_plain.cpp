@@ -33,6 +33,9 @@ class PlainWriter {
  public:
   explicit PlainWriter(std::string& out) : out_(out) {}
 
+  // Whether a part had no short name and was written as the placeholder.
+  bool wrote_placeholder() const { return unnamed_; }
+
   void write(const Expr& expr) {
     switch (expr.kind()) {
       case Expr::Kind::Literal: return literal(expr.as<Expr::Literal>());
@@ -47,7 +50,7 @@ class PlainWriter {
       case Expr::Kind::Equation: return equation(expr.as<Expr::Equation>());
       case Expr::Kind::Dice: return dice(expr.as<Expr::Dice>());
       case Expr::Kind::Recurrence: return recurrence(expr.as<Expr::Recurrence>());
-      default: return text(kUnnamedExpression);
+      default: unnamed_ = true; return text(kUnnamedExpression);
     }
   }
 
@@ -163,6 +166,7 @@ class PlainWriter {
   }
 
   std::string& out_;
+  bool unnamed_ = false;
 };
 
 }  // namespace
@@ -170,6 +174,14 @@ class PlainWriter {
 std::string expr_to_plain_text(const Expr& expr) {
   std::string out;
   PlainWriter(out).write(expr);
+  return out;
+}
+
+std::optional<std::string> expr_short_name(const Expr& expr) {
+  std::string out;
+  PlainWriter writer(out);
+  writer.write(expr);
+  if (writer.wrote_placeholder()) return std::nullopt;
   return out;
 }
 

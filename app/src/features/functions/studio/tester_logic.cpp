@@ -80,10 +80,11 @@ QString sheetTextOfCall(const QString& call, const QList<SavedFunction>& library
   for (const SavedFunction& f : entries) {
     if (!f.isConstant() || f.name.isEmpty()) continue;
     const QRegularExpression emptyCall(
-        QStringLiteral("(?<![\\w.])(") + QRegularExpression::escape(f.name) +
-            QStringLiteral(")\\s*\\(\\s*\\)"),
+        QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(f.name) + QStringLiteral("\\s*\\(\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    text.replace(emptyCall, QStringLiteral("\\1"));
+    // The call names the constant in any case, as function calls do; the sheet reads a name by its
+    // spelling ("e" is the constant e, "E" a saved E), so the constant's own spelling is written.
+    text.replace(emptyCall, f.name);
   }
   return text;
 }

@@ -25,7 +25,8 @@ TesterPage composeTesterPage(const QList<SavedFunction>& library, const std::opt
 
 // The test call as a sheet reads it: the tester's page defines each constant as a function of no
 // parameters, while a sheet reads a library constant as a variable, so an empty call of a constant
-// of the library or of the target ("g_force()", any letter case) becomes its bare name.
+// of the library or of the target ("g_force()", any letter case) becomes its bare name, spelt as
+// the constant is.
 QString sheetTextOfCall(const QString& call, const QList<SavedFunction>& library,
                         const std::optional<SavedFunction>& target);
 
