@@ -155,7 +155,7 @@ bool passed_over_before(const Parser& p) {
 bool names_a_value(const Parser& p, const Token& token) {
   if (passed_over_before(p)) return false;
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) {
-    return (p.known_name && p.known_name(word->name)) || is_constant_name(word->name) ||
+    return (p.known_name && p.known_name(word->name)) || spells_constant(word->name) ||
            is_imaginary_unit_name(word->name);
   }
   return is_bound_word(p, token);

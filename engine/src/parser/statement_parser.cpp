@@ -244,7 +244,8 @@ std::optional<std::string> self_referring_assignment(const Parser& p, size_t sta
     if (!glued_to_operand(p.at(i - 1), p.at(i))) continue;
     const std::string* name = unknown_candidate(p.at(i));
     if (!name || *name != assign->name) continue;
-    if (is_builtin_constant(assign->name) || (p.known_name && p.known_name(assign->name))) return std::nullopt;
+    if (is_builtin_constant(assign->name) || (p.known_name && p.known_name(assign->name)))
+      return std::nullopt;
     return assign->name;
   }
   return std::nullopt;

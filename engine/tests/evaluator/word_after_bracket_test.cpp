@@ -103,7 +103,8 @@ TEST(WordAfterBracket, APowerAfterAnImaginaryNumberIsTheUnitsAlone) {
   expect_in_both_modes({
       {{"2i²", "2i^2", "2j²", "-2i^2", "3i³", "2i^-1", "2i^2 + 1", "2 i^2"},
        {"-2", "-2", "-2", "2", "-3i", "-2i", "-1", "-2"}},
-      {{"i = 5", "2i²", "2i"}, {"5", "-2", "2i"}},
+      // A binding of the spelling i is what the word reads, after a number as anywhere.
+      {{"i = 5", "2i²", "2i", "(2)i"}, {"5", "50", "10", "10"}},
   });
 }
 
@@ -111,7 +112,8 @@ TEST(WordAfterBracket, AFunctionBodyAndAnAlgebraArgumentReadTheSame) {
   const std::vector<SheetRow> rows = {
       {{"f(t) = (t)i", "f(2)", "g(t) = (t + 1)t", "g(2)"}, {"fn f(t)", "2i", "fn g(t)", "6"}},
       {{"I = 5", "X = 2", "f(t) = (t)i + (t)I", "f(2)"}, {"5", "2", "fn f(t)", "10 + 2i"}},
-      {{"h(t) = (t)x"}, {"error: Unknown unit: 'x'"}},
+      // A body is read when it is called: a letter bound by then is a factor.
+      {{"h(t) = (t)x", "h(2)", "x = 3", "h(2)"}, {"fn h(t)", "error: Undefined variable: 'x'", "3", "6"}},
       {{"diff((x)i, x)", "diff((x + 1)x, x)", "solve((2)y = 8)"}, {"i", "2 * x + 1", "y = 4"}},
   };
   expect_in_both_modes(rows);
