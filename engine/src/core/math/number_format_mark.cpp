@@ -1,5 +1,7 @@
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,33 @@ namespace {
 constexpr double kComplexPartTolerance = 1e-12;
 
 constexpr std::string_view kMark = "\u2248 ";
+
+// "-1234.5678": a plain decimal of at most fifteen digits, read as the nearest double without a
+// general parser. Its digits and the power of ten are both exact doubles, so their quotient is
+// rounded once, as any correct reading rounds it. Nothing for other texts.
+std::optional<double> read_plain_decimal(std::string_view text) {
+  constexpr size_t kMostDigits = 15;  // below 2^53
+  constexpr std::array<double, 16> kPowers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  uint64_t mantissa = 0;
+  size_t count = 0;
+  size_t decimals = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > kMostDigits) return std::nullopt;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    if (point) ++decimals;
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(mantissa) / kPowers[decimals];
+  return negative ? -value : value;
+}
 
 // The number a text of format_number reads as, its separators taken out; nothing for a text that
 // writes no number.
@@ -40,6 +69,7 @@ std::optional<double> read_shown(std::string_view text, const EngineConfig& conf
     if (length == sizeof digits) return std::nullopt;
     digits[length++] = c;
   }
+  if (const std::optional<double> plain = read_plain_decimal(std::string_view(digits, length))) return plain;
   double value = 0;
   auto [end, ec] = std::from_chars(digits, digits + length, value);
   if (ec != std::errc() || end != digits + length) return std::nullopt;

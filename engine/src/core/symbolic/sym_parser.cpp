@@ -90,6 +90,13 @@ std::optional<mpz_class> parse_decimal_integer(std::string_view digits) {
   for (char c : digits) {
     if (!is_digit(c)) return std::nullopt;
   }
+  // Nineteen digits always fit a machine word: most numbers written are read without GMP's parser.
+  constexpr size_t kWordDigits = 19;
+  if (digits.size() <= kWordDigits) {
+    unsigned long value = 0;
+    for (char c : digits) value = value * 10 + static_cast<unsigned long>(c - '0');
+    return mpz_class(value);
+  }
   return mpz_class(std::string(digits), 10);
 }
 
