@@ -23,7 +23,7 @@ bool is_unit_word(std::string_view word, std::string_view lowered) {
 }  // namespace
 
 bool is_builtin_constant(std::string_view word) {
-  return word == "i" || word == "j" || is_constant_word(word);
+  return is_imaginary_unit_name(word) || is_constant_word(word);
 }
 
 bool is_constant_word(std::string_view name) {

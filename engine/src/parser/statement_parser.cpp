@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"

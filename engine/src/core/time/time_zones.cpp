@@ -21,17 +21,6 @@ namespace {
 constexpr int64_t kFirstAskedInstant = -62135596800;
 constexpr int64_t kEndOfAskedInstants = 253402300800;
 
-// Lower-cased, trimmed, and without the spaces and underscores that may join a city's words.
-std::string compact_zone_key(std::string_view text) {
-  std::string lowered = unicode_lower(unicode_trim(text));
-  std::string key;
-  key.reserve(lowered.size());
-  for (char c : lowered) {
-    if (c != ' ' && c != '_') key.push_back(c);
-  }
-  return key;
-}
-
 // Offsets written after UTC or GMT go up to fourteen hours (Kiribati's clocks).
 constexpr int32_t kLargestOffsetHours = 14;
 
@@ -78,36 +67,26 @@ const std::unordered_map<std::string_view, const ZoneName*>& zones_by_name() {
   return *table;
 }
 
-// compact_zone_key of an ASCII text, written into `key`; false for a text beyond ASCII or longer
-// than any name the table or an offset can have.
-bool compact_ascii_key(std::string_view text, std::string_view& key, std::array<char, 32>& buffer) {
-  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  size_t length = 0;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-    if (c == ' ' || c == '_') continue;
-    if (length == buffer.size()) return false;
-    buffer[length++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  key = std::string_view(buffer.data(), length);
-  return true;
-}
-
 std::optional<ZoneName> zone_of_key(std::string_view key) {
   const auto& table = zones_by_name();
   if (auto found = table.find(key); found != table.end()) return *found->second;
   return utc_offset_zone(key);
 }
 
-// A name of the zone table, or an offset from UTC.
+// A name of the zone table, or an offset from UTC. The text is compared lower-cased and trimmed,
+// without the spaces and underscores that may join a city's words; a key longer than any name of
+// the table or any offset names nothing.
 std::optional<ZoneName> find_zone(std::string_view text) {
-  std::array<char, 32> buffer;
-  std::string_view key;
-  if (compact_ascii_key(text, key, buffer)) return zone_of_key(key);
-  // Beyond ASCII, or too long for any name: the full Unicode lower case decides.
-  return zone_of_key(compact_zone_key(text));
+  std::string scratch;
+  const std::string_view lowered = unicode_lower_view(unicode_trim(text), scratch);
+  std::array<char, 32> key;
+  size_t length = 0;
+  for (const char c : lowered) {
+    if (c == ' ' || c == '_') continue;
+    if (length == key.size()) return std::nullopt;
+    key[length++] = c;
+  }
+  return zone_of_key(std::string_view(key.data(), length));
 }
 
 // The offset of a database zone at an instant; nothing when the database or the zone cannot be

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
@@ -46,7 +47,7 @@ EvalResult as_value(Result<T> result) {
 // Names compare byte for byte (so Pi and E are no constants), the truth words without ASCII case.
 std::optional<Value> builtin_constant(std::string_view name) {
   if (name.empty() || name.size() > 5) return std::nullopt;
-  if (name == "i" || name == "j") return symbolic_var("i");
+  if (is_imaginary_unit_name(name)) return symbolic_var("i");
   if (name == "e") return symbolic_var("e");
   if (name == "pi" || name == "π") return symbolic_var("pi");
   if (name == "tau" || name == "τ") {
