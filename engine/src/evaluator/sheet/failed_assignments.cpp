@@ -56,7 +56,6 @@ void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
   for (; covered_ < lines.size(); ++covered_) {
     const LineEntry& entry = lines[covered_];
     if (!entry.failed_assignment) continue;
-    failed_.push_back(covered_);
     if ((names_ + 1) * 2 > slots_.size()) grow();
     std::string scratch;
     const std::string_view lowered = unicode_lower_view(*entry.failed_assignment, scratch);
@@ -79,8 +78,9 @@ std::optional<FailedAssignment> FailedAssignments::of_aggregate(const EntriesAbo
                                                                 uint8_t kind) {
   if (kind >= by_aggregate_.size()) return std::nullopt;
   // Each failed entry is asked once whether it names an aggregate, when one is first looked up.
-  for (; aggregates_seen_ < failed_.size(); ++aggregates_seen_) {
-    const size_t index = failed_[aggregates_seen_];
+  for (; aggregates_seen_ < covered_; ++aggregates_seen_) {
+    const size_t index = aggregates_seen_;
+    if (!lines[index].failed_assignment) continue;
     std::string scratch;
     const std::string_view lowered = unicode_lower_view(*lines[index].failed_assignment, scratch);
     const uint8_t named = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));

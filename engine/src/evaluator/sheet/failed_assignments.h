@@ -50,8 +50,7 @@ class FailedAssignments {
   size_t covered_ = 0;          // the line entries taken in so far
   std::vector<Slot> slots_;     // open addressing, a power of two long
   size_t names_ = 0;            // slots in use
-  size_t aggregates_seen_ = 0;  // failed entries below this index are sorted into by_aggregate_
-  std::vector<size_t> failed_;  // indexes of the failed entries, in order
+  size_t aggregates_seen_ = 0;  // the line entries below this one are sorted into by_aggregate_
   // By aggregate kind: the failed entry's index of an assignment to "total", "sum", "avg"…
   std::array<size_t, 8> by_aggregate_{kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
 };
