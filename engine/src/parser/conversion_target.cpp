@@ -60,10 +60,14 @@ std::optional<std::string> target_of(const Token& token) {
 
 std::optional<std::string> conversion_word_target(const Parser& p) {
   const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
-  if (!word || (p.known_name && p.known_name(word->name))) return std::nullopt;
-  const std::string lowered = unicode_lower(word->name);
+  if (!word) return std::nullopt;
+  // The short table first: most words are in no row, and then the sheet's names are not asked.
+  std::string scratch;
+  const std::string_view lowered = unicode_lower_view(word->name, scratch);
   for (const ConversionWord& row : kConversionWords) {
-    if (row.word == lowered) return std::string(row.target);
+    if (row.word != lowered) continue;
+    if (p.known_name && p.known_name(word->name)) return std::nullopt;  // a bound name is the name
+    return std::string(row.target);
   }
   return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #include "kiv/engine/parser/line_parse.h"
 
-#include <algorithm>
 #include <new>
 
 namespace kiv {
@@ -26,10 +25,9 @@ void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, si
   for (const size_t i : skipped) {
     if (i < tokens.size()) spans[i].tag = TokenKind::Tag::Note;
   }
+  // A unit word read as a name is no note token of its own: one marked a note above stays a note.
   for (const size_t i : names_read) {
-    const bool note =
-        (i >= note_from && i < note_to) || std::find(skipped.begin(), skipped.end(), i) != skipped.end();
-    if (i < tokens.size() && !note) spans[i].tag = TokenKind::Tag::Identifier;
+    if (i < tokens.size() && spans[i].tag != TokenKind::Tag::Note) spans[i].tag = TokenKind::Tag::Identifier;
   }
   spans_ = spans;
   span_count_ = tokens.size();

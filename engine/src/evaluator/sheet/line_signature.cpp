@@ -54,11 +54,16 @@ void append_rate_words(const Evaluator& ev, std::string& out) {
   }
 }
 
-// 1 for a bound name; 2 for a function of the sheet, which a number before it calls rather than
-// takes as its unit ("4 f(3)"); 0 for neither.
-char name_mark(const Evaluator& ev, std::string_view name) {
-  if (is_defined_in_scope(ev, name)) return '1';
-  return !ev.functions.empty() && scope_get_function(ev, name) ? '2' : '0';
+// One mark for each look-up made, in order, as the kept outcome of the line counts them: 1 for a
+// bound name, else 0; then, where the sheet has functions, 2 for a function of the sheet, which a
+// number before it calls rather than takes as its unit ("4 f(3)"), else 0.
+void append_name_marks(const Evaluator& ev, std::string_view name, std::string& signature) {
+  if (is_defined_in_scope(ev, name)) {
+    signature += '1';
+    return;
+  }
+  signature += '0';
+  if (!ev.functions.empty()) signature += scope_get_function(ev, name) ? '2' : '0';
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ std::string line_signature(std::string_view raw, const Evaluator& ev) {
       end = after;
     }
     // The parser asks the same questions of each word: the key holds every answer the parse depends on.
-    signature += name_mark(ev, raw.substr(start, end - start));
+    append_name_marks(ev, raw.substr(start, end - start), signature);
     // "price/qty" divides unless the whole word is a name, so that word counts too.
     if (previous_end >= 0 && start == previous_end + 1 && raw[previous_end] == '/') {
       signature += is_defined_in_scope(ev, raw.substr(joined_start, end - joined_start)) ? '1' : '0';
