@@ -20,7 +20,7 @@ class TypingKillTest : public QObject {
 
   // Killed one second and three seconds after the window shows, while the sheet's first evaluation
   // and its answers still keep the program busy. A machine busy with other work can stretch one save past the
-  // bound now and then; the program keeps it when one of two runs at each moment does.
+  // bound now and then; the program keeps it when one of three runs at each moment does.
   void aKillWhileTypingIntoAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds_data() {
     QTest::addColumn<int>("keys");
     QTest::newRow("after one second") << 5;

@@ -186,8 +186,10 @@ class BadgesRealEngineTest : public QObject {
       QCOMPARE(history->findChild<QLabel*>(QStringLiteral("historyHeader"))->text(),
                QStringLiteral("1 roll · Average ") + total);
       qobject_cast<ModalBarrier*>(history->parentWidget())->close();
-      QTRY_VERIFY(m_pane->window()->findChildren<QWidget*>(QStringLiteral("rollHistoryDialog")).size() <
-                  dialogs.size());
+      QTRY_VERIFY_WITH_TIMEOUT(
+          m_pane->window()->findChildren<QWidget*>(QStringLiteral("rollHistoryDialog")).size() <
+              dialogs.size(),
+          kiv::test::patienceMs());
     }
   }
 

@@ -233,7 +233,6 @@ class TabStripTest : public QObject {
       }
       return true;
     };
-    QTest::qWait(150);
     QTRY_VERIFY_WITH_TIMEOUT(fadesRest(), kiv::test::patienceMs());
     const auto corner = [this](int index) {
       ScratchpadTabItem* item = strip().itemAt(index);
@@ -243,9 +242,17 @@ class TabStripTest : public QObject {
     const QColor idleFill = corner(1);
     QVERIFY(activeFill != idleFill);
     controller().switchPage(1);
-    settle();
+    // Held at their start, the fades show the old colours however slowly a busy machine runs them.
+    QList<QVariantAnimation*> held;
+    for (QVariantAnimation* fade : strip().findChildren<QVariantAnimation*>()) {
+      if (fade->state() != QAbstractAnimation::Running) continue;
+      fade->pause();
+      fade->setCurrentTime(0);
+      held.push_back(fade);
+    }
     QCOMPARE(corner(1), idleFill);
     QCOMPARE(corner(0), activeFill);
+    for (QVariantAnimation* fade : held) fade->resume();
     QTRY_COMPARE_WITH_TIMEOUT(corner(1), activeFill, kiv::test::patienceMs());
     QTRY_COMPARE_WITH_TIMEOUT(corner(0), idleFill, kiv::test::patienceMs());
   }

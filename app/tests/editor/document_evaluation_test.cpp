@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "kiv/app/core/document/typing_delay.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
@@ -66,23 +67,26 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.engine.calls.last().text, QStringLiteral("123"));
   }
 
-  // A key typed while an evaluation has run for 6 ms or more waits for the configured delay, as
-  // after a slow one: a sheet of megabytes is not sent again for every key while its first
+  // A key typed while an evaluation has run past the quick bound waits for the configured delay,
+  // as after a slow one: a sheet of megabytes is not sent again for every key while its first
   // evaluation runs.
   void keysTypedWhileASlowEvaluationRunsWaitForTheDebounce() {
+    constexpr int64_t quick = kiv::TypingDelayRule::kQuickEvaluationMicros;
     DocumentHarness h;
     h.startWithSheets({"1"});
+    const int debounce = h.settings.debounceDelayMs();
+    QVERIFY(debounce > 1);
     h.engine.holdSent = true;
     h.type("2");
     QCOMPARE(h.engine.heldCount(), size_t(1));
-    *h.engine.micros += 5999;
+    *h.engine.micros += quick - 1;
     h.type("3");
     QCOMPARE(h.engine.heldCount(), size_t(2));
-    *h.engine.micros += 6000;
+    *h.engine.micros += quick;
     h.type("4");
-    h.advance(30);
-    h.type("5");
-    h.advance(49);
+    h.advance(debounce / 2);
+    h.type("5");  // the delay starts again from the last key
+    h.advance(debounce - 1);
     QCOMPARE(h.engine.heldCount(), size_t(2));
     h.advance(1);
     QCOMPARE(h.engine.heldCount(), size_t(3));

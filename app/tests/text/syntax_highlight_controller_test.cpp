@@ -297,10 +297,11 @@ class SyntaxHighlightControllerTest : public QObject {
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 0, 0), number);
     QCOMPARE(colorAt(*m_document, count - 1, 0), QColor());
-    bool turned = false;
-    QTimer::singleShot(0, [&turned] { turned = true; });
+    // A timer queued now runs between the parts: when it runs, the last line is not coloured yet.
+    bool ranBeforeTheLastPart = false;
+    QTimer::singleShot(0, [&] { ranBeforeTheLastPart = colorAt(*m_document, count - 1, 0) == QColor(); });
     QTRY_COMPARE_WITH_TIMEOUT(colorAt(*m_document, count - 1, 0), number, kiv::test::patienceMs());
-    QVERIFY(turned);
+    QVERIFY(ranBeforeTheLastPart);
   }
 
  private:

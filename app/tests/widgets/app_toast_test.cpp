@@ -10,6 +10,7 @@
 #include "kiv/app/core/widgets/line_icons.h"
 #include "support/manual_timer.h"
 #include "support/test_main.h"
+#include "support/test_patience.h"
 
 using namespace kiv;
 using namespace std::chrono_literals;
@@ -175,7 +176,8 @@ class AppToastTest : public QObject {
     }
     QVERIFY(!shown.isEmpty() && shown.size() <= ToastWidget::kMaxStacked);
     QCOMPARE(shown.last().data(), toasts.last().data());
-    for (const QPointer<ToastWidget>& toast : shown) QTRY_VERIFY(!toast || toast->box().top() >= height / 2);
+    for (const QPointer<ToastWidget>& toast : shown)
+      QTRY_VERIFY_WITH_TIMEOUT(!toast || toast->box().top() >= height / 2, kiv::test::patienceMs());
   }
 
   // A short message takes one line, however many words it has.

@@ -75,7 +75,7 @@ TEST(NestingLimits, PrefixesAndPhrasesCountAsBrackets) {
   EXPECT_EQ(parse_far(repeat("from 1 to ", 300) + "2"), kTooDeep);
 }
 
-TEST(NestingLimits, LeftLeaningChainsStopAtTheTreeDepthLimit) {
+TEST(NestingLimits, LeftLeaningChainsStopAtTheChainLengthLimit) {
   EXPECT_EQ(parse_far(chain("+", 10000)), "ok");
   EXPECT_EQ(parse_far(chain("+", 10001)), kTooLong);
   EXPECT_EQ(parse_far(chain("+", 100000)), kTooLong);
@@ -96,7 +96,7 @@ TEST(NestingLimits, ASupersededEvaluationStopsReadingALongChain) {
   EXPECT_EQ(parse_far(chain("+", 100000), &mark), "cancelled");
 }
 
-TEST(NestingLimits, RightLeaningChainsStopAtTheTreeDepthLimit) {
+TEST(NestingLimits, RightLeaningChainsStopAtTheChainLengthLimit) {
   EXPECT_EQ(parse_far(chain("^", 9000)), "ok");
   EXPECT_EQ(parse_far(chain("^", 20000)), kTooLong);
   EXPECT_EQ(parse_far(repeat("1 when 1 otherwise ", 20000) + "1"), kTooLong);

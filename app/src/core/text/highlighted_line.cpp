@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kiv/app/core/util/common_ends.h"
+
 namespace kiv {
 namespace {
 
@@ -51,20 +53,6 @@ bool followedByCall(const QString& line, qsizetype from) {
   return false;
 }
 
-qsizetype commonPrefix(const QString& a, const QString& b) {
-  const qsizetype limit = std::min(a.size(), b.size());
-  qsizetype n = 0;
-  while (n < limit && a.at(n) == b.at(n)) ++n;
-  return n;
-}
-
-qsizetype commonSuffix(const QString& a, const QString& b, qsizetype prefix) {
-  const qsizetype limit = std::min(a.size(), b.size()) - prefix;
-  qsizetype n = 0;
-  while (n < limit && a.at(a.size() - 1 - n) == b.at(b.size() - 1 - n)) ++n;
-  return n;
-}
-
 // Past this many characters a line keeps its text colour: a megabyte line of numbers would
 // otherwise take a million formats, each splitting the text the layout shapes and draws, and the
 // window would stop answering for a minute.
@@ -111,8 +99,8 @@ std::vector<StyledRange> rangesForText(const HighlightedLine& highlighted, const
   }
   if (highlighted.isComment) return {};
   const QString& old = highlighted.text;
-  const qsizetype prefix = commonPrefix(old, text);
-  const qsizetype suffix = commonSuffix(old, text, prefix);
+  const qsizetype prefix = commonStart(old, text);
+  const qsizetype suffix = commonEnd(old, text, std::min(old.size(), text.size()) - prefix);
   const qsizetype oldTailStart = old.size() - suffix;
   const qsizetype shift = text.size() - old.size();
   std::vector<StyledRange> kept;
