@@ -65,7 +65,7 @@ class RateRefreshRealEngineTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     QFuture<bool> refreshed = controller.forceRefreshFxRates();
-    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    const qint64 callTook = clock.elapsed();
     QVERIFY(controller.isRefreshingFx());
 
     qint64 longestGap = 0;
@@ -77,7 +77,11 @@ class RateRefreshRealEngineTest : public QObject {
     });
     tick.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), kiv::test::patienceMs());
-    QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
+    // Measured against the wait itself, so that a busy machine's pauses do not count: a window that
+    // waited on the network would stand still for the whole of it.
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(callTook * 2 < waited, qPrintable(QStringLiteral("%1 of %2 ms").arg(callTook).arg(waited)));
+    QVERIFY2(longestGap * 2 < waited, qPrintable(QStringLiteral("%1 of %2 ms").arg(longestGap).arg(waited)));
     QTRY_VERIFY(!controller.isRefreshingFx());
     QVERIFY(!refreshed.result());
     QVERIFY(controller.fxStatusMessage());

@@ -381,13 +381,6 @@ std::optional<Replaced> with_constants_replaced(const SymExpr& tree, const std::
 
 }  // namespace
 
-std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits) {
-  ConstantEvaluator evaluator(bits);
-  std::optional<Precise> value = evaluator.eval(tree);
-  if (!value) return std::nullopt;
-  return std::move(value->value);
-}
-
 std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
                                              mp_bitcnt_t bits) {
   ConstantEvaluator evaluator(bits);

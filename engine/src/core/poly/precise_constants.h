@@ -10,16 +10,12 @@
 
 namespace kiv {
 
-// The value of a tree without variables other than the constants π and e, to about `bits`
-// significant bits: rationals, floats, sums, differences, products, quotients, negations, powers,
-// square roots, exp, ln, sin, cos and tan. None for anything else (a complex or undefined value, an
-// argument or power beyond the working range). A value that equals zero to the working precision,
-// as √2·√3 − √6 does, is zero.
-std::optional<mpf_class> precise_constant(const SymExpr& tree, mp_bitcnt_t bits);
-
 // The tree as a polynomial in `variable` whose coefficients are rationals within about 2^-bits of
-// the exact ones: each part without the variable that precise_constant evaluates stands for its
-// value. None when a part is no such constant or the result is no polynomial.
+// the exact ones: each part without the variable stands for its value, evaluated to that precision
+// where it holds no other name than the constants π and e (rationals, floats, sums, differences,
+// products, quotients, negations, powers, square roots, exp, ln, sin, cos and tan; a value equal to
+// zero at the working precision, as √2·√3 − √6, is zero). None when a part is no such constant or
+// the result is no polynomial.
 std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
                                              mp_bitcnt_t bits);
 
