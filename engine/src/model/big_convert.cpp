@@ -78,6 +78,11 @@ double bigrat_to_double(const mpq_class& q) {
 // The largest magnitude below which every integer is a double exactly.
 constexpr int64_t kTwoTo53 = int64_t{1} << 53;
 
+const mpz_class& exact_double_limit() {
+  static const mpz_class limit = mpz_class(1) << 53;
+  return limit;
+}
+
 bool within_double_integers(int64_t n) {
   return n >= -kTwoTo53 && n <= kTwoTo53;
 }

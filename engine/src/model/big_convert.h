@@ -28,6 +28,8 @@ mpz_class bigint_from_u64(uint64_t n);
 
 // The exact integer of a finite, integral double.
 mpz_class bigint_from_double(double x);
+// 2^53: every integer up to it in magnitude is a double; past it, not every one is.
+const mpz_class& exact_double_limit();
 // The exact binary value of a finite double, in lowest terms.
 mpq_class bigrat_from_double(double x);
 

@@ -128,12 +128,11 @@ ParseResult parse_statement_forms(Parser& p) {
   if (is_operator(first, U'|')) return parse_piecewise_arm(p);
   if (auto definition = try_function_definition(p)) return std::move(*definition);
   if (auto assignment = try_assignment(p)) return std::move(*assignment);
-  if (std::optional<EvalError> reserved = reserved_word_binding(p)) {
-    ParseResult statement = parse_other_forms(p);
-    if (!statement) return std::move(*reserved);
-    return statement;
-  }
-  return parse_other_forms(p);
+  // A reserved word bound ("roll = …") is refused only when the line reads as nothing else.
+  std::optional<EvalError> reserved = reserved_word_binding(p);
+  ParseResult statement = parse_other_forms(p);
+  if (!statement && reserved) return std::move(*reserved);
+  return statement;
 }
 
 }  // namespace

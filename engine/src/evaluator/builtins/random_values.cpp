@@ -148,8 +148,7 @@ std::optional<mpz_class> whole_bound(const Value& v) {
 }
 
 bool past_exact_doubles(const Value& v, const mpz_class& n) {
-  static const mpz_class kExactDoubles = mpz_class(1) << 53;
-  if (v.is<Value::BigInteger>()) return abs(n) > kExactDoubles;
+  if (v.is<Value::BigInteger>()) return abs(n) > exact_double_limit();
   return !n.fits_slong_p() || n > mpz_class(INT64_MAX) || n < mpz_class(INT64_MIN);
 }
 
@@ -173,9 +172,8 @@ std::optional<Value> wide_whole_draw(const std::vector<Value>& values, bool inte
   auto second = whole_bound(values[1]);
   if (!first || !second) return std::nullopt;
   // A draw that can only be 2^53 or more, as between 2^53 and itself, is shown as the exact integer.
-  static const mpz_class kExactDoubles = mpz_class(1) << 53;
   const bool past_both = values[0].is<Value::BigInteger>() && values[1].is<Value::BigInteger>() &&
-                         abs(*first) >= kExactDoubles && abs(*second) >= kExactDoubles;
+                         abs(*first) >= exact_double_limit() && abs(*second) >= exact_double_limit();
   if (!past_both && !past_exact_doubles(values[0], *first) && !past_exact_doubles(values[1], *second))
     return std::nullopt;
   if (*first > *second) std::swap(first, second);

@@ -111,7 +111,7 @@ std::optional<Value> decimal_value(const Value& x, const Evaluator& ev) {
   }
   std::optional<mpq_class> q = exact_fraction_of(x);
   if (!q) return std::nullopt;
-  static const mpq_class kExactDoubleLimit(mpz_class(1) << 53);
+  static const mpq_class kExactDoubleLimit(exact_double_limit());
   if (abs(*q) < kExactDoubleLimit) return Value::number(bigrat_to_double(*q));
   const unsigned places = std::min<unsigned>(ev.settings.decimal_places, 12);
   mpz_class scale;

@@ -80,9 +80,8 @@ bool whole_double_joins_integer(BinaryOp op, const Value& number, const Value& i
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul) return false;
   const auto* n = integer.get_if<Value::BigInteger>();
   if (!n || !is_exact_whole_double(number.as<Value::Number>().value)) return false;
-  static const mpz_class kExactDoubles = mpz_class(1) << 53;
   mpz_class scratch;
-  return abs(gmp_form(*n, scratch)) > kExactDoubles;
+  return abs(gmp_form(*n, scratch)) > exact_double_limit();
 }
 
 Value whole_double_as_integer(const Value& number) {

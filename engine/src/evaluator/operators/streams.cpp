@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 
@@ -157,9 +158,8 @@ EvalResult number_range(double from, double to, std::optional<std::string> unit)
 }
 
 EvalResult integer_range(const mpz_class& from, const mpz_class& to) {
-  static const mpz_class kExactDoubles = mpz_class(1) << 53;
   // Within the doubles' whole numbers the range is the plain one; past them each element is exact.
-  if (abs(from) <= kExactDoubles && abs(to) <= kExactDoubles)
+  if (abs(from) <= exact_double_limit() && abs(to) <= exact_double_limit())
     return number_range(from.get_d(), to.get_d(), std::nullopt);
   const mpz_class distance = abs(to - from);
   if (distance >= kMaxRangeElements) return EvalError::message("Range domain exceeds maximum size (100,000)");
