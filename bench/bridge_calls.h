@@ -33,20 +33,32 @@ inline uint64_t answer_version(const uint8_t* message) {
   return version;
 }
 
-// A delta call through the bridge; answers the version of its answer and its size.
-inline std::pair<uint64_t, size_t> delta_through_bridge(const std::string& text, const std::string& scope,
-                                                        uint64_t known_version) {
-  const std::vector<uint8_t> arguments = delta_arguments(text, scope, known_version);
+// One call through the bridge: the answer's bytes are handed to `read` before they are freed. A call
+// that fails throws.
+template <class Read>
+auto call_through_bridge(kiv::wire::CallId call, const std::vector<uint8_t>& arguments, Read read) {
   const auto length = static_cast<int32_t>(arguments.size());
   uint8_t* buffer = kiv::new_engine_buffer(length);
   std::memcpy(buffer, arguments.data(), arguments.size());
   KivSyncResult result =
-      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentDelta),
-                              kiv::ArgumentMessage{buffer, length, length});
-  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
-  const std::pair<uint64_t, size_t> answer{answer_version(result.data), static_cast<size_t>(result.length)};
-  kiv::free_result_buffer(result);
-  return answer;
+      kiv::dispatch_sync_call(static_cast<int32_t>(call), kiv::ArgumentMessage{buffer, length, length});
+  struct Freed {
+    KivSyncResult& result;
+    ~Freed() { kiv::free_result_buffer(result); }
+  } freed{result};
+  if (result.data == nullptr || result.length < 1 || result.data[0] != 0)
+    throw std::runtime_error("bridge call failed");
+  return read(result.data, static_cast<size_t>(result.length));
+}
+
+// A delta call through the bridge; answers the version of its answer and its size.
+inline std::pair<uint64_t, size_t> delta_through_bridge(const std::string& text, const std::string& scope,
+                                                        uint64_t known_version) {
+  return call_through_bridge(kiv::wire::CallId::EvaluateDocumentDelta,
+                             delta_arguments(text, scope, known_version),
+                             [](const uint8_t* data, size_t size) {
+                               return std::pair<uint64_t, size_t>{answer_version(data), size};
+                             });
 }
 
 // A splice call through the bridge against the version the engine holds; answers the version of
@@ -60,20 +72,12 @@ inline std::pair<uint64_t, size_t> splice_through_bridge(const std::string& scop
   kiv::wire::wire_write(out, start);
   kiv::wire::wire_write(out, removed);
   kiv::wire::wire_write(out, inserted);
-  const std::vector<uint8_t> arguments = out.take();
-  const auto length = static_cast<int32_t>(arguments.size());
-  uint8_t* buffer = kiv::new_engine_buffer(length);
-  std::memcpy(buffer, arguments.data(), arguments.size());
-  KivSyncResult result =
-      kiv::dispatch_sync_call(static_cast<int32_t>(kiv::wire::CallId::EvaluateDocumentSplice),
-                              kiv::ArgumentMessage{buffer, length, length});
-  // Status 0, then the presence byte of the delta.
-  if (result.data == nullptr || result.length < 2 || result.data[0] != 0 || result.data[1] != 1)
-    throw std::runtime_error("splice call failed");
-  const std::pair<uint64_t, size_t> answer{answer_version(result.data + 1),
-                                           static_cast<size_t>(result.length)};
-  kiv::free_result_buffer(result);
-  return answer;
+  return call_through_bridge(kiv::wire::CallId::EvaluateDocumentSplice, out.take(),
+                             [](const uint8_t* data, size_t size) {
+                               // Status 0, then the presence byte of the delta.
+                               if (size < 2 || data[1] != 1) throw std::runtime_error("splice call failed");
+                               return std::pair<uint64_t, size_t>{answer_version(data + 1), size};
+                             });
 }
 
 }  // namespace kiv::bench

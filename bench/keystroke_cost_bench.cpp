@@ -69,16 +69,9 @@ std::vector<uint8_t> scoped_arguments(const std::string& text, const std::string
   return out.take();
 }
 
+// The size of a call's answer.
 size_t call_through_bridge(kiv::wire::CallId call, const std::vector<uint8_t>& arguments) {
-  const auto length = static_cast<int32_t>(arguments.size());
-  uint8_t* buffer = kiv::new_engine_buffer(length);
-  std::memcpy(buffer, arguments.data(), arguments.size());
-  KivSyncResult result =
-      kiv::dispatch_sync_call(static_cast<int32_t>(call), kiv::ArgumentMessage{buffer, length, length});
-  if (result.data == nullptr || result.data[0] != 0) throw std::runtime_error("evaluation call failed");
-  const size_t size = static_cast<size_t>(result.length);
-  kiv::free_result_buffer(result);
-  return size;
+  return kiv::bench::call_through_bridge(call, arguments, [](const uint8_t*, size_t size) { return size; });
 }
 
 // The full answer, as the application asked for it before it held versions.

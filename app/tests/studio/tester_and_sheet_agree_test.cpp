@@ -65,8 +65,10 @@ class TesterAndSheetAgreeTest : public QObject {
       const QString shown =
           line.is_error && line.error_message ? qtText(*line.error_message) : qtText(line.result);
       QVERIFY2(!line.is_error, qPrintable(inSheet + QStringLiteral(": ") + shown));
-      QCOMPARE(tester.shownText(), row.answer);
-      QCOMPARE(shown, row.answer);
+      const QString where = row.name + QStringLiteral(": expected ") + row.answer;
+      QVERIFY2(tester.shownText() == row.answer,
+               qPrintable(where + QStringLiteral(", tester ") + tester.shownText()));
+      QVERIFY2(shown == row.answer, qPrintable(where + QStringLiteral(", sheet ") + shown));
     }
   }
 
