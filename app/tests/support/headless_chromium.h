@@ -7,13 +7,15 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "support/test_patience.h"
+
 // Headless Chromium for the tests of the exported plot pages.
 namespace kiv::test {
 
-// What every run of one test program may wait for Chromium together. On a machine whose every core
-// is busy one run can take a minute; all of them still end before ctest's limit for the
-// *_browser_test entries (300 s, app/tests/CMakeLists.txt), so a slow run fails with its own message.
-inline constexpr qint64 kChromiumBudgetMs = 240000;
+// What every run of one test program may wait for Chromium together: four fifths of ctest's limit
+// for the *_browser_test entries (240 s of 300). On a machine whose every core is busy one run can
+// take a minute; all of them still end before the limit, so a slow run fails with its own message.
+inline const qint64 kChromiumBudgetMs = testLimitMs() * 4 / 5;
 
 // The graphics flags of a page drawn without WebGL.
 inline const QStringList kNoGpu{"--disable-gpu"};

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QtGlobal>
 #include <algorithm>
 
 // How long a test may wait for what it starts (a program, an engine, a file written on another
 // thread, an animation). On a machine whose every core is busy that can take tens of seconds, so no
 // wait gives up after a fixed few seconds; instead the waits of one test program draw on one budget
-// that ends before ctest's limit for it (120 s, app/tests/CMakeLists.txt and
-// runner/tests/CMakeLists.txt): a test that waits too long fails with its own message, never by
-// being killed.
+// that ends before ctest's limit for it: a test that waits too long fails with its own message,
+// never by being killed.
 namespace kiv::test {
 
-inline constexpr qint64 kTestBudgetMs = 105000;
+// ctest's limit for the running test, which its entry hands over in KIV_TEST_LIMIT_S
+// (app/tests/CMakeLists.txt, runner/tests/CMakeLists.txt); 120 s when run by hand.
+inline qint64 testLimitMs() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariableIntValue("KIV_TEST_LIMIT_S", &ok);
+  return ok && seconds > 0 ? qint64{seconds} * 1000 : 120000;
+}
+
+// Seven eighths of the limit: 105 s of 120.
+inline const qint64 kTestBudgetMs = testLimitMs() * 7 / 8;
 
 // Started when the test program starts.
 inline const QDeadlineTimer kTestDeadline{kTestBudgetMs};
