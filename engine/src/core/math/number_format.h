@@ -79,6 +79,9 @@ std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config)
 std::string format_exact_number(const mpq_class& r, const EngineConfig& config);
 std::string format_exact_number(const Value::BigRational& r, const EngineConfig& config);
 
+// x rounded to the places the settings show, by their rounding rule.
+mpq_class rounded_to_places(const mpq_class& x, const EngineConfig& config);
+
 // A number known exactly, shown as the display shows a float but with every digit right: rounded
 // to min(decimal_places, 12) places by the rounding mode, grouped, trailing zeros dropped; in
 // scientific notation when it rounds away or lies beyond the magnitudes of doubles.

@@ -62,13 +62,18 @@ std::string format_rational_scientific(const mpq_class& x, const EngineConfig& c
   return text + "e" + std::to_string(e);
 }
 
+mpq_class rounded_to_places(const mpq_class& x, const EngineConfig& config) {
+  const mpz_class scale = power_of_ten_exact(display_places(config));
+  mpq_class shown(round_rational(x * scale, rounding_rule_of(config)), scale);
+  shown.canonicalize();
+  return shown;
+}
+
 std::string format_rational_rounded(const mpq_class& x, const EngineConfig& config) {
   if (sgn(x) == 0) return "0";
   if (beyond_double_magnitudes(x)) return format_rational_scientific(x, config);
   const unsigned places = display_places(config);
-  const mpz_class scale = power_of_ten_exact(places);
-  mpq_class shown(round_rational(x * scale, rounding_rule_of(config)), scale);
-  shown.canonicalize();
+  const mpq_class shown = rounded_to_places(x, config);
   // A value that rounds away is shown in scientific notation, as a float's display does.
   if (sgn(shown) == 0) return format_rational_scientific(x, config);
   return format_rational_decimal(shown, config.thousands_separator, config.decimal_separator,

@@ -165,11 +165,7 @@ std::optional<RootParts> enclosed_parts(const RootEnclosure& root, const EngineC
 
 // The part of a root as shown: rounded to the places as its text is.
 mpq_class shown_part(const mpf_class& x, const EngineConfig& shown) {
-  mpz_class scale;
-  mpz_ui_pow_ui(scale.get_mpz_t(), 10, display_places(shown));
-  mpq_class rounded(round_rational(rational_of(x) * scale, rounding_rule_of(shown)), scale);
-  rounded.canonicalize();
-  return rounded;
+  return rounded_to_places(rational_of(x), shown);
 }
 
 // Whether the complex number a root is shown as is itself a root (x² + 4 = 0 at 2i), so that its
