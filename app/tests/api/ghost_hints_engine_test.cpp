@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <map>
+#include <utility>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"
@@ -54,20 +56,31 @@ class GhostHintsEngineTest : public QObject {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("shown");
+    // What each language's hint says, written in English: a hint that names the wrong currency or
+    // amount then fails instead of choosing another expectation.
     const QString toEuros = QStringLiteral("5 servers * 120 USD + 15% tax in EUR");
     const QString toDollars = QStringLiteral("5 servers * 120 EUR + 15% tax in USD");
-    // The Finnish hint asks for its euros as euros ("euroina").
-    const QString inEuros = QStringLiteral("5 servers * 120 EUR + 15% tax in EUR");
+    const QString inEuros = QStringLiteral("5 servers * 120 EUR + 15% tax in EUR");  // Finnish: "euroina"
+    const QString euros = QStringLiteral("≈ 638.8889 EUR");
+    const QString dollars = QStringLiteral("745.2 USD");
+    using L = kiv::AppLanguage;
+    const std::map<L, std::pair<QString, QString>> said = {
+        {L::english, {toEuros, euros}},        {L::arabic, {toEuros, euros}},
+        {L::moroccanDarija, {toEuros, euros}}, {L::russian, {toEuros, euros}},
+        {L::chinese, {toEuros, euros}},        {L::japanese, {toEuros, euros}},
+        {L::vietnamese, {toEuros, euros}},     {L::thai, {toEuros, euros}},
+        {L::ukrainian, {toEuros, euros}},      {L::french, {toDollars, dollars}},
+        {L::spanish, {toDollars, dollars}},    {L::german, {toDollars, dollars}},
+        {L::dutch, {toDollars, dollars}},      {L::swedish, {toDollars, dollars}},
+        {L::danish, {toDollars, dollars}},     {L::norwegian, {toDollars, dollars}},
+        {L::slovak, {toDollars, dollars}},     {L::polish, {toDollars, dollars}},
+        {L::czech, {toDollars, dollars}},      {L::finnish, {inEuros, QStringLiteral("690 EUR")}},
+    };
     for (const kiv::AppLanguageInfo& info : kiv::appLanguages()) {
-      const QString hint = QString::fromUtf8(info.sampleExpression);
-      const bool fromDollars =
-          hint.contains(QStringLiteral("USD +")) || hint.contains(QStringLiteral("دولار"));
-      const bool finnish = info.language == kiv::AppLanguage::finnish;
-      const QString english = finnish ? inEuros : fromDollars ? toEuros : toDollars;
-      const QString shown = finnish       ? QStringLiteral("690 EUR")
-                            : fromDollars ? QStringLiteral("≈ 638.8889 EUR")
-                                          : QStringLiteral("745.2 USD");
-      QTest::newRow(info.englishName) << hint << english << shown;
+      const auto found = said.find(info.language);
+      QVERIFY2(found != said.end(), info.englishName);
+      QTest::newRow(info.englishName)
+          << QString::fromUtf8(info.sampleExpression) << found->second.first << found->second.second;
     }
   }
   void everyHintComputesWhatItsEnglishLineDoes() {
