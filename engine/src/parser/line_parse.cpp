@@ -18,8 +18,7 @@ void LineParse::set_spans(const std::vector<Token>& tokens, size_t note_from, si
   auto* spans = static_cast<TokenSpan*>(memory);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const bool note = i >= note_from && i < note_to;
-    new (spans + i)
-        TokenSpan{tokens[i].start, tokens[i].end, note ? TokenKind::Tag::Note : tokens[i].kind.tag()};
+    new (spans + i) TokenSpan(TokenSpan::of(tokens[i], note ? TokenKind::Tag::Note : tokens[i].kind.tag()));
   }
   // Few lines pass words over or read unit words as names: their tokens are marked afterwards.
   for (const size_t i : skipped) {
