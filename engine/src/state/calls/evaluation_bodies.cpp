@@ -34,9 +34,9 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
-  // The last message of the sheet is about as long as this one will be.
+  const size_t expected = SheetMessage::expected_bytes(memo, text);
   SheetMessage message =
-      known_version ? SheetMessage(memo, *known_version, optional) : SheetMessage(memo.encoding.size());
+      known_version ? SheetMessage(memo, *known_version, optional, expected) : SheetMessage(expected);
   const auto dropped = [&] {
     if (optional) return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
     return known_version ? wire::success_message(wire::DocumentEvaluationDeltaDto{})

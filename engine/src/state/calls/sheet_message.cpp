@@ -65,12 +65,22 @@ SheetMessage::SheetMessage(size_t expected_bytes) : out_(expected_bytes + 128) {
   lines_start_ = out_.size();
 }
 
-SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional)
+size_t SheetMessage::expected_bytes(const DocumentMemo& memo, std::string_view text) {
+  // A sheet of short lines of figures answers in about a dozen bytes per byte of its text; the room
+  // past the answer is never touched, and growing by doubling instead would copy the answer and
+  // fault in fresh pages several times over.
+  constexpr size_t kAnswerBytesPerTextByte = 16;
+  if (!memo.encoding.empty()) return memo.encoding.size();
+  return text.size() * kAnswerBytesPerTextByte;
+}
+
+SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional,
+                           std::optional<size_t> expected_bytes)
     : form_(Form::DeltaOfEvery),
       memo_(&memo),
       known_version_(known_version),
       holds_version_(known_version != 0 && memo.valid && memo.encoded && memo.version == known_version),
-      out_(holds_version_ ? 4096 : memo.encoding.size() + 128) {
+      out_(holds_version_ ? 4096 : expected_bytes.value_or(memo.encoding.size()) + 128) {
   if (holds_version_) known_variables_ = memo.variables;
   out_.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
   if (optional) out_.u8(1);  // present

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "kiv/codec/records.h"
@@ -25,11 +26,16 @@ class SheetMessage final : public LineSink {
   // The whole result record. `expected_bytes`: about what the lines will take (the last message's
   // size does well).
   explicit SheetMessage(size_t expected_bytes);
+  // About how long the answer to `text` will be: as long as the memo's last one, or for a sheet the
+  // memo holds no answer of, as long as the text's lines take (each token takes a few dozen bytes).
+  static size_t expected_bytes(const DocumentMemo& memo, std::string_view text);
   // A delta record (DocumentEvaluationDeltaDto) for a caller that holds the answer of version
   // `known_version` (0: none): only the lines that differ when `memo` made that answer and the
   // evaluation goes on from it, otherwise every line. `memo` is the one the evaluation goes on from.
   // `optional`: the reply is declared as an optional delta record, so a presence byte precedes it.
-  SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional = false);
+  // `expected_bytes`: about how long the whole answer will be (by default the memo's last one).
+  SheetMessage(DocumentMemo& memo, uint64_t known_version, bool optional = false,
+               std::optional<size_t> expected_bytes = std::nullopt);
 
   void begin(const std::optional<LineShift>& shift) override;
   void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override;
