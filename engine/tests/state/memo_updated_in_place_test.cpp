@@ -229,5 +229,35 @@ TEST(MemoUpdatedInPlace, RepeatedEditsLeaveTheMemoNoLarger) {
   EXPECT_LE(sheet.memo().encoding.size(), 2 * encoding + (size_t{64} << 10));
 }
 
+// The memo keeps the failed assignments it took in: an edit drops those below the line it resumes
+// from and keeps those above. Lines that fail above, below and at the edit are read alike to a
+// fresh sheet's, letter case and aggregate words included.
+TEST(MemoUpdatedInPlace, FailedAssignmentsAroundAnEditAreReadAsInAFreshSheet) {
+  const auto sheet_of = [](const std::vector<std::pair<size_t, std::string>>& changed) {
+    std::vector<std::string> lines = {"a = 1/0", "total = nope + 1", "A = 2"};
+    for (int i = 0; i < 40; ++i) lines.push_back("x" + std::to_string(i) + " = " + std::to_string(i));
+    lines.insert(lines.end(), {"a + 1", "A + 1", "total", "sum", "b * 2", "c + x3"});
+    for (int i = 0; i < 40; ++i)
+      lines.push_back("y" + std::to_string(i) + " = x" + std::to_string(i) + " + 1");
+    lines.insert(lines.end(), {"a * 3", "b + 1", "total + 1", "c"});
+    for (const auto& [at, text] : changed) lines.at(at) = text;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  EditedSheet sheet("in_place_failed_assignments");
+  const std::vector<std::vector<std::pair<size_t, std::string>>> edits = {
+      {},
+      {{20, "b = 1/0"}},                      // a name fails between the lines that read it
+      {{20, "b = 4"}},                        // and works again
+      {{20, "b = 1/0"}, {50, "c = zz"}},      // fails again, and a line below the readers fails
+      {{0, "a = 5"}, {20, "b = 1/0"}},        // the first failed line works: those below stay failed
+      {{1, "total = 7"}, {30, "sum = 1/0"}},  // aggregate words: one works, one fails lower down
+      {{30, "sum = 1/0"}, {60, "x3 = 1/0"}},  // a failed line below the edit of the last step
+      {},
+  };
+  for (const auto& edit : edits) sheet.expect_fresh_answer(sheet_of(edit));
+}
+
 }  // namespace
 }  // namespace kiv

@@ -843,6 +843,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.valid = false;
     memo.encoded = false;
     ev.lines.adopt(std::move(memo.entries), resume);
+    // The failed assignments the memo took in above that line stand; those below it are dropped.
+    ev.failed_assignments = std::move(memo.failed_assignments);
+    ev.failed_assignments.catch_up(ev.lines);
     region_writes = splice_changed_lines(memo, ev.lines.items(), alignment);
     if (sink.takes_kept()) {
       for (size_t i = 0; i < resume; ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
@@ -887,6 +890,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
   memo.entries = ev.lines.release();
+  memo.failed_assignments = std::move(ev.failed_assignments);
   memo.first_outside = first_outside;
   if (from) {
     const size_t old_middle = memo.text.size() - edit.tail - edit.head;

@@ -77,6 +77,9 @@ struct DocumentMemo {
   uint64_t rolls_generation = 0;
   std::string text;                // the sheet's text
   std::vector<LineEntry> entries;  // one per line, texts included
+  // The failed assignments taken in from the entries, kept with them so that an edit does not take
+  // in every entry above it again.
+  FailedAssignments failed_assignments;
   // One per line. An evaluation going on from the memo updates these lists in place: the lines
   // it keeps stay where they are, and only the lines edited, and those evaluated anew, are written.
   std::vector<MemoLine> lines;

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/sheet/failed_assignments.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "kiv/engine/evaluator/evaluator.h"
@@ -51,18 +52,37 @@ void FailedAssignments::grow() {
   }
 }
 
+void FailedAssignments::insert(const EntriesAbove<LineEntry>& lines, const Slot& failed) {
+  if ((names_ + 1) * 2 > slots_.size()) grow();
+  std::string scratch;
+  const std::string_view lowered = unicode_lower_view(*lines[failed.entry].failed_assignment, scratch);
+  Slot& slot = slots_[slot_of(lines, lowered, failed.hash)];
+  if (slot.entry == kEmpty) ++names_;
+  slot = failed;
+}
+
+void FailedAssignments::cut_back(const EntriesAbove<LineEntry>& lines) {
+  covered_ = lines.size();
+  if (failed_.empty() || failed_.back().entry < covered_) return;
+  while (!failed_.empty() && failed_.back().entry >= covered_) failed_.pop_back();
+  // The table is made again from the failed entries that stay, in their order, so that each name
+  // again finds its latest one.
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  names_ = 0;
+  for (const Slot& failed : failed_) insert(lines, failed);
+  by_aggregate_.fill(kEmpty);
+  aggregates_seen_ = 0;
+}
+
 void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
-  if (lines.size() < covered_) *this = FailedAssignments{};
+  if (lines.size() < covered_) cut_back(lines);
   for (; covered_ < lines.size(); ++covered_) {
     const LineEntry& entry = lines[covered_];
     if (!entry.failed_assignment) continue;
-    if ((names_ + 1) * 2 > slots_.size()) grow();
     std::string scratch;
-    const std::string_view lowered = unicode_lower_view(*entry.failed_assignment, scratch);
-    const size_t hash = hash_of(lowered);
-    Slot& slot = slots_[slot_of(lines, lowered, hash)];
-    if (slot.entry == kEmpty) ++names_;
-    slot = Slot{hash, covered_};
+    const Slot failed{hash_of(unicode_lower_view(*entry.failed_assignment, scratch)), covered_};
+    failed_.push_back(failed);
+    insert(lines, failed);
   }
 }
 
@@ -78,9 +98,8 @@ std::optional<FailedAssignment> FailedAssignments::of_aggregate(const EntriesAbo
                                                                 uint8_t kind) {
   if (kind >= by_aggregate_.size()) return std::nullopt;
   // Each failed entry is asked once whether it names an aggregate, when one is first looked up.
-  for (; aggregates_seen_ < covered_; ++aggregates_seen_) {
-    const size_t index = aggregates_seen_;
-    if (!lines[index].failed_assignment) continue;
+  for (; aggregates_seen_ < failed_.size(); ++aggregates_seen_) {
+    const size_t index = failed_[aggregates_seen_].entry;
     std::string scratch;
     const std::string_view lowered = unicode_lower_view(*lines[index].failed_assignment, scratch);
     const uint8_t named = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lowered)));

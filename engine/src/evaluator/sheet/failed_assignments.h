@@ -26,10 +26,13 @@ struct FailedAssignment {
 // A sheet may fail on every line, so taking a failed line in must cost little: the table holds only
 // each name's hash and the index of its latest failed entry, and the name is read from the entry
 // where two hashes agree.
+//
+// A sheet's memo keeps the table with its entries: an edit cuts the entries back to the line it
+// resumes from, and the table drops only what it took in below that line.
 class FailedAssignments {
  public:
-  // Takes in the entries from those covered on; starts again when the entries are fewer than it
-  // covered.
+  // Takes in the entries from those covered on; when the entries are fewer than it covered, first
+  // drops the failed entries past them.
   void catch_up(const EntriesAbove<LineEntry>& lines);
   // By the name lower-cased.
   std::optional<FailedAssignment> of_name(const EntriesAbove<LineEntry>& lines,
@@ -46,11 +49,14 @@ class FailedAssignments {
   // The slot of the name, or the empty slot where it would go.
   size_t slot_of(const EntriesAbove<LineEntry>& lines, std::string_view lowered, size_t hash) const;
   void grow();
+  void insert(const EntriesAbove<LineEntry>& lines, const Slot& failed);
+  void cut_back(const EntriesAbove<LineEntry>& lines);
 
   size_t covered_ = 0;          // the line entries taken in so far
+  std::vector<Slot> failed_;    // every failed entry taken in, in order
   std::vector<Slot> slots_;     // open addressing, a power of two long
   size_t names_ = 0;            // slots in use
-  size_t aggregates_seen_ = 0;  // the line entries below this one are sorted into by_aggregate_
+  size_t aggregates_seen_ = 0;  // the failed entries sorted into by_aggregate_ (a count of failed_)
   // By aggregate kind: the failed entry's index of an assignment to "total", "sum", "avg"…
   std::array<size_t, 8> by_aggregate_{kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
 };
