@@ -296,9 +296,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     start_line(ev, i);
-    LineRecord record = evaluate_line(pieces[i], i, ev);
-    // The answer outlives the line cache's hold on most parses: its records keep the spans alone.
-    record.spans = record.spans.own_copy();
+    LineRecord record = evaluate_line(pieces[i], i, ev, RecordSpans::OwnWhenParsedAfresh);
     if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
     count_line(line_count_of(record), result.metrics);
     result.lines.push_back(std::move(record));

@@ -318,7 +318,7 @@ std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev
   return std::move(*statement);
 }
 
-LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev) {
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev, RecordSpans spans) {
   const std::string_view trimmed = unicode_trim(raw);
   if (trimmed.empty()) return blank_record(raw, line_index);
 
@@ -346,9 +346,11 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   // and nothing that can throw runs while the lock is held.
   if (cached) return evaluate_cached(cached, kept, raw, trimmed, line_index, key, watch, ev);
   // The identity is kept only with a new entry.
-  return evaluate_uncached(raw, trimmed, line_index, key,
-                           LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
-                           shared, ev);
+  LineRecord record = evaluate_uncached(
+      raw, trimmed, line_index, key,
+      LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode}, shared, ev);
+  if (spans == RecordSpans::OwnWhenParsedAfresh) record.spans = record.spans.own_copy();
+  return record;
 }
 
 }  // namespace kiv

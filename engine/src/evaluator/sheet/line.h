@@ -11,10 +11,17 @@
 
 namespace kiv {
 
+// How a line's record holds its token spans. They lie in the line's parse, which a record that
+// shares them keeps alive; a parse is many times the size of its spans, and one made for a single
+// line is dropped from the line cache a few thousand lines on. A record kept longer than that (in a
+// sheet's whole answer) holds the spans of a parse made for it in a block of their own.
+enum class RecordSpans { SharedWithParse, OwnWhenParsedAfresh };
+
 // Evaluates one line of a sheet on the sheet's context: blank and comment lines, replay of the
 // line's remembered dice, the parse from the line cache or a fresh one, then the statement.
 // Never fails: every failure is an error record.
-LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev);
+LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev,
+                         RecordSpans spans = RecordSpans::SharedWithParse);
 
 // The nearest line above that failed while it assigned this name (lower-cased), or a name of this
 // aggregate kind; none when no such line stands above.
