@@ -205,13 +205,23 @@ bool cached(const std::string& raw, const Evaluator& before) {
   return line_cache_get(shared.cache, line_cache_key(raw, signature, mode), raw, signature, mode) != nullptr;
 }
 
-TEST(LineCache, HoldsEveryLineThatWorkedButNoFailure) {
-  const std::string sheet = "cache_probe_a = 41\n# cache probe heading\ncache_probe_missing\n";
-  test::run_sheet(sheet);
+TEST(LineCache, HoldsEveryLineThatWorkedButNoFailureNorComment) {
+  const std::string sheet =
+      "cache_probe_a = 41\n# cache probe heading\n// cache probe note\ncache_probe_missing\n";
+  const DocumentEvaluation evaluation = test::run_sheet(sheet);
   Evaluator fresh = evaluator_new(engine_config_default(), engine_unit_registry());
   EXPECT_TRUE(cached("cache_probe_a = 41", fresh));
-  EXPECT_TRUE(cached("# cache probe heading", fresh));
   EXPECT_FALSE(cached("cache_probe_missing", fresh));
+  // A heading or a comment is only tokenized: its room in the cache is kept for a line worth
+  // keeping. It is still shown as a comment, coloured as one.
+  EXPECT_FALSE(cached("# cache probe heading", fresh));
+  EXPECT_FALSE(cached("// cache probe note", fresh));
+  for (const size_t line : {1, 2}) {
+    EXPECT_TRUE(evaluation.lines[line].is_comment) << line;
+    ASSERT_FALSE(evaluation.lines[line].spans.empty()) << line;
+    EXPECT_EQ(evaluation.lines[line].spans[0].start, 0u) << line;
+    EXPECT_EQ(evaluation.lines[line].spans.back().end, evaluation.lines[line].raw.size()) << line;
+  }
 }
 
 TEST(LineCache, AnUnchangedSheetGivesIdenticalRecordsAgain) {

@@ -174,9 +174,7 @@ std::vector<std::string> rate_words(const Evaluator& ev) {
 // is kept if it may stand for later evaluations.
 LineRecord evaluate_cached(const std::shared_ptr<const LineParse>& parse,
                            const std::shared_ptr<const LineOutcome>& kept, std::string_view raw,
-                           std::string_view trimmed, uint64_t line_index, uint64_t key,
-                           LineOutcomeWatch& watch, Evaluator& ev) {
-  if (is_comment_text(trimmed)) return comment_record(raw, line_index, LineParse::spans(parse));
+                           uint64_t line_index, uint64_t key, LineOutcomeWatch& watch, Evaluator& ev) {
   const Expr& statement = parse->statement();
   TotalFlags flags = total_flags(statement);
   watch.before_statement();
@@ -220,11 +218,20 @@ LineRecord evaluate_parsed(std::shared_ptr<const LineParse>&& parse, std::string
   return record;
 }
 
-// A line the cache does not hold: tokenized, parsed (a comment only tokenized) and evaluated; a
-// line that works is remembered under its key.
-LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uint64_t line_index,
-                             uint64_t key, LineCacheIdentity&& identity, SharedLineCache& shared,
-                             Evaluator& ev) {
+// A heading or a comment: only tokenized, for its colours. It reads nothing and shows nothing, so
+// it is neither parsed nor kept in the line cache (where it would push out a line worth keeping).
+LineRecord comment_line(std::string_view raw, uint64_t line_index, const Evaluator& ev) {
+  auto tokens = tokenize_line(raw, ev.unit_registry(), rate_words(ev));
+  if (!tokens.ok()) return error_record(raw, line_index, {}, tokens.error());
+  LineRecord record = comment_record(raw, line_index, LineSpans(*tokens));
+  give_back_tokens(std::move(*tokens));
+  return record;
+}
+
+// A line the cache does not hold: tokenized, parsed and evaluated; a line that works is remembered
+// under its key.
+LineRecord evaluate_uncached(std::string_view raw, uint64_t line_index, uint64_t key,
+                             LineCacheIdentity&& identity, SharedLineCache& shared, Evaluator& ev) {
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(raw, ev.unit_registry(), words);
   if (!tokens.ok()) {
@@ -236,13 +243,6 @@ LineRecord evaluate_uncached(std::string_view raw, std::string_view trimmed, uin
   // beside its tree; the tokens themselves are given back once the line is evaluated, their list for
   // the next line to be read into.
   std::shared_ptr<LineParse> parse = LineParse::make();
-  if (is_comment_text(trimmed)) {
-    parse->set_statement(Expr(Expr::Comment{std::string(raw)}));
-    parse->set_spans(*tokens);
-    LineRecord record = comment_record(raw, line_index, LineParse::spans(parse));
-    remember_parse(shared, key, std::move(identity), std::move(parse));
-    return record;
-  }
 
   {
     const LineParse::Use use(*parse);
@@ -325,6 +325,7 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   roll_cache_replay(ev.document_id, line_index, raw, ev);
   ev.line_reading.reset();
   ev.line_assigns.reset();
+  if (is_comment_text(trimmed)) return comment_line(raw, line_index, ev);
 
   LineOutcomeWatch watch(ev);
   // White space is never part of a name: the trimmed line has the line's signature.
@@ -344,11 +345,11 @@ LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& e
   }
   // Evaluated outside the lock: sheets evaluating side by side never wait for each other's lines,
   // and nothing that can throw runs while the lock is held.
-  if (cached) return evaluate_cached(cached, kept, raw, trimmed, line_index, key, watch, ev);
+  if (cached) return evaluate_cached(cached, kept, raw, line_index, key, watch, ev);
   // The identity is kept only with a new entry.
   LineRecord record = evaluate_uncached(
-      raw, trimmed, line_index, key,
-      LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode}, shared, ev);
+      raw, line_index, key, LineCacheIdentity{std::string(raw), std::move(signature), ev.settings.exact_mode},
+      shared, ev);
   if (spans == RecordSpans::OwnWhenParsedAfresh) record.spans = record.spans.own_copy();
   return record;
 }
