@@ -51,6 +51,12 @@ TEST(ExactConstants, SimplifyExactly) {
            {"2*e*x + e*x", "3 * e * x"},
            // A name that only looks like a constant stays a variable.
            {"PI + E", "E + PI"},
+           // Like terms over like terms; a quotient by a name over a name is no such pair.
+           {"30*pi/pi", "30"},
+           {"6*x/(3*x)", "2"},
+           {"(x/b)/b", "x / b / b"},
+           {"1/a/b/c", "1 / a / b / c"},
+           {"(6*b/c)/b", "6 * b / c / b"},
        }) {
     EXPECT_EQ(displayed(simplify_expr(parsed(row.text))), row.simplified) << row.text;
   }

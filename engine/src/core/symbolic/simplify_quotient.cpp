@@ -141,9 +141,17 @@ bool comparable_sizes(const SymExpr& n, const SymExpr& d) {
   return top <= 4 * bottom + 16 && bottom <= 4 * top + 16;
 }
 
+// A name.
+bool is_plain_name(const SymExpr& e) {
+  return e.kind() == SymKind::Var && !is_imaginary_unit(e);
+}
+
 // c·X over k·X, the same X on both sides ("30π/π"): the ratio of the coefficients.
 std::optional<SymExpr> ratio_of_like_terms(const SymExpr& n, const SymExpr& d) {
   if (n.kind() == SymKind::Float || d.kind() == SymKind::Float) return std::nullopt;
+  // A quotient by a name is c·(A / b), never c·b: each step of a chain "1 / a / b / …" is told so
+  // without counting the chain's nodes.
+  if (is_plain_name(d) && n.kind() == SymKind::Div && is_plain_name(n.right())) return std::nullopt;
   if (!comparable_sizes(n, d)) return std::nullopt;
   SymTerm top = split_coefficient(n);
   SymTerm bottom = split_coefficient(d);
