@@ -52,10 +52,9 @@ void FailedAssignments::grow() {
   }
 }
 
-void FailedAssignments::insert(const EntriesAbove<LineEntry>& lines, const Slot& failed) {
+void FailedAssignments::insert(const EntriesAbove<LineEntry>& lines, const Slot& failed,
+                               std::string_view lowered) {
   if ((names_ + 1) * 2 > slots_.size()) grow();
-  std::string scratch;
-  const std::string_view lowered = unicode_lower_view(*lines[failed.entry].failed_assignment, scratch);
   Slot& slot = slots_[slot_of(lines, lowered, failed.hash)];
   if (slot.entry == kEmpty) ++names_;
   slot = failed;
@@ -69,7 +68,10 @@ void FailedAssignments::cut_back(const EntriesAbove<LineEntry>& lines) {
   // again finds its latest one.
   std::fill(slots_.begin(), slots_.end(), Slot{});
   names_ = 0;
-  for (const Slot& failed : failed_) insert(lines, failed);
+  for (const Slot& failed : failed_) {
+    std::string scratch;
+    insert(lines, failed, unicode_lower_view(*lines[failed.entry].failed_assignment, scratch));
+  }
   by_aggregate_.fill(kEmpty);
   aggregates_seen_ = 0;
 }
@@ -80,9 +82,10 @@ void FailedAssignments::catch_up(const EntriesAbove<LineEntry>& lines) {
     const LineEntry& entry = lines[covered_];
     if (!entry.failed_assignment) continue;
     std::string scratch;
-    const Slot failed{hash_of(unicode_lower_view(*entry.failed_assignment, scratch)), covered_};
+    const std::string_view lowered = unicode_lower_view(*entry.failed_assignment, scratch);
+    const Slot failed{hash_of(lowered), covered_};
     failed_.push_back(failed);
-    insert(lines, failed);
+    insert(lines, failed, lowered);
   }
 }
 

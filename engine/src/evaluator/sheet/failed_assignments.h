@@ -49,7 +49,8 @@ class FailedAssignments {
   // The slot of the name, or the empty slot where it would go.
   size_t slot_of(const EntriesAbove<LineEntry>& lines, std::string_view lowered, size_t hash) const;
   void grow();
-  void insert(const EntriesAbove<LineEntry>& lines, const Slot& failed);
+  // Takes in a failed entry whose name, lower-cased, is `lowered`.
+  void insert(const EntriesAbove<LineEntry>& lines, const Slot& failed, std::string_view lowered);
   void cut_back(const EntriesAbove<LineEntry>& lines);
 
   size_t covered_ = 0;          // the line entries taken in so far
