@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
@@ -281,6 +282,17 @@ std::vector<std::string_view> split_document_lines(std::string_view text, size_t
   return pieces;
 }
 
+namespace {
+
+// Converts to what `make` answers, so that a container's emplace makes that object in its place.
+template <class Make>
+struct MadeInPlace {
+  Make make;
+  operator std::invoke_result_t<Make&>() { return make(); }
+};
+
+}  // namespace
+
 DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const UnitRegistry& units,
                                           std::string_view text,
                                           const std::vector<CustomFunction>& saved_functions,
@@ -296,10 +308,15 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     start_line(ev, i);
-    LineRecord record = evaluate_line(pieces[i], i, ev, RecordSpans::OwnWhenParsedAfresh);
-    if (!push_line_entry(ev, record, record.raw, i + 1)) break;  // superseded while copying a large value
+    // Made in its place in the answer: a record is large, and moving it costs a tenth of a
+    // plain line's evaluation.
+    LineRecord& record = result.lines.emplace_back(
+        MadeInPlace{[&] { return evaluate_line(pieces[i], i, ev, RecordSpans::OwnWhenParsedAfresh); }});
+    if (!push_line_entry(ev, record, record.raw, i + 1)) {  // superseded while copying a large value
+      result.lines.pop_back();
+      break;
+    }
     count_line(line_count_of(record), result.metrics);
-    result.lines.push_back(std::move(record));
   }
   finish_document(text, result.lines.size(), start, result);
   // A superseded evaluation's records are dropped: its variables are not formatted (a large
