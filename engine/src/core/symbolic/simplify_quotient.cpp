@@ -141,7 +141,7 @@ bool comparable_sizes(const SymExpr& n, const SymExpr& d) {
   return top <= 4 * bottom + 16 && bottom <= 4 * top + 16;
 }
 
-// A name.
+// A variable's name, not the imaginary unit.
 bool is_plain_name(const SymExpr& e) {
   return e.kind() == SymKind::Var && !is_imaginary_unit(e);
 }

@@ -308,8 +308,8 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (evaluation_cancelled()) break;  // superseded: the records will be dropped
     start_line(ev, i);
-    // Made in its place in the answer: a record is large, and moving it costs a tenth of a
-    // plain line's evaluation.
+    // Made in its place in the answer: a record is some 300 bytes, and moving it there (and
+    // releasing what is left) costs a few hundred instructions a line.
     LineRecord& record = result.lines.emplace_back(
         MadeInPlace{[&] { return evaluate_line(pieces[i], i, ev, RecordSpans::OwnWhenParsedAfresh); }});
     if (!push_line_entry(ev, record, record.raw, i + 1)) {  // superseded while copying a large value
