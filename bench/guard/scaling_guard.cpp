@@ -4,7 +4,7 @@
 //
 //   the realistic sheet, cold, cost per line at 100,000 lines / at 10,000 lines   at most 2.5
 //   a keystroke in the middle of 100,000 lines / at the end, as the splice call makes it   at most 3
-//   simplify of a division chain of 8,000 names / of 4,000 names   at most 3 (linear: 2)
+//   simplify of a division chain of 8,000 names / of 2,000 names   at most 8 (linear: 4, quadratic: 16)
 //   solve of a polynomial whose constant has 8,000 terms with π / 4,000 terms   at most 3 (linear: 2)
 
 #include <time.h>
@@ -126,8 +126,10 @@ int main() {
   const Least keys = keystrokes_in_turn(sheet, sheet.size() - 1, middle, 21);
   holds &= check("keystroke, the memo going on: end -> middle of 100,000", keys.small, keys.large, 3.0);
 
-  const Least chain = cold_in_turn(kiv::bench::division_chain(4000), kiv::bench::division_chain(8000), 15);
-  holds &= check("simplify of a division chain: 4,000 -> 8,000 names", chain.small, chain.large, 3.0);
+  // Four times the names rather than twice: the chain's nodes come and go through the allocator, whose
+  // cost on a busy machine grows with the memory they span, and a quadratic path is still told apart.
+  const Least chain = cold_in_turn(kiv::bench::division_chain(2000), kiv::bench::division_chain(8000), 15);
+  holds &= check("simplify of a division chain: 2,000 -> 8,000 names", chain.small, chain.large, 8.0);
 
   const Least constants = cold_in_turn(kiv::bench::constant_chain(4000), kiv::bench::constant_chain(8000), 5);
   holds &= check("solve with π in every term: 4,000 -> 8,000 terms", constants.small, constants.large, 3.0);
