@@ -241,6 +241,8 @@ TEST(OneReadingInEveryContext, ABoundNameAfterABoundNameMultipliesInEveryContext
                                product, product};
           check_bodies_and_line(row, options, above);
           std::vector<std::string> algebra = above;
+          algebra.push_back(first + " = " + row.point[0]);
+          algebra.push_back(second + " = " + row.point[1]);
           algebra.push_back("diff(" + row.expression + ", " + first + ")");
           EXPECT_EQ(shown(last_line(algebra, options)), second) << "diff: " << row.expression;
         }
