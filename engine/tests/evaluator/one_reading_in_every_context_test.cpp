@@ -277,6 +277,9 @@ TEST(OneReadingInEveryContext, AParameterReadsAsABindingOfItsSpelling) {
       {"5 X + x", {"x"}, {"2"}, "12", "12"},
       {"n * 2", {"N"}, {"3"}, "6", "6"},
       {"m g", {"m", "g"}, {"2", "5"}, "10", "10"},
+      // A bound a or A is no article nor ampere after a number.
+      {"3 a + 1", {"a"}, {"7"}, "22", "22"},
+      {"3 A", {"A"}, {"7"}, "21", "21"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const std::vector<std::string>& above : {std::vector<std::string>{}, {"y = 50", "M = 5", "s = 9", "G = 7"}}) {
