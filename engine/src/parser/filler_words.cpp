@@ -210,7 +210,8 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   }
   if (is_keyword(word, KeywordCode::A)) {
     // A bound name wins over the article, written apart too ("3 a" with a bound).
-    if ((p.known_name && p.known_name(word.text)) || is_context_name(p, word)) return WordAfterNumber::Product;
+    if ((p.known_name && p.known_name(word.text)) || is_context_name(p, word))
+      return WordAfterNumber::Product;
     // Glued, it is a letter of maths, as any other ("2a", "2A"), unless prose follows ("3a day").
     if (glued) return prose_follows(p.peek(1)) ? WordAfterNumber::Filler : WordAfterNumber::UnknownUnit;
     // "A" written apart before maths is the ampere ("2 A * 3"), "a" the article ("3 a day").

@@ -226,19 +226,24 @@ TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywher
 // table: on a line, in the bodies, and inside an algebra argument, with names of the other case
 // bound above.
 TEST(OneReadingInEveryContext, ABoundNameAfterABoundNameMultipliesInEveryContext) {
-  const std::vector<std::pair<std::string, int>> names = {{"m", 2},  {"s", 3},  {"g", 5},    {"h", 7},
-                                                          {"t", 11}, {"l", 13}, {"d", 17},   {"x", 19},
+  const std::vector<std::pair<std::string, int>> names = {{"m", 2},     {"s", 3},    {"g", 5},  {"h", 7},
+                                                          {"t", 11},    {"l", 13},   {"d", 17}, {"x", 19},
                                                           {"rate", 23}, {"mass", 29}};
   const std::vector<std::vector<std::string>> aboves = {
-      {}, {"M = 100", "S = 50", "G = 7", "H = 11", "T = 13", "L = 17", "D = 19", "X = 23", "Rate = 31", "MASS = 37"}};
+      {},
+      {"M = 100", "S = 50", "G = 7", "H = 11", "T = 13", "L = 17", "D = 19", "X = 23", "Rate = 31",
+       "MASS = 37"}};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const std::vector<std::string>& above : aboves) {
       for (const auto& [first, a] : names) {
         for (const auto& [second, b] : names) {
           if (first == second) continue;
           const std::string product = std::to_string(a * b);
-          const ContextRow row{first + " " + second, {first, second}, {std::to_string(a), std::to_string(b)},
-                               product, product};
+          const ContextRow row{first + " " + second,
+                               {first, second},
+                               {std::to_string(a), std::to_string(b)},
+                               product,
+                               product};
           check_bodies_and_line(row, options, above);
           std::vector<std::string> algebra = above;
           algebra.push_back(first + " = " + row.point[0]);
@@ -282,7 +287,8 @@ TEST(OneReadingInEveryContext, AParameterReadsAsABindingOfItsSpelling) {
       {"3 A", {"A"}, {"7"}, "21", "21"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
-    for (const std::vector<std::string>& above : {std::vector<std::string>{}, {"y = 50", "M = 5", "s = 9", "G = 7"}}) {
+    for (const std::vector<std::string>& above :
+         {std::vector<std::string>{}, {"y = 50", "M = 5", "s = 9", "G = 7"}}) {
       for (const ContextRow& row : rows) check_bodies_and_line(row, options, above);
     }
   }

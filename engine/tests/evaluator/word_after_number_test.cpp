@@ -126,7 +126,8 @@ TEST(WordAfterNumber, ABoundNameAfterABoundNameMultipliesIt) {
 // constant, or bound only in another case, the unit word stays the unit.
 TEST(WordAfterNumber, ABoundUnitWordAfterABoundNameMultipliesIt) {
   expect_in_both_modes({
-      {{"g = 10", "m = 70", "m g", "F = m g", "F / 2", "2 g", "m  g + 1"}, {"10", "70", "700", "700", "350", "2 g", "701"}},
+      {{"g = 10", "m = 70", "m g", "F = m g", "F / 2", "2 g", "m g + 1"},
+       {"10", "70", "700", "700", "350", "2 g", "701"}},
       {{"m = 2", "s = 3", "m s", "s m", "5 s", "m s^2"}, {"2", "3", "6", "6", "5 s", "18"}},
       {{"rate = 23", "d = 17", "rate d", "d rate"}, {"23", "17", "391", "391"}},
       {{"m = 2", "h = 7", "m h", "l = 3", "m l", "l kg"}, {"2", "7", "14", "3", "6", "3 kg"}},

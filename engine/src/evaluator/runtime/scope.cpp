@@ -65,8 +65,7 @@ NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value) {
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) {
-    return ev.variables
-        .emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}})
+    return ev.variables.emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}})
         .first->second;
   }
   NameBinding& binding = found->second;
