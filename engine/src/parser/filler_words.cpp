@@ -1,5 +1,7 @@
 #include "kiv/engine/parser/filler_words.h"
 
+#include <algorithm>
+
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
@@ -311,13 +313,13 @@ ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& para
     : params_(params),
       names_(p,
              [this](std::string_view name) {
+               if (std::find(params_.begin(), params_.end(), name) != params_.end()) return true;
                const std::string lower = unicode_lower(name);
-               for (const std::string& param : params_) {
-                 if (param == name) return true;
-                 if (unicode_lower(param) == lower)
-                   return reads_binding(word_meaning(name, lower, WordBindings{.other_case = true}));
-               }
-               return false;
+               const bool other_case =
+                   std::any_of(params_.begin(), params_.end(),
+                               [&](const std::string& param) { return unicode_lower(param) == lower; });
+               return other_case &&
+                      reads_binding(word_meaning(name, lower, WordBindings{.other_case = true}));
              }),
       parser_(p),
       in_body_before_(p.in_body) {

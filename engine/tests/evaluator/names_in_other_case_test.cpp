@@ -157,6 +157,8 @@ TEST(NamesInOtherCase, AParameterAnswersAnotherCaseAsABindingDoes) {
       {{"Area(W, H) = w * h", "area(3, 4)", "W = 3", "H = 4", "w * h"},
        {"fn Area(W, H)", "error: Undefined variable: 'w'", "3", "4", "error: Undefined variable: 'w'"}},
       {{"Area(W, H) = W * H", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
+      // Two parameters of one name in two cases are two bindings.
+      {{"f(b, B) = b + B", "f(1, 2)"}, {"fn f(b, B)", "3"}},
       // The numerical built-ins bind them as a call does.
       {{"f(W) = W * 2", "integral(f, 0, 1)", "g(M) = M + 1", "root(g, -5, 5)"},
        {"fn f(W)", "1", "fn g(M)", "-1"}},
