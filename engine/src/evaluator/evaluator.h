@@ -59,8 +59,8 @@ struct NameBinding {
   std::string spelling;
   Value value;
   std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
-  // Bound by a context for a while (a function's parameter, a plot's variable): the spelling
-  // answers in any case, unit words included.
+  // Bound by a plot for a while as its variable: the spelling answers in any case, unit words
+  // included.
   bool context_name = false;
 };
 
@@ -149,9 +149,6 @@ bool scope_has_spelling(const Evaluator& ev, std::string_view name);
 const UserFunction* scope_get_function(const Evaluator& ev, std::string_view name);
 // Binds the name as spelled; a binding of another spelling of it stays for that spelling.
 void scope_set(Evaluator& ev, std::string_view name, Value value);
-// Binds a name a context adds for a while (a function's parameter), as scope_set does: in another
-// letter case it is still this name, also where that spelling is a unit word.
-void scope_set_context_name(Evaluator& ev, std::string_view name, Value value);
 // Removes the binding scope_get finds for the name.
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
 // Parameters keep their spelling, so that a parameter "m" leaves a variable "M" to the body; an

@@ -20,8 +20,9 @@ bool spells_constant(std::string_view word);
 // whatever was evaluated before. In this order:
 //  1. a binding of the word's exact spelling;
 //  2. a built-in constant in its own spelling (i, j, e, pi, π, tau, τ);
-//  3. a name the context adds (a function's parameter, a plot's variable) in another letter case:
-//     it wins over unit words ("Area(W, H) = w * h");
+//  3. a plot's variable in another letter case, while the plot samples it: it wins over unit words
+//     ("plot M + m"). A function's parameter is no such name but a binding of its spelling, so
+//     that a body reads as a line with it bound ("B" is bytes beside a parameter b);
 //  4. a unit as written: a word of the unit table, a unit symbol in common use that the table lacks
 //     ("N", "kW", "mAh"), a letter of the table in the case that names no unit ("H", "k") or a
 //     word the sheet's custom rates make a unit;
@@ -42,7 +43,7 @@ enum class WordMeaning : uint8_t {
 struct WordBindings {
   bool exact = false;         // bound with the word's spelling
   bool other_case = false;    // bound with another spelling of the same name
-  bool context_name = false;  // that other spelling is a name the context adds
+  bool context_name = false;  // that other spelling is a plot's variable
   bool sheet_unit = false;    // the word is a unit the sheet adds (a custom rate's word)
 };
 

@@ -48,7 +48,9 @@ std::vector<std::string> read_parameters(Parser& p) {
       if (token.kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "f(s) = …" names s
       params.push_back(*word);
     } else if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
-      params.push_back(keyword_parameter_name(keyword->code));
+      // The letter a keeps the case it was written in, as an assignment's does: a parameter is a
+      // binding of its exact spelling, and "A" is no "a".
+      params.push_back(keyword->code == KeywordCode::A ? token.text : keyword_parameter_name(keyword->code));
     } else {
       break;
     }

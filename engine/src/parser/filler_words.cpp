@@ -1,5 +1,7 @@
 #include "kiv/engine/parser/filler_words.h"
 
+#include <algorithm>
+
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
@@ -193,8 +195,8 @@ bool follows_number(const Parser& p) {
 //  1. A unit of the table is the number's unit whatever name is bound ("3 m" with m bound), as a
 //     slash word of units is (slash_word_parts).
 //  2. A known name (a bound one, a variable of algebra arguments or of the equation solved), a
-//     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)").
-//     The article "a" written apart stays the article ("3 a day").
+//     constant, a slash word of names or a call multiplies the number ("3 x", "3x", "2 sin(30)"),
+//     the letter a too when it is bound. Unbound, "a" written apart stays the article ("3 a day").
 //  3. Any other word is a filler word, passed over and greyed ("5 apples"), unless it is plainly
 //     meant as a unit the table lacks: a unit symbol in common use or a table letter in the wrong
 //     case with maths after it ("1000 W * 2 h"), or a word glued to the number that neither goes on
@@ -209,7 +211,8 @@ WordAfterNumber read_word_after_number(const Parser& p) {
     return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
   }
   if (is_keyword(word, KeywordCode::A)) {
-    if ((glued && p.known_name && p.known_name(word.text)) || is_context_name(p, word))
+    // A bound name wins over the article, written apart too ("3 a" with a bound).
+    if ((p.known_name && p.known_name(word.text)) || is_context_name(p, word))
       return WordAfterNumber::Product;
     // Glued, it is a letter of maths, as any other ("2a", "2A"), unless prose follows ("3a day").
     if (glued) return prose_follows(p.peek(1)) ? WordAfterNumber::Filler : WordAfterNumber::UnknownUnit;
@@ -269,8 +272,10 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
       !names_a_value(p, *before))
     return call && ends_labelled_value(p, *before);
+  // In a body a letter may name what the call binds later, but a unit symbol the table lacks reads
+  // as on a line: "x N" is x with the N passed over.
   return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name) ||
-         (p.in_body && code_point_count(name) == 1);
+         (p.in_body && code_point_count(name) == 1 && !is_unit_symbol_outside_table(name));
 }
 
 SolvingForX::SolvingForX(Parser& p)
@@ -302,26 +307,19 @@ ContextNames::~ContextNames() {
   parser_.algebra_name = std::move(context_before_);
 }
 
-namespace {
-
-std::vector<std::string> lowered(const std::vector<std::string>& names) {
-  std::vector<std::string> lower;
-  lower.reserve(names.size());
-  for (const std::string& name : names) lower.push_back(unicode_lower(name));
-  return lower;
-}
-
-}  // namespace
-
+// A parameter is a binding of its exact spelling: another spelling reads it only where the word
+// rule lets a line read a binding of another case ("X" for x, never the unit "B" for b).
 ParametersKnown::ParametersKnown(Parser& p, const std::vector<std::string>& params)
-    : params_(lowered(params)),
+    : params_(params),
       names_(p,
              [this](std::string_view name) {
+               if (std::find(params_.begin(), params_.end(), name) != params_.end()) return true;
                const std::string lower = unicode_lower(name);
-               for (const std::string& param : params_) {
-                 if (param == lower) return true;
-               }
-               return false;
+               const bool other_case =
+                   std::any_of(params_.begin(), params_.end(),
+                               [&](const std::string& param) { return unicode_lower(param) == lower; });
+               return other_case &&
+                      reads_binding(word_meaning(name, lower, WordBindings{.other_case = true}));
              }),
       parser_(p),
       in_body_before_(p.in_body) {

@@ -85,8 +85,9 @@ class ContextNames {
   KnownNameTest context_before_;
 };
 
-// The context names of a function being defined: its parameters, without regard to case. In its
-// body "3x" and "3 x" multiply, "x km" scales x, and "3s" is 3·s although "s" is a unit word.
+// The context names of a function being defined: its parameters, each a binding of its exact
+// spelling. In its body "3x" and "3 x" multiply, "x km" scales x, and "3s" is 3·s although "s" is a
+// unit word; another spelling reads the parameter as a line reads a binding of another case.
 class ParametersKnown {
  public:
   ParametersKnown(Parser& p, const std::vector<std::string>& params);
@@ -95,7 +96,7 @@ class ParametersKnown {
   ParametersKnown& operator=(const ParametersKnown&) = delete;
 
  private:
-  std::vector<std::string> params_;  // lower-cased
+  std::vector<std::string> params_;
   ContextNames names_;
   Parser& parser_;
   bool in_body_before_;

@@ -137,6 +137,15 @@ bool unit_scales_name(const Parser& p) {
   return row && (written == ascii_lower(row->symbol) || written == ascii_lower(row->name));
 }
 
+// A bound name after a bound name is a factor, not the first one's unit: with m and g bound, "m g"
+// is m·g, as "m x" is. After a number or a constant the unit word stays the unit ("2 g", "pi m").
+bool binding_after_binding(const Parser& p) {
+  const Token* before = p.previous();
+  if (!before || !p.current().kind.is<TokenKind::Unit>() || !is_bound_word(p, p.current())) return false;
+  const auto* name = before->kind.get_if<TokenKind::Identifier>();
+  return (name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *before);
+}
+
 // "p % -q": a '%' after a name or a bracket, before a sign written against its operand, is the
 // remainder by that signed operand ("x% - 5" keeps the percentage).
 bool signed_operand_after_percent(const Parser& p) {
@@ -156,7 +165,7 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
   if (signed_operand_after_percent(p)) return std::nullopt;
   uint32_t depth = operand.depth + 1;
   if (take_percent_sign(p)) return Parsed{Expr::Unary{UnaryOp::Percent, boxed(operand)}, depth};
-  if (taker == SuffixTaker::Name && !unit_scales_name(p)) return std::nullopt;
+  if (taker == SuffixTaker::Name && (!unit_scales_name(p) || binding_after_binding(p))) return std::nullopt;
   std::optional<std::string> unit = parse_unit_after_number(p);
   if (!unit) return std::nullopt;
   Parsed one = literal_leaf(Value::Quantity{std::move(*unit), 1.0});

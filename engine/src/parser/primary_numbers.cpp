@@ -145,11 +145,14 @@ bool is_power_sign(const Token& token) {
   return sign && (sign->op == U'^' || is_superscript_power(sign->op));
 }
 
-// "i" or "j" after a number, unless the word reads a name bound in that spelling or given by the
+// "i" or "j" after a number. Glued to it ("4i") it is the imaginary unit whatever is bound, as "5m"
+// stays metres with m bound; written apart it reads a name bound in that spelling or given by the
 // context (a parameter i), which the number multiplies as it would any name.
 bool is_imaginary_unit(const Parser& p, const Token& token) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
   if (!word || !is_imaginary_unit_name(word->name)) return false;
+  const Token* number = p.previous();
+  if (number && number->end == token.start) return true;
   return !p.known_name || !p.known_name(word->name);
 }
 

@@ -169,5 +169,24 @@ TEST(AlgebraArguments, AnEquationLineReadsTheNamesBoundAbove) {
   test::expect_sheets({{lines, {"3", "x = 2", "x = 1.5", "5", "q = 4", "2 * k * x"}}}, test::decimal_mode());
 }
 
+// Names bound on the sheet change neither the unknown solve finds nor the name its refusal gives:
+// inside solve, integral and diff the message names the name left free, as with nothing bound.
+TEST(AlgebraArguments, ARefusedNameIsTheOneLeftFreeWhateverIsBound) {
+  const std::vector<test::SheetRow> rows = {
+      {{"solve(N*x = 4)", "x = 2", "solve(N*x = 4)"},
+       {"error: Evaluation error: Unbound variable: N", "2", "error: Evaluation error: Unbound variable: N"}},
+      {{"y = 2", "solve(k*y = 4)", "solve(2y = 4)"},
+       {"2", "error: Evaluation error: Unbound variable: k", "y = 2"}},
+      {{"x = 2", "integral(N*x, 0, 1)", "diff(N*x, x, 1)", "diff(N*x, x)"},
+       {"2", "error: Evaluation error: Unbound variable: N", "error: Evaluation error: Unbound variable: N",
+        "N"}},
+      {{"t = 2", "diff(k*t^2, t, 1)"}, {"2", "error: Evaluation error: Unbound variable: k"}},
+      // An equation line reads the sheet's names: there the one left free is solved for.
+      {{"x = 2", "N*x = 4"}, {"2", "N = 2"}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
 }  // namespace
 }  // namespace kiv

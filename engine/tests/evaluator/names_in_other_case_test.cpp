@@ -69,17 +69,23 @@ TEST(NamesInOtherCase, ConstantsKeepTheirSpelling) {
   });
 }
 
-// After a number as elsewhere, i and j are the imaginary unit unless their own spelling is bound or
-// is a parameter: then the number multiplies that name; and they are never an equation's unknown.
+// Glued to a number, i and j are the imaginary unit whatever is bound, as "5m" stays metres with m
+// bound. Written apart, or standing alone, they read a binding of their own spelling or a
+// parameter; and they are never an equation's unknown.
 TEST(NamesInOtherCase, TheImaginaryUnitAfterANumberFollowsTheWordRule) {
   expect_in_two_modes({
-      {{"i = 2", "3i", "3 i", "x = 1", "x + 3i", "z + 3i = 0", "j = 4", "2j"},
-       {"2", "6", "6", "1", "7", "z = -6", "4", "8"},
-       {"2", "6", "6", "1", "7", "z = -6", "4", "8"}},
+      {{"i = 2", "3i", "3 i", "x = 1", "x + 3i", "z + 3i = 0", "j = 4", "2j", "2 j", "i * 3", "3 + 4i"},
+       {"2", "3i", "6", "1", "1 + 3i", "z = -3i", "4", "2i", "8", "6", "3 + 4i"},
+       {"2", "3i", "6", "1", "1 + 3i", "z = -3i", "4", "2i", "8", "6", "3 + 4i"}},
+      {{"i = 2", "z = 3 + 4i", "abs(z)", "j = 5", "2 + 3j"},
+       {"2", "3 + 4i", "5", "5", "2 + 3i"},
+       {"2", "3 + 4i", "5", "5", "2 + 3i"}},
       {{"I = 2", "3i", "2z = 4i", "z + 3*i = 0", "solve(z + 3i = 0)"},
        {"2", "3i", "z = 2i", "z = -3i", "z = -3i"},
        {"2", "3i", "z = 2i", "z = -3i", "z = -3i"}},
-      {{"f(i) = 3i + 1", "f(2)"}, {"fn f(i)", "7"}, {"fn f(i)", "7"}},
+      {{"f(i) = 3 i + 1", "f(2)", "g(i) = 3i + i", "g(2)"},
+       {"fn f(i)", "7", "fn g(i)", "2 + 3i"},
+       {"fn f(i)", "7", "fn g(i)", "2 + 3i"}},
       // Unbound, i is the imaginary unit on the right of its own assignment, as e is the constant.
       {{"i = 2i - 3", "i * 2"}, {"-3 + 2i", "-6 + 4i"}, {"-3 + 2i", "-6 + 4i"}},
   });
@@ -135,15 +141,28 @@ TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
   });
 }
 
-// A function's parameters are names of its body in any case, unit words included.
-TEST(NamesInOtherCase, ParametersAnswerInAnyCase) {
+// A function's parameter is a binding of its exact spelling: another spelling reads it where a line
+// would read a binding of another case, never where it is a unit word or a constant.
+TEST(NamesInOtherCase, AParameterAnswersAnotherCaseAsABindingDoes) {
   const std::initializer_list<test::SheetRow> rows = {
-      {{"Area(W, H) = w * h", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
       {{"f(N) = n * 2", "f(3)"}, {"fn f(N)", "6"}},
       {{"g(x) = 5 X", "g(2)"}, {"fn g(x)", "10"}},
+      {{"q(b) = b B", "q(3)", "b = 3", "b B"}, {"fn q(b)", "3 B", "3", "3 B"}},
+      {{"w(n) = n N", "w(3)", "n = 3", "n N"}, {"fn w(n)", "3", "3", "3"}},
+      {{"f(x) = x N", "f(2)", "x = 2", "x N"}, {"fn f(x)", "2", "2", "2"}},
+      {{"f(x) = x N * 2", "f(2)", "x = 2", "x N * 2"},
+       {"error: Unknown unit: 'N'", "error: Evaluation error: Unknown function 'f'", "2",
+        "error: Unknown unit: 'N'"}},
+      // "w" and "m" are the week and the metre, as on a line with W and M bound.
+      {{"Area(W, H) = w * h", "area(3, 4)", "W = 3", "H = 4", "w * h"},
+       {"fn Area(W, H)", "error: Undefined variable: 'w'", "3", "4", "error: Undefined variable: 'w'"}},
+      {{"Area(W, H) = W * H", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
+      // Two parameters of one name in two cases are two bindings.
+      {{"f(b, B) = b + B", "f(1, 2)"}, {"fn f(b, B)", "3"}},
       // The numerical built-ins bind them as a call does.
-      {{"f(W) = w * 2", "integral(f, 0, 1)", "g(M) = m + 1", "root(g, -5, 5)"},
+      {{"f(W) = W * 2", "integral(f, 0, 1)", "g(M) = M + 1", "root(g, -5, 5)"},
        {"fn f(W)", "1", "fn g(M)", "-1"}},
+      {{"g(M) = m + 1", "root(g, -5, 5)"}, {"fn g(M)", "error: Undefined variable: 'm'"}},
   };
   expect_sheets(rows);
   expect_sheets(rows, test::decimal_mode());

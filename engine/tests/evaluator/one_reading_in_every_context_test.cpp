@@ -28,9 +28,9 @@ struct ContextRow {
   std::vector<std::string> point;  // the value of each variable
   std::string exact;               // shown in exact mode
   std::string decimal;             // shown in Decimal mode
-  // A variable is a unit letter of the table written after a number or a name ("2y", "9.81m",
-  // "x m"): a plain line reads the unit there whatever is bound, where a function's parameter or a
-  // plot's variable is the name.
+  // A variable is a unit letter of the table written after a number ("2y", "9.81m"): a plain line
+  // reads the unit there whatever is bound, where a function's parameter or a plot's variable is
+  // the name. After a bound name it is a factor on a line too ("x m").
   bool line_reads_unit = false;
   bool trigonometric = false;  // algebra arguments read angles in radians: checked there in radians
 };
@@ -55,7 +55,7 @@ const std::vector<ContextRow>& context_rows() {
       {"2x + 3y", {"x", "y"}, {"3", "2"}, "12", "12", true},
       {"x^2 + 2y^2", {"x", "y"}, {"3", "2"}, "17", "17", true},
       {"sin(x) + 2 y", {"x", "y"}, {"30", "2"}, "9/2", "4.5", true, true},
-      {"x m", {"x", "m"}, {"3", "2"}, "6", "6", true},
+      {"x m", {"x", "m"}, {"3", "2"}, "6", "6"},
       // A name or a constant glued to a closing bracket multiplies it.
       {"(x + 1)x", {"x"}, {"3"}, "12", "12"},
       {"(x)pi + (x)e", {"x"}, {"3"}, "3e + 3π", "≈ 17.5796"},
@@ -123,8 +123,10 @@ void expect_same_number(std::optional<double> got, std::optional<double> want, c
   EXPECT_NEAR(*got, *want, 1e-9 * std::max(1.0, std::abs(*want))) << context << ": " << row.expression;
 }
 
-// Every context of one row, with the lines `above` standing first in each sheet.
-void check_row(const ContextRow& row, const SheetOptions& options, const std::vector<std::string>& above) {
+// The row's value from the body of a function of the sheet, checked against the saved function's,
+// the tester's and a plain line's, with the lines `above` standing first in each sheet.
+LineRecord check_bodies_and_line(const ContextRow& row, const SheetOptions& options,
+                                 const std::vector<std::string>& above) {
   const bool exact = options.settings.exact_mode;
   const std::string& want = exact ? row.exact : row.decimal;
   const bool radians = options.settings.angle_unit == "rad";
@@ -153,6 +155,13 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
     line_sheet.push_back(row.expression);
     EXPECT_EQ(shown(last_line(line_sheet, options)), shown(in_function)) << "plain line: " << row.expression;
   }
+  return in_function;
+}
+
+// Every context of one row, with the lines `above` standing first in each sheet.
+void check_row(const ContextRow& row, const SheetOptions& options, const std::vector<std::string>& above) {
+  const bool radians = options.settings.angle_unit == "rad";
+  const LineRecord in_function = check_bodies_and_line(row, options, above);
 
   expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
 
@@ -213,6 +222,78 @@ TEST(OneReadingInEveryContext, AConstantsSpellingBoundAboveIsItsBindingEverywher
   }
 }
 
+// A bound name after a bound name multiplies it, whether or not the second is a unit word of the
+// table: on a line, in the bodies, and inside an algebra argument, with names of the other case
+// bound above.
+TEST(OneReadingInEveryContext, ABoundNameAfterABoundNameMultipliesInEveryContext) {
+  const std::vector<std::pair<std::string, int>> names = {{"m", 2},     {"s", 3},    {"g", 5},  {"h", 7},
+                                                          {"t", 11},    {"l", 13},   {"d", 17}, {"x", 19},
+                                                          {"rate", 23}, {"mass", 29}};
+  const std::vector<std::vector<std::string>> aboves = {
+      {},
+      {"M = 100", "S = 50", "G = 7", "H = 11", "T = 13", "L = 17", "D = 19", "X = 23", "Rate = 31",
+       "MASS = 37"}};
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const std::vector<std::string>& above : aboves) {
+      for (const auto& [first, a] : names) {
+        for (const auto& [second, b] : names) {
+          if (first == second) continue;
+          const std::string product = std::to_string(a * b);
+          const ContextRow row{first + " " + second,
+                               {first, second},
+                               {std::to_string(a), std::to_string(b)},
+                               product,
+                               product};
+          check_bodies_and_line(row, options, above);
+          std::vector<std::string> algebra = above;
+          algebra.push_back(first + " = " + row.point[0]);
+          algebra.push_back(second + " = " + row.point[1]);
+          algebra.push_back("diff(" + row.expression + ", " + first + ")");
+          EXPECT_EQ(shown(last_line(algebra, options)), second) << "diff: " << row.expression;
+        }
+      }
+    }
+  }
+}
+
+// "i" or "j" glued to a number is the imaginary unit whatever is bound, in a body as on a line.
+TEST(OneReadingInEveryContext, TheImaginaryUnitGluedToANumberIgnoresBindings) {
+  const std::vector<ContextRow> rows = {
+      {"x + 4i", {"x"}, {"3"}, "3 + 4i", "3 + 4i"},
+      {"abs(x + 4i)", {"x"}, {"3"}, "5", "5"},
+      {"2 + x * 3j", {"x"}, {"1"}, "2 + 3i", "2 + 3i"},
+      {"x^2 + 2i", {"x"}, {"2"}, "4 + 2i", "4 + 2i"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const std::vector<std::string>& above :
+         {std::vector<std::string>{}, {"i = 2", "j = 5"}, {"I = 7", "J = 9", "i = 3"}}) {
+      for (const ContextRow& row : rows) check_bodies_and_line(row, options, above);
+    }
+  }
+}
+
+// A parameter is a binding of its exact spelling: a body reads as the same line with it bound, so a
+// unit symbol of another case stays what the line makes of it.
+TEST(OneReadingInEveryContext, AParameterReadsAsABindingOfItsSpelling) {
+  const std::vector<ContextRow> rows = {
+      {"b B", {"b"}, {"3"}, "3 B", "3 B"},
+      {"n N", {"n"}, {"3"}, "3", "3"},
+      {"x N", {"x"}, {"2"}, "2", "2"},
+      {"5 X + x", {"x"}, {"2"}, "12", "12"},
+      {"n * 2", {"N"}, {"3"}, "6", "6"},
+      {"m g", {"m", "g"}, {"2", "5"}, "10", "10"},
+      // A bound a or A is no article nor ampere after a number.
+      {"3 a + 1", {"a"}, {"7"}, "22", "22"},
+      {"3 A", {"A"}, {"7"}, "21", "21"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const std::vector<std::string>& above :
+         {std::vector<std::string>{}, {"y = 50", "M = 5", "s = 9", "G = 7"}}) {
+      for (const ContextRow& row : rows) check_bodies_and_line(row, options, above);
+    }
+  }
+}
+
 }  // namespace every_context
 }  // namespace
 }  // namespace kiv
@@ -221,17 +302,20 @@ namespace kiv {
 namespace {
 
 // The imaginary unit is no variable of a plot: "x + i" is a curve in x, of complex values that draw
-// nothing, unless i is bound, when it is that number, after a number too.
+// nothing, unless i is bound, when it is that number, after a number written apart too; glued to a
+// number it stays the imaginary unit.
 TEST(OneReadingInEveryContext, TheImaginaryUnitIsNoPlotVariable) {
   for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
-    const DocumentEvaluation unbound = test::run_sheet("plot x + i from 1 to 2", options);
-    ASSERT_TRUE(unbound.lines.at(0).value);
-    const auto* complex_curve = unbound.lines[0].value->get_if<Value::Plot>();
-    ASSERT_NE(complex_curve, nullptr);
-    EXPECT_TRUE(std::isnan(complex_curve->ys.front()));
+    for (const std::string sheet : {"plot x + i from 1 to 2", "i = 2\nplot 3i x from 1 to 2"}) {
+      const DocumentEvaluation complex = test::run_sheet(sheet, options);
+      ASSERT_TRUE(complex.lines.back().value) << sheet;
+      const auto* complex_curve = complex.lines.back().value->get_if<Value::Plot>();
+      ASSERT_NE(complex_curve, nullptr) << sheet;
+      EXPECT_TRUE(std::isnan(complex_curve->ys.front())) << sheet;
+    }
 
     const DocumentEvaluation bound =
-        test::run_sheet("i = 2\nplot x + i from 1 to 2\nplot 3i x from 1 to 2", options);
+        test::run_sheet("i = 2\nplot x + i from 1 to 2\nplot 3 i x from 1 to 2", options);
     for (const auto& [line, first, last] : {std::tuple{1, 3.0, 4.0}, std::tuple{2, 6.0, 12.0}}) {
       ASSERT_TRUE(bound.lines.at(line).value);
       const auto* curve = bound.lines[line].value->get_if<Value::Plot>();

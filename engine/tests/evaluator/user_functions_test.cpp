@@ -11,7 +11,8 @@ using test::expect_sheets;
 TEST(UserFunctions, AreDefinedAndCalledInAnyLetterCase) {
   expect_sheets({
       {{"f(x) = x * 2", "f(3)", "F(4)"}, {"fn f(x)", "6", "8"}},
-      {{"Area(W, H) = w * h", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
+      {{"Area(W, H) = W * H", "area(3, 4)"}, {"fn Area(W, H)", "12"}},
+      {{"Rect(Width, Height) = width * height", "RECT(3, 4)"}, {"fn Rect(Width, Height)", "12"}},
       {{"f(x) = 1", "f(x) = 2", "f(0)"}, {"fn f(x)", "fn f(x)", "2"}},
   });
 }

@@ -103,8 +103,9 @@ TEST(WordAfterBracket, APowerAfterAnImaginaryNumberIsTheUnitsAlone) {
   expect_in_both_modes({
       {{"2i²", "2i^2", "2j²", "-2i^2", "3i³", "2i^-1", "2i^2 + 1", "2 i^2"},
        {"-2", "-2", "-2", "2", "-3i", "-2i", "-1", "-2"}},
-      // A binding of the spelling i is what the word reads, after a number as anywhere.
-      {{"i = 5", "2i²", "2i", "(2)i"}, {"5", "50", "10", "10"}},
+      // Glued to a number i is the imaginary unit whatever is bound; elsewhere a binding of the
+      // spelling i is what the word reads.
+      {{"i = 5", "2i²", "2i", "(2)i", "2 i", "2 i²"}, {"5", "-2", "2i", "10", "10", "50"}},
   });
 }
 

@@ -105,8 +105,11 @@ TEST(WordAfterNumber, AKnownNameOrACallAfterANumberMultipliesIt) {
       // A unit of the table stays the unit, bound or not, glued or not.
       {{"m = 70", "3 m", "3m", "2 m + 1 m"}, {"70", "3 m", "3 m", "3 m"}},
       {{"h = 8", "2h", "2 h * 3"}, {"8", "2 h", "6 h"}},
-      // The article written apart stays the article.
-      {{"a = 5", "3 a day", "3a"}, {"5", "3", "15"}},
+      // A bound a wins over the article, written apart too: "3 a" is 3·a, as "3a" and "3 x" are.
+      {{"a = 5", "3 a day", "3a", "3 a", "3 a + 1", "price = 2 a"}, {"5", "15 day", "15", "15", "16", "10"}},
+      {{"A = 7", "3 A", "N = 4", "5 N"}, {"7", "21", "4", "20"}},
+      // Unbound, or bound in another case, the article and the ampere keep their reading.
+      {{"3 a day", "a = 7", "3 A"}, {"3", "7", "3"}},
   });
 }
 
@@ -116,6 +119,19 @@ TEST(WordAfterNumber, ABoundNameAfterABoundNameMultipliesIt) {
   expect_in_both_modes({
       {{"x = 3", "x x", "x x x", "2 x x", "x apples"}, {"3", "9", "27", "18", "3"}},
       {{"price = 4", "qty = 3", "price qty"}, {"4", "3", "12"}},
+  });
+}
+
+// A bound name after a bound name is a factor also where it is a unit word; after a number or a
+// constant, or bound only in another case, the unit word stays the unit.
+TEST(WordAfterNumber, ABoundUnitWordAfterABoundNameMultipliesIt) {
+  expect_in_both_modes({
+      {{"g = 10", "m = 70", "m g", "F = m g", "F / 2", "2 g", "m g + 1"},
+       {"10", "70", "700", "700", "350", "2 g", "701"}},
+      {{"m = 2", "s = 3", "m s", "s m", "5 s", "m s^2"}, {"2", "3", "6", "6", "5 s", "18"}},
+      {{"rate = 23", "d = 17", "rate d", "d rate"}, {"23", "17", "391", "391"}},
+      {{"m = 2", "h = 7", "m h", "l = 3", "m l", "l kg"}, {"2", "7", "14", "3", "6", "3 kg"}},
+      {{"m = 2", "G = 5", "m g", "(m) g", "3 g"}, {"2", "5", "2 g", "2 g", "3 g"}},
   });
 }
 

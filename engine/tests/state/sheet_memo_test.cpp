@@ -320,6 +320,14 @@ constexpr const char* kSheetsInOtherCase[] = {
     "m = 2.922\nM = 58.44\nm / M",
     "x = 3\nX X\nx x",
     "X = 3\nx x\nX X",
+    "m = 2\ng = 5\nm g\nF = m g\n3 m g",
+    "M = 2\ng = 5\nm g\nF = m g\n3 m g",
+    "a = 7\n3 a\n3 A + 1",
+    "A = 7\n3 a\n3 A + 1",
+    "i = 2\n3 + 4i\n3 i",
+    "I = 2\n3 + 4i\n3 i",
+    "f(b) = b B\nf(3)\nb = 3\nb B",
+    "f(B) = b B\nf(3)\nB = 3\nb B",
 };
 
 // The answer of an engine that evaluated nothing before: a restart forgets every line it read.

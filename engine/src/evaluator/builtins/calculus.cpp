@@ -93,7 +93,7 @@ class PointContext {
     saved.reserve(bindings.size());
     for (const auto& [param, x] : bindings) {
       saved.push_back(save_binding(ev_, fn.params[param]));
-      scope_set_context_name(ev_, fn.params[param], Value::number(x));
+      scope_set(ev_, fn.params[param], Value::number(x));
     }
     ev_.steps_left = steps_;
     EvalResult result = eval_expr(fn.body, ev_);

@@ -174,9 +174,9 @@ namespace {
 // The unknown of solve's equation when no variable is given: x, or the equation's one free name.
 std::string solved_for(const Expr& equation, const Evaluator& ev) {
   if (const auto* sides = equation.get_if<Expr::Equation>()) {
-    return equation_unknown(*sides->left, *sides->right, ev);
+    return equation_unknown(*sides->left, *sides->right, ev, SheetValues::Constants);
   }
-  return equation_unknown(equation, equation, ev);
+  return equation_unknown(equation, equation, ev, SheetValues::Constants);
 }
 
 }  // namespace

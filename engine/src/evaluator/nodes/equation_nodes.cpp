@@ -60,7 +60,7 @@ EvalResult eval_equation(const Expr::Equation& node, Evaluator& ev) {
   // one that cannot be solved shows itself.
   const Expr& left_side = child_of(node.left);
   const Expr& right_side = child_of(node.right);
-  const std::string unknown = equation_unknown(left_side, right_side, ev);
+  const std::string unknown = equation_unknown(left_side, right_side, ev, SheetValues::Bindings);
   // The line's names read as the line reads them: bound ones are their values.
   Result<std::vector<std::string>> roots =
       solve_equation(algebra_source(left_side, ev, unknown, SheetValues::Bindings) + " = " +

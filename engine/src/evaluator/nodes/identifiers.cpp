@@ -129,12 +129,13 @@ bool is_math_function_name(std::string_view name) {
   return contains(kMathFunctionNames, unicode_lower(name));
 }
 
-std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev) {
+std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev, SheetValues values) {
   std::vector<std::string> names;
   collect_expr_identifiers(left, ev, names);
   collect_expr_identifiers(right, ev, names);
   names = unbound_identifiers(std::move(names), ev);
-  std::erase_if(names, [&](const std::string& name) { return is_defined_in_scope(ev, name); });
+  if (values == SheetValues::Bindings)
+    std::erase_if(names, [&](const std::string& name) { return is_defined_in_scope(ev, name); });
   if (names.size() != 1 || names.front() == "x") return "x";
   return names.front();
 }

@@ -31,9 +31,6 @@ std::vector<std::string> free_identifiers(std::vector<std::string> names, const 
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);
 
-// The name an equation is solved for: x, unless x is not in it and exactly one other name is
-// neither bound nor a function ("2z = 8" is solved for z).
-std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev);
 // Which words bound on the sheet an algebra text reads as their values.
 enum class SheetValues : uint8_t {
   // A constant's own spelling only: the arguments of the symbolic and calculus built-ins, whose
@@ -42,6 +39,12 @@ enum class SheetValues : uint8_t {
   // Every name the line reads as a binding: an equation line, whose names are the sheet's.
   Bindings,
 };
+
+// The name an equation is solved for: x, unless x is not in it and exactly one other name is free
+// ("2z = 8" is solved for z). Where `values` reads the sheet's bindings, a bound name is no free
+// name; where it does not, the sheet's bindings change nothing: with x bound, "N*x = 4" in solve
+// is still solved for x, and the N left free is the name its error gives.
+std::string equation_unknown(const Expr& left, const Expr& right, const Evaluator& ev, SheetValues values);
 
 // The text an algebra argument (of the symbolic and calculus built-ins, or an equation to solve) is
 // read from. The algebra reads a name as a free name of its own, but i, j, e, pi, π, tau and τ as

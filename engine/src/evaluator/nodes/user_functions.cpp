@@ -34,7 +34,7 @@ class ParameterScope {
   ParameterScope(Evaluator& ev, const std::vector<std::string>& params, std::vector<Value> args) : ev_(ev) {
     saved_.reserve(params.size());
     for (const std::string& param : params) saved_.push_back(save_binding(ev_, param));
-    for (size_t i = 0; i < params.size(); ++i) scope_set_context_name(ev_, params[i], std::move(args[i]));
+    for (size_t i = 0; i < params.size(); ++i) scope_set(ev_, params[i], std::move(args[i]));
   }
   ~ParameterScope() {
     // Last to first, so that a name saved twice ends with the binding it had before the call.

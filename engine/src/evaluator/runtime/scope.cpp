@@ -60,13 +60,12 @@ const UserFunction* scope_get_function(const Evaluator& ev, std::string_view nam
 namespace {
 
 // Binds the name in the spelling written, keeping a binding of another spelling hidden beneath it.
-NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value, bool context_name) {
+NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value) {
   std::string key = unicode_lower(name);
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) {
-    return ev.variables
-        .emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}, context_name})
+    return ev.variables.emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}})
         .first->second;
   }
   NameBinding& binding = found->second;
@@ -75,18 +74,14 @@ NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value, bo
     binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
   }
   binding.value = std::move(value);
-  binding.context_name = context_name;
+  binding.context_name = false;
   return binding;
 }
 
 }  // namespace
 
 void scope_set(Evaluator& ev, std::string_view name, Value value) {
-  bind_spelling(ev, name, std::move(value), false);
-}
-
-void scope_set_context_name(Evaluator& ev, std::string_view name, Value value) {
-  bind_spelling(ev, name, std::move(value), true);
+  bind_spelling(ev, name, std::move(value));
 }
 
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
