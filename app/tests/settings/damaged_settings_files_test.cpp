@@ -77,17 +77,20 @@ struct Interface {
 // The notice sentences in the two languages the tests read.
 QString badKeysNotice(AppLanguage language, const QString& keys, const QString& aside) {
   if (language == AppLanguage::french)
-    return QStringLiteral("Ces paramètres n'ont pas pu être lus et ont été réinitialisés : %1. Le fichier tel "
-                          "qu'il était est conservé sous le nom %2.")
+    return QStringLiteral(
+               "Ces paramètres n'ont pas pu être lus et ont été réinitialisés : %1. Le fichier tel "
+               "qu'il était est conservé sous le nom %2.")
         .arg(keys, aside);
-  return QStringLiteral("These settings could not be read and were reset: %1. The file as it was is kept as %2.")
+  return QStringLiteral(
+             "These settings could not be read and were reset: %1. The file as it was is kept as %2.")
       .arg(keys, aside);
 }
 
 QString brokenAfterNotice(AppLanguage language, const QString& key, const QString& aside) {
   if (language == AppLanguage::french)
-    return QStringLiteral("Votre fichier de paramètres est endommagé après %1 ; les paramètres qui suivent ont "
-                          "été réinitialisés. Le fichier tel qu'il était est conservé sous le nom %2.")
+    return QStringLiteral(
+               "Votre fichier de paramètres est endommagé après %1 ; les paramètres qui suivent ont "
+               "été réinitialisés. Le fichier tel qu'il était est conservé sous le nom %2.")
         .arg(key, aside);
   return QStringLiteral(
              "Your settings file is damaged after %1; the settings that follow it were reset. The file as it "
@@ -97,11 +100,13 @@ QString brokenAfterNotice(AppLanguage language, const QString& key, const QStrin
 
 QString compactBadKeysNotice(AppLanguage language, const QString& keys, const QString& aside) {
   if (language == AppLanguage::french)
-    return QStringLiteral("Ces préférences de thème n'ont pas pu être lues et ont été réinitialisées : %1. Le "
-                          "fichier tel qu'il était est conservé sous le nom %2.")
+    return QStringLiteral(
+               "Ces préférences de thème n'ont pas pu être lues et ont été réinitialisées : %1. Le "
+               "fichier tel qu'il était est conservé sous le nom %2.")
         .arg(keys, aside);
   return QStringLiteral(
-             "These theme preferences could not be read and were reset: %1. The file as it was is kept as %2.")
+             "These theme preferences could not be read and were reset: %1. The file as it was is kept as "
+             "%2.")
       .arg(keys, aside);
 }
 
@@ -173,7 +178,8 @@ class DamagedSettingsFilesTest : public QObject {
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
     QCOMPARE(loaded.writtenFull.size(), 1);
-    QCOMPARE(jsonText(Json::parse(loaded.writtenFull.first().toStdString())), jsonText(loaded.preferences.toJson()));
+    QCOMPARE(jsonText(Json::parse(loaded.writtenFull.first().toStdString())),
+             jsonText(loaded.preferences.toJson()));
     QCOMPARE(DataFileNotices::take(),
              QStringList{badKeysNotice(language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
   }
@@ -203,7 +209,8 @@ class DamagedSettingsFilesTest : public QObject {
     QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
     QCOMPARE(loaded.writtenFull.size(), 1);
     QCOMPARE(DataFileNotices::take(),
-             QStringList{brokenAfterNotice(language, QStringLiteral("\"copyFormatOnResultClick\""), aside.first())});
+             QStringList{
+                 brokenAfterNotice(language, QStringLiteral("\"copyFormatOnResultClick\""), aside.first())});
   }
 
   void aFileCutShortTakesTheCompactFileAfterTheCut() {
@@ -213,7 +220,8 @@ class DamagedSettingsFilesTest : public QObject {
     writeBytes(dir.filePath(QStringLiteral("preferences.json")),
                QByteArray::fromStdString(dumpCompact(userPreferencesToJson(chosen.toUserPreferences()))));
     const QByteArray whole = QByteArray::fromStdString(jsonText(chosen.toJson()));
-    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), whole.left(whole.indexOf("\"fontSize\"")));
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               whole.left(whole.indexOf("\"fontSize\"")));
 
     const Loaded loaded = loadFullFile(dir.path());
 
@@ -243,7 +251,8 @@ class DamagedSettingsFilesTest : public QObject {
     QTemporaryDir dir;
     Json file = chosenSettings().toJson();
     file["aKeyOfALaterVersion"] = "fast";
-    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), QByteArray::fromStdString(jsonText(file)));
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               QByteArray::fromStdString(jsonText(file)));
 
     const Loaded loaded = loadFullFile(dir.path());
 
@@ -290,8 +299,9 @@ class DamagedSettingsFilesTest : public QObject {
     QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
     QCOMPARE(written.size(), 1);
     QCOMPARE(jsonText(Json::parse(written.first().toStdString())), jsonText(expected));
-    QCOMPARE(DataFileNotices::take(), QStringList{compactBadKeysNotice(
-                                          language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{
+                 compactBadKeysNotice(language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
   }
 };
 
