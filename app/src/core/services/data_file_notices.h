@@ -53,4 +53,15 @@ struct PartlyReadFileTexts {
 bool setPartlyReadFileAside(const QString& path, const PartlyReadFile& lost,
                             const PartlyReadFileTexts& texts);
 
+// A name read from a file, in quotation marks, cut to what a notice can show.
+QString quotedForNotice(const QString& name);
+
+// The sentence that ends a notice of a file read in part: the name the file as it was is kept
+// under, or, with none, that the file stays as it was and changes are kept in memory only.
+QString keptCopySentence(const std::optional<QString>& asideName);
+
+// The notice of saved functions that could not be read and were left out, each named by its
+// label (its quoted name, or "#" and its place in the file).
+QString leftOutFunctionsNotice(const QStringList& labels, const std::optional<QString>& asideName);
+
 }  // namespace kiv
