@@ -31,10 +31,11 @@ struct ListingEngine {
 
 // An entry of the library as the application writes it, with every member.
 Json fullEntry() {
-  return Json::parse(R"({"id":"fn_7_myfn","name":"myfn","parameters":["x"],"params":["x"],"body":"x * 7",)"
-                     R"("description":"seven times","category":"Custom","isBuiltIn":false,"is_starter":false,)"
-                     R"("is_constant":false,"createdAt":"2026-01-02T03:04:05.000","created_at":1767319445,)"
-                     R"("updatedAt":"2026-01-02T03:04:05.000","updated_at":1767319445})");
+  return Json::parse(
+      R"({"id":"fn_7_myfn","name":"myfn","parameters":["x"],"params":["x"],"body":"x * 7",)"
+      R"("description":"seven times","category":"Custom","isBuiltIn":false,"is_starter":false,)"
+      R"("is_constant":false,"createdAt":"2026-01-02T03:04:05.000","created_at":1767319445,)"
+      R"("updatedAt":"2026-01-02T03:04:05.000","updated_at":1767319445})");
 }
 
 QStringList libraryFilesAside(const QString& folder) {
@@ -53,22 +54,24 @@ class LibraryEntriesTest : public QObject {
 
   void anEntryWithoutAnOptionalMemberLoadsWithItsDefault_data() {
     QTest::addColumn<QStringList>("leftOut");
-    for (const char* key : {"id", "parameters", "params", "description", "category", "isBuiltIn", "is_starter",
-                            "is_constant", "createdAt", "created_at", "updatedAt", "updated_at"})
+    for (const char* key :
+         {"id", "parameters", "params", "description", "category", "isBuiltIn", "is_starter", "is_constant",
+          "createdAt", "created_at", "updatedAt", "updated_at"})
       QTest::addRow("without %s", key) << QStringList{key};
     QTest::addRow("with a name, parameters and a body alone")
-        << QStringList{"id",         "parameters", "description", "category", "isBuiltIn", "is_starter",
+        << QStringList{"id",          "parameters", "description", "category",  "isBuiltIn", "is_starter",
                        "is_constant", "createdAt",  "created_at",  "updatedAt", "updated_at"};
     QTest::addRow("a constant, with a name and a body alone")
-        << QStringList{"id",          "parameters", "params",     "description", "category", "isBuiltIn",
-                       "is_starter",  "is_constant", "createdAt", "created_at",  "updatedAt", "updated_at"};
+        << QStringList{"id",         "parameters",  "params",    "description", "category",  "isBuiltIn",
+                       "is_starter", "is_constant", "createdAt", "created_at",  "updatedAt", "updated_at"};
   }
   void anEntryWithoutAnOptionalMemberLoadsWithItsDefault() {
     QFETCH(QStringList, leftOut);
     const bool noParameters = leftOut.contains("parameters") && leftOut.contains("params");
     const QStringList parameters = noParameters ? QStringList() : QStringList{"x"};
     const QString description = leftOut.contains("description") ? QString() : QStringLiteral("seven times");
-    const QString category = leftOut.contains("category") ? QStringLiteral("General") : QStringLiteral("Custom");
+    const QString category =
+        leftOut.contains("category") ? QStringLiteral("General") : QStringLiteral("Custom");
     QTemporaryDir dir;
     Json entry = fullEntry();
     for (const QString& key : leftOut) entry.erase(key.toStdString());
@@ -109,19 +112,21 @@ class LibraryEntriesTest : public QObject {
     const QStringList aside = libraryFilesAside(dir.path());
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
-    QCOMPARE(store.takePendingNotice().value_or(QString()),
-             QStringLiteral("These saved functions could not be read and were left out: \"two words\", #3. The "
-                            "file as it was is kept as ") +
-                 aside.first() + QLatin1Char('.'));
+    QCOMPARE(
+        store.takePendingNotice().value_or(QString()),
+        QStringLiteral("These saved functions could not be read and were left out: \"two words\", #3. The "
+                       "file as it was is kept as ") +
+            aside.first() + QLatin1Char('.'));
   }
 
   // What the engine could not read of its own file reaches the user once, in the interface language.
   void theEnginesLeftOutFunctionsAreTold_data() {
     QTest::addColumn<AppLanguage>("language");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("in English") << AppLanguage::english
-                                << "These saved functions could not be read and were left out: \"broken\", #4. "
-                                   "The file as it was is kept as saved_functions.json.unreadable-1767319445.";
+    QTest::newRow("in English")
+        << AppLanguage::english
+        << "These saved functions could not be read and were left out: \"broken\", #4. "
+           "The file as it was is kept as saved_functions.json.unreadable-1767319445.";
     QTest::newRow("in French") << AppLanguage::french
                                << "Ces fonctions enregistrées n'ont pas pu être lues et ont été écartées : "
                                   "\"broken\", #4. Le fichier tel qu'il était est conservé sous le nom "

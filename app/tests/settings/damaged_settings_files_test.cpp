@@ -3,6 +3,7 @@
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/data_file_notices.h"
+#include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/settings_files.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
@@ -260,6 +261,29 @@ class DamagedSettingsFilesTest : public QObject {
     QVERIFY(setAsideIn(dir.path(), QStringLiteral("editor_preferences.json")).isEmpty());
     QVERIFY(loaded.writtenFull.isEmpty());
     QVERIFY(DataFileNotices::take().isEmpty());
+  }
+
+  void aWindowPreferencesFileCutShortKeepsWhatCameBeforeTheCut() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ui_prefs.json"));
+    const QByteArray cut =
+        "{\"showLineNumbers\":false,\"alwaysOnTop\":true,\"recentFiles\":[\"/home/a.kiv\",\"/ho";
+    writeBytes(path, cut);
+
+    UiPrefs prefs([path] { return std::optional<QString>(path); });
+
+    QCOMPARE(prefs.showLineNumbers(), false);
+    QCOMPARE(prefs.alwaysOnTop(), true);
+    QCOMPARE(prefs.recentFiles(), QStringList());
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("ui_prefs.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
+    QCOMPARE(
+        DataFileNotices::take(),
+        QStringList{QStringLiteral("Your window preferences file is damaged after \"alwaysOnTop\"; the "
+                                   "preferences that follow it were reset. The file as it was is kept as ") +
+                    aside.first() + QLatin1Char('.')});
   }
 
   void aWronglyTypedCompactKeyAloneIsReset_data() {
