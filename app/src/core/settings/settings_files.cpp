@@ -154,22 +154,22 @@ EditorPreferences SettingsService::loadPreferences() {
   const std::optional<QString> path = filePath();
   if (!path || !fileIsThere(*path) || m_keptUnreadable) return m_current = compactFallback();
   const SettingsFileContent content = readSettingsObject(*path);
-  bool keptAside = true;
+  bool movedAside = false;
   if (content.object) {
     PartlyReadFile lost{{}, content.brokenAfter};
     m_current = EditorPreferences::fromJson(*content.object, compactFallback(), lost.badKeys);
     if (lost.whole()) return m_current;
     qCWarning(appLog).noquote() << "SettingsService: editor_preferences.json read in part:" << content.error
                                 << lost.badKeys;
-    keptAside = setPartlyReadFileAside(*path, lost, kSettingsPartTexts);
+    movedAside = setPartlyReadFileAside(*path, lost, kSettingsPartTexts);
   } else {
     qCWarning(appLog).noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
                                 << content.error;
     m_current = compactFallback();
-    keptAside = setUnusableFileAside(*path, kSettingsFileTexts);
+    movedAside = setUnusableFileAside(*path, kSettingsFileTexts);
   }
   // In place of the file set aside: the settings in use.
-  if (keptAside) {
+  if (movedAside) {
     writeRichFile(*path, m_current);
   } else {
     m_keptUnreadable = true;
