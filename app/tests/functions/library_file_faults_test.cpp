@@ -128,8 +128,13 @@ class LibraryFileFaultsTest : public QObject {
     QVERIFY(readBytes(path).contains("\"myfn\""));
 
     const std::optional<QString> notice = store.takePendingNotice();
+    // An entry that does not read is named; a file that does not read as a list is told as a whole.
     QCOMPARE(notice.value_or(QString()),
-             QStringLiteral("Your functions file could not be read. It was moved to ") + aside.first());
+             fault == "byte"
+                 ? QStringLiteral("These saved functions could not be read and were left out: \"my n\". "
+                                  "The file as it was is kept as ") +
+                       aside.first() + QLatin1Char('.')
+                 : QStringLiteral("Your functions file could not be read. It was moved to ") + aside.first());
     QVERIFY(!store.takePendingNotice());
     QVERIFY(!store.writeProblem());
   }

@@ -36,8 +36,11 @@ class UiPrefsTest : public QObject {
     QVERIFY(prefs.recentFiles().isEmpty());
   }
 
-  void treatsADamagedFileAsEmpty() {
+  // A file cut short keeps what it held before the cut; one with nothing read whole is as empty.
+  void aDamagedFileKeepsWhatCameBeforeTheDamage() {
     writeBytes(m_file, R"({"showLineNumbers": false,)");
+    QVERIFY(!open().showLineNumbers());
+    writeBytes(m_file, R"({"showLineNumbers": fal)");
     QVERIFY(open().showLineNumbers());
   }
 

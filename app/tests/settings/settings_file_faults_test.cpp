@@ -93,8 +93,13 @@ class SettingsFileFaultsTest : public QObject {
     }
     const QStringList notices = DataFileNotices::take();
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().endsWith(QStringLiteral(" could not be read. It was moved to ") + aside.first()),
-             qPrintable(notices.first()));
+    // A file of settings whose keys read in part keeps them; its copy is set aside all the same.
+    const bool readInPart = fault == QLatin1String("typed") ||
+                            (fault == QLatin1String("truncated") && name != "locale_preferences.json");
+    const QString told =
+        readInPart ? QStringLiteral(" The file as it was is kept as ") + aside.first() + QLatin1Char('.')
+                   : QStringLiteral(" could not be read. It was moved to ") + aside.first();
+    QVERIFY2(notices.first().endsWith(told), qPrintable(notices.first()));
 
     // Told once: the next start finds no file to complain of.
     loadSettingsFile(name, dir.path());

@@ -169,8 +169,8 @@ TEST_F(SavedFunctionCalls, ARefusedImportChangesNothing) {
   const std::string before = export_text();
   const std::string refused[] = {
       R"([{"name":"a","params":[],"body":"1","is_constant":true,"is_starter":false},
-          {"name":"b","params":[],"body":"2","is_constant":true}])",  // b lacks is_starter
-      R"({"functions":[]})",                                          // no version
+          {"name":"b","params":[],"is_constant":true}])",  // b lacks its body
+      R"({"functions":[]})",                               // no version
       R"([{"name":"a","name":"b","params":[],"body":"1","is_constant":true,"is_starter":false}])",
       R"([{"name":"a","params":[1],"body":"1","is_constant":true,"is_starter":false}])",
       R"([{"name":"a","params":[],"body":"1","is_constant":true,"is_starter":false,"created_at":1.5}])",
@@ -255,8 +255,7 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
   const std::pair<const char*, std::string> cases[] = {
       {"not JSON", "{ not json"},
       {"no version", R"({"functions":[]})"},
-      {"a record without is_starter",
-       R"({"version":1,"functions":[{"name":"a","params":[],"body":"1","is_constant":true}]})"},
+      {"a list that is no list of functions", R"({"version":1,"functions":{"name":"a","body":"1"}})"},
       {"nested too deeply", deep},
       {"larger than the bound", oversized},
       {"not UTF-8", "{\"version\":1,\"functions\":[],\"x\":\"\xC3\x28\"}"},
@@ -272,6 +271,55 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
     EXPECT_EQ(names_of(file_text(file())), kStarterNames) << what;
     EXPECT_TRUE(save_function("mine", {}, "1", std::nullopt, true)) << what;
   }
+}
+
+// A record written by hand with only some of its members is read with defaults for the others; the
+// file is read as it is and not set aside.
+TEST_F(SavedFunctionCalls, ARecordWithoutItsOptionalMembersIsCallable) {
+  const Json full = Json::parse(R"({"name":"myfn","params":["x"],"body":"x * 7","description":"seven times",)"
+                                R"("is_constant":false,"is_starter":false,"created_at":1700000000})");
+  std::vector<std::pair<std::string, Json>> cases;
+  for (const char* left_out : {"description", "created_at", "is_constant", "is_starter"}) {
+    Json record = full;
+    record.erase(left_out);
+    cases.emplace_back(std::string("without ") + left_out, record);
+  }
+  cases.emplace_back("with its name, parameters and body alone",
+                     Json::parse(R"({"name":"myfn","params":["x"],"body":"x * 7"})"));
+  for (const auto& [what, record] : cases) {
+    forget_function_registry();
+    const std::string text = R"({"version":1,"functions":[)" + record.dump() + "]}";
+    put_file(file(), text);
+    EXPECT_EQ(evaluated("myfn(6)"), std::vector<std::string>{"42"}) << what;
+    EXPECT_EQ(names_of(export_text()), std::vector<std::string>{"myfn"}) << what;
+    EXPECT_EQ(file_text(file()), text) << what << ": the file is not rewritten";
+    EXPECT_TRUE(set_aside().empty()) << what;
+  }
+}
+
+// A record that does not read is left out alone: the others stay callable and go into a new file,
+// the file as it was is kept aside, and the list says which record was left out and where the copy is.
+TEST_F(SavedFunctionCalls, ARecordThatDoesNotReadIsLeftOutAndNamed) {
+  const std::string text = R"({"version":1,"functions":[{"name":"myfn","params":["x"],"body":"x * 7"},)"
+                           R"({"name":"broken","params":["x"],"body":7},{"name":"half","params":["x"],)"
+                           R"("body":"x / 2"}]})";
+  put_file(file(), text);
+  EXPECT_EQ(evaluated("myfn(6)\nhalf(6)\nbroken(6)"),
+            (std::vector<std::string>{"42", "3", "error: Evaluation error: Unknown function 'broken'"}));
+  const std::vector<fs::path> aside = set_aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(file_text(aside[0]) == text) << "the file as it was is kept whole";
+  EXPECT_EQ(names_of(file_text(file())), (std::vector<std::string>{"half", "myfn"}));
+  const Json listed = Json::parse(text_answer(call(CallId::ListGlobalFunctionsJson)));
+  EXPECT_EQ(listed.at("unread"), Json::parse(R"({"functions":[{"position":2,"name":"broken",)"
+                                             R"("reason":"Function member \"body\" is not a string"}],)"
+                                             R"("kept_as":")" +
+                                             aside[0].filename().string() + R"("})"));
+  // The new file names nothing left out: the next start reads it whole.
+  EXPECT_FALSE(Json::parse(file_text(file())).contains("unread"));
+  forget_function_registry();
+  EXPECT_FALSE(Json::parse(export_text()).contains("unread"));
+  EXPECT_EQ(set_aside().size(), 1u);
 }
 
 TEST_F(SavedFunctionCalls, APipeInTheFilesPlaceIsSetAsideWithoutWaitingOnIt) {

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -13,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScratchFolder;
+using Json = nlohmann::ordered_json;
 
 std::string text_of(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,7 +75,8 @@ TEST(FunctionJson, ReadingIsStrictAboutRecordsAndLenientAboutOtherKeys) {
       {record(R"(,"description":7)"), false},
       {record(R"(,"Name":"b")"), true},
       {record(R"(,"body":"2")"), false},
-      {R"([{"name":"a","params":[],"body":"1","is_constant":true}])", false},
+      {R"([{"name":"a","params":[],"body":"1","is_constant":true}])", true},
+      {R"([{"name":"a","params":[],"is_constant":true,"is_starter":false}])", false},
       {R"([{"name":"a","params":["x",2],"body":"1","is_constant":true,"is_starter":false}])", false},
       {R"([["a",["x"],"x",null,false,false,12]])", true},
       {R"([["a",["x"],"x",null,false,false]])", false},
@@ -85,6 +89,70 @@ TEST(FunctionJson, ReadingIsStrictAboutRecordsAndLenientAboutOtherKeys) {
       {record("") + " x", false},
   };
   for (const auto& [text, accepted] : cases) EXPECT_EQ(read_function_list(text).ok(), accepted) << text;
+}
+
+// A record written by hand may give only its name and body: what it leaves out takes a default, and
+// the constant flag follows the parameters.
+TEST(FunctionJson, AMissingOptionalMemberTakesItsDefault) {
+  const CustomFunction full{"myfn", {"x"}, "x * 7", std::string("times seven"), false, true, 1700000000};
+  auto without = [](const std::string& left_out) {
+    Json record = Json::parse(
+        R"({"name":"myfn","params":["x"],"body":"x * 7","description":"times seven","is_constant":false,)"
+        R"("is_starter":true,"created_at":1700000000})");
+    record.erase(left_out);
+    return R"({"version":1,"functions":[)" + record.dump() + "]}";
+  };
+  auto changed = [&full](auto change) {
+    CustomFunction function = full;
+    change(function);
+    return function;
+  };
+  const std::pair<std::string, CustomFunction> cases[] = {
+      {without("description"), changed([](CustomFunction& f) { f.description.reset(); })},
+      {without("created_at"), changed([](CustomFunction& f) { f.created_at.reset(); })},
+      {without("is_constant"), full},
+      {without("is_starter"), changed([](CustomFunction& f) { f.is_starter = false; })},
+      // The flag given wins over what the parameters imply.
+      {without("params"), changed([](CustomFunction& f) { f.params.clear(); })},
+      {R"({"version":1,"functions":[{"name":"myfn","params":["x"],"body":"x * 7"}]})",
+       CustomFunction{"myfn", {"x"}, "x * 7"}},
+      {R"([{"name":"k","body":"9.81"}])", CustomFunction{"k", {}, "9.81", std::nullopt, true}},
+  };
+  for (const auto& [text, expected] : cases) {
+    Result<std::vector<CustomFunction>> read = read_function_list(text);
+    ASSERT_TRUE(read.ok()) << text;
+    EXPECT_EQ(*read, std::vector<CustomFunction>{expected}) << text;
+    Result<FunctionFileList> file = read_function_file_list(text);
+    ASSERT_TRUE(file.ok()) << text;
+    EXPECT_EQ(file->functions, std::vector<CustomFunction>{expected}) << text;
+    EXPECT_TRUE(file->unread.empty()) << text;
+  }
+}
+
+// In a file, a record that does not read is left out and named; the others are kept. An import
+// stays all or nothing.
+TEST(FunctionJson, AFileLeavesOutOnlyTheRecordsThatDoNotRead) {
+  const std::string good = R"({"name":"a","body":"1"})";
+  const std::pair<std::string, std::vector<UnreadFunction>> cases[] = {
+      {R"({"name":"b","params":["x",2],"body":"x"})",
+       {{2, "b", "Function member \"params\" is not a string"}}},
+      {R"({"name":"b"})", {{2, "b", "Function member \"body\" is missing"}}},
+      {R"({"body":"1"})", {{2, std::nullopt, "Function member \"name\" is missing"}}},
+      {R"({"name":7,"body":"1"})", {{2, std::nullopt, "Function member \"name\" is not a string"}}},
+      {R"("text")", {{2, std::nullopt, "A function is not a JSON object"}}},
+      {R"(["b","x"])", {{2, "b", "A function given as a list needs exactly seven values"}}},
+  };
+  for (const auto& [broken, unread] : cases) {
+    const std::string text = R"({"version":1,"functions":[)" + good + "," + broken + "]}";
+    Result<FunctionFileList> file = read_function_file_list(text);
+    ASSERT_TRUE(file.ok()) << text;
+    EXPECT_EQ(file->functions, (std::vector<CustomFunction>{{"a", {}, "1", std::nullopt, true}})) << text;
+    EXPECT_EQ(file->unread, unread) << text;
+    EXPECT_FALSE(read_function_list(text).ok()) << text;
+  }
+  // A text that is no list of functions stays unusable as a whole.
+  EXPECT_FALSE(read_function_file_list(R"({"functions":[]})").ok());
+  EXPECT_FALSE(read_function_file_list("{ broken").ok());
 }
 
 TEST(FunctionJson, NestingIsBoundedAt64Levels) {

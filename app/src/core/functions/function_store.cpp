@@ -11,6 +11,7 @@
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/file_set_aside.h"
 #include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/widgets/kit_text.h"
@@ -25,29 +26,40 @@ constexpr qint64 kMaxLibraryFileBytes = 16 * 1024 * 1024;
 struct LibraryFileRead {
   std::optional<QString> problem;  // why the file cannot be used whole
   QList<SavedFunction> accepted;
+  QStringList leftOut;  // the entries that could not be read, as the notice names them
 };
+
+// How the user is told of an entry that could not be read: its name, or its place in the file.
+QString entryLabel(const Json& entry, size_t position) {
+  if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+    const QString name = toQString(entry["name"]).trimmed();
+    if (!name.isEmpty()) return quotedForNotice(name);
+  }
+  return QStringLiteral("#%1").arg(position);
+}
 
 // Reads the library file: a list (or an object whose "functions" is one) of entries. The file is
 // read only when it is a regular file of this folder, not a link; anything less than every entry
 // read is a problem.
 LibraryFileRead readLibraryFile(const QString& path) {
   const QFileInfo info(path);
-  if (info.isSymLink()) return {QStringLiteral("it is a link"), {}};
-  if (!info.isFile()) return {QStringLiteral("it is not a file"), {}};
-  if (info.size() > kMaxLibraryFileBytes) return {QStringLiteral("it is too large"), {}};
+  if (info.isSymLink()) return {QStringLiteral("it is a link"), {}, {}};
+  if (!info.isFile()) return {QStringLiteral("it is not a file"), {}, {}};
+  if (info.size() > kMaxLibraryFileBytes) return {QStringLiteral("it is too large"), {}, {}};
   QFile file;
   if (const FileOpen opened = openRegularFile(file, path); !opened.opened())
-    return {opened.error.isEmpty() ? QStringLiteral("it is gone") : opened.error, {}};
+    return {opened.error.isEmpty() ? QStringLiteral("it is gone") : opened.error, {}, {}};
   const QByteArray bytes = file.read(kMaxLibraryFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) return {file.errorString(), {}};
+  if (file.error() != QFileDevice::NoError) return {file.errorString(), {}, {}};
   Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}};
+  if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}, {}};
   if (json.is_object() && json.contains("functions") && json["functions"].is_array())
     json = json["functions"];
-  if (!json.is_array()) return {QStringLiteral("it holds no list of functions"), {}};
+  if (!json.is_array()) return {QStringLiteral("it holds no list of functions"), {}, {}};
   LibraryFileRead read;
-  int dropped = 0;
+  size_t position = 0;
   for (const Json& entry : json) {
+    ++position;
     if (entry.is_object()) {
       try {
         SavedFunction function = SavedFunction::fromJson(entry);
@@ -56,12 +68,16 @@ LibraryFileRead readLibraryFile(const QString& path) {
           continue;
         }
       } catch (const std::exception&) {
-        // counted as dropped below
+        // left out below
       }
     }
-    ++dropped;
+    read.leftOut << entryLabel(entry, position);
   }
-  if (dropped > 0) read.problem = QStringLiteral("%1 entries cannot be read").arg(dropped);
+  if (read.leftOut.isEmpty()) return read;
+  read.problem = QStringLiteral("%1 entries cannot be read").arg(read.leftOut.size());
+  // A list without a single entry in the form of a function is no library: it is told as a whole.
+  if (std::none_of(json.begin(), json.end(), [](const Json& entry) { return entry.is_object(); }))
+    read.leftOut.clear();
   return read;
 }
 
@@ -150,23 +166,50 @@ void FunctionStore::initialize() {
 
 void FunctionStore::loadLibraryFile(const QString& path) {
   const LibraryFileRead read = readLibraryFile(path);
-  if (read.problem) return takeInUnusableFile(path, read.accepted);
+  if (read.problem) return takeInUnusableFile(path, read.accepted, read.leftOut);
   if (!read.accepted.isEmpty()) m_functions = upgradeBuiltIns(read.accepted);
 }
 
 // A library file that cannot be read whole is never written over: it is moved aside (or, when
-// that fails, left alone and not written), the readable entries are kept, and the user is told.
-void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable) {
+// that fails, left alone and not written), the readable entries are kept, and the user is told
+// which entries were left out.
+void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable,
+                                       const QStringList& leftOut) {
   qCWarning(appLog).noquote() << "FunctionStore: functions.json cannot be used:" << path;
   m_functions = readable.isEmpty() ? DefaultFunctions::all() : upgradeBuiltIns(readable);
   m_recoverFromEngine = true;
-  if (const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime())) {
-    m_pendingNotice = translatedKitText("Your functions file could not be read. It was moved to %1")
-                          .arg(QFileInfo(*aside).fileName());
-    return;
+  const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime());
+  if (!aside)
+    m_fileUnusable = translatedKitText("The functions file cannot be read, so it is not written over");
+  const std::optional<QString> asideName = aside ? std::optional(QFileInfo(*aside).fileName()) : std::nullopt;
+  if (!leftOut.isEmpty()) {
+    m_pendingNotice = leftOutFunctionsNotice(leftOut, asideName);
+  } else if (asideName) {
+    m_pendingNotice =
+        translatedKitText("Your functions file could not be read. It was moved to %1").arg(*asideName);
+  } else {
+    m_pendingNotice =
+        translatedKitText("Your functions file cannot be read. Changes are kept in memory only");
   }
-  m_fileUnusable = translatedKitText("The functions file cannot be read, so it is not written over");
-  m_pendingNotice = translatedKitText("Your functions file cannot be read. Changes are kept in memory only");
+}
+
+// What the engine could not read of its own copy of the library when it opened it, told once.
+void FunctionStore::tellWhatTheEngineLeftOut(const Json& listed) {
+  if (m_toldEngineLeftOut || !listed.is_object() || !listed.contains("unread")) return;
+  const Json& unread = listed["unread"];
+  if (!unread.is_object() || !unread.contains("functions") || !unread["functions"].is_array()) return;
+  m_toldEngineLeftOut = true;
+  QStringList labels;
+  for (const Json& entry : unread["functions"]) {
+    const size_t position = entry.is_object() && entry.value("position", Json()).is_number_unsigned()
+                                ? entry["position"].get<size_t>()
+                                : 0;
+    labels << entryLabel(entry, position);
+  }
+  if (labels.isEmpty()) return;
+  const Json keptAs = unread.value("kept_as", Json());
+  DataFileNotices::add(
+      leftOutFunctionsNotice(labels, keptAs.is_string() ? std::optional(toQString(keptAs)) : std::nullopt));
 }
 
 std::optional<QString> FunctionStore::takePendingNotice() {
@@ -258,6 +301,7 @@ bool FunctionStore::syncToEngine() {
     QSet<QString> synced = m_syncedEngineNames;
     if (synced.isEmpty()) {
       Json listed = Json::parse(m_engine.listFunctions());
+      tellWhatTheEngineLeftOut(listed);
       if (listed.is_object()) listed = listed.value("functions", Json());
       if (listed.is_array() && m_recoverFromEngine) {
         recoverFromEngine(listed, current);

@@ -112,7 +112,9 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   WriteOutcome persist();
   WriteOutcome writeLibrary();
   void loadLibraryFile(const QString& path);
-  void takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable);
+  void takeInUnusableFile(const QString& path, const QList<SavedFunction>& readable,
+                          const QStringList& leftOut);
+  void tellWhatTheEngineLeftOut(const Json& listed);
   void recoverFromEngine(const Json& listed, const QSet<QString>& current);
   QList<SavedFunction> upgradeBuiltIns(QList<SavedFunction> loaded);
   std::optional<QString> dataFile(const QString& name) const;
@@ -127,6 +129,7 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   bool m_recoverFromEngine = false;
   std::optional<QString> m_fileUnusable;
   std::optional<QString> m_pendingNotice;
+  bool m_toldEngineLeftOut = false;
   std::optional<QString> m_persistProblem;
   std::unique_ptr<SingleShotTimer> m_retryTimer;
   QString m_searchQuery;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kiv {
 
@@ -27,5 +28,40 @@ struct UnusableFileTexts {
 // parse) is never written over: it is moved aside when its folder allows, and the user is told
 // once what became of it. True when it was moved; false when it stays and must not be written.
 bool setUnusableFileAside(const QString& path, const UnusableFileTexts& texts);
+
+// What was lost in reading a file of settings in part: the keys whose values had the wrong JSON
+// type, and the last key read whole before the file breaks off (when it does).
+struct PartlyReadFile {
+  QStringList badKeys;
+  std::optional<QString> brokenAfter;
+
+  bool whole() const { return badKeys.isEmpty() && !brokenAfter; }
+};
+
+// What the user is told of a file read in part: the keys that could not be read (the text holds
+// "%1" for them), or where the file breaks off ("%1" for the last key read). Either may be null
+// for a file that cannot have that fault.
+struct PartlyReadFileTexts {
+  const char* badKeys;
+  const char* brokenAfter;
+};
+
+// A file of settings read in part: every key that read is in use, and the file as it was is moved
+// aside all the same, so that what could not be read is kept. The user is told once which keys
+// were lost and where the copy is. True when it was moved; false when it stays and must not be
+// written.
+bool setPartlyReadFileAside(const QString& path, const PartlyReadFile& lost,
+                            const PartlyReadFileTexts& texts);
+
+// A name read from a file, in quotation marks, cut to what a notice can show.
+QString quotedForNotice(const QString& name);
+
+// The sentence that ends a notice of a file read in part: the name the file as it was is kept
+// under, or, with none, that the file stays as it was and changes are kept in memory only.
+QString keptCopySentence(const std::optional<QString>& asideName);
+
+// The notice of saved functions that could not be read and were left out, each named by its
+// label (its quoted name, or "#" and its place in the file).
+QString leftOutFunctionsNotice(const QStringList& labels, const std::optional<QString>& asideName);
 
 }  // namespace kiv

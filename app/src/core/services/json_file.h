@@ -14,6 +14,11 @@ struct JsonFileRead {
   Status status = Status::Missing;
   Json json;      // when Read
   QString error;  // when Unusable: the file could not be read, was too large or is not JSON
+  // When Unusable because the JSON of an object breaks off or goes wrong part-way (a file cut
+  // short): the members read whole before that point, and the key of the last of them. Null and
+  // empty when no member was read whole.
+  Json salvaged;
+  QString brokenAfter;
 
   bool read() const { return status == Status::Read; }
   bool unusable() const { return status == Status::Unusable; }

@@ -200,8 +200,9 @@ void UiPrefs::set(const char* key, std::optional<Json> value, bool notify) {
   if (notify) emit changed();
 }
 
-// A file that cannot be used is set aside and the store starts empty; the first change writes a
-// new file. When it cannot be moved, it is kept as it is and never written.
+// A file that cannot be used is set aside and the store starts empty, or with what was read before
+// the point where the file breaks off; the first change writes a new file. When it cannot be
+// moved, it is kept as it is and never written.
 void UiPrefs::ensureLoaded() const {
   if (m_loaded) return;
   m_loaded = true;
@@ -209,6 +210,16 @@ void UiPrefs::ensureLoaded() const {
   if (!file) return;
   const JsonFileRead input = readJsonFile(*file);
   if (input.status == JsonFileRead::Status::Missing) return;
+  if (!input.read() && input.salvaged.is_object()) {
+    // Cut short: what was read before the cut is kept, and the file as it was is set aside.
+    for (const auto& [key, value] : input.salvaged.items()) m_data[key] = value;
+    const PartlyReadFileTexts texts = {
+        nullptr,
+        "Your window preferences file is damaged after %1; the preferences that follow it were reset.",
+    };
+    if (!setPartlyReadFileAside(*file, {{}, input.brokenAfter}, texts)) m_keptUnreadable = true;
+    return;
+  }
   if (!input.read() || !input.json.is_object()) {
     const UnusableFileTexts texts = {
         "Your window preferences file could not be read. It was moved to %1",

@@ -7,60 +7,85 @@
 namespace kiv {
 namespace {
 
-// Readers of one key: a missing or null key keeps the default; a value of the wrong type throws.
-bool present(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && !it->is_null();
-}
+// Reads the keys of one settings object. A missing or null key keeps the value already there; a
+// value of the wrong JSON type throws, or, when the reader gathers bad keys, keeps that value and
+// adds its key to them.
+class KeyReader {
+ public:
+  KeyReader(const Json& object, QStringList* badKeys) : m_object(object), m_badKeys(badKeys) {}
 
-[[noreturn]] void wrongType(const char* key, const char* expected) {
-  throw SettingsTypeError(std::string("\"") + key + "\" is not " + expected);
-}
+  // The key's value when it is there and not null.
+  const Json* find(const char* key) const {
+    auto it = m_object.find(key);
+    return it != m_object.end() && !it->is_null() ? &*it : nullptr;
+  }
+  bool has(const char* key) const { return m_object.contains(key); }
 
-void readBool(const Json& object, const char* key, bool& out) {
-  if (!present(object, key)) return;
-  const Json& value = object.at(key);
-  if (!value.is_boolean()) wrongType(key, "a bool");
-  out = value.get<bool>();
-}
+  // The key's value when it is there and of the expected kind; a value of another kind is bad.
+  const Json* typed(const char* key, bool (Json::*is)() const noexcept, const char* expected) {
+    const Json* value = find(key);
+    if (!value || (value->*is)()) return value;
+    bad(key, expected);
+    return nullptr;
+  }
 
-std::optional<double> readNumber(const Json& object, const char* key) {
-  if (!present(object, key)) return std::nullopt;
-  const Json& value = object.at(key);
-  if (!value.is_number()) wrongType(key, "a number");
-  const double number = value.get<double>();
-  if (!std::isfinite(number)) return std::nullopt;
-  return number;
-}
+  void bad(const char* key, const char* expected) {
+    if (!m_badKeys) throw SettingsTypeError(std::string("\"") + key + "\" is not " + expected);
+    if (!m_badKeys->contains(QLatin1String(key))) m_badKeys->append(QLatin1String(key));
+  }
 
-void readReal(const Json& object, const char* key, double& out, double low, double high) {
-  if (std::optional<double> number = readNumber(object, key)) out = std::clamp(*number, low, high);
-}
+  void readBool(const char* key, bool& out) {
+    if (const Json* value = typed(key, &Json::is_boolean, "a bool")) out = value->get<bool>();
+  }
 
-void readInt(const Json& object, const char* key, int& out, int low, int high) {
-  if (std::optional<double> number = readNumber(object, key))
-    out = static_cast<int>(std::clamp(std::trunc(*number), double(low), double(high)));
-}
+  std::optional<double> readNumber(const char* key) {
+    const Json* value = typed(key, &Json::is_number, "a number");
+    if (!value) return std::nullopt;
+    const double number = value->get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
+  }
 
-std::optional<QString> readText(const Json& object, const char* key) {
-  if (!present(object, key)) return std::nullopt;
-  const Json& value = object.at(key);
-  if (!value.is_string()) wrongType(key, "a text");
-  return toQString(value);
-}
+  void readReal(const char* key, double& out, double low, double high) {
+    if (std::optional<double> number = readNumber(key)) out = std::clamp(*number, low, high);
+  }
 
-// A text that must be one of the offered choices; anything else keeps the default.
-void readChoice(const Json& object, const char* key, QString& out, bool (*offered)(const QString&)) {
-  if (std::optional<QString> text = readText(object, key); text && offered(*text)) out = *text;
-}
+  void readInt(const char* key, int& out, int low, int high) {
+    if (std::optional<double> number = readNumber(key))
+      out = static_cast<int>(std::clamp(std::trunc(*number), double(low), double(high)));
+  }
 
-void readAccent(const Json& object, std::optional<Argb>& out) {
-  if (!present(object, "customAccentColor")) return;
-  const Json& value = object.at("customAccentColor");
-  if (!value.is_number_integer()) wrongType("customAccentColor", "an integer");
-  const int64_t argb = value.get<int64_t>();
-  if (argb >= 0 && argb <= 0xFFFFFFFFLL) out = static_cast<Argb>(argb);
-}
+  std::optional<QString> readText(const char* key) {
+    const Json* value = typed(key, &Json::is_string, "a text");
+    if (!value) return std::nullopt;
+    return toQString(*value);
+  }
+
+  // A text that must be one of the offered choices; anything else keeps the value there.
+  void readChoice(const char* key, QString& out, bool (*offered)(const QString&)) {
+    if (std::optional<QString> text = readText(key); text && offered(*text)) out = *text;
+  }
+
+  void readAccent(std::optional<Argb>& out) {
+    const Json* value = typed("customAccentColor", &Json::is_number_integer, "an integer");
+    if (!value) return;
+    const int64_t argb = value->get<int64_t>();
+    if (argb >= 0 && argb <= 0xFFFFFFFFLL) out = static_cast<Argb>(argb);
+  }
+
+  // An object of entries (rates, colours, key bindings). Anything else keeps the map there, and is
+  // bad only for a reader that gathers bad keys: the settings import has always let it pass.
+  const Json* readMap(const char* key) {
+    const Json* value = find(key);
+    if (!value || value->is_object()) return value;
+    if (m_badKeys) bad(key, "an object");
+    return nullptr;
+  }
+
+ private:
+  const Json& m_object;
+  QStringList* m_badKeys;
+};
 
 Json accentJson(const std::optional<Argb>& color) {
   return color ? Json(static_cast<int64_t>(*color)) : Json(nullptr);
@@ -121,69 +146,87 @@ const SyncFrequencyOption& SyncFrequencyOption::fromId(const QString& id) {
 }
 
 EditorPreferences EditorPreferences::fromJson(const Json& object) {
+  return read(object, EditorPreferences(), nullptr);
+}
+
+EditorPreferences EditorPreferences::fromJson(const Json& object, const EditorPreferences& base,
+                                              QStringList& badKeys) {
+  return read(object, base, &badKeys);
+}
+
+EditorPreferences EditorPreferences::read(const Json& object, const EditorPreferences& base,
+                                          QStringList* badKeys) {
   using namespace settings_choices;
   if (!object.is_object()) throw SettingsTypeError("the settings are not a JSON object");
-  EditorPreferences p;
-  readInt(object, "decimalPrecision", p.decimalPrecision, 0, 15);
-  readBool(object, "stripTrailingZeros", p.stripTrailingZeros);
-  readChoice(object, "roundingMode", p.roundingMode, isRoundingMode);
-  readChoice(object, "angleUnit", p.angleUnit, isAngleUnit);
+  KeyReader keys(object, badKeys);
+  EditorPreferences p = base;
+  keys.readInt("decimalPrecision", p.decimalPrecision, 0, 15);
+  keys.readBool("stripTrailingZeros", p.stripTrailingZeros);
+  keys.readChoice("roundingMode", p.roundingMode, isRoundingMode);
+  keys.readChoice("angleUnit", p.angleUnit, isAngleUnit);
   int wordSize = p.bitwiseWordSize;
-  readInt(object, "bitwiseWordSize", wordSize, 0, 1024);
+  keys.readInt("bitwiseWordSize", wordSize, 0, 1024);
   if (isWordSize(wordSize)) p.bitwiseWordSize = wordSize;
-  readReal(object, "cssBaseFontSize", p.cssBaseFontSize, 10, 32);
-  readBool(object, "exactMode", p.exactMode);
-  readChoice(object, "factorDomain", p.factorDomain, isFactorDomain);
-  if (object.contains("thousandsSeparatorChar")) {
-    readChoice(object, "thousandsSeparatorChar", p.thousandsSeparator, isThousandsSeparator);
-  } else if (object.contains("thousandsSeparator")) {
-    bool grouping = true;
-    readBool(object, "thousandsSeparator", grouping);
-    p.thousandsSeparator = grouping ? QStringLiteral(",") : QString();
+  keys.readReal("cssBaseFontSize", p.cssBaseFontSize, 10, 32);
+  keys.readBool("exactMode", p.exactMode);
+  keys.readChoice("factorDomain", p.factorDomain, isFactorDomain);
+  if (keys.has("thousandsSeparatorChar")) {
+    keys.readChoice("thousandsSeparatorChar", p.thousandsSeparator, isThousandsSeparator);
+    // The separator text wins over the grouping flag, which is only checked.
+    keys.typed("thousandsSeparator", &Json::is_boolean, "a bool");
+  } else if (keys.has("thousandsSeparator")) {
+    bool grouping = !p.thousandsSeparator.isEmpty();
+    keys.readBool("thousandsSeparator", grouping);
+    if (grouping != !p.thousandsSeparator.isEmpty())
+      p.thousandsSeparator = grouping ? QStringLiteral(",") : QString();
   }
-  readChoice(object, "decimalSeparator", p.decimalSeparator, isDecimalSeparator);
-  readChoice(object, "currencyPlacement", p.currencyPlacement,
-             [](const QString& id) { return id == "prefix" || id == "suffix"; });
-  readBool(object, "autoCurrencySync", p.autoCurrencySync);
-  if (std::optional<QString> frequency = readText(object, "syncFrequency")) {
+  keys.readChoice("decimalSeparator", p.decimalSeparator, isDecimalSeparator);
+  keys.readChoice("currencyPlacement", p.currencyPlacement,
+                  [](const QString& id) { return id == "prefix" || id == "suffix"; });
+  keys.readBool("autoCurrencySync", p.autoCurrencySync);
+  if (std::optional<QString> frequency = keys.readText("syncFrequency")) {
     // The interval always follows the offered frequency, so a file cannot ask for another one.
     p.syncFrequency = SyncFrequencyOption::fromId(*frequency).id;
   }
+  keys.readNumber("syncIntervalMins");  // only checked: the frequency gives the interval
   p.syncIntervalMins = SyncFrequencyOption::fromId(p.syncFrequency).minutes;
-  if (present(object, "customRates") && object.at("customRates").is_object()) {
-    for (const auto& [key, value] : object.at("customRates").items()) {
+  if (const Json* rates = keys.readMap("customRates")) {
+    p.customRates.clear();
+    for (const auto& [key, value] : rates->items()) {
       if (!value.is_number()) continue;
       const double rate = value.get<double>();
       const std::optional<QString> pair = normalizedRatePair(QString::fromStdString(key));
       if (pair && std::isfinite(rate) && rate > 0) p.customRates.insert(*pair, rate);
     }
   }
-  readChoice(object, "themeId", p.themeId, isThemeId);
-  readAccent(object, p.customAccentColor);
-  if (present(object, "customSyntaxColors") && object.at("customSyntaxColors").is_object()) {
-    for (const auto& [key, value] : object.at("customSyntaxColors").items()) {
+  keys.readChoice("themeId", p.themeId, isThemeId);
+  keys.readAccent(p.customAccentColor);
+  if (const Json* colors = keys.readMap("customSyntaxColors")) {
+    p.customSyntaxColors.clear();
+    for (const auto& [key, value] : colors->items()) {
       if (!value.is_number()) continue;
       const double number = std::trunc(value.get<double>());
       if (number >= 0 && number <= 4294967295.0)
         p.customSyntaxColors.insert(QString::fromStdString(key), static_cast<Argb>(number));
     }
   }
-  if (std::optional<QString> family = readText(object, "fontFamily")) p.fontFamily = *family;
-  readReal(object, "fontSize", p.fontSize, kMinFontSize, kMaxFontSize);
-  readReal(object, "lineHeightMultiplier", p.lineHeightMultiplier, 1.2, 1.8);
-  readReal(object, "windowOpacity", p.windowOpacity, 0.7, 1.0);
-  readReal(object, "uiScale", p.uiScale, 0.75, 2.0);
-  readBool(object, "autoPairBrackets", p.autoPairBrackets);
-  readBool(object, "evaluateOnType", p.evaluateOnType);
-  readInt(object, "debounceDelayMs", p.debounceDelayMs, 0, 200);
-  readChoice(object, "copyFormatOnResultClick", p.copyFormatOnResultClick, isCopyFormat);
-  if (present(object, "keybindings") && object.at("keybindings").is_object()) {
-    for (const auto& [key, value] : object.at("keybindings").items()) {
+  if (std::optional<QString> family = keys.readText("fontFamily")) p.fontFamily = *family;
+  keys.readReal("fontSize", p.fontSize, kMinFontSize, kMaxFontSize);
+  keys.readReal("lineHeightMultiplier", p.lineHeightMultiplier, 1.2, 1.8);
+  keys.readReal("windowOpacity", p.windowOpacity, 0.7, 1.0);
+  keys.readReal("uiScale", p.uiScale, 0.75, 2.0);
+  keys.readBool("autoPairBrackets", p.autoPairBrackets);
+  keys.readBool("evaluateOnType", p.evaluateOnType);
+  keys.readInt("debounceDelayMs", p.debounceDelayMs, 0, 200);
+  keys.readChoice("copyFormatOnResultClick", p.copyFormatOnResultClick, isCopyFormat);
+  if (const Json* bindings = keys.readMap("keybindings")) {
+    p.keybindings.clear();
+    for (const auto& [key, value] : bindings->items()) {
       const QString text = value.is_string() ? toQString(value) : QString::fromStdString(value.dump());
       p.keybindings.insert(QString::fromStdString(key), text);
     }
   }
-  readBool(object, "orbit3dSidePanel", p.orbit3dSidePanel);
+  keys.readBool("orbit3dSidePanel", p.orbit3dSidePanel);
   return p;
 }
 
@@ -271,21 +314,34 @@ Json userPreferencesToJson(const UserPreferences& u) {
   return json;
 }
 
-UserPreferences userPreferencesFromJson(const Json& object) {
+namespace {
+
+UserPreferences readUserPreferences(const Json& object, QStringList* badKeys) {
   using namespace settings_choices;
   if (!object.is_object()) throw SettingsTypeError("the preferences are not a JSON object");
+  KeyReader keys(object, badKeys);
   UserPreferences u;
-  readChoice(object, "themeId", u.themeId, isThemeId);
-  readAccent(object, u.customAccentColor);
-  if (std::optional<QString> family = readText(object, "fontFamily")) u.fontFamily = *family;
-  readReal(object, "fontSize", u.fontSize, EditorPreferences::kMinFontSize, EditorPreferences::kMaxFontSize);
-  readReal(object, "lineHeightMultiplier", u.lineHeightMultiplier, 1.2, 1.8);
-  readInt(object, "decimalPrecision", u.decimalPrecision, 0, 15);
-  readBool(object, "thousandsSeparator", u.thousandsSeparator);
-  readBool(object, "exactMode", u.exactMode);
-  readChoice(object, "factorDomain", u.factorDomain, isFactorDomain);
-  readReal(object, "uiScale", u.uiScale, 0.75, 2.0);
+  keys.readChoice("themeId", u.themeId, isThemeId);
+  keys.readAccent(u.customAccentColor);
+  if (std::optional<QString> family = keys.readText("fontFamily")) u.fontFamily = *family;
+  keys.readReal("fontSize", u.fontSize, EditorPreferences::kMinFontSize, EditorPreferences::kMaxFontSize);
+  keys.readReal("lineHeightMultiplier", u.lineHeightMultiplier, 1.2, 1.8);
+  keys.readInt("decimalPrecision", u.decimalPrecision, 0, 15);
+  keys.readBool("thousandsSeparator", u.thousandsSeparator);
+  keys.readBool("exactMode", u.exactMode);
+  keys.readChoice("factorDomain", u.factorDomain, isFactorDomain);
+  keys.readReal("uiScale", u.uiScale, 0.75, 2.0);
   return u;
+}
+
+}  // namespace
+
+UserPreferences userPreferencesFromJson(const Json& object) {
+  return readUserPreferences(object, nullptr);
+}
+
+UserPreferences userPreferencesFromJson(const Json& object, QStringList& badKeys) {
+  return readUserPreferences(object, &badKeys);
 }
 
 }  // namespace kiv

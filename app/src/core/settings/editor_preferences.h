@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 
@@ -11,7 +12,7 @@
 
 namespace kiv {
 
-// A settings value of the wrong JSON type: the whole read is refused.
+// A settings value of the wrong JSON type where the whole read is refused (the settings import).
 class SettingsTypeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -65,19 +66,27 @@ struct EditorPreferences {
 
   bool operator==(const EditorPreferences&) const = default;
 
-  // Throws SettingsTypeError when a value has the wrong JSON type.
+  // Reads over the defaults; throws SettingsTypeError when a value has the wrong JSON type.
   static EditorPreferences fromJson(const Json& object);
+  // Reads over base, keeping every key that reads: a value of the wrong JSON type leaves base's
+  // value and its key is added to badKeys. Throws only when the JSON is no object.
+  static EditorPreferences fromJson(const Json& object, const EditorPreferences& base, QStringList& badKeys);
   // The thirty keys of the settings file, the ten compact keys first.
   Json toJson() const;
   UserPreferences toUserPreferences() const;
   // The engine settings message: eleven keys in a fixed order.
   Json toEngineConfigMap() const;
   std::string engineConfigText() const { return dumpCompact(toEngineConfigMap()); }
+
+ private:
+  static EditorPreferences read(const Json& object, const EditorPreferences& base, QStringList* badKeys);
 };
 
-// The compact record's JSON form (ten keys) and its reader (throws SettingsTypeError).
+// The compact record's JSON form (ten keys) and its readers: the strict one throws
+// SettingsTypeError, the other gives a bad value's key in badKeys and its default in the record.
 Json userPreferencesToJson(const UserPreferences& preferences);
 UserPreferences userPreferencesFromJson(const Json& object);
+UserPreferences userPreferencesFromJson(const Json& object, QStringList& badKeys);
 
 // Shared by the readers, the setters and the file checks.
 namespace settings_choices {

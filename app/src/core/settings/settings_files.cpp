@@ -18,11 +18,22 @@ std::optional<QString> fileIn(const std::optional<QString>& folder, const QStrin
   return AppPaths::dataFile(name);
 }
 
-// The file's JSON; throws when it cannot be read or parsed.
-Json readSettingsJson(const QString& path) {
+// What a settings file gave: its object, or the members read whole before the point where it
+// breaks off; no object when neither.
+struct SettingsFileContent {
+  std::optional<Json> object;
+  std::optional<QString> brokenAfter;
+  QString error;
+};
+
+SettingsFileContent readSettingsObject(const QString& path) {
   JsonFileRead file = readJsonFile(path);
-  if (!file.read()) throw std::runtime_error(file.error.toStdString());
-  return std::move(file.json);
+  if (file.read()) {
+    if (file.json.is_object()) return {std::move(file.json), std::nullopt, {}};
+    return {std::nullopt, std::nullopt, QStringLiteral("not a JSON object")};
+  }
+  if (file.salvaged.is_object()) return {std::move(file.salvaged), file.brokenAfter, file.error};
+  return {std::nullopt, std::nullopt, file.error};
 }
 
 bool fileIsThere(const QString& path) {
@@ -37,6 +48,14 @@ const UnusableFileTexts kSettingsFileTexts = {
 const UnusableFileTexts kCompactFileTexts = {
     "Your theme preferences file could not be read. It was moved to %1",
     "Your theme preferences file cannot be read. Changes are kept in memory only",
+};
+const PartlyReadFileTexts kSettingsPartTexts = {
+    "These settings could not be read and were reset: %1.",
+    "Your settings file is damaged after %1; the settings that follow it were reset.",
+};
+const PartlyReadFileTexts kCompactPartTexts = {
+    "These theme preferences could not be read and were reset: %1.",
+    "Your theme preferences file is damaged after %1; the preferences that follow it were reset.",
 };
 
 QFuture<WriteOutcome> refusedWrite(const char* why) {
@@ -58,26 +77,36 @@ std::optional<QString> PreferencesService::filePath() const {
 
 UserPreferences PreferencesService::load() {
   if (const std::optional<Json> json = readFile()) {
-    try {
-      m_current = userPreferencesFromJson(*json);
-    } catch (const std::exception&) {
-      // A wrongly typed value: the file is set aside like an unreadable one.
-      if (const std::optional<QString> path = filePath()) takeInUnusableFile(*path);
-    }
+    QStringList badKeys;
+    m_current = userPreferencesFromJson(*json, badKeys);
   }
   return m_current;
 }
 
+// A file read in part keeps every key that reads; the file itself is set aside all the same and
+// the record read takes its place.
 std::optional<Json> PreferencesService::readFile() {
   const std::optional<QString> path = filePath();
-  if (!path || !fileIsThere(*path) || m_keptUnreadable) return std::nullopt;
-  try {
-    Json json = readSettingsJson(*path);
-    if (json.is_object()) return json;
-  } catch (const std::exception&) {
+  if (!path) return std::nullopt;
+  // What a file read in part gave stands for it: while the file written in its place is not there
+  // yet, or for good when the file could not be moved.
+  if (m_keptUnreadable || !fileIsThere(*path)) return m_readInPart;
+  SettingsFileContent content = readSettingsObject(*path);
+  if (!content.object) {
+    takeInUnusableFile(*path);
+    return std::nullopt;
   }
-  takeInUnusableFile(*path);
-  return std::nullopt;
+  PartlyReadFile lost{{}, content.brokenAfter};
+  const UserPreferences record = userPreferencesFromJson(*content.object, lost.badKeys);
+  if (!lost.whole()) {
+    m_readInPart = content.object;
+    if (setPartlyReadFileAside(*path, lost, kCompactPartTexts)) {
+      saveAsync(record);
+    } else {
+      m_keptUnreadable = true;
+    }
+  }
+  return content.object;
 }
 
 void PreferencesService::takeInUnusableFile(const QString& path) {
@@ -109,36 +138,43 @@ std::optional<QString> SettingsService::filePath() const {
   return fileIn(m_folder, QStringLiteral("editor_preferences.json"));
 }
 
-// A full file that cannot be used is set aside, never written over, and the user is told once;
-// the settings then come from the compact file over the defaults.
+// The settings the compact file gives over the defaults; the defaults when it gives none.
+EditorPreferences SettingsService::compactFallback() {
+  const std::optional<Json> compact = m_compact.readFile();
+  if (!compact) return EditorPreferences();
+  QStringList badKeys;  // the compact file names them itself
+  return EditorPreferences::fromJson(*compact, EditorPreferences(), badKeys);
+}
+
+// Every key of the full file that reads is kept; a key that does not, or one lost where the file
+// breaks off, takes the compact file's value or its default. A full file read in part or not at
+// all is set aside, never written over, and the user is told once; the settings in use are
+// written in its place. When it cannot be moved, it is kept and never written.
 EditorPreferences SettingsService::loadPreferences() {
   const std::optional<QString> path = filePath();
-  bool damaged = false;
-  if (path && fileIsThere(*path) && !m_keptUnreadable) {
-    try {
-      const Json json = readSettingsJson(*path);
-      if (!json.is_object()) throw std::runtime_error("not a JSON object");
-      m_current = EditorPreferences::fromJson(json);
-      return m_current;
-    } catch (const std::exception& error) {
-      qCWarning(appLog).noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
-                                  << error.what();
-      damaged = true;
-    }
+  if (!path || !fileIsThere(*path) || m_keptUnreadable) return m_current = compactFallback();
+  const SettingsFileContent content = readSettingsObject(*path);
+  bool movedAside = false;
+  if (content.object) {
+    PartlyReadFile lost{{}, content.brokenAfter};
+    m_current = EditorPreferences::fromJson(*content.object, compactFallback(), lost.badKeys);
+    if (lost.whole()) return m_current;
+    qCWarning(appLog).noquote() << "SettingsService: editor_preferences.json read in part:" << content.error
+                                << lost.badKeys;
+    movedAside = setPartlyReadFileAside(*path, lost, kSettingsPartTexts);
+  } else {
+    qCWarning(appLog).noquote() << "SettingsService: Failed reading editor_preferences.json, falling back:"
+                                << content.error;
+    m_current = compactFallback();
+    movedAside = setUnusableFileAside(*path, kSettingsFileTexts);
   }
-  EditorPreferences record;
-  if (const std::optional<Json> compact = m_compact.readFile()) {
-    try {
-      record = EditorPreferences::fromJson(*compact);
-    } catch (const std::exception&) {
-      record = EditorPreferences();
-    }
-  }
-  m_current = record;
-  if (damaged && !setUnusableFileAside(*path, kSettingsFileTexts)) m_keptUnreadable = true;
   // In place of the file set aside: the settings in use.
-  if (damaged && !m_keptUnreadable) writeRichFile(*path, record);
-  return record;
+  if (movedAside) {
+    writeRichFile(*path, m_current);
+  } else {
+    m_keptUnreadable = true;
+  }
+  return m_current;
 }
 
 QFuture<WriteOutcome> SettingsService::writeRichFile(const QString& path,

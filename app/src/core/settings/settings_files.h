@@ -28,10 +28,12 @@ class PreferencesService final : public UserPreferencesStore {
   explicit PreferencesService(std::optional<QString> folder = std::nullopt);
   static PreferencesService& instance();
 
-  // The file's record when it can be read; otherwise the record already held. A file that cannot
-  // be used is set aside (or, when it cannot be moved, kept and never written) and the user told.
+  // The file's record when it can be read, every key that reads kept; otherwise the record already
+  // held. A file read in part or not at all is set aside (or, when it cannot be moved, kept and
+  // never written) and the user told.
   UserPreferences load() override;
-  // The file's JSON object; nothing when there is none or it cannot be used (it is then set aside).
+  // The file's JSON object, or the members read before the point where it breaks off; nothing
+  // when there is none or it cannot be used. A file read in part or not at all is set aside.
   std::optional<Json> readFile();
   void save(const UserPreferences& preferences) override;
   QFuture<WriteOutcome> saveAsync(const UserPreferences& preferences);
@@ -47,6 +49,8 @@ class PreferencesService final : public UserPreferencesStore {
   UserPreferences m_current;
   // The file cannot be read nor moved aside: it is left as it is and not written.
   bool m_keptUnreadable = false;
+  // What a file read in part gave.
+  std::optional<Json> m_readInPart;
 };
 
 // The full settings record and its file editor_preferences.json.
@@ -55,9 +59,9 @@ class SettingsService {
   SettingsService(PreferencesService& compact, std::optional<QString> folder = std::nullopt);
   static SettingsService& instance();
 
-  // The full file; else the compact file over the defaults. A full file that cannot be used is set
-  // aside and the user told once; the settings in use are written in its place. When it cannot be
-  // moved, it is kept and never written.
+  // The full file, every key that reads kept, over the compact file over the defaults. A full file
+  // read in part or not at all is set aside and the user told once; the settings in use are
+  // written in its place. When it cannot be moved, it is kept and never written.
   EditorPreferences loadPreferences();
   // Writes the full file, then the compact one; the future ends with the full file's write.
   QFuture<WriteOutcome> savePreferences(const EditorPreferences& preferences);
@@ -70,6 +74,7 @@ class SettingsService {
 
  private:
   QFuture<WriteOutcome> writeRichFile(const QString& path, const EditorPreferences& preferences);
+  EditorPreferences compactFallback();
 
   PreferencesService& m_compact;
   std::optional<QString> m_folder;

@@ -40,14 +40,15 @@ FunctionFileRead load_functions_file(const fs::path& path) {
   }
   std::string_view text = file.text;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  Result<std::vector<CustomFunction>> functions = read_function_list(text);
-  if (!functions.ok()) {
+  Result<FunctionFileList> list = read_function_file_list(text);
+  if (!list.ok()) {
     return unusable("Invalid or corrupted JSON in function file '" + path.string() +
-                    "': " + eval_error_message(functions.error()));
+                    "': " + eval_error_message(list.error()));
   }
   FunctionFileRead read;
   read.status = FunctionFileRead::Status::kRead;
-  read.functions = std::move(*functions);
+  read.functions = std::move(list->functions);
+  read.unread = std::move(list->unread);
   return read;
 }
 

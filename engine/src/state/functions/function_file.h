@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/state/functions/function_json.h"
 
 // The engine's saved-function file, saved_functions.json in the data folder.
 namespace kiv {
@@ -24,12 +25,13 @@ struct FunctionFileRead {
   enum class Status { kMissing, kRead, kUnusable };
   Status status = Status::kMissing;
   std::vector<CustomFunction> functions;
-  std::string error;  // why the file is unusable
+  std::vector<UnreadFunction> unread;  // when read: the records left out
+  std::string error;                   // why the file is unusable
 };
 
 // Reads the file: never through a symbolic link, at most 16 MiB, a leading byte-order mark ignored,
-// a text of white space only giving no functions; a file that does not read as a function list in
-// full is unusable.
+// a text of white space only giving no functions; a record that does not read is left out and named,
+// and a file that does not read as a function list is unusable.
 FunctionFileRead load_functions_file(const std::filesystem::path& path);
 
 // Writes the records, in the order given, as the file's whole new content; creates a missing folder.

@@ -129,10 +129,24 @@ Result<CustomFunction> read_record(const Json& value) {
     seen[field] = true;
     if (auto problem = read_field(member, field, function)) return refuse(key, *problem);
   }
-  for (std::size_t field : {0, 1, 2, 4, 5}) {
+  // Only the name and the body are needed: a record written by hand may leave out the rest, which
+  // then says what its parameters imply.
+  for (std::size_t field : {0, 2}) {
     if (!seen[field]) return refuse(kRecordKeys[field], "is missing");
   }
+  if (!seen[4]) function.is_constant = function.params.empty();
   return function;
+}
+
+// The name of a record that does not read, when it has a usable one.
+std::optional<std::string> record_name(const Json& value) {
+  const Json* name = nullptr;
+  if (value.is_object() && value.contains("name")) name = &value.at("name");
+  if (value.is_array() && !value.empty()) name = &value.at(0);
+  if (!name || !name->is_string() || name->get_ref<const std::string&>().size() > kMaxFunctionFieldBytes) {
+    return std::nullopt;
+  }
+  return name->get<std::string>();
 }
 
 Result<std::vector<CustomFunction>> read_records(const Json& list) {
@@ -180,13 +194,29 @@ Json record_json(const CustomFunction& function) {
   return record;
 }
 
+Json unread_report_json(const UnreadReport& report) {
+  Json json = Json::object();
+  json["functions"] = Json::array();
+  for (const UnreadFunction& function : report.functions) {
+    Json entry = Json::object();
+    entry["position"] = function.position;
+    entry["name"] = function.name ? Json(*function.name) : Json(nullptr);
+    entry["reason"] = function.reason;
+    json["functions"].push_back(std::move(entry));
+  }
+  json["kept_as"] = report.kept_as ? Json(*report.kept_as) : Json(nullptr);
+  return json;
+}
+
 }  // namespace
 
-Result<std::string> write_storage_data(const std::vector<CustomFunction>& functions) {
+Result<std::string> write_storage_data(const std::vector<CustomFunction>& functions,
+                                       const UnreadReport* unread) {
   Json data = Json::object();
   data["version"] = 1;
   data["functions"] = Json::array();
   for (const CustomFunction& function : functions) data["functions"].push_back(record_json(function));
+  if (unread) data["unread"] = unread_report_json(*unread);
   try {
     return data.dump(2);
   } catch (const Json::exception& error) {
@@ -194,25 +224,69 @@ Result<std::string> write_storage_data(const std::vector<CustomFunction>& functi
   }
 }
 
-Result<std::vector<CustomFunction>> read_function_list(std::string_view text) {
+namespace {
+
+Result<Json> parse_function_text(std::string_view text) {
   if (text.size() > kMaxFunctionTextBytes) {
     return EvalError::message("The function text is larger than " +
                               std::to_string(kMaxFunctionTextBytes / (1024 * 1024)) + " MiB");
   }
-  if (is_blank(text)) return std::vector<CustomFunction>{};
-  Json parsed;
+  if (is_blank(text)) return Json::array();
   try {
-    parsed = parse_bounded(text);
+    return parse_bounded(text);
   } catch (const Refused& refused) {
     return EvalError::message("The function text is not valid: " + refused.reason);
   }
+}
+
+EvalError not_a_function_list() {
+  return EvalError::message("The function text is neither a StorageData object nor a list of functions");
+}
+
+// Every record of the list that reads; the others are named in `unread`.
+Result<FunctionFileList> read_records_that_read(const Json& list) {
+  if (list.size() > kMaxSavedFunctions) {
+    return EvalError::message("More than " + std::to_string(kMaxSavedFunctions) + " functions");
+  }
+  FunctionFileList read;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Result<CustomFunction> function = read_record(list[i]);
+    if (function.ok()) {
+      read.functions.push_back(std::move(*function));
+    } else {
+      read.unread.push_back({i + 1, record_name(list[i]), eval_error_message(function.error())});
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
+Result<std::vector<CustomFunction>> read_function_list(std::string_view text) {
+  KIV_TRY(Json parsed, parse_function_text(text));
   // A two-element array can be both a StorageData and a list of two records: the StorageData wins.
   if (const Json* functions = storage_functions(parsed)) {
     Result<std::vector<CustomFunction>> read = read_records(*functions);
     if (read.ok() || !parsed.is_array()) return read;
   }
   if (parsed.is_array()) return read_records(parsed);
-  return EvalError::message("The function text is neither a StorageData object nor a list of functions");
+  return not_a_function_list();
+}
+
+Result<FunctionFileList> read_function_file_list(std::string_view text) {
+  KIV_TRY(Json parsed, parse_function_text(text));
+  const Json* functions = storage_functions(parsed);
+  if (functions && !parsed.is_array()) return read_records_that_read(*functions);
+  if (!parsed.is_array()) return not_a_function_list();
+  Result<FunctionFileList> as_list = read_records_that_read(parsed);
+  if (!functions) return as_list;
+  // A two-element array read both ways: the reading that leaves out fewer records wins, the
+  // StorageData on a tie.
+  Result<FunctionFileList> as_storage = read_records_that_read(*functions);
+  if (!as_list.ok() || (as_storage.ok() && as_storage->unread.size() <= as_list->unread.size())) {
+    return as_storage;
+  }
+  return as_list;
 }
 
 std::optional<std::string> function_bound_problem(const CustomFunction& function) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,43 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxSavedFunctions = 10'000;
 inline constexpr std::size_t kMaxFunctionFieldBytes = 64 * 1024;  // one body, name, description, …
 
-// The `StorageData` text of the records, in the order given. Fails (with the writer's reason) only
-// when a text of a record is not UTF-8.
-Result<std::string> write_storage_data(const std::vector<CustomFunction>& functions);
+// A record of a list that could not be read: its place in the list (from 1), its name when it has
+// a readable one, and why.
+struct UnreadFunction {
+  std::size_t position = 0;
+  std::optional<std::string> name;
+  std::string reason;
+
+  bool operator==(const UnreadFunction&) const = default;
+};
+
+// What the store could not read of its file: the records left out, and the name of the copy of the
+// file as it was (nothing when it could not be moved aside).
+struct UnreadReport {
+  std::vector<UnreadFunction> functions;
+  std::optional<std::string> kept_as;
+};
+
+// The `StorageData` text of the records, in the order given; with a report, a member "unread" after
+// "functions" gives it ({"functions": [{"position", "name", "reason"}…], "kept_as"}), which readers
+// of the text pass over. Fails (with the writer's reason) only when a text of a record is not UTF-8.
+Result<std::string> write_storage_data(const std::vector<CustomFunction>& functions,
+                                       const UnreadReport* unread = nullptr);
 
 // Reads a `StorageData` object (or its two-element array form) or a bare JSON array of records.
-// Every record must be well-formed: a missing required key, a key given twice, a value of the wrong
-// type or a bound passed refuses the whole text, with a sentence saying why.
+// A record needs its name and its body; a missing description or creation time is none, missing
+// parameters are none, and a missing constant flag says whether there are parameters, a missing
+// starter flag false. Every record must be well-formed: a missing name or body, a key given twice,
+// a value of the wrong type or a bound passed refuses the whole text, with a sentence saying why.
 Result<std::vector<CustomFunction>> read_function_list(std::string_view text);
+
+// The records of a list read as read_function_list reads them, except that a record that is not
+// well-formed is left out and named instead of refusing the whole text.
+struct FunctionFileList {
+  std::vector<CustomFunction> functions;
+  std::vector<UnreadFunction> unread;
+};
+Result<FunctionFileList> read_function_file_list(std::string_view text);
 
 // Why a record cannot be kept: a text past its bound (the file would not read back). Nothing when
 // it fits.

@@ -41,6 +41,7 @@ void FunctionRegistry::load(Options& options) {
   FunctionFileRead read = load_functions_file(*path_);
   if (read.status == FunctionFileRead::Status::kRead) {
     for (CustomFunction& function : read.functions) insert(std::move(function));
+    if (!read.unread.empty()) keep_records_left_out(std::move(read.unread), options.now);
     return;
   }
   // An unusable file is never written over: it moves aside and a new file takes its place.
@@ -50,6 +51,20 @@ void FunctionRegistry::load(Options& options) {
   merge_starters(options.now);
   // A first write that fails leaves the store bound to its file: the next change tries again.
   (void)persist();
+}
+
+// A file of which some records could not be read is never written over: it moves aside whole, so
+// that those records are kept, and the ones that read go into a new file in its place. When it
+// cannot be moved, it stays untouched and the store keeps its changes in memory.
+void FunctionRegistry::keep_records_left_out(std::vector<UnreadFunction> unread, int64_t now) {
+  unread_.emplace();
+  unread_->functions = std::move(unread);
+  if (std::optional<std::filesystem::path> aside = keep_file_aside(*path_, now)) {
+    unread_->kept_as = aside->filename().string();
+    (void)persist();
+  } else {
+    path_.reset();
+  }
 }
 
 void FunctionRegistry::merge_starters(int64_t now) {
@@ -123,7 +138,7 @@ bool FunctionRegistry::remove(std::string_view name) {
 std::string FunctionRegistry::export_text() const {
   std::shared_lock reading(lock_);
   if (poisoned_) return {};
-  Result<std::string> text = write_storage_data(sorted());
+  Result<std::string> text = write_storage_data(sorted(), unread_ ? &*unread_ : nullptr);
   return text.ok() ? std::move(*text) : std::string();
 }
 

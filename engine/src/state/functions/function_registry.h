@@ -11,6 +11,7 @@
 
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/state/functions/function_file.h"
+#include "kiv/engine/state/functions/function_json.h"
 
 namespace kiv {
 
@@ -28,8 +29,10 @@ class FunctionRegistry {
   };
 
   // Opens the store of a file. No file: the nine starters, written at once. A readable file: its
-  // records, no starters. An unusable file (not readable, not valid, past a bound): moved aside under
-  // a new name and treated as no file; when it cannot be moved the store has the starters and no file.
+  // records, no starters; records that do not read are left out and named, and the file moves aside
+  // under a new name while the others are written in its place. An unusable file (not readable, not valid,
+  // past a bound): moved aside under a new name and treated as no file; when it cannot be moved the store has
+  // the starters and no file.
   FunctionRegistry(std::optional<std::filesystem::path> path, Options options);
 
   FunctionRegistry(const FunctionRegistry&) = delete;
@@ -43,7 +46,8 @@ class FunctionRegistry {
   // or the change cannot be written.
   bool remove(std::string_view name);
   // export_functions_json, list_global_functions_json: the records sorted by name as the file
-  // holds them; empty when the store is poisoned.
+  // holds them, and what of the file could not be read when opening it (the member "unread");
+  // empty when the store is poisoned.
   std::string export_text() const;
   // The sorted copy an evaluation starts from; empty when the store is poisoned.
   std::vector<CustomFunction> snapshot() const;
@@ -53,6 +57,7 @@ class FunctionRegistry {
 
  private:
   void load(Options& options);
+  void keep_records_left_out(std::vector<UnreadFunction> unread, int64_t now);
   void merge_starters(int64_t now);
   void insert(CustomFunction function);
   std::vector<CustomFunction> sorted() const;
@@ -66,6 +71,7 @@ class FunctionRegistry {
   std::optional<std::filesystem::path> path_;
   FileWriter writer_;
   std::map<std::string, CustomFunction> entries_;
+  std::optional<UnreadReport> unread_;  // what opening the file left out
 };
 
 // The process-wide store, opened from saved_functions.json in the data folder on first use; users

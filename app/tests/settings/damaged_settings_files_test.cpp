@@ -1,0 +1,333 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "kiv/app/core/i18n/locale_controller.h"
+#include "kiv/app/core/services/data_file_notices.h"
+#include "kiv/app/core/services/ui_prefs.h"
+#include "kiv/app/core/settings/settings_files.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+
+using namespace kiv;
+
+Q_DECLARE_METATYPE(AppLanguage)
+
+namespace {
+
+// Settings that differ from the defaults in every key, as a user who has been through every tab
+// keeps them.
+EditorPreferences chosenSettings() {
+  EditorPreferences p;
+  p.decimalPrecision = 6;
+  p.stripTrailingZeros = false;
+  p.roundingMode = QStringLiteral("floor");
+  p.angleUnit = QStringLiteral("rad");
+  p.bitwiseWordSize = 8;
+  p.cssBaseFontSize = 18;
+  p.exactMode = true;
+  p.factorDomain = QStringLiteral("real");
+  p.thousandsSeparator = QStringLiteral(" ");
+  p.decimalSeparator = QStringLiteral(",");
+  p.currencyPlacement = QStringLiteral("suffix");
+  p.autoCurrencySync = false;
+  p.syncFrequency = QStringLiteral("6h");
+  p.syncIntervalMins = 360;
+  p.customRates.insert(QStringLiteral("USD/MAD"), 10);
+  p.themeId = QStringLiteral("nord");
+  p.customAccentColor = 0xFF112233;
+  p.customSyntaxColors.insert(QStringLiteral("number"), 0xFF445566);
+  p.fontFamily = QStringLiteral("Fira Code");
+  p.fontSize = 16;
+  p.lineHeightMultiplier = 1.4;
+  p.windowOpacity = 0.9;
+  p.uiScale = 1.25;
+  p.autoPairBrackets = false;
+  p.evaluateOnType = false;
+  p.debounceDelayMs = 120;
+  p.copyFormatOnResultClick = QStringLiteral("raw");
+  p.keybindings.insert(QStringLiteral("command_palette"), QStringLiteral("Ctrl+Shift+K"));
+  p.orbit3dSidePanel = false;
+  return p;
+}
+
+// A value of another JSON type than the key holds.
+Json wrongTypeFor(const Json& value) {
+  if (value.is_string()) return Json(7);
+  return Json("fast");
+}
+
+std::string jsonText(const Json& json) {
+  return dumpIndented(json);
+}
+
+QStringList setAsideIn(const QString& folder, const QString& name) {
+  return QDir(folder).entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+
+// The interface in one language, and the notices gathered before it dropped.
+struct Interface {
+  LocaleController locale{[] { return std::optional<QString>(); }, [] { return QStringLiteral("en_US"); }};
+  LocaleController::ScopedInstance scope{locale};
+
+  explicit Interface(AppLanguage language) {
+    locale.setLanguage(language);
+    DataFileNotices::take();
+  }
+};
+
+// The notice sentences in the two languages the tests read.
+QString badKeysNotice(AppLanguage language, const QString& keys, const QString& aside) {
+  if (language == AppLanguage::french)
+    return QStringLiteral(
+               "Ces paramètres n'ont pas pu être lus et ont été réinitialisés : %1. Le fichier tel "
+               "qu'il était est conservé sous le nom %2.")
+        .arg(keys, aside);
+  return QStringLiteral(
+             "These settings could not be read and were reset: %1. The file as it was is kept as %2.")
+      .arg(keys, aside);
+}
+
+QString brokenAfterNotice(AppLanguage language, const QString& key, const QString& aside) {
+  if (language == AppLanguage::french)
+    return QStringLiteral(
+               "Votre fichier de paramètres est endommagé après %1 ; les paramètres qui suivent ont "
+               "été réinitialisés. Le fichier tel qu'il était est conservé sous le nom %2.")
+        .arg(key, aside);
+  return QStringLiteral(
+             "Your settings file is damaged after %1; the settings that follow it were reset. The file as it "
+             "was is kept as %2.")
+      .arg(key, aside);
+}
+
+QString compactBadKeysNotice(AppLanguage language, const QString& keys, const QString& aside) {
+  if (language == AppLanguage::french)
+    return QStringLiteral(
+               "Ces préférences de thème n'ont pas pu être lues et ont été réinitialisées : %1. Le "
+               "fichier tel qu'il était est conservé sous le nom %2.")
+        .arg(keys, aside);
+  return QStringLiteral(
+             "These theme preferences could not be read and were reset: %1. The file as it was is kept as "
+             "%2.")
+      .arg(keys, aside);
+}
+
+// The full settings file of a folder loaded as at start-up, with what the service wrote in its place.
+struct Loaded {
+  EditorPreferences preferences;
+  QList<QByteArray> writtenFull;
+};
+
+Loaded loadFullFile(const QString& folder) {
+  PreferencesService compact(folder);
+  compact.writer = [](const QString&, const QByteArray&) {
+    return QtFuture::makeReadyFuture(WriteOutcome::success());
+  };
+  SettingsService files(compact, folder);
+  Loaded loaded;
+  files.writer = [&loaded](const QString&, const QByteArray& bytes) {
+    loaded.writtenFull << bytes;
+    return QtFuture::makeReadyFuture(WriteOutcome::success());
+  };
+  loaded.preferences = files.loadPreferences();
+  return loaded;
+}
+
+void addLanguageRows(const char* what) {
+  QTest::addRow("%s, in English", what) << AppLanguage::english;
+  QTest::addRow("%s, in French", what) << AppLanguage::french;
+}
+
+}  // namespace
+
+// One damaged value in a settings file resets that value alone: every other key that reads is
+// kept, the file as it was is set aside, and the notice, in the interface language, names the key.
+class DamagedSettingsFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aWronglyTypedKeyAloneIsReset_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<AppLanguage>("language");
+    const Json keys = chosenSettings().toJson();
+    for (const auto& [key, value] : keys.items()) {
+      QTest::addRow("%s, in English", key.c_str()) << QString::fromStdString(key) << AppLanguage::english;
+      QTest::addRow("%s, in French", key.c_str()) << QString::fromStdString(key) << AppLanguage::french;
+    }
+  }
+  void aWronglyTypedKeyAloneIsReset() {
+    QFETCH(QString, key);
+    QFETCH(AppLanguage, language);
+    Interface ui(language);
+    QTemporaryDir dir;
+    const std::string name = key.toStdString();
+    Json file = chosenSettings().toJson();
+    file[name] = wrongTypeFor(file[name]);
+    const QByteArray bytes = QByteArray::fromStdString(jsonText(file));
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), bytes);
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    // The key takes its default; a key that the record derives from another keeps its value.
+    Json expected = chosenSettings().toJson();
+    expected[name] = EditorPreferences().toJson()[name];
+    if (key == QLatin1String("syncFrequency")) expected["syncIntervalMins"] = 60;
+    if (key == QLatin1String("thousandsSeparator") || key == QLatin1String("syncIntervalMins"))
+      expected[name] = chosenSettings().toJson()[name];
+    QCOMPARE(jsonText(loaded.preferences.toJson()), jsonText(expected));
+
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
+    QCOMPARE(loaded.writtenFull.size(), 1);
+    QCOMPARE(jsonText(Json::parse(loaded.writtenFull.first().toStdString())),
+             jsonText(loaded.preferences.toJson()));
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{badKeysNotice(language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
+  }
+
+  // The members read whole before the cut are kept; those after it take the compact file's values
+  // or, where it has none, their defaults.
+  void aFileCutShortKeepsWhatCameBeforeTheCut_data() {
+    QTest::addColumn<AppLanguage>("language");
+    addLanguageRows("cut inside the key bindings");
+  }
+  void aFileCutShortKeepsWhatCameBeforeTheCut() {
+    QFETCH(AppLanguage, language);
+    Interface ui(language);
+    QTemporaryDir dir;
+    const QByteArray whole = QByteArray::fromStdString(jsonText(chosenSettings().toJson()));
+    const QByteArray cut = whole.left(whole.indexOf("\"command_palette\"") + 5);
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), cut);
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    EditorPreferences expected = chosenSettings();
+    expected.keybindings.clear();
+    expected.orbit3dSidePanel = true;
+    QCOMPARE(jsonText(loaded.preferences.toJson()), jsonText(expected.toJson()));
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
+    QCOMPARE(loaded.writtenFull.size(), 1);
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{
+                 brokenAfterNotice(language, QStringLiteral("\"copyFormatOnResultClick\""), aside.first())});
+  }
+
+  void aFileCutShortTakesTheCompactFileAfterTheCut() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const EditorPreferences chosen = chosenSettings();
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")),
+               QByteArray::fromStdString(dumpCompact(userPreferencesToJson(chosen.toUserPreferences()))));
+    const QByteArray whole = QByteArray::fromStdString(jsonText(chosen.toJson()));
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               whole.left(whole.indexOf("\"fontSize\"")));
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    // The look comes whole from the compact file; what neither file holds takes its default.
+    EditorPreferences expected;
+    const UserPreferences look = chosen.toUserPreferences();
+    expected.themeId = look.themeId;
+    expected.customAccentColor = look.customAccentColor;
+    expected.fontFamily = look.fontFamily;
+    expected.fontSize = look.fontSize;
+    expected.lineHeightMultiplier = look.lineHeightMultiplier;
+    expected.decimalPrecision = look.decimalPrecision;
+    expected.exactMode = look.exactMode;
+    expected.factorDomain = look.factorDomain;
+    expected.uiScale = look.uiScale;
+    QCOMPARE(jsonText(loaded.preferences.toJson()), jsonText(expected.toJson()));
+    QCOMPARE(DataFileNotices::take().size(), 1);
+  }
+
+  void anUnknownKeyIsLeftAloneAndNothingIsSetAside_data() {
+    QTest::addColumn<AppLanguage>("language");
+    addLanguageRows("a key of a later version");
+  }
+  void anUnknownKeyIsLeftAloneAndNothingIsSetAside() {
+    QFETCH(AppLanguage, language);
+    Interface ui(language);
+    QTemporaryDir dir;
+    Json file = chosenSettings().toJson();
+    file["aKeyOfALaterVersion"] = "fast";
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               QByteArray::fromStdString(jsonText(file)));
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    QCOMPARE(jsonText(loaded.preferences.toJson()), jsonText(chosenSettings().toJson()));
+    QVERIFY(setAsideIn(dir.path(), QStringLiteral("editor_preferences.json")).isEmpty());
+    QVERIFY(loaded.writtenFull.isEmpty());
+    QVERIFY(DataFileNotices::take().isEmpty());
+  }
+
+  void aWindowPreferencesFileCutShortKeepsWhatCameBeforeTheCut() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ui_prefs.json"));
+    const QByteArray cut =
+        "{\"showLineNumbers\":false,\"alwaysOnTop\":true,\"recentFiles\":[\"/home/a.kiv\",\"/ho";
+    writeBytes(path, cut);
+
+    UiPrefs prefs([path] { return std::optional<QString>(path); });
+
+    QCOMPARE(prefs.showLineNumbers(), false);
+    QCOMPARE(prefs.alwaysOnTop(), true);
+    QCOMPARE(prefs.recentFiles(), QStringList());
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("ui_prefs.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
+    QCOMPARE(
+        DataFileNotices::take(),
+        QStringList{QStringLiteral("Your window preferences file is damaged after \"alwaysOnTop\"; the "
+                                   "preferences that follow it were reset. The file as it was is kept as ") +
+                    aside.first() + QLatin1Char('.')});
+  }
+
+  void aWronglyTypedCompactKeyAloneIsReset_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<AppLanguage>("language");
+    const Json keys = userPreferencesToJson(chosenSettings().toUserPreferences());
+    for (const auto& [key, value] : keys.items()) {
+      QTest::addRow("%s, in English", key.c_str()) << QString::fromStdString(key) << AppLanguage::english;
+      QTest::addRow("%s, in French", key.c_str()) << QString::fromStdString(key) << AppLanguage::french;
+    }
+  }
+  void aWronglyTypedCompactKeyAloneIsReset() {
+    QFETCH(QString, key);
+    QFETCH(AppLanguage, language);
+    Interface ui(language);
+    QTemporaryDir dir;
+    const std::string name = key.toStdString();
+    const UserPreferences chosen = chosenSettings().toUserPreferences();
+    Json file = userPreferencesToJson(chosen);
+    file[name] = wrongTypeFor(file[name]);
+    const QByteArray bytes = QByteArray::fromStdString(dumpCompact(file));
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")), bytes);
+
+    PreferencesService compact(dir.path());
+    QList<QByteArray> written;
+    compact.writer = [&written](const QString&, const QByteArray& bytes) {
+      written << bytes;
+      return QtFuture::makeReadyFuture(WriteOutcome::success());
+    };
+    const UserPreferences loaded = compact.load();
+
+    Json expected = userPreferencesToJson(chosen);
+    expected[name] = userPreferencesToJson(UserPreferences())[name];
+    QCOMPARE(jsonText(userPreferencesToJson(loaded)), jsonText(expected));
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(jsonText(Json::parse(written.first().toStdString())), jsonText(expected));
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{
+                 compactBadKeysNotice(language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
+  }
+};
+
+KIV_TEST_GUILESS_MAIN(DamagedSettingsFilesTest)
+#include "damaged_settings_files_test.moc"
