@@ -137,10 +137,11 @@ Result<std::string> parse_conversion_target(Parser& p) {
       find_unit(engine_unit_registry(), *target) != nullptr) {
     return EvalError::UnknownUnit{*target};
   }
-  // "in m/s^2": a power written against the unit is part of it, as after the amount.
+  // "in m/s^2", "in cm^2/s": a power written against the unit is part of it, as after the amount.
   if (std::optional<GluedPower> power = glued_power(p, p.current())) {
     *target += "^" + std::to_string(power->value);
     take_word_and_power(p, *power);
+    take_units_after_power(p, *target);
     return std::move(*target);
   }
   p.consume();
