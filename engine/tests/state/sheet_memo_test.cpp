@@ -320,6 +320,10 @@ constexpr const char* kSheetsInOtherCase[] = {
     "m = 2.922\nM = 58.44\nm / M",
     "x = 3\nX X\nx x",
     "X = 3\nx x\nX X",
+    "m = 2\nplot 9.81m from 0 to 1\nplot 2x m from 0 to 1",
+    "M = 2\nplot 9.81m from 0 to 1\nplot 2x m from 0 to 1",
+    "x = 5\nplot x^2 from 0 to 1\nplot3d x*y",
+    "X = 5\nplot x^2 from 0 to 1\nplot3d x*y",
 };
 
 // The answer of an engine that evaluated nothing before: a restart forgets every line it read.

@@ -237,7 +237,7 @@ EvalResult eval_plot(const Expr::Plot& node, Evaluator& ev) {
         if (fn && fn->params.size() == 2) return surface_of(node, fn->params[0], fn->params[1], ev);
       }
     }
-    variable = free.empty() ? "x" : free.front();
+    variable = free.empty() ? default_axis("x", ev) : free.front();
   }
   if (node.further.empty() && is_one_of(variable, {"θ", "theta"})) return polar_plot(node, variable, ev);
   if (node.further.size() == 1 && is_one_of(variable, {"t", "u", "θ", "phi", "theta"})) {

@@ -52,10 +52,11 @@ std::pair<std::string, std::string> free_pair(std::initializer_list<const Expr*>
   std::vector<std::string> names;
   for (const Expr* expr : exprs) collect_expr_identifiers(*expr, ev, names);
   names = unbound_identifiers(std::move(names), ev);
-  if (names.empty()) return {first, second};
+  std::erase_if(names, [&](const std::string& name) { return bound_above_plot(name, ev); });
+  if (names.empty()) return {default_axis(first, ev), default_axis(second, ev)};
   if (names.size() == 1) {
-    if (names[0] == second) return {first, second};
-    return {names[0], second};
+    if (names[0] == second) return {default_axis(first, ev), second};
+    return {names[0], default_axis(second, ev)};
   }
   return {names[0], names[1]};
 }
