@@ -89,11 +89,14 @@ TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
       // Bound, the default variable is a value too; a bare function still plots over an axis.
       {"x = 5\nplot x^2 from 0 to 1", 25, 25},
       {"x = 5\nplot sin from 0 to 90", 0, 1},
+      // A function written with the plot is drawn over its own parameter.
+      {"x = 5\nplot f(x) = x^2 from 0 to 2", 0, 4},
   });
   expect_plot_ranges({
       {"k = 3\nK = 5\nplot3d k*x*y from 0 to 1, 0 to 1", 0, 3},
       {"y = 2\nplot3d x + y from 0 to 1, 0 to 1", 2, 3},
       {"a = 2\nb = 3\nplot3d a*x + b*y from 0 to 1, 0 to 1", 0, 5},
+      {"x = 5\ny = 7\nplot3d g(x, y) = x*y from 0 to 1, 0 to 1", 0, 1},
   });
 }
 

@@ -96,10 +96,12 @@ bool bound_above_plot(std::string_view name, const Evaluator& ev) {
   return is_defined_in_scope(ev, name);
 }
 
-std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev) {
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev,
+                                          const std::vector<std::string>& own) {
   std::erase_if(names, [&](const std::string& name) {
+    const bool bound = bound_above_plot(name, ev) && std::find(own.begin(), own.end(), name) == own.end();
     return is_builtin_constant(name) || scope_get_function(ev, name) != nullptr ||
-           contains(kMathFunctionNames, unicode_lower(name)) || bound_above_plot(name, ev);
+           contains(kMathFunctionNames, unicode_lower(name)) || bound;
   });
   return names;
 }

@@ -30,8 +30,10 @@ bool bound_above_plot(std::string_view name, const Evaluator& ev);
 
 // The names that are neither constants (i, j, e, pi, π, tau, τ in their own spelling; bound, they
 // read their binding where they stand) nor user functions nor the one-argument mathematical
-// functions nor bound above (bound_above_plot): the variables of a plot.
-std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);
+// functions nor bound above (bound_above_plot), unless the plot defines them itself (`own`, the
+// parameters of a function written with it): the variables of a plot.
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev,
+                                          const std::vector<std::string>& own = {});
 // The names that are neither constants nor user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);

@@ -101,7 +101,7 @@ std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator
   std::vector<std::string> names;
   collect_expr_identifiers(node_of(node.expression), ev, names);
   for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
-  return free_identifiers(std::move(names), ev);
+  return free_identifiers(std::move(names), ev, defined_parameters(node.definition.get()));
 }
 
 // A plot of two free names (or of a function of two parameters) is the surface over them.
