@@ -86,6 +86,7 @@ TEST(ZoneNames, PlacesOutsideTheTableComeFromTheDatabase) {
            {"Tokyo", false},
            {"meeting", false},
            {"Atlantis", false},
+           {"Casey", false},
            {"GMT", false},
            {"Africa/Cairo", false},
            {"", false},

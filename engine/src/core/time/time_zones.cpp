@@ -100,10 +100,10 @@ std::optional<std::string> compact_zone_key(std::string_view text) {
 }
 
 // The database's zones named after a place, by region of the world ("Etc/GMT+5", "US/Pacific" and
-// the like are no places).
-constexpr std::array<std::string_view, 9> kPlaceRegions = {
-    "Africa/",    "America/", "Antarctica/", "Asia/",    "Atlantic/",
-    "Australia/", "Europe/",  "Indian/",     "Pacific/",
+// the like are no places). The research stations of Antarctica are left out: their names are
+// people's names as often ("10:00 Casey").
+constexpr std::array<std::string_view, 8> kPlaceRegions = {
+    "Africa/", "America/", "Asia/", "Atlantic/", "Australia/", "Europe/", "Indian/", "Pacific/",
 };
 
 // The compact keys of the last parts of the database's place zones, read once.
