@@ -49,8 +49,8 @@ EvalError unknown_source_zone(std::string_view source);
 
 // Whether words name a place of the system's time-zone database that the zone table lacks: the
 // last part of a zone's name in a region of the world but Antarctica ("Cairo" of Africa/Cairo,
-// "Buenos Aires" of America/Argentina/Buenos_Aires), compared as parse_time_zone compares names. Such a word
-// where a zone stands is meant as one; false when the database cannot be read.
+// "Buenos Aires" of America/Argentina/Buenos_Aires), compared as parse_time_zone compares names.
+// Such a word where a zone stands is meant as one; false when the database cannot be read.
 bool names_place_outside_table(std::string_view words);
 
 // The same moment on the target zone's clock. A clock time carries no date: it is read on the
