@@ -137,21 +137,30 @@ Result<std::string> parse_conversion_target(Parser& p) {
       find_unit(engine_unit_registry(), *target) != nullptr) {
     return EvalError::UnknownUnit{*target};
   }
-  // "in m/s^2": a power written against the unit is part of it, as after the amount.
+  // "in m/s^2", "in cm^2/s": a power written against the unit is part of it, as after the amount.
   if (std::optional<GluedPower> power = glued_power(p, p.current())) {
     *target += "^" + std::to_string(power->value);
     take_word_and_power(p, *power);
+    take_units_after_power(p, *target);
     return std::move(*target);
   }
   p.consume();
   return std::move(*target);
 }
 
-std::optional<EvalError> unknown_zone_before_conversion(const Parser& p) {
-  if (!p.current().kind.is<TokenKind::Identifier>()) return std::nullopt;
-  const Token& next = p.peek(1);
-  if (!is_keyword(next, KeywordCode::In) && !is_keyword(next, KeywordCode::To)) return std::nullopt;
-  return unknown_zone(p.current().text);
+std::optional<EvalError> unknown_zone_after_time(const Parser& p) {
+  std::string words;
+  for (size_t count = 1; count <= 3 && p.peek(count - 1).kind.is<TokenKind::Identifier>(); ++count) {
+    if (count > 1) words += ' ';
+    words += p.peek(count - 1).text;
+    const Token& next = p.peek(count);
+    const bool converted = is_keyword(next, KeywordCode::In) || is_keyword(next, KeywordCode::To);
+    if (count == 1 && converted) return unknown_source_zone(words);
+    const bool ends_words = converted || is_eof(next) || next.kind.is<TokenKind::Comment>() ||
+                            next.kind.is<TokenKind::Operator>();
+    if (ends_words && names_place_outside_table(words)) return unknown_source_zone(words);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> parse_zone_words(Parser& p) {

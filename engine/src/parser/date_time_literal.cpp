@@ -60,7 +60,7 @@ ParseResult parse_date_primary(Parser& p) {
   if (iso && time != nullptr) zone = iso_zone_suffix(p, time_token);
   if (!zone) zone = parse_zone_words(p);
   if (!zone && time != nullptr) {
-    if (std::optional<EvalError> unknown = unknown_zone_before_conversion(p)) return std::move(*unknown);
+    if (std::optional<EvalError> unknown = unknown_zone_after_time(p)) return std::move(*unknown);
   }
   // After a date alone, a zone word with more prose after it is prose too ("2024-01-01 la fiesta").
   if (time == nullptr && zone && p.current().kind.is<TokenKind::Identifier>()) {

@@ -43,8 +43,9 @@ std::optional<std::string> unit_word(const Token& token);
 // A time-zone or city name of up to three words, consumed only when one is found.
 std::optional<std::string> parse_zone_words(Parser& p);
 // Where the zone of a clock time stands and no zone was read: a word converted with "in" or "to"
-// ("3:45 pm Atlantis in London") is a city the table lacks, the unknown-city error; read as UTC
-// it would give a wrong time without a word. Nothing for anything else.
-std::optional<EvalError> unknown_zone_before_conversion(const Parser& p);
+// ("3:45 pm Atlantis in London"), or a place of the time-zone database that the table lacks, at the
+// end or before maths ("10:00 Cairo"), is meant as the time's zone: the unknown-city error, as read
+// as UTC it would give a wrong time without a word. Nothing for anything else ("3pm meeting").
+std::optional<EvalError> unknown_zone_after_time(const Parser& p);
 
 }  // namespace kiv

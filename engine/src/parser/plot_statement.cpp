@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
+#include "kiv/engine/parser/postfix_parser.h"
 #include "kiv/engine/parser/statement_forms.h"
 #include "kiv/engine/parser/statement_parser.h"
 #include "kiv/engine/parser/token_ops.h"
@@ -116,18 +119,71 @@ bool multiplies_in_plot_item(std::string_view name) {
   return name.find('/') == std::string_view::npos;
 }
 
-// The variables a plot adds to the reading of its items: every letter but a constant (i and j too), as the
-// plot samples every name it holds. Such a letter is the plot's variable even where it spells a unit
-// ("plot 2y", "plot 9.81m", "plot3d x y"); longer unit words stay units ("plot 5 km * x").
-bool is_plot_variable(std::string_view name) {
-  return code_point_count(name) == 1 && !is_builtin_constant(name);
+// A letter of a plot: a word of one letter that is no constant (i and j included) and no call.
+bool is_plot_letter(const Parser& p, size_t index) {
+  const Token& token = p.at(index);
+  if (!token.kind.is<TokenKind::Identifier>() && !token.kind.is<TokenKind::Unit>()) return false;
+  return code_point_count(token.text) == 1 && !is_builtin_constant(token.text) &&
+         !is_punct(p.at(index + 1), U'(');
+}
+
+// A unit letter where a line reads the unit: written apart after a number ("2 m"), or after a name
+// or a bracket that it scales ("2x m", "x m", "(x + 1) m"). Glued to a number it is a letter of
+// algebra, as x is in "2x" ("plot x + 2y").
+bool stands_as_unit(const Parser& p, size_t from, size_t index) {
+  const Token& letter = p.at(index);
+  if (!letter.kind.is<TokenKind::Unit>() || index == from) return false;
+  const Token& before = p.at(index - 1);
+  const bool number = before.kind.is<TokenKind::Number>() || before.kind.is<TokenKind::BigNumber>();
+  if (number) return before.end != letter.start;
+  return (is_punct(before, U')') || is_plot_letter(p, index - 1)) && unit_word_scales(letter);
+}
+
+bool holds(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// The unit letters that are no axes of the plot and read as a line reads them: one the sheet binds
+// in that spelling, which is a value in the plot, never an axis ("m = 2" then "plot 9.81m" is 9.81
+// metres, as the line "9.81m" is); and one written only where a line reads the unit, when the plot's
+// other letters are as many as its axes ("plot 2x m" is a curve in x of metres). Where the plot has
+// no other letter for an axis, an unbound unit letter is that axis ("plot 2 m", "plot3d x + 2y").
+std::vector<std::string> plot_units_of(const Parser& p, size_t from, size_t to, bool three_d) {
+  std::vector<std::string> named, units, bound;
+  for (size_t i = from; i < to; ++i) {
+    if (!is_plot_letter(p, i)) continue;
+    const Token& letter = p.at(i);
+    // The word rule reads a unit letter as a binding of its own spelling only.
+    if (letter.kind.is<TokenKind::Unit>() && p.known_name && p.known_name(letter.text)) {
+      if (!holds(bound, letter.text)) bound.push_back(letter.text);
+      continue;
+    }
+    std::vector<std::string>& list = stands_as_unit(p, from, i) ? units : named;
+    if (!holds(list, letter.text)) list.push_back(letter.text);
+  }
+  std::erase_if(units, [&](const std::string& unit) { return holds(named, unit); });
+  if (named.size() < (three_d ? 2u : 1u)) units.clear();
+  units.insert(units.end(), bound.begin(), bound.end());
+  return units;
+}
+
+// The variables a plot adds to the reading of its items: every letter but a constant (i and j too),
+// as the plot samples every name it holds, and but a unit letter that stays a unit (plot_units_of).
+// Such a letter is the plot's variable even where it spells a unit ("plot 2y", "plot 9.81m", "plot3d
+// x y"); longer unit words stay units ("plot 5 km * x").
+KnownNameTest plot_variables(std::vector<std::string> units) {
+  return [units = std::move(units)](std::string_view name) {
+    if (code_point_count(name) != 1 || is_builtin_constant(name)) return false;
+    return std::find(units.begin(), units.end(), name) == units.end();
+  };
 }
 
 Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {
   std::vector<PlotItem> items;
+  const std::vector<std::string> units = plot_units_of(p, from, to, three_d);
   for (Range group : split_plot_groups(p, from, to)) {
     KIV_TRY(Parsed statement,
-            parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item, is_plot_variable));
+            parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item, plot_variables(units)));
     items.push_back(plot_item_of(std::move(statement), three_d));
   }
   return items;

@@ -129,12 +129,7 @@ bool ends_scaled_term(const Token& token) {
 bool unit_scales_name(const Parser& p) {
   const Token& unit = p.current();
   const size_t after = is_operator(p.peek(1), U'/') && unit.kind.is<TokenKind::Currency>() ? 3 : 1;
-  if (!ends_scaled_term(p.peek(after))) return false;
-  const auto* word = unit.kind.get_if<TokenKind::Unit>();
-  if (!word || word->name.size() > 2) return true;
-  const UnitDef* row = find_unit(engine_unit_registry(), word->name);
-  const std::string written = ascii_lower(word->name);
-  return row && (written == ascii_lower(row->symbol) || written == ascii_lower(row->name));
+  return ends_scaled_term(p.peek(after)) && unit_word_scales(unit);
 }
 
 // A bound name after a bound name is a factor, not the first one's unit: with m and g bound, "m g"
@@ -174,6 +169,14 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
 }
 
 }  // namespace
+
+bool unit_word_scales(const Token& unit) {
+  const auto* word = unit.kind.get_if<TokenKind::Unit>();
+  if (!word || word->name.size() > 2) return true;
+  const UnitDef* row = find_unit(engine_unit_registry(), word->name);
+  const std::string written = ascii_lower(word->name);
+  return row && (written == ascii_lower(row->symbol) || written == ascii_lower(row->name));
+}
 
 const Token* operand_behind_sign_after_percent(const Parser& p) {
   const Token& sign = p.peek(1);

@@ -17,6 +17,11 @@ bool ends_postfix_forms(const Token& token);
 // "x²", "2³": the operand to the power the superscript sign writes.
 Parsed superscript_power(Parsed operand, char32_t sign);
 
+// Whether a unit token after a bound name, a plot's letter or a bracket may scale it ("x km", "y
+// m"): a word of one or two letters only as the table writes its unit's symbol or name, so that in
+// "cost go" the "go" is no gigabyte.
+bool unit_word_scales(const Token& unit);
+
 // At a '%' before a sign written against the next token ("% -2"), that token; null elsewhere.
 const Token* operand_behind_sign_after_percent(const Parser& p);
 

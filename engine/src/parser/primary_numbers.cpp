@@ -48,12 +48,16 @@ bool remainder_operand_after_percent(const Parser& p) {
          is_punct(p.peek(2), U'(');
 }
 
-// A number or "(" after a number's '%' makes it a remainder; so does one behind a sign written
-// against it ("7 % -2"), which would leave a percentage and a plain number that cannot mix. A
-// signed percentage after it keeps the difference of two percentages ("50% -10%").
+// A number or "(" after a number's '%' makes it a remainder. A '%' written against its number is
+// a percentage before anything else, a signed number too ("100 + 10% -5" takes 5 off 110). Written
+// apart, it is the remainder by a signed number behind it ("7 % -2"), which would otherwise leave a
+// percentage and a plain number that cannot mix; a signed percentage after it keeps the difference
+// of two percentages ("50 % -10%").
 bool remainder_operand_after_number(const Parser& p) {
   const Token& after = p.peek(1);
   if (is_number_token(after) || is_punct(after, U'(')) return true;
+  const Token* number = p.previous();
+  if (number && number->end == p.current().start) return false;
   const Token* operand = operand_behind_sign_after_percent(p);
   if (operand && is_number_token(*operand)) return !is_percent_word(p.peek(3));
   return operand && is_punct(*operand, U'(');
@@ -276,8 +280,9 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
   const std::optional<GluedPower> power = glued_power(p, token);
   if (power && power->value != 0 && !token.kind.is<TokenKind::Currency>() && !has_unit_power(*unit)) {
     std::string powered = *unit + "^" + std::to_string(power->value);
-    if (auto powers = read_unit_powers(engine_unit_registry(), powered)) powered = unit_powers_text(*powers);
     take_word_and_power(p, *power);
+    take_units_after_power(p, powered);
+    if (auto powers = read_unit_powers(engine_unit_registry(), powered)) powered = unit_powers_text(*powers);
     return powered;
   }
   p.consume();

@@ -71,7 +71,7 @@ ParseResult parse_time_primary(Parser& p) {
   p.consume();
   std::optional<std::string> named = parse_zone_words(p);
   if (!named) {
-    if (std::optional<EvalError> unknown = unknown_zone_before_conversion(p)) return std::move(*unknown);
+    if (std::optional<EvalError> unknown = unknown_zone_after_time(p)) return std::move(*unknown);
   }
   std::string zone = std::move(named).value_or("UTC");
   int32_t offset = parse_time_zone(zone).value_or(0);

@@ -102,6 +102,29 @@ void take_word_and_power(Parser& p, const GluedPower& power) {
   for (size_t i = 0; i <= power.tokens; ++i) p.consume();
 }
 
+void take_units_after_power(Parser& p, std::string& unit) {
+  for (;;) {
+    const Token* power = p.previous();
+    const Token& slash = p.current();
+    const Token& word = p.peek(1);
+    if (!power || !is_operator(slash, U'/') || slash.start != power->end || word.start != slash.end) return;
+    if (!word.kind.is<TokenKind::Unit>() && !word.kind.is<TokenKind::Identifier>()) return;
+    for (const std::string& text : split_at_slashes(word.text)) {
+      if (!read_unit_part(text)) return;
+    }
+    std::string part = word.text;
+    p.consume();  // the slash
+    const bool plain_last = !part.ends_with(kSquared) && !part.ends_with(kCubed);
+    if (std::optional<GluedPower> glued = plain_last ? glued_power(p, word) : std::nullopt) {
+      part += "^" + std::to_string(glued->value);
+      take_word_and_power(p, *glued);
+    } else {
+      p.consume();
+    }
+    unit += "/" + part;
+  }
+}
+
 std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::string_view word,
                                                        std::string* unknown) {
   if (word.find('/') == std::string_view::npos || (p.known_name && p.known_name(word))) return std::nullopt;

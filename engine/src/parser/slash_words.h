@@ -50,6 +50,12 @@ std::optional<GluedPower> glued_power(const Parser& p, const Token& word);
 // The word at the current token and the glued power after it, consumed.
 void take_word_and_power(Parser& p, const GluedPower& power);
 
+// After a unit word and the power glued to it, the unit phrase goes on as after "m²": a "/" written
+// against the power and a word of units written against the "/", with a power glued to it or not,
+// divide the unit ("m^2/s", "m^2/s^2", "m^3/h"). Each such part is appended to `unit` as "/part" and
+// consumed; a part that is no unit of the table ends the phrase, and the "/" is then a division.
+void take_units_after_power(Parser& p, std::string& unit);
+
 // The parts of the slash word at the current token, consumed, with a power glued right after the
 // word ("meters/second^2") raising its last part; nothing, with nothing consumed, when the current
 // token is no slash word that reads as a quotient.

@@ -63,8 +63,59 @@ TEST(ContextNames, APlotsVariablesWinOverUnitLetters) {
       // A word of more letters stays a unit.
       {"plot 2 km * x / (1 km) from 0 to 10", 0, 20},
   });
-  // The plot's variable is the letter, whatever the sheet binds.
-  expect_plot_ranges({{"m = 2\nplot 9.81m from 0 to 100", 0, 981}, {"Y = 50\nplot 2y from 0 to 5", 0, 10}});
+  // A binding of another letter case leaves the plot its letter.
+  expect_plot_ranges({{"M = 2\nplot 9.81m from 0 to 100", 0, 981}, {"Y = 50\nplot 2y from 0 to 5", 0, 10}});
+}
+
+void expect_curves(std::initializer_list<PlotRangeCase> cases) {
+  for (const PlotRangeCase& row : cases) {
+    const std::optional<Value> value = last_line_value(row.line);
+    ASSERT_TRUE(value && value->is<Value::Plot>()) << row.line;
+  }
+  expect_plot_ranges(cases);
+}
+
+// A name bound above is a value in a plot, never an axis: a formula of constants defined above is
+// the curve of its one variable. A letter bound in its own spelling reads as the line reads it.
+TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
+  expect_curves({
+      {"slope = 2\nplot slope*x from 0 to 1", 0, 2},
+      {"rate = 0.05\nplot 1000*(1+rate)^x from 0 to 10", 1000, 1628.895},
+      {"k = 3\nplot -(x+k)^2 from 0 to 1", -16, -9},
+      {"nums = [5, 1, 3]\nplot median(nums) * x from 0 to 2", 0, 6},
+      {"Rate = 2\nplot rate * x from 0 to 1", 0, 2},
+      {"m = 2\nplot 9.81*m * x from 0 to 1", 0, 19.62},
+      {"m = 2\nplot 9.81m from 0 to 100", 9.81, 9.81},
+      // Bound, the default variable is a value too; a bare function still plots over an axis.
+      {"x = 5\nplot x^2 from 0 to 1", 25, 25},
+      {"x = 5\nplot sin from 0 to 90", 0, 1},
+      // A function written with the plot is drawn over its own parameter.
+      {"x = 5\nplot f(x) = x^2 from 0 to 2", 0, 4},
+  });
+  expect_plot_ranges({
+      {"k = 3\nK = 5\nplot3d k*x*y from 0 to 1, 0 to 1", 0, 3},
+      {"y = 2\nplot3d x + y from 0 to 1, 0 to 1", 2, 3},
+      {"a = 2\nb = 3\nplot3d a*x + b*y from 0 to 1, 0 to 1", 0, 5},
+      {"x = 5\ny = 7\nplot3d g(x, y) = x*y from 0 to 1, 0 to 1", 0, 1},
+  });
+}
+
+// A unit letter written apart after a number, or after a term it scales, stays the unit where the
+// plot has another letter for its axis; alone it is the axis.
+TEST(ContextNames, AUnitLetterAfterANumberStaysTheUnitBesideTheAxis) {
+  expect_curves({
+      {"plot 2x m from 0 to 5", 0, 10},
+      {"plot 2 m x from 0 to 5", 0, 10},
+      {"plot x m from 0 to 5", 0, 5},
+      {"plot (x + 1) m from 0 to 5", 1, 6},
+      {"plot 2x km from 0 to 5", 0, 10},
+      {"S = 3\nM = 4\nplot 2x s + 3x s from 0 to 1", 0, 5},
+      {"plot 2 m from 0 to 5", 0, 10},
+      {"plot 9.81m from 0 to 1", 0, 9.81},
+  });
+  // A surface takes the letter for its second axis.
+  expect_plot_ranges(
+      {{"plot3d 2x m from 0 to 1, 0 to 1", 0, 2}, {"plot3d x + 2 y from 0 to 1, 0 to 1", 0, 3}});
 }
 
 TEST(ContextNames, AFunctionsParametersWinOverUnitLetters) {

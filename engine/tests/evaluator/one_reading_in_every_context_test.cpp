@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -33,6 +34,7 @@ struct ContextRow {
   // the name. After a bound name it is a factor on a line too ("x m").
   bool line_reads_unit = false;
   bool trigonometric = false;  // algebra arguments read angles in radians: checked there in radians
+  bool algebra = true;         // read inside the arguments of diff and integral too
 };
 
 const std::vector<ContextRow>& context_rows() {
@@ -123,6 +125,32 @@ void expect_same_number(std::optional<double> got, std::optional<double> want, c
   EXPECT_NEAR(*got, *want, 1e-9 * std::max(1.0, std::abs(*want))) << context << ": " << row.expression;
 }
 
+bool binds(const std::vector<std::string>& above, const std::string& name) {
+  return std::any_of(above.begin(), above.end(),
+                     [&](const std::string& line) { return line.starts_with(name + " = "); });
+}
+
+// A number the line shows, or none for an error or a sample that draws nothing.
+std::optional<double> drawn(std::optional<double> number) {
+  if (number && std::isnan(*number)) return std::nullopt;
+  return number;
+}
+
+// A name bound above is a value in a plot, never its axis: the plot draws what the line shows below
+// the same bindings, its other names bound to the point.
+void expect_plot_reads_the_line(const ContextRow& row, const SheetOptions& options,
+                                const std::vector<std::string>& above) {
+  std::vector<std::string> line_sheet = above;
+  for (size_t i = 0; i < row.names.size(); ++i) {
+    if (!binds(above, row.names[i])) line_sheet.push_back(row.names[i] + " = " + row.point[i]);
+  }
+  line_sheet.push_back(row.expression);
+  const std::optional<double> want = drawn(last_line(line_sheet, options).numeric_value);
+  const std::optional<double> got = drawn(first_sample(row, above, options));
+  ASSERT_EQ(got.has_value(), want.has_value()) << "plot below a binding of its name: " << row.expression;
+  if (want) expect_same_number(got, want, "plot below a binding of its name", row);
+}
+
 // The row's value from the body of a function of the sheet, checked against the saved function's,
 // the tester's and a plain line's, with the lines `above` standing first in each sheet.
 LineRecord check_bodies_and_line(const ContextRow& row, const SheetOptions& options,
@@ -163,7 +191,14 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
   const bool radians = options.settings.angle_unit == "rad";
   const LineRecord in_function = check_bodies_and_line(row, options, above);
 
-  expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
+  const bool bound_above = std::any_of(row.names.begin(), row.names.end(),
+                                       [&](const std::string& name) { return binds(above, name); });
+  if (bound_above) {
+    expect_plot_reads_the_line(row, options, above);
+  } else {
+    expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
+  }
+  if (!row.algebra) return;
 
   // d/dv [(v - p) * E] at v = p is E(p): the value at the point, read inside an algebra argument.
   if (row.names.size() == 1 && (!row.trigonometric || radians)) {
@@ -200,11 +235,55 @@ TEST(OneReadingInEveryContext, AnExpressionHasOneValueAtAPointWhereverItIsWritte
   }
 }
 
-// Names of either letter case bound above change no context's reading of its own names.
+// Names of either letter case bound above change no context's reading of its own names, but for
+// a plot, where a name bound above is a value, never an axis: it reads as the line there.
 TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
   const std::vector<std::string> above = {"X = 100", "y = 50", "G = 7", "h = 11", "M = 5", "s = 9", "F = 13"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const ContextRow& row : context_rows()) check_row(row, options, above);
+  }
+}
+
+// A percentage written against its number before a signed number, a unit power written with "^"
+// before "/unit", and a unit written after a term of a number and a name read alike in a line, a
+// body and a plot, with names of both cases that spell units bound above or not.
+TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlike) {
+  const std::vector<ContextRow> rows = {
+      {"x + 10% -5", {"x"}, {"100"}, "105", "105", false, false, false},
+      {"x + 10%-5", {"x"}, {"100"}, "105", "105", false, false, false},
+      {"x * 20% -3", {"x"}, {"100"}, "17", "17", false, false, false},
+      {"x * 1 m^2/s", {"x"}, {"2"}, "2 m²/s", "2 m²/s", false, false, false},
+      {"x * 3 m^3/h", {"x"}, {"2"}, "6 m³/h", "6 m³/h", false, false, false},
+      {"2x m", {"x"}, {"3"}, "6 m", "6 m", false, false, false},
+  };
+  const std::vector<std::string> unit_names = {"s = 5", "S = 6", "h = 7", "H = 2", "M = 4"};
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) {
+      check_row(row, options, {});
+      check_row(row, options, unit_names);
+    }
+  }
+}
+
+// Constants defined above a formula are values wherever it is written: in a plot too, which draws
+// the curve of its one variable, never a surface over a constant.
+TEST(OneReadingInEveryContext, NamesBoundAboveAreValuesInEveryContext) {
+  const std::vector<std::string> above = {"slope = 2", "k = 3", "rate = 1/20", "nums = [5, 1, 3]", "K = 9"};
+  const std::vector<ContextRow> rows = {
+      {"slope*x + k", {"x"}, {"2"}, "7", "7", false, false, false},
+      {"-(x+k)^2", {"x"}, {"1"}, "-16", "-16", false, false, false},
+      {"1000*(1+rate)^x", {"x"}, {"2"}, "2205/2", "1,102.5", false, false, false},
+      {"median(nums) * x", {"x"}, {"2"}, "6", "6", false, false, false},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) {
+      check_row(row, options, above);
+      std::vector<std::string> lines = above;
+      lines.push_back("plot " + row.expression + " from 0 to 1");
+      const LineRecord plot = last_line(lines, options);
+      ASSERT_TRUE(plot.value) << row.expression;
+      EXPECT_TRUE(plot.value->is<Value::Plot>()) << row.expression;
+    }
   }
 }
 

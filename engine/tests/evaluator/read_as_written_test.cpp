@@ -34,6 +34,21 @@ TEST(ReadAsWritten, PercentBeforeAnOperandIsTheRemainder) {
   });
 }
 
+// A '%' written against its number is a percentage before a signed number too; written apart it is
+// the remainder by the signed number behind it.
+TEST(ReadAsWritten, APercentGluedToItsNumberStaysAPercentageBeforeASign) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"100 + 10% -5", "100 + 10%-5", "100 + 10% +5", "200 * 10% -5", "100 - 20% -3", "100 + 10% - 5"},
+       {"105", "105", "115", "15", "77", "105"}},
+      {{"7 % -2", "7 %-2", "-7 % +2", "50% -10%", "10% 3", "10%(3)"}, {"1", "1", "-1", "40%", "1", "1"}},
+      {{"x = 2", "X = 3", "s = 4", "S = 5", "100 + 10% -x", "100 + 10% -s", "100 + 10% -5", "x % -s"},
+       {"2", "3", "4", "5", "108", "106", "105", "2"}},
+      {{"f(t) = t + 10% -5", "f(100)"}, {"fn f(t)", "105"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
 TEST(ReadAsWritten, OneLetterUnitWordsMatchTheirCase) {
   expect_sheets({
       {{"5 m", "5 s", "5 h", "5 g", "5 L", "5 l", "5 K", "5 d", "5 w", "5 y", "5 B"},

@@ -35,6 +35,21 @@ TEST(WrittenValues, AUnitWordTakesThePowerWrittenAfterIt) {
   expect_sheets(kUnitPowers, decimal_mode());
 }
 
+// After a unit power written with "^" the unit phrase goes on as after "²": "m^2/s" is "m²/s",
+// whatever names are bound.
+TEST(WrittenValues, TheUnitPhraseGoesOnAfterAPowerWrittenWithACaret) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"5 m^2/s", "5 m^2/s^2", "5 m^2/s²", "5 m^3/h", "5 m^2/s in cm^2/s", "5 m²/s in cm^2/s",
+        "2 m^2/s * 3 s"},
+       {"5 m²/s", "5 m²/s²", "5 m²/s²", "5 m³/h", "50,000 cm²/s", "50,000 cm²/s", "6 m²"}},
+      {{"s = 5", "S = 6", "h = 7", "H = 2", "m = 3", "5 m^2/s", "3 m^3/h", "5 m²/s", "5 m^2 / s"},
+       {"5", "6", "7", "2", "3", "5 m²/s", "3 m³/h", "5 m²/s", "1 m²"}},
+      {{"f(t) = t * 1 m^2/s", "f(2)", "g(s) = 5 m^2/s", "g(5)"}, {"fn f(t)", "2 m²/s", "fn g(s)", "5 m²/s"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, decimal_mode());
+}
+
 TEST(WrittenValues, AnExponentLiteralOfAnyLengthIsExact) {
   const std::initializer_list<test::SheetRow> rows = {
       {{"E = 2", "e = 3", "123456789012345678e0", "123456789012345678e0 + 1", "1234567890123456789012000e-3"},

@@ -41,22 +41,45 @@ TEST(ZoneNames, AnUnknownZoneAfterATimeOrDateIsNamed) {
 }
 
 // A word where the zone of a clock time stands, converted to another zone, is a city: one the table
-// lacks is named, never read as UTC.
+// lacks is named as the zone the time is written in, never read as UTC.
 TEST(ZoneNames, AnUnknownCityAfterATimeIsNamedBeforeAConversion) {
   const std::initializer_list<test::SheetRow> rows = {
       {{"3:45 pm Athens in London"}, {"13:45 London"}},
       {{"3:45 pm athens to utc"}, {"13:45 utc"}},
       {{"10:00 Athens"}, {"10:00 Athens"}},
-      {{"3:45 pm Lisbon in London"}, {"error: Evaluation error: Unknown target timezone or city: 'Lisbon'"}},
-      {{"3:45 pm Atlantis to utc"}, {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+      {{"3:45 pm Lisbon in London"}, {"error: Evaluation error: Unknown timezone or city: 'Lisbon'"}},
+      {{"3:45 pm Atlantis to utc"}, {"error: Evaluation error: Unknown timezone or city: 'Atlantis'"}},
       {{"tomorrow 3pm Atlantis in London"},
-       {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+       {"error: Evaluation error: Unknown timezone or city: 'Atlantis'"}},
       {{"2024-03-15 3:45 pm Atlantis in London"},
-       {"error: Evaluation error: Unknown target timezone or city: 'Atlantis'"}},
+       {"error: Evaluation error: Unknown timezone or city: 'Atlantis'"}},
       {{"2024-03-15 3:45 pm Athens in London"}, {"Mar 15, 2024, 01:45 PM London"}},
       {{"2024-07-15 3:45 pm Athens in London"}, {"Jul 15, 2024, 01:45 PM London"}},
       // A word after a time that no conversion follows stays a note.
       {{"3pm meeting"}, {"15:00 UTC"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
+// A place of the time-zone database that the zone table lacks, where the zone of a clock time
+// stands, is meant as that zone: named, with or without a conversion after it, never read as UTC.
+// Another word there is prose.
+TEST(ZoneNames, APlaceTheTableLacksWhereTheZoneStandsIsNamed) {
+  const std::initializer_list<test::SheetRow> rows = {
+      {{"10:00 Cairo"}, {"error: Evaluation error: Unknown timezone or city: 'Cairo'"}},
+      {{"2027-06-15 10:00 Lisbon"}, {"error: Evaluation error: Unknown timezone or city: 'Lisbon'"}},
+      {{"10:00 cairo in Tokyo"}, {"error: Evaluation error: Unknown timezone or city: 'cairo'"}},
+      {{"10:00 Buenos Aires"}, {"error: Evaluation error: Unknown timezone or city: 'Buenos Aires'"}},
+      {{"10:00 Cairo + 1 h"}, {"error: Evaluation error: Unknown timezone or city: 'Cairo'"}},
+      {{"t = 10:00 Cairo", "t"},
+       {"error: Evaluation error: Unknown timezone or city: 'Cairo'",
+        "error: Evaluation error: 't' has no value: its assignment on line 1 failed"}},
+      // The zone a time is converted to keeps its own message.
+      {{"10:00 in Cairo"}, {"error: Evaluation error: Unknown target timezone or city: 'Cairo'"}},
+      {{"3pm meeting"}, {"15:00 UTC"}},
+      {{"10:00 standup with Cairo"}, {"10:00 UTC"}},
+      {{"10:00 Athens"}, {"10:00 Athens"}},
   };
   expect_sheets(rows);
   expect_sheets(rows, test::decimal_mode());

@@ -328,6 +328,10 @@ constexpr const char* kSheetsInOtherCase[] = {
     "I = 2\n3 + 4i\n3 i",
     "f(b) = b B\nf(3)\nb = 3\nb B",
     "f(B) = b B\nf(3)\nB = 3\nb B",
+    "m = 2\nplot 9.81m from 0 to 1\nplot 2x m from 0 to 1",
+    "M = 2\nplot 9.81m from 0 to 1\nplot 2x m from 0 to 1",
+    "x = 5\nplot x^2 from 0 to 1\nplot3d x*y",
+    "X = 5\nplot x^2 from 0 to 1\nplot3d x*y",
 };
 
 // The answer of an engine that evaluated nothing before: a restart forgets every line it read.

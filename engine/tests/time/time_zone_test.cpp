@@ -70,6 +70,31 @@ struct InstantZoneCase {
   std::optional<int32_t> offset_seconds;
 };
 
+// The places of the time-zone database the table lacks, by the last part of a zone's name in a
+// region of the world; the table's own names and every other word are none.
+TEST(ZoneNames, PlacesOutsideTheTableComeFromTheDatabase) {
+  struct Case {
+    const char* words;
+    bool place;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"Cairo", true},
+           {"lisbon", true},
+           {"Buenos Aires", true},
+           {"buenos_aires", true},
+           {"Athens", false},
+           {"Tokyo", false},
+           {"meeting", false},
+           {"Atlantis", false},
+           {"Casey", false},
+           {"GMT", false},
+           {"Africa/Cairo", false},
+           {"", false},
+       }) {
+    EXPECT_EQ(names_place_outside_table(c.words), c.place) << c.words;
+  }
+}
+
 TEST(ZoneOffsetsAtAnInstant, CitiesFollowDaylightSavingAndAbbreviationsStayFixed) {
   const InstantZoneCase cases[] = {
       {"New York", kUsSpringForward2026 - 1, -5 * 3600},

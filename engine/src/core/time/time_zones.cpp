@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/dates.h"
@@ -89,6 +91,43 @@ std::optional<ZoneName> find_zone(std::string_view text) {
   return zone_of_key(std::string_view(key.data(), length));
 }
 
+// The compact key find_zone compares, made without its limit on length.
+std::optional<std::string> compact_zone_key(std::string_view text) {
+  std::string key = unicode_lower(unicode_trim(text));
+  std::erase_if(key, [](char c) { return c == ' ' || c == '_'; });
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+
+// The database's zones named after a place, by region of the world ("Etc/GMT+5", "US/Pacific" and
+// the like are no places). The research stations of Antarctica are left out: their names are
+// people's names as often ("10:00 Casey").
+constexpr std::array<std::string_view, 8> kPlaceRegions = {
+    "Africa/", "America/", "Asia/", "Atlantic/", "Australia/", "Europe/", "Indian/", "Pacific/",
+};
+
+// The compact keys of the last parts of the database's place zones, read once.
+const std::unordered_set<std::string>& database_places() {
+  static const auto* const places = [] {
+    auto* made = new std::unordered_set<std::string>();
+    try {
+      for (const date::time_zone& zone : date::get_tzdb().zones) {
+        const std::string_view name = zone.name();
+        const bool place = std::any_of(kPlaceRegions.begin(), kPlaceRegions.end(),
+                                       [&](std::string_view region) { return name.starts_with(region); });
+        if (!place) continue;
+        if (std::optional<std::string> key = compact_zone_key(name.substr(name.rfind('/') + 1))) {
+          made->insert(std::move(*key));
+        }
+      }
+    } catch (const std::exception&) {
+      // Without the database no word is known to be a place.
+    }
+    return made;
+  }();
+  return *places;
+}
+
 // The offset of a database zone at an instant; nothing when the database or the zone cannot be
 // loaded (the library reports both by throwing) or gives an offset of a day or more.
 std::optional<int32_t> database_offset_at(std::string_view zone_name, int64_t unix_seconds) {
@@ -166,6 +205,16 @@ std::optional<int32_t> time_zone_offset_at(std::string_view text, int64_t unix_s
 
 EvalError unknown_zone(std::string_view target) {
   return EvalError::message("Unknown target timezone or city: '" + std::string(target) + "'");
+}
+
+EvalError unknown_source_zone(std::string_view source) {
+  return EvalError::message("Unknown timezone or city: '" + std::string(source) + "'");
+}
+
+bool names_place_outside_table(std::string_view words) {
+  const std::optional<std::string> key = compact_zone_key(words);
+  if (!key || zone_of_key(*key)) return false;
+  return database_places().contains(*key);
 }
 
 Result<Value::ZonedTime> convert_to_zone(const Value::ZonedTime& time, std::string_view target,

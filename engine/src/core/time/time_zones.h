@@ -44,6 +44,14 @@ Result<Value::DateTime> midnight_beside(Value::Date date, const Value::DateTime&
 
 // "Unknown target timezone or city: '…'" with the target as given.
 EvalError unknown_zone(std::string_view target);
+// "Unknown timezone or city: '…'": the zone a time is written in, as given, names none.
+EvalError unknown_source_zone(std::string_view source);
+
+// Whether words name a place of the system's time-zone database that the zone table lacks: the
+// last part of a zone's name in a region of the world but Antarctica ("Cairo" of Africa/Cairo,
+// "Buenos Aires" of America/Argentina/Buenos_Aires), compared as parse_time_zone compares names.
+// Such a word where a zone stands is meant as one; false when the database cannot be read.
+bool names_place_outside_table(std::string_view words);
 
 // The same moment on the target zone's clock. A clock time carries no date: it is read on the
 // source zone's calendar date at `reference_unix_seconds` (the evaluation's "now"), so cities use

@@ -5,6 +5,7 @@
 
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -90,10 +91,17 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
   }
 }
 
-std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev) {
+bool bound_above_plot(std::string_view name, const Evaluator& ev) {
+  if (code_point_count(name) == 1) return scope_has_spelling(ev, name);
+  return is_defined_in_scope(ev, name);
+}
+
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev,
+                                          const std::vector<std::string>& own) {
   std::erase_if(names, [&](const std::string& name) {
+    const bool bound = bound_above_plot(name, ev) && std::find(own.begin(), own.end(), name) == own.end();
     return is_builtin_constant(name) || scope_get_function(ev, name) != nullptr ||
-           contains(kMathFunctionNames, unicode_lower(name));
+           contains(kMathFunctionNames, unicode_lower(name)) || bound;
   });
   return names;
 }

@@ -23,10 +23,17 @@ inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
 // are not looked into.
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names);
 
+// Whether a name is bound above a plot: such a name is a value in the plot, never its axis. A letter
+// counts bound in its own spelling only, as a binding of another case yields to a name the context
+// adds ("X = 100" leaves the plot's x alone); a longer name as the line reads it ("Rate" for rate).
+bool bound_above_plot(std::string_view name, const Evaluator& ev);
+
 // The names that are neither constants (i, j, e, pi, π, tau, τ in their own spelling; bound, they
 // read their binding where they stand) nor user functions nor the one-argument mathematical
-// functions: the variables of a plot.
-std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev);
+// functions nor bound above (bound_above_plot), unless the plot defines them itself (`own`, the
+// parameters of a function written with it): the variables of a plot.
+std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev,
+                                          const std::vector<std::string>& own = {});
 // The names that are neither constants nor user functions nor built-in function names.
 std::vector<std::string> unbound_identifiers(std::vector<std::string> names, const Evaluator& ev);
 bool is_builtin_function_name(std::string_view name);

@@ -101,7 +101,7 @@ std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator
   std::vector<std::string> names;
   collect_expr_identifiers(node_of(node.expression), ev, names);
   for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
-  return free_identifiers(std::move(names), ev);
+  return free_identifiers(std::move(names), ev, defined_parameters(node.definition.get()));
 }
 
 // A plot of two free names (or of a function of two parameters) is the surface over them.
@@ -237,7 +237,7 @@ EvalResult eval_plot(const Expr::Plot& node, Evaluator& ev) {
         if (fn && fn->params.size() == 2) return surface_of(node, fn->params[0], fn->params[1], ev);
       }
     }
-    variable = free.empty() ? "x" : free.front();
+    variable = free.empty() ? default_axis("x", ev) : free.front();
   }
   if (node.further.empty() && is_one_of(variable, {"θ", "theta"})) return polar_plot(node, variable, ev);
   if (node.further.size() == 1 && is_one_of(variable, {"t", "u", "θ", "phi", "theta"})) {

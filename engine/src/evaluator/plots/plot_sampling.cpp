@@ -10,6 +10,17 @@
 
 namespace kiv {
 
+std::vector<std::string> defined_parameters(const Expr* definition) {
+  const auto* def = definition ? definition->get_if<Expr::FunctionDef>() : nullptr;
+  return def ? def->params : std::vector<std::string>{};
+}
+
+std::string default_axis(std::string_view name, const Evaluator& ev) {
+  if (!bound_above_plot(name, ev)) return std::string(name);
+  // A space is in no name a line can write.
+  return " " + std::string(name);
+}
+
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
     : ev_(ev), name_(name), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);

@@ -1,6 +1,7 @@
 // The three-dimensional plot line: named surfaces, surfaces z = f(x, y), several surfaces in one
 // plot, and parametric surfaces.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -46,16 +47,21 @@ const Expr& plotted_part(const Expr& expr, Evaluator& ev) {
   return expr;
 }
 
-// The two free names of the plotted expressions, with the given defaults.
+// The two free names of the plotted expressions, with the given defaults. A name bound above is
+// none, unless it is a parameter of a function the plot defines (`own`).
 std::pair<std::string, std::string> free_pair(std::initializer_list<const Expr*> exprs, const Evaluator& ev,
-                                              const char* first, const char* second) {
+                                              const char* first, const char* second,
+                                              const std::vector<std::string>& own = {}) {
   std::vector<std::string> names;
   for (const Expr* expr : exprs) collect_expr_identifiers(*expr, ev, names);
   names = unbound_identifiers(std::move(names), ev);
-  if (names.empty()) return {first, second};
+  std::erase_if(names, [&](const std::string& name) {
+    return bound_above_plot(name, ev) && std::find(own.begin(), own.end(), name) == own.end();
+  });
+  if (names.empty()) return {default_axis(first, ev), default_axis(second, ev)};
   if (names.size() == 1) {
-    if (names[0] == second) return {first, second};
-    return {names[0], second};
+    if (names[0] == second) return {default_axis(first, ev), second};
+    return {names[0], default_axis(second, ev)};
   }
   return {names[0], names[1]};
 }
@@ -64,7 +70,9 @@ std::pair<std::string, std::string> surface_variables(const Expr::Plot3d& node, 
                                                       const Evaluator& ev) {
   if (node.first_variable) return {*node.first_variable, node.second_variable.value_or("y")};
   if (node.second_variable) return {"x", *node.second_variable};
-  return free_pair({&surface}, ev, "x", "y");
+  std::vector<std::string> own = defined_parameters(node.definition.get());
+  for (std::string& param : defined_parameters(node.expression.get())) own.push_back(std::move(param));
+  return free_pair({&surface}, ev, "x", "y", own);
 }
 
 // The 25 by 25 grid of each surface, y outer and x inner, appended to the plot's point lists.
