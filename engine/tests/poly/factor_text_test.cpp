@@ -61,7 +61,7 @@ TEST(FactorText, QuadraticsInExactMode) {
 
 TEST(FactorText, QuadraticsAsDecimalsWithoutExactMode) {
   EXPECT_EQ(format_factor(text_quadratic(text_number(0, 1, 2, 1), text_number(1, 0, 1, 1)), text_inexact()),
-            "(x^2 + 1.4142*x + 1)");
+            "\u2248 (x^2 + 1.4142*x + 1)");
   EXPECT_EQ(format_factor(text_quadratic(text_number(0, 0, 1, 1), text_number(2, 0, 1, 1)), text_inexact()),
             "(x^2 + 2)");
 }
@@ -131,7 +131,7 @@ TEST(RadicalText, ImaginaryAndComplexRoots) {
 
 TEST(RadicalText, DecimalsWithoutExactMode) {
   EXPECT_EQ(format_factor(text_root(text_number(0, 1, 2, 1), AlgebraicNumber{}), text_inexact()),
-            "(x - 1.4142)");
+            "\u2248 (x - 1.4142)");
   EXPECT_EQ(format_factor(text_root(text_number(-1, 0, 1, 1), text_number(2, 0, 1, 1)), text_inexact()),
             "(x + 1 - 2i)");
 }
