@@ -103,6 +103,15 @@ size_t written_significant_digits(std::string_view text, const EngineConfig& con
   return count;
 }
 
+// The significant digits of the shortest form that reads back as x: 2 for 4.2e-322.
+size_t shortest_significant_digits(double x) {
+  char buffer[40];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  (void)ec;  // 40 characters hold 17 digits and any exponent
+  return written_significant_digits(std::string_view(buffer, static_cast<size_t>(end - buffer)),
+                                    EngineConfig{});
+}
+
 std::string significant_digits(double x) {
   char buffer[40];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
@@ -119,6 +128,11 @@ bool shows_text(double x, std::string_view text, const EngineConfig& config) {
   // differ from those of the number it stands for (exp(30) is 10,686,474,581,524.4621…, its double
   // 10,686,474,581,524.463). A whole float is the whole number it shows.
   if (std::trunc(x) != x && written_significant_digits(text, config) > kFloatSignificantDigits) return false;
+  // A subnormal holds fewer digits still: those of its shortest form (4.2e-322 for exp(-740), whose
+  // binary value 4.1996e-322 only approaches the number it stands for).
+  if (x != 0 && !std::isnormal(x) &&
+      written_significant_digits(text, config) > shortest_significant_digits(x))
+    return false;
   const std::optional<double> shown = shown_value(x, text, config);
   if (!shown) return true;
   // Most texts read back as the very double: its fifteen digits need no writing out.
