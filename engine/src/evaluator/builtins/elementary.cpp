@@ -55,7 +55,8 @@ Result<Complex> complex_log(const Logarithm& log, Complex z) {
 
 // The top digits of |n| in `base` as a double, with the count of digits cut off: n ≈ top · base^cut.
 std::pair<double, long> leading_part(const mpz_class& n, unsigned base) {
-  constexpr long kKeptDigits = 40;  // far more than a double holds, in base 2 or 10
+  // Far more than a double holds: 128 bits, or 40 decimal digits.
+  const long kKeptDigits = base == 2 ? 128 : 40;
   const long digits = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), static_cast<int>(base)));
   const long cut = std::max(0L, digits - kKeptDigits);
   mpz_class scale;
