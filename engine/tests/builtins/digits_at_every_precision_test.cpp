@@ -32,7 +32,8 @@ void expect_at_places(std::span<const PlacesCase> cases, const char* angle_unit 
   for (const PlacesCase& row : cases) {
     EXPECT_EQ(test_support::last_line_text(row.sheet, settings_at(row.places, true, angle_unit)), row.exact)
         << "exact mode, " << int(row.places) << " places, sheet: " << row.sheet;
-    EXPECT_EQ(test_support::last_line_text(row.sheet, settings_at(row.places, false, angle_unit)), row.decimal)
+    EXPECT_EQ(test_support::last_line_text(row.sheet, settings_at(row.places, false, angle_unit)),
+              row.decimal)
         << "Decimal mode, " << int(row.places) << " places, sheet: " << row.sheet;
   }
 }
@@ -86,33 +87,75 @@ TEST(DigitsAtEveryPrecision, FloatsShowTheirOwnDigitsMarkedPastTheFifteenth) {
 TEST(DigitsAtEveryPrecision, FactorDecimalsComeFromTheExactRootsAndAreMarkedWhereCut) {
   const PlacesCase cases[] = {
       {"factor(x^2 - 2)", 0, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1) * (x + 1)"},
-      {"factor(x^2 - 10^12*x + 1)", 0, "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - sqrt(249999999999999999999999)))", "≈ (x - 1,000,000,000,000) * (x - 1e-12)"},
-      {"factor(x^2 - 2*10^40, r)", 0, "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))", "≈ (x - 141,421,356,237,309,504,880) * (x + 141,421,356,237,309,504,880)"},
-      {"factor(x^2 + x + 1)", 0, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)", "≈ (x + 1 - i) * (x + 1 + i)"},
-      {"factor(x^4 + 1)", 0, "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) + sqrt(2)*i)/2)", "≈ (x - 1 - i) * (x - 1 + i) * (x + 1 - i) * (x + 1 + i)"},
+      {"factor(x^2 - 10^12*x + 1)", 0,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 0,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880) * (x + 141,421,356,237,309,504,880)"},
+      {"factor(x^2 + x + 1)", 0, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 1 - i) * (x + 1 + i)"},
+      {"factor(x^4 + 1)", 0,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 1 - i) * (x - 1 + i) * (x + 1 - i) * (x + 1 + i)"},
       {"factor(x^2 - 4)", 0, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
       {"factor(2*x^2 + 2*x + 1)", 0, "≈ 2 * (x + 1 - i) * (x + 1 + i)", "≈ 2 * (x + 1 - i) * (x + 1 + i)"},
       {"factor(x^2 - 2)", 4, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1.4142) * (x + 1.4142)"},
-      {"factor(x^2 - 10^12*x + 1)", 4, "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - sqrt(249999999999999999999999)))", "≈ (x - 1,000,000,000,000) * (x - 1.0000e-12)"},
-      {"factor(x^2 - 2*10^40, r)", 4, "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))", "≈ (x - 141,421,356,237,309,504,880.1689) * (x + 141,421,356,237,309,504,880.1689)"},
-      {"factor(x^2 + x + 1)", 4, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)", "≈ (x + 0.5 - 0.866i) * (x + 0.5 + 0.866i)"},
-      {"factor(x^4 + 1)", 4, "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) + sqrt(2)*i)/2)", "≈ (x - 0.7071 - 0.7071i) * (x - 0.7071 + 0.7071i) * (x + 0.7071 - 0.7071i) * (x + 0.7071 + 0.7071i)"},
+      {"factor(x^2 - 10^12*x + 1)", 4,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1.0000e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 4,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.1689) * (x + 141,421,356,237,309,504,880.1689)"},
+      {"factor(x^2 + x + 1)", 4, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.866i) * (x + 0.5 + 0.866i)"},
+      {"factor(x^4 + 1)", 4,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.7071 - 0.7071i) * (x - 0.7071 + 0.7071i) * (x + 0.7071 - 0.7071i) * (x + 0.7071 + 0.7071i)"},
       {"factor(x^2 - 4)", 4, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
-      {"factor(2*x^2 + 2*x + 1)", 4, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)", "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+      {"factor(2*x^2 + 2*x + 1)", 4, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
       {"factor(x^2 - 2)", 10, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1.4142135624) * (x + 1.4142135624)"},
-      {"factor(x^2 - 10^12*x + 1)", 10, "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - sqrt(249999999999999999999999)))", "≈ (x - 1,000,000,000,000) * (x - 1.0000000000e-12)"},
-      {"factor(x^2 - 2*10^40, r)", 10, "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))", "≈ (x - 141,421,356,237,309,504,880.168872421) * (x + 141,421,356,237,309,504,880.168872421)"},
-      {"factor(x^2 + x + 1)", 10, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)", "≈ (x + 0.5 - 0.8660254038i) * (x + 0.5 + 0.8660254038i)"},
-      {"factor(x^4 + 1)", 10, "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) + sqrt(2)*i)/2)", "≈ (x - 0.7071067812 - 0.7071067812i) * (x - 0.7071067812 + 0.7071067812i) * (x + 0.7071067812 - 0.7071067812i) * (x + 0.7071067812 + 0.7071067812i)"},
+      {"factor(x^2 - 10^12*x + 1)", 10,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1.0000000000e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 10,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.168872421) * (x + 141,421,356,237,309,504,880.168872421)"},
+      {"factor(x^2 + x + 1)", 10, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.8660254038i) * (x + 0.5 + 0.8660254038i)"},
+      {"factor(x^4 + 1)", 10,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.7071067812 - 0.7071067812i) * (x - 0.7071067812 + 0.7071067812i) * (x + 0.7071067812 - "
+       "0.7071067812i) * (x + 0.7071067812 + 0.7071067812i)"},
       {"factor(x^2 - 4)", 10, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
-      {"factor(2*x^2 + 2*x + 1)", 10, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)", "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
-      {"factor(x^2 - 2)", 15, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1.414213562373) * (x + 1.414213562373)"},
-      {"factor(x^2 - 10^12*x + 1)", 15, "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - sqrt(249999999999999999999999)))", "≈ (x - 999,999,999,999.999999999999) * (x - 0.000000000001)"},
-      {"factor(x^2 - 2*10^40, r)", 15, "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))", "≈ (x - 141,421,356,237,309,504,880.16887242097) * (x + 141,421,356,237,309,504,880.16887242097)"},
-      {"factor(x^2 + x + 1)", 15, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)", "≈ (x + 0.5 - 0.866025403784i) * (x + 0.5 + 0.866025403784i)"},
-      {"factor(x^4 + 1)", 15, "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) + sqrt(2)*i)/2)", "≈ (x - 0.707106781187 - 0.707106781187i) * (x - 0.707106781187 + 0.707106781187i) * (x + 0.707106781187 - 0.707106781187i) * (x + 0.707106781187 + 0.707106781187i)"},
+      {"factor(2*x^2 + 2*x + 1)", 10, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+      {"factor(x^2 - 2)", 15, "(x - sqrt(2)) * (x + sqrt(2))",
+       "≈ (x - 1.414213562373) * (x + 1.414213562373)"},
+      {"factor(x^2 - 10^12*x + 1)", 15,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 999,999,999,999.999999999999) * (x - 0.000000000001)"},
+      {"factor(x^2 - 2*10^40, r)", 15,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.16887242097) * (x + 141,421,356,237,309,504,880.16887242097)"},
+      {"factor(x^2 + x + 1)", 15, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.866025403784i) * (x + 0.5 + 0.866025403784i)"},
+      {"factor(x^4 + 1)", 15,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.707106781187 - 0.707106781187i) * (x - 0.707106781187 + 0.707106781187i) * (x + "
+       "0.707106781187 - 0.707106781187i) * (x + 0.707106781187 + 0.707106781187i)"},
       {"factor(x^2 - 4)", 15, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
-      {"factor(2*x^2 + 2*x + 1)", 15, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)", "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+      {"factor(2*x^2 + 2*x + 1)", 15, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
   };
   expect_at_places(cases);
 }
@@ -187,25 +230,29 @@ TEST(DigitsAtEveryPrecision, RadianAnglesBeyondTheDoublesFindTheirPlaceInTheTurn
       {"tan(10^400)", 0, "≈ 18", "≈ 18"},
       {"sin(10^400 + 1/2)", 0, "≈ -1", "≈ -1"},
       {"sin(2^53 + 1)", 0, "≈ -1", "≈ -1"},
-      {"sin(10^100000)", 0, "Evaluation error: The angle has too many digits to find its place in the turn", "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^100000)", 0, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
       {"sin(10^400)", 4, "≈ -0.9985", "≈ -0.9985"},
       {"cos(10^400)", 4, "≈ -0.054", "≈ -0.054"},
       {"tan(10^400)", 4, "≈ 18.4744", "≈ 18.4744"},
       {"sin(10^400 + 1/2)", 4, "≈ -0.9022", "≈ -0.9022"},
       {"sin(2^53 + 1)", 4, "≈ -0.9034", "≈ -0.9034"},
-      {"sin(10^100000)", 4, "Evaluation error: The angle has too many digits to find its place in the turn", "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^100000)", 4, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
       {"sin(10^400)", 10, "≈ -0.998538232", "≈ -0.998538232"},
       {"cos(10^400)", 10, "≈ -0.0540499701", "≈ -0.0540499701"},
       {"tan(10^400)", 10, "≈ 18.4743530864", "≈ 18.4743530864"},
       {"sin(10^400 + 1/2)", 10, "≈ -0.9022126758", "≈ -0.9022126758"},
       {"sin(2^53 + 1)", 10, "≈ -0.903403988", "≈ -0.903403988"},
-      {"sin(10^100000)", 10, "Evaluation error: The angle has too many digits to find its place in the turn", "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^100000)", 10, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
       {"sin(10^400)", 15, "≈ -0.998538231983", "≈ -0.998538231983"},
       {"cos(10^400)", 15, "≈ -0.054049970102", "≈ -0.054049970102"},
       {"tan(10^400)", 15, "18.47435308644", "18.47435308644"},
       {"sin(10^400 + 1/2)", 15, "≈ -0.902212675797", "≈ -0.902212675797"},
       {"sin(2^53 + 1)", 15, "≈ -0.903403988013", "≈ -0.903403988013"},
-      {"sin(10^100000)", 15, "Evaluation error: The angle has too many digits to find its place in the turn", "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^100000)", 15, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
   };
   expect_at_places(cases, "rad");
 }
