@@ -262,6 +262,21 @@ class Draws {
     mpz_class n(text, 10);
     return coin() ? mpz_class(-n) : n;
   }
+  // A decimal as typed: up to 15 significant digits and up to 15 places.
+  struct TypedDecimal {
+    mpq_class value;
+    int places;
+  };
+  TypedDecimal typed_decimal() {
+    std::uniform_int_distribution<int> digits(1, 15);
+    std::string text(static_cast<size_t>(digits(random_)), '0');
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (char& c : text) c = static_cast<char>('0' + digit(random_));
+    const int places = std::uniform_int_distribution<int>(0, 15)(random_);
+    mpq_class value(mpz_class(text, 10), power_of_ten(static_cast<unsigned long>(places)));
+    value.canonicalize();
+    return {coin() ? mpq_class(-value) : value, places};
+  }
   mpq_class fraction() {
     mpq_class q(integer(), abs(integer()) + 1);
     q.canonicalize();
@@ -318,6 +333,17 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
       expect_exact_text(mpq_class(n), format_value(Value::integer(n), config), config);
       const mpq_class q = draws.fraction();
       expect_exact_text(q, format_value(Value::BigRational(q), config), config);
+      // A typed decimal with no more places than the settings show is shown as typed.
+      const Draws::TypedDecimal typed = draws.typed_decimal();
+      const std::string typed_text = format_value(Value::BigRational(typed.value), config);
+      expect_exact_text(typed.value, typed_text, config);
+      if (!config.exact_mode && typed.places <= places) {
+        SCOPED_TRACE(typed_text);
+        const std::optional<Shown> shown = read_shown(typed_text, "");
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->marked);
+        EXPECT_EQ(shown->value, typed.value) << "a typed decimal is shown as typed";
+      }
     }
   }
 }
