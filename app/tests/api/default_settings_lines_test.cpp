@@ -52,7 +52,7 @@ class DefaultSettingsLinesTest : public QObject {
     QTest::newRow("eigenvalues") << "eig([10^8 + 1, 0; 0, 10^8])"
                                  << QStringLiteral("[100,000,001, 100,000,000]");
     QTest::newRow("factor") << "factor(x^2 - 10^8*x + 1)"
-                            << QStringLiteral("(x - 100,000,000) * (x - 1.0000e-8)");
+                            << QStringLiteral("≈ (x - 100,000,000) * (x - 1.0000e-8)");
     QTest::newRow("median of a list") << "median([78, 85, 92, 67, 88, 95, 73, 81])" << QStringLiteral("83");
   }
   void showsRoundedFractionsAndRightRoots() {

@@ -113,6 +113,24 @@ class SettingsAtStartTest : public QObject {
     QVERIFY(!engineFunctionNames().contains(QStringLiteral("twice")));
     QCOMPARE(resultOf(QStringLiteral("twice(21)")), QStringLiteral("error"));
   }
+
+  // The library's constants are the numbers themselves, never decimal stand-ins that exact mode
+  // would show as exact fractions.
+  void theLibrarysConstantsAreExact() {
+    QVERIFY(FunctionStore::instance().isInitialized());
+    SettingsController::instance().setExactMode(true);
+    const struct {
+      const char* line;
+      const char* shown;
+    } rows[] = {
+        {"phi_const * 2", "√5 + 1"}, {"pi_const * 2", "2π"},   {"e_const^2", "e^2"},
+        {"circle_area(2)", "4π"},    {"sphere_vol(3)", "36π"},
+    };
+    for (const auto& row : rows)
+      QCOMPARE(resultOf(QString::fromUtf8(row.line)), QString::fromUtf8(row.shown));
+    SettingsController::instance().setExactMode(false);
+    QCOMPARE(resultOf(QStringLiteral("phi_const * 2")), QStringLiteral("≈ 3.2361"));
+  }
 };
 
 KIV_TEST_MAIN(SettingsAtStartTest)

@@ -87,7 +87,7 @@ TEST(Angles, FollowTheAngleUnitAsDegreesOnlyForDeg) {
   };
   const LineCase in_radians[] = {
       {"arg(-2)", "≈ 3.1416 rad"},
-      {"polar(complex(0, 2))", "2 ∠ 1.5708 rad"},
+      {"polar(complex(0, 2))", "≈ 2 ∠ 1.5708 rad"},
       {"polar(2, 1)", "≈ 1.0806 + 1.6829i"},
   };
   expect_lines(in_degrees);

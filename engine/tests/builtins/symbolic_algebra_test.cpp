@@ -107,8 +107,8 @@ TEST(Factor, RadicalRootTexts) {
 
 TEST(Factor, WithoutExactModeRootsAreDecimals) {
   const LineCase cases[] = {
-      {"rfactor(x^2 - 2)", "(x - 1.4142) * (x + 1.4142)"},
-      {"rfactor(x^4 + 1)", "(x^2 + 1.4142*x + 1) * (x^2 - 1.4142*x + 1)"},
+      {"rfactor(x^2 - 2)", "≈ (x - 1.4142) * (x + 1.4142)"},
+      {"rfactor(x^4 + 1)", "≈ (x^2 + 1.4142*x + 1) * (x^2 - 1.4142*x + 1)"},
       {"rfactor(x^2 - 4)", "(x - 2) * (x + 2)"},
   };
   expect_lines(cases, settings_with_exact_mode(false));

@@ -1,7 +1,9 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -97,16 +99,31 @@ bool agrees_to_fifteen_digits(const mpq_class& shown, const mpq_class& value) {
   return abs(shown - value) <= one_unit;
 }
 
-// Whether the text's digits are the value rounded to the places of the settings (half up), allowing
-// the last bit a double's rounding may move.
+// Whether the text's digits are the value rounded to the places of the settings (half up; no more
+// than twelve are shown), allowing the last bit a double's rounding may move.
 bool rounded_at_places(const mpq_class& shown, const mpq_class& value, const EngineConfig& config) {
-  mpq_class half(1, 2 * power_of_ten(config.decimal_places));
+  mpq_class half(1, 2 * power_of_ten(std::min<unsigned long>(config.decimal_places, 12)));
   half.canonicalize();
   const mpq_class slack = abs(value) / (mpz_class(1) << 52);
   return abs(shown - value) <= half + slack;
 }
 
 constexpr double kTwoTo53 = 9007199254740992.0;
+
+// The significant digits of a terminating decimal: from its first non-zero digit to its last one.
+size_t significant_digits(const mpq_class& shown) {
+  if (sgn(shown) == 0) return 0;
+  mpz_class digits = abs(shown.get_num());
+  mpz_class denominator = shown.get_den();
+  while (denominator != 1) {
+    digits *= 10;
+    const mpz_class common = gcd(digits, denominator);
+    digits /= common;
+    denominator /= common;
+  }
+  while (mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
+  return digits.get_str().size();
+}
 
 // A float's text in either mode: its fixed digits are its own, rounded to the places; unmarked, they
 // are the value to 15 digits; past 2^53 only the whole number it holds, marked.
@@ -123,8 +140,12 @@ void expect_float_text(double x, const std::string& text, std::string_view unit,
     return;
   }
   EXPECT_TRUE(rounded_at_places(shown->value, value, config));
+  EXPECT_LE(significant_digits(shown->value), 17u) << "a double holds no more digits than 17";
   if (!shown->marked) {
     EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, value)) << "unmarked, the digits are the value's";
+    if (std::trunc(x) != x) {
+      EXPECT_LE(significant_digits(shown->value), 15u) << "past the 15th digit a float's text is marked";
+    }
   }
 }
 
@@ -182,6 +203,9 @@ void expect_complex_text(Complex z, std::string text) {
     if (shown->scientific) return;
     EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, bigrat_from_double(expected)))
         << "unmarked, each part's digits are the value's";
+    if (std::trunc(part) != part) {
+      EXPECT_LE(significant_digits(shown->value), 15u) << "past the 15th digit a part's text is marked";
+    }
   };
   expect_part(re_text, z.re);
   expect_part(im_text, z.im);
@@ -210,6 +234,13 @@ class Draws {
     const double x = mantissa(random_) * std::pow(10.0, exponent(random_));
     return coin() ? -x : x;
   }
+  // A float from 10^12 to 2^60, where a double holds fewer digits than its whole part and its
+  // fraction would show at ten or fifteen places.
+  double large_float() {
+    std::uniform_real_distribution<double> power(12, 60 * std::log10(2.0));
+    const double x = std::pow(10.0, power(random_));
+    return coin() ? -x : x;
+  }
   // A multiple of a quarter up to a million: exact in a double and shown whole at two places, so
   // that unmarked texts are drawn too.
   double quarter() {
@@ -231,12 +262,38 @@ class Draws {
     mpz_class n(text, 10);
     return coin() ? mpz_class(-n) : n;
   }
+  // A decimal as typed: up to 15 significant digits and up to 15 places.
+  struct TypedDecimal {
+    mpq_class value;
+    int places;
+  };
+  TypedDecimal typed_decimal() {
+    std::uniform_int_distribution<int> digits(1, 15);
+    std::string text(static_cast<size_t>(digits(random_)), '0');
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (char& c : text) c = static_cast<char>('0' + digit(random_));
+    const int places = std::uniform_int_distribution<int>(0, 15)(random_);
+    mpq_class value(mpz_class(text, 10), power_of_ten(static_cast<unsigned long>(places)));
+    value.canonicalize();
+    return {coin() ? mpq_class(-value) : value, places};
+  }
   mpq_class fraction() {
     mpq_class q(integer(), abs(integer()) + 1);
     q.canonicalize();
     return q;
   }
-  int places() { return std::uniform_int_distribution<int>(0, 6)(random_); }
+  // The places the settings offer (0, 4, 10, 15) and those between.
+  int places() {
+    constexpr int kPlaces[] = {0, 1, 2, 3, 4, 5, 6, 10, 12, 15};
+    return kPlaces[std::uniform_int_distribution<size_t>(0, std::size(kPlaces) - 1)(random_)];
+  }
+  double any_float() {
+    switch (std::uniform_int_distribution<int>(0, 2)(random_)) {
+      case 0: return float_value();
+      case 1: return large_float();
+      default: return whole_float();
+    }
+  }
   bool coin() { return random_() % 2 == 0; }
 
  private:
@@ -256,7 +313,7 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
     for (const EngineConfig& config :
          {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
       SCOPED_TRACE(config.exact_mode ? "exact mode" : "Decimal mode");
-      const double x = draws.coin() ? draws.float_value() : draws.whole_float();
+      const double x = draws.any_float();
       expect_float_text(x, format_value(Value::number(x), config), "", config);
       // An amount is a float result; a percentage known exactly shows the exact number's digits as
       // Decimal mode does, in both modes.
@@ -267,15 +324,26 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
       decimals.exact_mode = false;
       const mpq_class percent = draws.coin() ? mpq_class(draws.integer()) : draws.fraction();
       expect_exact_text(percent, format_value(exact_percentage(percent), config), decimals, "%");
-      const double y = draws.coin() ? draws.float_value() : draws.whole_float();
+      const double y = draws.any_float();
       expect_float_matrix_text(x, y, format_value(Value::Matrix{{x, y}, 1, 2}, config), config);
-      const Complex z{draws.coin() ? draws.float_value() : draws.quarter(),
-                      draws.coin() ? draws.float_value() : draws.quarter()};
+      const Complex z{draws.coin() ? draws.any_float() : draws.quarter(),
+                      draws.coin() ? draws.any_float() : draws.quarter()};
       expect_complex_text(z, format_value(z, config));
       const mpz_class n = draws.integer();
       expect_exact_text(mpq_class(n), format_value(Value::integer(n), config), config);
       const mpq_class q = draws.fraction();
       expect_exact_text(q, format_value(Value::BigRational(q), config), config);
+      // A typed decimal with no more places than the settings show is shown as typed.
+      const Draws::TypedDecimal typed = draws.typed_decimal();
+      const std::string typed_text = format_value(Value::BigRational(typed.value), config);
+      expect_exact_text(typed.value, typed_text, config);
+      if (!config.exact_mode && typed.places <= places) {
+        SCOPED_TRACE(typed_text);
+        const std::optional<Shown> shown = read_shown(typed_text, "");
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->marked);
+        EXPECT_EQ(shown->value, typed.value) << "a typed decimal is shown as typed";
+      }
     }
   }
 }

@@ -65,11 +65,12 @@ TEST(Conversions, FractionsAreTheBestWithinAHundredThousand) {
 TEST(Conversions, PolarFollowsTheAngleSetting) {
   const std::vector<std::string> lines = {"3 + 4i in polar", "z = 3 + 4i", "z in polar", "-2 in polar",
                                           "2.5 in polar"};
-  expect_sheets({{lines, {"5 ∠ 53.1301°", "3 + 4i", "5 ∠ 53.1301°", "2 ∠ 180°", "2.5 ∠ 0°"}}},
+  expect_sheets({{lines, {"≈ 5 ∠ 53.1301°", "3 + 4i", "≈ 5 ∠ 53.1301°", "2 ∠ 180°", "2.5 ∠ 0°"}}},
                 with_angle_unit("deg"));
-  expect_sheets({{lines, {"5 ∠ 0.9273 rad", "3 + 4i", "5 ∠ 0.9273 rad", "2 ∠ 3.1416 rad", "2.5 ∠ 0 rad"}}},
-                with_angle_unit("rad"));
-  expect_sheets({{{"3 + 4i in polar"}, {"5 ∠ 53.1301°"}}}, with_angle_unit("DEG"));
+  expect_sheets(
+      {{lines, {"≈ 5 ∠ 0.9273 rad", "3 + 4i", "≈ 5 ∠ 0.9273 rad", "≈ 2 ∠ 3.1416 rad", "2.5 ∠ 0 rad"}}},
+      with_angle_unit("rad"));
+  expect_sheets({{{"3 + 4i in polar"}, {"≈ 5 ∠ 53.1301°"}}}, with_angle_unit("DEG"));
 }
 
 TEST(Conversions, CartesianKeepsNumbersAndEvaluatesExpressions) {

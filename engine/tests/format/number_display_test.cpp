@@ -139,6 +139,48 @@ TEST(FloatMark, MarksCutDigitsWhateverTheSeparators) {
   }
 }
 
+// At the places the settings offer beyond the default, a float shows the digits it holds (its
+// shortest form that reads back), never the noise of its binary value.
+TEST(FormatNumber, FloatsShowNoDigitsBeyondTheirOwnAtAnyPlaces) {
+  expect_rows({
+      {1234567.891, Settings().places(10), "1,234,567.891"},
+      {1234567.891, Settings().places(15), "1,234,567.891"},
+      {98765.4321, Settings().places(15), "98,765.4321"},
+      {123456.789, Settings().places(15), "123,456.789"},
+      {0.1 + 0.2, Settings().places(15), "0.3"},
+      {std::exp(30.0), Settings().places(10), "10,686,474,581,524.463"},
+      {std::exp(30.0), Settings().places(4), "10,686,474,581,524.463"},
+      {std::exp(30.0), Settings().places(2), "10,686,474,581,524.46"},
+      {std::exp(30.0), Settings().places(0), "10,686,474,581,524"},
+      {174524064372835.125, Settings().places(4), "174,524,064,372,835.12"},
+      {9007199254740992.0 / 1000, Settings().places(15), "9,007,199,254,740.992"},
+      {1.0 / 3, Settings().places(10), "0.3333333333"},
+  });
+}
+
+// A double holds 15 significant digits for certain: a text that shows more of a float's digits is
+// marked, in both modes; a whole float below 2^53 is the number it shows.
+TEST(FloatMark, MarksMoreThanFifteenSignificantDigits) {
+  struct Row {
+    double x;
+    EngineConfig config;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {std::exp(30.0), Settings(), "\u2248 10,686,474,581,524.463"},
+      {std::exp(30.0), Settings().decimals().places(10), "\u2248 10,686,474,581,524.463"},
+      {174524064372835.125, Settings().decimals(), "\u2248 174,524,064,372,835.12"},
+      {1234567890.123456, Settings().places(12), "\u2248 1,234,567,890.123456"},
+      {123456789012.345, Settings().places(12), "123,456,789,012.345"},
+      {1e15 + 0.5, Settings().places(1), "\u2248 1,000,000,000,000,000.5"},
+      {4503599627370497.0, Settings().places(15), "4,503,599,627,370,497"},
+      {1234567.891, Settings().decimals().places(15), "1,234,567.891"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(format_float_result(row.x, row.config), row.expected) << row.x;
+  }
+}
+
 TEST(FormatNumber, IntegralValuesFromTheLimitToSixtyFourBitsAreGrouped) {
   expect_rows({
       {1e15, {}, "1,000,000,000,000,000"},
@@ -178,14 +220,15 @@ TEST(FormatNumber, FloatsPastTwoToTheFiftyThreeShowTheWholeNumberTheyHold) {
   EXPECT_EQ(format_with_precision(1e18 / 3, 6), "333,333,333,333,333,300");
 }
 
-TEST(FormatNumber, FractionsAboveTheLimitShowTheDigitsOfTheBinaryValue) {
-  // Doubles there are multiples of 1/8 or coarser, so .7 is stored as .75.
+TEST(FormatNumber, FractionsAboveTheLimitShowTheDigitsTheFloatHolds) {
+  // Doubles there are multiples of 1/8 or coarser: 1e15 + 0.125 holds the digits
+  // 1000000000000000.1, never the three decimals of its binary value.
   expect_rows({
-      {1e15 + 0.125, {}, "1,000,000,000,000,000.125"},
+      {1e15 + 0.125, {}, "1,000,000,000,000,000.1"},
       {1e15 + 0.5, Settings().places(1), "1,000,000,000,000,000.5"},
-      {-(1e15 + 0.25), Settings().places(2), "-1,000,000,000,000,000.25"},
-      {1e15 + 0.7, {}, "1,000,000,000,000,000.75"},
-      {1e15 + 0.7, Settings().places(2), "1,000,000,000,000,000.75"},
+      {-(1e15 + 0.25), Settings().places(2), "-1,000,000,000,000,000.2"},
+      {1e15 + 0.7, {}, "1,000,000,000,000,000.8"},
+      {1e15 + 0.7, Settings().places(2), "1,000,000,000,000,000.8"},
       {4503599627370495.5, Settings().places(12), "4,503,599,627,370,495.5"},
   });
 }

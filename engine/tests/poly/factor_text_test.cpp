@@ -61,7 +61,7 @@ TEST(FactorText, QuadraticsInExactMode) {
 
 TEST(FactorText, QuadraticsAsDecimalsWithoutExactMode) {
   EXPECT_EQ(format_factor(text_quadratic(text_number(0, 1, 2, 1), text_number(1, 0, 1, 1)), text_inexact()),
-            "(x^2 + 1.4142*x + 1)");
+            "\u2248 (x^2 + 1.4142*x + 1)");
   EXPECT_EQ(format_factor(text_quadratic(text_number(0, 0, 1, 1), text_number(2, 0, 1, 1)), text_inexact()),
             "(x^2 + 2)");
 }
@@ -131,9 +131,27 @@ TEST(RadicalText, ImaginaryAndComplexRoots) {
 
 TEST(RadicalText, DecimalsWithoutExactMode) {
   EXPECT_EQ(format_factor(text_root(text_number(0, 1, 2, 1), AlgebraicNumber{}), text_inexact()),
-            "(x - 1.4142)");
+            "\u2248 (x - 1.4142)");
   EXPECT_EQ(format_factor(text_root(text_number(-1, 0, 1, 1), text_number(2, 0, 1, 1)), text_inexact()),
             "(x + 1 - 2i)");
+}
+
+// Decimals are rounded from the exact number, whatever its size; only cut digits are marked.
+TEST(RadicalText, DecimalsComeFromTheExactNumber) {
+  const struct {
+    AlgebraicNumber n;
+    const char* shown;
+  } rows[] = {
+      {text_number(0, 1, 2, 1), "\u2248 1.4142"},
+      {algebraic_new(0, mpz_class("100000000000000000000"), 2, 0, 1, 1),
+       "\u2248 141,421,356,237,309,504,880.1689"},
+      {text_number(1, -1, 5, 2), "\u2248 -0.618"},
+      {text_number(0, 1, 6, 4, -1, 2), "\u2248 0.2588"},
+      {text_number(3, 0, 1, 8), "0.375"},
+      {text_number(1, 0, 1, 3), "\u2248 0.3333"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(format_algebraic_decimal(row.n, text_inexact()), row.shown) << row.shown;
 }
 
 TEST(RadicalText, TwoRadicalTerms) {

@@ -100,6 +100,10 @@ std::string format_complex(Complex c, const EngineConfig& config);
 // "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad".
 std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees);
 
+// format_complex_polar, marked "≈" unless both the magnitude and the angle are shown with their own
+// digits (shows_float_result): "≈ 5 ∠ 53.1301°", "1 ∠ 90°".
+std::string format_complex_polar_result(Complex c, const EngineConfig& config, bool degrees);
+
 // Settings-free fixed precision for source text and labels: "," between thousands, "." as the
 // point, at most `places` decimals (no more than 65535) with trailing zeros dropped.
 std::string format_with_precision(double x, unsigned places);

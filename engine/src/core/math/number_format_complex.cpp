@@ -41,12 +41,31 @@ std::string format_complex(Complex c, const EngineConfig& config) {
   return real_text + " + " + format_number(im, config) + "i";
 }
 
-std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees) {
-  const double magnitude = std::hypot(c.re, c.im);
+namespace {
+
+struct Polar {
+  double magnitude;
+  double angle;  // in degrees when asked for, else radians
+};
+
+Polar polar_of(Complex c, bool degrees) {
   const double angle = std::atan2(c.im, c.re);
-  if (degrees)
-    return format_number(magnitude, config) + " ∠ " + format_number(angle * kDegreesPerRadian, config) + "°";
-  return format_number(magnitude, config) + " ∠ " + format_number(angle, config) + " rad";
+  return {std::hypot(c.re, c.im), degrees ? angle * kDegreesPerRadian : angle};
+}
+
+}  // namespace
+
+std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees) {
+  const Polar polar = polar_of(c, degrees);
+  return format_number(polar.magnitude, config) + " ∠ " + format_number(polar.angle, config) +
+         (degrees ? "°" : " rad");
+}
+
+std::string format_complex_polar_result(Complex c, const EngineConfig& config, bool degrees) {
+  std::string text = format_complex_polar(c, config, degrees);
+  const Polar polar = polar_of(c, degrees);
+  if (shows_float_result(polar.magnitude, config) && shows_float_result(polar.angle, config)) return text;
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv

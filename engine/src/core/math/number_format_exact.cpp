@@ -10,13 +10,18 @@
 namespace kiv {
 namespace {
 
-// The significant digits of a terminating decimal, trailing zeros dropped: 3/20 is 15.
-mpz_class terminating_digits(const mpq_class& r) {
+// The digits after the point of a terminating decimal: 3 for 1/8.
+size_t decimal_places_of(const mpq_class& r) {
   mpz_class rest = r.get_den();
   const mp_bitcnt_t twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
   const mp_bitcnt_t fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+  return std::max(twos, fives);
+}
+
+// The significant digits of a terminating decimal, trailing zeros dropped: 3/20 is 15.
+mpz_class terminating_digits(const mpq_class& r) {
   mpz_class digits;
-  mpz_ui_pow_ui(digits.get_mpz_t(), 10, std::max(twos, fives));
+  mpz_ui_pow_ui(digits.get_mpz_t(), 10, decimal_places_of(r));
   digits = abs(r.get_num()) * digits / r.get_den();
   while (digits != 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10;
   return digits;
@@ -27,6 +32,10 @@ mpz_class terminating_digits(const mpq_class& r) {
 // decimal itself has no more; and it lies where floats are written in full.
 bool double_shows_decimal(const mpq_class& r, double x, const EngineConfig& config) {
   if (!std::isfinite(x) || std::fabs(x) >= kIntegerDisplayLimit) return false;
+  // Past the twelve places a float shows, a decimal is shown by its own digits at the places asked
+  // for: 0.1234567890123 at fifteen is all of it.
+  if (config.decimal_places > display_places(config) && decimal_places_of(r) > display_places(config))
+    return false;
   const unsigned whole_digits = std::fabs(x) < 1 ? 0 : static_cast<unsigned>(std::log10(std::fabs(x))) + 1;
   if (whole_digits + display_places(config) <= static_cast<unsigned>(kFloatSignificantDigits)) return true;
   static const mpz_class kFifteenDigits("1000000000000000");

@@ -44,6 +44,12 @@ std::string join_integer_and_fraction(double x, const std::string& text, const E
   return integer_text + config.decimal_separator + std::string(fraction);
 }
 
+// The digits after the point of a plain decimal text; none without a point.
+size_t decimals_of(std::string_view text) {
+  const size_t point = text.find('.');
+  return point == std::string_view::npos ? 0 : text.size() - point - 1;
+}
+
 // "e+04" → "e4", "e-05" → "e-5".
 std::string plain_exponent(const std::string& text) {
   const size_t e = text.find('e');
@@ -63,7 +69,12 @@ std::string plain_exponent(const std::string& text) {
 
 std::string format_number(double x, const EngineConfig& config) {
   if (!std::isfinite(x)) return non_finite_text(x);
-  const double rounded = round_to_config(x, config);
+  const unsigned places = display_places(config);
+  // A float whose own digits end within the places is shown as they are: rounding it by scaling
+  // could only move it off them.
+  const bool own_digits_fit =
+      std::fabs(x) < kWholeFloatDigitsLimit && decimals_of(shortest_fixed_double_text(x)) <= places;
+  const double rounded = own_digits_fit ? x : round_to_config(x, config);
   // A non-zero value that rounds to 0 would vanish from the display, so a small value is shown in
   // scientific notation instead: exp(-20) is 2.0612e-9.
   if (x != 0 && rounded == 0) return format_scientific(x, config);
@@ -73,7 +84,10 @@ std::string format_number(double x, const EngineConfig& config) {
   // 10^21 on, where they would fill the column, in scientific notation.
   if (std::fabs(x) >= kWholeFloatDigitsLimit) return format_scientific(x, config);
   if (std::fabs(x) >= kShortestDigitsLimit) return whole_float_grouped(x, config.thousands_separator);
-  std::string text = fixed_double_text(x, static_cast<int>(display_places(config)));
+  // The digits the float holds, never its binary value's: 1234567.891 at ten places is not
+  // 1,234,567.8910000001. Only where those run past the places is the binary value rounded there.
+  std::string text = shortest_fixed_double_text(x);
+  if (decimals_of(text) > places) text = fixed_double_text(x, static_cast<int>(places));
   trim_fraction_zeros(text);
   if (text.find('.') != std::string::npos) return join_integer_and_fraction(x, text, config);
   if (const auto n = read_i64(text)) return format_integer_grouped(*n, config);

@@ -86,6 +86,32 @@ std::optional<double> shown_value(double x, std::string_view text, const EngineC
   return read_shown(format_number(x, plain), plain);
 }
 
+// The significant digits a text of format_number writes, from its first non-zero digit to its last
+// digit before any exponent: 17 for "10,686,474,581,524.463", 1 for "0.003".
+size_t written_significant_digits(std::string_view text, const EngineConfig& config) {
+  const std::string_view group = config.thousands_separator;
+  size_t count = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (!group.empty() && text.substr(at).starts_with(group)) {
+      at += group.size();
+      continue;
+    }
+    const char c = text[at++];
+    if (c == 'e') break;
+    if (c >= '0' && c <= '9' && (count > 0 || c != '0')) ++count;
+  }
+  return count;
+}
+
+// The significant digits of the shortest form that reads back as x: 2 for 4.2e-322.
+size_t shortest_significant_digits(double x) {
+  char buffer[40];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  (void)ec;  // 40 characters hold 17 digits and any exponent
+  return written_significant_digits(std::string_view(buffer, static_cast<size_t>(end - buffer)),
+                                    EngineConfig{});
+}
+
 std::string significant_digits(double x) {
   char buffer[40];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
@@ -98,6 +124,15 @@ std::string significant_digits(double x) {
 
 bool shows_text(double x, std::string_view text, const EngineConfig& config) {
   if (!std::isfinite(x)) return true;
+  // A double holds 15 significant digits for certain: the 16th and 17th of its own digits may
+  // differ from those of the number it stands for (exp(30) is 10,686,474,581,524.4621…, its double
+  // 10,686,474,581,524.463). A whole float is the whole number it shows.
+  if (std::trunc(x) != x && written_significant_digits(text, config) > kFloatSignificantDigits) return false;
+  // A subnormal holds fewer digits still: those of its shortest form (4.2e-322 for exp(-740), whose
+  // binary value 4.1996e-322 only approaches the number it stands for).
+  if (x != 0 && !std::isnormal(x) &&
+      written_significant_digits(text, config) > shortest_significant_digits(x))
+    return false;
   const std::optional<double> shown = shown_value(x, text, config);
   if (!shown) return true;
   // Most texts read back as the very double: its fifteen digits need no writing out.

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "kiv/engine/core/math/number_format.h"
-#include "kiv/engine/core/poly/factor_records.h"
 #include "kiv/engine/core/poly/radical_text.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -65,17 +64,22 @@ bool exact_quadratic_shapes(const AlgebraicNumber& p, const AlgebraicNumber& q) 
   return !p_mixed && !q_mixed;
 }
 
+// x² + p·x + q in decimals, each coefficient rounded from its exact value; "≈ " before the whole
+// when one is cut.
 std::string decimal_quadratic_text(const PolyFactor::AlgebraicQuadratic& f, const EngineConfig& settings) {
-  const double p = algebraic_to_f64(f.p), q = algebraic_to_f64(f.q);
+  bool cut = false;
+  // The sign, then the magnitude's digits.
+  const auto term = [&](const AlgebraicNumber& n) {
+    std::string digits = format_algebraic_decimal(n, settings);
+    cut = take_mark(digits) || cut;
+    if (digits.starts_with('-')) return " - " + digits.substr(1);
+    return " + " + digits;
+  };
   std::string text = "(" + f.variable + "^2";
-  if (std::fabs(p) > 1e-10) {
-    text += p < 0 ? " - " + format_number(std::fabs(p), settings) + "*" + f.variable
-                  : " + " + format_number(p, settings) + "*" + f.variable;
-  }
-  if (std::fabs(q) > 1e-10) {
-    text += q < 0 ? " - " + format_number(std::fabs(q), settings) : " + " + format_number(q, settings);
-  }
-  return text + ")";
+  if (std::fabs(algebraic_to_f64(f.p)) > 1e-10) text += term(f.p) + "*" + f.variable;
+  if (std::fabs(algebraic_to_f64(f.q)) > 1e-10) text += term(f.q);
+  text += ")";
+  return cut ? with_mark(std::move(text)) : text;
 }
 
 std::string quadratic_text(const PolyFactor::AlgebraicQuadratic& f, const EngineConfig& settings) {
@@ -125,9 +129,11 @@ std::string format_factor(const PolyFactor& factor, const EngineConfig& settings
     case 3: return quadratic_text(std::get<PolyFactor::AlgebraicQuadratic>(factor.data), settings);
     case 4: return polynomial_text(std::get<PolyFactor::Polynomial>(factor.data).poly);
     default: {
+      // Rational parts have no radical to print: their decimals, as any root without an exact text.
       const auto& f = std::get<PolyFactor::ComplexLinear>(factor.data);
-      return format_complex_factor(f.variable, algebraic_to_f64(algebraic_rational(f.re)),
-                                   algebraic_to_f64(algebraic_rational(f.im)), settings, 0);
+      EngineConfig decimals = settings;
+      decimals.exact_mode = false;
+      return format_radical_roots(f.variable, algebraic_rational(f.re), algebraic_rational(f.im), decimals);
     }
   }
 }
@@ -137,19 +143,26 @@ std::string format_factor_product(const Factorization& factorisation, const Engi
   const mpz_class& d = factorisation.constant.get_den();
   if (factorisation.factors.empty()) return d == 1 ? n.get_str() : n.get_str() + "/" + d.get_str();
   std::string joined;
+  // A factor whose decimals are cut marks the whole product, as a plain line marks its number.
+  bool cut = false;
   for (const auto& [factor, multiplicity] : factorisation.factors) {
     if (!joined.empty()) joined += " * ";
-    joined += format_factor(factor, settings);
+    std::string text = format_factor(factor, settings);
+    cut = take_mark(text) || cut;
+    joined += text;
     if (multiplicity > 1) joined += "^" + std::to_string(multiplicity);
   }
+  std::string text;
   if (d == 1) {
-    if (n == 1) return joined;
-    if (n == -1) return "-1 * " + joined;
-    return n.get_str() + " * " + joined;
+    text = n == 1 ? joined : n == -1 ? "-1 * " + joined : n.get_str() + " * " + joined;
+  } else if (n == 1) {
+    text = joined + " / " + d.get_str();
+  } else if (n == -1) {
+    text = "-1 * " + joined + " / " + d.get_str();
+  } else {
+    text = n.get_str() + "/" + d.get_str() + " * " + joined;
   }
-  if (n == 1) return joined + " / " + d.get_str();
-  if (n == -1) return "-1 * " + joined + " / " + d.get_str();
-  return n.get_str() + "/" + d.get_str() + " * " + joined;
+  return cut ? with_mark(std::move(text)) : text;
 }
 
 }  // namespace kiv

@@ -381,6 +381,10 @@ std::optional<Replaced> with_constants_replaced(const SymExpr& tree, const std::
 
 }  // namespace
 
+mpf_class precise_pi(mp_bitcnt_t bits) {
+  return pi_to(bits + kGuardBits);
+}
+
 std::optional<PolyQ> polynomial_at_precision(const SymExpr& tree, const std::string& variable,
                                              mp_bitcnt_t bits) {
   ConstantEvaluator evaluator(bits);

@@ -10,6 +10,9 @@
 
 namespace kiv {
 
+// π to `bits` bits.
+mpf_class precise_pi(mp_bitcnt_t bits);
+
 // The tree as a polynomial in `variable` whose coefficients are rationals within about 2^-bits of
 // the exact ones: each part without the variable stands for its value, evaluated to that precision
 // where it holds no other name than the constants π and e (rationals, floats, sums, differences,

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "kiv/engine/core/poly/factor_records.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -37,9 +37,63 @@ std::string over(const mpz_class& d) {
   return is_one(d) ? "" : "/" + str(d);
 }
 
+// b·√c between two rationals 2^-bits apart: [low, high].
+void enclose_radical(const mpz_class& b, const mpz_class& c, mp_bitcnt_t bits, mpq_class& low,
+                     mpq_class& high) {
+  if (sgn(b) == 0) {
+    low = high = 0;
+    return;
+  }
+  mpz_class scaled = c << (2 * bits);
+  mpz_class root;
+  mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
+  mpz_class denominator = mpz_class(1) << bits;
+  const mpq_class below(b * root, denominator), above(b * (root + 1), denominator);
+  low = sgn(b) > 0 ? below : above;
+  high = sgn(b) > 0 ? above : below;
+  low.canonicalize();
+  high.canonicalize();
+}
+
+// The precisions at which an irrational value is enclosed until its shown digits settle.
+constexpr mp_bitcnt_t kFirstRadicalBits = 128;
+constexpr mp_bitcnt_t kMostRadicalBits = 16384;
+
+// The sign of a non-zero number and the text of its magnitude, marked where cut.
+struct SignedDecimal {
+  bool negative = false;
+  std::string magnitude;
+  bool cut = false;
+};
+
+SignedDecimal signed_decimal(const AlgebraicNumber& n, const EngineConfig& settings) {
+  std::string text = format_algebraic_decimal(n, settings);
+  SignedDecimal shown;
+  shown.cut = take_mark(text);
+  shown.negative = text.starts_with('-');
+  shown.magnitude = shown.negative ? text.substr(1) : text;
+  return shown;
+}
+
+// x − (re + im·i) in decimals, each part rounded from its exact value; "≈ " before the whole
+// when a part is cut.
 std::string decimal_text(const std::string& x, const AlgebraicNumber& re, const AlgebraicNumber& im,
                          const EngineConfig& settings) {
-  return format_complex_factor(x, algebraic_to_f64(re), algebraic_to_f64(im), settings, 0);
+  if (algebraic_is_zero(re) && algebraic_is_zero(im)) return x;
+  std::string text = "(" + x;
+  bool cut = false;
+  if (!algebraic_is_zero(re)) {
+    const SignedDecimal part = signed_decimal(re, settings);
+    cut = cut || part.cut;
+    text += (part.negative ? " + " : " - ") + part.magnitude;
+  }
+  if (!algebraic_is_zero(im)) {
+    const SignedDecimal part = signed_decimal(im, settings);
+    cut = cut || part.cut;
+    text += (part.negative ? " + " : " - ") + (part.magnitude == "1" ? std::string() : part.magnitude) + "i";
+  }
+  text += ")";
+  return cut ? with_mark(std::move(text)) : text;
 }
 
 // x − re for a real root.
@@ -114,6 +168,29 @@ std::optional<std::string> complex_root_text(const std::string& x, const Algebra
 }
 
 }  // namespace
+
+std::string format_algebraic_decimal(const AlgebraicNumber& n, const EngineConfig& settings) {
+  if (sgn(n.b) == 0 && sgn(n.e) == 0) {
+    mpq_class value(n.a, n.d);
+    value.canonicalize();
+    EngineConfig decimals = settings;
+    decimals.exact_mode = false;
+    return format_exact_number(value, decimals);
+  }
+  // An irrational value: every number in a narrow enough enclosure shows the same digits, which
+  // are cut.
+  std::string low_text;
+  for (mp_bitcnt_t bits = kFirstRadicalBits; bits <= kMostRadicalBits; bits *= 2) {
+    mpq_class first_low, first_high, second_low, second_high;
+    enclose_radical(n.b, n.c, bits, first_low, first_high);
+    enclose_radical(n.e, n.f, bits, second_low, second_high);
+    const mpq_class low = (n.a + first_low + second_low) / n.d;
+    const mpq_class high = (n.a + first_high + second_high) / n.d;
+    low_text = format_rational_rounded(low, settings);
+    if (low_text == format_rational_rounded(high, settings)) break;
+  }
+  return with_mark(std::move(low_text));
+}
 
 std::string format_radical_terms(const AlgebraicNumber& n) {
   std::string first = n.b == 1    ? "sqrt(" + str(n.c) + ")"

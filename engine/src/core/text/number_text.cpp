@@ -107,6 +107,15 @@ std::string fixed_double_text(double value, int places) {
   return precise_double_text(value, std::chars_format::fixed, places);
 }
 
+std::string shortest_fixed_double_text(double value) {
+  if (!std::isfinite(value)) return non_finite_lower_text(value);
+  // The smallest subnormal has 326 characters in fixed notation, the largest double 309.
+  char buffer[400];
+  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  (void)ec;  // the buffer holds every double in fixed notation
+  return std::string(buffer, ptr);
+}
+
 std::string scientific_double_text(double value, int places) {
   return precise_double_text(value, std::chars_format::scientific, places);
 }

@@ -20,6 +20,11 @@ std::string shortest_double_text(double value);
 // between 0 and 1100, past which a double has no non-zero digit.
 std::string fixed_double_text(double value, int places);
 
+// The shortest text in fixed notation that reads back as the same double: the digits the double
+// holds and no more ("1234567.891", "0.0001", "100000000000000000000"). Non-finite values give
+// "nan", "inf", "-inf".
+std::string shortest_fixed_double_text(double value);
+
 // Scientific notation with one digit before the point and exactly `places` after it, as the C
 // library writes it: "1.2345e+04", "1e-04". Non-finite values give "nan", "inf", "-inf".
 std::string scientific_double_text(double value, int places);

@@ -74,7 +74,7 @@ EvalResult polar_text(const BuiltinCall& call) {
   if (!c) return EvalError::message("polar expects complex or numeric value");
   KIV_TRY(Complex value, std::move(*c));
   const bool degrees = angle_unit_is_degrees(call.settings());
-  return Value(Value::FormattedText{format_complex_polar(value, call.settings(), degrees)});
+  return Value(Value::FormattedText{format_complex_polar_result(value, call.settings(), degrees)});
 }
 
 EvalResult polar_to_complex(const BuiltinCall& call) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -54,7 +55,8 @@ Result<Complex> complex_log(const Logarithm& log, Complex z) {
 
 // The top digits of |n| in `base` as a double, with the count of digits cut off: n ≈ top · base^cut.
 std::pair<double, long> leading_part(const mpz_class& n, unsigned base) {
-  constexpr long kKeptDigits = 40;  // far more than a double holds, in base 2 or 10
+  // Far more than a double holds: 128 bits, or 40 decimal digits.
+  const long kKeptDigits = base == 2 ? 128 : 40;
   const long digits = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), static_cast<int>(base)));
   const long cut = std::max(0L, digits - kKeptDigits);
   mpz_class scale;
@@ -64,20 +66,92 @@ std::pair<double, long> leading_part(const mpz_class& n, unsigned base) {
   return {std::fabs(top.get_d()), cut};
 }
 
-// log x of an exact value beyond the doubles (2^2048, 10^-400), from the leading digits of its
-// numerator and denominator in the scale base, so that log(10^400) is 400 and log2(2^2048) is 2048;
-// a negative value has the complex logarithm. None for a value the doubles hold.
-std::optional<EvalResult> log_of_exact_beyond_doubles(const Value& x, const Logarithm& log) {
-  if (!is_exact_number(x)) return std::nullopt;
-  const mpq_class q = exact_to_rational(x);
-  const double view = q.get_d();
-  if (sgn(q) == 0 || std::isnormal(view)) return std::nullopt;
+// The logarithm of |x| and the sign of x.
+struct LogMagnitude {
+  double log_abs;
+  bool negative;
+};
+
+// log |q| from the leading digits of its numerator and denominator in the scale base, so that
+// log(10^400) is 400 and log2(2^2048) is 2048. None for zero.
+std::optional<LogMagnitude> log_of_rational(const mpq_class& q, const Logarithm& log) {
+  if (sgn(q) == 0) return std::nullopt;
   const auto [top, top_cut] = leading_part(q.get_num(), log.scale_base);
   const auto [bottom, bottom_cut] = leading_part(q.get_den(), log.scale_base);
-  const double magnitude_log =
-      log.real(top / bottom) + static_cast<double>(top_cut - bottom_cut) * log.per_scale_digit;
-  if (sgn(q) > 0) return Value::number(magnitude_log);
-  return complex_value(complex_new_checked(magnitude_log, kPi / (log.ln_base == 0 ? 1 : log.ln_base)));
+  return LogMagnitude{
+      log.real(top / bottom) + static_cast<double>(top_cut - bottom_cut) * log.per_scale_digit, sgn(q) < 0};
+}
+
+// log |e| and the sign of a tree whose value may lie beyond the doubles (10^400·π): products,
+// quotients, powers and roots add up the logarithms of their parts, and a part the doubles hold is
+// evaluated. None where a part is zero or has no real value.
+std::optional<LogMagnitude> log_of_tree(const SymExpr& e, const Logarithm& log) {
+  const auto real_value = [](const SymExpr& part) -> std::optional<double> {
+    Result<double> v = sym_eval_real(part, "", 0);
+    if (!v.ok() || !std::isfinite(*v)) return std::nullopt;
+    return *v;
+  };
+  switch (e.kind()) {
+    case SymKind::Rational: return log_of_rational(e.rational_value(), log);
+    case SymKind::Neg: {
+      auto inner = log_of_tree(e.arg(), log);
+      if (inner) inner->negative = !inner->negative;
+      return inner;
+    }
+    case SymKind::Mul:
+    case SymKind::Div: {
+      const auto left = log_of_tree(e.left(), log);
+      const auto right = left ? log_of_tree(e.right(), log) : std::nullopt;
+      if (!right) return std::nullopt;
+      const double sum =
+          e.kind() == SymKind::Mul ? left->log_abs + right->log_abs : left->log_abs - right->log_abs;
+      return LogMagnitude{sum, left->negative != right->negative};
+    }
+    case SymKind::Sqrt: {
+      const auto inner = log_of_tree(e.arg(), log);
+      if (!inner || inner->negative) return std::nullopt;
+      return LogMagnitude{inner->log_abs / 2, false};
+    }
+    case SymKind::Pow: {
+      const auto base = log_of_tree(e.left(), log);
+      const std::optional<double> exponent = base ? real_value(e.right()) : std::nullopt;
+      if (!exponent) return std::nullopt;
+      // A negative base has a real power only for a whole exponent.
+      const bool whole = std::trunc(*exponent) == *exponent;
+      if (base->negative && !whole) return std::nullopt;
+      const bool odd = whole && std::fmod(std::fabs(*exponent), 2.0) == 1.0;
+      return LogMagnitude{*exponent * base->log_abs, base->negative && odd};
+    }
+    case SymKind::Exp: {
+      const std::optional<double> power = real_value(e.arg());
+      if (!power) return std::nullopt;
+      return LogMagnitude{log.ln_base == 0 ? *power : *power / log.ln_base, false};
+    }
+    default: {
+      const std::optional<double> v = real_value(e);
+      if (!v || *v == 0) return std::nullopt;
+      return LogMagnitude{log.real(std::fabs(*v)), *v < 0};
+    }
+  }
+}
+
+// log x of an exact or symbolic value beyond the doubles (2^1024 - 1, 10^-400, 10^400·π), whose
+// double would be infinite, zero or short of digits; a negative value has the complex logarithm.
+// None for a value the doubles hold.
+std::optional<EvalResult> log_beyond_doubles(const Value& x, const Logarithm& log) {
+  std::optional<LogMagnitude> magnitude;
+  if (is_exact_number(x)) {
+    const mpq_class q = exact_to_rational(x);
+    if (sgn(q) == 0 || std::isnormal(bigrat_to_double(q))) return std::nullopt;
+    magnitude = log_of_rational(q, log);
+  } else if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    const std::optional<double> view = value_as_f64(x);
+    if (!view || std::isnormal(*view)) return std::nullopt;
+    magnitude = log_of_tree(*expr, log);
+  }
+  if (!magnitude) return std::nullopt;
+  if (!magnitude->negative) return Value::number(magnitude->log_abs);
+  return complex_value(complex_new_checked(magnitude->log_abs, kPi / (log.ln_base == 0 ? 1 : log.ln_base)));
 }
 
 EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, Complex z) {
@@ -90,7 +164,7 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   if (const auto z = complex_argument(x)) return logarithm_of_complex(call, log, *z);
   const auto view = value_as_f64(x);
   if (!view) return message(log.message);
-  if (auto beyond = log_of_exact_beyond_doubles(x, log)) return std::move(*beyond);
+  if (auto beyond = log_beyond_doubles(x, log)) return std::move(*beyond);
   if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
   return logarithm_of_complex(call, log, Complex{*view, 0});
 }
@@ -154,6 +228,24 @@ std::optional<Value> exact_cube_root(const Value& x) {
   return normalize_exact(SymExpr::rational(std::move(root)));
 }
 
+// The cube root of an exact value beyond the doubles (10^400, 10^-400): of q / 2^(3k), which the
+// doubles hold, times 2^k. A root still beyond them is an overflow.
+EvalResult cube_root_beyond_doubles(const mpq_class& q) {
+  const long bits = static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) -
+                    static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
+  const long k = bits / 3;
+  mpq_class scaled = q;
+  if (k > 0) {
+    mpz_mul_2exp(scaled.get_den_mpz_t(), scaled.get_den_mpz_t(), static_cast<mp_bitcnt_t>(3 * k));
+  } else {
+    mpz_mul_2exp(scaled.get_num_mpz_t(), scaled.get_num_mpz_t(), static_cast<mp_bitcnt_t>(-3 * k));
+  }
+  scaled.canonicalize();
+  const double power = std::ldexp(1.0, static_cast<int>(std::clamp(k, -2000L, 2000L)));
+  KIV_TRY(double root, checked_mul(std::cbrt(bigrat_to_double(scaled)), power));
+  return Value::number(root);
+}
+
 }  // namespace
 
 EvalResult builtin_ln(const BuiltinCall& call) {
@@ -199,6 +291,10 @@ EvalResult builtin_cbrt(const BuiltinCall& call) {
   if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");
+  if (is_exact_number(x)) {
+    const mpq_class q = exact_to_rational(x);
+    if (sgn(q) != 0 && !std::isnormal(bigrat_to_double(q))) return cube_root_beyond_doubles(q);
+  }
   return Value::number(std::cbrt(*view));
 }
 

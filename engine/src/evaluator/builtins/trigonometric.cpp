@@ -1,8 +1,12 @@
+#include <gmpxx.h>
+
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/poly/precise_constants.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/units/units.h"
@@ -111,6 +115,28 @@ bool at_symbolic_tangent_pole(const Value& x, SymKind node) {
   return k && is_tangent_pole(*k);
 }
 
+// π is computed to as many bits as the angle has and more: up to about 39,000 digits.
+constexpr mp_bitcnt_t kMostAngleBits = mp_bitcnt_t{1} << 17;
+
+// An exact angle in radians past 2^53 (10^400), reduced modulo 2π with π to as many bits as the
+// angle has; none for other values.
+std::optional<Result<double>> reduced_exact_radians(const Value& x, const BuiltinCall& call) {
+  if (!is_exact_number(x) || !angle_unit_is_radians(call.settings())) return std::nullopt;
+  const mpq_class q = exact_to_rational(x);
+  // Past 2^53 a double has lost the digits that place an exact angle in its turn.
+  static const mpq_class kWholeDoubleLimit(mpz_class(1) << 53);
+  if (abs(q) < kWholeDoubleLimit) return std::nullopt;
+  const mp_bitcnt_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + 128;
+  if (bits > kMostAngleBits) {
+    return Result<double>(EvalError::message("The angle has too many digits to find its place in the turn"));
+  }
+  const mpf_class two_pi = 2 * precise_pi(bits);
+  mpf_class angle(q, bits);
+  const mpf_class turns = floor(angle / two_pi);
+  angle -= turns * two_pi;
+  return Result<double>(angle.get_d());
+}
+
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
@@ -118,8 +144,12 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
   if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
   if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
-  KIV_TRY(double radians, trig_argument(x, call));
-  return Value::number(on_real(radians));
+  std::optional<Result<double>> reduced = reduced_exact_radians(x, call);
+  KIV_TRY(double radians, reduced ? std::move(*reduced) : trig_argument(x, call));
+  // An angle beyond the doubles has no place in the turn to show.
+  const double value = on_real(radians);
+  if (std::isnan(value)) return undefined_result_error();
+  return Value::number(value);
 }
 
 // asin, acos and atan: results, complex ones included, follow the angle unit.

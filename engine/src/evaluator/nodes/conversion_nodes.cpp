@@ -129,10 +129,16 @@ EvalResult to_base(const Value& x, IntegerForm form) {
   return Value(Value::BasedInteger{std::move(n), form});
 }
 
-// An exact integer keeps every digit; anything else with a numeric view becomes a float.
+// An exact integer keeps every digit; anything else with a numeric view becomes a float. An exact
+// value too small for a double's full precision (1e-400, 1e-320) stays exact: it is shown in
+// scientific notation already, with its own digits rather than none or a subnormal's.
 EvalResult to_scientific(const Value& x) {
   if (const auto* big = x.get_if<Value::BigInteger>()) {
     return Value(Value::BasedInteger{big->value(), IntegerForm::Scientific});
+  }
+  if (is_exact_number(x)) {
+    const mpq_class q = exact_to_rational(x);
+    if (sgn(q) != 0 && abs(q) < 1 && !std::isnormal(bigrat_to_double(q))) return x;
   }
   std::optional<double> view = value_as_f64(x);
   if (!view) return EvalError::message("Scientific conversion requires numeric value");
@@ -163,7 +169,7 @@ EvalResult to_polar(const Value& x, const Evaluator& ev) {
   if (!c) return EvalError::message("Polar conversion requires numeric or complex value");
   KIV_TRY(Complex z, std::move(*c));
   const bool degrees = equal_ignoring_ascii_case(ev.settings.angle_unit, "deg");
-  return Value(Value::FormattedText{format_complex_polar(z, ev.settings, degrees)});
+  return Value(Value::FormattedText{format_complex_polar_result(z, ev.settings, degrees)});
 }
 
 EvalResult to_cartesian(const Value& x) {

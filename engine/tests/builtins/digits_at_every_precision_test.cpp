@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "sheet.h"
+
+// The last digits a line shows at the places the settings offer (0, 4, 10 and 15; no more than 12
+// are shown), in exact and in Decimal mode: never more digits than the value holds, "≈" wherever the
+// digits are cut, and values beyond the doubles computed from their exact form.
+
+namespace kiv {
+namespace {
+
+struct PlacesCase {
+  const char* sheet;
+  uint8_t places;
+  const char* exact;
+  const char* decimal;
+};
+
+EngineConfig settings_at(uint8_t places, bool exact_mode, const char* angle_unit) {
+  EngineConfig settings = engine_config_default();
+  settings.decimal_places = places;
+  settings.exact_mode = exact_mode;
+  settings.angle_unit = angle_unit;
+  return settings;
+}
+
+void expect_at_places(std::span<const PlacesCase> cases, const char* angle_unit = "deg") {
+  for (const PlacesCase& row : cases) {
+    EXPECT_EQ(test_support::last_line_text(row.sheet, settings_at(row.places, true, angle_unit)), row.exact)
+        << "exact mode, " << int(row.places) << " places, sheet: " << row.sheet;
+    EXPECT_EQ(test_support::last_line_text(row.sheet, settings_at(row.places, false, angle_unit)),
+              row.decimal)
+        << "Decimal mode, " << int(row.places) << " places, sheet: " << row.sheet;
+  }
+}
+
+// A typed decimal is the exact decimal it writes: its digits as typed at every precision, never a
+// double's noise; an amount keeps the digits its float holds.
+TEST(DigitsAtEveryPrecision, TypedDecimalsShowAsTyped) {
+  const PlacesCase cases[] = {
+      {"1234567.891", 0, "1234567891/1000", "≈ 1,234,568"},
+      {"98765.4321", 0, "987654321/10000", "≈ 98,765"},
+      {"123456.789 km", 0, "≈ 123,457 km", "≈ 123,457 km"},
+      {"1234567.891", 4, "1234567891/1000", "1,234,567.891"},
+      {"98765.4321", 4, "987654321/10000", "98,765.4321"},
+      {"123456.789 km", 4, "123,456.789 km", "123,456.789 km"},
+      {"1234567.891", 10, "1234567891/1000", "1,234,567.891"},
+      {"98765.4321", 10, "987654321/10000", "98,765.4321"},
+      {"123456.789 km", 10, "123,456.789 km", "123,456.789 km"},
+      {"1234567.891", 15, "1234567891/1000", "1,234,567.891"},
+      {"98765.4321", 15, "987654321/10000", "98,765.4321"},
+      {"123456.789 km", 15, "123,456.789 km", "123,456.789 km"},
+      // Past the twelve places a float shows, a decimal keeps its own digits at the places asked for.
+      {"0.1234567890123", 4, "1234567890123/10000000000000", "≈ 0.1235"},
+      {"0.1234567890123", 10, "1234567890123/10000000000000", "≈ 0.123456789"},
+      {"0.1234567890123", 15, "1234567890123/10000000000000", "0.1234567890123"},
+      {"0.12345678901234567", 15, "12345678901234567/100000000000000000", "≈ 0.123456789012346"},
+  };
+  expect_at_places(cases);
+}
+
+// A float shows at most the digits it holds (its shortest form that reads back) and "≈" past the
+// 15th, which a double does not hold for certain: exp(30) is 10,686,474,581,524.4621….
+TEST(DigitsAtEveryPrecision, FloatsShowTheirOwnDigitsMarkedPastTheFifteenth) {
+  const PlacesCase cases[] = {
+      {"exp(30)", 0, "≈ 10,686,474,581,524", "≈ 10,686,474,581,524"},
+      {"sin(1) * 10^16", 0, "174,524,064,372,835", "174,524,064,372,835"},
+      {"9007199254740993 m to km", 0, "≈ 9,007,199,254,741 km", "≈ 9,007,199,254,741 km"},
+      {"1e15 + 0.5 + 0*exp(0)", 0, "≈ 1,000,000,000,000,001", "≈ 1,000,000,000,000,001"},
+      {"exp(30)", 4, "≈ 10,686,474,581,524.463", "≈ 10,686,474,581,524.463"},
+      {"sin(1) * 10^16", 4, "≈ 174,524,064,372,835.12", "≈ 174,524,064,372,835.12"},
+      {"9007199254740993 m to km", 4, "≈ 9,007,199,254,740.992 km", "≈ 9,007,199,254,740.992 km"},
+      {"1e15 + 0.5 + 0*exp(0)", 4, "≈ 1,000,000,000,000,000.5", "≈ 1,000,000,000,000,000.5"},
+      {"exp(30)", 10, "≈ 10,686,474,581,524.463", "≈ 10,686,474,581,524.463"},
+      {"sin(1) * 10^16", 10, "≈ 174,524,064,372,835.12", "≈ 174,524,064,372,835.12"},
+      {"9007199254740993 m to km", 10, "≈ 9,007,199,254,740.992 km", "≈ 9,007,199,254,740.992 km"},
+      {"1e15 + 0.5 + 0*exp(0)", 10, "≈ 1,000,000,000,000,000.5", "≈ 1,000,000,000,000,000.5"},
+      {"exp(30)", 15, "≈ 10,686,474,581,524.463", "≈ 10,686,474,581,524.463"},
+      {"sin(1) * 10^16", 15, "≈ 174,524,064,372,835.12", "≈ 174,524,064,372,835.12"},
+      {"9007199254740993 m to km", 15, "≈ 9,007,199,254,740.992 km", "≈ 9,007,199,254,740.992 km"},
+      {"1e15 + 0.5 + 0*exp(0)", 15, "≈ 1,000,000,000,000,000.5", "≈ 1,000,000,000,000,000.5"},
+  };
+  expect_at_places(cases);
+}
+
+// In Decimal mode a factor's root is rounded from the exact root, never from a double, and a cut
+// root marks the whole product, as solve marks it.
+TEST(DigitsAtEveryPrecision, FactorDecimalsComeFromTheExactRootsAndAreMarkedWhereCut) {
+  const PlacesCase cases[] = {
+      {"factor(x^2 - 2)", 0, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1) * (x + 1)"},
+      {"factor(x^2 - 10^12*x + 1)", 0,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 0,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880) * (x + 141,421,356,237,309,504,880)"},
+      {"factor(x^2 + x + 1)", 0, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 1 - i) * (x + 1 + i)"},
+      {"factor(x^4 + 1)", 0,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 1 - i) * (x - 1 + i) * (x + 1 - i) * (x + 1 + i)"},
+      {"factor(x^2 - 4)", 0, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
+      {"factor(2*x^2 + 2*x + 1)", 0, "≈ 2 * (x + 1 - i) * (x + 1 + i)", "≈ 2 * (x + 1 - i) * (x + 1 + i)"},
+      {"factor(x^2 - 2)", 4, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1.4142) * (x + 1.4142)"},
+      {"factor(x^2 - 10^12*x + 1)", 4,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1.0000e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 4,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.1689) * (x + 141,421,356,237,309,504,880.1689)"},
+      {"factor(x^2 + x + 1)", 4, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.866i) * (x + 0.5 + 0.866i)"},
+      {"factor(x^4 + 1)", 4,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.7071 - 0.7071i) * (x - 0.7071 + 0.7071i) * (x + 0.7071 - 0.7071i) * (x + 0.7071 + 0.7071i)"},
+      {"factor(x^2 - 4)", 4, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
+      {"factor(2*x^2 + 2*x + 1)", 4, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+      {"factor(x^2 - 2)", 10, "(x - sqrt(2)) * (x + sqrt(2))", "≈ (x - 1.4142135624) * (x + 1.4142135624)"},
+      {"factor(x^2 - 10^12*x + 1)", 10,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 1,000,000,000,000) * (x - 1.0000000000e-12)"},
+      {"factor(x^2 - 2*10^40, r)", 10,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.168872421) * (x + 141,421,356,237,309,504,880.168872421)"},
+      {"factor(x^2 + x + 1)", 10, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.8660254038i) * (x + 0.5 + 0.8660254038i)"},
+      {"factor(x^4 + 1)", 10,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.7071067812 - 0.7071067812i) * (x - 0.7071067812 + 0.7071067812i) * (x + 0.7071067812 - "
+       "0.7071067812i) * (x + 0.7071067812 + 0.7071067812i)"},
+      {"factor(x^2 - 4)", 10, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
+      {"factor(2*x^2 + 2*x + 1)", 10, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+      {"factor(x^2 - 2)", 15, "(x - sqrt(2)) * (x + sqrt(2))",
+       "≈ (x - 1.414213562373) * (x + 1.414213562373)"},
+      {"factor(x^2 - 10^12*x + 1)", 15,
+       "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
+       "sqrt(249999999999999999999999)))",
+       "≈ (x - 999,999,999,999.999999999999) * (x - 0.000000000001)"},
+      {"factor(x^2 - 2*10^40, r)", 15,
+       "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
+       "≈ (x - 141,421,356,237,309,504,880.16887242097) * (x + 141,421,356,237,309,504,880.16887242097)"},
+      {"factor(x^2 + x + 1)", 15, "(x + (1 - sqrt(3)*i)/2) * (x + (1 + sqrt(3)*i)/2)",
+       "≈ (x + 0.5 - 0.866025403784i) * (x + 0.5 + 0.866025403784i)"},
+      {"factor(x^4 + 1)", 15,
+       "(x - (sqrt(2) + sqrt(2)*i)/2) * (x - (sqrt(2) - sqrt(2)*i)/2) * (x + (sqrt(2) - sqrt(2)*i)/2) * (x + "
+       "(sqrt(2) + sqrt(2)*i)/2)",
+       "≈ (x - 0.707106781187 - 0.707106781187i) * (x - 0.707106781187 + 0.707106781187i) * (x + "
+       "0.707106781187 - 0.707106781187i) * (x + 0.707106781187 + 0.707106781187i)"},
+      {"factor(x^2 - 4)", 15, "(x - 2) * (x + 2)", "(x - 2) * (x + 2)"},
+      {"factor(2*x^2 + 2*x + 1)", 15, "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)",
+       "2 * (x + 0.5 - 0.5i) * (x + 0.5 + 0.5i)"},
+  };
+  expect_at_places(cases);
+}
+
+TEST(DigitsAtEveryPrecision, PolarTextsAreMarkedWhereCut) {
+  const PlacesCase cases[] = {
+      {"Z = 3 + 4i\nZ in polar", 0, "≈ 5 ∠ 53°", "≈ 5 ∠ 53°"},
+      {"-2 in polar", 0, "2 ∠ 180°", "2 ∠ 180°"},
+      {"polar(i)", 0, "1 ∠ 90°", "1 ∠ 90°"},
+      {"Z = 3 + 4i\nZ in polar", 4, "≈ 5 ∠ 53.1301°", "≈ 5 ∠ 53.1301°"},
+      {"-2 in polar", 4, "2 ∠ 180°", "2 ∠ 180°"},
+      {"polar(i)", 4, "1 ∠ 90°", "1 ∠ 90°"},
+      {"Z = 3 + 4i\nZ in polar", 10, "≈ 5 ∠ 53.1301023542°", "≈ 5 ∠ 53.1301023542°"},
+      {"-2 in polar", 10, "2 ∠ 180°", "2 ∠ 180°"},
+      {"polar(i)", 10, "1 ∠ 90°", "1 ∠ 90°"},
+      {"Z = 3 + 4i\nZ in polar", 15, "5 ∠ 53.130102354156°", "5 ∠ 53.130102354156°"},
+      {"-2 in polar", 15, "2 ∠ 180°", "2 ∠ 180°"},
+      {"polar(i)", 15, "1 ∠ 90°", "1 ∠ 90°"},
+  };
+  expect_at_places(cases);
+}
+
+// An exact value whose double would be infinite, zero or short of digits: the logarithm adds up
+// those of its parts, the cube root scales it into the doubles and back.
+TEST(DigitsAtEveryPrecision, LogarithmsAndCubeRootsOfValuesBeyondTheDoubles) {
+  const PlacesCase cases[] = {
+      {"log2(2^1024 - 1)", 0, "1,024", "1,024"},
+      {"ln(2^1024 - 1)", 0, "≈ 710", "≈ 710"},
+      {"log(10^400 * pi)", 0, "≈ 400", "≈ 400"},
+      {"cbrt(10^400)", 0, "≈ 2e133", "≈ 2e133"},
+      {"cbrt(10^-400)", 0, "≈ 5e-134", "≈ 5e-134"},
+      {"log(10^-400 * pi)", 0, "≈ -400", "≈ -400"},
+      {"ln(-(2^1024 - 1))", 0, "≈ 710 + 3i", "≈ 710 + 3i"},
+      {"log2(2^1024)", 0, "1,024", "1,024"},
+      {"cbrt(2^1024 - 1)", 0, "≈ 6e102", "≈ 6e102"},
+      {"log2(2^1024 - 1)", 4, "1,024", "1,024"},
+      {"ln(2^1024 - 1)", 4, "≈ 709.7827", "≈ 709.7827"},
+      {"log(10^400 * pi)", 4, "≈ 400.4971", "≈ 400.4971"},
+      {"cbrt(10^400)", 4, "≈ 2.1544e133", "≈ 2.1544e133"},
+      {"cbrt(10^-400)", 4, "≈ 4.6416e-134", "≈ 4.6416e-134"},
+      {"log(10^-400 * pi)", 4, "≈ -399.5029", "≈ -399.5029"},
+      {"ln(-(2^1024 - 1))", 4, "≈ 709.7827 + 3.1416i", "≈ 709.7827 + 3.1416i"},
+      {"log2(2^1024)", 4, "1,024", "1,024"},
+      {"cbrt(2^1024 - 1)", 4, "≈ 5.6438e102", "≈ 5.6438e102"},
+      {"log2(2^1024 - 1)", 10, "1,024", "1,024"},
+      {"ln(2^1024 - 1)", 10, "≈ 709.7827128934", "≈ 709.7827128934"},
+      {"log(10^400 * pi)", 10, "≈ 400.4971498727", "≈ 400.4971498727"},
+      {"cbrt(10^400)", 10, "≈ 2.1544346900e133", "≈ 2.1544346900e133"},
+      {"cbrt(10^-400)", 10, "≈ 4.6415888336e-134", "≈ 4.6415888336e-134"},
+      {"log(10^-400 * pi)", 10, "≈ -399.5028501273", "≈ -399.5028501273"},
+      {"ln(-(2^1024 - 1))", 10, "≈ 709.7827128934 + 3.1415926536i", "≈ 709.7827128934 + 3.1415926536i"},
+      {"log2(2^1024)", 10, "1,024", "1,024"},
+      {"cbrt(2^1024 - 1)", 10, "≈ 5.6438030941e102", "≈ 5.6438030941e102"},
+      {"log2(2^1024 - 1)", 15, "1,024", "1,024"},
+      {"ln(2^1024 - 1)", 15, "709.782712893384", "709.782712893384"},
+      {"log(10^400 * pi)", 15, "400.497149872694", "400.497149872694"},
+      {"cbrt(10^400)", 15, "≈ 2.154434690032e133", "≈ 2.154434690032e133"},
+      {"cbrt(10^-400)", 15, "≈ 4.641588833613e-134", "≈ 4.641588833613e-134"},
+      {"log(10^-400 * pi)", 15, "-399.502850127306", "-399.502850127306"},
+      {"ln(-(2^1024 - 1))", 15, "≈ 709.782712893384 + 3.14159265359i", "≈ 709.782712893384 + 3.14159265359i"},
+      {"log2(2^1024)", 15, "1,024", "1,024"},
+      {"cbrt(2^1024 - 1)", 15, "≈ 5.643803094122e102", "≈ 5.643803094122e102"},
+  };
+  expect_at_places(cases);
+}
+
+// An exact angle past 2^53 is reduced in its turn with π to as many digits as it has.
+TEST(DigitsAtEveryPrecision, RadianAnglesBeyondTheDoublesFindTheirPlaceInTheTurn) {
+  const PlacesCase cases[] = {
+      {"sin(10^400)", 0, "≈ -1", "≈ -1"},
+      {"cos(10^400)", 0, "≈ -5e-2", "≈ -5e-2"},
+      {"tan(10^400)", 0, "≈ 18", "≈ 18"},
+      {"sin(10^400 + 1/2)", 0, "≈ -1", "≈ -1"},
+      {"sin(2^53 + 1)", 0, "≈ -1", "≈ -1"},
+      {"sin(10^100000)", 0, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^400)", 4, "≈ -0.9985", "≈ -0.9985"},
+      {"cos(10^400)", 4, "≈ -0.054", "≈ -0.054"},
+      {"tan(10^400)", 4, "≈ 18.4744", "≈ 18.4744"},
+      {"sin(10^400 + 1/2)", 4, "≈ -0.9022", "≈ -0.9022"},
+      {"sin(2^53 + 1)", 4, "≈ -0.9034", "≈ -0.9034"},
+      {"sin(10^100000)", 4, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^400)", 10, "≈ -0.998538232", "≈ -0.998538232"},
+      {"cos(10^400)", 10, "≈ -0.0540499701", "≈ -0.0540499701"},
+      {"tan(10^400)", 10, "≈ 18.4743530864", "≈ 18.4743530864"},
+      {"sin(10^400 + 1/2)", 10, "≈ -0.9022126758", "≈ -0.9022126758"},
+      {"sin(2^53 + 1)", 10, "≈ -0.903403988", "≈ -0.903403988"},
+      {"sin(10^100000)", 10, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
+      {"sin(10^400)", 15, "≈ -0.998538231983", "≈ -0.998538231983"},
+      {"cos(10^400)", 15, "≈ -0.054049970102", "≈ -0.054049970102"},
+      {"tan(10^400)", 15, "18.47435308644", "18.47435308644"},
+      {"sin(10^400 + 1/2)", 15, "≈ -0.902212675797", "≈ -0.902212675797"},
+      {"sin(2^53 + 1)", 15, "≈ -0.903403988013", "≈ -0.903403988013"},
+      {"sin(10^100000)", 15, "Evaluation error: The angle has too many digits to find its place in the turn",
+       "Evaluation error: The angle has too many digits to find its place in the turn"},
+  };
+  expect_at_places(cases, "rad");
+}
+
+// A value too small for a double keeps its own digits in scientific notation, and stays exact.
+TEST(DigitsAtEveryPrecision, TinyExactValuesInScientificNotationKeepTheirDigits) {
+  const PlacesCase cases[] = {
+      {"1e-400 in sci", 0, "1e-400", "1e-400"},
+      {"1e-320 in sci", 0, "1e-320", "1e-320"},
+      {"2/(3*10^400) in sci", 0, "≈ 7e-401", "≈ 7e-401"},
+      {"x = 1e-400 in sci\nx * 10^400", 0, "1", "1"},
+      {"1e-400 in sci", 4, "1.0000e-400", "1.0000e-400"},
+      {"1e-320 in sci", 4, "1.0000e-320", "1.0000e-320"},
+      {"2/(3*10^400) in sci", 4, "≈ 6.6667e-401", "≈ 6.6667e-401"},
+      {"x = 1e-400 in sci\nx * 10^400", 4, "1", "1"},
+      {"1e-400 in sci", 10, "1.0000000000e-400", "1.0000000000e-400"},
+      {"1e-320 in sci", 10, "1.0000000000e-320", "1.0000000000e-320"},
+      {"2/(3*10^400) in sci", 10, "≈ 6.6666666667e-401", "≈ 6.6666666667e-401"},
+      {"x = 1e-400 in sci\nx * 10^400", 10, "1", "1"},
+      {"1e-400 in sci", 15, "1.000000000000e-400", "1.000000000000e-400"},
+      {"1e-320 in sci", 15, "1.000000000000e-320", "1.000000000000e-320"},
+      {"2/(3*10^400) in sci", 15, "≈ 6.666666666667e-401", "≈ 6.666666666667e-401"},
+      {"x = 1e-400 in sci\nx * 10^400", 15, "1", "1"},
+  };
+  expect_at_places(cases);
+}
+
+}  // namespace
+}  // namespace kiv
