@@ -278,6 +278,9 @@ void SingleInstance::listen() {
     if (m_privateFolder->isValid() && (listening = listenAt(path))) m_socketPath = path;
   }
   if (!listening) qCWarning(runnerLog, "cannot listen for later starts: they will be refused with a message");
+  // A start of the earlier version asks where its own lock file says. Before the note is written:
+  // once a later start can read it, every socket of this one answers.
+  if (m_previous.tryLock() == PreviousVersionLock::Status::Taken) listenAt(m_previous.socketPath());
   // What a later start reads to reach this one.
   QByteArray note = QByteArrayLiteral("kiv ") + QByteArray::number(::getpid()) + '\n';
   if (listening) note += kSocketNoteKey + QFile::encodeName(m_socketPath) + '\n';
@@ -289,8 +292,6 @@ void SingleInstance::listen() {
       if (path != m_socketPath) listenAt(path);
     }
   }
-  // A start of the earlier version asks where its own lock file says.
-  if (m_previous.tryLock() == PreviousVersionLock::Status::Taken) listenAt(m_previous.socketPath());
 }
 
 bool SingleInstance::listenAt(const QString& path) {

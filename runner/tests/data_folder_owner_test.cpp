@@ -76,7 +76,14 @@ class DataFolderOwnerTest : public QObject {
 
     const QString runtime = folder(QStringLiteral("runtime-one"));
     QProcess& first = m_kiv->start(home, runtime, unprivileged);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))) ||
+    // It names its socket in the lock file where it can write there; else it listens at each usual
+    // place, the shared temporary one last.
+    const QString lastUsualPlace =
+        QDir(m_temp->filePath(QStringLiteral("runtime-") + userNameOf(unprivileged && ::geteuid() == 0
+                                                                          ? test::kUnprivilegedUser
+                                                                          : ::geteuid())))
+            .filePath(SingleInstance::socketName(data));
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data) || QFileInfo::exists(lastUsualPlace) ||
                                  first.state() == QProcess::NotRunning,
                              kiv::test::patienceMs());
     QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
