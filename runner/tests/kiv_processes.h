@@ -184,6 +184,23 @@ class KivProcesses {
     return probe.waitForConnected(200);
   }
 
+  // Whether every thread of the process has stopped. A stop signal is taken by one thread when it
+  // next runs, so on a busy machine the others may run on for a while after kill() has returned.
+  static bool stopped(qint64 processId) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(processId));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) return false;
+    for (const QString& thread : threads) {
+      QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+      if (!stat.open(QIODevice::ReadOnly)) return false;
+      // "pid (name) S ...": the state follows the name's closing bracket.
+      const QByteArray line = stat.readAll();
+      const qsizetype end = line.lastIndexOf(')');
+      if (end < 0 || line.mid(end + 2, 1) != "T") return false;
+    }
+    return true;
+  }
+
   // Every entry below a folder with its size, time of change and owner, to see that nothing wrote.
   static QStringList snapshot(const QString& folder) {
     QStringList entries;
