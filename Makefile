@@ -45,13 +45,16 @@ SANITIZER_APP_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:pr
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan_qt.supp:print_suppressions=0
 
 # Unoptimised, with line tables only: full debug information makes the instrumented batches of the
-# application take many times longer to compile.
+# application take many times longer to compile. Such a build runs many times slower, so each test's
+# limit, from which its waits are measured, is ten times its usual one (ctest's --timeout would not
+# reach tests that set their own).
 test-asan-app: setup
 	cmake -S . -B $(ASAN_APP_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_BENCH=OFF -DKIV_WARNINGS_AS_ERRORS=OFF \
+	  -DKIV_TEST_LIMIT_FACTOR=10 \
 	  "-DCMAKE_CXX_FLAGS=-O0 -g1 $(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE)"
 	cmake --build $(ASAN_APP_BUILD_DIR) -j $(JOBS) --target kiv $$(ninja -C $(ASAN_APP_BUILD_DIR) -t targets all \
 	  | sed -n 's/^\(kiv_\(app_[a-z0-9]*\|runner\)_tests\): .*/\1/p' | sort -u)
-	cd $(ASAN_APP_BUILD_DIR) && $(SANITIZER_APP_ENV) ctest --output-on-failure --timeout 1200 -j $(JOBS) -R '^kiv_(app|runner)_'
+	cd $(ASAN_APP_BUILD_DIR) && $(SANITIZER_APP_ENV) ctest --output-on-failure -j $(JOBS) -R '^kiv_(app|runner)_'
 
 # The check that moc_alone.sh gives what plain moc gives, for every file of every Qt target (some 15
 # CPU-minutes, so not part of `make test`); the build folder is set back to leave it out afterwards.

@@ -60,6 +60,7 @@ void DataFolderLock::closeFile() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_locked = false;
+  m_made = false;
 }
 
 DataFolderLock::Status DataFolderLock::tryLock() {
@@ -67,11 +68,17 @@ DataFolderLock::Status DataFolderLock::tryLock() {
   m_problem.clear();
   const QByteArray native = QFile::encodeName(m_path);
   const auto failed = [this](const QString& problem) {
+    removeIfMade();
     closeFile();
     m_problem = problem;
     return Status::Failed;
   };
   const auto setAside = [this] { return setFileAside(m_path, QDateTime::currentDateTimeUtc()).has_value(); };
+  // Replaced since it was looked at: look again.
+  const auto changedMeanwhile = [](int error) {
+    return error == ENOENT || error == EEXIST || error == ELOOP || error == EISDIR || error == ENXIO ||
+           error == EINTR;
+  };
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     closeFile();
     struct stat place {};
@@ -81,32 +88,47 @@ DataFolderLock::Status DataFolderLock::tryLock() {
       if (!setAside()) return failed(QStringLiteral("it is not a regular file and cannot be moved aside"));
       continue;
     }
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      const int error = errno;
-      if (!exists && (error == EACCES || error == EROFS)) {
+    // Made only where nothing is, so that this start knows the file is its own to remove.
+    const int make = exists ? 0 : O_CREAT | O_EXCL;
+    int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | make, 0600);
+    const int error = fd < 0 ? errno : 0;
+    if (fd < 0 && !exists && (error == EACCES || error == EROFS)) {
+      closeFile();
+      return Status::Unwritable;
+    }
+    if (fd < 0 && exists && error == EACCES) {
+      // A file this user may not open to write (another user's): stale unless some process holds it.
+      if (lockListNamesInode(place.st_ino)) return Status::Held;
+      if (setAside()) continue;
+    }
+    if (fd < 0 && exists && (error == EACCES || error == EROFS)) {
+      // It can be neither written nor moved (a read-only folder or file system), so nobody can write
+      // it either: the lock is taken on it opened to read, since the kernel keeps the lock, not the disk.
+      fd = openRegularFileToRead(m_path);
+      if (fd < 0) {
+        const int readError = errno;
+        if (changedMeanwhile(readError)) continue;
+        if (readError == EACCES && lockListNamesInode(place.st_ino)) return Status::Held;
+        // Not even readable, and held by nobody: nobody can hold the lock.
         closeFile();
         return Status::Unwritable;
       }
-      if (error == EACCES && exists) {
-        // A file this user may not open (another user's): stale unless some process holds it.
-        if (lockListNamesInode(place.st_ino)) return Status::Held;
-        if (!setAside()) return failed(systemErrorText(error));
-        continue;
-      }
-      // Replaced since it was looked at: look again.
-      if (error == ELOOP || error == EISDIR || error == ENXIO || error == EINTR) continue;
+    } else if (fd < 0) {
+      // A missing file that cannot be made has a missing folder, not a change.
+      if (changedMeanwhile(error) && (exists || error != ENOENT)) continue;
       return failed(systemErrorText(error));
+    } else {
+      m_made = !exists;
     }
     m_fd = fd;
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int error = errno;
+      const int lockError = errno;
       // The file stays open, so that the holder's note can be read.
-      if (error == EWOULDBLOCK) return Status::Held;
-      if (error == EINTR) continue;
-      return failed(systemErrorText(error));
+      if (lockError == EWOULDBLOCK) return Status::Held;
+      if (lockError == EINTR) continue;
+      return failed(systemErrorText(lockError));
     }
     // A later start may have set the file aside between the open and the lock: the lock counts only
     // on the file in the lock's place.
@@ -120,6 +142,24 @@ DataFolderLock::Status DataFolderLock::tryLock() {
     return Status::Taken;
   }
   return failed(QStringLiteral("it kept being replaced while Kiv tried to take it"));
+}
+
+void DataFolderLock::letGo() {
+  if (m_locked) removeIfMade();
+  closeFile();
+}
+
+void DataFolderLock::removeIfMade() {
+  if (!m_made || m_fd < 0) return;
+  const QByteArray native = QFile::encodeName(m_path);
+  struct stat opened {};
+  struct stat current {};
+  // Only the file this process made: another start may have set it aside and made its own since.
+  if (::fstat(m_fd, &opened) == 0 && ::lstat(native.constData(), &current) == 0 &&
+      current.st_ino == opened.st_ino && current.st_dev == opened.st_dev) {
+    ::unlink(native.constData());
+  }
+  m_made = false;
 }
 
 bool DataFolderLock::writeNote(const QByteArray& note) {
@@ -150,6 +190,18 @@ std::optional<QByteArray> DataFolderLock::holderNote() const {
   }
   note.truncate(done);
   return note;
+}
+
+int openRegularFileToRead(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  return fd;
 }
 
 std::optional<QString> foreignDataFolderProblem(const QString& dataFolder) {

@@ -11,7 +11,9 @@ namespace kiv {
 // go of it when its holder ends, however it ends, so a lock nobody holds is free whatever the file
 // says: an empty file left by a power cut, junk, a lock copied from another machine or left by
 // another user. Anything but a regular file in its place (a folder, a link, a pipe) is set aside,
-// and the file is opened without blocking. The file stays when its holder ends.
+// and the file is opened without blocking. The file stays when its holder ends. On a read-only file
+// system the file is opened to read and locked all the same: the kernel keeps the lock, not the
+// disk, so one window still holds the folder, which opens read-only.
 class DataFolderLock {
  public:
   static inline const QString kFileName = QStringLiteral("kiv.lock");
@@ -21,7 +23,8 @@ class DataFolderLock {
     Held,    // a live process holds it
     Failed,  // it can be neither taken nor found held: problem() says why
     // The folder lets no file be made (it is read-only to this user, or on a read-only file
-    // system) and holds no lock file: nobody can hold the lock, and nothing can be saved there.
+    // system) and holds no lock file that can be held: nobody can hold the lock, and nothing can be
+    // saved there.
     Unwritable,
   };
 
@@ -43,14 +46,25 @@ class DataFolderLock {
   // The holder's note as read from the file after a Held answer; nothing when it cannot be read.
   std::optional<QByteArray> holderNote() const;
 
+  // Lets go of the lock, for a start that ends without running: the file goes too when this
+  // process made it, so that the folder is left as the start found it.
+  void letGo();
+
  private:
   void closeFile();
+  void removeIfMade();
 
   QString m_path;
   int m_fd = -1;
   bool m_locked = false;
+  // The file was made by this process (and is still the one in the lock's place while it is held).
+  bool m_made = false;
   QString m_problem;
 };
+
+// Opens the file at path to read it, only when it is a regular file and not a link, and never
+// waiting (a pipe in its place would wait for a writer): its descriptor, else -1 with errno set.
+int openRegularFileToRead(const QString& path);
 
 // Why this process may not open the data folder, for the user: it belongs to another user (the
 // superuser started with a user's HOME would fill it with files that user cannot read). When the

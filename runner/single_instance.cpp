@@ -98,6 +98,12 @@ bool writeAll(int fd, QByteArray bytes, const QDeadlineTimer& deadline) {
   return true;
 }
 
+// Whether no file of any kind is at path.
+bool nothingAt(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
 // Whether the process at the other end of the connection runs as this user.
 bool peerIsThisUser(int fd) {
   ucred peer{};
@@ -142,8 +148,12 @@ std::optional<QString> SingleInstance::socketInNote(const QByteArray& note) {
 }
 
 std::optional<QString> SingleInstance::runningSocket(const QString& dataFolder) {
-  QFile lockFile(QDir(dataFolder).filePath(DataFolderLock::kFileName));
-  if (!QFileInfo(lockFile).isFile() || !lockFile.open(QIODevice::ReadOnly)) return std::nullopt;
+  const int fd = openRegularFileToRead(QDir(dataFolder).filePath(DataFolderLock::kFileName));
+  QFile lockFile;
+  if (fd < 0 || !lockFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
   return socketInNote(lockFile.read(4096));
 }
 
@@ -175,6 +185,12 @@ SingleInstance::Role SingleInstance::start() {
   // A holder that is still starting has not named its socket yet, and one that is ending lets go
   // soon: both are given the answer wait.
   const QDeadlineTimer deadline(m_answerWait);
+  // A window of the earlier version on a folder without this version's lock file is met before
+  // that file is made, so that a start it takes over or refuses writes nothing. Should it end
+  // meanwhile, this start goes on as any other.
+  const Role met =
+      meetPreviousVersion([this] { return nothingAt(m_lock.path()) && m_previous.isHeld(); }, deadline);
+  if (met != Role::First) return met;
   for (;;) {
     switch (m_lock.tryLock()) {
       case DataFolderLock::Status::Taken: return startAsHolder(deadline);
@@ -215,18 +231,28 @@ QString SingleInstance::silentHolderRefusal(const QString& holder, const QString
 }
 
 SingleInstance::Role SingleInstance::startAsHolder(const QDeadlineTimer& deadline) {
-  for (;;) {
-    switch (m_previous.tryLock()) {
-      case PreviousVersionLock::Status::Taken:
-      case PreviousVersionLock::Status::Absent: listen(); return Role::First;
-      case PreviousVersionLock::Status::Held: break;
-    }
+  const Role met = meetPreviousVersion(
+      [this] { return m_previous.tryLock() == PreviousVersionLock::Status::Held; }, deadline);
+  if (met == Role::First) {
+    listen();
+    return Role::First;
+  }
+  // The earlier version's window runs on: this start leaves the folder as it found it.
+  m_lock.letGo();
+  return met;
+}
+
+SingleInstance::Role SingleInstance::meetPreviousVersion(const std::function<bool()>& held,
+                                                         const QDeadlineTimer& deadline) {
+  while (held()) {
     if (tellRunningInstance(m_previous.socketPath(), deadline)) return Role::Second;
-    if (deadline.hasExpired()) break;
+    if (deadline.hasExpired()) {
+      m_refusal = silentHolderRefusal(QStringLiteral("An earlier version of Kiv is"), m_previous.path());
+      return Role::Refused;
+    }
     QThread::msleep(100);
   }
-  m_refusal = silentHolderRefusal(QStringLiteral("An earlier version of Kiv is"), m_previous.path());
-  return Role::Refused;
+  return Role::First;
 }
 
 void SingleInstance::listen() {
@@ -252,6 +278,9 @@ void SingleInstance::listen() {
     if (m_privateFolder->isValid() && (listening = listenAt(path))) m_socketPath = path;
   }
   if (!listening) qCWarning(runnerLog, "cannot listen for later starts: they will be refused with a message");
+  // A start of the earlier version asks where its own lock file says. Before the note is written:
+  // once a later start can read it, every socket of this one answers.
+  if (m_previous.tryLock() == PreviousVersionLock::Status::Taken) listenAt(m_previous.socketPath());
   // What a later start reads to reach this one.
   QByteArray note = QByteArrayLiteral("kiv ") + QByteArray::number(::getpid()) + '\n';
   if (listening) note += kSocketNoteKey + QFile::encodeName(m_socketPath) + '\n';
@@ -263,8 +292,6 @@ void SingleInstance::listen() {
       if (path != m_socketPath) listenAt(path);
     }
   }
-  // A start of the earlier version asks where its own lock file says.
-  if (m_previous.tryLock() == PreviousVersionLock::Status::Taken) listenAt(m_previous.socketPath());
 }
 
 bool SingleInstance::listenAt(const QString& path) {

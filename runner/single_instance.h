@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QThread>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,9 @@ class SingleInstance : public QObject {
  private:
   // Holding this version's lock (or where none can be made): meets a window of the earlier version.
   Role startAsHolder(const QDeadlineTimer& deadline);
+  // While `held` says a window of the earlier version holds its lock, asks it to come to the front:
+  // Second once it has answered, Refused when it has not by the deadline, First once nobody holds it.
+  Role meetPreviousVersion(const std::function<bool()>& held, const QDeadlineTimer& deadline);
   // What the user is told when a holder of a lock ("Kiv is already", "An earlier version of Kiv
   // is") does not answer.
   QString silentHolderRefusal(const QString& holder, const QString& lockPath) const;

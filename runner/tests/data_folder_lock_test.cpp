@@ -96,6 +96,26 @@ class DataFolderLockTest : public QObject {
     QCOMPARE(later.tryLock(), DataFolderLock::Status::Taken);
   }
 
+  // A start that ends without running lets go: the lock file goes only when that start made it, and
+  // one an earlier run left stays as it was.
+  void lettingGoRemovesOnlyALockFileItMade_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("no file before") << QByteArray();
+    QTest::newRow("an earlier run's file") << QByteArray("kiv 999999\n");
+  }
+  void lettingGoRemovesOnlyALockFileItMade() {
+    QFETCH(QByteArray, content);
+    if (!content.isNull()) write(lockPath(), content);
+    DataFolderLock lock(m_folder->path());
+    QCOMPARE(lock.tryLock(), DataFolderLock::Status::Taken);
+    lock.letGo();
+    QVERIFY(!lock.isLocked());
+    QCOMPARE(QFileInfo::exists(lockPath()), !content.isNull());
+    if (!content.isNull()) QCOMPARE(read(lockPath()), content);
+    DataFolderLock next(m_folder->path());
+    QCOMPARE(next.tryLock(), DataFolderLock::Status::Taken);
+  }
+
   void aLockThatCannotBeMadeFailsWithTheReason() {
     DataFolderLock lock(m_folder->filePath(QStringLiteral("missing/deeper")));
     QCOMPARE(lock.tryLock(), DataFolderLock::Status::Failed);

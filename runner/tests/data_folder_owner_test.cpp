@@ -36,22 +36,36 @@ class DataFolderOwnerTest : public QObject {
     m_temp.reset();
   }
 
-  // A data folder that is read-only: it opens all the same (nothing can be saved, and the window
-  // says so), whether or not an earlier run left its lock file there; a later start hands over to
-  // it whatever runtime folder each was given, and nothing in the folder changes.
+  // A data folder that is read-only, by its permissions or on a read-only file system (a backup
+  // disk, a share, a disk remounted read-only after errors): it opens all the same (nothing can be
+  // saved, and the window says so), whether or not an earlier run left its lock file there; a later
+  // start hands over to it whatever runtime folder each was given, and nothing in the folder changes.
   void aReadOnlyDataFolderOpensWithoutWritingAndHandsOver_data() {
+    QTest::addColumn<bool>("readOnlyMount");
     QTest::addColumn<bool>("earlierLock");
-    QTest::newRow("no lock file in it") << false;
-    QTest::newRow("an earlier run's lock file in it") << true;
+    QTest::newRow("read-only to the user, no lock file in it") << false << false;
+    QTest::newRow("read-only to the user, an earlier run's lock file in it") << false << true;
+    QTest::newRow("on a read-only file system, no lock file in it") << true << false;
+    QTest::newRow("on a read-only file system, an earlier run's lock file in it") << true << true;
   }
   void aReadOnlyDataFolderOpensWithoutWritingAndHandsOver() {
+    QFETCH(bool, readOnlyMount);
     QFETCH(bool, earlierLock);
     const QString home = folder(QStringLiteral("home"));
     const QString data = folder(QStringLiteral("home/.kiv"));
+    if (readOnlyMount) {
+      if (const std::optional<QString> problem = test::read_only_mount::problem(data))
+        QSKIP(qPrintable(*problem));
+      m_kiv->setReadOnlyMount(data);
+    }
     writeFile(QDir(data).filePath(QStringLiteral("scratchpads.json")), R"({"version":1,"pages":[]})");
     if (earlierLock) writeFile(QDir(data).filePath(DataFolderLock::kFileName), "");
-    giveToTheUnprivilegedUser();
-    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // The superuser writes whatever the permissions say, but no one writes a read-only file system.
+    const bool unprivileged = !readOnlyMount;
+    if (unprivileged) {
+      giveToTheUnprivilegedUser();
+      QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
     // The lock file takes the running one's note, where it can be written.
     const auto sheets = [&home] {
       QStringList entries = test::KivProcesses::snapshot(home);
@@ -60,11 +74,20 @@ class DataFolderOwnerTest : public QObject {
     };
     const QStringList before = sheets();
 
-    const QString runtime = m_temp->filePath(QStringLiteral("runtime-one"));
-    QProcess& first = m_kiv->start(home, runtime, true);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(runtime).filePath(SingleInstance::socketName(data))),
+    const QString runtime = folder(QStringLiteral("runtime-one"));
+    QProcess& first = m_kiv->start(home, runtime, unprivileged);
+    // It names its socket in the lock file where it can write there; else it listens at each usual
+    // place, the shared temporary one last.
+    const QString lastUsualPlace =
+        QDir(m_temp->filePath(QStringLiteral("runtime-") + userNameOf(unprivileged && ::geteuid() == 0
+                                                                          ? test::kUnprivilegedUser
+                                                                          : ::geteuid())))
+            .filePath(SingleInstance::socketName(data));
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data) || QFileInfo::exists(lastUsualPlace) ||
+                                 first.state() == QProcess::NotRunning,
                              kiv::test::patienceMs());
-    QProcess& second = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime-two")), true);
+    QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
+    QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")), unprivileged);
     QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),

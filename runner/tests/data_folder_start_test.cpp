@@ -75,6 +75,7 @@ class DataFolderStartTest : public QObject {
     QProcess& first = m_kiv->start(home, folder(QStringLiteral("runtime")));
     QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data), kiv::test::patienceMs());
     QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::stopped(first.processId()), kiv::test::patienceMs());
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime")));

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QByteArray>
 #include <QDir>
@@ -13,7 +18,9 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QString>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "single_instance.h"
@@ -21,6 +28,87 @@
 #include "test_support/unprivileged.h"
 
 namespace kiv::test {
+
+namespace read_only_mount {
+
+// Writes text into a file of /proc; only system calls, as in a child between fork and exec.
+inline bool writeProcFile(const char* path, const char* text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t length = static_cast<ssize_t>(std::strlen(text));
+  const bool written = ::write(fd, text, static_cast<size_t>(length)) == length;
+  ::close(fd);
+  return written;
+}
+
+// "id id 1": the one id of a user namespace, mapped onto itself.
+inline void identityMap(unsigned id, char (&text)[64]) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + id % 10);
+    id /= 10;
+  } while (id != 0);
+  char* out = text;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int i = count - 1; i >= 0; --i) *out++ = digits[i];
+    *out++ = ' ';
+  }
+  *out++ = '1';
+  *out = '\0';
+}
+
+// Puts this process (and what it runs) in a mount namespace of its own where the folder is on a
+// read-only mount: it is bound onto itself and remounted read-only, so every write in it fails with
+// EROFS as on a read-only disk, while the rest of the system still sees it writable. The superuser
+// does it directly; another user in a user namespace of its own, mapped onto the same user. Only
+// system calls, for a child between fork and exec; false when the system allows neither.
+inline bool enter(const char* folder) {
+  const uid_t user = ::geteuid();
+  const gid_t group = ::getegid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    char userMap[64];
+    char groupMap[64];
+    identityMap(user, userMap);
+    identityMap(group, groupMap);
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", userMap) || !writeProcFile("/proc/self/gid_map", groupMap))
+      return false;
+  }
+  // The mount stays in this namespace; the folder's other options are kept, as a user namespace
+  // may not drop them.
+  struct statvfs options {};
+  if (::statvfs(folder, &options) != 0) return false;
+  unsigned long kept = 0;
+  if (options.f_flag & ST_NOSUID) kept |= MS_NOSUID;
+  if (options.f_flag & ST_NODEV) kept |= MS_NODEV;
+  if (options.f_flag & ST_NOEXEC) kept |= MS_NOEXEC;
+  if (options.f_flag & ST_NOATIME) kept |= MS_NOATIME;
+  if (options.f_flag & ST_NODIRATIME) kept |= MS_NODIRATIME;
+  if (options.f_flag & ST_RELATIME) kept |= MS_RELATIME;
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount(folder, folder, nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(nullptr, folder, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | kept, nullptr) == 0;
+}
+
+// Why no start can be given the folder on a read-only mount here; nothing when one can.
+inline std::optional<QString> problem(const QString& folder) {
+  const QByteArray native = QFile::encodeName(folder);
+  const pid_t child = ::fork();
+  if (child < 0) return QStringLiteral("no process to try a read-only mount in");
+  if (child == 0) {
+    const bool readOnly =
+        enter(native.constData()) && ::access(native.constData(), W_OK) != 0 && errno == EROFS;
+    ::_exit(readOnly ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  return QStringLiteral("this system lets no process mount a folder read-only in a namespace of its own");
+}
+
+}  // namespace read_only_mount
 
 // Real starts of the program for the tests, each with the home (and so the data folder) and the
 // runtime folder it is given, as the test's user or as the unprivileged one; all still running are
@@ -44,6 +132,10 @@ class KivProcesses {
   // Every later start may write no byte into any file, as on a full disk (the size limit 0).
   void setDiskFull(bool full) { m_diskFull = full; }
 
+  // Every later start finds the folder on a read-only file system (see read_only_mount::enter;
+  // read_only_mount::problem says whether this system allows it).
+  void setReadOnlyMount(const QString& folder) { m_readOnlyMount = QFile::encodeName(folder); }
+
   QProcess& start(const QString& home, const QString& runtime, bool unprivileged = false) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,7 +147,8 @@ class KivProcesses {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     const bool dropRights = unprivileged && ::geteuid() == 0;
-    process->setChildProcessModifier([dropRights, diskFull = m_diskFull] {
+    process->setChildProcessModifier([dropRights, diskFull = m_diskFull, readOnly = m_readOnlyMount] {
+      if (!readOnly.isEmpty() && !read_only_mount::enter(readOnly.constData())) ::_exit(126);
       if (diskFull) {
         // A write past the limit fails with EFBIG, as a full disk's fails with ENOSPC.
         ::signal(SIGXFSZ, SIG_IGN);
@@ -91,6 +184,23 @@ class KivProcesses {
     return probe.waitForConnected(200);
   }
 
+  // Whether every thread of the process has stopped. A stop signal is taken by one thread when it
+  // next runs, so on a busy machine the others may run on for a while after kill() has returned.
+  static bool stopped(qint64 processId) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(processId));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) return false;
+    for (const QString& thread : threads) {
+      QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+      if (!stat.open(QIODevice::ReadOnly)) return false;
+      // "pid (name) S ...": the state follows the name's closing bracket.
+      const QByteArray line = stat.readAll();
+      const qsizetype end = line.lastIndexOf(')');
+      if (end < 0 || line.mid(end + 2, 1) != "T") return false;
+    }
+    return true;
+  }
+
   // Every entry below a folder with its size, time of change and owner, to see that nothing wrote.
   static QStringList snapshot(const QString& folder) {
     QStringList entries;
@@ -111,6 +221,7 @@ class KivProcesses {
  private:
   QString m_temporaryFolder;
   bool m_diskFull = false;
+  QByteArray m_readOnlyMount;
   std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

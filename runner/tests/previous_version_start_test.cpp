@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "data_folder_lock.h"
 #include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
@@ -21,9 +23,12 @@ namespace {
 
 // Where the version before this one kept its lock and socket: in the data folder, named after the
 // user.
-QString previousVersionFile(const QString& dataFolder, const QString& extension) {
+QString previousVersionName(const QString& extension) {
   const QString user = QString::fromLatin1(QUrl::toPercentEncoding(SingleInstance::currentUser()));
-  return QDir(dataFolder).filePath(QStringLiteral("kiv-") + user + extension);
+  return QStringLiteral("kiv-") + user + extension;
+}
+QString previousVersionFile(const QString& dataFolder, const QString& extension) {
+  return QDir(dataFolder).filePath(previousVersionName(extension));
 }
 
 // A window of the earlier version, as a later start meets it: Qt's lock file held for the life of
@@ -87,6 +92,8 @@ class PreviousVersionStartTest : public QObject {
     PreviousVersionWindow previous(data, true);
     QVERIFY(previous.ready(true));
 
+    const QStringList before = test::KivProcesses::snapshot(data);
+
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
     // The test's event loop answers for the earlier version meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(start.state() == QProcess::NotRunning, kiv::test::patienceMs());
@@ -94,7 +101,7 @@ class PreviousVersionStartTest : public QObject {
     QVERIFY2(start.exitCode() == 0, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("already running")), qPrintable(errors));
     QCOMPARE(previous.activations, 1);
-    QVERIFY(!QFileInfo::exists(QDir(data).filePath(QStringLiteral("scratchpads.json"))));
+    QCOMPARE(test::KivProcesses::snapshot(data), before);
   }
 
   void aPreviousVersionThatDoesNotAnswerRefusesTheStart() {
@@ -102,6 +109,7 @@ class PreviousVersionStartTest : public QObject {
     const QString data = folder(QStringLiteral("home/.kiv"));
     PreviousVersionWindow previous(data, false);
     QVERIFY(previous.ready(false));
+    const QStringList before = test::KivProcesses::snapshot(data);
 
     QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
     QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
@@ -109,7 +117,71 @@ class PreviousVersionStartTest : public QObject {
     QVERIFY2(start.exitCode() == 1, qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("earlier version of Kiv is running")), qPrintable(errors));
     QVERIFY2(errors.contains(previousVersionFile(data, QStringLiteral(".lock"))), qPrintable(errors));
-    QVERIFY(!QFileInfo::exists(QDir(data).filePath(QStringLiteral("scratchpads.json"))));
+    QCOMPARE(test::KivProcesses::snapshot(data), before);
+  }
+
+  // The same where this version ran before, so its lock file is there: a start the earlier
+  // version's window takes over or refuses still leaves the folder as it found it.
+  void aStartTheEarlierVersionTakesOverOrRefusesChangesNothing_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("the earlier version's window answers") << true;
+    QTest::newRow("the earlier version's window does not answer") << false;
+  }
+  void aStartTheEarlierVersionTakesOverOrRefusesChangesNothing() {
+    QFETCH(bool, answers);
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    QFile earlierRun(QDir(data).filePath(DataFolderLock::kFileName));
+    QVERIFY(earlierRun.open(QIODevice::WriteOnly));
+    earlierRun.write("kiv 999999\n");
+    earlierRun.close();
+    PreviousVersionWindow previous(data, answers);
+    QVERIFY(previous.ready(answers));
+    const QStringList before = test::KivProcesses::snapshot(home);
+
+    QProcess& start = m_kiv->start(home, folder(QStringLiteral("runtime")));
+    QTRY_VERIFY_WITH_TIMEOUT(start.state() == QProcess::NotRunning, kiv::test::patienceMs());
+    const QString errors = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(start.exitCode() == (answers ? 0 : 1), qPrintable(errors));
+    QCOMPARE(previous.activations, answers ? 1 : 0);
+    QCOMPARE(test::KivProcesses::snapshot(home), before);
+  }
+
+  // Nothing but a regular file is opened as a lock or asked as a socket, and never waiting: a pipe
+  // in the place of a lock file the program reads, or of the earlier version's socket, is set aside,
+  // and the start runs, holds the earlier version's lock too and takes later starts over.
+  void aPipeInPlaceOfALockFileDoesNotStopTheStart_data() {
+    QTest::addColumn<QStringList>("pipes");
+    const QString lock = previousVersionName(QStringLiteral(".lock"));
+    // Qt's lock file reads it to remove a stale lock.
+    const QString removalGuard = lock + QStringLiteral(".rmlock");
+    const QString socket = previousVersionName(QStringLiteral(".socket"));
+    // A pipe in place of this version's lock alone: see DataFolderStartTest.
+    QTest::newRow("the earlier version's lock") << QStringList{lock};
+    QTest::newRow("the earlier version's lock and its removal guard") << QStringList{lock, removalGuard};
+    QTest::newRow("the earlier version's socket") << QStringList{socket};
+    QTest::newRow("each of them") << QStringList{DataFolderLock::kFileName, lock, removalGuard, socket};
+  }
+  void aPipeInPlaceOfALockFileDoesNotStopTheStart() {
+    QFETCH(QStringList, pipes);
+    const QString home = folder(QStringLiteral("home"));
+    const QString data = folder(QStringLiteral("home/.kiv"));
+    for (const QString& name : pipes)
+      QCOMPARE(::mkfifo(QFile::encodeName(QDir(data).filePath(name)).constData(), 0600), 0);
+
+    QProcess& first = m_kiv->start(home, folder(QStringLiteral("runtime-one")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(data) || first.state() == QProcess::NotRunning,
+                             kiv::test::patienceMs());
+    QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
+    QLockFile earlierStart(previousVersionFile(data, QStringLiteral(".lock")));
+    earlierStart.setStaleLockTime(0);
+    QVERIFY(!earlierStart.tryLock(0));
+    QProcess& second = m_kiv->start(home, folder(QStringLiteral("runtime-two")));
+    QVERIFY(second.waitForFinished(kiv::test::patienceMs()));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(second.exitCode() == 0 && errors.contains(QStringLiteral("already running")),
+             qPrintable(errors));
+    QCOMPARE(first.state(), QProcess::Running);
   }
 
   // What the earlier version does at its start, against a running window of this version: its lock

@@ -151,7 +151,8 @@ class SingleInstanceTest : public QObject {
     QVERIFY(later.refusal().contains(QStringLiteral("does not answer")));
 
     SingleInstance next(dataFolder(), socketFolders());
-    next.setAnswerWait(std::chrono::milliseconds(3000));
+    // Looked at again every tenth of a second: the long wait ends as soon as the holder lets go.
+    next.setAnswerWait(std::chrono::milliseconds(kiv::test::patienceMs()));
     std::thread letGo([&held] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       held.reset();

@@ -112,9 +112,11 @@ inline QTextEdit* sheetEditor() {
     QTextEdit* editor = sheetEditor();
     if (!editor || !editor->window()->isVisible()) return;
     shown.stop();
-    keyboard = std::thread([&stop, &press, interval] {
+    // A typist who ends the program stops typing first: on a busy machine the keys pressed after it
+    // would queue ahead of the closing, as fast as they come, and hold the window open.
+    keyboard = std::thread([&stop, &press, interval, endAfter] {
       auto next = std::chrono::steady_clock::now();
-      for (int n = 1; !stop.load(); ++n) {
+      for (int n = 1; !stop.load() && (endAfter == 0 || n <= endAfter); ++n) {
         QMetaObject::invokeMethod(
             qApp, [&press, n] { press(n); }, Qt::QueuedConnection);
         std::printf("typed %d %lld\n", n, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
@@ -138,7 +140,7 @@ class TypingKiv {
   struct Options {
     int intervalMs = 50;
     int moveAfter = 0;  // 0: the window stays where it is
-    int endAfter = 0;   // 0: the typist never ends the program
+    int endAfter = 0;   // 0: the typist never ends the program, else it types that many keys and no more
   };
 
   TypingKiv() { QDir(m_home.path()).mkpath(QStringLiteral(".kiv")); }
