@@ -75,6 +75,9 @@ class Parser {
   // through ContextNames: such a name is the name even where a unit word spells it, glued to a
   // number or apart ("f(s) = 3s", "plot 2 y").
   KnownNameTest algebra_name;
+  // Where known_name also admits names only read to multiply (a plot item's, whose every name is
+  // sampled), the names that hold a value: the sheet's bindings. Empty where known_name says it.
+  KnownNameTest bound_name;
   // Inside the arguments of the symbolic and calculus built-ins every name is a variable of the
   // algebra and counts as known: a number written right before it multiplies it ("3x").
   bool names_are_variables = false;

@@ -183,7 +183,9 @@ Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to
   const std::vector<std::string> units = plot_units_of(p, from, to, three_d);
   for (Range group : split_plot_groups(p, from, to)) {
     KIV_TRY(Parsed statement,
-            parse_sub_statement(p, group.from, group.to, multiplies_in_plot_item, plot_variables(units)));
+            parse_sub_statement(
+                p, group.from, group.to, multiplies_in_plot_item, plot_variables(units),
+                p.known_name ? p.known_name : KnownNameTest([](std::string_view) { return false; })));
     items.push_back(plot_item_of(std::move(statement), three_d));
   }
   return items;

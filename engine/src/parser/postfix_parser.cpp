@@ -136,7 +136,11 @@ bool unit_scales_name(const Parser& p) {
 // is m·g, as "m x" is. After a number or a constant the unit word stays the unit ("2 g", "pi m").
 bool binding_after_binding(const Parser& p) {
   const Token* before = p.previous();
-  if (!before || !p.current().kind.is<TokenKind::Unit>() || !is_bound_word(p, p.current())) return false;
+  const Token& word = p.current();
+  if (!before || !word.kind.is<TokenKind::Unit>()) return false;
+  const bool bound =
+      p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) : is_bound_word(p, word);
+  if (!bound) return false;
   const auto* name = before->kind.get_if<TokenKind::Identifier>();
   return (name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *before);
 }

@@ -146,9 +146,10 @@ ParseResult parse_statement(Parser& p) {
 }
 
 ParseResult parse_sub_statement(Parser& p, size_t from, size_t to, KnownNameTest known_name,
-                                KnownNameTest context_names) {
+                                KnownNameTest context_names, KnownNameTest bound_names) {
   Parser sub = p.sub_parser(from, to);
   sub.known_name = std::move(known_name);
+  sub.bound_name = std::move(bound_names);
   std::optional<ContextNames> context;
   if (context_names) context.emplace(sub, std::move(context_names));
   DepthGuard guard = enter_nesting(sub);

@@ -26,9 +26,10 @@ ParseResult parse_statement(Parser& p);
 // A whole statement over the tokens [from, to) of `p`'s window, cut out of the line (the items of a
 // plot, the operands of a date difference). Counts as one level of nesting. `known_name` tells the
 // sub-parser which names written right after a number multiply it; `context_names` are the names
-// the part adds itself (a plot's variables), which win over unit words (ContextNames). The unit
+// the part adds itself (a plot's variables), which win over unit words (ContextNames);
+// `bound_names`, where `known_name` admits more, the names that hold a value (the sheet's). The unit
 // words the part reads as names are marked on `p`, for the line's highlighting.
 ParseResult parse_sub_statement(Parser& p, size_t from, size_t to, KnownNameTest known_name = {},
-                                KnownNameTest context_names = {});
+                                KnownNameTest context_names = {}, KnownNameTest bound_names = {});
 
 }  // namespace kiv
