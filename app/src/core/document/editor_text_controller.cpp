@@ -31,6 +31,8 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
       ~Reset() { flag = false; }
     } reset{m_writing};
     m_document->setPlainText(text);
+    ++m_textRevision;
+    m_lastSplice.reset();
   }
   m_text = text;
   m_selection = selection;
@@ -66,13 +68,15 @@ void EditorTextController::onContentsChange(int position, int removed, int added
   QString text;
   switch (spliceEdit(position, removed, added, text)) {
     case Splice::Unchanged: return;  // formats only
-    case Splice::Changed: break;
+    case Splice::Changed: m_lastSplice = TextSplice{position, removed, added}; break;
     case Splice::Unknown:
       text = documentText();
       if (text == m_text) return;
+      m_lastSplice.reset();
       break;
   }
   m_text = std::move(text);
+  ++m_textRevision;
   m_selection = TextSelection::collapsed(qBound(0, position + added, static_cast<int>(m_text.size())));
   emit changed();
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -38,6 +40,10 @@ class EditorTextController : public QObject {
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }
+  // Counts the changes of the text, so that a reader can tell whether it missed one.
+  uint64_t textRevision() const { return m_textRevision; }
+  // The newest change of the text; none when the whole text was written anew.
+  const std::optional<TextSplice>& lastSplice() const { return m_lastSplice; }
   TextSelection selection() const { return m_selection; }
 
   // Replaces text and selection in one change.
@@ -67,6 +73,8 @@ class EditorTextController : public QObject {
   QTextDocument* m_document;
   SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
+  uint64_t m_textRevision = 0;
+  std::optional<TextSplice> m_lastSplice;
   TextSelection m_selection;
   bool m_writing = false;
   bool m_attachedToView = false;
