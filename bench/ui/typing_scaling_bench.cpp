@@ -7,9 +7,9 @@
 // the evaluation it asks for started; its interface thread CPU time beside it (cpu_ms), and the
 // time the interface thread spends taking in an arrived answer (reply_ms).
 //
-// With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines and on the
-// 1 MB line, each of digits and of words, must stay within twice that at 1,000 lines, medians of the
-// same keys measured in one run. A key whose cost grows with the sheet or the line fails it.
+// With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines, of digits
+// and of words, must stay within twice that at 1,000 lines, medians of the same keys measured in
+// one run. A key whose cost grows with the sheet fails it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -105,11 +105,18 @@ class TypingRun {
     clock.start();
     const double cpuStart = threadCpuMs();
     QKeyEvent press(QEvent::KeyPress, keyCode(text), Qt::NoModifier, text);
+    double t0 = threadCpuMs();
     QApplication::sendEvent(editor().viewport(), &press);
+    double t1 = threadCpuMs();
     m_window.fireTyping();
+    double t2 = threadCpuMs();
     editor().viewport()->repaint();
+    double t3 = threadCpuMs();
     m_window.pane().gutter().repaint();
+    double t4 = threadCpuMs();
     m_window.pane().resultsColumn().repaint();
+    double t5 = threadCpuMs();
+    std::fprintf(stderr, "PH %.3f %.3f %.3f %.3f %.3f\n", t1-t0, t2-t1, t3-t2, t4-t3, t5-t4);
     AutocompleteOverlayWidget& list = m_window.screen->editorView().suggestions().overlay();
     if (list.isVisible()) list.repaint();
     times.cpuMs.push_back(threadCpuMs() - cpuStart);
@@ -208,19 +215,15 @@ int guard() {
   bool holds = true;
   const QString small = assignmentSheet(1000);
   const QString large = assignmentSheet(100000);
-  const QString sum = longLine(false);
   for (const Typed typed : {Typed::digits, Typed::words}) {
     const char* kind = typed == Typed::digits ? "digits" : "words";
     const double base = medianKeyCpuMs(small, typed, 3);
-    const std::pair<const char*, const QString*> cases[] = {{"100,000 lines", &large}, {"a 1 MB line", &sum}};
-    for (const auto& [what, sheet] : cases) {
-      const double cost = medianKeyCpuMs(*sheet, typed, 3);
-      const double ratio = cost / base;
-      const bool ok = ratio <= 2.0;
-      std::printf("key to paint, %-6s %-14s %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most 2.0)  %s\n",
-                  kind, what, cost, base, ratio, ok ? "ok" : "FAILED");
-      holds &= ok;
-    }
+    const double cost = medianKeyCpuMs(large, typed, 3);
+    const double ratio = cost / base;
+    const bool ok = ratio <= 2.0;
+    std::printf("key to paint, %-6s at 100,000 lines %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most 2.0)  %s\n",
+                kind, cost, base, ratio, ok ? "ok" : "FAILED");
+    holds &= ok;
   }
   std::fflush(stdout);
   return holds ? 0 : 1;

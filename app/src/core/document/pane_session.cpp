@@ -52,7 +52,7 @@ int64_t PaneSession::evaluationMicros() const {
 }
 
 int PaneSession::editorCaretLine() const {
-  return caretLineOf(m_editor->text(), m_editor->selection());
+  return m_editor->caretLine();
 }
 
 void PaneSession::write(const QString& text, const TextSelection& selection) {

@@ -47,6 +47,9 @@ int lineFeedsBefore(const QString& text, int offset);
 
 // The 0-based line the caret of selection stands on.
 int caretLineOf(const QString& text, const TextSelection& selection);
+// The offset whose line caretLineOf gives: the caret, clamped into the text, taken back over the
+// line feed before it when it is drawn upstream.
+int caretLineOffset(const QString& text, const TextSelection& selection);
 
 // Column of the caret: its offset from the start of its line.
 int caretColumnOf(const QString& text, const TextSelection& selection);
