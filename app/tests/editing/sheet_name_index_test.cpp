@@ -64,7 +64,8 @@ class SheetNameIndexTest : public QObject {
     variables.push_back({"sum", "7"});
     variables.push_back({"kg", "8"});
     const QString text = QStringLiteral(
-        "x1 = 3\nsquare(a) = a^2\n  sq2(a): a * 2\nsqrt(v) = v ^ 0.5\narea(w, h) = w * h\n# sx(a) = 1\nxf(t) = t");
+        "x1 = 3\nsquare(a) = a^2\n  sq2(a): a * 2\nsqrt(v) = v ^ 0.5\narea(w, h) = w * h\n# sx(a) = 1\nxf(t) "
+        "= t");
     SheetNameIndex index;
     index.resetText(text);
     index.setVariables(variables);

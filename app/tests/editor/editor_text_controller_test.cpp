@@ -70,7 +70,8 @@ class EditorTextControllerTest : public QObject {
     QTest::newRow("a range's extent") << "a\nb\nc" << TextSelection::range(5, 1);
     QTest::newRow("no selection") << "a\nb" << TextSelection{};
     QTest::newRow("beyond the text") << "a\nb" << TextSelection::collapsed(40);
-    QTest::newRow("paragraph separators") << QStringLiteral("a\u2029b\nc\u2028d") << TextSelection::collapsed(7);
+    QTest::newRow("paragraph separators")
+        << QStringLiteral("a\u2029b\nc\u2028d") << TextSelection::collapsed(7);
     QTest::newRow("carriage returns") << "a\r\nb\rc" << TextSelection::collapsed(6);
   }
   void theCaretLineIsTheLineOfTheCaret() {

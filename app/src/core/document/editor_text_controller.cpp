@@ -23,7 +23,10 @@ bool holdsOtherLineEnds(QStringView text) {
 }  // namespace
 
 EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme)
-    : QObject(parent), m_document(new QTextDocument(this)), m_text(text), m_otherLineEnds(holdsOtherLineEnds(text)) {
+    : QObject(parent),
+      m_document(new QTextDocument(this)),
+      m_text(text),
+      m_otherLineEnds(holdsOtherLineEnds(text)) {
   m_document->setUndoRedoEnabled(false);
   // The layout a QPlainTextEdit needs to show the document; the document reports where each
   // edit happened only while it has a layout.

@@ -12,7 +12,8 @@ void SheetNameIndex::resetText(const QString& text) {
 
 void SheetNameIndex::spliceText(const QString& text, const TextSplice& splice) {
   const qsizetype size = text.size();
-  if (splice.position < 0 || splice.removed < 0 || splice.added < 0 || splice.position + splice.added > size) {
+  if (splice.position < 0 || splice.removed < 0 || splice.added < 0 ||
+      splice.position + splice.added > size) {
     resetText(text);
     return;
   }
@@ -43,7 +44,8 @@ std::vector<SheetNameIndex::Definition> SheetNameIndex::readDefinitions(const QS
     if (end < 0 || end > to) end = to;
     const QStringView line = QStringView(text).sliced(start, end - start);
     if (SavedFunction::mayBeDefinition(line)) {
-      if (std::optional<SavedFunction> function = SavedFunction::tryParseDefinition(line.trimmed().toString())) {
+      if (std::optional<SavedFunction> function =
+              SavedFunction::tryParseDefinition(line.trimmed().toString())) {
         const QString lowered = function->name.toLower();
         found.push_back({start, lowered, std::move(*function)});
       }
@@ -86,7 +88,8 @@ std::vector<SavedFunction> SheetNameIndex::functionsStartingWith(const QString& 
   return found;
 }
 
-std::vector<SheetVariable> SheetNameIndex::variablesStartingWith(const QString& loweredPrefix, int count) const {
+std::vector<SheetVariable> SheetNameIndex::variablesStartingWith(const QString& loweredPrefix,
+                                                                 int count) const {
   std::vector<SheetVariable> found;
   const auto wanted = static_cast<size_t>(std::max(count, 0));
   // The names of one length that are not below `key`, and the end of that length.
@@ -95,9 +98,9 @@ std::vector<SheetVariable> SheetNameIndex::variablesStartingWith(const QString& 
     const auto end = group + 1 < m_lengthStarts.size()
                          ? m_variables.begin() + static_cast<std::ptrdiff_t>(m_lengthStarts[group + 1].second)
                          : m_variables.end();
-    const auto first = std::lower_bound(begin, end, key, [](const SheetVariable& variable, const QString& text) {
-      return variable.lowered < text;
-    });
+    const auto first = std::lower_bound(
+        begin, end, key,
+        [](const SheetVariable& variable, const QString& text) { return variable.lowered < text; });
     return std::make_pair(first, end);
   };
   bool randomFound = false;
