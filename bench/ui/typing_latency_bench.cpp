@@ -37,26 +37,12 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace kiv;
-
-// A timer the benchmark fires by hand, so the evaluation is asked for right after the keystroke.
-class HeldTimer final : public SingleShotTimer {
- public:
-  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
-    m_run = std::move(onTimeout);
-  }
-  void stop() override { m_run = nullptr; }
-  bool isActive() const override { return static_cast<bool>(m_run); }
-  void fire() {
-    if (auto run = std::move(m_run)) run();
-  }
-
- private:
-  std::function<void()> m_run;
-};
+using namespace kiv::bench_ui;
 
 // The engine library with every call made on the calling thread, as before evaluations moved to
 // the engine's worker.
@@ -69,35 +55,12 @@ class SynchronousEngine final : public EngineTransport {
   EngineClient client{*this};
 };
 
-QString readFixture(const char* name) {
-  QFile file(QStringLiteral(KIV_BENCH_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("fixture missing: %s", name);
-  return QString::fromUtf8(file.readAll());
-}
-
 // The thousand-line budget fixture `copies` times.
 QString budgetLines(int copies, bool slowLine) {
   const QString budget = readFixture("household_budget.kiv");
   QString sheet = slowLine ? QStringLiteral("trace(ones(600) * ones(600))\n") : QString();
   for (int i = 0; i < copies; ++i) sheet += budget;
   return sheet;
-}
-
-bool startEngine() {
-  QFuture<EngineStatus> started = EngineLib::instance().initialize();
-  QFutureWatcher<EngineStatus> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(started);
-  if (!started.isFinished()) loop.exec();
-  return static_cast<bool>(started.result());
-}
-
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
 }
 
 // One window over a sheet of `copies` thousand lines (10,000 unless told) with the caret in its
@@ -250,8 +213,7 @@ BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
+  prepareProcess();
   // Sheets and preferences of the run go to a folder of its own.
   QTemporaryDir home;
   qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
