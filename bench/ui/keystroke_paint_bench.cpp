@@ -75,14 +75,5 @@ BENCHMARK(BM_KeystrokeToPaintedResults)->Unit(benchmark::kMillisecond)->MinTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepareProcess();
-  // Sheets and preferences of the run go to a folder of its own.
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

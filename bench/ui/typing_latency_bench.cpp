@@ -66,31 +66,12 @@ QString budgetLines(int copies, bool slowLine) {
 // One window over a sheet of `copies` thousand lines (10,000 unless told) with the caret in its
 // middle.
 struct Window {
-  ScratchpadStorage storage;
-  InMemoryEditorSettings settings;
-  UnavailableFunctionLibrary functions;
   SynchronousEngine synchronous;
-  std::vector<HeldTimer*> typingTimers;
-  std::unique_ptr<EditorScreen> screen;
+  BenchWindow window;
   bool typed = false;
 
-  Window(bool async, bool slowLine, int copies = 10) {
-    DocumentControllerServices services;
-    services.engine = async ? &EngineClient::instance() : &synchronous.client;
-    services.storage = &storage;
-    services.uiPrefs = &UiPrefs::instance();
-    services.settings = &settings;
-    services.functions = &functions;
-    services.makeTimer = [this](DocumentTimer kind) -> std::unique_ptr<SingleShotTimer> {
-      auto timer = std::make_unique<HeldTimer>();
-      if (kind == DocumentTimer::Typing) typingTimers.push_back(timer.get());
-      return timer;
-    };
-    screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
-    screen->resize(1280, 720);
-    screen->show();
-    controller().newPage(QStringLiteral("Bench"), budgetLines(copies, slowLine));
-    waitForResults();
+  Window(bool async, bool slowLine, int copies = 10)
+      : window(async ? EngineClient::instance() : synchronous.client, budgetLines(copies, slowLine)) {
     QTextCursor caret(editor().document()->findBlockByNumber(copies * 500));
     caret.movePosition(QTextCursor::EndOfBlock);
     editor().setTextCursor(caret);
@@ -99,15 +80,10 @@ struct Window {
     QApplication::processEvents();
   }
 
-  DocumentController& controller() { return screen->controller(); }
-  WorkspacePane& pane() { return screen->editorView().mainPane(); }
-  EditorTextField& editor() { return pane().editor(); }
-  bool evaluating() { return controller().pane(EditorPane::Main).isEvaluating(); }
-
-  void waitForResults() {
-    while (evaluating()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
-  }
+  DocumentController& controller() { return window.controller(); }
+  WorkspacePane& pane() { return window.pane(); }
+  EditorTextField& editor() { return window.editor(); }
+  void waitForResults() { window.waitForResults(); }
 
   // Types one character or takes it away again, and asks for the evaluation.
   void keystroke() {
@@ -115,7 +91,7 @@ struct Window {
     const QString text = typed ? QString() : QStringLiteral("1");
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(editor().viewport(), &press);
-    for (HeldTimer* timer : typingTimers) timer->fire();
+    window.fireTyping();
     typed = !typed;
   }
 };
@@ -213,14 +189,5 @@ BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepareProcess();
-  // Sheets and preferences of the run go to a folder of its own.
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -278,15 +278,6 @@ int guard() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepareProcess();
-  // Sheets and preferences of the run go to a folder of its own.
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  if (argc > 1 && std::strcmp(argv[1], "--guard") == 0) return guard();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const bool guarding = argc > 1 && std::strcmp(argv[1], "--guard") == 0;
+  return runWindowBenchmarks(argc, argv, guarding ? std::function<int()>(guard) : nullptr);
 }

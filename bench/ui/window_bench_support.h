@@ -1,12 +1,15 @@
 // What the benchmarks of the window share: a typing timer fired by hand, the engine library
-// started, the fixtures read, percentiles of measured times and the process set up to run offscreen
-// in a data folder of its own.
+// started, the fixtures read, percentiles of measured times, a window over a sheet and the
+// process that runs them offscreen in a data folder of its own.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -67,11 +70,21 @@ inline double percentile(std::vector<double> values, double share) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// Offscreen, with the engine library of this build unless told otherwise; must run before the
-// QApplication is made.
-inline void prepareProcess() {
+// Runs the benchmarks the command line names, or `instead` when given, in an offscreen application
+// with the engine library of this build (unless told otherwise) started, its sheets and preferences
+// in a folder of its own.
+inline int runWindowBenchmarks(int argc, char** argv, const std::function<int()>& instead = nullptr) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
+  QTemporaryDir home;
+  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
+  QApplication application(argc, argv);
+  if (!startEngine()) qFatal("the engine library could not be started");
+  if (instead) return instead();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 // The window over one sheet, its first results in, with the typing timers held: fireTyping()
