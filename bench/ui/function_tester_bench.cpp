@@ -14,20 +14,12 @@
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/functions/studio_services.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace kiv;
-
-bool startEngine() {
-  QFuture<EngineStatus> started = EngineLib::instance().initialize();
-  QFutureWatcher<EngineStatus> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(started);
-  if (!started.isFinished()) loop.exec();
-  return static_cast<bool>(started.result());
-}
+using namespace kiv::bench_ui;
 
 // A pack of count functions that call one another a little, as a grown library does.
 QString largePack(int count) {
@@ -79,14 +71,5 @@ BENCHMARK(BM_TesterEvaluationWith500Functions)->Unit(benchmark::kMillisecond)->M
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -28,72 +28,16 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace kiv;
-
-// A timer the benchmark fires by hand, so the evaluation runs right after the keystroke.
-class HeldTimer final : public SingleShotTimer {
- public:
-  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
-    m_run = std::move(onTimeout);
-  }
-  void stop() override { m_run = nullptr; }
-  bool isActive() const override { return static_cast<bool>(m_run); }
-  void fire() {
-    if (auto run = std::move(m_run)) run();
-  }
-
- private:
-  std::function<void()> m_run;
-};
-
-QString readFixture(const char* name) {
-  QFile file(QStringLiteral(KIV_BENCH_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("fixture missing: %s", name);
-  return QString::fromUtf8(file.readAll());
-}
-
-// Takes in events until the main pane's newest evaluation has answered.
-void waitForResults(DocumentController& controller) {
-  while (controller.pane(EditorPane::Main).isEvaluating())
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QApplication::processEvents();
-}
-
-bool startEngine() {
-  QFuture<EngineStatus> started = EngineLib::instance().initialize();
-  QFutureWatcher<EngineStatus> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(started);
-  if (!started.isFinished()) loop.exec();
-  return static_cast<bool>(started.result());
-}
+using namespace kiv::bench_ui;
 
 void BM_KeystrokeToPaintedResults(benchmark::State& state) {
-  ScratchpadStorage storage;
-  InMemoryEditorSettings settings;
-  UnavailableFunctionLibrary functions;
-  std::vector<HeldTimer*> typingTimers;
-  DocumentControllerServices services;
-  services.engine = &EngineClient::instance();
-  services.storage = &storage;
-  services.uiPrefs = &UiPrefs::instance();
-  services.settings = &settings;
-  services.functions = &functions;
-  services.makeTimer = [&typingTimers](DocumentTimer kind) -> std::unique_ptr<SingleShotTimer> {
-    auto timer = std::make_unique<HeldTimer>();
-    if (kind == DocumentTimer::Typing) typingTimers.push_back(timer.get());
-    return timer;
-  };
-  EditorScreen screen(std::make_unique<DocumentController>(services));
-  screen.resize(1280, 720);
-  screen.show();
-  screen.controller().newPage(QStringLiteral("Bench"), readFixture("household_budget.kiv"));
-  waitForResults(screen.controller());
-
+  BenchWindow window(EngineClient::instance(), readFixture("household_budget.kiv"));
+  EditorScreen& screen = *window.screen;
   WorkspacePane& pane = screen.editorView().mainPane();
   EditorTextField& editor = pane.editor();
   QTextCursor caret(editor.document()->findBlockByNumber(500));
@@ -111,8 +55,8 @@ void BM_KeystrokeToPaintedResults(benchmark::State& state) {
     const QString text = typed ? QString() : QStringLiteral("1");
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(editor.viewport(), &press);
-    for (HeldTimer* timer : typingTimers) timer->fire();
-    waitForResults(screen.controller());
+    window.fireTyping();
+    window.waitForResults();
     evalMicros += static_cast<double>(screen.controller().pane(EditorPane::Main).lastEvalMicros());
     editor.viewport()->repaint();
     pane.gutter().repaint();
@@ -131,15 +75,5 @@ BENCHMARK(BM_KeystrokeToPaintedResults)->Unit(benchmark::kMillisecond)->MinTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
-  // Sheets and preferences of the run go to a folder of its own.
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -37,26 +37,12 @@
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace kiv;
-
-// A timer the benchmark fires by hand, so the evaluation is asked for right after the keystroke.
-class HeldTimer final : public SingleShotTimer {
- public:
-  void start(std::chrono::milliseconds, std::function<void()> onTimeout) override {
-    m_run = std::move(onTimeout);
-  }
-  void stop() override { m_run = nullptr; }
-  bool isActive() const override { return static_cast<bool>(m_run); }
-  void fire() {
-    if (auto run = std::move(m_run)) run();
-  }
-
- private:
-  std::function<void()> m_run;
-};
+using namespace kiv::bench_ui;
 
 // The engine library with every call made on the calling thread, as before evaluations moved to
 // the engine's worker.
@@ -69,12 +55,6 @@ class SynchronousEngine final : public EngineTransport {
   EngineClient client{*this};
 };
 
-QString readFixture(const char* name) {
-  QFile file(QStringLiteral(KIV_BENCH_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("fixture missing: %s", name);
-  return QString::fromUtf8(file.readAll());
-}
-
 // The thousand-line budget fixture `copies` times.
 QString budgetLines(int copies, bool slowLine) {
   const QString budget = readFixture("household_budget.kiv");
@@ -83,51 +63,15 @@ QString budgetLines(int copies, bool slowLine) {
   return sheet;
 }
 
-bool startEngine() {
-  QFuture<EngineStatus> started = EngineLib::instance().initialize();
-  QFutureWatcher<EngineStatus> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcher<EngineStatus>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(started);
-  if (!started.isFinished()) loop.exec();
-  return static_cast<bool>(started.result());
-}
-
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
-
 // One window over a sheet of `copies` thousand lines (10,000 unless told) with the caret in its
 // middle.
 struct Window {
-  ScratchpadStorage storage;
-  InMemoryEditorSettings settings;
-  UnavailableFunctionLibrary functions;
   SynchronousEngine synchronous;
-  std::vector<HeldTimer*> typingTimers;
-  std::unique_ptr<EditorScreen> screen;
+  BenchWindow window;
   bool typed = false;
 
-  Window(bool async, bool slowLine, int copies = 10) {
-    DocumentControllerServices services;
-    services.engine = async ? &EngineClient::instance() : &synchronous.client;
-    services.storage = &storage;
-    services.uiPrefs = &UiPrefs::instance();
-    services.settings = &settings;
-    services.functions = &functions;
-    services.makeTimer = [this](DocumentTimer kind) -> std::unique_ptr<SingleShotTimer> {
-      auto timer = std::make_unique<HeldTimer>();
-      if (kind == DocumentTimer::Typing) typingTimers.push_back(timer.get());
-      return timer;
-    };
-    screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
-    screen->resize(1280, 720);
-    screen->show();
-    controller().newPage(QStringLiteral("Bench"), budgetLines(copies, slowLine));
-    waitForResults();
+  Window(bool async, bool slowLine, int copies = 10)
+      : window(async ? EngineClient::instance() : synchronous.client, budgetLines(copies, slowLine)) {
     QTextCursor caret(editor().document()->findBlockByNumber(copies * 500));
     caret.movePosition(QTextCursor::EndOfBlock);
     editor().setTextCursor(caret);
@@ -136,15 +80,10 @@ struct Window {
     QApplication::processEvents();
   }
 
-  DocumentController& controller() { return screen->controller(); }
-  WorkspacePane& pane() { return screen->editorView().mainPane(); }
-  EditorTextField& editor() { return pane().editor(); }
-  bool evaluating() { return controller().pane(EditorPane::Main).isEvaluating(); }
-
-  void waitForResults() {
-    while (evaluating()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
-  }
+  DocumentController& controller() { return window.controller(); }
+  WorkspacePane& pane() { return window.pane(); }
+  EditorTextField& editor() { return window.editor(); }
+  void waitForResults() { window.waitForResults(); }
 
   // Types one character or takes it away again, and asks for the evaluation.
   void keystroke() {
@@ -152,7 +91,7 @@ struct Window {
     const QString text = typed ? QString() : QStringLiteral("1");
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(editor().viewport(), &press);
-    for (HeldTimer* timer : typingTimers) timer->fire();
+    window.fireTyping();
     typed = !typed;
   }
 };
@@ -250,15 +189,5 @@ BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("ENGINE_LIB_DIR")) qputenv("ENGINE_LIB_DIR", KIV_BENCH_ENGINE_DIR);
-  // Sheets and preferences of the run go to a folder of its own.
-  QTemporaryDir home;
-  qputenv("LOCALAPPDATA", QFile::encodeName(home.path()));
-  QApplication application(argc, argv);
-  if (!startEngine()) qFatal("the engine library could not be started");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

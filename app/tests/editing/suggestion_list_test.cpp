@@ -193,6 +193,50 @@ class SuggestionListTest : public QObject {
     QVERIFY(!overlay().isVisible());
   }
 
+  // The sheet's own names follow the text and each evaluation: functions as their lines are typed,
+  // changed or replaced, variables with the values of the newest answer.
+  void theSheetsNamesFollowItsTextAndItsAnswers() {
+    m_editor->engine.variablesOf = [](const QString& text) {
+      std::vector<VariableDto> variables;
+      for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList sides = line.split(QStringLiteral(" = "));
+        if (sides.size() == 2 && !sides.at(0).contains(QLatin1Char('(')))
+          variables.push_back({sides.at(0).toStdString(), sides.at(1).toStdString()});
+      }
+      return variables;
+    };
+    typeInto(editor(), "tipa(b) = b / 10\ntotal = 5\nti");
+    QCOMPARE(labels(), QStringList{"tipa(b)"});
+    typeInto(editor(), "\ntot");
+    QCOMPARE(overlay().items().first(),
+             (AutocompleteItem{"total", "total", "= 5", AutocompleteType::variable, 0}));
+    // A new value and a renamed function, typed into lines above.
+    QTextCursor cursor = editor().textCursor();
+    cursor.setPosition(26);
+    editor().setTextCursor(cursor);
+    QTest::keyClick(&editor(), Qt::Key_Backspace);
+    typeInto(editor(), "7");
+    cursor.setPosition(3);
+    editor().setTextCursor(cursor);
+    typeInto(editor(), "x");
+    cursor.movePosition(QTextCursor::End);
+    editor().setTextCursor(cursor);
+    typeInto(editor(), "\ntot");
+    QCOMPARE(overlay().items().first().description, QStringLiteral("= 7"));
+    typeInto(editor(), "\ntip");
+    QCOMPARE(labels(), QStringList{"tipxa(b)"});
+    // Another sheet: its text replaces the names of this one.
+    m_editor->controller().newPage(QStringLiteral("Other"), QStringLiteral("tipc(q) = q\n"));
+    cursor = editor().textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor().setTextCursor(cursor);
+    typeInto(editor(), "tip");
+    QCOMPARE(labels(), QStringList{"tipc(q)"});
+    typeInto(editor(), "\ntot");
+    QCOMPARE(labels(), QStringList{"total"});
+    QCOMPARE(overlay().items().first().type, AutocompleteType::keyword);
+  }
+
   void theDetachedEditorHasNoList() {
     m_editor->controller().newPage();
     m_editor->controller().detachTab(0);

@@ -68,6 +68,11 @@ class DeltaResultsRealEngineTest : public QObject {
     std::mt19937 random(7);
     QStringList lines;
     for (int i = 0; i < 40; ++i) lines.append(pool.at(static_cast<qsizetype>(random() % pool.size())));
+    // What is built from the variables is built again when their revision changes: it changes
+    // whenever they do.
+    std::vector<kiv::VariableDto> variablesBefore;
+    uint64_t variablesRevisionBefore = 0;
+    int variableChanges = 0;
     for (int round = 0; round < 40; ++round) {
       const qsizetype at = static_cast<qsizetype>(random() % lines.size());
       switch (random() % 4) {
@@ -96,12 +101,42 @@ class DeltaResultsRealEngineTest : public QObject {
                                   kiv::qtText(whole.lines[i].result))));
       }
       QVERIFY(shown.variables == whole.variables);
+      const uint64_t variablesRevision = h.c().pane(kiv::EditorPane::Main).variablesRevision();
+      if (shown.variables != variablesBefore) {
+        QVERIFY(variablesRevision != variablesRevisionBefore);
+        ++variableChanges;
+      }
+      variablesBefore = shown.variables;
+      variablesRevisionBefore = variablesRevision;
       QVERIFY(h.c().pane(kiv::EditorPane::Main).aggregates() == kiv::computeAggregates(whole.lines));
       QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->total_lines, whole.metrics.total_lines);
     }
     // Most answers were deltas, and together they carried far fewer lines than the edits touched.
     QVERIFY(engine.deltas > 30);
+    QVERIFY(variableChanges > 0);
     QVERIFY(engine.linesSent < 40 * 40 / 2);
+  }
+
+  // A delta that changes a variable's value changes the revision of the variables.
+  void aChangedValueChangesTheVariablesRevision() {
+    DocumentHarness h;
+    DeltaNotingEngine engine;
+    h.documentEngine = &engine.client;
+    h.startWithSheets({QString()});
+    kiv::PaneSession& pane = h.c().pane(kiv::EditorPane::Main);
+    const QStringList texts = {QStringLiteral("a = 1\nb = 2"), QStringLiteral("a = 5\nb = 2"),
+                               QStringLiteral("a = 5\nb = 2\nc = a + b")};
+    uint64_t revisionBefore = pane.variablesRevision();
+    for (const QString& text : texts) {
+      pane.editor().setValue(text, kiv::TextSelection::collapsed(0));
+      h.advance(2000);
+      QTRY_VERIFY(pane.result() && pane.result()->lines.size() == static_cast<size_t>(text.count('\n') + 1) &&
+                  pane.result()->variables ==
+                      kiv::test::builtEngineWholeAnswer(text, "revision_whole").variables);
+      QVERIFY(pane.variablesRevision() != revisionBefore);
+      revisionBefore = pane.variablesRevision();
+    }
+    QVERIFY(engine.deltas >= 2);
   }
 };
 

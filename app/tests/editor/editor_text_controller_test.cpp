@@ -59,6 +59,35 @@ class EditorTextControllerTest : public QObject {
     QCOMPARE(controller.text(), QStringLiteral("1\u00a0000"));
   }
 
+  // The caret's line as counting the line feeds before it gives it, whatever the text holds.
+  void theCaretLineIsTheLineOfTheCaret_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextSelection>("selection");
+    QTest::newRow("start") << "a\nb" << TextSelection::collapsed(0);
+    QTest::newRow("end") << "a\nb\n" << TextSelection::collapsed(4);
+    QTest::newRow("after a line feed") << "a\nb" << TextSelection::collapsed(2);
+    QTest::newRow("upstream before a line feed") << "a\nb" << TextSelection{2, 2, true};
+    QTest::newRow("a range's extent") << "a\nb\nc" << TextSelection::range(5, 1);
+    QTest::newRow("no selection") << "a\nb" << TextSelection{};
+    QTest::newRow("beyond the text") << "a\nb" << TextSelection::collapsed(40);
+    QTest::newRow("paragraph separators")
+        << QStringLiteral("a\u2029b\nc\u2028d") << TextSelection::collapsed(7);
+    QTest::newRow("carriage returns") << "a\r\nb\rc" << TextSelection::collapsed(6);
+  }
+  void theCaretLineIsTheLineOfTheCaret() {
+    QFETCH(QString, text);
+    QFETCH(TextSelection, selection);
+    EditorTextController controller;
+    controller.setValue(text, selection);
+    QCOMPARE(controller.caretLine(), kiv::caretLineOf(text, selection));
+    // And after an edit made in the document.
+    QTextCursor end(controller.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\nz"));
+    controller.setSelection(selection);
+    QCOMPARE(controller.caretLine(), kiv::caretLineOf(controller.text(), selection));
+  }
+
   void scrollRequestsReachOnlyAnAttachedView() {
     EditorTextController controller;
     QSignalSpy scroll(&controller, &EditorTextController::scrollRequested);

@@ -27,6 +27,7 @@ class ScriptedDocumentEngine final : public ScriptedCalls {
         result.lines.push_back(lineResult(lines.at(i), i));
         if (adjustLine) adjustLine(result.lines.back(), lines.at(i));
       }
+      if (variablesOf) result.variables = variablesOf(text);
       return result;
     });
     on<Reroll>([](const Reroll::Args&) -> Answer<Reroll> { return std::monostate{}; });
@@ -68,6 +69,8 @@ class ScriptedDocumentEngine final : public ScriptedCalls {
   std::optional<QString> failure;
   // Set: changes each line's result after the rules above (to attach a plot, say).
   std::function<void(kiv::LineResultDto& result, const QString& line)> adjustLine;
+  // Set: the variables each evaluation answers with.
+  std::function<std::vector<kiv::VariableDto>(const QString& text)> variablesOf;
 
  private:
   static kiv::LineResultDto number(kiv::LineResultDto out, long long value) {

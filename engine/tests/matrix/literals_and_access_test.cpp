@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kiv/engine/model/stream.h"
 #include "matrix_support.h"
 
@@ -28,6 +30,37 @@ TEST(MatrixLiterals, RowsOfNumbers) {
       {"[1, 1/0]", "Cannot divide by zero"},
   };
   expect_lines(cases);
+}
+
+// "[1, 1, …]" of `count` elements in one row (separator ", ") or one column ("; ").
+std::string literal_of_ones(size_t count, const char* separator) {
+  std::string text = "[1";
+  for (size_t i = 1; i < count; ++i) text.append(separator).append("1");
+  return text + "]";
+}
+
+// A literal past the size limit names the limit, however many elements it holds, and before any
+// of them is evaluated.
+TEST(MatrixLiterals, PastTheLimitNamesTheLimit) {
+  const std::string one_row = literal_of_ones(100000, ", ");
+  const struct {
+    std::string sheet;
+    const char* shown;
+  } cases[] = {
+      {"size(" + literal_of_ones(1000, ", ") + ")", "[1, 1,000]"},
+      {literal_of_ones(5000, ", "),
+       "Evaluation error: Matrix dimensions 1x5000 exceed maximum supported dimension of 1000"},
+      {one_row, "Evaluation error: Matrix dimensions 1x100000 exceed maximum supported dimension of 1000"},
+      {literal_of_ones(100000, "; "),
+       "Evaluation error: Matrix dimensions 100000x1 exceed maximum supported dimension of 1000"},
+      {"[nosuchname" + one_row.substr(2),
+       "Evaluation error: Matrix dimensions 1x100000 exceed maximum supported dimension of 1000"},
+      {"[1; 1" + one_row.substr(2),
+       "Evaluation error: Matrix dimensions 2x100000 exceed maximum supported dimension of 1000"},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(last_line_text(row.sheet), row.shown) << "sheet: " << row.sheet.substr(0, 40);
+  }
 }
 
 TEST(MatrixIndexing, OneIndexCountsRowMajor) {

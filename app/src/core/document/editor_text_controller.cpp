@@ -1,15 +1,32 @@
 #include "kiv/app/core/document/editor_text_controller.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 
 namespace kiv {
+namespace {
+
+// Whether a text holds characters that the document takes for the end of a block as it takes a
+// line feed: then its blocks are not the text's lines.
+bool holdsOtherLineEnds(QStringView text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xfdd0 || u == 0xfdd1) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme)
-    : QObject(parent), m_document(new QTextDocument(this)), m_text(text) {
+    : QObject(parent),
+      m_document(new QTextDocument(this)),
+      m_text(text),
+      m_otherLineEnds(holdsOtherLineEnds(text)) {
   m_document->setUndoRedoEnabled(false);
   // The layout a QPlainTextEdit needs to show the document; the document reports where each
   // edit happened only while it has a layout.
@@ -21,6 +38,12 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
 
 EditorTextController::~EditorTextController() = default;
 
+int EditorTextController::caretLine() const {
+  if (m_otherLineEnds || m_document->characterCount() - 1 != m_text.size())
+    return caretLineOf(m_text, m_selection);
+  return m_document->findBlock(caretLineOffset(m_text, m_selection)).blockNumber();
+}
+
 void EditorTextController::setValue(const QString& text, const TextSelection& selection) {
   const bool differs = text != m_text || selection != m_selection;
   if (text != m_text) {
@@ -31,6 +54,9 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
       ~Reset() { flag = false; }
     } reset{m_writing};
     m_document->setPlainText(text);
+    m_otherLineEnds = holdsOtherLineEnds(text);
+    ++m_textRevision;
+    m_lastSplice.reset();
   }
   m_text = text;
   m_selection = selection;
@@ -66,13 +92,19 @@ void EditorTextController::onContentsChange(int position, int removed, int added
   QString text;
   switch (spliceEdit(position, removed, added, text)) {
     case Splice::Unchanged: return;  // formats only
-    case Splice::Changed: break;
+    case Splice::Changed:
+      m_lastSplice = TextSplice{position, removed, added};
+      m_otherLineEnds = m_otherLineEnds || holdsOtherLineEnds(QStringView(text).sliced(position, added));
+      break;
     case Splice::Unknown:
       text = documentText();
       if (text == m_text) return;
+      m_lastSplice.reset();
+      m_otherLineEnds = holdsOtherLineEnds(text);
       break;
   }
   m_text = std::move(text);
+  ++m_textRevision;
   m_selection = TextSelection::collapsed(qBound(0, position + added, static_cast<int>(m_text.size())));
   emit changed();
 }

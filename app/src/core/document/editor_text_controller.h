@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -38,7 +40,14 @@ class EditorTextController : public QObject {
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }
+  // Counts the changes of the text, so that a reader can tell whether it missed one.
+  uint64_t textRevision() const { return m_textRevision; }
+  // The newest change of the text; none when the whole text was written anew.
+  const std::optional<TextSplice>& lastSplice() const { return m_lastSplice; }
   TextSelection selection() const { return m_selection; }
+  // caretLineOf(text(), selection()), looked up in the document's lines rather than counted, so
+  // that it costs the same however long the text is.
+  int caretLine() const;
 
   // Replaces text and selection in one change.
   void setValue(const QString& text, const TextSelection& selection);
@@ -67,6 +76,10 @@ class EditorTextController : public QObject {
   QTextDocument* m_document;
   SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
+  // The text holds characters besides line feeds that end a block of the document.
+  bool m_otherLineEnds = false;
+  uint64_t m_textRevision = 0;
+  std::optional<TextSplice> m_lastSplice;
   TextSelection m_selection;
   bool m_writing = false;
   bool m_attachedToView = false;

@@ -52,7 +52,7 @@ int64_t PaneSession::evaluationMicros() const {
 }
 
 int PaneSession::editorCaretLine() const {
-  return caretLineOf(m_editor->text(), m_editor->selection());
+  return m_editor->caretLine();
 }
 
 void PaneSession::write(const QString& text, const TextSelection& selection) {
@@ -247,6 +247,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
     if (!answer) {
       m_state.result.reset();
       m_held.reset();
+      ++m_variablesRevision;
       return std::nullopt;
     }
     adoptVersion(version, sent);
@@ -269,9 +270,11 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
       delta.line_count != held - change.removed + change.inserted) {
     change = ResultLinesChange{};
   }
+  if (delta.variables) ++m_variablesRevision;
   if (!wire::apply_evaluation_delta_in_place(*m_held, std::move(delta))) {
     m_state.result.reset();
     m_held.reset();
+    ++m_variablesRevision;
     return std::nullopt;
   }
   adoptVersion(version, sent);
@@ -282,6 +285,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
 void PaneSession::publish(DocumentEvaluationResultDto result) {
   m_held = std::make_shared<DocumentEvaluationResultDto>(std::move(result));
   m_state.result = m_held;
+  ++m_variablesRevision;
   published(ResultLinesChange{});
 }
 

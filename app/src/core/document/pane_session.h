@@ -56,6 +56,9 @@ class PaneSession : public QObject {
   // The answer shown. The next answer's delta is applied to this same object, so a caller that
   // keeps lines past the current event takes its own copy of them.
   const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
+  // Counts the answers that may have changed result()'s variables, so that what is built from
+  // them is built again only when they changed.
+  uint64_t variablesRevision() const { return m_variablesRevision; }
   // How the lines of result() stand to those it held before the last resultChanged().
   const ResultLinesChange& lastChange() const { return m_lastChange; }
   int activeLine() const { return m_state.activeLineIndex; }
@@ -150,6 +153,7 @@ class PaneSession : public QObject {
   // The result shown (m_state.result), which the next delta brings up to date in place.
   std::shared_ptr<DocumentEvaluationResultDto> m_held;
   ResultLinesChange m_lastChange;
+  uint64_t m_variablesRevision = 0;
   std::optional<DocumentMetricsDto> m_metrics;
   ResultAggregates m_aggregates;
   std::optional<QString> m_engineError;

@@ -19,12 +19,16 @@ int lineFeedsBefore(const QString& text, int offset) {
   return static_cast<int>(QStringView(text).first(end).count(QLatin1Char('\n')));
 }
 
-int caretLineOf(const QString& text, const TextSelection& selection) {
+int caretLineOffset(const QString& text, const TextSelection& selection) {
   int offset = selection.extent >= 0 ? selection.extent : selection.base;
   if (offset <= 0 || text.isEmpty()) return 0;
   offset = std::min(offset, static_cast<int>(text.size()));
   if (selection.upstream && text.at(offset - 1) == QLatin1Char('\n')) --offset;
-  return lineFeedsBefore(text, offset);
+  return offset;
+}
+
+int caretLineOf(const QString& text, const TextSelection& selection) {
+  return lineFeedsBefore(text, caretLineOffset(text, selection));
 }
 
 int caretColumnOf(const QString& text, const TextSelection& selection) {

@@ -30,6 +30,15 @@ struct TextRange {
   bool operator==(const TextRange&) const = default;
 };
 
+// One change of a text: [position, position + removed) of the text before it gave way to
+// [position, position + added) of the text after it, in UTF-16 code units.
+struct TextSplice {
+  int position = 0;
+  int removed = 0;
+  int added = 0;
+  bool operator==(const TextSplice&) const = default;
+};
+
 // Offset where line n (0-based) starts; the text length when the text has fewer lines.
 int lineStartOffset(const QString& text, int n);
 
@@ -38,6 +47,9 @@ int lineFeedsBefore(const QString& text, int offset);
 
 // The 0-based line the caret of selection stands on.
 int caretLineOf(const QString& text, const TextSelection& selection);
+// The offset whose line caretLineOf gives: the caret, clamped into the text, taken back over the
+// line feed before it when it is drawn upstream.
+int caretLineOffset(const QString& text, const TextSelection& selection);
 
 // Column of the caret: its offset from the start of its line.
 int caretColumnOf(const QString& text, const TextSelection& selection);

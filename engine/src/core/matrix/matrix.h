@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,6 +29,10 @@ Result<std::monostate> guard_elements(const Matrix& m);
 
 // "2x3": a shape as the messages write it.
 std::string matrix_shape_text(uint64_t rows, uint64_t cols);
+
+// The refusal of a shape past the limit ("Matrix dimensions 1x5000 exceed maximum supported
+// dimension of 1000"); none for a shape within it.
+std::optional<EvalError> matrix_shape_refusal(uint64_t rows, uint64_t cols);
 
 // Construction.
 Result<Matrix> matrix_from_data(uint64_t rows, uint64_t cols, std::vector<double> data);

@@ -28,6 +28,11 @@ std::string matrix_shape_text(uint64_t rows, uint64_t cols) {
   return std::to_string(rows) + "x" + std::to_string(cols);
 }
 
+std::optional<EvalError> matrix_shape_refusal(uint64_t rows, uint64_t cols) {
+  if (within_limit(rows, cols)) return std::nullopt;
+  return dimensions_exceeded(rows, cols);
+}
+
 Result<double> guard_element(double x) {
   if (std::isnan(x)) return undefined_result_error();
   if (std::isinf(x)) return EvalError::Overflow{};

@@ -116,6 +116,12 @@ EvalResult stream_field(const Stream& stream, const std::string& name) {
 }  // namespace
 
 EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
+  // A literal past the size limit is refused by its shape before its elements are evaluated: a
+  // list of 100,000 elements would otherwise spend the line's step budget on them first.
+  size_t widest = 0;
+  for (const auto& row : node.rows) widest = std::max(widest, row.size());
+  if (std::optional<EvalError> refusal = matrix_shape_refusal(node.rows.size(), widest))
+    return std::move(*refusal);
   std::vector<std::vector<double>> rows;
   rows.reserve(node.rows.size());
   // The elements exactly, while every one is an exact number.

@@ -22,6 +22,10 @@ AutocompleteItem functionItem(const SavedFunction& function) {
       function.name + QStringLiteral("()"), describeBody(function.body), AutocompleteType::function, -1};
 }
 
+AutocompleteItem variableItem(const QString& name, const QString& value) {
+  return {name, name, QStringLiteral("= ") + value, AutocompleteType::variable, 0};
+}
+
 QString comparisonText(const AutocompleteItem& item) {
   QString text = item.insertText;
   text.remove(QStringLiteral("()"));
@@ -54,11 +58,11 @@ AutocompleteSources AutocompleteSources::forApplication() {
 
 AutocompleteService::AutocompleteService(AutocompleteSources sources) : m_sources(std::move(sources)) {}
 
-QList<AutocompleteItem> AutocompleteService::getCandidates(const QString& text,
-                                                           const std::vector<VariableDto>& variables) {
+QList<AutocompleteItem> AutocompleteService::candidatesAround(
+    const std::function<void(const AddCandidate&)>& addSheetNames) {
   QList<AutocompleteItem> result;
   QSet<QString> taken;
-  auto add = [&](const QString& key, AutocompleteItem item) {
+  const AddCandidate add = [&](const QString& key, AutocompleteItem item) {
     const QString lowered = key.toLower();
     if (taken.contains(lowered)) return;
     taken.insert(lowered);
@@ -70,19 +74,7 @@ QList<AutocompleteItem> AutocompleteService::getCandidates(const QString& text,
         add(QStringLiteral("fn_") + function.name, functionItem(function));
     }
   }
-  for (const QStringView line : QStringTokenizer(text, u'\n')) {
-    // A long sheet is looked through on every key while a word is typed.
-    if (!SavedFunction::mayBeDefinition(line)) continue;
-    if (const std::optional<SavedFunction> function =
-            SavedFunction::tryParseDefinition(line.trimmed().toString()))
-      add(QStringLiteral("fn_") + function->name, functionItem(*function));
-  }
-  for (const VariableDto& variable : variables) {
-    const QString name = QString::fromStdString(variable.name);
-    add(QStringLiteral("var_") + name,
-        {name, name, QStringLiteral("= ") + QString::fromStdString(variable.value),
-         AutocompleteType::variable, 0});
-  }
+  addSheetNames(add);
   for (const AutocompleteItem& item : builtInFunctions()) {
     QString name = item.insertText;
     name.remove(QStringLiteral("()"));
@@ -91,6 +83,33 @@ QList<AutocompleteItem> AutocompleteService::getCandidates(const QString& text,
   for (const AutocompleteItem& item : keywords()) add(QStringLiteral("kw_") + item.label, item);
   for (const AutocompleteItem& item : unitItems()) add(QStringLiteral("u_") + item.label, item);
   return result;
+}
+
+QList<AutocompleteItem> AutocompleteService::getCandidates(const QString& text,
+                                                           const std::vector<VariableDto>& variables) {
+  return candidatesAround([&](const AddCandidate& add) {
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+      if (!SavedFunction::mayBeDefinition(line)) continue;
+      if (const std::optional<SavedFunction> function =
+              SavedFunction::tryParseDefinition(line.trimmed().toString()))
+        add(QStringLiteral("fn_") + function->name, functionItem(*function));
+    }
+    for (const VariableDto& variable : variables) {
+      const QString name = QString::fromStdString(variable.name);
+      add(QStringLiteral("var_") + name, variableItem(name, QString::fromStdString(variable.value)));
+    }
+  });
+}
+
+QList<AutocompleteItem> AutocompleteService::candidatesFor(const QString& prefix,
+                                                           const SheetNameIndex& sheet) {
+  const QString lowered = prefix.toLower();
+  return candidatesAround([&](const AddCandidate& add) {
+    for (const SavedFunction& function : sheet.functionsStartingWith(lowered))
+      add(QStringLiteral("fn_") + function.name, functionItem(function));
+    for (const SheetVariable& variable : sheet.variablesStartingWith(lowered, kMaxItems))
+      add(QStringLiteral("var_") + variable.name, variableItem(variable.name, variable.value));
+  });
 }
 
 QList<AutocompleteItem> AutocompleteService::unitItems() {

@@ -10,6 +10,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/functions/saved_function.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_item.h"
+#include "kiv/app/features/editor/autocomplete/sheet_name_index.h"
 
 namespace kiv {
 
@@ -31,8 +32,13 @@ class AutocompleteService {
   explicit AutocompleteService(AutocompleteSources sources = AutocompleteSources::forApplication());
 
   // Library functions, sheet functions, variables, built-ins, keywords and units, first of each
-  // key only (a library function hides a built-in of the same name).
+  // key only (a library function hides a built-in of the same name): every candidate of a sheet
+  // read whole.
   QList<AutocompleteItem> getCandidates(const QString& text, const std::vector<VariableDto>& variables);
+  // The same candidates, less those that cannot be among the first kMaxItems for the prefix: of
+  // the sheet's names only those it matches, and of its variables only the first few. What it
+  // costs does not grow with the sheet; filterCandidates ranks them as it ranks getCandidates.
+  QList<AutocompleteItem> candidatesFor(const QString& prefix, const SheetNameIndex& sheet);
   QList<AutocompleteItem> unitItems();
 
   static const QList<AutocompleteItem>& builtInFunctions();
@@ -48,6 +54,11 @@ class AutocompleteService {
                                                   const PrefixInfo& prefix);
 
  private:
+  // Library functions first, then those the caller adds, then built-ins, keywords and units.
+  // Adds a candidate unless one of the same key came before.
+  using AddCandidate = std::function<void(const QString& key, AutocompleteItem item)>;
+  QList<AutocompleteItem> candidatesAround(const std::function<void(const AddCandidate&)>& addSheetNames);
+
   AutocompleteSources m_sources;
   std::optional<QList<AutocompleteItem>> m_units;
 };

@@ -47,7 +47,7 @@ SuggestionController::SuggestionController(DocumentController& controller, Edito
   connect(&editor, &EditorTextField::scrolled, this, [this] {
     if (m_state.visible) onEditorTextChanged();
   });
-  m_lastText = controller.pane(EditorPane::Main).editor().text();
+  m_lastRevision = controller.pane(EditorPane::Main).editor().textRevision();
 }
 
 SuggestionController::~SuggestionController() {
@@ -86,8 +86,9 @@ void SuggestionController::onEditorTextChanged() {
   if (!m_editor) return;
   EditorTextController& editor = m_controller.pane(EditorPane::Main).editor();
   const QString text = editor.text();
-  const bool textChanged = text != m_lastText;
-  m_lastText = text;
+  followText(editor);
+  const bool textChanged = editor.textRevision() != m_lastRevision;
+  m_lastRevision = editor.textRevision();
   const TextSelection selection = editor.selection();
   std::optional<PrefixInfo> prefix;
   if (selection.isValid() && selection.isCollapsed())
@@ -112,10 +113,8 @@ void SuggestionController::onEditorTextChanged() {
     m_selectedIndex = 0;
     m_navigated = false;
   }
-  const auto& result = m_controller.pane(EditorPane::Main).result();
-  const std::vector<VariableDto> variables = result ? result->variables : std::vector<VariableDto>{};
-  const QList<AutocompleteItem> items =
-      AutocompleteService::filterCandidates(m_service->getCandidates(text, variables), prefix->text);
+  const QList<AutocompleteItem> items = AutocompleteService::filterCandidates(
+      m_service->candidatesFor(prefix->text, sheetNames(text)), prefix->text);
   if (items.isEmpty()) {
     hide();
     return;
@@ -136,6 +135,33 @@ void SuggestionController::onEditorTextChanged() {
   state.top = origin.y() + caret.bottom() + 1 + 4;
   m_lineTop = origin.y() + caret.top();
   publish(state);
+}
+
+void SuggestionController::followText(const EditorTextController& editor) {
+  const uint64_t revision = editor.textRevision();
+  if (revision == m_namesRevision) return;
+  if (!m_namesStale && revision == m_namesRevision + 1 && editor.lastSplice())
+    m_names.spliceText(editor.text(), *editor.lastSplice());
+  else
+    m_namesStale = true;
+  m_namesRevision = revision;
+}
+
+const SheetNameIndex& SuggestionController::sheetNames(const QString& text) {
+  if (m_namesStale) {
+    m_names.resetText(text);
+    m_namesStale = false;
+  }
+  const PaneSession& pane = m_controller.pane(EditorPane::Main);
+  const std::shared_ptr<const DocumentEvaluationResultDto>& result = pane.result();
+  if (m_variablesPane != &pane || m_variablesResult != result.get() ||
+      m_variablesRevision != pane.variablesRevision()) {
+    m_names.setVariables(result ? result->variables : std::vector<VariableDto>{});
+    m_variablesPane = &pane;
+    m_variablesResult = result.get();
+    m_variablesRevision = pane.variablesRevision();
+  }
+  return m_names;
 }
 
 void SuggestionController::dismissWord() {

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 
 #include "kiv/app/features/editor/autocomplete/autocomplete_item.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_service.h"
+#include "kiv/app/features/editor/autocomplete/sheet_name_index.h"
 
 class QKeyEvent;
 
@@ -13,6 +15,7 @@ namespace kiv {
 
 class AutocompleteOverlayWidget;
 class DocumentController;
+class EditorTextController;
 class EditorTextField;
 
 // Drives the suggestion list of the main editor: opens, refreshes and closes it as the text and
@@ -37,6 +40,11 @@ class SuggestionController : public QObject {
 
  private:
   void onEditorTextChanged();
+  // Keeps the index of the sheet's names level with each edit; a change it cannot follow makes it
+  // read the text anew when it is next needed.
+  void followText(const EditorTextController& editor);
+  // The index, brought up to date with the text and the newest evaluation's variables.
+  const SheetNameIndex& sheetNames(const QString& text);
   void hide();
   void publish(const AutocompleteViewState& state);
   void dismissWord();
@@ -49,7 +57,15 @@ class SuggestionController : public QObject {
   // The top of the word's line in the field's coordinates: the list opens above it when there is
   // no room for it below.
   double m_lineTop = 0;
-  QString m_lastText;
+  uint64_t m_lastRevision = 0;
+  SheetNameIndex m_names;
+  uint64_t m_namesRevision = 0;
+  bool m_namesStale = true;
+  // What the index's variables were read from: the pane, its result and the result's revision of
+  // variables.
+  const void* m_variablesPane = nullptr;
+  const void* m_variablesResult = nullptr;
+  uint64_t m_variablesRevision = 0;
   QString m_lastPrefix;
   int m_selectedIndex = 0;
   bool m_dismissed = false;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+#include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/functions/saved_function.h"
+
+namespace kiv {
+
+// A variable of the sheet as the suggestion list shows it.
+struct SheetVariable {
+  QString name;
+  QString value;
+  // The name in lower case, as prefixes are compared.
+  QString lowered;
+};
+
+// The names a sheet offers the suggestion list: the functions its lines define, kept current one
+// edit at a time, and the variables of its newest evaluation, ordered for lookup by prefix. A
+// lookup costs what the prefix matches (at most what the list can show of it), not what the sheet
+// holds, so a key typed into a sheet of 100,000 lines costs what it costs in a short one.
+class SheetNameIndex {
+ public:
+  // Reads the whole text anew.
+  void resetText(const QString& text);
+  // One edit of the text last read: `splice` of it gave `text`. Reads only the lines it touched.
+  void spliceText(const QString& text, const TextSplice& splice);
+  // The variables of an evaluation, in its order: of those whose names differ only in case the
+  // first is kept.
+  void setVariables(const std::vector<VariableDto>& variables);
+
+  // The functions defined in the sheet whose lower-case names start with `loweredPrefix`, in line
+  // order.
+  std::vector<SavedFunction> functionsStartingWith(const QString& loweredPrefix) const;
+  // Of the variables whose lower-case names start with `loweredPrefix`, the first `count` in the
+  // list's order (shorter names first, then by lower-case name), and besides them one named
+  // "random", which the list ranks with the four-letter names.
+  std::vector<SheetVariable> variablesStartingWith(const QString& loweredPrefix, int count) const;
+
+ private:
+  struct Definition {
+    // Where its line starts in the text.
+    qsizetype lineStart = 0;
+    QString lowered;
+    SavedFunction function;
+  };
+  // The definitions of the lines in [from, to) of the text, which start and end at line bounds.
+  std::vector<Definition> readDefinitions(const QString& text, qsizetype from, qsizetype to) const;
+
+  std::vector<Definition> m_definitions;  // by lineStart
+  // Sorted by (length of the lower-case name, lower-case name); m_lengthStarts holds where each
+  // length begins, in ascending order of the length.
+  std::vector<SheetVariable> m_variables;
+  std::vector<std::pair<qsizetype, size_t>> m_lengthStarts;
+};
+
+}  // namespace kiv

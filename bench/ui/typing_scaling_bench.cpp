@@ -1,0 +1,283 @@
+// Keystroke to paint in the real window (offscreen, the real engine library) as the sheet grows and
+// as one line grows: sheets of 1,000, 10,000, 50,000 and 100,000 lines "x<i> = <i> * 3", typed at
+// their end, and a sheet of one line of 1 MB ("1+1+…+1" or "word word …"), typed at its end. What
+// is typed: digits (which open no suggestion list), or words that do (" k1c1", and " x12", whose
+// prefix "x" matches every variable of the sheet), each taken away again key by key. A key is timed
+// from its event to the editor, the gutter, the results column and the suggestion list painted, with
+// the evaluation it asks for started; its interface thread CPU time beside it (cpu_ms), and the
+// time the interface thread spends taking in an arrived answer (reply_ms).
+//
+// With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines, of digits
+// and of words, must stay within two and a half times that at 1,000 lines: the same keys typed into
+// both sheets in turn in one run, the least of a few rounds each. A key whose cost grows with the
+// sheet fails it.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"
+#include "kiv/app/features/editor/autocomplete/autocomplete_service.h"
+#include "kiv/app/features/editor/autocomplete/suggestion_controller.h"
+#include "kiv/app/features/editor/results/results_column.h"
+#include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "window_bench_support.h"
+
+namespace {
+
+using namespace kiv;
+using namespace kiv::bench_ui;
+
+QString assignmentSheet(int lines) {
+  QString sheet;
+  sheet.reserve(lines * 20);
+  for (int i = 1; i <= lines; ++i) sheet += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+  return sheet;
+}
+
+// One line of about 1 MB: "1+1+…+1" or "word word …".
+QString longLine(bool words) {
+  const QString piece = words ? QStringLiteral("word ") : QStringLiteral("1+");
+  QString line = piece.repeated(1000000 / static_cast<int>(piece.size()));
+  line += QLatin1Char('1');
+  return line;
+}
+
+enum class Typed { digits, words };
+
+// The keys of one round: what is typed, then taken away again.
+std::vector<QString> roundOfKeys(Typed typed) {
+  const QStringList words = typed == Typed::digits
+                                ? QStringList{QStringLiteral(" 12345")}
+                                : QStringList{QStringLiteral(" k1c1"), QStringLiteral(" x12")};
+  std::vector<QString> keys;
+  for (const QString& word : words) {
+    for (const QChar c : word) keys.emplace_back(c);
+    for (qsizetype i = 0; i < word.size(); ++i) keys.emplace_back();  // Backspace
+  }
+  return keys;
+}
+
+// The key that types the character ("" is Backspace).
+int keyCode(const QString& text) {
+  if (text.isEmpty()) return Qt::Key_Backspace;
+  const QChar c = text.front();
+  if (c.isLetter()) return Qt::Key_A + (c.toUpper().unicode() - u'A');
+  if (c.isDigit()) return Qt::Key_0 + (c.unicode() - u'0');
+  return Qt::Key_Space;
+}
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+struct KeyTimes {
+  std::vector<double> wallMs;
+  std::vector<double> cpuMs;
+  std::vector<double> replyMs;
+};
+
+// A window over the sheet with the caret at its end, typed into key by key.
+class TypingRun {
+ public:
+  explicit TypingRun(const QString& sheet) : m_window(EngineClient::instance(), sheet) {
+    QTextCursor caret(editor().document());
+    caret.movePosition(QTextCursor::End);
+    editor().setTextCursor(caret);
+    editor().ensureCursorVisible();
+    editor().setFocus();
+    QApplication::processEvents();
+    QObject::connect(&m_window.controller().pane(EditorPane::Main), &PaneSession::resultChanged,
+                     [this] { ++m_results; });
+  }
+
+  bool loaded() {
+    return m_window.pane().resultsColumn().rowCount() > 0 &&
+           m_window.controller().pane(EditorPane::Main).result();
+  }
+
+  // One key ("" is Backspace), timed to the paint; then `pause` for its answer: a fixed time in
+  // which arrived answers are taken in, or none: until the answer is in.
+  void key(const QString& text, std::optional<int> pauseMs, KeyTimes& times) {
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuStart = threadCpuMs();
+    QKeyEvent press(QEvent::KeyPress, keyCode(text), Qt::NoModifier, text);
+    double t0 = threadCpuMs();
+    QApplication::sendEvent(editor().viewport(), &press);
+    double t1 = threadCpuMs();
+    m_window.fireTyping();
+    double t2 = threadCpuMs();
+    editor().viewport()->repaint();
+    double t3 = threadCpuMs();
+    m_window.pane().gutter().repaint();
+    double t4 = threadCpuMs();
+    m_window.pane().resultsColumn().repaint();
+    double t5 = threadCpuMs();
+    std::fprintf(stderr, "PH %.3f %.3f %.3f %.3f %.3f\n", t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4);
+    AutocompleteOverlayWidget& list = m_window.screen->editorView().suggestions().overlay();
+    if (list.isVisible()) list.repaint();
+    times.cpuMs.push_back(threadCpuMs() - cpuStart);
+    times.wallMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    if (!pauseMs) {
+      m_window.waitForResults();
+      return;
+    }
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < *pauseMs) {
+      const int before = m_results;
+      QElapsedTimer reply;
+      reply.start();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (m_results != before) times.replyMs.push_back(static_cast<double>(reply.nsecsElapsed()) / 1e6);
+    }
+  }
+
+  void settle() { m_window.waitForResults(); }
+
+ private:
+  EditorTextField& editor() { return m_window.editor(); }
+
+  BenchWindow m_window;
+  int m_results = 0;
+};
+
+void typeInto(benchmark::State& state, const QString& sheet, Typed typed) {
+  TypingRun run(sheet);
+  if (!run.loaded()) state.SkipWithError("the sheet did not load");
+  const std::vector<QString> keys = roundOfKeys(typed);
+  KeyTimes times;
+  size_t next = 0;
+  for (auto _ : state) {
+    run.key(keys[next], 40, times);
+    next = (next + 1) % keys.size();
+    state.SetIterationTime(times.wallMs.back() / 1000.0);
+  }
+  run.settle();
+  state.counters["median_ms"] = percentile(times.wallMs, 0.5);
+  state.counters["p95_ms"] = percentile(times.wallMs, 0.95);
+  state.counters["cpu_ms"] = percentile(times.cpuMs, 0.5);
+  state.counters["reply_ms"] = percentile(times.replyMs, 0.5);
+}
+
+void sheetOfLines(benchmark::State& state, Typed typed) {
+  typeInto(state, assignmentSheet(static_cast<int>(state.range(0))), typed);
+}
+BENCHMARK_CAPTURE(sheetOfLines, digits, Typed::digits)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(48);
+BENCHMARK_CAPTURE(sheetOfLines, words, Typed::words)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(54);
+
+void oneLongLine(benchmark::State& state, bool wordLine, Typed typed) {
+  typeInto(state, longLine(wordLine), typed);
+}
+BENCHMARK_CAPTURE(oneLongLine, sum_digits, false, Typed::digits)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(24);
+BENCHMARK_CAPTURE(oneLongLine, sum_words, false, Typed::words)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(18);
+BENCHMARK_CAPTURE(oneLongLine, words_words, true, Typed::words)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(18);
+
+// The suggestion list's candidates for a prefix on a sheet of 50,000 variables "x<i>": every
+// candidate of the sheet read whole, as each key made them before, or those the prefix can show,
+// looked up in the sheet's names (kept current as the sheet changes, so not timed).
+void suggestionCandidates(benchmark::State& state, bool whole) {
+  std::vector<VariableDto> variables;
+  for (int i = 1; i <= 50000; ++i) variables.push_back({"x" + std::to_string(i), std::to_string(i * 3)});
+  const QString sheet = assignmentSheet(50000);
+  AutocompleteSources sources;
+  sources.libraryFunctions = [] { return QList<SavedFunction>{}; };
+  sources.units = [] { return std::vector<UnitInfoDto>{}; };
+  AutocompleteService service(sources);
+  SheetNameIndex names;
+  names.resetText(sheet);
+  names.setVariables(variables);
+  const QString prefixes[] = {QStringLiteral("k"), QStringLiteral("x1"), QStringLiteral("x12")};
+  size_t next = 0;
+  for (auto _ : state) {
+    const QString& prefix = prefixes[next++ % 3];
+    const QList<AutocompleteItem> candidates =
+        whole ? service.getCandidates(sheet, variables) : service.candidatesFor(prefix, names);
+    benchmark::DoNotOptimize(AutocompleteService::filterCandidates(candidates, prefix));
+  }
+}
+BENCHMARK_CAPTURE(suggestionCandidates, whole_sheet, true)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(suggestionCandidates, by_prefix, false)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The keys of a round typed into each window in turn, each key's answer taken in before the next,
+// so that a spell of load on the machine falls on all alike; of each window the least interface
+// thread CPU time of a round, per key.
+std::vector<double> leastKeyCpuMsInTurn(std::vector<TypingRun*> runs, Typed typed, int rounds) {
+  const std::vector<QString> keys = roundOfKeys(typed);
+  std::vector<double> least(runs.size(), 1e300);
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      KeyTimes times;
+      for (const QString& key : keys) runs[i]->key(key, std::nullopt, times);
+      double sum = 0;
+      for (const double ms : times.cpuMs) sum += ms;
+      least[i] = std::min(least[i], sum / static_cast<double>(keys.size()));
+    }
+  }
+  return least;
+}
+
+// Twice, as the window should keep it, and a margin: the copies and comparisons of the whole text
+// that a key still makes run at the speed of memory, which a machine with every core busy shares.
+constexpr double kMostRatio = 2.5;
+
+int guard() {
+  bool holds = true;
+  TypingRun small(assignmentSheet(1000));
+  TypingRun large(assignmentSheet(100000));
+  if (!small.loaded() || !large.loaded()) qFatal("the sheet did not load");
+  // The first keys of the process fill the caches of fonts and glyphs.
+  leastKeyCpuMsInTurn({&small, &large}, Typed::words, 1);
+  for (const Typed typed : {Typed::digits, Typed::words}) {
+    const std::vector<double> costs = leastKeyCpuMsInTurn({&small, &large}, typed, 5);
+    const double ratio = costs[1] / costs[0];
+    const bool ok = ratio <= kMostRatio;
+    std::printf(
+        "key to paint, %-6s at 100,000 lines %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most %.1f)  "
+        "%s\n",
+        typed == Typed::digits ? "digits" : "words", costs[1], costs[0], ratio, kMostRatio,
+        ok ? "ok" : "FAILED");
+    holds &= ok;
+  }
+  std::fflush(stdout);
+  return holds ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool guarding = argc > 1 && std::strcmp(argv[1], "--guard") == 0;
+  return runWindowBenchmarks(argc, argv, guarding ? std::function<int()>(guard) : nullptr);
+}
