@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
+#include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 #include "support/badge_records.h"
 #include "support/built_engine.h"
 #include "support/test_main.h"
@@ -45,6 +48,32 @@ DocumentEvaluationResultDto evaluateSheet(const QString& text, const QString& sc
       EngineClient::instance().call<calls::EvaluateDocumentScoped>({wireText(text), wireText(scope)});
   if (!result) qFatal("evaluation failed: %s", qPrintable(result.error().message));
   return std::move(result.value());
+}
+
+// The cells the inspector shows, row by row, as its grid of labels holds them.
+std::vector<QStringList> shownCells(const ExpandedMatrixDialog& dialog) {
+  std::vector<QStringList> rows;
+  auto* grid = dialog.findChild<QGridLayout*>(QStringLiteral("matrixCells"));
+  if (!grid) return rows;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      QLayoutItem* item = grid->itemAtPosition(r, c);
+      if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) row << label->text();
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The label and value of each metric card the inspector shows: "MAX=10000000000000003.00".
+QStringList shownCards(const StreamInspectorDialog& dialog) {
+  QStringList cards;
+  for (const QFrame* card : dialog.findChildren<QFrame*>(QStringLiteral("metricCard"))) {
+    const QList<QLabel*> labels = card->findChildren<QLabel*>();
+    if (labels.size() == 2) cards << labels[0]->text() + u'=' + labels[1]->text();
+  }
+  return cards;
 }
 
 }  // namespace
@@ -207,6 +236,68 @@ class BadgesRealEngineTest : public QObject {
     inspector->copyAll();
     QCOMPARE(QApplication::clipboard()->text().count(u'\n'), 59);
     inspector->close();
+  }
+
+  // The engine groups a matrix's numbers with commas; each number stays one cell, whatever its size.
+  void theMatrixInspectorShowsEachGroupedNumberInOneCell() {
+    m_document.setPlainText(QStringLiteral("[1000, 2000; 3000, 4000]\n[2^53 + 1, -(10^20); 12345, 7]"));
+    showSheet(QStringLiteral("matrix-cells"));
+    QCOMPARE(qtText(m_result.lines[0].result), QStringLiteral("[1,000, 2,000; 3,000, 4,000]"));
+    struct Case {
+      size_t line;
+      std::vector<QStringList> cells;
+      QString shape;
+      QString csv;
+    };
+    const Case cases[] = {
+        {0,
+         {{"1,000", "2,000"}, {"3,000", "4,000"}},
+         QStringLiteral("2 × 2 Square Matrix"),
+         QStringLiteral("\"1,000\",\"2,000\"\n\"3,000\",\"4,000\"")},
+        {1,
+         {{"9,007,199,254,740,993", "-100,000,000,000,000,000,000"}, {"12,345", "7"}},
+         QStringLiteral("2 × 2 Square Matrix"),
+         QStringLiteral("\"9,007,199,254,740,993\",\"-100,000,000,000,000,000,000\"\n\"12,345\",7")},
+    };
+    for (const Case& row : cases) {
+      const QString source = m_document.findBlockByNumber(static_cast<int>(row.line)).text();
+      QPointer<ExpandedMatrixDialog> dialog =
+          ExpandedMatrixDialog::show(m_pane.get(), source, qtText(m_result.lines[row.line].result));
+      QVERIFY(dialog);
+      QCOMPARE(shownCells(*dialog), row.cells);
+      QCOMPARE(dialog->caption(), source + QStringLiteral(" • ") + row.shape);
+      dialog->copyCsv();
+      QCOMPARE(QApplication::clipboard()->text(), row.csv);
+      dialog->close();
+    }
+  }
+
+  // Past 2^53 a double cannot hold 10^16 + 3: the cards show the exact extremes the engine sends.
+  void theStreamInspectorsCardsKeepDigitsPastTheDoubles() {
+    m_document.setPlainText(QStringLiteral("10^16 .. (10^16 + 3)\n1 .. 4000"));
+    showSheet(QStringLiteral("stream-cards"));
+    struct Case {
+      int line;
+      QStringList cards;
+      QString first;
+    };
+    const Case cases[] = {
+        {0,
+         {"COUNT=4", "MIN=10000000000000000.00", "MAX=10000000000000003.00", "RANGE=3.00"},
+         QStringLiteral("10,000,000,000,000,000")},
+        {1, {"COUNT=4000", "MIN=1.00", "MAX=4000.00", "RANGE=3999.00"}, QStringLiteral("1")},
+    };
+    ResultsColumn& column = m_pane->resultsColumn();
+    for (const Case& row : cases) {
+      QTest::mouseClick(column.badge(row.line), Qt::LeftButton);
+      QPointer<StreamInspectorDialog> inspector = m_pane->window()->findChild<StreamInspectorDialog*>();
+      QVERIFY(inspector);
+      QCOMPARE(shownCards(*inspector), row.cards);
+      QCOMPARE(inspector->items().front(), row.first);
+      inspector->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(!inspector);
+    }
   }
 };
 

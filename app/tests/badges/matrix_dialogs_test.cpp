@@ -49,6 +49,21 @@ class MatrixDialogsTest : public QObject {
     QTest::newRow("empty") << "[]"
                            << "0 × 0 Matrix"
                            << "";
+    QTest::newRow("grouped numbers") << "[1,000, 2,000; 3,000, -4,000,000]"
+                                     << "2 × 2 Square Matrix"
+                                     << "\"1,000\",\"2,000\"\n\"3,000\",\"-4,000,000\"";
+    QTest::newRow("past 2^53") << "[9,007,199,254,740,993, 1]"
+                               << "1 × 2 Row Vector"
+                               << "\"9,007,199,254,740,993\",1";
+    QTest::newRow("decimal commas") << "[1,5, 2,25]"
+                                    << "1 × 2 Row Vector"
+                                    << "\"1,5\",\"2,25\"";
+    QTest::newRow("nested grouped") << "[[1,000, 2], [3, 4,000.5]]"
+                                    << "2 × 2 Square Matrix"
+                                    << "\"1,000\",2\n3,\"4,000.5\"";
+    QTest::newRow("comma beside a letter") << "[a,b, \"x\"]"
+                                           << "1 × 3 Row Vector"
+                                           << "a,b,\"\"\"x\"\"\"";
   }
   void resultTextsBecomeGridsAndShapes() {
     QFETCH(QString, text);

@@ -106,6 +106,16 @@ class StreamInspectorTest : public QObject {
     withUnit.unit = "m";
     StreamInspectorDialog metres(withUnit, 0, QStringLiteral("s"), engine.slice());
     QCOMPARE(metres.cardTexts().size(), 5);
+    // Exact extremes from the engine win over the doubles, which past 2^53 lose the last digits.
+    StreamSummaryDto huge = test::streamSummaryOf(4);
+    huge.min = 1e16;
+    huge.max = 10000000000000004.0;
+    huge.min_text = "10000000000000000.00";
+    huge.max_text = "10000000000000003.00";
+    huge.range_text = "3.00";
+    StreamInspectorDialog exact(huge, 0, QStringLiteral("s"), engine.slice());
+    QCOMPARE(exact.cardTexts(),
+             QStringList({"COUNT=4", "MIN=10000000000000000.00", "MAX=10000000000000003.00", "RANGE=3.00"}));
   }
 
   void copiesTakeAtMostTenThousandElementsAndQuoteCsv() {

@@ -88,6 +88,8 @@ SymExpr imaginary_coefficient(const NumberLiteral& number) {
   if (std::optional<Value> exact = parse_number_literal(number.text)) {
     return SymExpr::rational(exact_to_rational(*exact));
   }
+  // "1e-5i", "1e-320i": an e-notation literal is the exact decimal it writes, here as everywhere.
+  if (std::optional<mpq_class> written = parse_exact_decimal(number.text)) return SymExpr::rational(*written);
   if (std::isfinite(number.value)) return SymExpr::rational(bigrat_from_double(number.value));
   return SymExpr::number(number.value);
 }

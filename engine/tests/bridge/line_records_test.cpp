@@ -125,7 +125,8 @@ LineRecord busy_record() {
   record.value = Value(RollState{"1d6", {2}, {2}, {}, 2, 1, 6, false, false});
   record.roll = RollState{"2d6", {3, 4}, {3, 4}, {}, 7, 2, 6, false, false};
   record.coin = false;
-  record.stream = wire::StreamSummaryDto{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")};
+  record.stream = wire::StreamSummaryDto{3,      {0, 128, 255},     1,      3,      "1 kg",
+                                         "3 kg", std::string("kg"), "1.00", "3.00", "2.00"};
   record.piecewise = wire::PiecewiseStatusDto{true, false, "x > 0"};
   record.line_index = 4;
   record.numeric_value = 7;
@@ -149,7 +150,9 @@ TEST(LineResults, EveryFieldComesFromItsSource) {
   // The roll and flip the line recorded win over its value's.
   EXPECT_EQ(line.dice_roll, (wire::DiceRollDataDto{"2d6", 2, 6, {3, 4}, {3, 4}, {}, 7, false, false}));
   EXPECT_EQ(line.coin_flip, wire::CoinFlipDataDto{false});
-  EXPECT_EQ(line.stream, (wire::StreamSummaryDto{3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg")}));
+  EXPECT_EQ(line.stream,
+            (wire::StreamSummaryDto{
+                3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg"), "1.00", "3.00", "2.00"}));
   EXPECT_EQ(line.piecewise, (wire::PiecewiseStatusDto{true, false, "x > 0"}));
   EXPECT_FALSE(line.plot || line.plot3d || line.slider || line.stepper || line.toggle || line.choice ||
                line.rating || line.color || line.activity);

@@ -65,7 +65,8 @@ LineResultDto line_with_every_attachment() {
   line.coin_flip = CoinFlipDataDto{true};
   line.activity = ActivitySnapshotDto{
       "3", ActivityKind::Bag, "red", {"red"}, {{"blue", 1, 0.5}, {"red", 2, 1}}, 3, 2, 0, false, false, 0.25};
-  line.stream = StreamSummaryDto{1000, {0, 128, 255}, 1, 1000, "1", "1,000", "m"};
+  line.stream =
+      StreamSummaryDto{1000, {0, 128, 255}, 1, 1000, "1", "1,000", "m", "1.00", "1000.00", "999.00"};
   line.piecewise = PiecewiseStatusDto{true, false, "x > 0"};
   line.skip_in_totals = true;
   return line;

@@ -144,7 +144,7 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
       {"sin(\"x\")", "Evaluation error: Trigonometric function expects numeric or angle argument"},
       {"asin(2)", "Evaluation error: asin argument must be between -1 and 1 (or use complex argument)"},
       {"acos(-1.5)", "Evaluation error: acos argument must be between -1 and 1 (or use complex argument)"},
-      {"asin(complex(2, 0))", "≈ 90 - 75.4561i"},
+      {"asin(complex(2, 0))", "≈ 1.5708 - 1.317i"},
       {"atan(\"x\")", "Evaluation error: atan expects numeric or complex argument"},
       {"atan2(1, \"x\")", "Evaluation error: atan2 expects numeric arguments"},
       {"atan2(1)", "Evaluation error: Function 'atan2' expects 2 argument(s), got 1"},

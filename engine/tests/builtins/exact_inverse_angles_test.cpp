@@ -100,18 +100,20 @@ TEST(ExactInverseAngles, RadiansGiveExactMultiplesOfPi) {
   EXPECT_EQ(last_line_kind("acos(0.5 * exp(0))", settings_with_angle_unit("rad")), "Number");
 }
 
-TEST(ExactInverseAngles, ComplexAnglesFollowTheAngleUnit) {
-  const LineCase degrees[] = {
-      {"atan(log2(-272)*(89249 mod 27))", "≈ 89.6149 + 0.2158i"},
-      {"asin(complex(2, 0))", "≈ 90 - 75.4561i"},
-      {"acos(complex(2, 0))", "≈ 75.4561i"},
-  };
-  expect_lines(degrees);
-  const LineCase radians[] = {
+// A complex angle is in radians whatever the angle unit, as sin and cos read one, so that a round
+// trip gives the number back.
+TEST(ExactInverseAngles, ComplexAnglesAreInRadiansInEitherUnit) {
+  const LineCase cases[] = {
       {"atan(log2(-272)*(89249 mod 27))", "≈ 1.5641 + 0.0038i"},
       {"asin(complex(2, 0))", "≈ 1.5708 - 1.317i"},
+      {"acos(complex(2, 0))", "≈ 1.317i"},
+      {"sin(asin(complex(2, 0)))", "2"},
+      {"cos(acos(complex(2, 0)))", "2"},
+      {"tan(atan(complex(1, 1)))", "1 + i"},
+      {"sin(asin(complex(0.5, 3)))", "≈ 0.5 + 3i"},
   };
-  expect_lines(radians, settings_with_angle_unit("rad"));
+  expect_lines(cases);
+  expect_lines(cases, settings_with_angle_unit("rad"));
 }
 
 TEST(ExactCubeRoots, PerfectCubesStayExact) {

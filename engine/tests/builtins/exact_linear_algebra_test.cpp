@@ -53,5 +53,42 @@ TEST(ExactLinearAlgebra, EigenvaluesNegationsFitsAndFactorsKeepTheirDigits) {
   expect_lines_in_both_modes(cases);
 }
 
+// An eigenvalue keeps every digit it has, however small beside the others: no cut to ten places.
+// Exact triangular matrices give their diagonal exactly; a diagonal element no rotation touched
+// keeps its value; only a rotated one loses the rounding of its rotations.
+TEST(ExactLinearAlgebra, SmallEigenvaluesAreNotCutToZero) {
+  const BothModesCase cases[] = {
+      {"eig([3*10^-11, 0, 0; 0, 1, 0; 0, 0, 2])", "[2, 1, 3/100000000000]", "[2, 1, 3.0000e-11]"},
+      {"eig([1*10^8, -4*10^-6; 2, 3*10^-12])", "[100,000,000, 3.0800e-12]"},
+      {"eig([1, 2; 0, 10^-30])", "[1, 1/1000000000000000000000000000000]", "[1, 1.0000e-30]"},
+      {"eig([5, 0, 0; 7, 10^-14, 0; 1, 2, 3])", "[5, 3, 1/100000000000000]", "[5, 3, 1.0000e-14]"},
+      {"eig([2, 1, 0; 1, 2, 0; 0, 0, 10^-20])", "[3, 1, 1.0000e-20]"},
+      {"eig([1, 1, 0; 1, 1, 0; 0, 0, 5])", "[5, 2, 0]"},
+      {"eig([4, 1, 1; 1, 4, 1; 1, 1, 4])", "[6, 3, 3]"},
+      {"eig([10^-13, 0; 0, 10^-12] * exp(0))", "[1.0000e-12, 1.0000e-13]"},
+  };
+  expect_lines_in_both_modes(cases);
+}
+
+// Exact points and target interpolate exactly: past 2^53 and within a segment narrower than any
+// tolerance alike. A float among them keeps the float rule.
+TEST(ExactLinearAlgebra, ExactPointsInterpolateExactly) {
+  const BothModesCase cases[] = {
+      {"interp([2^53, 2^53 + 2], [0, 2], 2^53 + 1)", "1"},
+      {"interp([10^16, 10^16 + 10], [0, 10], 10^16 + 3)", "3"},
+      {"interp([0, 10^-15], [0, 1], 5*10^-16)", "1/2", "0.5"},
+      {"interp([0, 3], [0, 1], 1)", "1/3", "≈ 0.3333"},
+      {"interp([0, 10, 20], [100, 150, 250], 15)", "200"},
+      {"interp([0, 10, 20], [100, 150, 250], -10)", "50"},
+      {"interp([0, 10, 20], [100, 150, 250], 25)", "300"},
+      {"interp([0, 1/10, 20], [1, 2, 250], 1/20)", "3/2", "1.5"},
+      {"interp([0, 10], [2^60, 2^60 + 10], 7)", "1,152,921,504,606,846,983"},
+      {"interp([1, 1, 2], [5, 6, 7], 1)", "5"},
+      {"interp([1, 1, 2], [5, 6, 7], 0)", "Mathematical overflow occurred"},
+      {"interp([0, 10], [0, 1], 2.5 * exp(0))", "0.25"},
+  };
+  expect_lines_in_both_modes(cases);
+}
+
 }  // namespace
 }  // namespace kiv

@@ -8,9 +8,12 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "display_support.h"
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/model/big_convert.h"
 
 // Seeded random values of every numeric kind, shown in both modes by one rule: each text is the
@@ -169,8 +172,13 @@ void expect_exact_text(const mpq_class& value, const std::string& text, const En
   EXPECT_NE(shown->value, value) << "a mark stands only where the digits are cut";
 }
 
-// Parts below this are shown as zero on purpose.
+// Parts below this, in themselves and beside the other part, are shown as zero on purpose.
 constexpr double kComplexZero = 1e-12;
+
+bool is_shown_as_zero(double part, Complex z) {
+  const double size = std::fabs(part);
+  return size < kComplexZero && size < kComplexZero * std::max(std::fabs(z.re), std::fabs(z.im));
+}
 
 // A complex number's text in either mode: unmarked, each part it writes in fixed notation is the
 // value's part to 15 digits ("1.5 - 2i", "-3.25i", "i"; "≈ " before the whole when a part is cut).
@@ -192,8 +200,8 @@ void expect_complex_text(Complex z, std::string text) {
     }
     if (im_text.empty() || im_text == "-") im_text += "1";
   }
-  const auto expect_part = [](const std::string& part_text, double part) {
-    const double expected = std::fabs(part) < kComplexZero ? 0.0 : part;
+  const auto expect_part = [&z](const std::string& part_text, double part) {
+    const double expected = is_shown_as_zero(part, z) ? 0.0 : part;
     if (part_text.empty()) {
       EXPECT_EQ(expected, 0.0);
       return;
@@ -343,6 +351,97 @@ TEST(ValueDisplayProperty, EveryShownDigitIsTheValuesOrTheTextIsMarked) {
         ASSERT_TRUE(shown);
         EXPECT_FALSE(shown->marked);
         EXPECT_EQ(shown->value, typed.value) << "a typed decimal is shown as typed";
+      }
+    }
+  }
+}
+
+// A complex value whose parts are small in themselves keeps them: only a part small beside the
+// other is noise. "(1 + 2i)/10^13" is no real number.
+TEST(ValueDisplayProperty, SmallComplexPartsAreShownUnlessNoiseBesideTheOther) {
+  Draws draws(85);
+  std::uniform_int_distribution<int> smallness(12, 300);
+  std::mt19937_64 random(85);
+  for (int round = 0; round < 2000; ++round) {
+    const auto tiny = [&] {
+      const double x = draws.float_value() * std::pow(10.0, -smallness(random));
+      return std::isfinite(x) ? x : 0.0;
+    };
+    const Complex z{draws.coin() ? tiny() : draws.quarter(), draws.coin() ? tiny() : draws.float_value()};
+    for (EngineConfig config : {defaults(), decimals_mode()}) {
+      config.decimal_places = static_cast<uint8_t>(draws.places());
+      std::string text = format_value(z, config);
+      expect_complex_text(z, text);
+      SCOPED_TRACE(text);
+      if (text.starts_with(kMark)) text.erase(0, kMark.size());
+      const bool shows_imaginary = text.ends_with('i');
+      const bool shows_real =
+          !shows_imaginary || text.find(" + ") != std::string::npos || text.find(" - ") != std::string::npos;
+      EXPECT_EQ(shows_imaginary, z.im != 0 && !is_shown_as_zero(z.im, z));
+      if (z.im != 0 && !is_shown_as_zero(z.im, z)) {
+        EXPECT_EQ(shows_real, z.re != 0 && !is_shown_as_zero(z.re, z));
+      }
+    }
+  }
+}
+
+using Gaussian = std::pair<mpz_class, mpz_class>;
+
+// The parts a text of whole parts shows, grouped or not: "4,294,967,296 + 4,294,967,296i", "-8i",
+// "i", "1,024". None for any other text, a marked one included.
+std::optional<Gaussian> read_gaussian(std::string text) {
+  std::erase(text, ',');
+  const auto whole = [](const std::string& digits) -> std::optional<mpz_class> {
+    if (digits.empty() || digits == "-") return mpz_class(digits.empty() ? 1 : -1);
+    const size_t start = digits.starts_with('-') ? 1 : 0;
+    if (start == digits.size() || digits.find_first_not_of("0123456789", start) != std::string::npos)
+      return std::nullopt;
+    return mpz_class(digits, 10);
+  };
+  if (!text.ends_with('i')) {
+    auto re = text.empty() ? std::nullopt : whole(text);
+    if (!re) return std::nullopt;
+    return Gaussian{*re, 0};
+  }
+  text.pop_back();
+  size_t split = text.rfind(" + ");
+  if (split == std::string::npos) split = text.rfind(" - ");
+  std::string re_text = "0";
+  std::string im_text = text;
+  if (split != std::string::npos) {
+    re_text = text.substr(0, split);
+    im_text = (text[split + 1] == '-' ? "-" : "") + text.substr(split + 3);
+  }
+  auto re = whole(re_text);
+  auto im = whole(im_text);
+  if (!re || !im) return std::nullopt;
+  return Gaussian{*re, *im};
+}
+
+SymExpr gaussian_expr(long re, long im) {
+  return SymExpr::binary(SymKind::Add, SymExpr::integer(re),
+                         SymExpr::binary(SymKind::Mul, SymExpr::integer(im), SymExpr::var("i")));
+}
+
+// Every power up to 200 of a Gaussian integer is shown exactly, in both modes, with every digit of
+// both parts and no mark: (1 + i)^65 is 2^32 + 2^32·i, (2i)^100 is 2^100.
+TEST(ValueDisplayProperty, ExactComplexPowersShowEveryDigitOfBothParts) {
+  const std::pair<long, long> bases[] = {{1, 1}, {0, 2}, {1, -1}, {-3, 4}, {2, -7}};
+  for (const auto& [a, b] : bases) {
+    Gaussian expected{1, 0};
+    for (long n = 1; n <= 200; ++n) {
+      expected = Gaussian{expected.first * a - expected.second * b, expected.first * b + expected.second * a};
+      // As a line holds it: a real power is an exact integer.
+      const Value power = normalize_exact(
+          simplify_expr(SymExpr::binary(SymKind::Pow, gaussian_expr(a, b), SymExpr::integer(n))));
+      for (const EngineConfig& config : {defaults(), decimals_mode()}) {
+        const std::string text = format_value(power, config);
+        SCOPED_TRACE("(" + std::to_string(a) + " + " + std::to_string(b) + "i)^" + std::to_string(n) +
+                     " shows " + text);
+        const std::optional<Gaussian> shown = read_gaussian(text);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->first, expected.first);
+        EXPECT_EQ(shown->second, expected.second);
       }
     }
   }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <cmath>
+#include <vector>
 
 #include "kiv/engine/evaluator/sheet/statement.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -66,6 +70,46 @@ TEST(StreamSummary, LeavesNonFiniteNumbersOut) {
   EXPECT_EQ(s.length, 4u);
   EXPECT_EQ(s.preview, (std::vector<uint8_t>{0, 255}));
   EXPECT_EQ(s.max, 3);
+}
+
+Value exact(const char* text) {
+  mpq_class q(text, 10);
+  q.canonicalize();
+  return exact_from_rational(q);
+}
+
+// The extremes and their difference with two decimals come from the exact elements, which doubles
+// past 2^53 cannot hold; a float among them leaves the doubles to serve.
+TEST(StreamSummary, ExactElementsGiveExactExtremes) {
+  struct Case {
+    std::vector<Value> elements;
+    const char* min;
+    const char* max;
+    const char* range;
+  };
+  const Case cases[] = {
+      {{exact("10000000000000000"), exact("10000000000000003")},
+       "10000000000000000.00",
+       "10000000000000003.00",
+       "3.00"},
+      {{exact("9007199254740993"), exact("-9007199254740993")},
+       "-9007199254740993.00",
+       "9007199254740993.00",
+       "18014398509481986.00"},
+      {{exact("1/3"), exact("-3/200"), exact("1/200")}, "-0.02", "0.33", "0.35"},
+      {{exact("-1/300"), Value::number(0.5)}, "0.00", "0.50", "0.50"},
+      {{exact("7"), Value::number(0.1)}, "0.10", "7.00", "6.90"},
+      {{exact("7"), Value::Quantity{"kg", 1}}, "", "", ""},
+      {{exact("7"), Value::number(NAN)}, "", "", ""},
+      {{Value::text("a")}, "", "", ""},
+  };
+  for (const Case& row : cases) {
+    const wire::StreamSummaryDto s = summary_of(Stream::Values{row.elements});
+    EXPECT_EQ(s.min_text, row.min);
+    EXPECT_EQ(s.max_text, row.max);
+    EXPECT_EQ(s.range_text, row.range);
+  }
+  EXPECT_EQ(summary_of(Stream::Numeric{}).max_text, "");
 }
 
 TEST(ValueUnit, NamesTheUnitBesideAResult) {

@@ -37,11 +37,17 @@ TEST(FormatComplex, WritesTheCartesianForm) {
   }
 }
 
+// A part is noise only when it is small both in itself and beside the other: two small parts are
+// both kept, whatever their size.
 TEST(FormatComplex, PartsWithinTheToleranceCountAsZeroOrOne) {
   const ComplexRow rows[] = {
       {{5, 1e-13}, {}, "5"},
       {{1e-13, 2}, {}, "2i"},
-      {{1e-13, -1e-13}, {}, "0"},
+      {{-1, 1.2246467991473532e-16}, {}, "-1"},
+      {{1e-13, -1e-13}, {}, "1.0000e-13 - 1.0000e-13i"},
+      {{0, 3e-300}, {}, "3.0000e-300i"},
+      {{1e-13, 2e-26}, {}, "1.0000e-13"},
+      {{1e-26, 5e-13}, {}, "5.0000e-13i"},
       {{3, 1 + 5e-13}, {}, "3 + i"},
       {{3, -1 - 5e-13}, {}, "3 - i"},
       {{0, 1 - 5e-13}, {}, "i"},

@@ -58,6 +58,7 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   const int bracketHeight = std::clamp(42 * static_cast<int>(grid.size()), 42, 320);
   row->addWidget(new MatrixBracket(true, bracketHeight, area));
   auto* cells = new QGridLayout();
+  cells->setObjectName(QStringLiteral("matrixCells"));
   cells->setSpacing(4);
   for (size_t r = 0; r < grid.size(); ++r) {
     for (qsizetype c = 0; c < grid[r].size(); ++c) {

@@ -10,10 +10,30 @@
 namespace kiv {
 namespace {
 
+// A comma between two digits belongs to a number, grouped ("1,000") or with a decimal comma ("1,5"):
+// the sheet writes ", " between elements.
+bool isNumberComma(const QString& row, qsizetype at) {
+  return at > 0 && at + 1 < row.size() && row[at - 1].isDigit() && row[at + 1].isDigit();
+}
+
 QStringList trimmedCells(const QString& row) {
-  QStringList cells = row.split(u',');
-  for (QString& cell : cells) cell = cell.trimmed();
+  QStringList cells;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < row.size(); ++i) {
+    if (row[i] != u',' || isNumberComma(row, i)) continue;
+    cells << row.mid(start, i - start).trimmed();
+    start = i + 1;
+  }
+  cells << row.mid(start).trimmed();
   return cells;
+}
+
+// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
+QString csvCell(const QString& cell) {
+  if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n')) return cell;
+  QString quoted = cell;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
 }
 
 QString joinedRows(const MatrixGrid& cells, const QString& cellSeparator, const QString& rowSeparator) {
@@ -79,7 +99,11 @@ QString gridNumpy(const MatrixGrid& grid) {
 
 QString gridCsv(const MatrixGrid& grid) {
   QStringList rows;
-  for (const QStringList& row : grid) rows << row.join(u',');
+  for (const QStringList& row : grid) {
+    QStringList fields;
+    for (const QString& cell : row) fields << csvCell(cell);
+    rows << fields.join(u',');
+  }
   return rows.join(u'\n');
 }
 

@@ -13,12 +13,14 @@ using MatrixGrid = std::vector<QStringList>;
 // ---- Reading a matrix result (the inspector) --------------------------------------------------
 
 // The rows of a matrix text: "[1, 2; 3, 4]" and "[[1, 2], [3, 4]]" alike; a text that is not
-// bracketed is one cell; "[]" has no rows. Splitting is purely textual.
+// bracketed is one cell; "[]" has no rows. Splitting is textual, at every ";" and every "," but
+// one between two digits, which belongs to a number ("[1,000, 2,000]").
 MatrixGrid parseMatrixGrid(const QString& matrixText);
 // "1 × 3 Row Vector", "3 × 1 Column Vector", "2 × 2 Square Matrix", "2 × 3 Matrix".
 QString matrixShapeLabel(const MatrixGrid& grid);
 QString gridLatex(const MatrixGrid& grid);
 QString gridNumpy(const MatrixGrid& grid);
+// Cells that hold a comma or a quote are quoted ("1,000").
 QString gridCsv(const MatrixGrid& grid);
 
 // ---- Writing a matrix (the builder) -----------------------------------------------------------

@@ -255,6 +255,12 @@ struct StreamSummaryDto {
   std::string first_text;
   std::string last_text;
   std::optional<std::string> unit;
+  // The minimum, the maximum and their difference with two decimals, from the exact elements when
+  // every element is a number known exactly ("10000000000000003.00", which `max` cannot hold);
+  // empty otherwise, and `min` and `max` serve.
+  std::string min_text;
+  std::string max_text;
+  std::string range_text;
   bool operator==(const StreamSummaryDto&) const = default;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {
@@ -265,6 +271,9 @@ struct StreamSummaryDto {
     f(r.first_text);
     f(r.last_text);
     f(r.unit);
+    f(r.min_text);
+    f(r.max_text);
+    f(r.range_text);
   }
 };
 

@@ -45,8 +45,12 @@ bool shows_text(double x, std::string_view text, const EngineConfig& config);
 bool shows_float_result(double x, const EngineConfig& config);
 
 // Whether format_complex shows both parts of z as computed floats are shown unmarked
-// (shows_float_result); parts it shows as zero on purpose (below 1e-12) count as shown.
+// (shows_float_result); parts it shows as zero on purpose (noise) count as shown.
 bool shows_complex(Complex z, const EngineConfig& config);
+
+// Whether a part of z is rounding noise, shown as zero: below 1e-12 both in itself and beside the
+// larger part. exp(πi) is -1, while (1 + 2i)/10^13, whose parts are both small, keeps both.
+bool is_complex_noise(double part, Complex z);
 
 // "≈ " and the text.
 std::string with_mark(std::string text);
@@ -94,7 +98,7 @@ std::string format_rational_scientific(const mpq_class& x, const EngineConfig& c
 // An exact integer's decimal digits grouped by threes with `separator` (none when empty).
 std::string format_exact_integer(const Value::BigInteger& n, std::string_view separator);
 
-// "3 + 4i", "3 - i", "2i", "-i"; parts below 1e-12 in magnitude count as zero.
+// "3 + 4i", "3 - i", "2i", "-i"; a part that is noise (is_complex_noise) counts as zero.
 std::string format_complex(Complex c, const EngineConfig& config);
 
 // "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad".

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -6,13 +7,10 @@
 namespace kiv {
 namespace {
 
-// Parts this close to zero or to ±1 are shown as exactly that.
+// Parts this close to ±1, or this small both in themselves and beside the other part, are shown as
+// exactly that.
 constexpr double kComplexTolerance = 1e-12;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-double snap_to_zero(double part) {
-  return std::fabs(part) < kComplexTolerance ? 0.0 : part;
-}
 
 bool near(double part, double target) {
   return std::fabs(part - target) < kComplexTolerance;
@@ -26,9 +24,14 @@ std::string imaginary_only(double im, const EngineConfig& config) {
 
 }  // namespace
 
+bool is_complex_noise(double part, Complex z) {
+  const double size = std::fabs(part);
+  return size < kComplexTolerance && size < kComplexTolerance * std::max(std::fabs(z.re), std::fabs(z.im));
+}
+
 std::string format_complex(Complex c, const EngineConfig& config) {
-  const double re = snap_to_zero(c.re);
-  const double im = snap_to_zero(c.im);
+  const double re = is_complex_noise(c.re, c) ? 0.0 : c.re;
+  const double im = is_complex_noise(c.im, c) ? 0.0 : c.im;
   if (im == 0) return format_number(re, config);
   if (re == 0) return imaginary_only(im, config);
   const std::string real_text = format_number(re, config);

@@ -14,9 +14,6 @@
 namespace kiv {
 namespace {
 
-// Parts of a complex number below this are shown as zero by the complex display.
-constexpr double kComplexPartTolerance = 1e-12;
-
 constexpr std::string_view kMark = "\u2248 ";
 
 // "-1234.5678": a plain decimal of at most fifteen digits, read as the nearest double without a
@@ -154,8 +151,7 @@ bool shows_float_result(double x, const EngineConfig& config) {
 
 bool shows_complex(Complex z, const EngineConfig& config) {
   for (double part : {z.re, z.im}) {
-    const double size = std::fabs(part);
-    if (size >= kComplexPartTolerance && !shows_float_result(size, config)) return false;
+    if (!is_complex_noise(part, z) && !shows_float_result(std::fabs(part), config)) return false;
   }
   return true;
 }

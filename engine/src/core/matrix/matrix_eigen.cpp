@@ -9,6 +9,7 @@
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -31,10 +32,56 @@ std::optional<Result<Matrix>> exact_eigenvalues_2x2(const Matrix& m) {
   return matrix_from_exact(1, 2, {(trace + *root) / 2, (trace - *root) / 2});
 }
 
+// The eigenvalues of a triangular matrix of exact entries are its diagonal, exactly: a tiny one such as
+// 3·10^-11 is no rounding error. The larger first; none for any other matrix.
+std::optional<Result<Matrix>> exact_triangular_eigenvalues(const Matrix& m) {
+  if (!m.exact) return std::nullopt;
+  const std::vector<mpq_class>& e = *m.exact;
+  const uint64_t n = m.rows;
+  bool upper = true;
+  bool lower = true;
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = 0; j < n; ++j) {
+      if (sgn(e[i * n + j]) == 0) continue;
+      if (i > j) upper = false;
+      if (i < j) lower = false;
+    }
+  }
+  if (!upper && !lower) return std::nullopt;
+  std::vector<mpq_class> diagonal;
+  diagonal.reserve(n);
+  for (uint64_t i = 0; i < n; ++i) diagonal.push_back(e[i * n + i]);
+  std::sort(diagonal.begin(), diagonal.end(), std::greater<>());
+  return matrix_from_exact(1, n, std::move(diagonal));
+}
+
+// The determinant ad - bc as it is, not cut to ten places: it gives the smaller eigenvalue, which
+// may itself be tiny (3.08·10^-12 beside 10^8).
+Result<double> determinant_2x2_uncut(const Matrix& m) {
+  const auto& e = m.entries;
+  if (m.exact) return bigrat_to_double((*m.exact)[0] * (*m.exact)[3] - (*m.exact)[1] * (*m.exact)[2]);
+  KIV_TRY(double ad, checked_mul(e[0], e[3]));
+  KIV_TRY(double bc, checked_mul(e[1], e[2]));
+  return checked_sub(ad, bc);
+}
+
+// An eigenvalue found in floating point is known to about the size of the matrix times the
+// rounding of a double: below that it is zero, above it every digit is kept.
+double without_rounding_noise(double eigenvalue, double matrix_size) {
+  constexpr double kNoiseUnits = 64 * 2.220446049250313e-16;
+  return std::fabs(eigenvalue) < kNoiseUnits * matrix_size ? 0.0 : eigenvalue;
+}
+
+double largest_element(const std::vector<double>& a) {
+  double largest = 0;
+  for (double x : a) largest = std::max(largest, std::fabs(x));
+  return largest;
+}
+
 Result<Matrix> eigenvalues_2x2(const Matrix& m) {
   if (std::optional<Result<Matrix>> exact = exact_eigenvalues_2x2(m)) return std::move(*exact);
   KIV_TRY(double t, matrix_trace(m));
-  KIV_TRY(double d, matrix_determinant(m));
+  KIV_TRY(double d, determinant_2x2_uncut(m));
   // (a - d)² + 4bc rather than t² - 4·det: the same number without the cancellation of two near
   // squares, which loses the 1 of [10^8 + 1, 0; 0, 10^8].
   const auto& e = m.entries;
@@ -58,7 +105,7 @@ Result<Matrix> eigenvalues_2x2(const Matrix& m) {
   }
   const double l1 = t < 0 ? smaller : larger;
   const double l2 = t < 0 ? larger : smaller;
-  return matrix_from_data(1, 2, {snap_to_ten_places(l1), snap_to_ten_places(l2)});
+  return matrix_from_data(1, 2, {l1, l2});
 }
 
 bool is_symmetric(const Matrix& m) {
@@ -103,8 +150,7 @@ void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q) {
 // The off-diagonal size below which the matrix counts as diagonal: 1e-12, scaled up with the
 // matrix's own size so that large elements can converge in floating point.
 double rotation_stop(const std::vector<double>& a) {
-  double largest = 0;
-  for (double x : a) largest = std::max(largest, std::fabs(x));
+  const double largest = largest_element(a);
   if (largest == 0) return kRotationStop;
   double scaled = 0;
   for (double x : a) scaled += (x / largest) * (x / largest);
@@ -118,13 +164,18 @@ bool all_finite(const std::vector<double>& a) {
 Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
   const uint64_t n = m.rows;
   std::vector<double> a = m.entries;
+  // Rotations leave every other diagonal element as it was: only a rotated one carries their rounding.
+  std::vector<bool> rotated(n, false);
   const double stop = rotation_stop(a);
   bool converged = largest_off_diagonal(a, n) < stop;
   for (int sweep = 0; sweep < kMaxJacobiSweeps && !converged; ++sweep) {
     for (uint64_t p = 0; p < n; ++p) {
       if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
       for (uint64_t q = p + 1; q < n; ++q) {
-        if (a[p * n + q] != 0) rotate(a, n, p, q);
+        if (a[p * n + q] != 0) {
+          rotate(a, n, p, q);
+          rotated[p] = rotated[q] = true;
+        }
       }
     }
     if (!all_finite(a)) return EvalError::Overflow{};
@@ -136,7 +187,11 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
   }
   std::vector<double> values;
   values.reserve(n);
-  for (uint64_t i = 0; i < n; ++i) values.push_back(snap_to_ten_places(a[i * n + i]));
+  const double size = largest_element(m.entries) * static_cast<double>(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    const double diagonal = a[i * n + i];
+    values.push_back(rotated[i] ? without_rounding_noise(diagonal, size) : diagonal);
+  }
   std::sort(values.begin(), values.end(), std::greater<>());
   return matrix_from_data(1, n, std::move(values));
 }
@@ -148,6 +203,9 @@ Result<Matrix> matrix_eigenvalues(const Matrix& m) {
   KIV_TRY(std::monostate finite, guard_elements(m));
   (void)finite;
   if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
+  if (m.rows <= kMaxEigenvalueDimension) {
+    if (std::optional<Result<Matrix>> exact = exact_triangular_eigenvalues(m)) return std::move(*exact);
+  }
   if (m.rows == 2) return eigenvalues_2x2(m);
   if (m.rows > kMaxEigenvalueDimension) {
     return EvalError::message("Eigenvalue computation is limited to matrices up to 100x100");

@@ -255,4 +255,23 @@ Result<double> interpolate_linear(std::span<const double> x, std::span<const dou
   return guard_element(result);
 }
 
+std::optional<mpq_class> interpolate_linear_exact(std::span<const mpq_class> x, std::span<const mpq_class> y,
+                                                  const mpq_class& t) {
+  const size_t n = x.size();
+  if (n != y.size() || n < 2) return std::nullopt;
+  const auto along = [&](size_t i, size_t j) -> std::optional<mpq_class> {
+    if (x[j] == x[i]) return std::nullopt;  // no slope: the float rule answers
+    return mpq_class(y[i] + (y[j] - y[i]) * ((t - x[i]) / (x[j] - x[i])));
+  };
+  if (t == x[0]) return y[0];
+  if (t < x[0]) return along(0, 1);
+  if (t == x[n - 1]) return y[n - 1];
+  if (t > x[n - 1]) return along(n - 2, n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (x[i] <= t && t <= x[i + 1])
+      return x[i] == x[i + 1] ? std::optional<mpq_class>(y[i]) : along(i, i + 1);
+  }
+  return y[n - 1];
+}
+
 }  // namespace kiv

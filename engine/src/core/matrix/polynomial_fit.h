@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,5 +32,11 @@ std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& sett
 
 // Linear interpolation between points with ascending x, extended along the end segments.
 Result<double> interpolate_linear(std::span<const double> x, std::span<const double> y, double target);
+
+// The same over exact points and target, exactly: between 2^53 and 2^53 + 2 the middle is 2^53 + 1,
+// and a segment narrower than any tolerance still has its slope. None where an end segment has no
+// width or the lengths do not fit, which the float rule answers.
+std::optional<mpq_class> interpolate_linear_exact(std::span<const mpq_class> x, std::span<const mpq_class> y,
+                                                  const mpq_class& target);
 
 }  // namespace kiv

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
@@ -9,6 +10,7 @@
 #include "kiv/engine/core/symbolic/like_terms.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/simplify_rules.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -50,13 +52,16 @@ mpq_class rational_power(const mpq_class& base, uint64_t k) {
   return result;  // powers of a reduced fraction stay reduced
 }
 
-// A rational to a whole rational power, exactly, within ±100 and a million digits.
+// A rational to a whole rational power, exactly, within ±100 and a million digits; 0, 1 and -1 to
+// any power, which never grow: (-1 + 0i)^101 is -1.
 SymExpr power_of_rational(SymExpr base, SymExpr exponent) {
   const mpz_class& n = exponent.rational_value().get_num();
   if (!n.fits_sint_p()) return power(std::move(base), std::move(exponent));
   const long k = n.get_si();
   const mpq_class& b = base.rational_value();
-  if (k < -kMaxRationalPower || k > kMaxRationalPower ||
+  const bool never_grows = abs(b) <= 1 && b.get_den() == 1;
+  if (k == std::numeric_limits<long>::min() ||
+      (!never_grows && (k < -kMaxRationalPower || k > kMaxRationalPower)) ||
       !exact_power_fits(b, static_cast<uint64_t>(std::labs(k)))) {
     return power(std::move(base), std::move(exponent));
   }
@@ -64,6 +69,39 @@ SymExpr power_of_rational(SymExpr base, SymExpr exponent) {
   if (sgn(b) == 0) return power(std::move(base), std::move(exponent));
   mpq_class reciprocal = 1 / b;
   return SymExpr::rational(rational_power(reciprocal, static_cast<uint64_t>(-k)));
+}
+
+// (a + bi)·(c + di).
+std::pair<mpq_class, mpq_class> gaussian_product(const std::pair<mpq_class, mpq_class>& z,
+                                                 const std::pair<mpq_class, mpq_class>& w) {
+  return {z.first * w.first - z.second * w.second, z.first * w.second + z.second * w.first};
+}
+
+// z^n for a base z = a + bi with rational parts and a whole n, exactly, by repeated squaring:
+// (1 + i)^65 is 2^32 + 2^32·i and (2i)^100 is 2^100. None when the parts could pass the size limit
+// of exact results, or for zero to a negative power.
+std::optional<SymExpr> exact_complex_power(const SymExpr& base, int64_t n) {
+  auto z = split_complex_rational(base);
+  if (!z || n == std::numeric_limits<int64_t>::min()) return std::nullopt;
+  if (n < 0) {
+    const mpq_class norm = z->first * z->first + z->second * z->second;
+    if (sgn(norm) == 0) return std::nullopt;
+    z = std::pair<mpq_class, mpq_class>{z->first / norm, -z->second / norm};
+    n = -n;
+  }
+  // Each factor adds at most the bits of both parts and one for the sum.
+  const uint64_t bits_per_factor = rational_bits(z->first) + rational_bits(z->second) + 1;
+  if (static_cast<uint64_t>(n) > kMaxExactBits / bits_per_factor) return std::nullopt;
+  std::pair<mpq_class, mpq_class> result{1, 0};
+  auto square = *z;
+  for (uint64_t k = static_cast<uint64_t>(n); k > 0; k >>= 1) {
+    if (k & 1) result = gaussian_product(result, square);
+    if (k > 1) square = gaussian_product(square, square);
+  }
+  if (sgn(result.second) == 0) return SymExpr::rational(std::move(result.first));
+  return simplify_expr(
+      SymExpr::binary(SymKind::Add, SymExpr::rational(result.first),
+                      SymExpr::binary(SymKind::Mul, SymExpr::rational(result.second), SymExpr::var("i"))));
 }
 
 // i^m repeats with period 4.
@@ -156,6 +194,9 @@ SymExpr general_power(SymExpr base, SymExpr exponent) {
   const auto n = whole_exponent(exponent);
   if (const auto root = match_scaled_sqrt(base)) {
     return power_of_scaled_root(std::move(base), std::move(exponent), *root, n);
+  }
+  if (n && contains_imaginary_unit(base)) {
+    if (auto exact = exact_complex_power(base, *n)) return std::move(*exact);
   }
   if (n && *n >= 2 && *n <= kMaxImaginaryPower && contains_imaginary_unit(base)) {
     if (auto expanded = expand_power_bounded(base, static_cast<uint64_t>(*n))) return std::move(*expanded);

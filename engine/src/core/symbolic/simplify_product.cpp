@@ -114,6 +114,25 @@ std::optional<SymExpr> product_of_imaginaries(const SymExpr& a, const SymExpr& b
   return SymExpr::rational(-(*left * *right));
 }
 
+// The factor beside a lone imaginary unit at the top of a product: 2√2·i gives 2√2, i gives 1.
+std::optional<SymExpr> beside_imaginary_unit(const SymExpr& e) {
+  if (is_imaginary_unit(e)) return SymExpr::integer(1);
+  if (e.kind() != SymKind::Mul) return std::nullopt;
+  if (is_imaginary_unit(e.right()) && !contains_imaginary_unit(e.left())) return e.left();
+  if (is_imaginary_unit(e.left()) && !contains_imaginary_unit(e.right())) return e.right();
+  return std::nullopt;
+}
+
+// Two products that each hold the imaginary unit once: its square folds whatever stands beside it,
+// so √(-8)·i is -2√2 and √(-8)·√(-8) is -8.
+std::optional<SymExpr> product_of_imaginary_multiples(const SymExpr& a, const SymExpr& b) {
+  auto left = beside_imaginary_unit(a);
+  if (!left) return std::nullopt;
+  auto right = beside_imaginary_unit(b);
+  if (!right) return std::nullopt;
+  return negate_simplified(simplify_product(std::move(*left), std::move(*right)));
+}
+
 bool is_sum(const SymExpr& e) {
   return e.kind() == SymKind::Add || e.kind() == SymKind::Sub;
 }
@@ -129,6 +148,7 @@ SymExpr simplify_product(SymExpr a, SymExpr b) {
   if (is_rational_value(a, -1) || is_float_minus_one(a)) return negate_simplified(std::move(b));
   if (is_rational_value(b, -1) || is_float_minus_one(b)) return negate_simplified(std::move(a));
   if (auto product = product_of_imaginaries(a, b)) return std::move(*product);
+  if (auto product = product_of_imaginary_multiples(a, b)) return std::move(*product);
   if (b.kind() == SymKind::Rational) return coefficient_to_front(std::move(a), std::move(b));
   if (a.kind() == SymKind::Rational && b.kind() == SymKind::Mul)
     return coefficient_into_product(std::move(a), std::move(b));

@@ -23,7 +23,7 @@ std::string complex_text(Complex value, const EngineConfig& settings) {
   const double magnitude = std::fabs(value.im);
   const std::string imaginary =
       std::fabs(magnitude - 1) < 1e-12 ? std::string("i") : number_text(magnitude, settings) + "i";
-  if (std::fabs(value.re) < 1e-12) return value.im < 0 ? "-" + imaginary : imaginary;
+  if (value.re == 0 || is_complex_noise(value.re, value)) return value.im < 0 ? "-" + imaginary : imaginary;
   return number_text(value.re, settings) + (value.im > 0 ? " + " : " - ") + imaginary;
 }
 
@@ -87,12 +87,11 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
                                    rounding_rule_of(settings));
   }
   if (expr.kind() == SymKind::Float) return number_text(expr.float_value(), settings);
+  // Each part of an exact complex number from its exact value, however small: (1 + 2i)/10^13.
+  if (std::optional<std::string> exact = exact_complex_text(expr, settings)) return std::move(*exact);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   if (!value.ok()) return sym_display(expr, 0, settings);
-  if (std::fabs(value->im) > 1e-12) {
-    if (std::optional<std::string> exact = exact_complex_text(expr, settings)) return std::move(*exact);
-    return marked_complex_text(*value, settings);
-  }
+  if (value->im != 0 && !is_complex_noise(value->im, *value)) return marked_complex_text(*value, settings);
   std::string text = format_number(value->re, settings);
   if (whole_float_text(value->re) && !holds_irrational_root(expr)) return text;
   return with_mark(std::move(text));

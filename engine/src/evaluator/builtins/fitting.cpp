@@ -6,7 +6,9 @@
 #include "kiv/engine/core/matrix/polynomial_fit.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -52,6 +54,14 @@ EvalResult builtin_interp(const BuiltinCall& call) {
   if (!xs) return EvalError::message("interp x must be a vector/matrix: e.g. [0, 10, 20]");
   const auto* ys = y.get_if<Value::Matrix>();
   if (!ys) return EvalError::message("interp y must be a vector/matrix: e.g. [100, 150, 250]");
+  // Exact points and target interpolate exactly: doubles past 2^53, or a segment narrower than the
+  // float rule's tolerance, would lose the answer.
+  if (const std::optional<mpq_class> exact_target = fold_exact_argument(target);
+      exact_target && xs->exact && ys->exact) {
+    if (auto exact = interpolate_linear_exact(*xs->exact, *ys->exact, *exact_target)) {
+      return exact_from_rational(std::move(*exact));
+    }
+  }
   KIV_TRY(double value, interpolate_linear(xs->entries, ys->entries, *t));
   return Value::number(value);
 }

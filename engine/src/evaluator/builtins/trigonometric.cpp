@@ -152,7 +152,7 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   return Value::number(value);
 }
 
-// asin, acos and atan: results, complex ones included, follow the angle unit.
+// asin, acos and atan: real results follow the angle unit.
 struct InverseTrig {
   const char* message;
   const char* range_message;  // null: every real argument is in the domain
@@ -253,15 +253,11 @@ std::optional<Value> exact_inverse(const Value& x, double view, const InverseTri
   return exact_angle(*k, settings);
 }
 
-// A complex angle in the angle unit: both parts scale as a real angle does.
-EvalResult complex_angle(Result<Complex> z, const EngineConfig& settings) {
-  if (!z.ok() || angle_unit_is_radians(settings)) return complex_value(std::move(z));
-  return complex_value(complex_new_checked(z->re * kDegreesPerRadian, z->im * kDegreesPerRadian));
-}
-
+// A complex angle is in radians whatever the angle unit, as sin and cos of a complex number read
+// it: a round trip such as sin(asin(z)) gives z back.
 EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_angle(f.on_complex(*z), call.settings());
+  if (const auto z = complex_argument(x)) return complex_value(f.on_complex(*z));
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(f.message);
   // NaN passes the range test and gives a NaN number.
@@ -296,7 +292,7 @@ std::optional<Value> exact_atan2(const Value& y, const Value& x, double radians,
 EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunction on_complex,
                       RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(on_complex(*z));
+  if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(message);
   // Left unguarded, as exp is: cosh(1000) shows as infinity.

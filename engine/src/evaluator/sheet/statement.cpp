@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "kiv/engine/core/display/value_display.h"
@@ -10,6 +12,7 @@
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -177,15 +180,68 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
   return record;
 }
 
+namespace {
+
+// x with exactly two decimals, halves away from zero, as the inspector writes a double:
+// "10000000000000003.00", "-0.33".
+std::string with_two_decimals(const mpq_class& x) {
+  const mpz_class& den = x.get_den();
+  const mpz_class hundredths = (abs(x.get_num()) * 200 + den) / (2 * den);
+  std::string digits = hundredths.get_str();
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+  return sgn(x) < 0 && sgn(hundredths) != 0 ? "-" + text : text;
+}
+
+// The least and greatest element known exactly, while every element is: doubles past 2^53 cannot
+// hold 10^16 + 3, nor their difference.
+class ExactExtremes {
+ public:
+  void add(const Value& element) {
+    if (!exact_) return;
+    std::optional<mpq_class> x = exact_element(element);
+    if (!x) {
+      exact_ = false;
+      return;
+    }
+    if (!seen_ || *x < min_) min_ = *x;
+    if (!seen_ || *x > max_) max_ = *x;
+    seen_ = true;
+  }
+  void fill(wire::StreamSummaryDto& summary) const {
+    if (!exact_ || !seen_) return;
+    summary.min_text = with_two_decimals(min_);
+    summary.max_text = with_two_decimals(max_);
+    summary.range_text = with_two_decimals(max_ - min_);
+  }
+
+ private:
+  static std::optional<mpq_class> exact_element(const Value& element) {
+    if (is_exact_number(element)) return exact_to_rational(element);
+    const auto* number = element.get_if<Value::Number>();
+    if (number && std::isfinite(number->value)) return bigrat_from_double(number->value);
+    return std::nullopt;
+  }
+
+  bool exact_ = true;
+  bool seen_ = false;
+  mpq_class min_;
+  mpq_class max_;
+};
+
+}  // namespace
+
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {
   wire::StreamSummaryDto summary;
   summary.length = stream_len(stream);
   if (summary.length == 0) return summary;
   std::vector<double> samples;
   samples.reserve(summary.length);
+  ExactExtremes exact;
   for (uint64_t i = 0; i < summary.length; ++i) {
     std::optional<Value> element = stream_element(stream, i);
     if (!element) continue;
+    exact.add(*element);
     if (auto x = value_as_f64(*element); x && std::isfinite(*x)) samples.push_back(*x);
     if (!summary.unit) summary.unit = value_unit(*element);
     if (i == 0) summary.first_text = format_value(*element, settings);
@@ -197,6 +253,7 @@ wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& 
   summary.min = std::isfinite(min) ? min : 0;
   summary.max = std::isfinite(max) ? max : 1;
   summary.preview = sketch(samples, summary.min, summary.max);
+  exact.fill(summary);
   return summary;
 }
 

@@ -214,10 +214,15 @@ QString StreamInspectorDialog::pagerText() const {
 }
 
 QStringList StreamInspectorDialog::cardTexts() const {
-  QStringList cards = {QStringLiteral("COUNT=") + QString::number(length()),
-                       QStringLiteral("MIN=") + fixedDecimals(m_summary.min, 2),
-                       QStringLiteral("MAX=") + fixedDecimals(m_summary.max, 2),
-                       QStringLiteral("RANGE=") + fixedDecimals(m_summary.max - m_summary.min, 2)};
+  // The engine's exact texts where it has them: past 2^53 the doubles lose the last digits.
+  const auto twoDecimals = [](const std::string& exact, double value) {
+    return exact.empty() ? fixedDecimals(value, 2) : qtText(exact);
+  };
+  QStringList cards = {
+      QStringLiteral("COUNT=") + QString::number(length()),
+      QStringLiteral("MIN=") + twoDecimals(m_summary.min_text, m_summary.min),
+      QStringLiteral("MAX=") + twoDecimals(m_summary.max_text, m_summary.max),
+      QStringLiteral("RANGE=") + twoDecimals(m_summary.range_text, m_summary.max - m_summary.min)};
   if (m_summary.unit) cards << QStringLiteral("UNIT=") + qtText(*m_summary.unit);
   return cards;
 }
