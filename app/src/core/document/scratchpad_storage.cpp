@@ -265,27 +265,35 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
     return QByteArray::fromStdString(*text);
   };
   QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
+  // The backups are refreshed while the text is encoded: the first save of a large sheet is not
+  // held up by reading the file it replaces.
+  std::optional<QFuture<bool>> rotation = rotateBackups(*file);
   whenFinished<EncodedText>(
-      encoding, this, [this, file = *file, snapshot, encode, done](std::optional<EncodedText> fromWorker) {
+      encoding, this,
+      [this, file = *file, snapshot, encode, rotation, done](std::optional<EncodedText> fromWorker) {
         // When the worker could not deliver, encode here the same way.
         const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot);
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
-        rotateThenWrite(file, *text, done);
+        if (!rotation) return writeFile(file, *text, done);
+        whenFinished<bool>(*rotation, this, [this, file, text = *text, done](std::optional<bool>) {
+          writeFile(file, text, done);
+        });
       });
 }
 
-void ScratchpadStorage::rotateThenWrite(const QString& file, const QByteArray& text,
-                                        std::function<void()> done) {
+// The file is copied to the backups before the write that replaces it, at most every
+// kBackupInterval; none when no rotation is due.
+std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& file) {
   const QDateTime now = m_options.clock();
-  if (!backupDue(now)) return writeFile(file, text, done);
+  if (!backupDue(now)) return std::nullopt;
   QFuture<bool> rotation = QtConcurrent::run([file, now] { return WorkspaceBackups::rotate(file, now); });
-  whenFinished<bool>(rotation, this, [this, file, text, now, done](std::optional<bool> rotated) {
+  whenFinished<bool>(rotation, this, [this, now](std::optional<bool> rotated) {
     if (rotated.value_or(false)) m_lastBackupAt = now;
-    writeFile(file, text, done);
   });
+  return rotation;
 }
 
 void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {

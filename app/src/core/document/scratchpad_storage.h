@@ -115,7 +115,7 @@ class ScratchpadStorage : public QObject {
   void finishSaveLoop();
   void writeOnce(const Workspace& workspace, std::function<void()> done);
   void writeEnded(const WriteOutcome& outcome, std::function<void()> done);
-  void rotateThenWrite(const QString& file, const QByteArray& text, std::function<void()> done);
+  std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
 
