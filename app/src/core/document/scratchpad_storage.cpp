@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/starter_pages.h"
 #include "kiv/app/core/services/app_log.h"
@@ -40,6 +41,11 @@ QString unreadableKeptNotice() {
 
 QString unreadableFileProblem() {
   return translatedEditorText("The sheets file cannot be read, so it is not written over");
+}
+
+QString largeSheetKeptProblem() {
+  return translatedEditorText(
+      "a sheet too large to open could not be copied out, so the sheets file is not written over");
 }
 
 QString damagedWithoutBackupNotice() {
@@ -118,6 +124,28 @@ std::optional<Workspace> ScratchpadStorage::takePreloaded() {
 }
 
 std::optional<Workspace> ScratchpadStorage::loadPages() {
+  std::optional<Workspace> loaded = readWorkspace();
+  if (loaded) setLargeSheetsAside(*loaded);
+  return loaded;
+}
+
+// A sheet too large to open goes to a file of its own; should that file fail, the workspace file
+// still holds the sheet and is never written over while this program runs.
+void ScratchpadStorage::setLargeSheetsAside(Workspace& workspace) {
+  const std::optional<QString> file = m_options.locateFile();
+  if (!file) return;
+  const LargeSheets::Outcome outcome =
+      LargeSheets::setAside(workspace, QFileInfo(*file).absolutePath(), m_options.clock());
+  if (!outcome.notice) return;
+  m_pendingNotice =
+      m_pendingNotice ? *m_pendingNotice + QLatin1Char('\n') + *outcome.notice : *outcome.notice;
+  if (outcome.keepWorkspaceFile) {
+    m_fileUnreadable = true;
+    setSaveProblem(largeSheetKeptProblem());
+  }
+}
+
+std::optional<Workspace> ScratchpadStorage::readWorkspace() {
   m_pendingNotice.reset();
   m_offeredCopy.reset();
   const std::optional<QString> file = m_options.locateFile();

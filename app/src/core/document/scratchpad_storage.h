@@ -60,7 +60,8 @@ class ScratchpadStorage : public QObject {
   // The preloaded workspace, once; nothing on later calls.
   std::optional<Workspace> takePreloaded();
 
-  // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice().
+  // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice(). The
+  // text of a sheet too large to open is moved to a file of its own (LargeSheets).
   std::optional<Workspace> loadPages();
 
   QList<ScratchpadPage> defaultPages() const;
@@ -104,6 +105,8 @@ class ScratchpadStorage : public QObject {
  private:
   enum class MainFile { Loaded, Empty, Damaged, Unreadable };
 
+  std::optional<Workspace> readWorkspace();
+  void setLargeSheetsAside(Workspace& workspace);
   MainFile readMainFile(const QString& file, std::optional<Workspace>& loaded);
   std::optional<Workspace> loadInsteadOfUnreadable(const QString& file);
   void setSaveProblem(std::optional<QString> problem);
