@@ -95,6 +95,36 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("12345"));
   }
 
+  // Keys typed in the last line while the whole sheet is evaluated (as after opening it) do not
+  // start that evaluation again, which in a sheet of megabytes would never answer under steady
+  // typing: what was typed meanwhile is evaluated once, when it answers. An edit above the last
+  // line supersedes it.
+  void keysTypedInTheLastLineWhileTheWholeSheetIsEvaluatedFollowItsAnswer() {
+    DocumentHarness h;
+    h.engine.holdSent = true;
+    h.startWithSheets({"1\n2"});
+    const size_t held = h.engine.heldCount();
+    QVERIFY(held >= 1);
+    h.type("3");
+    h.type("4");
+    QCOMPARE(h.engine.heldCount(), held);
+    h.engine.releaseHeld();
+    QCOMPARE(h.engine.calls.last().text, QStringLiteral("1\n234"));
+    for (const auto& call : h.engine.calls) QVERIFY(call.text != QStringLiteral("1\n23"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(1).result, std::string("234"));
+    QVERIFY(!h.c().pane(kiv::EditorPane::Main).isEvaluating());
+
+    DocumentHarness above;
+    above.engine.holdSent = true;
+    above.startWithSheets({"1\n2"});
+    const size_t running = above.engine.heldCount();
+    above.setCaret(1);
+    above.type("5");
+    QCOMPARE(above.engine.heldCount(), running + 1);
+    above.engine.releaseHeld();
+    QCOMPARE(above.engine.calls.last().text, QStringLiteral("15\n2"));
+  }
+
   void typingDelayRules_data() {
     QTest::addColumn<bool>("evaluateOnType");
     QTest::addColumn<int>("debounceMs");
