@@ -63,7 +63,8 @@ class LargeSheetsTest : public QObject {
 
   void theRestOfTheWorkspaceOpensAndTheLargeSheetIsKeptInAFileOfItsOwn() {
     const QString large = linesOf(QStringLiteral("12 + 34 é"), LargeSheets::kMaxLines + 1);
-    const ScratchpadPage small(QStringLiteral("page_small"), QStringLiteral("Small"), QStringLiteral("1 + 2"));
+    const ScratchpadPage small(QStringLiteral("page_small"), QStringLiteral("Small"),
+                               QStringLiteral("1 + 2"));
     const ScratchpadPage big = ScratchpadPage(QStringLiteral("page_big"), QStringLiteral("Big"), large)
                                    .copyWith({.cursorOffset = 5, .undoStack = QStringList{large}});
     const ScratchpadPage closedBig(QStringLiteral("page_closed"), QStringLiteral("Closed"), large + "!");
@@ -103,8 +104,8 @@ class LargeSheetsTest : public QObject {
     const QByteArray original =
         workspaceFile({ScratchpadPage(QStringLiteral("page_big"), QStringLiteral("Big"), large)});
     writeBytes(m_file, original);
-    QDir().mkpath(m_folder->dataFile(
-        QStringLiteral("large_sheet_%1_1.kiv").arg(m_clock.now().toMSecsSinceEpoch())));
+    QDir().mkpath(
+        m_folder->dataFile(QStringLiteral("large_sheet_%1_1.kiv").arg(m_clock.now().toMSecsSinceEpoch())));
 
     ScratchpadStorage storage(options());
     storage.preload();

@@ -22,7 +22,8 @@ QString largeSheetNote(const QString& size, const std::optional<QString>& file) 
   const QString first = translatedEditorText("# This sheet is too large to open here (%1).").arg(size);
   const QString second =
       file ? translatedEditorText("# Its text is kept unchanged in %1").arg(*file)
-           : translatedEditorText("# Its text could not be copied out; your sheets file keeps it and is not written over.");
+           : translatedEditorText(
+                 "# Its text could not be copied out; your sheets file keeps it and is not written over.");
   return first + QLatin1Char('\n') + second;
 }
 
@@ -32,7 +33,8 @@ bool LargeSheets::tooLarge(const QString& text) {
   return text.size() > kMaxCharacters || text.count(QLatin1Char('\n')) >= kMaxLines;
 }
 
-LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& folder, const QDateTime& now) {
+LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& folder,
+                                           const QDateTime& now) {
   Outcome outcome;
   QStringList moved;
   int number = 0;
@@ -42,9 +44,8 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
       // Converted once: a sheet of hundreds of megabytes is not copied more than it must be.
       const QByteArray utf8 = sheet.content.toUtf8();
       const QString size = largeSheetSize(utf8);
-      const QString file = QDir(folder).filePath(QStringLiteral("large_sheet_%1_%2.kiv")
-                                                     .arg(now.toMSecsSinceEpoch())
-                                                     .arg(++number));
+      const QString file = QDir(folder).filePath(
+          QStringLiteral("large_sheet_%1_%2.kiv").arg(now.toMSecsSinceEpoch()).arg(++number));
       const bool written = AtomicFileWriter::writeSync(file, utf8).ok;
       if (!written) outcome.keepWorkspaceFile = true;
       const QString note = largeSheetNote(size, written ? std::optional<QString>(file) : std::nullopt);
@@ -54,9 +55,11 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
                               .scrollOffset = 0.0,
                               .undoStack = QStringList(),
                               .redoStack = QStringList()});
-      moved << (written ? translatedEditorText("The sheet \"%1\" is too large to open here (%2); its text is kept in %3")
+      moved << (written ? translatedEditorText(
+                              "The sheet \"%1\" is too large to open here (%2); its text is kept in %3")
                               .arg(sheet.title, size, file)
-                        : translatedEditorText("The sheet \"%1\" is too large to open here (%2)").arg(sheet.title, size));
+                        : translatedEditorText("The sheet \"%1\" is too large to open here (%2)")
+                              .arg(sheet.title, size));
     }
   };
   setAsideIn(workspace.pages);
