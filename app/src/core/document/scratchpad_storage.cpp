@@ -195,10 +195,12 @@ std::optional<Workspace> ScratchpadStorage::loadInsteadOfUnreadable(const QStrin
 ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
                                                             std::optional<Workspace>& loaded) {
   const QDateTime now = m_options.clock();
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
   const std::optional<QByteArray> bytes = m_options.read(file);
   if (!bytes) return MainFile::Unreadable;
   const auto parsed = parseWorkspace(*bytes, now);
   if (parsed && parsed.value()) {
+    if (stamp == FileStamp::of(file)) m_loadedStamp = stamp;
     noteSkippedSheets(parsed.value()->skippedPages);
     loaded = parsed.value()->workspace;
     return MainFile::Loaded;
@@ -317,7 +319,8 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
 std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& file) {
   const QDateTime now = m_options.clock();
   if (!backupDue(now)) return std::nullopt;
-  QFuture<bool> rotation = QtConcurrent::run([file, now] { return WorkspaceBackups::rotate(file, now); });
+  QFuture<bool> rotation = QtConcurrent::run(
+      [file, now, readable = m_loadedStamp] { return WorkspaceBackups::rotate(file, now, readable); });
   whenFinished<bool>(rotation, this, [this, now](std::optional<bool> rotated) {
     if (rotated.value_or(false)) m_lastBackupAt = now;
   });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/clock.h"
@@ -127,6 +128,8 @@ class ScratchpadStorage : public QObject {
   std::optional<Workspace> m_pendingSave;
   QList<std::shared_ptr<QPromise<void>>> m_waitingSaves;
   std::optional<QDateTime> m_lastBackupAt;
+  // The workspace file as it stood when it was read as a workspace, until it is written.
+  std::optional<FileStamp> m_loadedStamp;
   std::optional<QString> m_pendingNotice;
   std::optional<Workspace> m_preloaded;
   // The bytes of the damaged file this store set aside, so that reading it again makes no copy.
