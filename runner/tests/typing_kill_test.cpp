@@ -7,47 +7,57 @@
 using namespace kiv;
 using namespace kiv::typing;
 
-// The real program killed (-9) while a user types steadily (five keys a second) into a 5 MB sheet,
-// from the moment it opens, loses at most what was typed in the last two seconds: the file it leaves is whole
-// and holds every key typed before then.
+// The real program killed (-9) at a moment of the first seconds while a user types steadily (five
+// keys a second) into a 5 MB sheet from the moment its window shows: the file it leaves is whole and
+// holds every key typed more than a second and a half before the kill. What is on screen needs no
+// answer to be saved, so this holds while the sheet's first evaluation still runs.
 class TypingKillTest : public QObject {
   Q_OBJECT
+
+  static constexpr int kRuns = 10;
+  static constexpr int kAllowedMisses = 1;
+  static constexpr qint64 kFirstMomentMs = 500;
+  static constexpr qint64 kMomentStepMs = 350;
+  static constexpr qint64 kKeptBeforeKillMs = 1500;
 
  private slots:
   void initTestCase() {
     if (isTypist()) runTypingKiv();
   }
 
-  // Killed one second and three seconds after the window shows, while the sheet's first evaluation
-  // and its answers still keep the program busy. A machine busy with other work can stretch one save past the
-  // bound now and then; the program keeps it when one of three runs at each moment does.
-  void aKillWhileTypingIntoAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds_data() {
-    QTest::addColumn<int>("keys");
-    QTest::newRow("after one second") << 5;
-    QTest::newRow("after three seconds") << 15;
-  }
-  void aKillWhileTypingIntoAFiveMegabyteSheetLosesAtMostTheLastTwoSeconds() {
+  // Ten kills, 0.5 s to 3.65 s after the first key, spread so that one falls on every stage of the
+  // opening: before the first save, while it is written, after it. A machine busy with other work
+  // can stretch one save now and then; nine runs of ten keep the bound.
+  void aKillInTheFirstSecondsKeepsEverythingTypedASecondAndAHalfBefore() {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the time a save takes under AddressSanitizer says nothing about the program's");
 #endif
-    QFETCH(int, keys);
-    QString lastLoss;
-    for (int run = 0; run < 3; ++run) {
-      const KillRun outcome = killWhileTyping(keys);
+    const QString original = fiveMegabyteSheet();
+    QStringList misses;
+    for (int run = 0; run < kRuns; ++run) {
+      const qint64 moment = kFirstMomentMs + run * kMomentStepMs;
+      const KillRun outcome = killWhileTyping(original, moment);
       if (QTest::currentTestFailed()) return;
-      qInfo("%lld ms lost (%d of %d keys saved)", outcome.lostFor, outcome.savedKeys, outcome.typedKeys);
-      if (outcome.lostFor <= 2000) return;
-      lastLoss = QStringLiteral("%1 ms of typing lost (%2 of %3 keys saved)")
-                     .arg(outcome.lostFor)
-                     .arg(outcome.savedKeys)
-                     .arg(outcome.typedKeys);
+      qInfo(
+          "killed %lld ms after the first key: %d of %d keys saved, the first missing one typed %lld ms "
+          "before the kill",
+          outcome.killedAfter, outcome.savedKeys, outcome.typedKeys, outcome.lostFor);
+      if (outcome.lostFor > kKeptBeforeKillMs) {
+        misses << QStringLiteral(
+                      "killed %1 ms after the first key: %2 ms of typing lost (%3 of %4 keys saved)")
+                      .arg(outcome.killedAfter)
+                      .arg(outcome.lostFor)
+                      .arg(outcome.savedKeys)
+                      .arg(outcome.typedKeys);
+      }
     }
-    QFAIL(qPrintable(lastLoss));
+    QVERIFY2(misses.size() <= kAllowedMisses, qPrintable(misses.join(QStringLiteral("; "))));
   }
 
  private:
   struct KillRun {
-    qint64 lostFor = 0;  // how long before the kill the first key missing from the file was typed
+    qint64 killedAfter = 0;  // from the first key typed to the kill
+    qint64 lostFor = 0;      // how long before the kill the first key missing from the file was typed
     int savedKeys = 0;
     int typedKeys = 0;
   };
@@ -71,23 +81,21 @@ class TypingKillTest : public QObject {
     return sheet + QStringLiteral("# typed: ");
   }
 
-  KillRun killWhileTyping(int keys) {
+  // Starts the program on the sheet, waits for the first key and kills the program `moment` ms
+  // after it was typed, without waiting for anything the program does.
+  KillRun killWhileTyping(const QString& original, qint64 moment) {
     KillRun outcome;
-    const QString original = fiveMegabyteSheet();
     TypingKiv kiv;
     [&] {
       QVERIFY(kiv.writeSheet(original));
       QVERIFY(kiv.start(QStringLiteral("TypingKillTest"), {.intervalMs = 200}));
-      // Typing from the moment the window shows, then the kill in the first seconds after the
-      // sheet opened, in the middle of a save when one is seen.
-      QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= keys; }, kiv::test::patienceMs()),
-               "the typist typed too little");
+      QVERIFY2(kiv.waitFor([&] { return kiv.typedKeys() >= 1; }, kiv::test::patienceMs()),
+               "the window did not show");
     }();
     if (QTest::currentTestFailed()) return outcome;
-    const QDir data(kiv.dataFolder());
-    (void)kiv.waitFor(
-        [&] { return !data.entryList({QStringLiteral("*.kivtmp")}, QDir::Files | QDir::Hidden).isEmpty(); },
-        3000);
+    const qint64 firstKey = *kiv.typedAt(1);
+    (void)kiv.waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= firstKey + moment; },
+                      static_cast<int>(moment) + 1000);
     kiv.process().kill();
     const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
     kiv.process().waitForFinished(kiv::test::patienceMs());
@@ -96,10 +104,11 @@ class TypingKillTest : public QObject {
     const std::optional<int> saved = kiv.savedKeys(original);
     [&] { QVERIFY2(saved, "the saved sheet is not the sheet and the keys typed into it"); }();
     if (!saved) return outcome;
+    outcome.killedAfter = killedAt - firstKey;
     outcome.savedKeys = *saved;
     outcome.typedKeys = kiv.typedKeys();
     if (const std::optional<qint64> firstLost = kiv.typedAt(*saved + 1))
-      outcome.lostFor = killedAt - *firstLost;
+      outcome.lostFor = std::max<qint64>(0, killedAt - *firstLost);
     return outcome;
   }
 };

@@ -57,12 +57,14 @@ void ArgumentBuffer::append(std::span<const uint8_t> bytes) {
 }
 
 int64_t EngineTransport::send(wire::CallId id, const ArgumentWriter& writeArguments, QObject*,
-                              MessageHandler onMessage, FailureHandler onFailure) {
+                              MessageReader readMessage, FailureHandler onFailure) {
+  std::function<void()> answer;
   std::optional<EngineError> failure =
-      exchange(id, writeArguments, [&onMessage](std::span<const uint8_t> message) {
-        onMessage(message);
+      exchange(id, writeArguments, [&readMessage, &answer](std::span<const uint8_t> message) {
+        answer = readMessage(message);
         return std::optional<EngineError>();
       });
+  if (answer) answer();
   if (failure) onFailure(*failure);
   return 0;
 }

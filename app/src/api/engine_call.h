@@ -63,8 +63,10 @@ class EngineTransport {
   using ArgumentWriter = std::function<void(ArgumentSink&)>;
   // Reads a whole result message, status byte first; the failure it finds, if any.
   using ResultReader = std::function<std::optional<EngineError>(std::span<const uint8_t> message)>;
-  // Takes the whole result message of a call sent without waiting.
-  using MessageHandler = std::function<void(std::span<const uint8_t> message)>;
+  // Reads the whole result message of a call sent without waiting, on whatever thread it arrives,
+  // and answers what to do with what it read on the receiver's thread: a long answer is decoded
+  // away from the interface thread.
+  using MessageReader = std::function<std::function<void()>(std::span<const uint8_t> message)>;
   using FailureHandler = std::function<void(const EngineError& failure)>;
 
   virtual ~EngineTransport() = default;
@@ -74,13 +76,13 @@ class EngineTransport {
   virtual std::optional<EngineError> exchange(wire::CallId id, const ArgumentWriter& writeArguments,
                                               const ResultReader& readResult) = 0;
 
-  // Sends call `id` without waiting for it: its result message goes to `onMessage` later, on
-  // `receiver`'s thread and only while the receiver lives, unless the request is abandoned first;
-  // a failure to send goes to `onFailure`, possibly before this returns. Answers the request's
-  // ticket. This default makes the call synchronously through exchange and answers before
-  // returning, as a stand-in engine does.
+  // Sends call `id` without waiting for it: its result message goes to `readMessage` later, and
+  // what that answers runs on `receiver`'s thread, only while the receiver lives, unless the
+  // request is abandoned first; a failure to send goes to `onFailure`, possibly before this
+  // returns. Answers the request's ticket. This default makes the call synchronously through
+  // exchange and answers before returning, as a stand-in engine does.
   virtual int64_t send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
-                       MessageHandler onMessage, FailureHandler onFailure);
+                       MessageReader readMessage, FailureHandler onFailure);
 
   // Drops the answer of a request that has not answered yet; the engine learns of it from the
   // newer request of the same scope that supersedes it.

@@ -51,13 +51,16 @@ class EngineClient {
                std::function<void(EngineResult<typename Call::Reply>)> done) {
     static_assert(Call::info.entry == wire::CallEntry::Either, "the call is made asynchronously");
     using Reply = typename Call::Reply;
-    auto decode = [done](std::span<const uint8_t> message) {
+    // Decoded where the message arrives; only the decoded reply reaches the receiver's thread.
+    auto decode = [done](std::span<const uint8_t> message) -> std::function<void()> {
       std::optional<Reply> reply;
       std::optional<EngineError> failure = readResultMessage(
           message, [&reply](wire::WireReader& in) { reply = wire::wire_read<Reply>(in); },
           wire::kHasErrorSide<Call>);
-      if (failure) return done(unexpected(std::move(*failure)));
-      done(std::move(*reply));
+      auto result =
+          std::make_shared<EngineResult<Reply>>(failure ? EngineResult<Reply>(unexpected(std::move(*failure)))
+                                                        : EngineResult<Reply>(std::move(*reply)));
+      return [done, result] { done(std::move(*result)); };
     };
     return m_transport.send(
         Call::info.id,

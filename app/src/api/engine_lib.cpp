@@ -174,7 +174,7 @@ std::optional<EngineError> EngineLib::exchange(wire::CallId id, const ArgumentWr
 namespace kiv {
 
 int64_t EngineLib::send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
-                        MessageHandler onMessage, FailureHandler onFailure) {
+                        MessageReader readMessage, FailureHandler onFailure) {
   EngineResult<EngineBinding*> loaded = loadedBinding();
   if (!loaded) {
     onFailure(loaded.error());
@@ -186,10 +186,10 @@ int64_t EngineLib::send(wire::CallId id, const ArgumentWriter& writeArguments, Q
     auto callAsync = binding.requiredEntry<KivCallAsyncFn>("engine_call_async");
     ArgumentBuffer arguments(binding);
     writeArguments(arguments);
-    port =
-        ReplyPorts::instance().open(receiver, [onMessage = std::move(onMessage)](const QByteArray& message) {
-          onMessage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.constData()),
-                                             static_cast<size_t>(message.size())));
+    port = ReplyPorts::instance().openReading(
+        receiver, [readMessage = std::move(readMessage)](const QByteArray& message) {
+          return readMessage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.constData()),
+                                                      static_cast<size_t>(message.size())));
         });
     uint8_t* data = arguments.data();
     arguments.release();

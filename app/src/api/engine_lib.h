@@ -49,7 +49,7 @@ class EngineLib : public QObject, public EngineTransport {
   // One call through engine_call_async, answered on a reply port of this process; the
   // not-initialised error, with nothing sent, while the engine is not loaded.
   int64_t send(wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
-               MessageHandler onMessage, FailureHandler onFailure) override;
+               MessageReader readMessage, FailureHandler onFailure) override;
   // Closes the request's reply port.
   void abandon(int64_t ticket) override;
 

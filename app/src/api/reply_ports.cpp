@@ -1,6 +1,7 @@
 #include "kiv/app/api/reply_ports.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 
 namespace kiv {
 
@@ -12,7 +13,14 @@ ReplyPorts& ReplyPorts::instance() {
 int64_t ReplyPorts::open(QObject* receiver, Handler handler) {
   std::lock_guard lock(m_mutex);
   const int64_t port = m_next++;
-  m_ports.emplace(port, Port{receiver, std::move(handler)});
+  m_ports.emplace(port, Port{receiver, std::move(handler), {}});
+  return port;
+}
+
+int64_t ReplyPorts::openReading(QObject* receiver, Reader reader) {
+  std::lock_guard lock(m_mutex);
+  const int64_t port = m_next++;
+  m_ports.emplace(port, Port{receiver, {}, std::move(reader)});
   return port;
 }
 
@@ -46,6 +54,15 @@ bool ReplyPorts::deliver(int64_t port, QByteArray message) {
     m_ports.erase(found);
   }
   if (!target.receiver) return false;
+  if (target.reader) {
+    QThreadPool::globalInstance()->start(
+        [receiver = target.receiver, reader = std::move(target.reader), message = std::move(message)] {
+          std::function<void()> answer = reader(message);
+          if (receiver && answer)
+            QMetaObject::invokeMethod(receiver.data(), std::move(answer), Qt::QueuedConnection);
+        });
+    return true;
+  }
   return QMetaObject::invokeMethod(
       target.receiver.data(),
       [handler = std::move(target.handler), message = std::move(message)] { handler(message); },

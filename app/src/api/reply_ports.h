@@ -16,12 +16,17 @@ namespace kiv {
 class ReplyPorts {
  public:
   using Handler = std::function<void(const QByteArray& message)>;
+  // Reads a message on a worker thread and answers what to run on the receiver's thread.
+  using Reader = std::function<std::function<void()>(const QByteArray& message)>;
 
   static ReplyPorts& instance();
 
   // Opens a port whose one message goes to `handler`, called on `receiver`'s thread while the
   // receiver lives.
   int64_t open(QObject* receiver, Handler handler);
+  // Opens a port whose one message is read by `reader` on a worker thread (a long answer takes
+  // a while to decode); what the reader answers is called on `receiver`'s thread while it lives.
+  int64_t openReading(QObject* receiver, Reader reader);
 
   // The function the engine posts through: copies the lent bytes and queues their delivery.
   // False for a port that is not open.
@@ -36,6 +41,7 @@ class ReplyPorts {
   struct Port {
     QPointer<QObject> receiver;
     Handler handler;
+    Reader reader;
   };
 
   bool deliver(int64_t port, QByteArray message);

@@ -95,6 +95,36 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("12345"));
   }
 
+  // Keys typed in the last line while the whole sheet is evaluated (as after opening it) do not
+  // start that evaluation again, which in a sheet of megabytes would never answer under steady
+  // typing: what was typed meanwhile is evaluated once, when it answers. An edit above the last
+  // line supersedes it.
+  void keysTypedInTheLastLineWhileTheWholeSheetIsEvaluatedFollowItsAnswer() {
+    DocumentHarness h;
+    h.engine.holdSent = true;
+    h.startWithSheets({"1\n2"});
+    const size_t held = h.engine.heldCount();
+    QVERIFY(held >= 1);
+    h.type("3");
+    h.type("4");
+    QCOMPARE(h.engine.heldCount(), held);
+    h.engine.releaseHeld();
+    QCOMPARE(h.engine.calls.last().text, QStringLiteral("1\n234"));
+    for (const auto& call : h.engine.calls) QVERIFY(call.text != QStringLiteral("1\n23"));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(1).result, std::string("234"));
+    QVERIFY(!h.c().pane(kiv::EditorPane::Main).isEvaluating());
+
+    DocumentHarness above;
+    above.engine.holdSent = true;
+    above.startWithSheets({"1\n2"});
+    const size_t running = above.engine.heldCount();
+    above.setCaret(1);
+    above.type("5");
+    QCOMPARE(above.engine.heldCount(), running + 1);
+    above.engine.releaseHeld();
+    QCOMPARE(above.engine.calls.last().text, QStringLiteral("15\n2"));
+  }
+
   void typingDelayRules_data() {
     QTest::addColumn<bool>("evaluateOnType");
     QTest::addColumn<int>("debounceMs");
@@ -254,13 +284,13 @@ class DocumentEvaluationTest : public QObject {
   }
 
   // A later edit joins the write that the first one not yet written scheduled.
-  void autosaveWritesTheWorkspace800MsAfterTheFirstUnsavedEdit() {
+  void autosaveWritesTheWorkspace400MsAfterTheFirstUnsavedEdit() {
     DocumentHarness h;
     h.startWithSheets({"1"});
     h.type("2");
-    h.advance(500);
+    h.advance(300);
     h.type("3");
-    h.advance(299);
+    h.advance(99);
     QVERIFY(h.writes.isEmpty());
     h.advance(1);
     QTRY_COMPARE(h.writes.size(), 1);
@@ -271,8 +301,8 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(sheet.value("undoEdits").toArray().size(), 1);
   }
 
-  // Steady typing, a key every 300 ms, is written 800 ms after the first change not yet written,
-  // though the next key comes before 800 ms have passed since the last one.
+  // Steady typing, a key every 300 ms, is written 400 ms after the first change not yet written,
+  // though the next key comes before 400 ms have passed since the last one.
   void steadyTypingIsWrittenWithinASecond() {
     DocumentHarness h;
     h.startWithSheets({""});
@@ -285,9 +315,9 @@ class DocumentEvaluationTest : public QObject {
       written << (h.writes.isEmpty() ? QString()
                                      : content.match(QString::fromUtf8(h.writes.last())).captured(1));
     }
-    // Written at 0.8 s (three keys typed), then at 1.7 s (six) and 2.6 s (nine).
-    QCOMPARE(written, QStringList({"", "", "012", "012", "012", "012345", "012345", "012345", "012345678",
-                                   "012345678"}));
+    // Written at 0.4 s (two keys typed), then at 1.0 s (four), 1.6 s (six), 2.2 s (eight) and 2.8 s.
+    QCOMPARE(written, QStringList({"", "01", "01", "0123", "0123", "012345", "012345", "01234567", "01234567",
+                                   "0123456789"}));
   }
 
   void flushAutoSaveWritesAtOnceAndCancelsTheTimer() {

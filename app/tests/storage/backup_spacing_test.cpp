@@ -70,7 +70,35 @@ class BackupSpacingTest : public QObject {
     QVERIFY(!QFileInfo::exists(WorkspaceBackups::backupPath(m_file, WorkspaceBackups::kCount + 1)));
   }
 
+  // A file read as a workspace at start is copied without being read as one again, as long as its
+  // stamp says it was not written since; a file written since is checked again.
+  void aFileReadAtStartIsCopiedWithoutBeingCheckedAgainUntilItChanges_data() {
+    QTest::addColumn<QByteArray>("since");  // what the file holds at the rotation
+    QTest::addColumn<QString>("backup");
+    const QByteArray good = encodedWorkspace(QStringLiteral("v0"));
+    QTest::newRow("unchanged") << QByteArray() << "v0";
+    QTest::newRow("damaged since, same size") << QByteArray(good.size(), '~') << "-";
+  }
+  void aFileReadAtStartIsCopiedWithoutBeingCheckedAgainUntilItChanges() {
+    QFETCH(QByteArray, since);
+    QFETCH(QString, backup);
+    writeBytes(m_file, encodedWorkspace(QStringLiteral("v0")));
+    const std::optional<FileStamp> readAtStart = FileStamp::of(m_file);
+    QVERIFY(readAtStart);
+    if (!since.isEmpty()) {
+      QTest::qWait(5);  // a later modification time
+      writeBytes(m_file, since);
+    }
+    WorkspaceBackups::rotate(m_file, m_clock.now(), readAtStart);
+    QCOMPARE(backupContent(WorkspaceBackups::backupPath(m_file, 1)), backup);
+  }
+
  private:
+  static QByteArray encodedWorkspace(const QString& content) {
+    const ScratchpadPage page(QStringLiteral("p"), QStringLiteral("P"), content);
+    return QByteArray::fromStdString(*encodeWorkspaceJson(workspaceToJson({page}, 0, {})));
+  }
+
   WorkspaceStorageOptions options() {
     WorkspaceStorageOptions result;
     result.clock = m_clock.clock();

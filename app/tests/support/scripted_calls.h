@@ -48,12 +48,12 @@ class ScriptedCalls : public kiv::EngineTransport {
   // While holdSent is set, a call sent without waiting gets its answer only at releaseHeld(): an
   // evaluation that runs for as long as the test wants.
   int64_t send(kiv::wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
-               MessageHandler onMessage, FailureHandler onFailure) override {
-    if (!holdSent) return EngineTransport::send(id, writeArguments, receiver, onMessage, onFailure);
+               MessageReader readMessage, FailureHandler onFailure) override {
+    if (!holdSent) return EngineTransport::send(id, writeArguments, receiver, readMessage, onFailure);
     Arguments arguments;
     writeArguments(arguments);
-    m_held.push_back([this, id, bytes = std::move(arguments.bytes), onMessage = std::move(onMessage)] {
-      onMessage(answer(id, bytes));
+    m_held.push_back([this, id, bytes = std::move(arguments.bytes), readMessage = std::move(readMessage)] {
+      readMessage(answer(id, bytes))();
     });
     return static_cast<int64_t>(m_held.size());
   }

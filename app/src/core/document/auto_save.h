@@ -12,13 +12,14 @@ namespace kiv {
 
 // Writes the workspace kDelay after the last of a burst of changes, or at once when flushed. A
 // burst that goes on (steady typing) is written no later than kMaxWait after its first change, so
-// what was typed before the last second is on disk whatever happens to the process then, also in a
-// sheet of megabytes, whose write itself takes a few tenths of a second. (With kMaxWait no longer
-// than kDelay, every change is written kDelay after the first one not yet written.)
+// what is on screen is on disk within about a second whatever happens to the process then, also in
+// a sheet of megabytes, whose write takes a few tenths of a second of its own and more on a machine
+// whose every core is busy. (With kMaxWait no longer than kDelay, every change is written kMaxWait
+// after the first one not yet written.)
 class AutoSave {
  public:
-  static constexpr std::chrono::milliseconds kDelay{800};
-  static constexpr std::chrono::milliseconds kMaxWait{800};
+  static constexpr std::chrono::milliseconds kDelay{400};
+  static constexpr std::chrono::milliseconds kMaxWait{400};
 
   // now: a clock in milliseconds that tests can move by hand.
   AutoSave(std::unique_ptr<SingleShotTimer> timer, std::function<QFuture<void>()> write,

@@ -9,6 +9,7 @@
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/util/common_ends.h"
 #include "kiv/codec/evaluation_delta.h"
 
 namespace kiv {
@@ -16,6 +17,13 @@ namespace {
 
 QString engineErrorText(const QString& reason) {
   return QStringLiteral("Calculation engine error: ") + reason;
+}
+
+// Whether `edited` differs from `sent` only from the start of the last line of a sheet of more
+// than one line on.
+bool editsOnlyTheLastLine(const QString& sent, const QString& edited) {
+  const qsizetype lastLine = sent.lastIndexOf(QLatin1Char('\n')) + 1;
+  return lastLine > 0 && commonStart(sent, edited) >= lastLine;
 }
 
 // Sets a flag for the life of a scope, and clears it again also when the scope is left by a throw.
@@ -93,10 +101,21 @@ void PaneSession::supersedeRunning(const std::string& scope) {
 
 void PaneSession::evaluate(bool isUserInput) {
   cancelPendingEvaluation();  // this evaluation replaces any pending one
-  const uint64_t request = ++m_request;
-  const int64_t startedAt = m_services.monotonicMicros();
   try {
     const std::string scope = wireText(m_services.scope());
+    // Typing in the last line does not supersede the whole evaluation of a sheet, whose work on
+    // the lines above would be lost: at the end of a sheet of megabytes, steady typing would
+    // otherwise start it again at every key and never see an answer. The text typed meanwhile
+    // follows as an edit once it answers. An edit higher up supersedes it, since a slow line there
+    // may be what the edit mends.
+    if (isUserInput && m_running && m_runningIsWhole && m_runningScope == scope &&
+        editsOnlyTheLastLine(m_runningText, m_state.text)) {
+      m_evaluateWhenAnswered = true;
+      return;
+    }
+    m_evaluateWhenAnswered = false;
+    const uint64_t request = ++m_request;
+    const int64_t startedAt = m_services.monotonicMicros();
     supersedeRunning(scope);
     // The text of another sheet is no base for an edit of this one.
     if (m_resultVersion != 0 && m_engineText.scope == scope) {
@@ -119,6 +138,7 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
   // Set when the answer comes before send returns (a stand-in engine, a failure to send).
   auto answered = std::make_shared<bool>(false);
   SentText sent{m_state.text, {}, scope};
+  m_runningText = m_state.text;
   // Encoded before the answer's handler takes the text over.
   calls::EvaluateDocumentDelta::Args args{
       .text = wireText(sent.text), .scope_id = scope, .known_version = m_resultVersion};
@@ -129,10 +149,13 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
         if (request != m_request) return;  // superseded by a newer edit: dropped
         *answered = true;
         m_running.reset();
+        m_runningText.clear();
         endBusyMark();
+        const bool typedMeanwhile = std::exchange(m_evaluateWhenAnswered, false);
         finish(std::move(result), startedAt, isUserInput, sent);
+        if (typedMeanwhile && !m_running) evaluate(true);
       });
-  track(request, scope, ticket, *answered);
+  track(request, scope, ticket, *answered, true);
 }
 
 // Only the edit since the text of the result shown goes to the engine. When the engine no longer
@@ -166,15 +189,17 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
           failEvaluation(QString::fromUtf8(failure.what()));
         }
       });
-  track(request, scope, ticket, *answered);
+  track(request, scope, ticket, *answered, false);
 }
 
-void PaneSession::track(uint64_t request, const std::string& scope, int64_t ticket, bool answered) {
+void PaneSession::track(uint64_t request, const std::string& scope, int64_t ticket, bool answered,
+                        bool whole) {
   endBusyMark();
   if (!answered && request == m_request) {
     m_runningSince = m_services.monotonicMicros();
     m_running = ticket;
     m_runningScope = scope;
+    m_runningIsWhole = whole;
     if (m_services.busyTimer) {
       m_services.busyTimer->start(kBusyMarkDelay, [this] {
         if (m_running) setBusyLine(m_state.activeLineIndex);
@@ -326,6 +351,7 @@ void PaneSession::scheduleEvaluation() {
 
 void PaneSession::cancelPendingEvaluation() {
   m_services.typingTimer->stop();
+  m_evaluateWhenAnswered = false;
 }
 
 // A failed reroll is shown like a failed evaluation; the line keeps its roll.

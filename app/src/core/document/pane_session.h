@@ -89,7 +89,8 @@ class PaneSession : public QObject {
   // Sends the text to the engine now, replacing a pending evaluation and superseding one still
   // running: the answer of an older request is dropped, never shown. The results come back later
   // (at once with a stand-in engine); when the engine fails the last result stays. isUserInput:
-  // an evaluation for typing.
+  // an evaluation for typing, which does not supersede a whole evaluation of the same sheet while
+  // it edits only its last line, but follows it once it answers.
   void evaluate(bool isUserInput = false);
   // An evaluation has been sent and has not answered yet.
   bool isEvaluating() const { return m_running.has_value(); }
@@ -128,7 +129,8 @@ class PaneSession : public QObject {
   // The text of the request in the state, sent whole or as an edit of the text of the result shown.
   void sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
   void sendSplice(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
-  void track(uint64_t request, const std::string& scope, int64_t ticket, bool answered);
+  // whole: the request sends the whole text (the engine evaluates the sheet from its start).
+  void track(uint64_t request, const std::string& scope, int64_t ticket, bool answered, bool whole);
   // The running evaluation answered or gave way: no line is busy any more.
   void endBusyMark();
   void setBusyLine(std::optional<int> line);
@@ -173,6 +175,10 @@ class PaneSession : public QObject {
   // The engine's ticket of the newest request while it has not answered.
   std::optional<int64_t> m_running;
   std::string m_runningScope;
+  bool m_runningIsWhole = false;
+  QString m_runningText;  // the text of a whole evaluation while it runs
+  // Typing came while a whole evaluation ran: the text is evaluated again when it answers.
+  bool m_evaluateWhenAnswered = false;
 };
 
 }  // namespace kiv

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/starter_pages.h"
 #include "kiv/app/core/services/app_log.h"
@@ -40,6 +41,11 @@ QString unreadableKeptNotice() {
 
 QString unreadableFileProblem() {
   return translatedEditorText("The sheets file cannot be read, so it is not written over");
+}
+
+QString largeSheetKeptProblem() {
+  return translatedEditorText(
+      "a sheet too large to open could not be copied out, so the sheets file is not written over");
 }
 
 QString damagedWithoutBackupNotice() {
@@ -118,6 +124,28 @@ std::optional<Workspace> ScratchpadStorage::takePreloaded() {
 }
 
 std::optional<Workspace> ScratchpadStorage::loadPages() {
+  std::optional<Workspace> loaded = readWorkspace();
+  if (loaded) setLargeSheetsAside(*loaded);
+  return loaded;
+}
+
+// A sheet too large to open goes to a file of its own; should that file fail, the workspace file
+// still holds the sheet and is never written over while this program runs.
+void ScratchpadStorage::setLargeSheetsAside(Workspace& workspace) {
+  const std::optional<QString> file = m_options.locateFile();
+  if (!file) return;
+  const LargeSheets::Outcome outcome =
+      LargeSheets::setAside(workspace, QFileInfo(*file).absolutePath(), m_options.clock());
+  if (!outcome.notice) return;
+  m_pendingNotice =
+      m_pendingNotice ? *m_pendingNotice + QLatin1Char('\n') + *outcome.notice : *outcome.notice;
+  if (outcome.keepWorkspaceFile) {
+    m_fileUnreadable = true;
+    setSaveProblem(largeSheetKeptProblem());
+  }
+}
+
+std::optional<Workspace> ScratchpadStorage::readWorkspace() {
   m_pendingNotice.reset();
   m_offeredCopy.reset();
   const std::optional<QString> file = m_options.locateFile();
@@ -167,10 +195,12 @@ std::optional<Workspace> ScratchpadStorage::loadInsteadOfUnreadable(const QStrin
 ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
                                                             std::optional<Workspace>& loaded) {
   const QDateTime now = m_options.clock();
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
   const std::optional<QByteArray> bytes = m_options.read(file);
   if (!bytes) return MainFile::Unreadable;
   const auto parsed = parseWorkspace(*bytes, now);
   if (parsed && parsed.value()) {
+    if (stamp == FileStamp::of(file)) m_loadedStamp = stamp;
     noteSkippedSheets(parsed.value()->skippedPages);
     loaded = parsed.value()->workspace;
     return MainFile::Loaded;
@@ -265,27 +295,36 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
     return QByteArray::fromStdString(*text);
   };
   QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
+  // The backups are refreshed while the text is encoded: the first save of a large sheet is not
+  // held up by reading the file it replaces.
+  std::optional<QFuture<bool>> rotation = rotateBackups(*file);
   whenFinished<EncodedText>(
-      encoding, this, [this, file = *file, snapshot, encode, done](std::optional<EncodedText> fromWorker) {
+      encoding, this,
+      [this, file = *file, snapshot, encode, rotation, done](std::optional<EncodedText> fromWorker) {
         // When the worker could not deliver, encode here the same way.
         const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot);
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
-        rotateThenWrite(file, *text, done);
+        if (!rotation) return writeFile(file, *text, done);
+        whenFinished<bool>(*rotation, this, [this, file, text = *text, done](std::optional<bool>) {
+          writeFile(file, text, done);
+        });
       });
 }
 
-void ScratchpadStorage::rotateThenWrite(const QString& file, const QByteArray& text,
-                                        std::function<void()> done) {
+// The file is copied to the backups before the write that replaces it, at most every
+// kBackupInterval; none when no rotation is due.
+std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& file) {
   const QDateTime now = m_options.clock();
-  if (!backupDue(now)) return writeFile(file, text, done);
-  QFuture<bool> rotation = QtConcurrent::run([file, now] { return WorkspaceBackups::rotate(file, now); });
-  whenFinished<bool>(rotation, this, [this, file, text, now, done](std::optional<bool> rotated) {
+  if (!backupDue(now)) return std::nullopt;
+  QFuture<bool> rotation = QtConcurrent::run(
+      [file, now, readable = m_loadedStamp] { return WorkspaceBackups::rotate(file, now, readable); });
+  whenFinished<bool>(rotation, this, [this, now](std::optional<bool> rotated) {
     if (rotated.value_or(false)) m_lastBackupAt = now;
-    writeFile(file, text, done);
   });
+  return rotation;
 }
 
 void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {

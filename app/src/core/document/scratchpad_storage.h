@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
 #include "kiv/app/core/services/clock.h"
@@ -60,7 +61,8 @@ class ScratchpadStorage : public QObject {
   // The preloaded workspace, once; nothing on later calls.
   std::optional<Workspace> takePreloaded();
 
-  // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice().
+  // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice(). The
+  // text of a sheet too large to open is moved to a file of its own (LargeSheets).
   std::optional<Workspace> loadPages();
 
   QList<ScratchpadPage> defaultPages() const;
@@ -104,6 +106,8 @@ class ScratchpadStorage : public QObject {
  private:
   enum class MainFile { Loaded, Empty, Damaged, Unreadable };
 
+  std::optional<Workspace> readWorkspace();
+  void setLargeSheetsAside(Workspace& workspace);
   MainFile readMainFile(const QString& file, std::optional<Workspace>& loaded);
   std::optional<Workspace> loadInsteadOfUnreadable(const QString& file);
   void setSaveProblem(std::optional<QString> problem);
@@ -115,7 +119,7 @@ class ScratchpadStorage : public QObject {
   void finishSaveLoop();
   void writeOnce(const Workspace& workspace, std::function<void()> done);
   void writeEnded(const WriteOutcome& outcome, std::function<void()> done);
-  void rotateThenWrite(const QString& file, const QByteArray& text, std::function<void()> done);
+  std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
 
@@ -124,6 +128,8 @@ class ScratchpadStorage : public QObject {
   std::optional<Workspace> m_pendingSave;
   QList<std::shared_ptr<QPromise<void>>> m_waitingSaves;
   std::optional<QDateTime> m_lastBackupAt;
+  // The workspace file as it stood when it was read as a workspace, until it is written.
+  std::optional<FileStamp> m_loadedStamp;
   std::optional<QString> m_pendingNotice;
   std::optional<Workspace> m_preloaded;
   // The bytes of the damaged file this store set aside, so that reading it again makes no copy.

@@ -1,5 +1,6 @@
 #include "kiv/app/core/document/workspace_backups.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -57,6 +58,14 @@ bool shiftBackups(const QString& workspaceFile, int freed) {
 
 }  // namespace
 
+std::optional<FileStamp> FileStamp::of(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<qint64>(info.st_size),
+                   static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                   static_cast<quint64>(info.st_ino)};
+}
+
 QString WorkspaceBackups::backupPath(const QString& workspaceFile, int number) {
   return workspaceFile + QStringLiteral(".bak") + QString::number(number);
 }
@@ -75,12 +84,17 @@ bool WorkspaceBackups::anyExists(const QString& workspaceFile) {
   return false;
 }
 
-bool WorkspaceBackups::rotate(const QString& workspaceFile, const QDateTime& now) {
+bool WorkspaceBackups::rotate(const QString& workspaceFile, const QDateTime& now,
+                              const std::optional<FileStamp>& readable) {
   if (!QFileInfo::exists(workspaceFile)) return false;
   // Checked first, by the file's time alone: most saves end here without reading the workspace.
   if (!backupDue(workspaceFile, now)) return false;
+  const std::optional<FileStamp> before = FileStamp::of(workspaceFile);
   const std::optional<QByteArray> current = readWholeRegularFile(workspaceFile);
-  if (!current || !readsAsWorkspace(*current, now)) return false;
+  if (!current) return false;
+  const bool known = readable && before == readable && FileStamp::of(workspaceFile) == readable &&
+                     current->size() == readable->size;
+  if (!known && !readsAsWorkspace(*current, now)) return false;
   if (!shiftBackups(workspaceFile, placeToFree(workspaceFile))) return false;
   // The bytes just checked are the ones kept, written whole or not at all.
   const QString newest = backupPath(workspaceFile, 1);

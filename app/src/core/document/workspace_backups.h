@@ -4,8 +4,20 @@
 #include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace kiv {
+
+// Where a file stands on disk: a file whose stamp is unchanged has not been written since.
+struct FileStamp {
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  quint64 inode = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+
+  // None when the path is no regular file.
+  static std::optional<FileStamp> of(const QString& path);
+};
 
 // The numbered copies kept beside the workspace file; number 1 is the newest. They are spread over
 // time, so that quick restarts or a morning of saves cannot push out every older copy: a new copy is
@@ -26,8 +38,11 @@ class WorkspaceBackups {
 
   // When a copy is due, frees place 1 (see above), shifting the newer backups down one place, and
   // copies the current file there, dated now. A file that does not read as a workspace never becomes
-  // a backup. False when nothing was rotated.
-  static bool rotate(const QString& workspaceFile, const QDateTime& now);
+  // a backup; one that still has the stamp `readable` was read as one (at start) and is not parsed
+  // again, which for a workspace of hundreds of megabytes takes seconds and as much memory again.
+  // False when nothing was rotated.
+  static bool rotate(const QString& workspaceFile, const QDateTime& now,
+                     const std::optional<FileStamp>& readable = std::nullopt);
 
   // Keeps the bytes of a file that failed to load beside it, named by the time of the find.
   static QString damagedCopyPath(const QString& workspaceFile, const QDateTime& foundAt);

@@ -1,0 +1,71 @@
+#include "kiv/app/core/document/large_sheets.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
+
+namespace kiv {
+namespace {
+
+// "33.6 MB, 4,200,000 lines"
+QString largeSheetSize(const QByteArray& utf8) {
+  QLocale numbers = QLocale::c();
+  numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+  const double megabytes = static_cast<double>(utf8.size()) / 1e6;
+  return numbers.toString(megabytes, 'f', 1) + QStringLiteral(" MB, ") +
+         numbers.toString(static_cast<qlonglong>(utf8.count('\n') + 1)) + translatedEditorText(" lines");
+}
+
+QString largeSheetNote(const QString& size, const std::optional<QString>& file) {
+  const QString first = translatedEditorText("# This sheet is too large to open here (%1).").arg(size);
+  const QString second =
+      file ? translatedEditorText("# Its text is kept unchanged in %1").arg(*file)
+           : translatedEditorText(
+                 "# Its text could not be copied out; your sheets file keeps it and is not written over.");
+  return first + QLatin1Char('\n') + second;
+}
+
+}  // namespace
+
+bool LargeSheets::tooLarge(const QString& text) {
+  return text.size() > kMaxCharacters || text.count(QLatin1Char('\n')) >= kMaxLines;
+}
+
+LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& folder,
+                                           const QDateTime& now) {
+  Outcome outcome;
+  QStringList moved;
+  int number = 0;
+  const auto setAsideIn = [&](QList<ScratchpadPage>& sheets) {
+    for (ScratchpadPage& sheet : sheets) {
+      if (!tooLarge(sheet.content)) continue;
+      // Converted once: a sheet of hundreds of megabytes is not copied more than it must be.
+      const QByteArray utf8 = sheet.content.toUtf8();
+      const QString size = largeSheetSize(utf8);
+      const QString file = QDir(folder).filePath(
+          QStringLiteral("large_sheet_%1_%2.kiv").arg(now.toMSecsSinceEpoch()).arg(++number));
+      const bool written = AtomicFileWriter::writeSync(file, utf8).ok;
+      if (!written) outcome.keepWorkspaceFile = true;
+      const QString note = largeSheetNote(size, written ? std::optional<QString>(file) : std::nullopt);
+      sheet = sheet.copyWith({.content = note,
+                              .activeLineIndex = 0,
+                              .cursorOffset = 0,
+                              .scrollOffset = 0.0,
+                              .undoStack = QStringList(),
+                              .redoStack = QStringList()});
+      moved << (written ? translatedEditorText(
+                              "The sheet \"%1\" is too large to open here (%2); its text is kept in %3")
+                              .arg(sheet.title, size, file)
+                        : translatedEditorText("The sheet \"%1\" is too large to open here (%2)")
+                              .arg(sheet.title, size));
+    }
+  };
+  setAsideIn(workspace.pages);
+  setAsideIn(workspace.closedTabs);
+  if (!moved.isEmpty()) outcome.notice = moved.join(QLatin1Char('\n'));
+  return outcome;
+}
+
+}  // namespace kiv

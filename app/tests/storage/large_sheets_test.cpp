@@ -1,0 +1,134 @@
+#include <QtTest>
+
+#include "kiv/app/core/document/large_sheets.h"
+#include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/model/workspace.h"
+#include "support/manual_clock.h"
+#include "support/test_data_folder.h"
+#include "support/test_main.h"
+#include "support/test_patience.h"
+
+using kiv::LargeSheets;
+using kiv::ScratchpadPage;
+using kiv::ScratchpadStorage;
+using kiv::Workspace;
+using kiv::WorkspaceStorageOptions;
+
+namespace {
+
+QString linesOf(const QString& line, qsizetype count) {
+  QString text = line;
+  for (qsizetype i = 1; i < count; ++i) text += QLatin1Char('\n') + line;
+  return text;
+}
+
+QByteArray workspaceFile(const QList<ScratchpadPage>& pages, const QList<ScratchpadPage>& closed = {}) {
+  return QByteArray::fromStdString(*kiv::encodeWorkspaceJson(kiv::workspaceToJson(pages, 0, closed)));
+}
+
+QStringList largeSheetFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("large_sheet_*.kiv")}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+// A workspace holding a sheet too large for the editor opens with the rest of its sheets as they
+// are; the large sheet's text goes, byte for byte, to a file of its own in the data folder, and the
+// sheet says where. Loading writes nothing over the workspace file.
+class LargeSheetsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_folder = std::make_unique<TestDataFolder>();
+    m_clock = ManualClock();
+    m_file = m_folder->dataFile(QStringLiteral("scratchpads.json"));
+  }
+  void cleanup() { m_folder.reset(); }
+
+  void aSheetIsTooLargeByItsLinesOrItsCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("the most lines") << linesOf(QStringLiteral("1"), LargeSheets::kMaxLines) << false;
+    QTest::newRow("one line more") << linesOf(QStringLiteral("1"), LargeSheets::kMaxLines + 1) << true;
+    QTest::newRow("the most characters") << QString(LargeSheets::kMaxCharacters, QLatin1Char('x')) << false;
+    QTest::newRow("one character more") << QString(LargeSheets::kMaxCharacters + 1, QLatin1Char('x')) << true;
+  }
+  void aSheetIsTooLargeByItsLinesOrItsCharacters() {
+    QFETCH(QString, text);
+    QFETCH(bool, tooLarge);
+    QCOMPARE(LargeSheets::tooLarge(text), tooLarge);
+  }
+
+  void theRestOfTheWorkspaceOpensAndTheLargeSheetIsKeptInAFileOfItsOwn() {
+    const QString large = linesOf(QStringLiteral("12 + 34 é"), LargeSheets::kMaxLines + 1);
+    const ScratchpadPage small(QStringLiteral("page_small"), QStringLiteral("Small"),
+                               QStringLiteral("1 + 2"));
+    const ScratchpadPage big = ScratchpadPage(QStringLiteral("page_big"), QStringLiteral("Big"), large)
+                                   .copyWith({.cursorOffset = 5, .undoStack = QStringList{large}});
+    const ScratchpadPage closedBig(QStringLiteral("page_closed"), QStringLiteral("Closed"), large + "!");
+    const QByteArray original = workspaceFile({big, small}, {closedBig});
+    writeBytes(m_file, original);
+
+    ScratchpadStorage storage(options());
+    storage.preload();
+    const std::optional<Workspace> loaded = storage.takePreloaded();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->pages.size(), 2);
+    QCOMPARE(loaded->pages.at(1), small);
+    const QStringList files = largeSheetFiles(m_folder->dataFolder());
+    QCOMPARE(files.size(), 2);
+    const QString bigFile = m_folder->dataFile(files.at(0));
+    QCOMPARE(readBytes(bigFile), large.toUtf8());
+    QCOMPARE(readBytes(m_folder->dataFile(files.at(1))), (large + "!").toUtf8());
+    const ScratchpadPage& note = loaded->pages.at(0);
+    QCOMPARE(note.id, big.id);
+    QCOMPARE(note.title, big.title);
+    QCOMPARE(note.content, QStringLiteral("# This sheet is too large to open here (5.5 MB, 500,001 lines).\n"
+                                          "# Its text is kept unchanged in ") +
+                               bigFile);
+    QCOMPARE(note.cursorOffset, 0);
+    QVERIFY(note.undoStack.isEmpty());
+    QVERIFY(loaded->closedTabs.at(0).content.startsWith(QStringLiteral("# This sheet is too large")));
+    const std::optional<QString> notice = storage.takePendingNotice();
+    QVERIFY(notice && notice->contains(QStringLiteral("\"Big\"")) && notice->contains(bigFile));
+    QCOMPARE(readBytes(m_file), original);
+    QVERIFY(!storage.saveProblem());
+  }
+
+  // The large sheet's file cannot be written (a folder stands in its place): the workspace file,
+  // which still holds the sheet, is never written over, and the window says so.
+  void aLargeSheetThatCannotBeCopiedOutKeepsTheWorkspaceFile() {
+    const QString large(LargeSheets::kMaxCharacters + 1, QLatin1Char('7'));
+    const QByteArray original =
+        workspaceFile({ScratchpadPage(QStringLiteral("page_big"), QStringLiteral("Big"), large)});
+    writeBytes(m_file, original);
+    QDir().mkpath(
+        m_folder->dataFile(QStringLiteral("large_sheet_%1_1.kiv").arg(m_clock.now().toMSecsSinceEpoch())));
+
+    ScratchpadStorage storage(options());
+    storage.preload();
+    const std::optional<Workspace> loaded = storage.takePreloaded();
+    QVERIFY(loaded);
+    QVERIFY(loaded->pages.at(0).content.contains(QStringLiteral("could not be copied out")));
+    QVERIFY(storage.saveProblem());
+    const QFuture<void> saved = storage.savePages(loaded->pages, 0, {});
+    QVERIFY(QTest::qWaitFor([&saved] { return saved.isFinished(); }, kiv::test::patienceMs()));
+    QCOMPARE(readBytes(m_file), original);
+  }
+
+ private:
+  WorkspaceStorageOptions options() {
+    WorkspaceStorageOptions result;
+    result.clock = m_clock.clock();
+    return result;
+  }
+
+  std::unique_ptr<TestDataFolder> m_folder;
+  ManualClock m_clock;
+  QString m_file;
+};
+
+KIV_TEST_GUILESS_MAIN(LargeSheetsTest)
+#include "large_sheets_test.moc"
