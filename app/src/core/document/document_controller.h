@@ -224,7 +224,8 @@ class DocumentController : public QObject {
 
   // Typing (document_editing.cpp).
   void onPaneEdited(EditorPane pane);
-  void recordHistory(const QString& pageId, const QString& previous, const std::optional<QString>& next);
+  void recordHistory(const QString& pageId, const QString& previous, const std::optional<QString>& next,
+                     KnownEnds known = {});
 
   // Evaluation (document_evaluation.cpp).
   std::optional<std::chrono::milliseconds> typingEvalDelay() const;

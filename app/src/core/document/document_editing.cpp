@@ -24,7 +24,7 @@ void DocumentController::onPaneEdited(EditorPane pane) {
   m_userHasInteracted = true;
   if (textChanged) {
     recordHistory(index ? m_tabs.at(*index).id : activePage().id, session.state().text,
-                  m_editIsStep ? std::nullopt : std::optional<QString>(text));
+                  m_editIsStep ? std::nullopt : std::optional<QString>(text), session.knownEndsWithEditor());
   }
   const bool wasDirty = index && m_tabs.at(*index).isDirty;
   session.setText(text, line);
@@ -48,8 +48,8 @@ void DocumentController::writePaneEdit(EditorPane pane, const QString& text, con
 }
 
 void DocumentController::recordHistory(const QString& pageId, const QString& previous,
-                                       const std::optional<QString>& next) {
-  m_histories.record(pageId, previous, next, now());
+                                       const std::optional<QString>& next, KnownEnds known) {
+  m_histories.record(pageId, previous, next, now(), known);
 }
 
 }  // namespace kiv

@@ -20,10 +20,15 @@ QString engineErrorText(const QString& reason) {
 }
 
 // Whether `edited` differs from `sent` only from the start of the last line of a sheet of more
-// than one line on.
-bool editsOnlyTheLastLine(const QString& sent, const QString& edited) {
+// than one line on. `known`: how much of their start they are known to share.
+bool editsOnlyTheLastLine(const QString& sent, const QString& edited, qsizetype known) {
   const qsizetype lastLine = sent.lastIndexOf(QLatin1Char('\n')) + 1;
-  return lastLine > 0 && commonStart(sent, edited) >= lastLine;
+  return lastLine > 0 && commonStart(sent, edited, known) >= lastLine;
+}
+
+// The same text, not merely an equal one: nothing to compare.
+bool sameText(const QString& a, const QString& b) {
+  return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
 }
 
 // Sets a flag for the life of a scope, and clears it again also when the scope is left by a throw.
@@ -45,6 +50,7 @@ PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObj
       m_services(std::move(services)),
       m_editor(new EditorTextController(text, this, m_services.theme)) {
   m_state.text = text;
+  m_editorRevision = m_editor->textRevision();
   connect(m_editor, &EditorTextController::changed, this, [this] {
     if (!m_writing) emit edited();
   });
@@ -63,6 +69,48 @@ int PaneSession::editorCaretLine() const {
   return m_editor->caretLine();
 }
 
+// The editor reports where its newest edit happened; when the state's text is the editor's text
+// from just before that edit, all outside it is shared.
+KnownEnds PaneSession::knownEndsWithEditor() const {
+  if (!m_editorRevision) return {};
+  const qsizetype size = m_state.text.size();
+  const uint64_t revision = m_editor->textRevision();
+  if (revision == *m_editorRevision) return {size, size};
+  const std::optional<TextSplice>& splice = m_editor->lastSplice();
+  if (revision != *m_editorRevision + 1 || !splice) return {};
+  const qsizetype edited = m_editor->text().size();
+  if (splice->position < 0 || splice->removed < 0 || splice->added < 0 ||
+      splice->position + qsizetype{splice->removed} > size || size - splice->removed + splice->added != edited)
+    return {};
+  return {splice->position, size - splice->position - splice->removed};
+}
+
+void PaneSession::setStateText(const QString& text) {
+  const bool editors = sameText(text, m_editor->text());
+  if (!sameText(text, m_state.text)) {
+    const KnownEnds known = editors ? knownEndsWithEditor() : KnownEnds{};
+    m_state.text = text;
+    m_textSteps.push_back({++m_textRevision, known});
+    if (m_textSteps.size() > kMaxTextSteps) m_textSteps.pop_front();
+  }
+  m_editorRevision = editors ? std::optional<uint64_t>(m_editor->textRevision()) : std::nullopt;
+}
+
+// What stays shared through each step stays shared through them all.
+KnownEnds PaneSession::knownEndsSince(uint64_t revision) const {
+  const qsizetype size = m_state.text.size();
+  if (revision == m_textRevision) return {size, size};
+  if (revision == 0 || revision > m_textRevision || m_textSteps.empty() ||
+      m_textSteps.front().revision > revision + 1)
+    return {};
+  KnownEnds known{size, size};
+  for (auto step = m_textSteps.rbegin(); step != m_textSteps.rend() && step->revision > revision; ++step) {
+    known.start = std::min(known.start, step->known.start);
+    known.end = std::min(known.end, step->known.end);
+  }
+  return known;
+}
+
 void PaneSession::write(const QString& text, const TextSelection& selection) {
   FlagScope writing(m_writing);
   m_editor->setValue(text, selection);
@@ -70,13 +118,13 @@ void PaneSession::write(const QString& text, const TextSelection& selection) {
 
 void PaneSession::show(const QString& text, const TextSelection& selection, const QString& title, int line) {
   write(text, selection);
-  m_state.text = text;
+  setStateText(text);
   m_state.selectedTemplate = title;
   setActiveLine(line);
 }
 
 void PaneSession::setText(const QString& text, int line) {
-  m_state.text = text;
+  setStateText(text);
   setActiveLine(line);
 }
 
@@ -109,7 +157,7 @@ void PaneSession::evaluate(bool isUserInput) {
     // follows as an edit once it answers. An edit higher up supersedes it, since a slow line there
     // may be what the edit mends.
     if (isUserInput && m_running && m_runningIsWhole && m_runningScope == scope &&
-        editsOnlyTheLastLine(m_runningText, m_state.text)) {
+        editsOnlyTheLastLine(m_runningText, m_state.text, knownEndsSince(m_runningRevision).start)) {
       m_evaluateWhenAnswered = true;
       return;
     }
@@ -137,8 +185,9 @@ void PaneSession::failEvaluation(const QString& message) {
 void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput) {
   // Set when the answer comes before send returns (a stand-in engine, a failure to send).
   auto answered = std::make_shared<bool>(false);
-  SentText sent{m_state.text, {}, scope};
+  SentText sent{m_state.text, {}, scope, m_textRevision};
   m_runningText = m_state.text;
+  m_runningRevision = m_textRevision;
   // Encoded before the answer's handler takes the text over.
   calls::EvaluateDocumentDelta::Args args{
       .text = wireText(sent.text), .scope_id = scope, .known_version = m_resultVersion};
@@ -164,8 +213,9 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
 void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t startedAt,
                              bool isUserInput) {
   auto answered = std::make_shared<bool>(false);
-  WireSplice splice = wireSplice(m_engineText.text, m_engineText.anchor, m_state.text);
-  SentText sent{m_state.text, splice.after, scope};
+  WireSplice splice = wireSplice(m_engineText.text, m_engineText.anchor, m_state.text,
+                                 knownEndsSince(m_engineText.revision));
+  SentText sent{m_state.text, splice.after, scope, m_textRevision};
   calls::EvaluateDocumentSplice::Args args{.scope_id = scope,
                                            .base_version = m_resultVersion,
                                            .start = splice.start,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ class PaneSession : public QObject {
   int64_t evaluationMicros() const;
   // The caret line of the editor as it is now.
   int editorCaretLine() const;
+  // What the text of the state and the editor's text are known to share at their ends: after a
+  // keystroke, all but what it changed.
+  KnownEnds knownEndsWithEditor() const;
 
   // Writes the editor without the write counting as an edit.
   void write(const QString& text, const TextSelection& selection);
@@ -125,7 +129,18 @@ class PaneSession : public QObject {
     QString text;
     Utf8Anchor anchor;
     std::string scope;
+    uint64_t revision = 0;  // of the state's text, which text was then
   };
+  // The state's text became that of revision, sharing `known` with the text before it.
+  struct TextStep {
+    uint64_t revision = 0;
+    KnownEnds known;
+  };
+  static constexpr size_t kMaxTextSteps = 256;
+  void setStateText(const QString& text);
+  // What the state's text shares with its text of an earlier revision (nothing known when the
+  // steps since then are no longer kept).
+  KnownEnds knownEndsSince(uint64_t revision) const;
   // The text of the request in the state, sent whole or as an edit of the text of the result shown.
   void sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
   void sendSplice(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
@@ -164,6 +179,11 @@ class PaneSession : public QObject {
   // When the evaluation still running was asked for.
   int64_t m_runningSince = 0;
   bool m_writing = false;
+  // Counts the changes of the state's text; the newest steps, oldest first; the revision of the
+  // editor's text that the state's text is, when it is one.
+  uint64_t m_textRevision = 1;
+  std::deque<TextStep> m_textSteps;
+  std::optional<uint64_t> m_editorRevision;
   // The newest request; answers of older ones are dropped.
   uint64_t m_request = 0;
   // The engine's version of the result shown: the engine answers the next evaluation with the
@@ -177,6 +197,7 @@ class PaneSession : public QObject {
   std::string m_runningScope;
   bool m_runningIsWhole = false;
   QString m_runningText;  // the text of a whole evaluation while it runs
+  uint64_t m_runningRevision = 0;
   // Typing came while a whole evaluation ran: the text is evaluated again when it answers.
   bool m_evaluateWhenAnswered = false;
 };

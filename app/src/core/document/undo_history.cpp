@@ -53,13 +53,13 @@ void UndoHistories::bound(PageHistory& history) {
   }
 }
 
-void UndoHistories::rebase(PageHistory& history, const QString& text) {
+void UndoHistories::rebase(PageHistory& history, const QString& text, KnownEnds known) {
   if (history.undoStack.isEmpty() && history.redoStack.isEmpty()) {
     history.text = text;
     return;
   }
   if (history.text == text) return;
-  const TextChange change = TextChange::between(history.text, text);
+  const TextChange change = TextChange::between(history.text, text, known);
   for (QList<TextChange>* stack : {&history.undoStack, &history.redoStack}) {
     if (!stack->isEmpty()) stack->last() = stack->last().rebased(history.text, change, text);
   }
@@ -113,7 +113,7 @@ ScratchpadPage UndoHistories::withHistory(const ScratchpadPage& page) const {
 }
 
 void UndoHistories::record(const QString& pageId, const QString& previous, const std::optional<QString>& next,
-                           const QDateTime& now) {
+                           const QDateTime& now, KnownEnds known) {
   PageHistory& history = historyOf(pageId);
   const bool single = next && qAbs(next->size() - previous.size()) == 1;
   std::optional<QDateTime> last;
@@ -135,7 +135,8 @@ void UndoHistories::record(const QString& pageId, const QString& previous, const
     history.undoStack.append(TextChange{});
   }
   history.redoStack.clear();
-  if (next) rebase(history, *next);
+  // history.text is previous now, which is what `known` compares next with.
+  if (next) rebase(history, *next, known);
   bound(history);
 }
 

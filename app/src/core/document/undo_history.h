@@ -42,7 +42,8 @@ class UndoHistories {
   // Drops steps until the history keeps within the limits above.
   static void bound(PageHistory& history);
   // Expresses the newest steps for text, which the sheet has become since the history last saw it.
-  static void rebase(PageHistory& history, const QString& text);
+  // `known`: what the two texts are known to share at their ends.
+  static void rebase(PageHistory& history, const QString& text, KnownEnds known = {});
 
   // The history of a sheet, created empty on first use.
   PageHistory& historyOf(const QString& pageId);
@@ -58,9 +59,11 @@ class UndoHistories {
   // The sheet carrying its live steps when it has a history; unchanged otherwise.
   ScratchpadPage withHistory(const ScratchpadPage& page) const;
 
-  // Records an edit from previous to next (no next: an edit of its own kind, like a clear).
+  // Records an edit from previous to next (no next: an edit of its own kind, like a clear). `known`:
+  // what previous and next are known to share at their ends, so that a keystroke in a large sheet
+  // compares only what it changed.
   void record(const QString& pageId, const QString& previous, const std::optional<QString>& next,
-              const QDateTime& now);
+              const QDateTime& now, KnownEnds known = {});
 
  private:
   QHash<QString, PageHistory> m_histories;

@@ -15,7 +15,7 @@ uint64_t utf8Size(QStringView stretch) {
 
 }  // namespace
 
-WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after) {
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after, KnownEnds known) {
   const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
   // The same text (often shared, then not even compared) is an empty edit at the anchor.
   const auto unchanged = [&from] {
@@ -24,11 +24,11 @@ WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QSt
   if (before.constData() == after.constData() && before.size() == after.size()) return unchanged();
   const QStringView old(before);
   const QStringView now(after);
-  qsizetype start = commonStart(old, now);
+  qsizetype start = commonStart(old, now, known.start);
   if (start == old.size() && start == now.size()) return unchanged();
   WireSplice splice;
   if (start > 0 && old[start - 1].isHighSurrogate()) --start;
-  qsizetype end = commonEnd(old, now, std::min(old.size(), now.size()) - start);
+  qsizetype end = commonEnd(old, now, std::min(old.size(), now.size()) - start, known.end);
   if (end > 0 && old[old.size() - end].isLowSurrogate()) --end;
 
   splice.start = start >= from.units ? from.bytes + utf8Size(old.sliced(from.units, start - from.units))

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kiv/app/core/util/common_ends.h"
+
 namespace kiv {
 
 // A place in a text whose offset in the text's UTF-8 form is known: offsets of places near it are
@@ -26,7 +28,7 @@ struct WireSplice {
 
 // The edit that turns `before` into `after`: the stretch between their longest common start and
 // end, never cutting a surrogate pair. `anchor` is a place in `before` (the start when it lies
-// beyond it). The same text shared by both costs nothing.
-WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after);
+// beyond it). The same text shared by both costs nothing; so does what they are `known` to share.
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after, KnownEnds known = {});
 
 }  // namespace kiv

@@ -15,9 +15,9 @@ struct SharedEnds {
   qsizetype end = 0;
 };
 
-SharedEnds sharedEnds(QStringView a, QStringView b) {
-  const qsizetype start = commonStart(a, b);
-  return {start, commonEnd(a, b, std::min(a.size(), b.size()) - start)};
+SharedEnds sharedEnds(QStringView a, QStringView b, KnownEnds known = {}) {
+  const qsizetype start = commonStart(a, b, known.start);
+  return {start, commonEnd(a, b, std::min(a.size(), b.size()) - start, known.end)};
 }
 
 int asInt(qsizetype value) {
@@ -37,8 +37,8 @@ QString TextChange::appliedTo(const QString& text) const {
   return result;
 }
 
-TextChange TextChange::between(const QString& from, const QString& to) {
-  const SharedEnds shared = sharedEnds(from, to);
+TextChange TextChange::between(const QString& from, const QString& to, KnownEnds known) {
+  const SharedEnds shared = sharedEnds(from, to, known);
   return {asInt(shared.start), asInt(from.size() - shared.start - shared.end),
           to.sliced(shared.start, to.size() - shared.start - shared.end)};
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "kiv/app/core/util/common_ends.h"
 #include "kiv/app/core/util/json.h"
 
 namespace kiv {
@@ -20,7 +21,8 @@ struct TextChange {
   // The text with this change made; a change that does not fit the text is cut to fit it.
   QString appliedTo(const QString& text) const;
   // The change that turns `from` into `to`: what they share at their start and end is kept.
-  static TextChange between(const QString& from, const QString& to);
+  // `known`: what they are known to share, which is not compared again.
+  static TextChange between(const QString& from, const QString& to, KnownEnds known = {});
   // The change that takes the result of this one, made to `before`, back to `before`.
   TextChange undoneFrom(const QString& before) const;
   // This change, made to `before`, given again for the text that `change` turns `before` into: the

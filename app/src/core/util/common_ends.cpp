@@ -32,4 +32,15 @@ qsizetype commonEnd(QStringView a, QStringView b, qsizetype limit) {
   return at;
 }
 
+qsizetype commonStart(QStringView a, QStringView b, qsizetype known) {
+  const qsizetype skipped = std::clamp<qsizetype>(known, 0, std::min(a.size(), b.size()));
+  return skipped + commonStart(a.sliced(skipped), b.sliced(skipped));
+}
+
+qsizetype commonEnd(QStringView a, QStringView b, qsizetype limit, qsizetype known) {
+  limit = std::max<qsizetype>(0, std::min({limit, a.size(), b.size()}));
+  const qsizetype skipped = std::clamp<qsizetype>(known, 0, limit);
+  return skipped + commonEnd(a.first(a.size() - skipped), b.first(b.size() - skipped), limit - skipped);
+}
+
 }  // namespace kiv
