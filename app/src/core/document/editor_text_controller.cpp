@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 
 namespace kiv {
@@ -127,8 +128,8 @@ EditorTextController::Splice EditorTextController::spliceEdit(int position, int 
   if (inserted.size() != added) return Splice::Unknown;
   inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   if (removed == added && QStringView(m_text).sliced(position, removed) == inserted) return Splice::Unchanged;
-  text = m_text;
-  text.replace(position, removed, inserted);
+  // One copy of the text (which others share, so it cannot change in place), built at its new size.
+  text = TextChange{position, removed, std::move(inserted)}.appliedTo(m_text);
   return Splice::Changed;
 }
 
