@@ -80,7 +80,8 @@ KnownEnds PaneSession::knownEndsWithEditor() const {
   if (revision != *m_editorRevision + 1 || !splice) return {};
   const qsizetype edited = m_editor->text().size();
   if (splice->position < 0 || splice->removed < 0 || splice->added < 0 ||
-      splice->position + qsizetype{splice->removed} > size || size - splice->removed + splice->added != edited)
+      splice->position + qsizetype{splice->removed} > size ||
+      size - splice->removed + splice->added != edited)
     return {};
   return {splice->position, size - splice->position - splice->removed};
 }
@@ -213,8 +214,8 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
 void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t startedAt,
                              bool isUserInput) {
   auto answered = std::make_shared<bool>(false);
-  WireSplice splice = wireSplice(m_engineText.text, m_engineText.anchor, m_state.text,
-                                 knownEndsSince(m_engineText.revision));
+  WireSplice splice =
+      wireSplice(m_engineText.text, m_engineText.anchor, m_state.text, knownEndsSince(m_engineText.revision));
   SentText sent{m_state.text, splice.after, scope, m_textRevision};
   calls::EvaluateDocumentSplice::Args args{.scope_id = scope,
                                            .base_version = m_resultVersion,

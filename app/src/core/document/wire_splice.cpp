@@ -15,7 +15,8 @@ uint64_t utf8Size(QStringView stretch) {
 
 }  // namespace
 
-WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after, KnownEnds known) {
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after,
+                      KnownEnds known) {
   const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
   // The same text (often shared, then not even compared) is an empty edit at the anchor.
   const auto unchanged = [&from] {

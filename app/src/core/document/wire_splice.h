@@ -29,6 +29,7 @@ struct WireSplice {
 // The edit that turns `before` into `after`: the stretch between their longest common start and
 // end, never cutting a surrogate pair. `anchor` is a place in `before` (the start when it lies
 // beyond it). The same text shared by both costs nothing; so does what they are `known` to share.
-WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after, KnownEnds known = {});
+WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after,
+                      KnownEnds known = {});
 
 }  // namespace kiv
