@@ -226,6 +226,54 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(layout->blockTop(field.textCursor().block()), RowGrid::kTopInset + 4 * h);
   }
 
+  // A line of a hundred thousand characters typed into at its end and in its middle: its rows break
+  // where a fresh layout of the same text breaks them, the rows beside the field follow, the caret
+  // stays on its row in view, and what the field draws is laid out.
+  void aLongLineTypedIntoBreaksAsAFreshLayout() {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("word 1+2 ").repeated(11000));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const auto rowStarts = [](const QTextLayout& layout) {
+      QList<int> starts;
+      for (int i = 0; i < layout.lineCount(); ++i) starts << layout.lineAt(i).textStart();
+      return starts;
+    };
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    field.setTextCursor(cursor);
+    for (const int at : {-1, 49999, 12}) {
+      if (at >= 0) {
+        QTextCursor inside(&document);
+        inside.setPosition(at);
+        field.setTextCursor(inside);
+      }
+      QTest::keyClicks(&field, QStringLiteral("abc 9"));
+      QTest::keyClick(&field, Qt::Key_Backspace);
+      field.viewport()->repaint();
+      const QTextBlock block = document.firstBlock();
+      const QTextLayout* edited = block.layout();
+      QTextDocument fresh;
+      prepareLike(fresh, block.text(), true);
+      layOutInRows(fresh, document.pageSize().width());
+      fresh.documentLayout()->blockBoundingRect(fresh.firstBlock());
+      const QTextLayout* expected = fresh.firstBlock().layout();
+      QVERIFY(expected->lineCount() > 100);
+      QCOMPARE(rowStarts(*edited), rowStarts(*expected));
+      QCOMPARE(field.visualLineCounts(), std::vector<int>{expected->lineCount()});
+      const QTextLine caretLine = edited->lineForTextPosition(field.textCursor().positionInBlock());
+      QVERIFY(caretLine.isValid());
+      const QRect caret = field.cursorRect();
+      QVERIFY2(field.viewport()->rect().contains(caret), qPrintable(QString::number(at)));
+      const double layoutTop = document.documentLayout()->blockBoundingRect(block).top();
+      QVERIFY(std::abs(caret.top() + field.verticalScrollBar()->value() - (layoutTop + caretLine.y())) <= 1);
+    }
+  }
+
   // The field's visual line counts follow a line that starts or stops wrapping.
   void visualLineCountsFollowWrapping() {
     QTextDocument document;

@@ -161,6 +161,9 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
   if (blockFormat.nonBreakableLines() || doc->pageSize().width() < 0)
     option.setWrapMode(QTextOption::ManualWrap);
   layout->setTextOption(option);
+  // A long block keeps its shaped text until it is edited again: otherwise the caret's place and
+  // each drawing take the whole text apart anew, a megabyte line for every key.
+  layout->setCacheEnabled(block.length() > kSurelyTooLongWord);
   const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
   const int width = toSteps(doc->pageSize().width()) - toSteps(2 * kSideInset);
