@@ -8,7 +8,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/row_document_layout.h"
@@ -243,6 +245,19 @@ class RowDocumentLayoutTest : public QObject {
       for (int i = 0; i < layout.lineCount(); ++i) starts << layout.lineAt(i).textStart();
       return starts;
     };
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    QVERIFY(layout);
+    // Coloured at its start as the window colours it, which gives the block its formats anew on
+    // each key; then the suggestion list asks for the caret's place while the edit is announced.
+    InMemoryPreferencesStore preferences;
+    ThemeController theme(preferences);
+    SyntaxHighlightController colours(&document, &theme);
+    QCoreApplication::processEvents();
+    LineResultDto answer;
+    answer.raw = document.firstBlock().text().toStdString();
+    for (uint64_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
+    colours.updateHighlights({answer});
+    connect(&document, &QTextDocument::contentsChange, &field, [&field] { field.cursorRect(); });
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     field.setTextCursor(cursor);
@@ -252,9 +267,12 @@ class RowDocumentLayoutTest : public QObject {
         inside.setPosition(at);
         field.setTextCursor(inside);
       }
+      layout->takeLayoutCount();
       QTest::keyClicks(&field, QStringLiteral("abc 9"));
       QTest::keyClick(&field, Qt::Key_Backspace);
       field.viewport()->repaint();
+      // Once a key, however often the line is asked for.
+      QCOMPARE(layout->takeLayoutCount(), 6);
       const QTextBlock block = document.firstBlock();
       const QTextLayout* edited = block.layout();
       QTextDocument fresh;
