@@ -111,18 +111,11 @@ class TypingRun {
     clock.start();
     const double cpuStart = threadCpuMs();
     QKeyEvent press(QEvent::KeyPress, keyCode(text), Qt::NoModifier, text);
-    double t0 = threadCpuMs();
     QApplication::sendEvent(editor().viewport(), &press);
-    double t1 = threadCpuMs();
     m_window.fireTyping();
-    double t2 = threadCpuMs();
     editor().viewport()->repaint();
-    double t3 = threadCpuMs();
     m_window.pane().gutter().repaint();
-    double t4 = threadCpuMs();
     m_window.pane().resultsColumn().repaint();
-    double t5 = threadCpuMs();
-    std::fprintf(stderr, "PH %.3f %.3f %.3f %.3f %.3f\n", t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4);
     AutocompleteOverlayWidget& list = m_window.screen->editorView().suggestions().overlay();
     if (list.isVisible()) list.repaint();
     times.cpuMs.push_back(threadCpuMs() - cpuStart);

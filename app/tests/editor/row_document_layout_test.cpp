@@ -8,7 +8,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"
+#include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/features/editor/results/row_geometry.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/row_document_layout.h"
@@ -224,6 +226,70 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(static_cast<int>(field.visualLineCounts().size()), lines + 1);
     QCOMPARE(field.textCursor().blockNumber(), 4);
     QCOMPARE(layout->blockTop(field.textCursor().block()), RowGrid::kTopInset + 4 * h);
+  }
+
+  // A line of a hundred thousand characters typed into at its end and in its middle: its rows break
+  // where a fresh layout of the same text breaks them, the rows beside the field follow, the caret
+  // stays on its row in view, and what the field draws is laid out.
+  void aLongLineTypedIntoBreaksAsAFreshLayout() {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("word 1+2 ").repeated(11000));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const auto rowStarts = [](const QTextLayout& layout) {
+      QList<int> starts;
+      for (int i = 0; i < layout.lineCount(); ++i) starts << layout.lineAt(i).textStart();
+      return starts;
+    };
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    QVERIFY(layout);
+    // Coloured at its start as the window colours it, which gives the block its formats anew on
+    // each key; then the suggestion list asks for the caret's place while the edit is announced.
+    InMemoryPreferencesStore preferences;
+    ThemeController theme(preferences);
+    SyntaxHighlightController colours(&document, &theme);
+    QCoreApplication::processEvents();
+    LineResultDto answer;
+    answer.raw = document.firstBlock().text().toStdString();
+    for (uint64_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
+    colours.updateHighlights({answer});
+    connect(&document, &QTextDocument::contentsChange, &field, [&field] { field.cursorRect(); });
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    field.setTextCursor(cursor);
+    for (const int at : {-1, 49999, 12}) {
+      if (at >= 0) {
+        QTextCursor inside(&document);
+        inside.setPosition(at);
+        field.setTextCursor(inside);
+      }
+      layout->takeLayoutCount();
+      QTest::keyClicks(&field, QStringLiteral("abc 9"));
+      QTest::keyClick(&field, Qt::Key_Backspace);
+      field.viewport()->repaint();
+      // Once a key, however often the line is asked for.
+      QCOMPARE(layout->takeLayoutCount(), 6);
+      const QTextBlock block = document.firstBlock();
+      const QTextLayout* edited = block.layout();
+      QTextDocument fresh;
+      prepareLike(fresh, block.text(), true);
+      layOutInRows(fresh, document.pageSize().width());
+      fresh.documentLayout()->blockBoundingRect(fresh.firstBlock());
+      const QTextLayout* expected = fresh.firstBlock().layout();
+      QVERIFY(expected->lineCount() > 100);
+      QCOMPARE(rowStarts(*edited), rowStarts(*expected));
+      QCOMPARE(field.visualLineCounts(), std::vector<int>{expected->lineCount()});
+      const QTextLine caretLine = edited->lineForTextPosition(field.textCursor().positionInBlock());
+      QVERIFY(caretLine.isValid());
+      const QRect caret = field.cursorRect();
+      QVERIFY2(field.viewport()->rect().contains(caret), qPrintable(QString::number(at)));
+      const double layoutTop = document.documentLayout()->blockBoundingRect(block).top();
+      QVERIFY(std::abs(caret.top() + field.verticalScrollBar()->value() - (layoutTop + caretLine.y())) <= 1);
+    }
   }
 
   // The field's visual line counts follow a line that starts or stops wrapping.

@@ -243,6 +243,61 @@ class SyntaxHighlightControllerTest : public QObject {
     QCOMPARE(colorAt(*m_document, 1, 0), m_theme->currentTheme().syntaxUnit);
   }
 
+  // The answer for a line typed into since colours it as it stands: its block is not marked for
+  // layout again (a megabyte line costs a layout), and an answer that colours it anew is.
+  void anAnswerThatColoursNothingAnewLaysNothingOut() {
+    m_document->setPlainText(QStringLiteral("ab + 12"));
+    m_controller->updateHighlights({line("ab + 12", {span(0, 2, "identifier"), span(3, 4, "operator")})});
+    QTextCursor cursor(m_document.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("3"));
+    int marked = 0;
+    const QObject counting;  // ends the count with the test
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, &counting, [&] { ++marked; });
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, &counting,
+            [&] { ++marked; });
+    m_controller->updateHighlights({line("ab + 123", {span(0, 2, "identifier"), span(3, 4, "operator")})});
+    QCOMPARE(marked, 0);
+    m_controller->updateHighlights(
+        {line("ab + 123", {span(0, 2, "identifier"), span(3, 4, "operator"), span(5, 8, "number")})});
+    QCOMPARE(marked, 1);
+    QCOMPARE(colorAt(*m_document, 0, 7), m_theme->currentTheme().syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 0, 0), m_theme->currentTheme().syntaxVariable);
+  }
+
+  // A line of a hundred thousand characters, with the spans the engine sends for its start: typed
+  // into at its end, its start keeps its colours and the rest none, and the answers for the typed
+  // text colour nothing anew.
+  void aLongLineKeepsTheColoursOfItsStartWhileTypedInto() {
+    const QString text = QStringLiteral("1+").repeated(50000) + QStringLiteral("1");
+    const auto answerFor = [](const QString& raw) {
+      std::vector<HighlightSpanDto> spans;
+      for (uint64_t i = 0; i < kiv::wire::kMostHighlightedCodePoints; ++i)
+        spans.push_back(span(i, i + 1, i % 2 == 0 ? "number" : "operator"));
+      return line(raw, std::move(spans));
+    };
+    m_document->setPlainText(text);
+    m_controller->updateHighlights({answerFor(text)});
+    const AppThemeData& theme = m_theme->currentTheme();
+    QTextCursor cursor(m_document.get());
+    cursor.movePosition(QTextCursor::End);
+    int marked = 0;
+    const QObject counting;  // ends the count with the test
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, &counting, [&] { ++marked; });
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, &counting,
+            [&] { ++marked; });
+    for (const QString& typed : {QStringLiteral("+"), QStringLiteral("7")}) {
+      cursor.insertText(typed);
+      marked = 0;
+      m_controller->updateHighlights({answerFor(m_document->firstBlock().text())});
+      QCOMPARE(marked, 0);
+      QCOMPARE(colorAt(*m_document, 0, 0), theme.syntaxNumber);
+      QCOMPARE(colorAt(*m_document, 0, 9999), theme.syntaxOperator);
+      QCOMPARE(colorAt(*m_document, 0, 10000), QColor());
+      QCOMPARE(colorAt(*m_document, 0, static_cast<int>(text.size())), QColor());
+    }
+  }
+
   // A sheet whose every line changed at once is formatted in one pass (the toolkit's own pass lays
   // the document out again after each block). That pass gives each block the formats the
   // highlighter's own pass gives it: overlapping and adjacent spans, comments, astral characters,

@@ -37,6 +37,17 @@ TEST(HighlightSpans, PositionsCountCodePointsNotBytes) {
   EXPECT_EQ(spans.back().end, 7u);
 }
 
+TEST(HighlightSpans, ALongLineSendsOnlyTheTokensThatStartInItsColouredStretch) {
+  std::string sum = "1";
+  while (sum.size() < 2 * wire::kMostHighlightedCodePoints) sum += "+1";
+  const std::vector<wire::HighlightSpanDto> spans = spans_of(sum);
+  // One token a character: "1" and "+" in turn, up to the stretch's end and no further.
+  ASSERT_EQ(spans.size(), wire::kMostHighlightedCodePoints);
+  EXPECT_EQ(spans.front(), (wire::HighlightSpanDto{0, 1, "number"}));
+  EXPECT_EQ(spans.back(), (wire::HighlightSpanDto{wire::kMostHighlightedCodePoints - 1,
+                                                  wire::kMostHighlightedCodePoints, "operator"}));
+}
+
 TEST(HighlightSpans, NoTokensNoSpans) {
   EXPECT_TRUE(highlight_spans({}).empty());
 }
@@ -233,6 +244,13 @@ TEST(LineResults, WrittenStraightFromTheRecordAsItsLineResultIs) {
       with_value(Value(wire::ActivitySnapshotDto{
           "7", ActivityKind::Countdown, "00:05:00", {"a"}, {{"a", 2, 1}}, 3, 1, 2, true, false, 0.5})),
       with_value(Value::CoinFlip{true}),
+      [] {
+        LineRecord record;
+        record.raw = "1";
+        while (record.raw.size() < 3 * wire::kMostHighlightedCodePoints) record.raw += "+1";
+        record.spans = LineSpans(*tokenize_line(record.raw, engine_unit_registry()));
+        return record;
+      },
   };
   for (size_t i = 0; i < records.size(); ++i) {
     const auto [straight, through_dto] = both_encodings(records[i]);

@@ -55,8 +55,9 @@ bool followedByCall(const QString& line, qsizetype from) {
 
 // Past this many characters a line keeps its text colour: a megabyte line of numbers would
 // otherwise take a million formats, each splitting the text the layout shapes and draws, and the
-// window would stop answering for a minute.
-constexpr qsizetype kMostColouredCharacters = 10000;
+// window would stop answering for a minute. The engine sends no spans past it either (it counts
+// code points, at least one per UTF-16 unit, so it sends all that are coloured here).
+constexpr auto kMostColouredCharacters = static_cast<qsizetype>(wire::kMostHighlightedCodePoints);
 
 }  // namespace
 

@@ -103,11 +103,27 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
     restyleAllBlocks();
     return;
   }
+  QTextDocument* doc = document();
   for (size_t index : changed) {
-    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(index));
+    const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
     if (!block.isValid()) break;  // the rest lies beyond the document's end
-    rehighlightBlock(block);
+    // A block whose formats come out as they stand is not laid out again: an answer for a line
+    // being typed into usually colours nothing anew, and a megabyte line costs a layout.
+    if (restyleBlock(block, index)) doc->markContentsDirty(block.position(), block.length());
   }
+}
+
+bool SyntaxHighlightController::restyleBlock(const QTextBlock& block, size_t number) {
+  QTextLayout* layout = block.layout();
+  // Text being composed by an input method keeps the toolkit's handling of its formats.
+  if (!layout->preeditAreaText().isEmpty()) {
+    rehighlightBlock(block);
+    return false;
+  }
+  QList<QTextLayout::FormatRange> ranges = formatRanges(number, block.text());
+  if (ranges == layout->formats()) return false;
+  layout->setFormats(ranges);
+  return true;
 }
 
 void SyntaxHighlightController::restyleAllBlocks() {
@@ -125,14 +141,7 @@ void SyntaxHighlightController::restylePart(uint64_t pass, int firstBlock) {
   for (int count = 0; block.isValid() && count < kRestyleBlocksPerPart;
        block = block.next(), ++number, ++count) {
     end = block.position() + block.length();
-    QTextLayout* layout = block.layout();
-    // Text being composed by an input method keeps the toolkit's handling of its formats.
-    if (!layout->preeditAreaText().isEmpty()) {
-      rehighlightBlock(block);
-      continue;
-    }
-    QList<QTextLayout::FormatRange> ranges = formatRanges(number, block.text());
-    if (ranges != layout->formats()) layout->setFormats(ranges);
+    restyleBlock(block, number);
   }
   doc->markContentsDirty(from, std::min(end, doc->characterCount()) - from);
   if (block.isValid()) {
@@ -144,10 +153,15 @@ QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t n
                                                                         const QString& text) const {
   QList<QTextLayout::FormatRange> ranges;
   if (number >= m_lines.size()) return ranges;
-  // One format per character, later ranges over earlier ones, then runs of one format joined.
-  std::vector<const QTextCharFormat*> perCharacter(static_cast<size_t>(text.size()), nullptr);
+  // One format per character up to the last coloured one, later ranges over earlier ones, then
+  // runs of one format joined.
   const HighlightedLine& line = m_lines[number];
-  for (const StyledRange& range : rangesForText(line, text)) {
+  const std::vector<StyledRange> styled = rangesForText(line, text);
+  qsizetype colouredEnd = 0;
+  for (const StyledRange& range : styled) colouredEnd = std::max(colouredEnd, range.start + range.length);
+  std::vector<const QTextCharFormat*> perCharacter(static_cast<size_t>(std::min(colouredEnd, text.size())),
+                                                   nullptr);
+  for (const StyledRange& range : styled) {
     const QTextCharFormat* format =
         line.isComment ? &m_commentLineFormat : &m_formats[static_cast<size_t>(range.role)];
     const size_t end = std::min(perCharacter.size(), static_cast<size_t>(range.start + range.length));

@@ -10,6 +10,7 @@
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/text/highlighted_line.h"
 
+class QTextBlock;
 class QTextDocument;
 
 namespace kiv {
@@ -62,6 +63,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // for seconds, keys typed meanwhile waiting and no save running. A new pass ends the one before.
   void restyleAllBlocks();
   void restylePart(uint64_t pass, int firstBlock);
+  // Gives the block the formats of line `number` when they differ from those it has (without
+  // marking it for layout); true when they did.
+  bool restyleBlock(const QTextBlock& block, size_t number);
   // The formats of a block's text, as the highlighter's own pass would give them.
   QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text) const;
   // Converts line i anew unless its text and spans are those it was converted from; answers

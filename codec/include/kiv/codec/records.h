@@ -34,6 +34,10 @@ enum class ActivityKind : int32_t {
   Stopwatch = 6
 };
 
+// A line's spans are sent only for tokens that start in its first this many code points: the
+// window colours no further, and a megabyte line has a million tokens.
+inline constexpr uint64_t kMostHighlightedCodePoints = 10000;
+
 struct HighlightSpanDto {
   uint64_t start = 0;  // code points from the start of the line
   uint64_t end = 0;    // exclusive

@@ -1,5 +1,6 @@
 #include "kiv/engine/state/calls/line_records.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,17 @@ struct HighlightSpanWire {
   }
 };
 
-// Spans written between two looks at the cancel mark: a line of a megabyte has a million, and the
-// answer of a superseded evaluation is dropped.
+// Spans written between two looks at the cancel mark: a long line sends thousands, and the answer
+// of a superseded evaluation is dropped.
 constexpr size_t kCancelLookSpans = 4096;
+
+// The spans of a line worth sending: those that start within the coloured stretch. Tokens come
+// in order, so the first that starts past it ends the list.
+const TokenSpan* sent_spans_end(const LineSpans& spans) {
+  return std::partition_point(spans.begin(), spans.end(), [](const TokenSpan& span) {
+    return span.start < wire::kMostHighlightedCodePoints;
+  });
+}
 
 // The highlight spans of a line's tokens, written as the list highlight_spans makes.
 struct HighlightSpansWire {
@@ -40,11 +49,12 @@ template <>
 struct kiv::wire::WireCodec<kiv::HighlightSpansWire> {
   static constexpr size_t kMinBytes = 4;
   static void write(WireWriter& out, const kiv::HighlightSpansWire& highlights) {
-    out.count(highlights.spans->size());
+    const kiv::TokenSpan* end = kiv::sent_spans_end(*highlights.spans);
+    out.count(static_cast<size_t>(end - highlights.spans->begin()));
     size_t written = 0;
-    for (const kiv::TokenSpan& span : *highlights.spans) {
+    for (const kiv::TokenSpan* span = highlights.spans->begin(); span != end; ++span) {
       if (++written % kiv::kCancelLookSpans == 0) kiv::throw_if_cancelled();
-      wire_write(out, kiv::HighlightSpanWire{span.start, span.end, kiv::token_category_word(span.tag)});
+      wire_write(out, kiv::HighlightSpanWire{span->start, span->end, kiv::token_category_word(span->tag)});
     }
   }
   static constexpr void describe(WireSignature& s) {
@@ -183,10 +193,11 @@ std::vector<wire::LineResultDto> line_results_to_dto(std::vector<LineRecord> rec
 }
 
 std::vector<wire::HighlightSpanDto> highlight_spans(const LineSpans& spans) {
+  const TokenSpan* end = sent_spans_end(spans);
   std::vector<wire::HighlightSpanDto> highlights;
-  highlights.reserve(spans.size());
-  for (const TokenSpan& span : spans) {
-    highlights.push_back({span.start, span.end, std::string(token_category_word(span.tag))});
+  highlights.reserve(static_cast<size_t>(end - spans.begin()));
+  for (const TokenSpan* span = spans.begin(); span != end; ++span) {
+    highlights.push_back({span->start, span->end, std::string(token_category_word(span->tag))});
   }
   return highlights;
 }

@@ -161,6 +161,9 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
   if (blockFormat.nonBreakableLines() || doc->pageSize().width() < 0)
     option.setWrapMode(QTextOption::ManualWrap);
   layout->setTextOption(option);
+  // A long block keeps its shaped text until it is edited again: otherwise the caret's place and
+  // each drawing take the whole text apart anew, a megabyte line for every key.
+  layout->setCacheEnabled(block.length() > kSurelyTooLongWord);
   const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
   const int width = toSteps(doc->pageSize().width()) - toSteps(2 * kSideInset);
@@ -206,12 +209,26 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
   }
   layout->endLayout();
   layout->setPosition(QPointF(kSideInset, blockTop(block)));
+  if (block.length() > kSurelyTooLongWord) {
+    m_lastLong = {block.position(),          block.length(),
+                  qHash(block.text()),       layout->preeditAreaPosition(),
+                  layout->preeditAreaText(), layout->formats()};
+  }
   noteWidth(*layout);
   const int rows = std::max(1, layout->lineCount());
   // While held, the rows wait for the pass at the final width.
   if (m_held || block.lineCount() == rows) return false;
   QTextBlock(block).setLineCount(rows);
   return true;
+}
+
+bool RowDocumentLayout::laidOutSinceChange(const QTextBlock& block) const {
+  const QTextLayout* layout = block.layout();
+  return block.length() > kSurelyTooLongWord && layout->lineCount() > 0 &&
+         m_lastLong.position == block.position() && m_lastLong.length == block.length() &&
+         m_lastLong.textHash == qHash(block.text()) &&
+         m_lastLong.preeditAt == layout->preeditAreaPosition() &&
+         m_lastLong.preedit == layout->preeditAreaText() && m_lastLong.formats == layout->formats();
 }
 
 QTextLayout* RowDocumentLayout::laidOut(const QTextBlock& block) const {
@@ -372,6 +389,7 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   const int touched = last.blockNumber() - firstNumber + 1;
   const int rowsBefore = doc->lineCount();
   bool mayNarrow = false;
+  bool laidOutEarlier = false;
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
     QTextLayout* layout = block.layout();
     // The widest line may have been made shorter: measured again once typing rests.
@@ -385,7 +403,13 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     }
     const int rows = touched > kDirectLayoutBlocks ? rowsWithoutLayout(block.text()) : 0;
     if (rows == 0) {
-      layoutBlock(block);
+      if (laidOutSinceChange(block)) {
+        // Its rows may have changed already: the rows below are redrawn as if they moved.
+        laidOutEarlier = true;
+        layout->setPosition(QPointF(kSideInset, blockTop(block)));
+      } else {
+        layoutBlock(block);
+      }
     } else {
       if (layout->lineCount() > 0) layout->clearLayout();
       if (block.lineCount() != rows) block.setLineCount(rows);
@@ -399,7 +423,7 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   const double top = blockTop(first);
   const double row = fromSteps(rowSteps(*this, m_lineHeight));
   const double huge = std::numeric_limits<int>::max();
-  if (doc->lineCount() != rowsBefore || charsAdded != charsRemoved) {
+  if (laidOutEarlier || doc->lineCount() != rowsBefore || charsAdded != charsRemoved) {
     // Rows below moved.
     emit update(QRectF(0, top - row, huge, huge));
   } else {

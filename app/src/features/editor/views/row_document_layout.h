@@ -2,12 +2,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
 #include <array>
 
 class QTextBlock;
-class QTextLayout;
 
 namespace kiv {
 
@@ -88,6 +88,9 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   void reportSize();
   // Lays out what a held layout let wait, before anything reads the rows.
   void catchUp();
+  // Whether a long block was laid out since its last change: asked for while its change was being
+  // announced (the caret's place, by the suggestion list), it need not be laid out again.
+  bool laidOutSinceChange(const QTextBlock& block) const;
 
   double m_lineHeight = 0;
   int m_cursorWidth = 1;
@@ -107,6 +110,17 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
   QTimer m_widthTimer;
+  // What the last long block was laid out from: its place, a hash of its text, its formats and
+  // the text being composed in it.
+  struct LaidOutLong {
+    int position = -1;
+    int length = -1;
+    size_t textHash = 0;
+    int preeditAt = -1;
+    QString preedit;
+    QList<QTextLayout::FormatRange> formats;
+  };
+  mutable LaidOutLong m_lastLong;
 };
 
 }  // namespace kiv
