@@ -28,6 +28,15 @@ QStringList functionNames(const SheetNameIndex& index, const QString& prefix = {
   return names;
 }
 
+// Variables written "name=value".
+std::vector<VariableDto> variablesOf(const QStringList& written) {
+  std::vector<VariableDto> variables;
+  for (const QString& variable : written)
+    variables.push_back({variable.section(QLatin1Char('='), 0, 0).toStdString(),
+                         variable.section(QLatin1Char('='), 1).toStdString()});
+  return variables;
+}
+
 }  // namespace
 
 // The sheet's names as the suggestion list looks them up: the list they give is the list the whole
@@ -85,6 +94,51 @@ class SheetNameIndexTest : public QObject {
     QVERIFY(index.variablesStartingWith(QStringLiteral("c"), 8).empty());
     index.setVariables({});
     QVERIFY(index.variablesStartingWith(QStringLiteral("a"), 8).empty());
+  }
+
+  // One answer after another: what the index then gives is what a fresh index given only the
+  // newest answer gives.
+  void eachAnswerGivesWhatItGivesAlone_data() {
+    QTest::addColumn<QStringList>("newer");
+    const QStringList older = {"a=1", "A=2", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("the same") << older;
+    QTest::newRow("one value changed")
+        << QStringList{"a=9", "A=2", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("every value changed")
+        << QStringList{"a=6", "A=7", "ab=8", "b=9", "abc=10"};
+    QTest::newRow("the value of a name hidden by an earlier one")
+        << QStringList{"a=1", "A=8", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("a name renamed")
+        << QStringList{"a=1", "A=2", "ac=3", "b=4", "abc=5"};
+    QTest::newRow("names swapped")
+        << QStringList{"A=2", "a=1", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("one added")
+        << QStringList{"a=1", "A=2", "ab=3", "b=4", "abc=5", "ad=6"};
+    QTest::newRow("one gone") << QStringList{"a=1", "A=2", "ab=3", "b=4"};
+    QTest::newRow("none") << QStringList{};
+  }
+  void eachAnswerGivesWhatItGivesAlone() {
+    QFETCH(QStringList, newer);
+    const auto shown = [](const SheetNameIndex& index) {
+      QStringList names;
+      for (const QString& prefix : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("abc")}) {
+        for (const SheetVariable& variable : index.variablesStartingWith(prefix, 8))
+          names << variable.name + QLatin1Char('=') + variable.value;
+      }
+      return names;
+    };
+    SheetNameIndex index;
+    index.setVariables({{"a", "1"}, {"A", "2"}, {"ab", "3"}, {"b", "4"}, {"abc", "5"}});
+    index.setVariables(variablesOf(newer));
+    SheetNameIndex fresh;
+    fresh.setVariables(variablesOf(newer));
+    QCOMPARE(shown(index), shown(fresh));
+    // And the next answer follows from there.
+    std::vector<VariableDto> next = variablesOf(newer);
+    for (VariableDto& variable : next) variable.value += "0";
+    index.setVariables(next);
+    fresh.setVariables(next);
+    QCOMPARE(shown(index), shown(fresh));
   }
 
   // Each edit (offset, characters removed, text put in) of the text before it.

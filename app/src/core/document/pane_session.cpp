@@ -366,7 +366,7 @@ void PaneSession::publish(DocumentEvaluationResultDto result) {
 }
 
 void PaneSession::published(const ResultLinesChange& change) {
-  const ResultAggregates aggregates = computeAggregates(m_held->lines);
+  const ResultAggregates aggregates = m_runningAggregates.follow(m_held->lines, change);
   const DocumentMetricsDto metrics = m_held->metrics;
   m_lastChange = change;
   emit resultChanged();

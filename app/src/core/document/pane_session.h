@@ -173,6 +173,7 @@ class PaneSession : public QObject {
   uint64_t m_variablesRevision = 0;
   std::optional<DocumentMetricsDto> m_metrics;
   ResultAggregates m_aggregates;
+  RunningAggregates m_runningAggregates;  // follows the lines of the result shown
   std::optional<QString> m_engineError;
   std::optional<int> m_busyLine;
   int64_t m_lastEvalMicros = 0;

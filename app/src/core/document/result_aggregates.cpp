@@ -1,18 +1,83 @@
 #include "kiv/app/core/document/result_aggregates.h"
 
+#include <algorithm>
+
 namespace kiv {
+namespace {
+
+std::optional<double> shareInTotals(const LineResultDto& line) {
+  if (line.is_comment || line.is_blank || line.is_error || line.skip_in_totals) return std::nullopt;
+  return line.numeric_value;
+}
+
+ResultAggregates aggregatesOf(double sum, int count) {
+  if (count < 1) return {};
+  return {sum / count, count, sum};
+}
+
+}  // namespace
 
 ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines) {
   int count = 0;
   double sum = 0.0;
   for (const LineResultDto& line : lines) {
-    if (line.is_comment || line.is_blank || line.is_error || line.skip_in_totals || !line.numeric_value)
-      continue;
+    const std::optional<double> share = shareInTotals(line);
+    if (!share) continue;
     ++count;
-    sum += *line.numeric_value;
+    sum += *share;
   }
-  if (count < 1) return {};
-  return {sum / count, count, sum};
+  return aggregatesOf(sum, count);
+}
+
+ResultAggregates RunningAggregates::reset(const std::vector<LineResultDto>& lines) {
+  m_shares.clear();
+  m_shares.reserve(lines.size());
+  for (const LineResultDto& line : lines) m_shares.push_back(shareInTotals(line));
+  m_sums.assign(lines.size(), 0.0);
+  m_counts.assign(lines.size(), 0);
+  return sumFrom(0);
+}
+
+ResultAggregates RunningAggregates::follow(const std::vector<LineResultDto>& lines,
+                                           const ResultLinesChange& change) {
+  const size_t held = m_shares.size();
+  if (change.whole || change.spliceAt > held || change.removed > held - change.spliceAt ||
+      held - change.removed + change.inserted != lines.size() ||
+      (!change.changed.empty() && change.changed.back() >= lines.size()))
+    return reset(lines);
+  const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
+  const auto removed = static_cast<std::ptrdiff_t>(change.removed);
+  const size_t inserted = change.inserted;
+  m_shares.erase(m_shares.begin() + at, m_shares.begin() + at + removed);
+  m_shares.insert(m_shares.begin() + at, inserted, std::nullopt);
+  m_sums.erase(m_sums.begin() + at, m_sums.begin() + at + removed);
+  m_sums.insert(m_sums.begin() + at, inserted, 0.0);
+  m_counts.erase(m_counts.begin() + at, m_counts.begin() + at + removed);
+  m_counts.insert(m_counts.begin() + at, inserted, 0);
+  for (size_t i = change.spliceAt; i < change.spliceAt + inserted; ++i) m_shares[i] = shareInTotals(lines[i]);
+  for (const size_t i : change.changed) m_shares[i] = shareInTotals(lines[i]);
+  // The lines below a splice that moved them keep their shares, but their running sums start anew.
+  size_t from = lines.size();
+  if (change.removed != 0 || inserted != 0) from = change.spliceAt;
+  if (!change.changed.empty()) from = std::min(from, change.changed.front());
+  return sumFrom(from);
+}
+
+ResultAggregates RunningAggregates::sumFrom(size_t from) {
+  const size_t count = m_shares.size();
+  from = std::min(from, count);
+  double sum = from == 0 ? 0.0 : m_sums[from - 1];
+  int counted = from == 0 ? 0 : m_counts[from - 1];
+  for (size_t i = from; i < count; ++i) {
+    if (const std::optional<double>& share = m_shares[i]) {
+      ++counted;
+      sum += *share;
+    }
+    m_sums[i] = sum;
+    m_counts[i] = counted;
+  }
+  if (count == 0) return {};
+  return aggregatesOf(m_sums[count - 1], m_counts[count - 1]);
 }
 
 }  // namespace kiv

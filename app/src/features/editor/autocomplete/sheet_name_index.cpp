@@ -56,17 +56,38 @@ std::vector<SheetNameIndex::Definition> SheetNameIndex::readDefinitions(const QS
 }
 
 void SheetNameIndex::setVariables(const std::vector<VariableDto>& variables) {
+  const size_t count = variables.size();
+  if (count != m_given.size()) return rebuildVariables(variables);
+  std::vector<size_t> revalued;
+  for (size_t i = 0; i < count; ++i) {
+    if (variables[i].name != m_given[i].name) return rebuildVariables(variables);
+    if (variables[i].value != m_given[i].value) revalued.push_back(i);
+  }
+  for (const size_t i : revalued) {
+    m_given[i].value = variables[i].value;
+    if (!m_givenKept[i]) continue;
+    const std::optional<size_t> at = variableAt(QString::fromStdString(variables[i].name).toLower());
+    if (!at) return rebuildVariables(variables);
+    m_variables[*at].value = QString::fromStdString(variables[i].value);
+  }
+}
+
+void SheetNameIndex::rebuildVariables(const std::vector<VariableDto>& variables) {
   m_variables.clear();
   m_lengthStarts.clear();
+  m_given = variables;
+  m_givenKept.assign(variables.size(), false);
   m_variables.reserve(variables.size());
   QSet<QString> seen;
   seen.reserve(static_cast<qsizetype>(variables.size()));
-  for (const VariableDto& variable : variables) {
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const VariableDto& variable = variables[i];
     SheetVariable entry;
     entry.name = QString::fromStdString(variable.name);
     entry.lowered = entry.name.toLower();
     if (seen.contains(entry.lowered)) continue;
     seen.insert(entry.lowered);
+    m_givenKept[i] = true;
     entry.value = QString::fromStdString(variable.value);
     m_variables.push_back(std::move(entry));
   }
@@ -78,6 +99,17 @@ void SheetNameIndex::setVariables(const std::vector<VariableDto>& variables) {
     if (i == 0 || m_variables[i].lowered.size() != m_variables[i - 1].lowered.size())
       m_lengthStarts.emplace_back(m_variables[i].lowered.size(), i);
   }
+}
+
+std::optional<size_t> SheetNameIndex::variableAt(const QString& lowered) const {
+  const auto found = std::lower_bound(m_variables.begin(), m_variables.end(), lowered,
+                                      [](const SheetVariable& variable, const QString& key) {
+                                        if (variable.lowered.size() != key.size())
+                                          return variable.lowered.size() < key.size();
+                                        return variable.lowered < key;
+                                      });
+  if (found == m_variables.end() || found->lowered != lowered) return std::nullopt;
+  return static_cast<size_t>(found - m_variables.begin());
 }
 
 std::vector<SavedFunction> SheetNameIndex::functionsStartingWith(const QString& loweredPrefix) const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -29,7 +30,9 @@ class SheetNameIndex {
   // One edit of the text last read: `splice` of it gave `text`. Reads only the lines it touched.
   void spliceText(const QString& text, const TextSplice& splice);
   // The variables of an evaluation, in its order: of those whose names differ only in case the
-  // first is kept.
+  // first is kept. When the names are those given last, in the same order, only the values that
+  // changed are taken in: an answer in a sheet of 100,000 variables usually changes one or two of
+  // them, and sorting them all again would cost every key that opens the list.
   void setVariables(const std::vector<VariableDto>& variables);
 
   // The functions defined in the sheet whose lower-case names start with `loweredPrefix`, in line
@@ -49,12 +52,20 @@ class SheetNameIndex {
   };
   // The definitions of the lines in [from, to) of the text, which start and end at line bounds.
   std::vector<Definition> readDefinitions(const QString& text, qsizetype from, qsizetype to) const;
+  // Sorts the variables anew.
+  void rebuildVariables(const std::vector<VariableDto>& variables);
+  // Where the variable of lower-case name `lowered` stands in m_variables; none when it is not there.
+  std::optional<size_t> variableAt(const QString& lowered) const;
 
   std::vector<Definition> m_definitions;  // by lineStart
   // Sorted by (length of the lower-case name, lower-case name); m_lengthStarts holds where each
   // length begins, in ascending order of the length.
   std::vector<SheetVariable> m_variables;
   std::vector<std::pair<qsizetype, size_t>> m_lengthStarts;
+  // The variables as given last, in their order, and whether each is the one of its name that was
+  // kept (the first of the names that differ only in case).
+  std::vector<VariableDto> m_given;
+  std::vector<bool> m_givenKept;
 };
 
 }  // namespace kiv
