@@ -88,6 +88,63 @@ class EditorTextControllerTest : public QObject {
     QCOMPARE(controller.caretLine(), kiv::caretLineOf(controller.text(), selection));
   }
 
+  // Edits made in the document one after another, "from:to:inserted", or a write of the whole text
+  // "=text"; a reader keeps the text after every `kept`-th step (0: none), as the sheet, the undo
+  // history and the engine's request each keep one for a while. The text is each time the text
+  // edited, and what a reader kept stays as it was, however the next edit is made.
+  void eachEditGivesItsTextAndLeavesWhatOthersKeep_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("kept");
+    const QStringList atTheEnd = {"5:5:1", "6:6:2", "7:7:3", "7:8:", "6:7:", "6:6:\n"};
+    const QStringList atTheStart = {"0:0:x", "0:0:y", "0:2:", "0:0:\n", "0:1:"};
+    const QStringList inTheMiddle = {"2:2:7", "3:3:8", "2:4:", "1:3:z", "2:2:\n\n"};
+    const QStringList mixed = {"0:0:1\n2\n", "2:9:= 4\nd", "=a = 1", "5:5:0", "0:6:", "0:0:q"};
+    for (const int kept : {0, 1, 2}) {
+      const QString held = kept == 0 ? QStringLiteral("kept by none")
+                                     : kept == 1 ? QStringLiteral("each kept") : QStringLiteral("every other kept");
+      QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept;
+      QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept;
+      QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept;
+      QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept;
+    }
+  }
+  void eachEditGivesItsTextAndLeavesWhatOthersKeep() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, kept);
+    const QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
+    EditorTextController controller(start);
+    QString expected = start;
+    std::vector<std::pair<QString, QString>> keptTexts;  // a reader's copy, and what it held then
+    for (int i = 0; i < steps.size(); ++i) {
+      QString step = steps.at(i);
+      step.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+      if (step.startsWith(QLatin1Char('='))) {
+        expected = step.mid(1);
+        controller.setText(expected);
+      } else {
+        const int from = step.section(QLatin1Char(':'), 0, 0).toInt();
+        const int to = step.section(QLatin1Char(':'), 1, 1).toInt();
+        const QString inserted = step.section(QLatin1Char(':'), 2);
+        QTextCursor cursor(controller.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        if (inserted.isEmpty()) {
+          cursor.removeSelectedText();
+        } else {
+          cursor.insertText(inserted);
+        }
+        expected.replace(from, to - from, inserted);
+      }
+      QCOMPARE(controller.text(), expected);
+      if (kept != 0 && i % kept == 0) {
+        const QString copy = controller.text();
+        keptTexts.emplace_back(copy, QString(copy.constData(), copy.size()));
+      }
+      for (const auto& [copy, then] : keptTexts) QCOMPARE(copy, then);
+    }
+    QCOMPARE(controller.document()->toPlainText(), expected);
+  }
+
   void scrollRequestsReachOnlyAnAttachedView() {
     EditorTextController controller;
     QSignalSpy scroll(&controller, &EditorTextController::scrollRequested);

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <utility>
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
@@ -58,6 +59,7 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
     m_otherLineEnds = holdsOtherLineEnds(text);
     ++m_textRevision;
     m_lastSplice.reset();
+    dropSpare();
   }
   m_text = text;
   m_selection = selection;
@@ -101,6 +103,7 @@ void EditorTextController::onContentsChange(int position, int removed, int added
       text = documentText();
       if (text == m_text) return;
       m_lastSplice.reset();
+      dropSpare();
       m_otherLineEnds = holdsOtherLineEnds(text);
       break;
   }
@@ -114,7 +117,7 @@ void EditorTextController::onContentsChange(int position, int removed, int added
 // text with the changed stretch read anew. A report that does not fit the held text (as for a
 // change of the whole document, which counts the document's closing separator) reads nothing.
 EditorTextController::Splice EditorTextController::spliceEdit(int position, int removed, int added,
-                                                              QString& text) const {
+                                                              QString& text) {
   const qsizetype length = m_text.size();
   const qsizetype documentLength = m_document->characterCount() - 1;
   if (position < 0 || removed < 0 || added < 0 || position + removed > length ||
@@ -128,9 +131,27 @@ EditorTextController::Splice EditorTextController::spliceEdit(int position, int 
   if (inserted.size() != added) return Splice::Unknown;
   inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   if (removed == added && QStringView(m_text).sliced(position, removed) == inserted) return Splice::Unchanged;
-  // One copy of the text (which others share, so it cannot change in place), built at its new size.
-  text = TextChange{position, removed, std::move(inserted)}.appliedTo(m_text);
+  text = edited(TextChange{position, removed, std::move(inserted)});
   return Splice::Changed;
+}
+
+QString EditorTextController::edited(const TextChange& edit) {
+  QString text;
+  if (m_spareEdit && m_spare.isDetached()) {
+    text = std::exchange(m_spare, QString());
+    text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
+    text.replace(edit.start, edit.removed, edit.inserted);
+  } else {
+    text = edit.appliedTo(m_text);
+  }
+  m_spare = m_text;
+  m_spareEdit = edit;
+  return text;
+}
+
+void EditorTextController::dropSpare() {
+  m_spare = QString();
+  m_spareEdit.reset();
 }
 
 QString EditorTextController::documentText() const {

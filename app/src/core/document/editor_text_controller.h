@@ -8,6 +8,7 @@
 
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/model/result_lines_change.h"
 
 class QTextDocument;
@@ -70,12 +71,23 @@ class EditorTextController : public QObject {
  private:
   enum class Splice { Unchanged, Changed, Unknown };
   void onContentsChange(int position, int removed, int added);
-  Splice spliceEdit(int position, int removed, int added, QString& text) const;
+  Splice spliceEdit(int position, int removed, int added, QString& text);
+  // The text with `edit` of the text made: the text before it, when no one holds that any more,
+  // brought up to date in place, else a copy.
+  QString edited(const TextChange& edit);
+  void dropSpare();
   QString documentText() const;
 
   QTextDocument* m_document;
   SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
+  // The text before the newest edit, and that edit. Others (the sheet, the undo history, the text
+  // the engine holds) share m_text, so an edit cannot change it in place; by the next key they
+  // usually hold the new text only, and the one before is then the editor's alone, to be changed
+  // in place: a key in a sheet of megabytes then costs what it changes instead of a copy of the
+  // whole text.
+  QString m_spare;
+  std::optional<TextChange> m_spareEdit;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;
