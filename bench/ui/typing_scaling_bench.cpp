@@ -8,9 +8,9 @@
 // time the interface thread spends taking in an arrived answer (reply_ms).
 //
 // With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines, of digits
-// and of words, must stay within two and a half times that at 1,000 lines: the same keys typed into
-// both sheets in turn in one run, the least of a few rounds each. A key whose cost grows with the
-// sheet fails it.
+// and of words, must stay within twice that at 1,000 lines: the same keys typed into both sheets
+// in turn in one run, the least of a few rounds each. A key whose cost grows with the sheet fails
+// it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -242,9 +242,10 @@ std::vector<double> leastKeyCpuMsInTurn(std::vector<TypingRun*> runs, Typed type
   return least;
 }
 
-// Twice, as the window should keep it, and a margin: the copies and comparisons of the whole text
-// that a key still makes run at the speed of memory, which a machine with every core busy shares.
-constexpr double kMostRatio = 2.5;
+// Twice, as the window should keep it. A key copies no whole text and sorts no whole list of
+// variables any more, so little of its cost grows with the sheet: measured ratios stay near 1.1 to
+// 1.4, also with every core busy.
+constexpr double kMostRatio = 2.0;
 
 int guard() {
   bool holds = true;
