@@ -102,18 +102,13 @@ class SheetNameIndexTest : public QObject {
     QTest::addColumn<QStringList>("newer");
     const QStringList older = {"a=1", "A=2", "ab=3", "b=4", "abc=5"};
     QTest::newRow("the same") << older;
-    QTest::newRow("one value changed")
-        << QStringList{"a=9", "A=2", "ab=3", "b=4", "abc=5"};
-    QTest::newRow("every value changed")
-        << QStringList{"a=6", "A=7", "ab=8", "b=9", "abc=10"};
+    QTest::newRow("one value changed") << QStringList{"a=9", "A=2", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("every value changed") << QStringList{"a=6", "A=7", "ab=8", "b=9", "abc=10"};
     QTest::newRow("the value of a name hidden by an earlier one")
         << QStringList{"a=1", "A=8", "ab=3", "b=4", "abc=5"};
-    QTest::newRow("a name renamed")
-        << QStringList{"a=1", "A=2", "ac=3", "b=4", "abc=5"};
-    QTest::newRow("names swapped")
-        << QStringList{"A=2", "a=1", "ab=3", "b=4", "abc=5"};
-    QTest::newRow("one added")
-        << QStringList{"a=1", "A=2", "ab=3", "b=4", "abc=5", "ad=6"};
+    QTest::newRow("a name renamed") << QStringList{"a=1", "A=2", "ac=3", "b=4", "abc=5"};
+    QTest::newRow("names swapped") << QStringList{"A=2", "a=1", "ab=3", "b=4", "abc=5"};
+    QTest::newRow("one added") << QStringList{"a=1", "A=2", "ab=3", "b=4", "abc=5", "ad=6"};
     QTest::newRow("one gone") << QStringList{"a=1", "A=2", "ab=3", "b=4"};
     QTest::newRow("none") << QStringList{};
   }

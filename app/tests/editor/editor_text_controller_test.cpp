@@ -100,8 +100,9 @@ class EditorTextControllerTest : public QObject {
     const QStringList inTheMiddle = {"2:2:7", "3:3:8", "2:4:", "1:3:z", "2:2:\n\n"};
     const QStringList mixed = {"0:0:1\n2\n", "2:9:= 4\nd", "=a = 1", "5:5:0", "0:6:", "0:0:q"};
     for (const int kept : {0, 1, 2}) {
-      const QString held = kept == 0 ? QStringLiteral("kept by none")
-                                     : kept == 1 ? QStringLiteral("each kept") : QStringLiteral("every other kept");
+      const QString held = kept == 0   ? QStringLiteral("kept by none")
+                           : kept == 1 ? QStringLiteral("each kept")
+                                       : QStringLiteral("every other kept");
       QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept;
       QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept;
       QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept;

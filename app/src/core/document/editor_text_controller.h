@@ -8,8 +8,8 @@
 
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/text_positions.h"
-#include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/model/result_lines_change.h"
+#include "kiv/app/core/model/text_change.h"
 
 class QTextDocument;
 
