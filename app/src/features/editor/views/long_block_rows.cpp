@@ -6,40 +6,50 @@
 
 namespace kiv {
 
-void CharacterAdvances::reset(const QFont& font, double tabStop) {
+namespace {
+
+// The styles a highlighted text may take: upright, italic, bold and both; or the font alone.
+std::vector<QFont> stylesOf(const QFont& font, bool exact) {
+  if (exact) return {font};
+  std::vector<QFont> styles;
+  for (const bool italic : {false, true}) {
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+      QFont styled = font;
+      styled.setItalic(italic);
+      styled.setWeight(weight);
+      styles.push_back(styled);
+    }
+  }
+  return styles;
+}
+
+}  // namespace
+
+void CharacterAdvances::reset(const QFont& font, double tabStop, bool exact) {
   m_font = font;
-  m_tab = tabStop * 1.01;
+  m_exact = exact;
+  const double margin = exact ? 1 : 1.01;
+  m_tab = tabStop * margin;
   m_other.clear();
   m_ascii.fill(0);
   m_evenAscii = true;
-  QFont styled = font;
-  for (const bool italic : {false, true}) {
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
-      styled.setItalic(italic);
-      styled.setWeight(weight);
-      const QFontMetricsF metrics(styled);
-      const double space = metrics.horizontalAdvance(QLatin1Char(' '));
-      for (char16_t c = 0x20; c <= 0x7e; ++c) {
-        const double width = metrics.horizontalAdvance(QChar(c));
-        if (width != space) m_evenAscii = false;
-        double& advance = m_ascii[c - 0x20];
-        advance = std::max(advance, width * 1.01);
-      }
+  for (const QFont& styled : stylesOf(font, exact)) {
+    const QFontMetricsF metrics(styled);
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (char16_t c = 0x20; c <= 0x7e; ++c) {
+      const double width = metrics.horizontalAdvance(QChar(c));
+      if (width != space) m_evenAscii = false;
+      double& advance = m_ascii[c - 0x20];
+      advance = std::max(advance, width * margin);
     }
   }
 }
 
 double CharacterAdvances::measure(const QString& character) const {
   double widest = 0;
-  QFont styled = m_font;
-  for (const bool italic : {false, true}) {
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
-      styled.setItalic(italic);
-      styled.setWeight(weight);
-      widest = std::max(widest, QFontMetricsF(styled).horizontalAdvance(character));
-    }
-  }
-  return widest * 1.01;
+  for (const QFont& styled : stylesOf(m_font, m_exact))
+    widest = std::max(widest, QFontMetricsF(styled).horizontalAdvance(character));
+  return widest * (m_exact ? 1 : 1.01);
 }
 
 double CharacterAdvances::of(const QString& text, qsizetype i, int* units) const {
@@ -129,8 +139,8 @@ bool LongBlockRows::edit(BlockTextWindow& text, int length, int at, int removed,
     // Past the edit the text is as it was: once a piece starts where one started before, the
     // rest are the pieces they were.
     if (next >= at + added) {
-      const auto old = std::lower_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(first) + 1, m_starts.end(),
-                                        next - delta);
+      const auto old = std::lower_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                                        m_starts.end(), next - delta);
       if (old != m_starts.end() && *old == next - delta) {
         kept = static_cast<size_t>(old - m_starts.begin());
         break;
@@ -209,7 +219,8 @@ std::pair<int, int> LongBlockRows::piecesAcross(int row, double left, double rig
     return {row, row};
   }
   if (row != 0) return {0, -1};
-  const int first = std::max(0, static_cast<int>(std::upper_bound(m_xs.begin(), m_xs.end(), left) - m_xs.begin()) - 1);
+  const int first =
+      std::max(0, static_cast<int>(std::upper_bound(m_xs.begin(), m_xs.end(), left) - m_xs.begin()) - 1);
   const int last = static_cast<int>(std::lower_bound(m_xs.begin(), m_xs.end(), right) - m_xs.begin()) - 1;
   return {first, std::max(first, last)};
 }

@@ -16,11 +16,12 @@ class QTextDocument;
 namespace kiv {
 
 // The widest advance each character takes in a font, upright, italic or bold, a little more for
-// rounding: sums of them bound a text's width however it is highlighted. Printable ASCII is kept in
-// a table; other characters are measured once when first asked for.
+// rounding: sums of them bound a text's width however it is highlighted. Or, made `exact`, the
+// advance in the font as it is, whose sums place pieces of a line side by side. Printable ASCII is
+// kept in a table; other characters are measured once when first asked for.
 class CharacterAdvances {
  public:
-  void reset(const QFont& font, double tabStop);
+  void reset(const QFont& font, double tabStop, bool exact = false);
   // The bound for the character at `text[i]` and how many code units it takes.
   double of(const QString& text, qsizetype i, int* units) const;
   double ascii(char16_t c) const { return m_ascii[c - 0x20]; }
@@ -31,6 +32,7 @@ class CharacterAdvances {
   double measure(const QString& character) const;
 
   QFont m_font;
+  bool m_exact = false;
   double m_tab = 0;
   std::array<double, 95> m_ascii{};
   bool m_evenAscii = false;
@@ -100,7 +102,8 @@ class LongBlockRows : public QTextBlockUserData {
 
  private:
   // Where the piece starting at `start` ends, and its width bound.
-  static std::pair<int, double> breakFrom(BlockTextWindow& text, int start, int length, const Breaking& breaking);
+  static std::pair<int, double> breakFrom(BlockTextWindow& text, int start, int length,
+                                          const Breaking& breaking);
   void placePieces();
 
   int m_length = 0;

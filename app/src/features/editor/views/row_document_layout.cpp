@@ -261,6 +261,7 @@ void RowDocumentLayout::layoutAll() {
   // Each character's widest advance in the font, upright, italic or bold: their sum bounds the
   // width of a text however it is highlighted.
   m_advances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance());
+  m_exactAdvances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance(), true);
   m_widest = 0;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     if (isLong(block)) {
@@ -597,7 +598,8 @@ LongBlockRows::Breaking RowDocumentLayout::longBreaking() const {
   constexpr double kPieceWidth = 1024;
   const bool wraps = wrapsLines();
   // A little short of the room, as for a text counted without a layout.
-  return {wraps ? availableWidth() - 1 : kPieceWidth, wraps, &m_advances};
+  if (!wraps) return {kPieceWidth, false, &m_exactAdvances};
+  return {availableWidth() - 1, true, &m_advances};
 }
 
 LongBlockRows& RowDocumentLayout::longRows(const QTextBlock& block) const {

@@ -139,6 +139,9 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   int m_documentLength = -1;
   // The widest advance each character takes in the document's font, upright, italic or bold.
   CharacterAdvances m_advances;
+  // Each character's advance in the font as it is, which places the pieces of a long line that
+  // does not wrap side by side.
+  CharacterAdvances m_exactAdvances;
   mutable double m_widest = 0;
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
