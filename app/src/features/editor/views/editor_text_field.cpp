@@ -468,7 +468,7 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
   }
   QTextEdit::paintEvent(event);
   // In a long line the caret stands, drawn here (see the constructor).
-  if (hasFocus() && caretInLongLine()) {
+  if (hasFocus() && !isReadOnly() && caretInLongLine()) {
     QPainter painter(viewport());
     QRectF caret = caretRect(textCursor());
     caret.setWidth(cursorWidth());
