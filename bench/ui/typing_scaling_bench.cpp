@@ -7,10 +7,10 @@
 // the evaluation it asks for started; its interface thread CPU time beside it (cpu_ms), and the
 // time the interface thread spends taking in an arrived answer (reply_ms).
 //
-// With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines, of digits
-// and of words, must stay within twice that at 1,000 lines: the same keys typed into both sheets
-// in turn in one run, the least of a few rounds each. A key whose cost grows with the sheet fails
-// it.
+// With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines and on a
+// 1 MB line, of digits and of words, must stay within twice that at 1,000 lines: the same keys
+// typed into the sheets in turn in one run, the least of a few rounds each. A key whose cost grows
+// with the sheet or the line fails it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -251,19 +251,23 @@ int guard() {
   bool holds = true;
   TypingRun small(assignmentSheet(1000));
   TypingRun large(assignmentSheet(100000));
-  if (!small.loaded() || !large.loaded()) qFatal("the sheet did not load");
+  TypingRun line(longLine(false));
+  if (!small.loaded() || !large.loaded() || !line.loaded()) qFatal("the sheet did not load");
+  const std::vector<TypingRun*> runs = {&small, &large, &line};
+  const char* const names[] = {"", "at 100,000 lines", "on a 1 MB line"};
   // The first keys of the process fill the caches of fonts and glyphs.
-  leastKeyCpuMsInTurn({&small, &large}, Typed::words, 1);
+  leastKeyCpuMsInTurn(runs, Typed::words, 1);
   for (const Typed typed : {Typed::digits, Typed::words}) {
-    const std::vector<double> costs = leastKeyCpuMsInTurn({&small, &large}, typed, 5);
-    const double ratio = costs[1] / costs[0];
-    const bool ok = ratio <= kMostRatio;
-    std::printf(
-        "key to paint, %-6s at 100,000 lines %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most %.1f)  "
-        "%s\n",
-        typed == Typed::digits ? "digits" : "words", costs[1], costs[0], ratio, kMostRatio,
-        ok ? "ok" : "FAILED");
-    holds &= ok;
+    const std::vector<double> costs = leastKeyCpuMsInTurn(runs, typed, 5);
+    for (size_t i = 1; i < runs.size(); ++i) {
+      const double ratio = costs[i] / costs[0];
+      const bool ok = ratio <= kMostRatio;
+      std::printf(
+          "key to paint, %-6s %-16s %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most %.1f)  %s\n",
+          typed == Typed::digits ? "digits" : "words", names[i], costs[i], costs[0], ratio, kMostRatio,
+          ok ? "ok" : "FAILED");
+      holds &= ok;
+    }
   }
   std::fflush(stdout);
   return holds ? 0 : 1;

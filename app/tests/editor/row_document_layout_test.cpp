@@ -228,12 +228,13 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(layout->blockTop(field.textCursor().block()), RowGrid::kTopInset + 4 * h);
   }
 
-  // A line of a hundred thousand characters typed into at its end and in its middle: its rows break
-  // where a fresh layout of the same text breaks them, the rows beside the field follow, the caret
-  // stays on its row in view, and what the field draws is laid out.
-  void aLongLineTypedIntoBreaksAsAFreshLayout() {
+  // A line of nine thousand characters (laid out whole) typed into at its end and in its middle:
+  // its rows break where a fresh layout of the same text breaks them, the rows beside the field
+  // follow, the caret stays on its row in view, and what the field draws is laid out.
+  void aLineTypedIntoBreaksAsAFreshLayout() {
     QTextDocument document;
-    document.setPlainText(QStringLiteral("word 1+2 ").repeated(11000));
+    document.setPlainText(QStringLiteral("word 1+2 ").repeated(1000));
+    QVERIFY(document.firstBlock().length() < RowDocumentLayout::kLongBlock);
     EditorTextField field(EditorPaneKind::main);
     field.resize(800, 600);
     field.setMetrics(kFontSize, gridRowHeight());
@@ -261,7 +262,7 @@ class RowDocumentLayoutTest : public QObject {
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     field.setTextCursor(cursor);
-    for (const int at : {-1, 49999, 12}) {
+    for (const int at : {-1, 4999, 12}) {
       if (at >= 0) {
         QTextCursor inside(&document);
         inside.setPosition(at);
@@ -290,6 +291,195 @@ class RowDocumentLayoutTest : public QObject {
       const double layoutTop = document.documentLayout()->blockBoundingRect(block).top();
       QVERIFY(std::abs(caret.top() + field.verticalScrollBar()->value() - (layoutTop + caretLine.y())) <= 1);
     }
+  }
+
+  // A line of a hundred thousand characters is never laid out whole: typed into at its end, in its
+  // middle and at its start, it keeps the rows a fresh layout of its text gives, no row is wider
+  // than the page, the rows beside the field follow, and the caret stays in view on its row.
+  void aLongLineTypedIntoKeepsTheRowsOfAFreshLayout() {
+    QTextDocument document;
+    QString text = QStringLiteral("word 1+2 ").repeated(11000);
+    document.setPlainText(text);
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    QVERIFY(layout);
+    InMemoryPreferencesStore preferences;
+    ThemeController theme(preferences);
+    SyntaxHighlightController colours(&document, &theme);
+    QCoreApplication::processEvents();
+    LineResultDto answer;
+    answer.raw = text.toStdString();
+    for (uint64_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
+    colours.updateHighlights({answer});
+    const double h = gridRowHeight();
+    // The first position of each row, as a click at the row's left edge finds it.
+    const auto rowStarts = [h](const QTextDocument& doc) {
+      QList<int> starts;
+      const QTextBlock block = doc.firstBlock();
+      auto* rows = qobject_cast<RowDocumentLayout*>(doc.documentLayout());
+      for (int row = 0; row < block.lineCount(); ++row)
+        starts << rows->hitTest(
+            QPointF(RowDocumentLayout::kSideInset, rows->blockTop(block) + (row + 0.5) * h), Qt::FuzzyHit);
+      return starts;
+    };
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    field.setTextCursor(cursor);
+    layout->takeLayoutCount();
+    for (const int at : {-1, 49999, 12}) {
+      if (at >= 0) {
+        QTextCursor inside(&document);
+        inside.setPosition(at);
+        field.setTextCursor(inside);
+        text.insert(at, QStringLiteral("abc "));
+      } else {
+        text += QStringLiteral("abc ");
+      }
+      QTest::keyClicks(&field, QStringLiteral("abc 9"));
+      QTest::keyClick(&field, Qt::Key_Backspace);
+      field.viewport()->repaint();
+      const QTextBlock block = document.firstBlock();
+      QCOMPARE(block.text(), text);
+      // Followed row by row: nothing laid out whole, and the pieces not found anew.
+      QCOMPARE(layout->takeLayoutCount(), 0);
+      QCOMPARE(block.layout()->lineCount(), 0);
+      QTextDocument fresh;
+      prepareLike(fresh, text, true);
+      layOutInRows(fresh, document.pageSize().width());
+      const QList<int> starts = rowStarts(document);
+      QVERIFY(starts.size() > 1000);
+      QCOMPARE(starts, rowStarts(fresh));
+      QCOMPARE(field.visualLineCounts(), std::vector<int>{static_cast<int>(starts.size())});
+      for (int row = 0; row + 1 < starts.size(); row += 97) {
+        const std::optional<QRectF> end = layout->longCaretRect(starts[row + 1] - 1);
+        QVERIFY(end);
+        QVERIFY(end->right() <= document.pageSize().width() - RowDocumentLayout::kSideInset + 1);
+      }
+      const QRect caret = field.caretRect(field.textCursor());
+      QVERIFY2(field.viewport()->rect().contains(caret), qPrintable(QString::number(at)));
+      const int position = field.textCursor().position();
+      const auto row =
+          static_cast<int>(std::upper_bound(starts.begin(), starts.end(), position) - starts.begin()) - 1;
+      const double rowTop = layout->blockTop(block) + row * h;
+      QVERIFY(std::abs(caret.top() + field.verticalScrollBar()->value() - rowTop) < h / 2);
+    }
+  }
+
+  // The caret keys move through a long line row by row, as they move through lines laid out whole:
+  // down into it from the line above and out of it to the line below, to a row's ends, and a whole
+  // character (a letter with its accent, an emoji) at a time; Delete and Backspace take one away.
+  void caretKeysMoveThroughALongLineByItsRows() {
+    QTextDocument document;
+    const QString piece = QStringLiteral("abcd ").repeated(300) + QStringLiteral("e\u0301\U0001F600 ");
+    QString longLine = piece.repeated(10);
+    document.setPlainText(QStringLiteral("short line\n") + longLine + QStringLiteral("\nlast"));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    const QTextBlock block = document.findBlockByNumber(1);
+    QVERIFY(layout->isLong(block));
+    const int start = block.position();
+    const auto caret = [&field] { return field.textCursor().position(); };
+    const auto rowOf = [&](int position) { return layout->longRowBounds(position).value(); };
+
+    QTextCursor cursor(&document);
+    cursor.setPosition(3);
+    field.setTextCursor(cursor);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QCOMPARE(field.textCursor().block(), block);
+    QCOMPARE(rowOf(caret()).first, start);
+    QTest::keyClick(&field, Qt::Key_End);
+    const auto [firstStart, firstEnd] = rowOf(start);
+    QCOMPARE(caret(), firstEnd);
+    QTest::keyClick(&field, Qt::Key_Down);
+    const auto second = rowOf(caret());
+    QCOMPARE(second.first, firstEnd + 1);
+    QTest::keyClick(&field, Qt::Key_Home);
+    QCOMPARE(caret(), second.first);
+    QTest::keyClick(&field, Qt::Key_Up);
+    QCOMPARE(caret(), firstStart);
+    QTest::keyClick(&field, Qt::Key_Up);
+    QCOMPARE(field.textCursor().blockNumber(), 0);
+
+    // A whole character at a time, and a selection over one.
+    const int accent = start + static_cast<int>(longLine.indexOf(QStringLiteral("e\u0301")));
+    cursor.setPosition(accent);
+    field.setTextCursor(cursor);
+    QTest::keyClick(&field, Qt::Key_Right);
+    QCOMPARE(caret(), accent + 2);
+    QTest::keyClick(&field, Qt::Key_Right);
+    QCOMPARE(caret(), accent + 4);
+    QTest::keyClick(&field, Qt::Key_Left);
+    QCOMPARE(caret(), accent + 2);
+    QTest::keyClick(&field, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(field.textCursor().selectedText(), QStringLiteral("\U0001F600"));
+    QTest::keyClick(&field, Qt::Key_Left);
+    QCOMPARE(caret(), accent + 2);
+    QTest::keyClick(&field, Qt::Key_Delete);
+    longLine.remove(accent - start + 2, 2);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    longLine.remove(accent - start + 1, 1);
+    QTest::keyClicks(&field, QStringLiteral("xy"));
+    longLine.insert(accent - start + 1, QStringLiteral("xy"));
+    QCOMPARE(block.text(), longLine);
+    QCOMPARE(caret(), accent + 3);
+
+    // Down from the last row leaves the line for the one below.
+    cursor.setPosition(block.position() + block.length() - 1);
+    field.setTextCursor(cursor);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QCOMPARE(field.textCursor().blockNumber(), 2);
+    QTest::keyClick(&field, Qt::Key_Up);
+    QCOMPARE(field.textCursor().block(), block);
+    QCOMPARE(rowOf(caret()), rowOf(block.position() + block.length() - 1));
+    QCOMPARE(block.layout()->lineCount(), 0);
+  }
+
+  // A line that grows past the length laid out by rows, and shrinks back, keeps the rows a fresh
+  // layout gives it; where lines do not wrap it is one row, as wide as its text, and the caret at
+  // its end is scrolled into view.
+  void aLineCrossingTheLongLengthKeepsItsRows() {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("x").repeated(RowDocumentLayout::kLongBlock - 2));
+    EditorTextField field(EditorPaneKind::main);
+    field.resize(800, 600);
+    field.setMetrics(kFontSize, gridRowHeight());
+    field.showDocument(&document);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    field.setTextCursor(cursor);
+    const QTextBlock block = document.firstBlock();
+    const int shortRows = block.lineCount();
+    QVERIFY(!layout->isLong(block));
+    QTest::keyClicks(&field, QStringLiteral("yyyy"));
+    QVERIFY(layout->isLong(block));
+    QVERIFY(block.lineCount() >= shortRows);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QVERIFY(!layout->isLong(block));
+    QCOMPARE(block.lineCount(), block.layout()->lineCount());
+
+    field.setWrapping(false);
+    QTest::keyClicks(&field, QStringLiteral("zzzz"));
+    QVERIFY(layout->isLong(block));
+    QCOMPARE(block.lineCount(), 1);
+    QVERIFY(document.documentLayout()->documentSize().width() > 50 * field.width());
+    field.viewport()->repaint();
+    QVERIFY(field.viewport()->rect().contains(field.caretRect(field.textCursor())));
+    QCOMPARE(block.layout()->lineCount(), 0);
   }
 
   // The field's visual line counts follow a line that starts or stops wrapping.

@@ -15,6 +15,32 @@ SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, Th
   m_commentLineFormat = m_formats[static_cast<size_t>(SyntaxRole::comment)];
   m_commentLineFormat.setFontItalic(true);
   connect(&m_theme, &ThemeController::changed, this, &SyntaxHighlightController::onThemeChanged);
+  // An edit inside a long block is restyled from the line's ranges: the toolkit's own pass makes and
+  // compares a format for every character of the block on each key.
+  if (document) {
+    disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+    m_contentsChange =
+        connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlightController::onContentsChange);
+  }
+}
+
+SyntaxHighlightController::~SyntaxHighlightController() {
+  // The toolkit's part clears the blocks' formats as it goes, an edit this part no longer follows.
+  disconnect(m_contentsChange);
+}
+
+void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int charsAdded) {
+  QTextDocument* doc = document();
+  const QTextBlock block = doc ? doc->findBlock(from) : QTextBlock();
+  if (block.isValid() && block.length() > kLongBlock && doc->findBlock(from + charsAdded) == block &&
+      block.layout()->preeditAreaText().isEmpty()) {
+    const QList<QTextLayout::FormatRange> ranges =
+        formatRanges(static_cast<size_t>(block.blockNumber()), block.text());
+    if (ranges != block.layout()->formats()) block.layout()->setFormats(ranges);
+    return;
+  }
+  QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, from),
+                            Q_ARG(int, charsRemoved), Q_ARG(int, charsAdded));
 }
 
 QTextCharFormat SyntaxHighlightController::formatFor(SyntaxRole role) const {

@@ -34,6 +34,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // Follows the colours of ThemeController::instance() unless a controller is given. Edits are
   // followed once the document has its layout (the editor's) and the event loop has turned once.
   explicit SyntaxHighlightController(QTextDocument* document, ThemeController* theme = nullptr);
+  ~SyntaxHighlightController() override;
 
   // Takes the line results of the last evaluation of the document's text, in line order.
   // `change` tells how they stand to the lines of the last call: with a splice, only the lines it
@@ -49,11 +50,15 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
  private:
   static constexpr size_t kSingleBlockLimit = 32;
+  // Characters past which a block's edits are restyled from its line's ranges.
+  static constexpr int kLongBlock = 10000;
   static constexpr int kRestyleBlocksPerPart = 20000;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
   void onThemeChanged();
+  void onContentsChange(int from, int charsRemoved, int charsAdded);
+  QMetaObject::Connection m_contentsChange;
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
   // Gives every block its formats and then lays the document out once. The toolkit's own pass

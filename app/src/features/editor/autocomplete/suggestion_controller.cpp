@@ -121,9 +121,7 @@ void SuggestionController::onEditorTextChanged() {
   }
   // Under the start of the word: 4 below its line, in the field's coordinates.
   const int anchor = std::clamp<int>(prefix->start, 0, text.size());
-  QTextCursor cursor(m_editor->document());
-  cursor.setPosition(std::min(anchor, m_editor->document()->characterCount() - 1));
-  const QRect caret = m_editor->cursorRect(cursor);
+  const QRect caret = m_editor->caretRectAt(anchor);
   const QPoint origin = m_editor->viewport()->geometry().topLeft();
   AutocompleteViewState state;
   state.visible = true;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cmath>
@@ -14,6 +15,47 @@
 #include "kiv/app/features/editor/views/row_document_layout.h"
 
 namespace kiv {
+
+namespace {
+
+struct VerticalMove {
+  QKeySequence::StandardKey move;
+  QKeySequence::StandardKey select;
+  int direction;
+  bool page;
+};
+
+constexpr VerticalMove kVerticalMoves[] = {
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, -1, false},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 1, false},
+    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, -1, true},
+    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, 1, true},
+};
+
+bool isVerticalMove(const QKeyEvent& event) {
+  return std::any_of(std::begin(kVerticalMoves), std::end(kVerticalMoves),
+                     [&](const VerticalMove& m) { return event.matches(m.move) || event.matches(m.select); });
+}
+
+// The caret place one character (a whole grapheme) before or after `inBlock` in a block.
+int graphemeStep(const QTextBlock& block, int inBlock, int direction) {
+  constexpr int kReach = 64;
+  const BlockTextWindow text(block);
+  if (direction > 0) {
+    const QString after = text.mid(inBlock, kReach);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, after);
+    const qsizetype next = finder.toNextBoundary();
+    return inBlock + static_cast<int>(next > 0 ? next : std::min<qsizetype>(1, after.size()));
+  }
+  const int from = std::max(0, inBlock - kReach);
+  const QString before = text.mid(from, inBlock - from);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, before);
+  finder.setPosition(before.size());
+  const qsizetype previous = finder.toPreviousBoundary();
+  return previous >= 0 ? from + static_cast<int>(previous) : std::max(0, inBlock - 1);
+}
+
+}  // namespace
 
 EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEdit(parent), m_kind(kind) {
   setFrameShape(QFrame::NoFrame);
@@ -27,6 +69,121 @@ EditorTextField::EditorTextField(EditorPaneKind kind, QWidget* parent) : QTextEd
   setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhMultiLine);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextField::scrolled);
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &EditorTextField::scrolled);
+  // The text control places the caret through its block's own layout, which a line too long to be
+  // laid out whole does not have: what it asks to show or repaint goes through the field.
+  for (QObject* child : children()) {
+    if (!child->inherits("QWidgetTextControl")) continue;
+    disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, nullptr);
+    disconnect(child, SIGNAL(updateRequest(QRectF)), this, nullptr);
+    connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showControlRect(QRectF)));
+    connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(repaintControlRect(QRectF)));
+    // Its caret blinks by asking the line's layout where the caret is: in a long line the caret
+    // stands still, drawn by the field.
+    child->installEventFilter(this);
+    m_control = child;
+  }
+}
+
+bool EditorTextField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_control && event->type() == QEvent::Timer && caretInLongLine()) return true;
+  return QTextEdit::eventFilter(watched, event);
+}
+
+void EditorTextField::showLongLineCaret() {
+  if (const RowDocumentLayout* layout = rowLayout()) {
+    if (const std::optional<QRectF> caret = layout->longCaretRect(textCursor().position()))
+      QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection,
+                                Q_ARG(QRectF, caret->adjusted(-5, 0, 5, 0)));
+  }
+  viewport()->update();
+}
+
+bool EditorTextField::handleLongLineTyping(const QKeyEvent& event) {
+  if (isReadOnly() || !caretInLongLine()) return false;
+  const bool backspace = event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier);
+  const bool forward = event.matches(QKeySequence::Delete);
+  const QString text = event.text();
+  const bool typed = !backspace && !forward && !text.isEmpty() &&
+                     !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                     std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  if (!typed && !backspace && !forward) return false;
+  // Inside one edit of the document the cursors do not ask the line's layout for the caret's x; the
+  // field's caret, at the same place, moves along with the edit.
+  QTextCursor cursor = textCursor();
+  const QTextBlock block = cursor.block();
+  const int inBlock = cursor.position() - block.position();
+  if (!typed && !cursor.hasSelection()) {
+    // Across the line's ends the text control joins the lines.
+    if ((backspace && inBlock == 0) || (forward && inBlock >= block.length() - 1)) return false;
+  }
+  cursor.beginEditBlock();
+  if (typed) {
+    cursor.insertText(text);
+  } else if (cursor.hasSelection()) {
+    cursor.removeSelectedText();
+  } else if (backspace) {
+    cursor.deletePreviousChar();
+  } else {
+    cursor.setPosition(block.position() + graphemeStep(block, inBlock, 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  cursor.endEditBlock();
+  showLongLineCaret();
+  return true;
+}
+
+bool EditorTextField::caretInLongLine() const {
+  const RowDocumentLayout* layout = rowLayout();
+  return layout && layout->isLong(textCursor().block());
+}
+
+void EditorTextField::showControlRect(const QRectF& rect) {
+  QRectF shown = rect;
+  if (caretInLongLine()) {
+    if (const std::optional<QRectF> caret = rowLayout()->longCaretRect(textCursor().position()))
+      shown = caret->adjusted(-5, 0, 5, 0);
+  }
+  QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, shown));
+}
+
+void EditorTextField::repaintControlRect(const QRectF& rect) {
+  QMetaObject::invokeMethod(this, "_q_repaintContents", Qt::DirectConnection, Q_ARG(QRectF, rect));
+  // The caret or a selection end in a long line is somewhere the control cannot tell: the view is
+  // drawn again, which costs only the rows in it.
+  const RowDocumentLayout* layout = rowLayout();
+  const QTextCursor cursor = textCursor();
+  const bool inLongLine =
+      layout && (layout->isLong(cursor.block()) || layout->isLong(document()->findBlock(cursor.anchor())));
+  if (inLongLine || m_caretWasInLongLine) viewport()->update();
+  m_caretWasInLongLine = inLongLine;
+}
+
+QRect EditorTextField::caretRect(const QTextCursor& cursor) const {
+  if (const RowDocumentLayout* layout = rowLayout()) {
+    if (const std::optional<QRectF> rect = layout->longCaretRect(cursor.position()))
+      return rect->toRect().translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  }
+  return cursorRect(cursor);
+}
+
+QRect EditorTextField::caretRectAt(int position) const {
+  position = std::clamp(position, 0, document()->characterCount() - 1);
+  if (const RowDocumentLayout* layout = rowLayout()) {
+    if (const std::optional<QRectF> rect = layout->longCaretRect(position))
+      return rect->toRect().translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  }
+  QTextCursor cursor(document());
+  cursor.setPosition(position);
+  return cursorRect(cursor);
+}
+
+QVariant EditorTextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if ((query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) && caretInLongLine()) {
+    QTextCursor at = textCursor();
+    if (query == Qt::ImAnchorRectangle) at.setPosition(at.anchor());
+    return caretRect(at).translated(viewport()->pos());
+  }
+  return QTextEdit::inputMethodQuery(query);
 }
 
 void EditorTextField::showDocument(QTextDocument* document) {
@@ -146,7 +303,78 @@ bool EditorTextField::event(QEvent* event) {
   return QTextEdit::event(event);
 }
 
+bool EditorTextField::handleLongLineKey(const QKeyEvent& event) {
+  RowDocumentLayout* layout = rowLayout();
+  if (!layout) return false;
+  QTextCursor cursor = textCursor();
+  const bool inLong = layout->isLong(cursor.block());
+  for (const VerticalMove& vertical : kVerticalMoves) {
+    const bool selects = event.matches(vertical.select);
+    if (!selects && !event.matches(vertical.move)) continue;
+    const QTextBlock neighbour = vertical.direction < 0 ? cursor.block().previous() : cursor.block().next();
+    if (!inLong && (vertical.page || !neighbour.isValid() || !layout->isLong(neighbour))) return false;
+    const double dx = horizontalScrollBar()->value();
+    const double dy = verticalScrollBar()->value();
+    const QRectF caret = QRectF(caretRect(cursor)).translated(dx, dy);
+    if (!m_goalX) m_goalX = caret.left();
+    const double step =
+        vertical.page ? std::max(m_lineHeight, viewport()->height() - m_lineHeight) : m_lineHeight;
+    const double y = caret.center().y() + vertical.direction * step;
+    int target = layout->hitTest(QPointF(*m_goalX, std::max(y, 0.0)), Qt::FuzzyHit);
+    if (y < RowGrid::kTopInset) target = 0;
+    if (target < 0) target = document()->characterCount() - 1;
+    const std::optional<double> goal = m_goalX;
+    cursor.setPosition(target, selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    m_goalX = goal;
+    if (vertical.page) verticalScrollBar()->setValue(static_cast<int>(dy + vertical.direction * step));
+    ensureCursorVisible();
+    return true;
+  }
+  if (!inLong) return false;
+  const QTextBlock block = cursor.block();
+  const int inBlock = cursor.position() - block.position();
+  const int blockEnd = block.length() - 1;
+  int target = -1;
+  bool selects = false;
+  if (event.matches(QKeySequence::MoveToStartOfLine) || event.matches(QKeySequence::SelectStartOfLine) ||
+      event.matches(QKeySequence::MoveToEndOfLine) || event.matches(QKeySequence::SelectEndOfLine)) {
+    const std::optional<std::pair<int, int>> row = layout->longRowBounds(cursor.position());
+    if (!row) return false;
+    const bool toStart =
+        event.matches(QKeySequence::MoveToStartOfLine) || event.matches(QKeySequence::SelectStartOfLine);
+    target = toStart ? row->first : row->second;
+    selects = event.matches(QKeySequence::SelectStartOfLine) || event.matches(QKeySequence::SelectEndOfLine);
+  } else if (event.matches(QKeySequence::MoveToPreviousChar) ||
+             event.matches(QKeySequence::SelectPreviousChar) || event.matches(QKeySequence::MoveToNextChar) ||
+             event.matches(QKeySequence::SelectNextChar)) {
+    const int direction =
+        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar) ? 1 : -1;
+    selects = event.matches(QKeySequence::SelectPreviousChar) || event.matches(QKeySequence::SelectNextChar);
+    if (!selects && cursor.hasSelection()) {
+      target = direction > 0 ? cursor.selectionEnd() : cursor.selectionStart();
+    } else {
+      // Across the line's ends the control steps without the line's layout.
+      if ((direction < 0 && inBlock == 0) || (direction > 0 && inBlock >= blockEnd)) return false;
+      target = block.position() + graphemeStep(block, inBlock, direction);
+    }
+  } else if (event.matches(QKeySequence::Delete) && !cursor.hasSelection() && inBlock < blockEnd) {
+    cursor.setPosition(block.position() + graphemeStep(block, inBlock, 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+  } else {
+    return false;
+  }
+  cursor.setPosition(target, selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  return true;
+}
+
 void EditorTextField::keyPressEvent(QKeyEvent* event) {
+  if (!isVerticalMove(*event)) m_goalX.reset();
   if (auto command = ownCommand(*event)) {
     m_commands(*command);
     event->accept();
@@ -156,7 +384,8 @@ void EditorTextField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (handleTabKey(*event) || handleSmartKey(*event) || handleReturnKey(*event)) {
+  if (handleTabKey(*event) || handleSmartKey(*event) || handleReturnKey(*event) ||
+      handleLongLineKey(*event) || handleLongLineTyping(*event)) {
     event->accept();
     return;
   }
@@ -238,6 +467,13 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
                      ThemeController::instance().currentTheme().activeLine);
   }
   QTextEdit::paintEvent(event);
+  // In a long line the caret stands, drawn here (see the constructor).
+  if (hasFocus() && !isReadOnly() && caretInLongLine()) {
+    QPainter painter(viewport());
+    QRectF caret = caretRect(textCursor());
+    caret.setWidth(cursorWidth());
+    painter.fillRect(caret, palette().color(QPalette::Text));
+  }
 }
 
 void EditorTextField::showEvent(QShowEvent* event) {
@@ -249,12 +485,13 @@ void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {
   QTextEdit::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
   const double y = event->position().y() + scrollOffset();
-  QTextCursor end(document());
-  end.movePosition(QTextCursor::End);
-  const double endCaretBottom = cursorRect(end).bottom() + scrollOffset();
+  const int end = document()->characterCount() - 1;
+  const double endCaretBottom = caretRectAt(end).bottom() + scrollOffset();
   if (tapIsBelowText(y, document()->blockCount(), m_lineHeight, endCaretBottom)) {
     setFocus(Qt::MouseFocusReason);
-    setTextCursor(end);
+    QTextCursor atEnd(document());
+    atEnd.setPosition(end);
+    setTextCursor(atEnd);
   }
 }
 

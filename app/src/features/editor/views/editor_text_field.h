@@ -60,6 +60,12 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   std::vector<RowSlot> visibleRows(int rowCount, double viewportHeight) const;
   // The vertical content offset shown at the viewport's top.
   double scrollOffset() const;
+  // The caret's rectangle for a cursor, in viewport coordinates, also in a line too long to be laid
+  // out whole (where the text field's own cursorRect knows only the line's start).
+  QRect caretRect(const QTextCursor& cursor) const;
+  QRect caretRectAt(int position) const;
+  using QTextEdit::inputMethodQuery;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  signals:
   void scrolled();
@@ -71,8 +77,24 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  // What the text control asks of the field, with the caret's place in a long line put right.
+  void showControlRect(const QRectF& rect);
+  void repaintControlRect(const QRectF& rect);
 
  private:
+  // Up, Down, Page Up and Page Down into, out of and within a long line, and Home, End, Left, Right
+  // and Delete within one, through the layout's rows: the text control would lay the line out whole
+  // or know only its start.
+  bool handleLongLineKey(const QKeyEvent& event);
+  // Typing, Backspace and Delete in a long line, edited here: the text control would place the
+  // caret through the line's own layout, which it would take apart whole after each key.
+  bool handleLongLineTyping(const QKeyEvent& event);
+  // Scrolls the caret of a long line into view.
+  void showLongLineCaret();
+  bool caretInLongLine() const;
   // The editor's own command for a key, when one is bound.
   std::optional<EditorCommand> ownCommand(const QKeyEvent& event) const;
   bool handleTabKey(const QKeyEvent& event);
@@ -86,6 +108,11 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   double m_fontSize = 14.5;
   double m_lineHeight = 0;
   int m_activeLine = 0;
+  // Where vertical moves through long lines aim, across a run of them.
+  std::optional<double> m_goalX;
+  // Whether the caret was drawn in a long line, whose place the text control does not know.
+  bool m_caretWasInLongLine = false;
+  QObject* m_control = nullptr;
 };
 
 }  // namespace kiv

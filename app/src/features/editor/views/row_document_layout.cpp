@@ -67,6 +67,11 @@ bool startsInLongWord(const std::vector<std::pair<int, int>>& words, int positio
 }  // namespace
 
 RowDocumentLayout::RowDocumentLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+  // The text's own change, before those who follow it (the highlighter giving the block its
+  // formats anew) widen what the layout is told to the whole block.
+  connect(document, &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
+    m_textEdit = {from, charsRemoved, charsAdded};
+  });
   m_widthTimer.setSingleShot(true);
   m_widthTimer.setInterval(300);
   connect(&m_widthTimer, &QTimer::timeout, this, [this] {
@@ -141,12 +146,13 @@ double RowDocumentLayout::asciiWidthBound(const QString& text) const {
   for (const QChar c : text) {
     const char16_t code = c.unicode();
     if (code < 0x20 || code > 0x7e) return -1;
-    width += m_asciiAdvances[code - 0x20];
+    width += m_advances.ascii(code);
   }
   return width;
 }
 
 bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
+  if (isLong(block)) return noteLongRows(block, longRows(block));
   ++m_layoutCount;
   QTextDocument* doc = document();
   QTextLayout* layout = block.layout();
@@ -252,27 +258,18 @@ void RowDocumentLayout::noteWidth(const QTextLayout& layout) const {
 
 void RowDocumentLayout::layoutAll() {
   QTextDocument* doc = document();
-  // Each printable ASCII character's widest advance in the font, upright, italic or bold: their
-  // sum bounds the width of such a text however it is highlighted.
-  QFont font = doc->defaultFont();
-  m_asciiAdvances.fill(0);
-  m_evenAscii = true;
-  for (const bool italic : {false, true}) {
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
-      font.setItalic(italic);
-      font.setWeight(weight);
-      const QFontMetricsF metrics(font);
-      const double space = metrics.horizontalAdvance(QLatin1Char(' '));
-      for (char16_t c = 0x20; c <= 0x7e; ++c) {
-        const double width = metrics.horizontalAdvance(QChar(c));
-        if (width != space) m_evenAscii = false;
-        double& advance = m_asciiAdvances[c - 0x20];
-        advance = std::max(advance, width * 1.01);
-      }
-    }
-  }
+  // Each character's widest advance in the font, upright, italic or bold: their sum bounds the
+  // width of a text however it is highlighted.
+  m_advances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance());
+  m_exactAdvances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance(), true);
   m_widest = 0;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (isLong(block)) {
+      // The font or the width may have changed: the pieces are found anew.
+      block.setUserData(nullptr);
+      noteLongRows(block, longRows(block));
+      continue;
+    }
     const int rows = rowsWithoutLayout(block.text());
     if (rows == 0) {
       layoutBlock(block);
@@ -296,7 +293,9 @@ void RowDocumentLayout::measureWidest() {
   std::vector<std::pair<double, int>> candidates;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     QTextLayout* layout = block.layout();
-    if (layout->lineCount() > 0) {
+    if (isLong(block)) {
+      if (!wraps) m_widest = std::max(m_widest, longRows(block).width());
+    } else if (layout->lineCount() > 0) {
       noteWidth(*layout);
     } else if (wraps) {
       continue;  // counted without a layout, so narrower than the page
@@ -315,7 +314,7 @@ void RowDocumentLayout::measureWidest() {
     // In a font whose printable ASCII characters all advance alike, the width of such a text
     // follows from its length and formats.
     const QString text = block.text();
-    QString key = m_evenAscii ? QString::number(text.size()) : text;
+    QString key = m_advances.evenAscii() ? QString::number(text.size()) : text;
     for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
       key += QStringLiteral("\x01%1,%2,%3,%4")
                  .arg(range.start)
@@ -352,6 +351,7 @@ void RowDocumentLayout::catchUp() {
 }
 
 void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+  const std::optional<TextEdit> textEdit = std::exchange(m_textEdit, std::nullopt);
   QTextDocument* doc = document();
   if (m_held) {
     m_heldChange = true;
@@ -392,6 +392,15 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   bool laidOutEarlier = false;
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
     QTextLayout* layout = block.layout();
+    if (isLong(block)) {
+      followLongEdit(block, from, charsRemoved, charsAdded, textEdit);
+      mayNarrow = true;
+      if (!wrapsLines()) m_widest = std::max(m_widest, longRows(block).width());
+      if (block == last) break;
+      continue;
+    }
+    // A block no longer long is laid out as any other.
+    if (dynamic_cast<LongBlockRows*>(block.userData())) QTextBlock(block).setUserData(nullptr);
     // The widest line may have been made shorter: measured again once typing rests.
     if (layout->lineCount() == 0 || oldWidest <= 0) {
       mayNarrow = true;
@@ -455,6 +464,7 @@ QRectF RowDocumentLayout::frameBoundingRect(QTextFrame* frame) const {
 
 QRectF RowDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
   if (!block.isValid() || block.document() != document()) return QRectF();
+  if (isLong(block)) return longBlockRect(block);
   const QTextLayout* layout = laidOut(block);
   QRectF rect = layout->boundingRect();
   rect.moveTopLeft(layout->position());
@@ -474,9 +484,10 @@ int RowDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
   bool exact = false;
   bool found = false;
   for (; block.isValid(); block = block.next()) {
-    const QTextLayout* layout = laidOut(block);
-    QRectF textRect = layout->boundingRect();
-    textRect.translate(layout->position());
+    const bool longBlock = isLong(block);
+    const QTextLayout* layout = longBlock ? nullptr : laidOut(block);
+    QRectF textRect = longBlock ? longBlockRect(block) : layout->boundingRect();
+    if (!longBlock) textRect.translate(layout->position());
     if (y < textRect.top()) {
       // Between two lines: the start of the block below.
       position = block.position();
@@ -484,6 +495,11 @@ int RowDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
       break;
     }
     if (y > textRect.bottom()) continue;
+    if (longBlock) {
+      position = hitLongBlock(block, QPointF(x, y), accuracy, &exact);
+      found = true;
+      break;
+    }
     const QPointF inBlock = QPointF(x, y) - layout->position();
     int offset = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -530,6 +546,10 @@ void RowDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
   }
   for (; block.isValid(); block = block.next()) {
     if (context.clip.isValid() && blockTop(block) - row > context.clip.bottom()) break;
+    if (isLong(block)) {
+      drawLongBlock(painter, context, block, clip);
+      continue;
+    }
     QTextLayout* layout = laidOut(block);
     QRectF bounds = layout->boundingRect();
     bounds.translate(layout->position());
@@ -564,6 +584,222 @@ void RowDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
     }
     painter->setPen(pen);
   }
+}
+
+// Long blocks
+
+bool RowDocumentLayout::isLong(const QTextBlock& block) const {
+  // Text being composed by an input method is placed by the block's own layout.
+  return block.length() > kLongBlock && block.layout()->preeditAreaText().isEmpty();
+}
+
+LongBlockRows::Breaking RowDocumentLayout::longBreaking() const {
+  // Where lines do not wrap, pieces of about a hundred characters are shaped at a time.
+  constexpr double kPieceWidth = 1024;
+  const bool wraps = wrapsLines();
+  // A little short of the room, as for a text counted without a layout.
+  if (!wraps) return {kPieceWidth, false, &m_exactAdvances};
+  return {availableWidth() - 1, true, &m_advances};
+}
+
+LongBlockRows& RowDocumentLayout::longRows(const QTextBlock& block) const {
+  auto* rows = dynamic_cast<LongBlockRows*>(block.userData());
+  // Pieces made at this width are kept whatever the text: between a change of the text and the
+  // layout's turn to follow it, the caret asks for the block's place, and the change is followed
+  // piece by piece when that turn comes.
+  if (rows && rows->madeWith(longBreaking())) return *rows;
+  if (!rows) {
+    rows = new LongBlockRows;
+    QTextBlock(block).setUserData(rows);
+  }
+  ++m_layoutCount;
+  rows->rebuild(block.text(), longBreaking());
+  return *rows;
+}
+
+bool RowDocumentLayout::noteLongRows(const QTextBlock& block, const LongBlockRows& rows) const {
+  QTextLayout* layout = block.layout();
+  if (layout->lineCount() > 0) layout->clearLayout();
+  if (m_held || block.lineCount() == rows.rows()) return false;
+  QTextBlock(block).setLineCount(rows.rows());
+  return true;
+}
+
+void RowDocumentLayout::followLongEdit(const QTextBlock& block, int from, int charsRemoved, int charsAdded,
+                                       const std::optional<TextEdit>& textEdit) {
+  auto* rows = dynamic_cast<LongBlockRows*>(block.userData());
+  const int length = block.length() - 1;
+  const int blockEnd = block.position() + block.length();
+  // What changed the text, when it lies inside the block and inside what the layout was told; the
+  // rest of that is formats given anew, which change no row: every advance is the widest of its
+  // styles.
+  if (textEdit && textEdit->from >= from && textEdit->from >= block.position() &&
+      textEdit->from + textEdit->charsAdded < blockEnd &&
+      textEdit->from + textEdit->charsAdded <= from + charsAdded) {
+    from = textEdit->from;
+    charsRemoved = textEdit->charsRemoved;
+    charsAdded = textEdit->charsAdded;
+  } else if (from <= block.position() && from + charsAdded >= blockEnd && charsRemoved == charsAdded &&
+             rows && rows->length() == length && rows->madeWith(longBreaking())) {
+    // Only restyled.
+    noteLongRows(block, *rows);
+    return;
+  }
+  const int at = from - block.position();
+  BlockTextWindow text(block);
+  const bool inside = rows && at >= 0 && at + charsAdded <= length;
+  if (!inside || !rows->edit(text, length, at, charsRemoved, charsAdded, longBreaking())) {
+    if (rows) QTextBlock(block).setUserData(nullptr);
+    rows = &longRows(block);
+  }
+  noteLongRows(block, *rows);
+}
+
+QRectF RowDocumentLayout::longBlockRect(const QTextBlock& block) const {
+  const LongBlockRows& rows = longRows(block);
+  const double row = fromSteps(rowSteps(*this, m_lineHeight));
+  return QRectF(kSideInset, blockTop(block), wrapsLines() ? availableWidth() : rows.width(),
+                rows.rows() * row);
+}
+
+QTextLayout* RowDocumentLayout::pieceLayout(const QTextBlock& block, const LongBlockRows& rows,
+                                            int piece) const {
+  const int start = rows.pieceStart(piece);
+  const int end = rows.pieceEnd(piece);
+  QString text = BlockTextWindow(block).mid(start, end - start);
+  QList<QTextLayout::FormatRange> formats;
+  const QList<QTextLayout::FormatRange> blockFormats = block.layout()->formats();
+  for (const QTextLayout::FormatRange& range : blockFormats) {
+    const int from = std::max(range.start, start);
+    const int to = std::min(range.start + range.length, end);
+    if (from < to) formats.append({from - start, to - from, range.format});
+  }
+  QTextLayout* layout = rows.drawn(piece, text, formats);
+  if (!layout) {
+    auto shaped = std::make_unique<QTextLayout>(text, document()->defaultFont(), paintDevice());
+    QTextOption option = document()->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    shaped->setTextOption(option);
+    shaped->setFormats(formats);
+    // Kept shaped between drawings.
+    shaped->setCacheEnabled(true);
+    shaped->beginLayout();
+    QTextLine line = shaped->createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(std::numeric_limits<int>::max() / 256.0);
+    // The baseline sits four fifths down the row, as in a block laid out whole.
+    const int row = rowSteps(*this, m_lineHeight);
+    const int adjustment = toSteps(line.ascent() + std::max(line.leading(), 0.0)) - (row * 4) / 5;
+    line.setPosition(QPointF(0, fromSteps(-adjustment)));
+    shaped->endLayout();
+    layout = rows.keep(piece, std::move(text), std::move(formats), std::move(shaped));
+  }
+  const double row = fromSteps(rowSteps(*this, m_lineHeight));
+  layout->setPosition(QPointF(kSideInset + rows.pieceX(piece), blockTop(block) + rows.pieceRow(piece) * row));
+  return layout;
+}
+
+std::optional<QRectF> RowDocumentLayout::longCaretRect(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid() || !isLong(block)) return std::nullopt;
+  const LongBlockRows& rows = longRows(block);
+  const int at = position - block.position();
+  const int piece = rows.pieceAt(at);
+  const QTextLayout* layout = pieceLayout(block, rows, piece);
+  const QTextLine line = layout->lineAt(0);
+  const double x = line.cursorToX(at - rows.pieceStart(piece));
+  return QRectF(layout->position().x() + x, layout->position().y() + line.y(), m_cursorWidth, line.height());
+}
+
+std::optional<std::pair<int, int>> RowDocumentLayout::longRowBounds(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid() || !isLong(block)) return std::nullopt;
+  const LongBlockRows& rows = longRows(block);
+  int first = rows.pieceAt(position - block.position());
+  int last = first;
+  if (!wrapsLines()) {
+    first = 0;
+    last = rows.pieceCount() - 1;
+  }
+  const int start = rows.pieceStart(first);
+  int end = rows.pieceEnd(last);
+  // A row that breaks ends before its last character (the space it breaks after), as the caret at
+  // the next row's start would otherwise stand for both.
+  if (last + 1 < rows.pieceCount()) end = std::max(start, end - 1);
+  return std::pair(block.position() + start, block.position() + end);
+}
+
+int RowDocumentLayout::hitLongBlock(const QTextBlock& block, const QPointF& point,
+                                    Qt::HitTestAccuracy accuracy, bool* exact) const {
+  const LongBlockRows& rows = longRows(block);
+  const double row = fromSteps(rowSteps(*this, m_lineHeight));
+  const int rowIndex =
+      std::clamp(static_cast<int>(std::floor((point.y() - blockTop(block)) / row)), 0, rows.rows() - 1);
+  const double x = point.x() - kSideInset;
+  const int piece = rows.piecesAcross(rowIndex, x, x).first;
+  const QTextLayout* layout = pieceLayout(block, rows, piece);
+  const QTextLine line = layout->lineAt(0);
+  const double inPiece = x - rows.pieceX(piece);
+  *exact = inPiece >= 0 && inPiece <= line.naturalTextWidth();
+  int offset = line.xToCursor(
+      inPiece, accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+  const int length = rows.pieceEnd(piece) - rows.pieceStart(piece);
+  // Past the end of a row that breaks: before its last character, as the caret there would show on
+  // the next row.
+  if (wrapsLines() && piece + 1 < rows.pieceCount() && offset >= length) offset = std::max(0, length - 1);
+  return block.position() + rows.pieceStart(piece) + offset;
+}
+
+void RowDocumentLayout::drawLongBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                                      const QRectF& clip) const {
+  const LongBlockRows& rows = longRows(block);
+  const double row = fromSteps(rowSteps(*this, m_lineHeight));
+  const double top = blockTop(block);
+  int firstRow = 0;
+  int lastRow = rows.rows() - 1;
+  double left = 0;
+  double right = std::numeric_limits<double>::max();
+  if (context.clip.isValid()) {
+    firstRow = std::max(0, static_cast<int>(std::floor((context.clip.top() - top) / row)) - 1);
+    lastRow = std::min(lastRow, static_cast<int>(std::ceil((context.clip.bottom() - top) / row)));
+    left = context.clip.left() - kSideInset;
+    right = context.clip.right() - kSideInset;
+  }
+  const int blockPosition = block.position();
+  const int blockLength = block.length();
+  const int cursor = context.cursorPosition - blockPosition;
+  const int caretPiece = cursor >= 0 && cursor < blockLength ? rows.pieceAt(cursor) : -1;
+  const QPen pen = painter->pen();
+  painter->setPen(context.palette.color(QPalette::Text));
+  for (int rowIndex = firstRow; rowIndex <= lastRow; ++rowIndex) {
+    const auto [firstPiece, lastPiece] = rows.piecesAcross(rowIndex, left, right);
+    for (int piece = firstPiece; piece <= lastPiece; ++piece) {
+      QTextLayout* layout = pieceLayout(block, rows, piece);
+      const int start = rows.pieceStart(piece);
+      const int end = rows.pieceEnd(piece);
+      const bool lastOfBlock = piece + 1 == rows.pieceCount();
+      QList<QTextLayout::FormatRange> selections;
+      for (const Selection& range : context.selections) {
+        const int from = std::max(range.cursor.selectionStart() - blockPosition, start);
+        // The block's end is selected with its last piece.
+        const int to = std::min(range.cursor.selectionEnd() - blockPosition, lastOfBlock ? end + 1 : end);
+        if (range.cursor.hasSelection() && from < to) {
+          selections.append({from - start, to - from, range.format});
+        } else if (!range.cursor.hasSelection() &&
+                   range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                   block.contains(range.cursor.position()) &&
+                   rows.pieceRow(rows.pieceAt(range.cursor.position() - blockPosition)) ==
+                       rows.pieceRow(piece)) {
+          selections.append({0, end - start + (lastOfBlock ? 1 : 0), range.format});
+        }
+      }
+      layout->draw(painter, QPointF(), selections, clip);
+      if (piece == caretPiece) layout->drawCursor(painter, QPointF(), cursor - start, m_cursorWidth);
+    }
+  }
+  painter->setPen(pen);
 }
 
 }  // namespace kiv

@@ -5,7 +5,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
-#include <array>
+#include <optional>
+
+#include "kiv/app/features/editor/views/long_block_rows.h"
 
 class QTextBlock;
 
@@ -18,7 +20,9 @@ namespace kiv {
 // in logarithmic time; a block is laid out with QTextLayout only when it is drawn, hit or asked
 // for its lines, or when its text cannot be shown to fit one row without it. An edit lays out
 // only the blocks it touched. Lines sit on their row as a fixed-height block format would place
-// them (the baseline at four fifths of the row).
+// them (the baseline at four fifths of the row). A block longer than kLongBlock is never laid out
+// whole: its rows are found from its characters' advances (LongBlockRows) and only the rows drawn
+// or hit are shaped, so a key in a megabyte line costs what a key in a short one does.
 class RowDocumentLayout : public QAbstractTextDocumentLayout {
   Q_OBJECT
   // Read by the text control: the caret's width, and whether NoWrap may lay out at width 0.
@@ -27,6 +31,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
 
  public:
   static constexpr double kSideInset = 12;
+  // Characters past which a block is laid out by rows of its own.
+  static constexpr int kLongBlock = 10000;
 
   explicit RowDocumentLayout(QTextDocument* document);
 
@@ -45,6 +51,14 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
 
   // The content offset of a block's first row.
   double blockTop(const QTextBlock& block) const;
+  // Whether the block is laid out by rows of its own (its text layout then has no lines).
+  bool isLong(const QTextBlock& block) const;
+  // The caret's rectangle at a position in a long block, in content coordinates; nothing for a
+  // position in another block, whose text layout tells it.
+  std::optional<QRectF> longCaretRect(int position) const;
+  // The first and last caret positions of the row of a long block that shows the caret at
+  // `position`; nothing for another block.
+  std::optional<std::pair<int, int>> longRowBounds(int position) const;
   // The number of blocks laid out with QTextLayout since the last call (for tests).
   int takeLayoutCount();
 
@@ -79,6 +93,28 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   int rowsWithoutLayout(const QString& text) const;
   // The sum of the characters' widest advances for a text of printable ASCII; -1 for another.
   double asciiWidthBound(const QString& text) const;
+  // How a long block is cut into pieces at the current width and wrapping.
+  LongBlockRows::Breaking longBreaking() const;
+  // The long block's pieces, found anew when they are missing or do not fit its text.
+  LongBlockRows& longRows(const QTextBlock& block) const;
+  // Records the pieces' rows in the block map; true when their number changed.
+  bool noteLongRows(const QTextBlock& block, const LongBlockRows& rows) const;
+  // What the document's text change was, as it announced it.
+  struct TextEdit {
+    int from = 0;
+    int charsRemoved = 0;
+    int charsAdded = 0;
+  };
+  // Follows an edit inside a long block, or finds its pieces anew.
+  void followLongEdit(const QTextBlock& block, int from, int charsRemoved, int charsAdded,
+                      const std::optional<TextEdit>& textEdit);
+  // A piece of a long block shaped on its own, placed where it is drawn.
+  QTextLayout* pieceLayout(const QTextBlock& block, const LongBlockRows& rows, int piece) const;
+  QRectF longBlockRect(const QTextBlock& block) const;
+  int hitLongBlock(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy,
+                   bool* exact) const;
+  void drawLongBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                     const QRectF& clip) const;
   double availableWidth() const;
   // Whether lines break at the page's width.
   bool wrapsLines() const;
@@ -101,11 +137,11 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   bool m_heldChange = false;
   bool m_rowsReset = false;
   int m_documentLength = -1;
-  // The widest advance each printable ASCII character takes in the document's font, upright,
-  // italic or bold.
-  std::array<double, 95> m_asciiAdvances{};
-  // Whether they all advance alike in each of those styles (a fixed-pitch font).
-  bool m_evenAscii = false;
+  // The widest advance each character takes in the document's font, upright, italic or bold.
+  CharacterAdvances m_advances;
+  // Each character's advance in the font as it is, which places the pieces of a long line that
+  // does not wrap side by side.
+  CharacterAdvances m_exactAdvances;
   mutable double m_widest = 0;
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
@@ -121,6 +157,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
     QList<QTextLayout::FormatRange> formats;
   };
   mutable LaidOutLong m_lastLong;
+  // The text change announced for the layout change to come.
+  std::optional<TextEdit> m_textEdit;
 };
 
 }  // namespace kiv
