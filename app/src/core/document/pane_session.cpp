@@ -22,8 +22,10 @@ QString engineErrorText(const QString& reason) {
 // Whether `edited` differs from `sent` only from the start of the last line of a sheet of more
 // than one line on. `known`: how much of their start they are known to share.
 bool editsOnlyTheLastLine(const QString& sent, const QString& edited, qsizetype known) {
-  const qsizetype lastLine = sent.lastIndexOf(QLatin1Char('\n')) + 1;
-  return lastLine > 0 && commonStart(sent, edited, known) >= lastLine;
+  // No line feed from where they part on, and one before it: read forwards from either end of the
+  // shared start, so that a sheet of one long line is not read backwards whole on each key.
+  const qsizetype shared = commonStart(sent, edited, known);
+  return !QStringView(sent).sliced(shared).contains(u'\n') && QStringView(sent).first(shared).contains(u'\n');
 }
 
 // The same text, not merely an equal one: nothing to compare.
@@ -192,6 +194,8 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
   // Encoded before the answer's handler takes the text over.
   calls::EvaluateDocumentDelta::Args args{
       .text = wireText(sent.text), .scope_id = scope, .known_version = m_resultVersion};
+  // The next edit is counted from the text's end, where typing usually goes on.
+  sent.anchor = {sent.text.size(), args.text.size()};
   const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentDelta>(
       args, this,
       [this, request, startedAt, isUserInput, answered,

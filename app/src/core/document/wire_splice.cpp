@@ -9,8 +9,26 @@ namespace {
 
 // Bytes of the UTF-8 form, as the whole text's conversion gives them for this stretch (its ends
 // cut no surrogate pair).
+// Counted, not converted: the stretch from the anchor may be a megabyte line.
 uint64_t utf8Size(QStringView stretch) {
-  return static_cast<uint64_t>(stretch.toUtf8().size());
+  uint64_t bytes = 0;
+  const qsizetype size = stretch.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = stretch[i].unicode();
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(stretch[i + 1].unicode())) {
+      bytes += 4;
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      bytes += 1;  // a lone surrogate is written as '?', as toUtf8 writes it
+    } else {
+      bytes += 3;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace
