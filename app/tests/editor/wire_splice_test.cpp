@@ -45,8 +45,8 @@ class WireSpliceTest : public QObject {
     QTest::newRow("all removed") << QStringLiteral("ab€") << QString() << 0ull << 5ull << QString();
     // Counted as its UTF-8 form writes it: one byte.
     const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
-    QTest::newRow("typed after a lone surrogate") << lone << lone + QStringLiteral("z") << 3ull << 0ull
-                                                  << QStringLiteral("z");
+    QTest::newRow("typed after a lone surrogate")
+        << lone << lone + QStringLiteral("z") << 3ull << 0ull << QStringLiteral("z");
   }
 
   void theChangedStretchInBytes() {

@@ -410,10 +410,22 @@ bool EditorTextField::handleSmartKey(const QKeyEvent& event) {
   // A caret's aids read only the characters beside it, so its line stands for the whole text; a
   // selection may run over several lines.
   const bool whole = cursor.hasSelection();
-  const int offset = whole ? 0 : cursor.block().position();
+  const QTextBlock block = cursor.block();
+  int offset = whole ? 0 : block.position();
+  QString text;
+  if (whole) {
+    text = toPlainText();
+  } else if (block.length() > RowDocumentLayout::kLongBlock) {
+    // Of a long line, the characters around the caret.
+    constexpr int kAround = 64;
+    const int from = std::max(0, cursor.position() - block.position() - kAround);
+    text = BlockTextWindow(block).mid(from, 2 * kAround);
+    offset += from;
+  } else {
+    text = block.text();
+  }
   std::optional<TextEdit> edit = SmartEditingService::handleSmartKey(
-      event, whole ? toPlainText() : cursor.block().text(),
-      TextSelection::range(cursor.anchor() - offset, cursor.position() - offset));
+      event, text, TextSelection::range(cursor.anchor() - offset, cursor.position() - offset));
   if (!edit) return false;
   edit->start += offset;
   edit->end += offset;

@@ -225,6 +225,19 @@ std::pair<int, int> LongBlockRows::piecesAcross(int row, double left, double rig
   return {first, std::max(first, last)};
 }
 
+bool LongBlockRows::formatsInOrder(const QList<QTextLayout::FormatRange>& formats) const {
+  // A list given anew has new data: its order is looked at once.
+  if (formats.constData() != m_formatsSeen || formats.size() != m_formatsSeenSize) {
+    m_formatsSeen = formats.constData();
+    m_formatsSeenSize = formats.size();
+    m_formatsInOrder = std::is_sorted(formats.cbegin(), formats.cend(),
+                                      [](const auto& a, const auto& b) { return a.start < b.start; });
+    for (qsizetype i = 1; m_formatsInOrder && i < formats.size(); ++i)
+      m_formatsInOrder = formats[i - 1].start + formats[i - 1].length <= formats[i].start;
+  }
+  return m_formatsInOrder;
+}
+
 QTextLayout* LongBlockRows::drawn(int piece, const QString& text,
                                   const QList<QTextLayout::FormatRange>& formats) const {
   const int start = pieceStart(piece);

@@ -99,6 +99,9 @@ class LongBlockRows : public QTextBlockUserData {
   QTextLayout* keep(int piece, QString text, QList<QTextLayout::FormatRange> formats,
                     std::unique_ptr<QTextLayout> layout) const;
   void forgetDrawn() const { m_drawn.clear(); }
+  // Whether a block's format ranges follow one another without overlapping; known for the list
+  // last asked about until it changes.
+  bool formatsInOrder(const QList<QTextLayout::FormatRange>& formats) const;
 
  private:
   // Where the piece starting at `start` ends, and its width bound.
@@ -122,6 +125,9 @@ class LongBlockRows : public QTextBlockUserData {
     uint64_t used = 0;
   };
   mutable std::vector<Drawn> m_drawn;
+  mutable const void* m_formatsSeen = nullptr;
+  mutable qsizetype m_formatsSeenSize = -1;
+  mutable bool m_formatsInOrder = false;
   mutable uint64_t m_uses = 0;
 };
 

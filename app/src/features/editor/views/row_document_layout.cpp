@@ -669,10 +669,19 @@ QTextLayout* RowDocumentLayout::pieceLayout(const QTextBlock& block, const LongB
   QString text = BlockTextWindow(block).mid(start, end - start);
   QList<QTextLayout::FormatRange> formats;
   const QList<QTextLayout::FormatRange> blockFormats = block.layout()->formats();
-  for (const QTextLayout::FormatRange& range : blockFormats) {
-    const int from = std::max(range.start, start);
-    const int to = std::min(range.start + range.length, end);
-    if (from < to) formats.append({from - start, to - from, range.format});
+  // The highlighter gives a block its ranges in order, one after another: those of the piece are
+  // found by halving. Ranges in another order are all looked at.
+  auto range = blockFormats.cbegin();
+  if (rows.formatsInOrder(blockFormats)) {
+    range = std::partition_point(
+        blockFormats.cbegin(), blockFormats.cend(),
+        [start](const QTextLayout::FormatRange& r) { return r.start + r.length <= start; });
+  }
+  for (; range != blockFormats.cend(); ++range) {
+    const int from = std::max(range->start, start);
+    const int to = std::min(range->start + range->length, end);
+    if (from < to) formats.append({from - start, to - from, range->format});
+    if (range->start >= end && rows.formatsInOrder(blockFormats)) break;
   }
   QTextLayout* layout = rows.drawn(piece, text, formats);
   if (!layout) {
