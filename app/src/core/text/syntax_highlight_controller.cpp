@@ -127,6 +127,7 @@ bool SyntaxHighlightController::restyleBlock(const QTextBlock& block, size_t num
 }
 
 void SyntaxHighlightController::restyleAllBlocks() {
+  m_restyling = true;
   restylePart(++m_restylePass, 0);
 }
 
@@ -134,7 +135,10 @@ void SyntaxHighlightController::restylePart(uint64_t pass, int firstBlock) {
   QTextDocument* doc = document();
   if (!doc || pass != m_restylePass) return;
   QTextBlock block = doc->findBlockByNumber(firstBlock);
-  if (!block.isValid()) return;
+  if (!block.isValid()) {
+    m_restyling = false;
+    return;
+  }
   const int from = block.position();
   int end = from;
   auto number = static_cast<size_t>(firstBlock);
@@ -146,6 +150,8 @@ void SyntaxHighlightController::restylePart(uint64_t pass, int firstBlock) {
   doc->markContentsDirty(from, std::min(end, doc->characterCount()) - from);
   if (block.isValid()) {
     QTimer::singleShot(0, this, [this, pass, next = static_cast<int>(number)] { restylePart(pass, next); });
+  } else {
+    m_restyling = false;
   }
 }
 

@@ -41,6 +41,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
   const std::vector<HighlightedLine>& highlightedLines() const { return m_lines; }
+  // Whether blocks are still being given new formats, part by part.
+  bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
   QTextCharFormat formatFor(SyntaxRole role) const;
 
@@ -85,6 +87,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   std::vector<HighlightedLine> m_lines;
   std::vector<LineSource> m_sources;  // parallel to m_lines
   uint64_t m_restylePass = 0;
+  bool m_restyling = false;
 };
 
 }  // namespace kiv
