@@ -22,8 +22,11 @@ constexpr CategoryRow kCategoryRows[] = {
 }  // namespace
 
 SyntaxRole syntaxRoleForCategory(std::string_view category) {
+  // Read for every span of a long sheet's answer: the rows whose word cannot match are passed by
+  // their first letter before any comparison.
+  if (category.empty()) return SyntaxRole::text;
   for (const CategoryRow& row : kCategoryRows) {
-    if (row.word == category) return row.role;
+    if (row.word.front() == category.front() && row.word == category) return row.role;
   }
   return SyntaxRole::text;
 }
