@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "kiv/app/core/theme/theme_controller.h"
 
@@ -56,16 +57,16 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
     const auto kept = at + static_cast<std::ptrdiff_t>(std::min(change.removed, change.inserted));
     if (change.inserted > change.removed) {
       const size_t more = change.inserted - change.removed;
-      m_lines.insert(m_lines.begin() + kept, more, HighlightedLine{});
+      std::vector<ConvertedLine> fresh(more);
+      m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
       m_sources.insert(m_sources.begin() + kept, more, LineSource{});
-      m_unconverted.insert(m_unconverted.begin() + kept, more, false);
       m_due.insert(m_due.begin() + kept, more, false);
     } else if (change.removed > change.inserted) {
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
       dropSources(static_cast<size_t>(kept), static_cast<size_t>(to));
       m_lines.erase(m_lines.begin() + kept, m_lines.begin() + to);
       m_sources.erase(m_sources.begin() + kept, m_sources.begin() + to);
-      m_unconverted.erase(m_unconverted.begin() + kept, m_unconverted.begin() + to);
       m_due.erase(m_due.begin() + kept, m_due.begin() + to);
     }
     // A running pass looks again from the splice on: the blocks below it moved.
@@ -87,14 +88,30 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
   if (lines.size() < before) dropSources(lines.size(), before);
   m_lines.resize(lines.size());
   m_sources.resize(lines.size());
-  m_unconverted.resize(lines.size(), false);
   m_due.resize(lines.size(), false);
-  reserveSources(lines);
+  if (before == 0) reserveSources(lines);
+  // The changed lines are listed while they are few; past that their blocks are marked due at
+  // once, the list of a quarter of a million lines never made.
+  bool many = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (takeLine(i, lines[i], i < before)) changed.push_back(i);
+    if (!takeLine(i, lines[i], i < before)) continue;
+    if (many) {
+      m_due[i] = true;
+    } else if (changed.size() < kSingleBlockLimit) {
+      changed.push_back(i);
+    } else {
+      many = true;
+      for (size_t k : changed) m_due[k] = true;
+      m_due[i] = true;
+    }
+  }
+  compactSources();
+  if (many) {
+    // The blocks past the last line lose their formats as the pass reaches them.
+    restyleDue(changed.front());
+    return;
   }
   for (size_t i = lines.size(); i < before; ++i) changed.push_back(i);
-  compactSources();
   rehighlightBlocks(changed);
 }
 
@@ -132,7 +149,7 @@ bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bo
                       line.is_comment};
   m_rawStore += line.raw;
   for (const HighlightSpanDto& span : line.highlights) m_spanStore.push_back(roleSpan(span));
-  m_unconverted[i] = true;
+  m_lines[i].reset();
   return true;
 }
 
@@ -169,18 +186,21 @@ void SyntaxHighlightController::compactSources() {
 }
 
 const HighlightedLine& SyntaxHighlightController::lineAt(size_t i) {
-  if (m_unconverted[i]) {
+  ConvertedLine& converted = m_lines[i];
+  if (!converted) {
     const LineSource& source = m_sources[i];
-    m_lines[i] = highlightedLine(std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment,
-                                 std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount));
-    m_unconverted[i] = false;
+    converted = std::make_unique<HighlightedLine>(
+        highlightedLine(std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment,
+                        std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount)));
   }
-  return m_lines[i];
+  return *converted;
 }
 
-const std::vector<HighlightedLine>& SyntaxHighlightController::highlightedLines() {
-  for (size_t i = 0; i < m_lines.size(); ++i) lineAt(i);
-  return m_lines;
+std::vector<HighlightedLine> SyntaxHighlightController::highlightedLines() {
+  std::vector<HighlightedLine> lines;
+  lines.reserve(m_lines.size());
+  for (size_t i = 0; i < m_lines.size(); ++i) lines.push_back(lineAt(i));
+  return lines;
 }
 
 void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& changed) {

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
   // Every line's colours, converted now where they were not yet.
-  const std::vector<HighlightedLine>& highlightedLines();
+  std::vector<HighlightedLine> highlightedLines();
   // Whether blocks are still being given new formats, part by part.
   bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
@@ -105,15 +106,16 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   ThemeController& m_theme;
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
-  std::vector<HighlightedLine> m_lines;
+  // A line's colours, converted when first asked for: none yet when its source is new. Held
+  // apart, so that a long sheet's first answer makes only a pointer a line.
+  using ConvertedLine = std::unique_ptr<HighlightedLine>;
+  std::vector<ConvertedLine> m_lines;
   std::vector<LineSource> m_sources;  // parallel to m_lines
   std::string m_rawStore;
   std::vector<RoleSpan> m_spanStore;
   size_t m_rawGarbage = 0;  // what no line refers to any more
   size_t m_spanGarbage = 0;
-  // Parallel to m_lines: the line's colours are still to be converted from its source; its block
-  // is still to be restyled by the running pass.
-  std::vector<bool> m_unconverted;
+  // Parallel to m_lines: the line's block is still to be restyled by the running pass.
   std::vector<bool> m_due;
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
   bool m_restyling = false;
