@@ -19,7 +19,7 @@ SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, Th
   connect(&m_theme, &ThemeController::changed, this, &SyntaxHighlightController::onThemeChanged);
   m_restyleTimer.setSingleShot(true);
   m_restyleTimer.setInterval(0);
-  connect(&m_restyleTimer, &QTimer::timeout, this, &SyntaxHighlightController::restylePart);
+  connect(&m_restyleTimer, &QTimer::timeout, this, [this] { restylePart(kRestylePartMs); });
 }
 
 QTextCharFormat SyntaxHighlightController::formatFor(SyntaxRole role) const {
@@ -245,10 +245,10 @@ void SyntaxHighlightController::restyleDue(size_t from) {
   m_restyleFrom = m_restyling ? std::min(m_restyleFrom, from) : from;
   m_restyling = true;
   m_restyleTimer.stop();
-  restylePart();
+  restylePart(kFirstPartMs);
 }
 
-void SyntaxHighlightController::restylePart() {
+void SyntaxHighlightController::restylePart(int budgetMs) {
   QTextDocument* doc = document();
   if (!doc) {
     m_restyling = false;
@@ -279,7 +279,7 @@ void SyntaxHighlightController::restylePart() {
     }
     block = block.next();
     ++number;
-    if (count >= kRestyleBlocksPerPart || (count % 64 == 0 && clock.elapsed() >= kRestylePartMs)) break;
+    if (count >= kRestyleBlocksPerPart || (count % 64 == 0 && clock.elapsed() >= budgetMs)) break;
   }
   m_restyleFrom = number;
   if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc->characterCount()) - dirtyFrom);

@@ -58,6 +58,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // A part of a restyle ends after this many blocks or this much time, whichever comes first.
   static constexpr int kRestyleBlocksPerPart = 4000;
   static constexpr int kRestylePartMs = 8;
+  // The first part runs within the answer's own stretch, which has taken in every line already.
+  static constexpr int kFirstPartMs = 2;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
@@ -72,7 +74,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // lose their formats on each pass.
   void restyleDue(size_t from);
   void restyleAllBlocks();
-  void restylePart();
+  void restylePart(int budgetMs);
   // Gives the block the formats of line `number` when they differ from those it has (without
   // marking it for layout); true when they did.
   bool restyleBlock(const QTextBlock& block, size_t number);
