@@ -431,6 +431,36 @@ class SyntaxHighlightControllerTest : public QObject {
     QCOMPARE(colorAt(*m_document, 5999, 0), m_theme->currentTheme().syntaxFunction);
   }
 
+  // A text written anew whole is coloured afterwards, part by part, as the toolkit's own pass would
+  // have coloured it within the write; edits after it are followed again.
+  void aTextWrittenAnewIsColouredInPartsAfterwards() {
+    const int count = 10000;
+    m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
+    m_controller->updateHighlights(std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    // From the middle on the new text differs from what the answer saw, and it has more lines.
+    const QString text = QStringLiteral("12\n").repeated(count / 2) + QStringLiteral("1 + 2\n").repeated(count);
+    m_controller->replaceText([&] { m_document->setPlainText(text); });
+    const QColor number = m_theme->currentTheme().syntaxNumber;
+    QCOMPARE(colorAt(*m_document, 0, 0), number);
+    QVERIFY(m_controller->isRestyling());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    std::vector<QList<QTextLayout::FormatRange>> inParts;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+      inParts.push_back(block.layout()->formats());
+    m_controller->rehighlight();
+    int blockNumber = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++blockNumber)
+      QVERIFY2(block.layout()->formats() == inParts[size_t(blockNumber)], qPrintable(QString::number(blockNumber)));
+    // The last line the answer saw unchanged, far past the first part.
+    QCOMPARE(colorAt(*m_document, count / 2 - 1, 0), number);
+    QCOMPARE(colorAt(*m_document, count / 2, 0), QColor());
+    QTextCursor cursor(m_document->findBlockByNumber(1));
+    cursor.insertText(QStringLiteral("3"));
+    QCOMPARE(colorAt(*m_document, 1, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 1, 1), number);
+  }
+
  private:
   InMemoryPreferencesStore m_store;
   std::unique_ptr<ThemeController> m_theme;

@@ -54,7 +54,7 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
       bool& flag;
       ~Reset() { flag = false; }
     } reset{m_writing};
-    m_document->setPlainText(text);
+    m_highlighter->replaceText([&] { m_document->setPlainText(text); });
     m_otherLineEnds = holdsOtherLineEnds(text);
     ++m_textRevision;
     m_lastSplice.reset();

@@ -241,7 +241,22 @@ void SyntaxHighlightController::restyleAllBlocks() {
   restyleDue(0);
 }
 
-void SyntaxHighlightController::restyleDue(size_t from) {
+void SyntaxHighlightController::replaceText(const std::function<void()>& write) {
+  QTextDocument* doc = document();
+  // The toolkit would colour every block of the new text in the stretch that writes it; the
+  // blocks are coloured here afterwards, part by part, as that pass would colour them.
+  const bool detached =
+      doc && QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+  write();
+  if (!detached) return;
+  connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+  // The blocks past the last line are new and hold no formats.
+  m_due.assign(m_lines.size(), true);
+  restyleDue(0, false);
+}
+
+void SyntaxHighlightController::restyleDue(size_t from, bool clearPast) {
+  m_clearPast = m_restyling ? (m_clearPast || clearPast) : clearPast;
   m_restyleFrom = m_restyling ? std::min(m_restyleFrom, from) : from;
   m_restyling = true;
   m_restyleTimer.stop();
@@ -264,6 +279,10 @@ void SyntaxHighlightController::restylePart(int budgetMs) {
     // Lines not due are stepped over, a long stretch of them jumped.
     size_t next = number;
     while (next < m_due.size() && !m_due[next]) ++next;
+    if (next >= m_due.size() && !m_clearPast) {
+      block = QTextBlock();
+      break;
+    }
     if (!block.isValid() || next - number > 64) {
       block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(next, INT_MAX)));
     } else {

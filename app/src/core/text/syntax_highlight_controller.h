@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
   // Every line's colours, converted now where they were not yet.
   std::vector<HighlightedLine> highlightedLines();
+  // Writes the document's whole text anew by calling write, and colours the new text afterwards
+  // part by part (as the toolkit's own pass would colour it all within the write).
+  void replaceText(const std::function<void()>& write);
   // Whether blocks are still being given new formats, part by part.
   bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
@@ -71,8 +75,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // again after each block, which grows with the square of its length; and the answers of a
   // quarter of a million lines taken in at once would hold the interface for seconds, keys typed
   // meanwhile waiting and no save running. The first part runs at once. Blocks past the last line
-  // lose their formats on each pass.
-  void restyleDue(size_t from);
+  // lose their formats on each pass, unless they are known to hold none (clearPast false).
+  void restyleDue(size_t from, bool clearPast = true);
   void restyleAllBlocks();
   void restylePart(int budgetMs);
   // Gives the block the formats of line `number` when they differ from those it has (without
@@ -121,6 +125,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   std::vector<bool> m_due;
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
   bool m_restyling = false;
+  bool m_clearPast = true;  // the running pass clears the formats of the blocks past the last line
   QTimer m_restyleTimer;
 };
 
