@@ -382,9 +382,10 @@ class SyntaxHighlightControllerTest : public QObject {
         case 0: {
           texts << QStringLiteral("x%1 = %1 km").arg(i);
           const auto digits = static_cast<uint64_t>(QString::number(i).size());
-          after.push_back(line(texts.back(), {span(0, 1 + digits, "identifier"), span(2 + digits, 3 + digits, "operator"),
-                                              span(4 + digits, 4 + 2 * digits, "number"),
-                                              span(5 + 2 * digits, 7 + 2 * digits, "unit")}));
+          after.push_back(line(
+              texts.back(),
+              {span(0, 1 + digits, "identifier"), span(2 + digits, 3 + digits, "operator"),
+               span(4 + digits, 4 + 2 * digits, "number"), span(5 + 2 * digits, 7 + 2 * digits, "unit")}));
           break;
         }
         case 1:
@@ -436,10 +437,12 @@ class SyntaxHighlightControllerTest : public QObject {
   void aTextWrittenAnewIsColouredInPartsAfterwards() {
     const int count = 10000;
     m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
-    m_controller->updateHighlights(std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    m_controller->updateHighlights(
+        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
     // From the middle on the new text differs from what the answer saw, and it has more lines.
-    const QString text = QStringLiteral("12\n").repeated(count / 2) + QStringLiteral("1 + 2\n").repeated(count);
+    const QString text =
+        QStringLiteral("12\n").repeated(count / 2) + QStringLiteral("1 + 2\n").repeated(count);
     m_controller->replaceText([&] { m_document->setPlainText(text); });
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 0, 0), number);
@@ -451,7 +454,8 @@ class SyntaxHighlightControllerTest : public QObject {
     m_controller->rehighlight();
     int blockNumber = 0;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++blockNumber)
-      QVERIFY2(block.layout()->formats() == inParts[size_t(blockNumber)], qPrintable(QString::number(blockNumber)));
+      QVERIFY2(block.layout()->formats() == inParts[size_t(blockNumber)],
+               qPrintable(QString::number(blockNumber)));
     // The last line the answer saw unchanged, far past the first part.
     QCOMPARE(colorAt(*m_document, count / 2 - 1, 0), number);
     QCOMPARE(colorAt(*m_document, count / 2, 0), QColor());

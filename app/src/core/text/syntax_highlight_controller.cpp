@@ -1,8 +1,8 @@
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -116,7 +116,8 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
 }
 
 bool SyntaxHighlightController::sameSource(const LineSource& source, const LineResultDto& line) const {
-  if (source.isComment != line.is_comment || std::string_view(m_rawStore).substr(source.rawAt, source.rawSize) != line.raw ||
+  if (source.isComment != line.is_comment ||
+      std::string_view(m_rawStore).substr(source.rawAt, source.rawSize) != line.raw ||
       source.spanCount != line.highlights.size())
     return false;
   for (size_t k = 0; k < source.spanCount; ++k) {
@@ -145,8 +146,8 @@ bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bo
   m_rawGarbage += source.rawSize;
   m_spanGarbage += source.spanCount;
   source = LineSource{static_cast<uint32_t>(m_rawStore.size()), static_cast<uint32_t>(line.raw.size()),
-                      static_cast<uint32_t>(m_spanStore.size()), static_cast<uint32_t>(line.highlights.size()),
-                      line.is_comment};
+                      static_cast<uint32_t>(m_spanStore.size()),
+                      static_cast<uint32_t>(line.highlights.size()), line.is_comment};
   m_rawStore += line.raw;
   for (const HighlightSpanDto& span : line.highlights) m_spanStore.push_back(roleSpan(span));
   m_lines[i].reset();
@@ -164,7 +165,8 @@ void SyntaxHighlightController::compactSources() {
   // Half the store or more is garbage: writing it anew costs what was added since the last time.
   constexpr size_t kLeast = 1 << 16;
   const bool rawWasted = m_rawGarbage > kLeast && m_rawGarbage * 2 > m_rawStore.size();
-  const bool spansWasted = m_spanGarbage > kLeast / sizeof(RoleSpan) && m_spanGarbage * 2 > m_spanStore.size();
+  const bool spansWasted =
+      m_spanGarbage > kLeast / sizeof(RoleSpan) && m_spanGarbage * 2 > m_spanStore.size();
   if (!rawWasted && !spansWasted) return;
   std::string raw;
   std::vector<RoleSpan> spans;
@@ -245,8 +247,8 @@ void SyntaxHighlightController::replaceText(const std::function<void()>& write) 
   QTextDocument* doc = document();
   // The toolkit would colour every block of the new text in the stretch that writes it; the
   // blocks are coloured here afterwards, part by part, as that pass would colour them.
-  const bool detached =
-      doc && QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+  const bool detached = doc && QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                                                   SLOT(_q_reformatBlocks(int, int, int)));
   write();
   if (!detached) return;
   connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
@@ -301,7 +303,8 @@ void SyntaxHighlightController::restylePart(int budgetMs) {
     if (count >= kRestyleBlocksPerPart || (count % 64 == 0 && clock.elapsed() >= budgetMs)) break;
   }
   m_restyleFrom = number;
-  if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc->characterCount()) - dirtyFrom);
+  if (dirtyFrom >= 0)
+    doc->markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc->characterCount()) - dirtyFrom);
   if (block.isValid()) {
     m_restyleTimer.start();
   } else {
