@@ -32,8 +32,10 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   // The layout a QPlainTextEdit needs to show the document; the document reports where each
   // edit happened only while it has a layout.
   m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
-  m_document->setPlainText(text);
+  // The text is written through the highlighter, which colours it afterwards in parts: made
+  // over a long text, the toolkit's highlighter would colour every block in one stretch.
   m_highlighter = new SyntaxHighlightController(m_document, theme);
+  m_highlighter->replaceText([&] { m_document->setPlainText(text); });
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
 }
 
