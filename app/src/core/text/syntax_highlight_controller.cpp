@@ -20,6 +20,24 @@ SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, Th
   m_restyleTimer.setSingleShot(true);
   m_restyleTimer.setInterval(0);
   connect(&m_restyleTimer, &QTimer::timeout, this, [this] { restylePart(kRestylePartMs); });
+  // Edits reach the toolkit's pass through onContentsChange, which leaves out a whole text being
+  // written anew (coloured afterwards, in parts).
+  if (document) {
+    disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+    m_contentsChange =
+        connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlightController::onContentsChange);
+  }
+}
+
+SyntaxHighlightController::~SyntaxHighlightController() {
+  // The toolkit's part clears the blocks' formats as it goes, an edit this part no longer follows.
+  disconnect(m_contentsChange);
+}
+
+void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int charsAdded) {
+  if (m_writingWhole) return;
+  QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, from),
+                            Q_ARG(int, charsRemoved), Q_ARG(int, charsAdded));
 }
 
 QTextCharFormat SyntaxHighlightController::formatFor(SyntaxRole role) const {
@@ -244,14 +262,15 @@ void SyntaxHighlightController::restyleAllBlocks() {
 }
 
 void SyntaxHighlightController::replaceText(const std::function<void()>& write) {
-  QTextDocument* doc = document();
   // The toolkit would colour every block of the new text in the stretch that writes it; the
   // blocks are coloured here afterwards, part by part, as that pass would colour them.
-  const bool detached = doc && QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
-                                                   SLOT(_q_reformatBlocks(int, int, int)));
+  m_writingWhole = true;
+  // Cleared again also when the write throws.
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_writingWhole};
   write();
-  if (!detached) return;
-  connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
   // The blocks past the last line are new and hold no formats.
   m_due.assign(m_lines.size(), true);
   restyleDue(0, false);

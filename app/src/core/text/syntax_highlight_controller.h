@@ -38,6 +38,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // Follows the colours of ThemeController::instance() unless a controller is given. Edits are
   // followed once the document has its layout (the editor's) and the event loop has turned once.
   explicit SyntaxHighlightController(QTextDocument* document, ThemeController* theme = nullptr);
+  ~SyntaxHighlightController() override;
 
   // Takes the line results of the last evaluation of the document's text, in line order.
   // `change` tells how they stand to the lines of the last call: with a splice, only the lines it
@@ -68,6 +69,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
   void onThemeChanged();
+  void onContentsChange(int from, int charsRemoved, int charsAdded);
+  QMetaObject::Connection m_contentsChange;
+  bool m_writingWhole = false;  // replaceText is writing the document's text
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
   // Gives the blocks of the lines marked due their formats, part by part, the event loop turning
