@@ -432,6 +432,23 @@ class SyntaxHighlightControllerTest : public QObject {
     QCOMPARE(colorAt(*m_document, 5999, 0), m_theme->currentTheme().syntaxFunction);
   }
 
+  // The lines the view shows are coloured in the first part, wherever they lie in the sheet.
+  void theLinesInViewAreColouredFirst() {
+    const int count = 50000;
+    m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
+    m_controller->setLinesInView(40000, 40040);
+    m_controller->updateHighlights(
+        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    const QColor number = m_theme->currentTheme().syntaxNumber;
+    QVERIFY(m_controller->isRestyling());
+    QCOMPARE(colorAt(*m_document, 40000, 0), number);
+    QCOMPARE(colorAt(*m_document, 40040, 0), number);
+    QCOMPARE(colorAt(*m_document, 39999, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 40041, 0), QColor());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    QCOMPARE(colorAt(*m_document, 39999, 0), number);
+  }
+
   // A text written anew whole is coloured afterwards, part by part, as the toolkit's own pass would
   // have coloured it within the write; edits after it are followed again.
   void aTextWrittenAnewIsColouredInPartsAfterwards() {

@@ -284,12 +284,36 @@ void SyntaxHighlightController::restyleDue(size_t from, bool clearPast) {
   restylePart(kFirstPartMs);
 }
 
+void SyntaxHighlightController::setLinesInView(size_t first, size_t last) {
+  m_viewFirst = first;
+  m_viewLast = std::max(first, last);
+}
+
+void SyntaxHighlightController::restyleLinesInView(QTextDocument& doc) {
+  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_due.size()});
+  size_t number = m_viewFirst;
+  while (number < end && !m_due[number]) ++number;
+  if (number >= end) return;
+  int dirtyFrom = -1;
+  int dirtyEnd = -1;
+  for (QTextBlock block = doc.findBlockByNumber(static_cast<int>(number)); block.isValid() && number < end;
+       block = block.next(), ++number) {
+    if (!m_due[number]) continue;
+    m_due[number] = false;
+    if (!restyleBlock(block, number)) continue;
+    if (dirtyFrom < 0) dirtyFrom = block.position();
+    dirtyEnd = block.position() + block.length();
+  }
+  if (dirtyFrom >= 0) doc.markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc.characterCount()) - dirtyFrom);
+}
+
 void SyntaxHighlightController::restylePart(int budgetMs) {
   QTextDocument* doc = document();
   if (!doc) {
     m_restyling = false;
     return;
   }
+  restyleLinesInView(*doc);
   QElapsedTimer clock;
   clock.start();
   size_t number = m_restyleFrom;

@@ -50,6 +50,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // Writes the document's whole text anew by calling write, and colours the new text afterwards
   // part by part (as the toolkit's own pass would colour it all within the write).
   void replaceText(const std::function<void()>& write);
+  // The lines the view shows: a restyle gives their blocks their formats first.
+  void setLinesInView(size_t first, size_t last);
   // Whether blocks are still being given new formats, part by part.
   bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
@@ -65,6 +67,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   static constexpr int kRestylePartMs = 8;
   // The first part runs within the answer's own stretch, which has taken in every line already.
   static constexpr int kFirstPartMs = 2;
+  static constexpr size_t kMostLinesInView = 512;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
@@ -83,6 +86,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void restyleDue(size_t from, bool clearPast = true);
   void restyleAllBlocks();
   void restylePart(int budgetMs);
+  // Restyles the due blocks the view shows, at most kMostLinesInView of them.
+  void restyleLinesInView(QTextDocument& doc);
   // Gives the block the formats of line `number` when they differ from those it has (without
   // marking it for layout); true when they did.
   bool restyleBlock(const QTextBlock& block, size_t number);
@@ -128,6 +133,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // Parallel to m_lines: the line's block is still to be restyled by the running pass.
   std::vector<bool> m_due;
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
+  size_t m_viewFirst = 0;
+  size_t m_viewLast = 0;
   bool m_restyling = false;
   bool m_clearPast = true;  // the running pass clears the formats of the blocks past the last line
   QTimer m_restyleTimer;
