@@ -6,6 +6,12 @@
 //   in an arrived result is reported beside it (reply_ms), since a key pressed then waits for it;
 // - keystroke to results painted: from the key event until the newest results are painted in the
 //   editor, the gutter and the results column.
+// - opening a sheet of about 5 MB (a third of a million short lines, each with an answer): the
+//   time to the window's first paint (open_ms, of which load_ms is the one stretch of taking the
+//   text into the editor), and the longest stretch the interface thread is busy between two returns
+//   to its event loop from the first paint until the first answer is shown and coloured
+//   (longest_ms, its thread CPU time longest_cpu_ms): a key typed then waits that long. answer_ms is
+//   the time from the first paint until the answer is shown and coloured.
 // "async" makes the evaluation as the application does (queued on the engine's worker, the newest
 // request winning); "sync" makes the same call on the interface thread, as the application did
 // before, for comparison. The typing delay is left out: it is a wait, not work.
@@ -19,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +40,7 @@
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
@@ -185,6 +193,99 @@ BENCHMARK_CAPTURE(keystrokeToResults, sync, false, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+// About 5 MB of text in a third of a million short lines of the kinds a long sheet holds (names
+// defined first, then products, units, sums of names and powers), and a note line at the end.
+QString fiveMegabyteSheet() {
+  QString sheet;
+  for (int v = 0; v < 97; ++v) sheet += QStringLiteral("v%1 = %1\n").arg(v);
+  for (int n = 0; sheet.size() < 5200000; ++n) {
+    switch (n % 6) {
+      case 0: sheet += QStringLiteral("v%1 = 123.45 * 7\n").arg(n % 97); break;
+      case 1: sheet += QStringLiteral("123 m + %1 cm\n").arg(n % 1000); break;
+      case 2: sheet += QStringLiteral("(123 + %1) / 7\n").arg(n % 1000); break;
+      case 3: sheet += QStringLiteral("total%1 = v%2 + %1\n").arg(n).arg(n % 89); break;
+      case 4: sheet += QStringLiteral("sqrt(%1) * 7\n").arg(n % 1000); break;
+      default: sheet += QStringLiteral("45^9\n"); break;
+    }
+  }
+  return sheet + QStringLiteral("# typed: ");
+}
+
+double interfaceCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// Notes the first paint of a widget.
+class FirstPaint final : public QObject {
+ public:
+  explicit FirstPaint(QElapsedTimer& clock) : m_clock(clock) {}
+  std::optional<double> ms;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !ms) ms = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QElapsedTimer& m_clock;
+};
+
+void openBigSheet(benchmark::State& state) {
+  const QString sheet = fiveMegabyteSheet();
+  const auto lines = static_cast<size_t>(sheet.count(QLatin1Char('\n')) + 1);
+  std::vector<double> opens, loads, longest, longestCpu, answers;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    FirstPaint painted(clock);
+    clock.start();
+    // The window shows the sheet from the start, as on a start of the program: the editor's
+    // viewport is watched from its creation on.
+    auto window = std::make_unique<BenchWindow>(EngineClient::instance(), QString(), false);
+    window->editor().viewport()->installEventFilter(&painted);
+    window->waitForResults();
+    painted.ms.reset();
+    clock.restart();
+    window->controller().newPage(QStringLiteral("Big"), sheet);
+    loads.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    PaneSession& session = window->controller().pane(EditorPane::Main);
+    const auto answered = [&] {
+      return !session.isEvaluating() && session.result() && session.result()->lines.size() == lines &&
+             !session.editor().highlighter().isRestyling() && painted.ms;
+    };
+    double most = 0, mostCpu = 0;
+    // Until the answer is in and coloured, and one pass more that paints it.
+    for (bool last = false; !last;) {
+      last = answered();
+      const bool afterPaint = painted.ms.has_value();
+      QElapsedTimer pass;
+      pass.start();
+      const double cpu = interfaceCpuMs();
+      QApplication::processEvents(QEventLoop::AllEvents);
+      if (!afterPaint) continue;
+      most = std::max(most, static_cast<double>(pass.nsecsElapsed()) / 1e6);
+      mostCpu = std::max(mostCpu, interfaceCpuMs() - cpu);
+    }
+    answers.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6 - *painted.ms);
+    opens.push_back(*painted.ms);
+    longest.push_back(most);
+    longestCpu.push_back(mostCpu);
+    state.SetIterationTime(most / 1000.0);
+    state.PauseTiming();
+    window.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["open_ms"] = percentile(opens, 0.5);
+  state.counters["load_ms"] = percentile(loads, 0.5);
+  state.counters["longest_ms"] = percentile(longest, 0.5);
+  state.counters["longest_cpu_ms"] = percentile(longestCpu, 0.5);
+  state.counters["answer_ms"] = percentile(answers, 0.5);
+}
+BENCHMARK(openBigSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

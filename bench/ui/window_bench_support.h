@@ -87,8 +87,8 @@ inline int runWindowBenchmarks(int argc, char** argv, const std::function<int()>
   return 0;
 }
 
-// The window over one sheet, its first results in, with the typing timers held: fireTyping()
-// asks for the evaluation a keystroke's delay would start.
+// The window over one sheet, its first results in (unless told not to wait for them), with the
+// typing timers held: fireTyping() asks for the evaluation a keystroke's delay would start.
 struct BenchWindow {
   ScratchpadStorage storage;
   InMemoryEditorSettings settings;
@@ -96,7 +96,7 @@ struct BenchWindow {
   std::vector<HeldTimer*> typingTimers;
   std::unique_ptr<EditorScreen> screen;
 
-  BenchWindow(EngineClient& engine, const QString& sheet) {
+  BenchWindow(EngineClient& engine, const QString& sheet, bool waitForAnswer = true) {
     DocumentControllerServices services;
     services.engine = &engine;
     services.storage = &storage;
@@ -112,7 +112,7 @@ struct BenchWindow {
     screen->resize(1280, 720);
     screen->show();
     controller().newPage(QStringLiteral("Bench"), sheet);
-    waitForResults();
+    if (waitForAnswer) waitForResults();
   }
 
   DocumentController& controller() { return screen->controller(); }

@@ -359,6 +359,129 @@ class SyntaxHighlightControllerTest : public QObject {
     QVERIFY(ranBeforeTheLastPart);
   }
 
+  // A long sheet's new answer is coloured part by part. Whatever is typed between two parts, every
+  // block ends with the formats the highlighter's own pass gives the text as it then stands, and a
+  // block typed into before its part came has the new answer's colours at once, not the old one's.
+  void anAnswerColouredInPartsEndsAsColouredWhole_data() {
+    QTest::addColumn<int>("typedAt");  // the block typed into after the first part; -1: none
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing typed") << -1 << QString();
+    QTest::newRow("a key in a block not coloured yet") << 6000 << QStringLiteral("7");
+    QTest::newRow("a key in a block coloured already") << 4 << QStringLiteral("7");
+    QTest::newRow("a new line in a block not coloured yet") << 6000 << QStringLiteral("\n+");
+  }
+  void anAnswerColouredInPartsEndsAsColouredWhole() {
+    QFETCH(int, typedAt);
+    QFETCH(QString, typed);
+    const int count = 10000;
+    QStringList texts;
+    std::vector<LineResultDto> before;
+    std::vector<LineResultDto> after;
+    for (int i = 0; i < count; ++i) {
+      switch (i % 4) {
+        case 0: {
+          texts << QStringLiteral("x%1 = %1 km").arg(i);
+          const auto digits = static_cast<uint64_t>(QString::number(i).size());
+          after.push_back(line(
+              texts.back(),
+              {span(0, 1 + digits, "identifier"), span(2 + digits, 3 + digits, "operator"),
+               span(4 + digits, 4 + 2 * digits, "number"), span(5 + 2 * digits, 7 + 2 * digits, "unit")}));
+          break;
+        }
+        case 1:
+          texts << QStringLiteral("// note %1").arg(i);
+          after.push_back(line(texts.back(), {}, true));
+          break;
+        case 2:
+          texts << QString::fromUtf8("\xF0\x9D\x91\xA5 + 12");
+          after.push_back(
+              line(texts.back(), {span(0, 1, "identifier"), span(2, 3, "operator"), span(4, 6, "number")}));
+          break;
+        default:
+          texts << QStringLiteral("sqrt(%1)").arg(i);
+          after.push_back(line(texts.back(), {span(0, 4, "identifier"), span(5, 6, "number")}));
+      }
+      before.push_back(line(texts.back(), {span(0, 1, "number")}));
+    }
+    m_document->setPlainText(texts.join(u'\n'));
+    m_controller->updateHighlights(before);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    m_controller->updateHighlights(after);
+    QVERIFY(m_controller->isRestyling());
+    QList<QTextLayout::FormatRange> typedFormats;
+    if (typedAt >= 0) {
+      QTextCursor cursor(m_document->findBlockByNumber(typedAt));
+      cursor.movePosition(QTextCursor::EndOfBlock);
+      cursor.insertText(typed);
+      typedFormats = m_document->findBlockByNumber(typedAt).layout()->formats();
+      QVERIFY(m_controller->isRestyling());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    std::vector<QList<QTextLayout::FormatRange>> inParts;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+      inParts.push_back(block.layout()->formats());
+    m_controller->rehighlight();
+    int number = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number)
+      QVERIFY2(block.layout()->formats() == inParts[size_t(number)], qPrintable(QString::number(number)));
+    if (typedAt >= 0) {
+      QCOMPARE(typedFormats, inParts[size_t(typedAt)]);
+      QVERIFY(!typedFormats.isEmpty());
+    }
+    // A line far past the first part has the new answer's colours.
+    QCOMPARE(colorAt(*m_document, 5999, 0), m_theme->currentTheme().syntaxFunction);
+  }
+
+  // The lines the view shows are coloured in the first part, wherever they lie in the sheet.
+  void theLinesInViewAreColouredFirst() {
+    const int count = 50000;
+    m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
+    m_controller->setLinesInView(40000, 40040);
+    m_controller->updateHighlights(
+        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    const QColor number = m_theme->currentTheme().syntaxNumber;
+    QVERIFY(m_controller->isRestyling());
+    QCOMPARE(colorAt(*m_document, 40000, 0), number);
+    QCOMPARE(colorAt(*m_document, 40040, 0), number);
+    QCOMPARE(colorAt(*m_document, 39999, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 40041, 0), QColor());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    QCOMPARE(colorAt(*m_document, 39999, 0), number);
+  }
+
+  // A text written anew whole is coloured afterwards, part by part, as the toolkit's own pass would
+  // have coloured it within the write; edits after it are followed again.
+  void aTextWrittenAnewIsColouredInPartsAfterwards() {
+    const int count = 10000;
+    m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
+    m_controller->updateHighlights(
+        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    // From the middle on the new text differs from what the answer saw, and it has more lines.
+    const QString text =
+        QStringLiteral("12\n").repeated(count / 2) + QStringLiteral("1 + 2\n").repeated(count);
+    m_controller->replaceText([&] { m_document->setPlainText(text); });
+    const QColor number = m_theme->currentTheme().syntaxNumber;
+    QCOMPARE(colorAt(*m_document, 0, 0), number);
+    QVERIFY(m_controller->isRestyling());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    std::vector<QList<QTextLayout::FormatRange>> inParts;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+      inParts.push_back(block.layout()->formats());
+    m_controller->rehighlight();
+    int blockNumber = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++blockNumber)
+      QVERIFY2(block.layout()->formats() == inParts[size_t(blockNumber)],
+               qPrintable(QString::number(blockNumber)));
+    // The last line the answer saw unchanged, far past the first part.
+    QCOMPARE(colorAt(*m_document, count / 2 - 1, 0), number);
+    QCOMPARE(colorAt(*m_document, count / 2, 0), QColor());
+    QTextCursor cursor(m_document->findBlockByNumber(1));
+    cursor.insertText(QStringLiteral("3"));
+    QCOMPARE(colorAt(*m_document, 1, 0), QColor());
+    QCOMPARE(colorAt(*m_document, 1, 1), number);
+  }
+
  private:
   InMemoryPreferencesStore m_store;
   std::unique_ptr<ThemeController> m_theme;

@@ -33,8 +33,10 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   // The layout a QPlainTextEdit needs to show the document; the document reports where each
   // edit happened only while it has a layout.
   m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
-  m_document->setPlainText(text);
+  // The text is written through the highlighter, which colours it afterwards in parts: made
+  // over a long text, the toolkit's highlighter would colour every block in one stretch.
   m_highlighter = new SyntaxHighlightController(m_document, theme);
+  m_highlighter->replaceText([&] { m_document->setPlainText(text); });
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
 }
 
@@ -55,7 +57,7 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
       bool& flag;
       ~Reset() { flag = false; }
     } reset{m_writing};
-    m_document->setPlainText(text);
+    m_highlighter->replaceText([&] { m_document->setPlainText(text); });
     m_otherLineEnds = holdsOtherLineEnds(text);
     ++m_textRevision;
     m_lastSplice.reset();

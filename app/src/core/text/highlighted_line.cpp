@@ -1,6 +1,7 @@
 #include "kiv/app/core/text/highlighted_line.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "kiv/app/core/util/common_ends.h"
 
@@ -61,13 +62,26 @@ constexpr auto kMostColouredCharacters = static_cast<qsizetype>(wire::kMostHighl
 
 }  // namespace
 
+RoleSpan roleSpan(const HighlightSpanDto& span) {
+  constexpr uint64_t most = std::numeric_limits<uint32_t>::max();
+  return {static_cast<uint32_t>(std::min(span.start, most)), static_cast<uint32_t>(std::min(span.end, most)),
+          syntaxRoleForCategory(span.category)};
+}
+
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans) {
+  std::vector<RoleSpan> read;
+  read.reserve(spans.size());
+  for (const HighlightSpanDto& span : spans) read.push_back(roleSpan(span));
+  return styledRanges(line, read);
+}
+
+std::vector<StyledRange> styledRanges(const QString& line, std::span<const RoleSpan> spans) {
   std::vector<StyledRange> ranges;
   if (line.isEmpty() || spans.empty()) return ranges;
   const CodePointIndex index(line);
   const qsizetype length = index.count();
   qsizetype cursor = 0;
-  for (const HighlightSpanDto& span : spans) {
+  for (const RoleSpan& span : spans) {
     const qsizetype start = clampedPosition(span.start, length);
     const qsizetype end = std::max(start, clampedPosition(span.end, length));
     const qsizetype from = std::max(start, cursor);
@@ -75,7 +89,7 @@ std::vector<StyledRange> styledRanges(const QString& line, const std::vector<Hig
       cursor = std::max(cursor, std::min(from, length));
       continue;
     }
-    SyntaxRole role = syntaxRoleForCategory(span.category);
+    SyntaxRole role = span.role;
     if (role == SyntaxRole::variable && followedByCall(line, index.unitOf(end))) role = SyntaxRole::function;
     const qsizetype unitStart = index.unitOf(from);
     if (unitStart >= kMostColouredCharacters) break;
@@ -83,6 +97,14 @@ std::vector<StyledRange> styledRanges(const QString& line, const std::vector<Hig
     cursor = end;
   }
   return ranges;
+}
+
+HighlightedLine highlightedLine(std::string_view raw, bool isComment, std::span<const RoleSpan> spans) {
+  HighlightedLine highlighted;
+  highlighted.text = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+  highlighted.isComment = isComment;
+  if (!isComment) highlighted.ranges = styledRanges(highlighted.text, spans);
+  return highlighted;
 }
 
 HighlightedLine highlightedLine(const LineResultDto& line) {

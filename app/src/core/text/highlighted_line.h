@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -26,13 +28,27 @@ struct HighlightedLine {
   bool operator==(const HighlightedLine&) const = default;
 };
 
+// An engine span with its category read as a role: what a line's colours are converted from.
+// Positions past the 32-bit range are held at its end: no line is that long, so they colour what
+// the engine's own positions would.
+struct RoleSpan {
+  uint32_t start = 0;  // code points, as the engine counts them
+  uint32_t end = 0;
+  SyntaxRole role = SyntaxRole::text;
+
+  bool operator==(const RoleSpan&) const = default;
+};
+RoleSpan roleSpan(const HighlightSpanDto& span);
+
 // The ranges of a line from the engine's spans, which count code points. Spans are clamped into
 // the line and used in their order; the part of a span that an earlier one already covered is
 // dropped. An "identifier" followed (after spaces and tabs) by "(" is a function. Only the first
 // 10,000 characters of a line are coloured.
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans);
+std::vector<StyledRange> styledRanges(const QString& line, std::span<const RoleSpan> spans);
 
 HighlightedLine highlightedLine(const LineResultDto& line);
+HighlightedLine highlightedLine(std::string_view raw, bool isComment, std::span<const RoleSpan> spans);
 
 // The ranges of highlighted that still fit text. For the text the engine saw, all of them. For a
 // line edited since (the engine's answer has not come back yet), only the ranges wholly before or

@@ -1,9 +1,11 @@
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 #include "kiv/app/core/theme/theme_controller.h"
 
@@ -15,8 +17,13 @@ SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, Th
   m_commentLineFormat = m_formats[static_cast<size_t>(SyntaxRole::comment)];
   m_commentLineFormat.setFontItalic(true);
   connect(&m_theme, &ThemeController::changed, this, &SyntaxHighlightController::onThemeChanged);
-  // An edit inside a long block is restyled from the line's ranges: the toolkit's own pass makes and
-  // compares a format for every character of the block on each key.
+  m_restyleTimer.setSingleShot(true);
+  m_restyleTimer.setInterval(0);
+  connect(&m_restyleTimer, &QTimer::timeout, this, [this] { restylePart(kRestylePartMs); });
+  // Edits reach the toolkit's pass through onContentsChange, which leaves out a whole text being
+  // written anew (coloured afterwards, in parts), and restyles an edit inside a long block from the
+  // line's ranges: the toolkit's own pass makes and compares a format for every character of the
+  // block on each key.
   if (document) {
     disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
     m_contentsChange =
@@ -30,6 +37,7 @@ SyntaxHighlightController::~SyntaxHighlightController() {
 }
 
 void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int charsAdded) {
+  if (m_writingWhole) return;
   QTextDocument* doc = document();
   const QTextBlock block = doc ? doc->findBlock(from) : QTextBlock();
   if (block.isValid() && block.length() > kLongBlock && doc->findBlock(from + charsAdded) == block &&
@@ -75,64 +83,171 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
     // The lines below the splice keep their conversions at their new places; their blocks moved
     // with their formats.
     const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
+    const auto kept = at + static_cast<std::ptrdiff_t>(std::min(change.removed, change.inserted));
     if (change.inserted > change.removed) {
       const size_t more = change.inserted - change.removed;
-      m_lines.insert(m_lines.begin() + at + static_cast<std::ptrdiff_t>(change.removed), more,
-                     HighlightedLine{});
-      m_sources.insert(m_sources.begin() + at + static_cast<std::ptrdiff_t>(change.removed), more,
-                       LineSource{});
+      std::vector<ConvertedLine> fresh(more);
+      m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
+      m_sources.insert(m_sources.begin() + kept, more, LineSource{});
+      m_due.insert(m_due.begin() + kept, more, false);
     } else if (change.removed > change.inserted) {
-      const auto from = at + static_cast<std::ptrdiff_t>(change.inserted);
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
-      m_lines.erase(m_lines.begin() + from, m_lines.begin() + to);
-      m_sources.erase(m_sources.begin() + from, m_sources.begin() + to);
+      dropSources(static_cast<size_t>(kept), static_cast<size_t>(to));
+      m_lines.erase(m_lines.begin() + kept, m_lines.begin() + to);
+      m_sources.erase(m_sources.begin() + kept, m_sources.begin() + to);
+      m_due.erase(m_due.begin() + kept, m_due.begin() + to);
     }
+    // A running pass looks again from the splice on: the blocks below it moved.
+    if (change.shifts()) m_restyleFrom = std::min(m_restyleFrom, change.spliceAt);
     // A spliced-in line is converted afresh, whatever its entry held. The changed lines come in
     // ascending order.
     const size_t insertedEnd = change.spliceAt + change.inserted;
     for (size_t i : change.changed) {
       if (i >= lines.size()) break;
       const bool known = i < change.spliceAt || i >= insertedEnd;
-      if (convertLine(i, lines[i], known)) changed.push_back(i);
+      if (takeLine(i, lines[i], known)) changed.push_back(i);
     }
+    compactSources();
     rehighlightBlocks(changed);
     return;
   }
   // A line whose text and spans are those of the last results keeps its converted colours: on a
   // long sheet, converting every line again would cost more than the evaluation itself.
+  if (lines.size() < before) dropSources(lines.size(), before);
   m_lines.resize(lines.size());
   m_sources.resize(lines.size());
+  m_due.resize(lines.size(), false);
+  if (before == 0) reserveSources(lines);
+  // The changed lines are listed while they are few; past that their blocks are marked due at
+  // once, the list of a quarter of a million lines never made.
+  bool many = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (convertLine(i, lines[i], i < before)) changed.push_back(i);
+    if (!takeLine(i, lines[i], i < before)) continue;
+    if (many) {
+      m_due[i] = true;
+    } else if (changed.size() < kSingleBlockLimit) {
+      changed.push_back(i);
+    } else {
+      many = true;
+      for (size_t k : changed) m_due[k] = true;
+      m_due[i] = true;
+    }
+  }
+  compactSources();
+  if (many) {
+    // The blocks past the last line lose their formats as the pass reaches them.
+    restyleDue(changed.front());
+    return;
   }
   for (size_t i = lines.size(); i < before; ++i) changed.push_back(i);
   rehighlightBlocks(changed);
 }
 
-bool SyntaxHighlightController::convertLine(size_t i, const LineResultDto& line, bool known) {
-  LineSource& source = m_sources[i];
-  if (known && source.raw == line.raw && source.isComment == line.is_comment &&
-      source.spans == line.highlights)
+bool SyntaxHighlightController::sameSource(const LineSource& source, const LineResultDto& line) const {
+  if (source.isComment != line.is_comment ||
+      std::string_view(m_rawStore).substr(source.rawAt, source.rawSize) != line.raw ||
+      source.spanCount != line.highlights.size())
     return false;
-  HighlightedLine converted = highlightedLine(line);
-  const bool differs = !known || converted != m_lines[i];
-  m_lines[i] = std::move(converted);
-  source = LineSource{line.raw, line.is_comment, line.highlights};
-  return differs;
+  for (size_t k = 0; k < source.spanCount; ++k) {
+    const RoleSpan& kept = m_spanStore[source.spansAt + k];
+    if (kept != roleSpan(line.highlights[k])) return false;
+  }
+  return true;
+}
+
+void SyntaxHighlightController::reserveSources(const std::vector<LineResultDto>& lines) {
+  // Room for every line made at once: grown line by line, the stores of a long sheet would be
+  // copied again and again.
+  size_t raw = 0;
+  size_t spans = 0;
+  for (const LineResultDto& line : lines) {
+    raw += line.raw.size();
+    spans += line.highlights.size();
+  }
+  m_rawStore.reserve(m_rawStore.size() + raw);
+  m_spanStore.reserve(m_spanStore.size() + spans);
+}
+
+bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bool known) {
+  LineSource& source = m_sources[i];
+  if (known && sameSource(source, line)) return false;
+  m_rawGarbage += source.rawSize;
+  m_spanGarbage += source.spanCount;
+  source = LineSource{static_cast<uint32_t>(m_rawStore.size()), static_cast<uint32_t>(line.raw.size()),
+                      static_cast<uint32_t>(m_spanStore.size()),
+                      static_cast<uint32_t>(line.highlights.size()), line.is_comment};
+  m_rawStore += line.raw;
+  for (const HighlightSpanDto& span : line.highlights) m_spanStore.push_back(roleSpan(span));
+  m_lines[i].reset();
+  return true;
+}
+
+void SyntaxHighlightController::dropSources(size_t first, size_t last) {
+  for (size_t i = first; i < last && i < m_sources.size(); ++i) {
+    m_rawGarbage += m_sources[i].rawSize;
+    m_spanGarbage += m_sources[i].spanCount;
+  }
+}
+
+void SyntaxHighlightController::compactSources() {
+  // Half the store or more is garbage: writing it anew costs what was added since the last time.
+  constexpr size_t kLeast = 1 << 16;
+  const bool rawWasted = m_rawGarbage > kLeast && m_rawGarbage * 2 > m_rawStore.size();
+  const bool spansWasted =
+      m_spanGarbage > kLeast / sizeof(RoleSpan) && m_spanGarbage * 2 > m_spanStore.size();
+  if (!rawWasted && !spansWasted) return;
+  std::string raw;
+  std::vector<RoleSpan> spans;
+  raw.reserve(m_rawStore.size() - std::min(m_rawGarbage, m_rawStore.size()));
+  spans.reserve(m_spanStore.size() - std::min(m_spanGarbage, m_spanStore.size()));
+  for (LineSource& source : m_sources) {
+    const auto rawAt = static_cast<uint32_t>(raw.size());
+    raw.append(m_rawStore, source.rawAt, source.rawSize);
+    source.rawAt = rawAt;
+    const auto spansAt = static_cast<uint32_t>(spans.size());
+    const auto from = m_spanStore.begin() + static_cast<std::ptrdiff_t>(source.spansAt);
+    spans.insert(spans.end(), from, from + static_cast<std::ptrdiff_t>(source.spanCount));
+    source.spansAt = spansAt;
+  }
+  m_rawStore = std::move(raw);
+  m_spanStore = std::move(spans);
+  m_rawGarbage = 0;
+  m_spanGarbage = 0;
+}
+
+const HighlightedLine& SyntaxHighlightController::lineAt(size_t i) {
+  ConvertedLine& converted = m_lines[i];
+  if (!converted) {
+    const LineSource& source = m_sources[i];
+    converted = std::make_unique<HighlightedLine>(
+        highlightedLine(std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment,
+                        std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount)));
+  }
+  return *converted;
+}
+
+std::vector<HighlightedLine> SyntaxHighlightController::highlightedLines() {
+  std::vector<HighlightedLine> lines;
+  lines.reserve(m_lines.size());
+  for (size_t i = 0; i < m_lines.size(); ++i) lines.push_back(lineAt(i));
+  return lines;
 }
 
 void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& changed) {
   if (!document() || changed.empty()) return;
-  // Each block re-formatted alone costs a relayout of its own; past a few dozen, one pass over
-  // the whole document is cheaper.
   if (changed.size() > kSingleBlockLimit) {
-    restyleAllBlocks();
+    for (size_t index : changed) {
+      if (index < m_due.size()) m_due[index] = true;
+    }
+    restyleDue(changed.front());
     return;
   }
   QTextDocument* doc = document();
   for (size_t index : changed) {
     const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
     if (!block.isValid()) break;  // the rest lies beyond the document's end
+    if (index < m_due.size()) m_due[index] = false;
     // A block whose formats come out as they stand is not laid out again: an answer for a line
     // being typed into usually colours nothing anew, and a megabyte line costs a layout.
     if (restyleBlock(block, index)) doc->markContentsDirty(block.position(), block.length());
@@ -153,35 +268,110 @@ bool SyntaxHighlightController::restyleBlock(const QTextBlock& block, size_t num
 }
 
 void SyntaxHighlightController::restyleAllBlocks() {
-  restylePart(++m_restylePass, 0);
+  m_due.assign(m_lines.size(), true);
+  restyleDue(0);
 }
 
-void SyntaxHighlightController::restylePart(uint64_t pass, int firstBlock) {
+void SyntaxHighlightController::replaceText(const std::function<void()>& write) {
+  // The toolkit would colour every block of the new text in the stretch that writes it; the
+  // blocks are coloured here afterwards, part by part, as that pass would colour them.
+  m_writingWhole = true;
+  // Cleared again also when the write throws.
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_writingWhole};
+  write();
+  // The blocks past the last line are new and hold no formats.
+  m_due.assign(m_lines.size(), true);
+  restyleDue(0, false);
+}
+
+void SyntaxHighlightController::restyleDue(size_t from, bool clearPast) {
+  m_clearPast = m_restyling ? (m_clearPast || clearPast) : clearPast;
+  m_restyleFrom = m_restyling ? std::min(m_restyleFrom, from) : from;
+  m_restyling = true;
+  m_restyleTimer.stop();
+  restylePart(kFirstPartMs);
+}
+
+void SyntaxHighlightController::setLinesInView(size_t first, size_t last) {
+  m_viewFirst = first;
+  m_viewLast = std::max(first, last);
+}
+
+void SyntaxHighlightController::restyleLinesInView(QTextDocument& doc) {
+  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_due.size()});
+  size_t number = m_viewFirst;
+  while (number < end && !m_due[number]) ++number;
+  if (number >= end) return;
+  int dirtyFrom = -1;
+  int dirtyEnd = -1;
+  for (QTextBlock block = doc.findBlockByNumber(static_cast<int>(number)); block.isValid() && number < end;
+       block = block.next(), ++number) {
+    if (!m_due[number]) continue;
+    m_due[number] = false;
+    if (!restyleBlock(block, number)) continue;
+    if (dirtyFrom < 0) dirtyFrom = block.position();
+    dirtyEnd = block.position() + block.length();
+  }
+  if (dirtyFrom >= 0) doc.markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc.characterCount()) - dirtyFrom);
+}
+
+void SyntaxHighlightController::restylePart(int budgetMs) {
   QTextDocument* doc = document();
-  if (!doc || pass != m_restylePass) return;
-  QTextBlock block = doc->findBlockByNumber(firstBlock);
-  if (!block.isValid()) return;
-  const int from = block.position();
-  int end = from;
-  auto number = static_cast<size_t>(firstBlock);
-  for (int count = 0; block.isValid() && count < kRestyleBlocksPerPart;
-       block = block.next(), ++number, ++count) {
-    end = block.position() + block.length();
-    restyleBlock(block, number);
+  if (!doc) {
+    m_restyling = false;
+    return;
   }
-  doc->markContentsDirty(from, std::min(end, doc->characterCount()) - from);
+  restyleLinesInView(*doc);
+  QElapsedTimer clock;
+  clock.start();
+  size_t number = m_restyleFrom;
+  QTextBlock block;  // the block of `number`, once found
+  int dirtyFrom = -1;
+  int dirtyEnd = -1;
+  for (int count = 1;; ++count) {
+    // Lines not due are stepped over, a long stretch of them jumped.
+    size_t next = number;
+    while (next < m_due.size() && !m_due[next]) ++next;
+    if (next >= m_due.size() && !m_clearPast) {
+      block = QTextBlock();
+      break;
+    }
+    if (!block.isValid() || next - number > 64) {
+      block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(next, INT_MAX)));
+    } else {
+      for (; number < next && block.isValid(); ++number) block = block.next();
+    }
+    number = next;
+    if (!block.isValid()) break;
+    if (number < m_due.size()) m_due[number] = false;
+    if (restyleBlock(block, number)) {
+      const int position = block.position();
+      if (dirtyFrom < 0) dirtyFrom = position;
+      dirtyEnd = position + block.length();
+    }
+    block = block.next();
+    ++number;
+    if (count >= kRestyleBlocksPerPart || (count % 64 == 0 && clock.elapsed() >= budgetMs)) break;
+  }
+  m_restyleFrom = number;
+  if (dirtyFrom >= 0)
+    doc->markContentsDirty(dirtyFrom, std::min(dirtyEnd, doc->characterCount()) - dirtyFrom);
   if (block.isValid()) {
-    QTimer::singleShot(0, this, [this, pass, next = static_cast<int>(number)] { restylePart(pass, next); });
+    m_restyleTimer.start();
+  } else {
+    m_restyling = false;
   }
 }
 
-QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t number,
-                                                                        const QString& text) const {
+QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t number, const QString& text) {
   QList<QTextLayout::FormatRange> ranges;
   if (number >= m_lines.size()) return ranges;
   // One format per character up to the last coloured one, later ranges over earlier ones, then
   // runs of one format joined.
-  const HighlightedLine& line = m_lines[number];
+  const HighlightedLine& line = lineAt(number);
   const std::vector<StyledRange> styled = rangesForText(line, text);
   qsizetype colouredEnd = 0;
   for (const StyledRange& range : styled) colouredEnd = std::max(colouredEnd, range.start + range.length);
@@ -206,7 +396,7 @@ QList<QTextLayout::FormatRange> SyntaxHighlightController::formatRanges(size_t n
 void SyntaxHighlightController::highlightBlock(const QString& text) {
   const int number = currentBlock().blockNumber();
   if (number < 0 || static_cast<size_t>(number) >= m_lines.size()) return;
-  const HighlightedLine& line = m_lines[static_cast<size_t>(number)];
+  const HighlightedLine& line = lineAt(static_cast<size_t>(number));
   for (const StyledRange& range : rangesForText(line, text)) {
     const QTextCharFormat& format =
         line.isComment ? m_commentLineFormat : m_formats[static_cast<size_t>(range.role)];

@@ -3,7 +3,11 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextLayout>
+#include <QTimer>
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -41,7 +45,15 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // names are looked at, and the lines that moved keep their colours.
   void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
-  const std::vector<HighlightedLine>& highlightedLines() const { return m_lines; }
+  // Every line's colours, converted now where they were not yet.
+  std::vector<HighlightedLine> highlightedLines();
+  // Writes the document's whole text anew by calling write, and colours the new text afterwards
+  // part by part (as the toolkit's own pass would colour it all within the write).
+  void replaceText(const std::function<void()>& write);
+  // The lines the view shows: a restyle gives their blocks their formats first.
+  void setLinesInView(size_t first, size_t last);
+  // Whether blocks are still being given new formats, part by part.
+  bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
   QTextCharFormat formatFor(SyntaxRole role) const;
 
@@ -52,44 +64,82 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   static constexpr size_t kSingleBlockLimit = 32;
   // Characters past which a block's edits are restyled from its line's ranges.
   static constexpr int kLongBlock = 10000;
-  static constexpr int kRestyleBlocksPerPart = 20000;
+  // A part of a restyle ends after this many blocks or this much time, whichever comes first.
+  static constexpr int kRestyleBlocksPerPart = 4000;
+  static constexpr int kRestylePartMs = 8;
+  // The first part runs within the answer's own stretch, which has taken in every line already.
+  static constexpr int kFirstPartMs = 2;
+  static constexpr size_t kMostLinesInView = 512;
   static constexpr size_t kRoleCount = static_cast<size_t>(SyntaxRole::note) + 1;
   using Formats = std::array<QTextCharFormat, kRoleCount>;
 
   void onThemeChanged();
   void onContentsChange(int from, int charsRemoved, int charsAdded);
   QMetaObject::Connection m_contentsChange;
+  bool m_writingWhole = false;  // replaceText is writing the document's text
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
-  // Gives every block its formats and then lays the document out once. The toolkit's own pass
-  // lays the document out again after each block, which grows with the square of its length. A
-  // long document is restyled in parts of kRestyleBlocksPerPart blocks, the event loop turning
-  // between them: the answers of a quarter of a million lines would otherwise hold the interface
-  // for seconds, keys typed meanwhile waiting and no save running. A new pass ends the one before.
+  // Gives the blocks of the lines marked due their formats, part by part, the event loop turning
+  // between the parts, and lays out each part once. The toolkit's own pass lays the document out
+  // again after each block, which grows with the square of its length; and the answers of a
+  // quarter of a million lines taken in at once would hold the interface for seconds, keys typed
+  // meanwhile waiting and no save running. The first part runs at once. Blocks past the last line
+  // lose their formats on each pass, unless they are known to hold none (clearPast false).
+  void restyleDue(size_t from, bool clearPast = true);
   void restyleAllBlocks();
-  void restylePart(uint64_t pass, int firstBlock);
+  void restylePart(int budgetMs);
+  // Restyles the due blocks the view shows, at most kMostLinesInView of them.
+  void restyleLinesInView(QTextDocument& doc);
   // Gives the block the formats of line `number` when they differ from those it has (without
   // marking it for layout); true when they did.
   bool restyleBlock(const QTextBlock& block, size_t number);
   // The formats of a block's text, as the highlighter's own pass would give them.
-  QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text) const;
-  // Converts line i anew unless its text and spans are those it was converted from; answers
-  // whether its colours changed.
-  bool convertLine(size_t i, const LineResultDto& line, bool known);
+  QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text);
+  // Takes line i's text and spans unless they are those it holds; answers whether they changed.
+  // Converting them is left for when its colours are first asked for (lineAt).
+  bool takeLine(size_t i, const LineResultDto& line, bool known);
+  // Line i's colours, converted from its text and spans first when they are new.
+  const HighlightedLine& lineAt(size_t i);
 
-  // What a line's colours were made from, to convert only lines that changed.
+  // What a line's colours are converted from, to convert only lines that changed: its text and
+  // spans, kept in m_rawStore and m_spanStore. One store for all lines, not a string and a list
+  // for each, because a long sheet's first answer is taken in one stretch of the interface thread.
+  // Offsets of 32 bits: a sheet longer than 16 million characters is not opened, and the stores
+  // are compacted before they hold twice what the lines refer to.
   struct LineSource {
-    std::string raw;
+    uint32_t rawAt = 0;
+    uint32_t rawSize = 0;
+    uint32_t spansAt = 0;
+    uint32_t spanCount = 0;
     bool isComment = false;
-    std::vector<HighlightSpanDto> spans;
   };
+  bool sameSource(const LineSource& source, const LineResultDto& line) const;
+  void reserveSources(const std::vector<LineResultDto>& lines);
+  // Forgets the sources of lines [first, last) before they are erased.
+  void dropSources(size_t first, size_t last);
+  // Writes the stores anew with only what the lines still refer to, once most of them is garbage.
+  void compactSources();
 
   ThemeController& m_theme;
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
-  std::vector<HighlightedLine> m_lines;
+  // A line's colours, converted when first asked for: none yet when its source is new. Held
+  // apart, so that a long sheet's first answer makes only a pointer a line.
+  using ConvertedLine = std::unique_ptr<HighlightedLine>;
+  std::vector<ConvertedLine> m_lines;
   std::vector<LineSource> m_sources;  // parallel to m_lines
-  uint64_t m_restylePass = 0;
+  std::string m_rawStore;
+  std::vector<RoleSpan> m_spanStore;
+  size_t m_rawGarbage = 0;  // what no line refers to any more
+  size_t m_spanGarbage = 0;
+  // Parallel to m_lines: the line's block is still to be restyled by the running pass.
+  std::vector<bool> m_due;
+  size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
+  size_t m_viewFirst = 0;
+  size_t m_viewLast = 0;
+  bool m_restyling = false;
+  bool m_clearPast = true;  // the running pass clears the formats of the blocks past the last line
+  QTimer m_restyleTimer;
 };
 
 }  // namespace kiv

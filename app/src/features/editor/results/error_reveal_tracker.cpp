@@ -31,6 +31,17 @@ void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
   state->showError = row.isError;
 }
 
+void ErrorRevealTracker::updateQuiet(size_t index) {
+  // A row not known is as a quiet one: no error shown, and no wait for it running (the row a wait
+  // runs for is known).
+  if (index >= m_rows.size() || !m_rows[index]) return;
+  const RowState& state = *m_rows[index];
+  if (!state.isError && !state.isActive && state.source.isEmpty() && !state.errorMessage) return;
+  SplitRow quiet;
+  quiet.lineNumber = static_cast<int>(index) + 1;
+  update(index, quiet);
+}
+
 void ErrorRevealTracker::truncate(size_t count) {
   if (count >= m_rows.size()) return;
   m_rows.resize(count);

@@ -28,6 +28,9 @@ class ErrorRevealTracker {
   // Takes the row of line index at a rebuild; the reveal rules run again only when its error
   // flag, caret flag, source or error text changed.
   void update(size_t index, const SplitRow& row);
+  // The same for a row neither in error nor holding the caret, without building its row: a row
+  // never seen, or quiet since, stays as it is. A long sheet's first answer tells every row.
+  void updateQuiet(size_t index);
   // Forgets the rows from count on (the text got shorter).
   void truncate(size_t count);
   // Rows [at, at + removed) gave way to `inserted` rows not yet known; the rows below keep their

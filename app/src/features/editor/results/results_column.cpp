@@ -223,9 +223,7 @@ void ResultsColumn::trackErrorOf(size_t i) {
   const bool active = static_cast<int>(i) == m_activeRow;
   // Only error rows and the caret row need the whole row; the rest just tell the tracker.
   if (!line.is_error && !active) {
-    SplitRow quiet;
-    quiet.lineNumber = static_cast<int>(i) + 1;
-    m_errors->update(i, quiet);
+    m_errors->updateQuiet(i);
     return;
   }
   if (std::optional<SplitRow> row = splitRow(static_cast<int>(i))) m_errors->update(i, *row);

@@ -2,8 +2,10 @@
 
 #include <QScrollBar>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "kiv/app/core/document/editor_text_controller.h"
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 
@@ -19,6 +21,7 @@ PaneBinding::PaneBinding(WorkspacePane& pane, EditorTextController& controller, 
   connect(&controller, &EditorTextController::changed, this, &PaneBinding::followController);
   connect(&editor, &EditorTextField::scrolled, this, [this] {
     if (m_controller && m_pane) m_controller->setScrollOffset(m_pane->editor().scrollOffset());
+    tellLinesInView();
   });
   connect(&controller, &EditorTextController::scrollRequested, this, [this](double offset) {
     if (m_pane) m_pane->editor().verticalScrollBar()->setValue(qRound(offset));
@@ -39,6 +42,17 @@ void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResul
     return;
   }
   m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines), change);
+  tellLinesInView();
+}
+
+// The highlighter colours the lines in view first when a long answer is coloured in parts.
+void PaneBinding::tellLinesInView() {
+  if (!m_pane || !m_controller) return;
+  EditorTextField& editor = m_pane->editor();
+  const std::vector<RowSlot> rows = editor.visibleRows(m_pane->rowCount(), editor.viewport()->height());
+  if (rows.empty()) return;
+  m_controller->highlighter().setLinesInView(static_cast<size_t>(std::max(0, rows.front().line)),
+                                             static_cast<size_t>(std::max(0, rows.back().line)));
 }
 
 // The view's caret and selection as the controller keeps them. While the controller rewrites the

@@ -32,6 +32,7 @@ class PaneBinding : public QObject {
  private:
   void reportSelection();
   void followController();
+  void tellLinesInView();
 
   QPointer<WorkspacePane> m_pane;
   QPointer<EditorTextController> m_controller;
