@@ -243,8 +243,8 @@ std::vector<double> leastKeyCpuMsInTurn(std::vector<TypingRun*> runs, Typed type
 }
 
 // Twice, as the window should keep it. A key copies no whole text and sorts no whole list of
-// variables any more, so little of its cost grows with the sheet: measured ratios stay near 1.1 to
-// 1.4, also with every core busy.
+// variables any more, and lays out no whole line, so little of its cost grows with the sheet or the
+// line: measured ratios stay near 1.1 to 1.6, also with every core busy.
 constexpr double kMostRatio = 2.0;
 
 int guard() {
