@@ -360,7 +360,7 @@ class RowDocumentLayoutTest : public QObject {
         QVERIFY(end);
         QVERIFY(end->right() <= document.pageSize().width() - RowDocumentLayout::kSideInset + 1);
       }
-      const QRect caret = field.caretRect(field.textCursor());
+      const QRect caret = field.caretRectAt(field.textCursor().position());
       QVERIFY2(field.viewport()->rect().contains(caret), qPrintable(QString::number(at)));
       const int position = field.textCursor().position();
       const auto row =
@@ -478,7 +478,7 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(block.lineCount(), 1);
     QVERIFY(document.documentLayout()->documentSize().width() > 50 * field.width());
     field.viewport()->repaint();
-    QVERIFY(field.viewport()->rect().contains(field.caretRect(field.textCursor())));
+    QVERIFY(field.viewport()->rect().contains(field.caretRectAt(field.textCursor().position())));
     QCOMPARE(block.layout()->lineCount(), 0);
   }
 

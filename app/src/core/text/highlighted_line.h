@@ -10,6 +10,11 @@
 
 namespace kiv {
 
+// Characters past which a line is too long for the toolkit's passes over a whole block, which take
+// it apart on every key: the editor lays it out by rows of its own, and the highlighter restyles its
+// edits from the line's ranges.
+inline constexpr int kLongLineLength = 10000;
+
 // A coloured stretch of one line, in UTF-16 positions of the line's text.
 struct StyledRange {
   qsizetype start = 0;

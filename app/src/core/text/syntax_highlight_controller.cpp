@@ -40,7 +40,7 @@ void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int
   if (m_writingWhole) return;
   QTextDocument* doc = document();
   const QTextBlock block = doc ? doc->findBlock(from) : QTextBlock();
-  if (block.isValid() && block.length() > kLongBlock && doc->findBlock(from + charsAdded) == block &&
+  if (block.isValid() && block.length() > kLongLineLength && doc->findBlock(from + charsAdded) == block &&
       block.layout()->preeditAreaText().isEmpty()) {
     const QList<QTextLayout::FormatRange> ranges =
         formatRanges(static_cast<size_t>(block.blockNumber()), block.text());

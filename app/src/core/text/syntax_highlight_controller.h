@@ -62,8 +62,6 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
  private:
   static constexpr size_t kSingleBlockLimit = 32;
-  // Characters past which a block's edits are restyled from its line's ranges.
-  static constexpr int kLongBlock = 10000;
   // A part of a restyle ends after this many blocks or this much time, whichever comes first.
   static constexpr int kRestyleBlocksPerPart = 4000;
   static constexpr int kRestylePartMs = 8;

@@ -90,10 +90,11 @@ bool EditorTextField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorTextField::showLongLineCaret() {
-  if (const RowDocumentLayout* layout = rowLayout()) {
-    if (const std::optional<QRectF> caret = layout->longCaretRect(textCursor().position()))
-      QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection,
-                                Q_ARG(QRectF, caret->adjusted(-5, 0, 5, 0)));
+  // The line may have become short with the edit: then the control places the caret.
+  if (caretInLongLine()) {
+    showControlRect(QRectF());
+  } else {
+    ensureCursorVisible();
   }
   viewport()->update();
 }
@@ -158,14 +159,6 @@ void EditorTextField::repaintControlRect(const QRectF& rect) {
   m_caretWasInLongLine = inLongLine;
 }
 
-QRect EditorTextField::caretRect(const QTextCursor& cursor) const {
-  if (const RowDocumentLayout* layout = rowLayout()) {
-    if (const std::optional<QRectF> rect = layout->longCaretRect(cursor.position()))
-      return rect->toRect().translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-  }
-  return cursorRect(cursor);
-}
-
 QRect EditorTextField::caretRectAt(int position) const {
   position = std::clamp(position, 0, document()->characterCount() - 1);
   if (const RowDocumentLayout* layout = rowLayout()) {
@@ -179,9 +172,9 @@ QRect EditorTextField::caretRectAt(int position) const {
 
 QVariant EditorTextField::inputMethodQuery(Qt::InputMethodQuery query) const {
   if ((query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) && caretInLongLine()) {
-    QTextCursor at = textCursor();
-    if (query == Qt::ImAnchorRectangle) at.setPosition(at.anchor());
-    return caretRect(at).translated(viewport()->pos());
+    const QTextCursor cursor = textCursor();
+    return caretRectAt(query == Qt::ImAnchorRectangle ? cursor.anchor() : cursor.position())
+        .translated(viewport()->pos());
   }
   return QTextEdit::inputMethodQuery(query);
 }
@@ -315,7 +308,7 @@ bool EditorTextField::handleLongLineKey(const QKeyEvent& event) {
     if (!inLong && (vertical.page || !neighbour.isValid() || !layout->isLong(neighbour))) return false;
     const double dx = horizontalScrollBar()->value();
     const double dy = verticalScrollBar()->value();
-    const QRectF caret = QRectF(caretRect(cursor)).translated(dx, dy);
+    const QRectF caret = QRectF(caretRectAt(cursor.position())).translated(dx, dy);
     if (!m_goalX) m_goalX = caret.left();
     const double step =
         vertical.page ? std::max(m_lineHeight, viewport()->height() - m_lineHeight) : m_lineHeight;
@@ -358,12 +351,6 @@ bool EditorTextField::handleLongLineKey(const QKeyEvent& event) {
       if ((direction < 0 && inBlock == 0) || (direction > 0 && inBlock >= blockEnd)) return false;
       target = block.position() + graphemeStep(block, inBlock, direction);
     }
-  } else if (event.matches(QKeySequence::Delete) && !cursor.hasSelection() && inBlock < blockEnd) {
-    cursor.setPosition(block.position() + graphemeStep(block, inBlock, 1), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    return true;
   } else {
     return false;
   }
@@ -415,7 +402,7 @@ bool EditorTextField::handleSmartKey(const QKeyEvent& event) {
   QString text;
   if (whole) {
     text = toPlainText();
-  } else if (block.length() > RowDocumentLayout::kLongBlock) {
+  } else if (block.length() > kLongLineLength) {
     // Of a long line, the characters around the caret.
     constexpr int kAround = 64;
     const int from = std::max(0, cursor.position() - block.position() - kAround);
@@ -482,7 +469,7 @@ void EditorTextField::paintEvent(QPaintEvent* event) {
   // In a long line the caret stands, drawn here (see the constructor).
   if (hasFocus() && !isReadOnly() && caretInLongLine()) {
     QPainter painter(viewport());
-    QRectF caret = caretRect(textCursor());
+    QRectF caret = caretRectAt(textCursor().position());
     caret.setWidth(cursorWidth());
     painter.fillRect(caret, palette().color(QPalette::Text));
   }

@@ -60,9 +60,8 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   std::vector<RowSlot> visibleRows(int rowCount, double viewportHeight) const;
   // The vertical content offset shown at the viewport's top.
   double scrollOffset() const;
-  // The caret's rectangle for a cursor, in viewport coordinates, also in a line too long to be laid
+  // The caret's rectangle at a position, in viewport coordinates, also in a line too long to be laid
   // out whole (where the text field's own cursorRect knows only the line's start).
-  QRect caretRect(const QTextCursor& cursor) const;
   QRect caretRectAt(int position) const;
   using QTextEdit::inputMethodQuery;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -85,9 +84,9 @@ class EditorTextField : public QTextEdit, public OwnKeyHandler {
   void repaintControlRect(const QRectF& rect);
 
  private:
-  // Up, Down, Page Up and Page Down into, out of and within a long line, and Home, End, Left, Right
-  // and Delete within one, through the layout's rows: the text control would lay the line out whole
-  // or know only its start.
+  // Up, Down, Page Up and Page Down into, out of and within a long line, and Home, End, Left and
+  // Right within one, through the layout's rows: the text control would lay the line out whole or
+  // know only its start.
   bool handleLongLineKey(const QKeyEvent& event);
   // Typing, Backspace and Delete in a long line, edited here: the text control would place the
   // caret through the line's own layout, which it would take apart whole after each key.

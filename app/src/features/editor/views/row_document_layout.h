@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "kiv/app/core/text/highlighted_line.h"
 #include "kiv/app/features/editor/views/long_block_rows.h"
 
 class QTextBlock;
@@ -32,7 +33,7 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
  public:
   static constexpr double kSideInset = 12;
   // Characters past which a block is laid out by rows of its own.
-  static constexpr int kLongBlock = 10000;
+  static constexpr int kLongBlock = kLongLineLength;
 
   explicit RowDocumentLayout(QTextDocument* document);
 
