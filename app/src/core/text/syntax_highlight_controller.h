@@ -73,8 +73,6 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
 
   void onThemeChanged();
   void onContentsChange(int from, int charsRemoved, int charsAdded);
-  QMetaObject::Connection m_contentsChange;
-  bool m_writingWhole = false;  // replaceText is writing the document's text
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
   // Gives the blocks of the lines marked due their formats, part by part, the event loop turning
@@ -119,6 +117,8 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void compactSources();
 
   ThemeController& m_theme;
+  QMetaObject::Connection m_contentsChange;
+  bool m_writingWhole = false;  // replaceText is writing the document's text
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
   // A line's colours, converted when first asked for: none yet when its source is new. Held

@@ -22,13 +22,8 @@ constexpr CategoryRow kCategoryRows[] = {
 }  // namespace
 
 SyntaxRole syntaxRoleForCategory(std::string_view category) {
-  // Read for every span of a long sheet's answer: the rows whose word cannot match are passed by
-  // length and first letter, and the words are compared byte by byte in place.
   for (const CategoryRow& row : kCategoryRows) {
-    if (row.word.size() != category.size() || row.word.front() != category.front()) continue;
-    size_t i = 1;
-    while (i < category.size() && row.word[i] == category[i]) ++i;
-    if (i == category.size()) return row.role;
+    if (row.word == category) return row.role;
   }
   return SyntaxRole::text;
 }

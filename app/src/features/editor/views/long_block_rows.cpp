@@ -109,7 +109,7 @@ void LongBlockRows::rebuild(const QString& text, const Breaking& breaking) {
     start = next;
   } while (start < m_length);
   placePieces();
-  forgetDrawn();
+  m_drawn.clear();
 }
 
 bool LongBlockRows::madeWith(const Breaking& breaking) const {

@@ -84,7 +84,6 @@ class LongBlockRows : public QTextBlockUserData {
   int pieceEnd(int piece) const;
   int pieceRow(int piece) const { return m_wraps ? piece : 0; }
   double pieceX(int piece) const { return m_wraps ? 0 : m_xs[static_cast<size_t>(piece)]; }
-  double pieceWidth(int piece) const { return m_widths[static_cast<size_t>(piece)]; }
   int rows() const { return m_wraps ? pieceCount() : 1; }
   // The widest row's bound.
   double width() const;
@@ -98,7 +97,6 @@ class LongBlockRows : public QTextBlockUserData {
   QTextLayout* drawn(int piece, const QString& text, const QList<QTextLayout::FormatRange>& formats) const;
   QTextLayout* keep(int piece, QString text, QList<QTextLayout::FormatRange> formats,
                     std::unique_ptr<QTextLayout> layout) const;
-  void forgetDrawn() const { m_drawn.clear(); }
   // Whether a block's format ranges follow one another without overlapping; known for the list
   // last asked about until it changes.
   bool formatsInOrder(const QList<QTextLayout::FormatRange>& formats) const;
