@@ -97,18 +97,6 @@ ParseResult parse_time_then_day_word(Parser& p) {
   return Parsed{Expr::Binary{BinaryOp::Add, boxed(*date), boxed(time)}, 2};
 }
 
-// The built-ins whose arguments are algebra in free names: "diff(x^2 + 3x)" differentiates 3·x.
-constexpr std::array<std::string_view, 15> kAlgebraCallNames = {
-    "diff",           "derivative",      "expand",   "simplify",    "factor",
-    "qfactor",        "factor_rational", "rfactor",  "factor_real", "cfactor",
-    "factor_complex", "solve",           "integral", "root",        "fzero",
-};
-
-bool reads_algebra(std::string_view name) {
-  const std::string lower = ascii_lower(name);
-  return std::find(kAlgebraCallNames.begin(), kAlgebraCallNames.end(), lower) != kAlgebraCallNames.end();
-}
-
 // "2d6 drop lowest", "d20 with advantage".
 Parsed parse_dice_primary(Parser& p) {
   TokenKind::Dice dice = p.current().kind.as<TokenKind::Dice>();
@@ -122,6 +110,18 @@ Parsed parse_dice_primary(Parser& p) {
 }
 
 }  // namespace
+
+// The built-ins whose arguments are algebra in free names: "diff(x^2 + 3x)" differentiates 3·x.
+constexpr std::array<std::string_view, 15> kAlgebraCallNames = {
+    "diff",           "derivative",      "expand",   "simplify",    "factor",
+    "qfactor",        "factor_rational", "rfactor",  "factor_real", "cfactor",
+    "factor_complex", "solve",           "integral", "root",        "fzero",
+};
+
+bool reads_algebra(std::string_view name) {
+  const std::string lower = ascii_lower(name);
+  return std::find(kAlgebraCallNames.begin(), kAlgebraCallNames.end(), lower) != kAlgebraCallNames.end();
+}
 
 EvalError unexpected_token(const Parser& p) {
   // At the end of the line what is missing is the value still to come after the last sign.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/parser/parsed.h"
 #include "kiv/engine/parser/parser.h"
@@ -28,6 +29,10 @@ std::optional<std::string> parse_unit_after_number(Parser& p);
 // unit, imaginary unit, postfix form or filler word follows it. Its literal, consumed; nothing,
 // with nothing consumed, for any other token. Most operands are such numbers.
 std::optional<Parsed> take_lone_number(Parser& p);
+
+// Whether a call of this name reads its arguments as algebra in free names ("diff", "solve",
+// "integral", …), case-blind.
+bool reads_algebra(std::string_view name);
 
 // A Number or BigNumber token.
 bool is_number_token(const Token& token);

@@ -235,5 +235,77 @@ TEST(SurfacePlots, ParametricSurfacesSample640Points) {
   EXPECT_EQ(s.label, "cos(u) * sin(v), sin(u) * sin(v), cos(v)");
 }
 
+// A sum of 1,200 ones: some 2,400 steps of the line's budget each time it is computed, so that
+// computing it at each of a plot's samples would spend the budget several times over.
+std::string long_constant() {
+  std::string ones = "(1";
+  for (int i = 0; i < 1200; ++i) ones += " + 1";
+  return ones + ")";
+}
+
+// A part of a plot that does not depend on its axis is computed once: the plot of such a part
+// times the axis costs what the part costs, not a hundred times that, in every kind of plot.
+TEST(PlotConstantParts, AreComputedOnce) {
+  const std::string part = long_constant();
+  const Value::Plot line = curve_of(last_line_value("plot " + part + " * x from 0 to 1"));
+  ASSERT_EQ(line.ys.size(), 100u);
+  EXPECT_EQ(line.ys.back(), 1201);
+  EXPECT_EQ(line.ys.front(), 0);
+
+  const Value::Plot two = curve_of(last_line_value("plot x, " + part + " - x from 0 to 1"));
+  ASSERT_EQ(two.series.size(), 2u);
+  EXPECT_EQ(two.series[1].values.front(), 1201);
+
+  const Value::Plot polar = curve_of(last_line_value("plot " + part + " / 1201 + theta * 0"));
+  ASSERT_EQ(polar.xs.size(), 150u);
+  EXPECT_NEAR(polar.xs.front(), 1, 1e-12);
+
+  const Value::Plot3d surface =
+      surface_of(last_line_value("plot3d " + part + " * x + y from 0 to 1, from 0 to 1"));
+  ASSERT_EQ(surface.zs.size(), 625u);
+  EXPECT_EQ(surface.zs.back(), 1202);
+
+  // Inside a call of a function of the sheet, and with names bound above in both cases.
+  const Value::Plot called =
+      curve_of(last_line_value("f(q) = q * 2\nN = 5\nn = 7\nplot f(" + part + " * N + n * x) from 0 to 1"));
+  ASSERT_EQ(called.ys.size(), 100u);
+  EXPECT_EQ(called.ys.back(), 2 * (1201 * 5 + 7));
+}
+
+// What differs from sample to sample is computed at each: the axis in any spelling, a function of
+// the sheet (whose body reads the axis where it is called) and a draw.
+TEST(PlotConstantParts, LeaveWhatVariesWithTheSample) {
+  const Value::Plot axis = curve_of(last_line_value("plot sum(1, 2) * X from 0 to 1"));
+  ASSERT_EQ(axis.ys.size(), 100u);
+  EXPECT_EQ(axis.ys.back(), 3);
+
+  const Value::Plot body = curve_of(last_line_value("g(q) = q + x\nplot g(1) from 0 to 1"));
+  ASSERT_EQ(body.ys.size(), 100u);
+  EXPECT_EQ(body.ys.front(), 1);
+  EXPECT_EQ(body.ys.back(), 2);
+
+  const Value::Plot drawn = curve_of(last_line_value("plot random() + x * 0 from 0 to 1"));
+  ASSERT_EQ(drawn.ys.size(), 100u);
+  EXPECT_NE(std::count(drawn.ys.begin(), drawn.ys.end(), drawn.ys.front()), 100);
+}
+
+// A plot takes its samples from the line's step budget: when they spend it, the line says so
+// rather than drawing a curve with gaps. A sum of 1,200 terms in the axis costs some 2,400 steps at
+// each sample.
+TEST(PlotConstantParts, APlotThatSpendsTheBudgetSaysSo) {
+  const std::string budget = "Evaluation error: Execution step limit exceeded (infinite loop prevented)";
+  std::string varying = "(x";
+  for (int i = 0; i < 1200; ++i) varying += " + x";
+  varying += ")";
+  EXPECT_EQ(last_line_text("plot " + varying + " from 0 to 1"), budget);
+  std::string turning = varying;
+  for (size_t at = turning.find('x'); at != std::string::npos; at = turning.find('x', at))
+    turning.replace(at, 1, "theta");
+  EXPECT_EQ(last_line_text("plot " + turning), budget);
+  EXPECT_EQ(last_line_text("plot3d " + varying + " * y"), budget);
+  // The line's own budget, not the sheet's: the next line plots.
+  EXPECT_EQ(curve_of(last_line_value("plot " + varying + " from 0 to 1\nplot x")).ys.size(), 100u);
+}
+
 }  // namespace
 }  // namespace kiv

@@ -10,6 +10,7 @@
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/evaluator/plots/plot_constant_parts.h"
 #include "kiv/engine/evaluator/plots/plot_nodes.h"
 #include "kiv/engine/evaluator/plots/plot_sampling.h"
 #include "kiv/engine/model/stream.h"
@@ -125,30 +126,34 @@ std::pair<Expr, std::string> extra_series(const Expr& extra, size_t position, Ev
   return {extra, "s" + std::to_string(position)};
 }
 
-Value function_plot(const Expr::Plot& node, const std::string& variable, std::optional<std::string> name,
-                    Evaluator& ev) {
+EvalResult function_plot(const Expr::Plot& node, const std::string& variable, std::optional<std::string> name,
+                         Evaluator& ev) {
   const auto [lo, hi] = ordered(node.from.value_or(-10), node.to.value_or(10));
   const Expr& main = node_of(node.expression);
   Value::Plot plot;
   plot.xs.reserve(kFunctionSamples);
   for (size_t i = 0; i < kFunctionSamples; ++i) plot.xs.push_back(grid_point(lo, hi, i, kFunctionSamples));
   FiniteRange range;
-  auto sample_series = [&](const Expr& expr, std::string series_name) {
-    const Expr call = plot_series_call(expr, variable, ev);
+  auto sample_series = [&](const Expr& expr, std::string series_name) -> std::optional<EvalError> {
     wire::PlotSeriesDto series{std::move(series_name), {}};
     series.values.reserve(kFunctionSamples);
     PlotVariable bound(ev, variable);
+    const Expr call = with_constant_parts(plot_series_call(expr, variable, ev), {variable}, ev);
     for (double x : plot.xs) {
       bound.bind(x);
       series.values.push_back(sample_value(call, ev));
+      if (std::optional<EvalError> stopped = sampling_stopped(ev)) return stopped;
     }
     range.add_all(series.values);
     plot.series.push_back(std::move(series));
+    return std::nullopt;
   };
-  sample_series(main, name ? *name : plot_series_label(main));
+  if (std::optional<EvalError> stopped = sample_series(main, name ? *name : plot_series_label(main)))
+    return std::move(*stopped);
   for (size_t i = 0; i < node.further.size(); ++i) {
     auto [expr, series_name] = extra_series(*node.further[i], i + 2, ev);
-    sample_series(expr, std::move(series_name));
+    if (std::optional<EvalError> stopped = sample_series(expr, std::move(series_name)))
+      return std::move(*stopped);
   }
   for (const wire::PlotSeriesDto& series : plot.series) {
     if (!plot.label.empty()) plot.label += ", ";
@@ -163,8 +168,8 @@ Value function_plot(const Expr::Plot& node, const std::string& variable, std::op
 
 // Polar and parametric curves: 150 points over the parameter, x and y from the two samplers.
 template <class PointAt>
-Value curve_plot(const Expr::Plot& node, const std::string& variable, std::string label, Evaluator& ev,
-                 PointAt point_at) {
+EvalResult curve_plot(const Expr::Plot& node, const std::string& variable, std::string label, Evaluator& ev,
+                      PointAt point_at) {
   const auto [lo, hi] = ordered(node.from.value_or(0), node.to.value_or(kTwoPi));
   RadiansWhileSampling radians(ev, hi <= kRadianLimit && lo >= -kRadianLimit);
   Value::Plot plot;
@@ -178,6 +183,7 @@ Value curve_plot(const Expr::Plot& node, const std::string& variable, std::strin
       const double t = grid_point(lo, hi, i, kCurveSamples);
       bound.bind(t);
       const auto [x, y] = point_at(t);
+      if (std::optional<EvalError> stopped = sampling_stopped(ev)) return std::move(*stopped);
       plot.xs.push_back(x);
       plot.ys.push_back(y);
       xr.add(x);
@@ -190,24 +196,27 @@ Value curve_plot(const Expr::Plot& node, const std::string& variable, std::strin
   return Value(std::move(plot));
 }
 
-Value polar_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
+EvalResult polar_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
   const Expr& main = node_of(node.expression);
-  const Expr radius = plot_series_call(main, variable, ev);
+  std::optional<Expr> radius;  // its constant parts computed once, in the sampling's radians
   return curve_plot(node, variable, "r = " + expr_to_plain_text(main), ev, [&](double t) {
-    const double r = sample_value(radius, ev);
+    if (!radius) radius = with_constant_parts(plot_series_call(main, variable, ev), {variable}, ev);
+    const double r = sample_value(*radius, ev);
     if (!std::isfinite(r)) return std::pair{std::nan(""), std::nan("")};
     return std::pair{r * std::cos(t), r * std::sin(t)};
   });
 }
 
-Value parametric_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
+EvalResult parametric_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
   const Expr& main = node_of(node.expression);
   const Expr& extra = *node.further.front();
-  const Expr x_expr = plot_series_call(main, variable, ev);
-  const Expr y_expr = plot_series_call(extra, variable, ev);
+  // Their constant parts are computed once, in the sampling's radians.
+  std::optional<Expr> x_expr, y_expr;
   std::string label = expr_to_plain_text(main) + ", " + expr_to_plain_text(extra);
   return curve_plot(node, variable, std::move(label), ev, [&](double) {
-    return std::pair{sample_value(x_expr, ev), sample_value(y_expr, ev)};
+    if (!x_expr) x_expr = with_constant_parts(plot_series_call(main, variable, ev), {variable}, ev);
+    if (!y_expr) y_expr = with_constant_parts(plot_series_call(extra, variable, ev), {variable}, ev);
+    return std::pair{sample_value(*x_expr, ev), sample_value(*y_expr, ev)};
   });
 }
 

@@ -57,6 +57,11 @@ double sample_value(const Expr& expr, Evaluator& ev) {
   return value_as_f64(*value).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+std::optional<EvalError> sampling_stopped(const Evaluator& ev) {
+  if (ev.steps_left > 0) return std::nullopt;
+  return step_budget_refusal(ev);
+}
+
 void FiniteRange::add(double x) {
   if (!std::isfinite(x)) return;
   if (x < min) min = x;

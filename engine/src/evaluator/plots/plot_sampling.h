@@ -71,6 +71,10 @@ class RadiansWhileSampling {
 // The numeric view of the expression's value; NaN when it fails or has none.
 double sample_value(const Expr& expr, Evaluator& ev);
 
+// A plot takes its samples from the line's step budget like any other line: once the budget is
+// spent the plot stops with the line's step-limit error rather than drawing gaps.
+std::optional<EvalError> sampling_stopped(const Evaluator& ev);
+
 // The smallest and largest finite value seen.
 struct FiniteRange {
   double min = std::numeric_limits<double>::infinity();

@@ -11,6 +11,7 @@
 
 #include "kiv/engine/evaluator/builtins/surfaces.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/evaluator/plots/plot_constant_parts.h"
 #include "kiv/engine/evaluator/plots/plot_nodes.h"
 #include "kiv/engine/evaluator/plots/plot_sampling.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -81,10 +82,12 @@ struct SurfaceGrid {
   std::string first, second;
 };
 
-void sample_grid(const SurfaceGrid& grid, const Expr& expr, Evaluator& ev, std::vector<double>& zs,
-                 std::vector<double>* xs, std::vector<double>* ys) {
+std::optional<EvalError> sample_grid(const SurfaceGrid& grid, const Expr& written, Evaluator& ev,
+                                     std::vector<double>& zs, std::vector<double>* xs,
+                                     std::vector<double>* ys) {
   PlotVariable first(ev, grid.first);
   PlotVariable second(ev, grid.second);
+  const Expr expr = with_constant_parts(written, {grid.first, grid.second}, ev);
   for (size_t j = 0; j < kGridSide; ++j) {
     const double y = grid_point(grid.ylo, grid.yhi, j, kGridSide);
     second.bind(y);
@@ -92,14 +95,16 @@ void sample_grid(const SurfaceGrid& grid, const Expr& expr, Evaluator& ev, std::
       const double x = grid_point(grid.xlo, grid.xhi, i, kGridSide);
       first.bind(x);
       zs.push_back(sample_value(expr, ev));
+      if (std::optional<EvalError> stopped = sampling_stopped(ev)) return stopped;
       if (xs) xs->push_back(x);
       if (ys) ys->push_back(y);
     }
   }
+  return std::nullopt;
 }
 
-Value grid_surfaces(const Expr::Plot3d& node, const Expr& surface, std::optional<std::string> name,
-                    Evaluator& ev) {
+EvalResult grid_surfaces(const Expr::Plot3d& node, const Expr& surface, std::optional<std::string> name,
+                         Evaluator& ev) {
   const auto [xlo, xhi] = ordered(node.first_from.value_or(-5), node.first_to.value_or(5));
   const auto [ylo, yhi] = ordered(node.second_from.value_or(-5), node.second_to.value_or(5));
   auto [first, second] = surface_variables(node, surface, ev);
@@ -109,7 +114,9 @@ Value grid_surfaces(const Expr::Plot3d& node, const Expr& surface, std::optional
   if (node.further.empty()) {
     plot.label = name ? *name : surface_label(*node.expression, ev);
     plot.zs.reserve(kGridSide * kGridSide);
-    sample_grid(grid, surface_call(surface, grid.first, grid.second, ev), ev, plot.zs, nullptr, nullptr);
+    if (std::optional<EvalError> stopped = sample_grid(
+            grid, surface_call(surface, grid.first, grid.second, ev), ev, plot.zs, nullptr, nullptr))
+      return std::move(*stopped);
     for (size_t i = 0; i < kGridSide; ++i) {
       plot.xs.push_back(grid_point(xlo, xhi, i, kGridSide));
       plot.ys.push_back(grid_point(ylo, yhi, i, kGridSide));
@@ -125,7 +132,9 @@ Value grid_surfaces(const Expr::Plot3d& node, const Expr& surface, std::optional
     for (const Expr* each : surfaces) {
       if (!plot.label.empty()) plot.label += ", ";
       plot.label += expr_to_plain_text(*each);
-      sample_grid(grid, surface_call(*each, grid.first, grid.second, ev), ev, plot.zs, &plot.xs, &plot.ys);
+      if (std::optional<EvalError> stopped = sample_grid(
+              grid, surface_call(*each, grid.first, grid.second, ev), ev, plot.zs, &plot.xs, &plot.ys))
+        return std::move(*stopped);
     }
     plot.cols = kGridSide * surfaces.size();
   }
@@ -139,7 +148,7 @@ Value grid_surfaces(const Expr::Plot3d& node, const Expr& surface, std::optional
   return Value(std::move(plot));
 }
 
-Value parametric_surface(const Expr::Plot3d& node, const Expr& surface, Evaluator& ev) {
+EvalResult parametric_surface(const Expr::Plot3d& node, const Expr& surface, Evaluator& ev) {
   const auto [ulo, uhi] = ordered(node.first_from.value_or(0), node.first_to.value_or(kTwoPi));
   const auto [vlo, vhi] = ordered(node.second_from.value_or(0), node.second_to.value_or(std::numbers::pi));
   const Expr& ey = *node.further[0];
@@ -155,13 +164,17 @@ Value parametric_surface(const Expr::Plot3d& node, const Expr& surface, Evaluato
     RadiansWhileSampling radians(ev, uhi <= kRadianLimit && vhi <= kRadianLimit);
     PlotVariable u(ev, first);
     PlotVariable v(ev, second);
+    const Expr ex_parts = with_constant_parts(surface, {first, second}, ev);
+    const Expr ey_parts = with_constant_parts(ey, {first, second}, ev);
+    const Expr ez_parts = with_constant_parts(ez, {first, second}, ev);
     for (size_t j = 0; j < kParamVRuns; ++j) {
       v.bind(grid_point(vlo, vhi, j, kParamVRuns));
       for (size_t i = 0; i < kParamURuns; ++i) {
         u.bind(grid_point(ulo, uhi, i, kParamURuns));
-        plot.xs.push_back(sample_value(surface, ev));
-        plot.ys.push_back(sample_value(ey, ev));
-        plot.zs.push_back(sample_value(ez, ev));
+        plot.xs.push_back(sample_value(ex_parts, ev));
+        plot.ys.push_back(sample_value(ey_parts, ev));
+        plot.zs.push_back(sample_value(ez_parts, ev));
+        if (std::optional<EvalError> stopped = sampling_stopped(ev)) return std::move(*stopped);
       }
     }
   }
