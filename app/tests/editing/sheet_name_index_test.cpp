@@ -62,7 +62,7 @@ class SheetNameIndexTest : public QObject {
     QFETCH(QString, prefix);
     std::vector<VariableDto> variables;
     for (int i = 300; i >= 1; --i) variables.push_back({"x" + std::to_string(i), std::to_string(i * 3)});
-    // Names that differ only in case: the first is kept.
+    // Names that differ only in case are two variables.
     variables.push_back({"X12", "first"});
     variables.push_back({"ra", "1"});
     variables.push_back({"rabbit", "2"});
@@ -88,12 +88,40 @@ class SheetNameIndexTest : public QObject {
     SheetNameIndex index;
     index.setVariables({{"b2", "1"}, {"a10", "2"}, {"A1", "3"}, {"a1", "4"}, {"a", "5"}, {"ab", "6"}});
     QStringList names;
-    for (const SheetVariable& variable : index.variablesStartingWith(QStringLiteral("a"), 3))
+    for (const SheetVariable& variable : index.variablesStartingWith(QStringLiteral("a"), 4))
       names << variable.name + QLatin1Char('=') + variable.value;
-    QCOMPARE(names, (QStringList{"a=5", "A1=3", "ab=6"}));
+    QCOMPARE(names, (QStringList{"a=5", "A1=3", "a1=4", "ab=6"}));
     QVERIFY(index.variablesStartingWith(QStringLiteral("c"), 8).empty());
     index.setVariables({});
     QVERIFY(index.variablesStartingWith(QStringLiteral("a"), 8).empty());
+  }
+
+  // Names keep their case: "x = 3" and "X = 4" are two rows, the one in the case typed first, and
+  // taking a row inserts its own spelling.
+  void namesOfBothCasesAreTwoRows_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("upper case typed") << "X" << QStringList{"X = 4", "x = 3"};
+    QTest::newRow("lower case typed") << "x" << QStringList{"x = 3", "X = 4"};
+  }
+  void namesOfBothCasesAreTwoRows() {
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, rows);
+    const std::vector<VariableDto> variables = {{"X", "4"}, {"x", "3"}};
+    SheetNameIndex index;
+    index.setVariables(variables);
+    AutocompleteService service(AutocompleteSources{});
+    for (const QList<AutocompleteItem>& list :
+         {AutocompleteService::filterCandidates(service.candidatesFor(prefix, index), prefix),
+          AutocompleteService::filterCandidates(
+              service.getCandidates(QStringLiteral("x = 3\nX = 4"), variables), prefix)}) {
+      QStringList shown;
+      for (const AutocompleteItem& item : list) {
+        if (item.type == AutocompleteType::variable)
+          shown << item.insertText + QLatin1Char(' ') + item.description;
+      }
+      QCOMPARE(shown, rows);
+    }
   }
 
   // One answer after another: what the index then gives is what a fresh index given only the

@@ -75,15 +75,29 @@ TEST(DocumentMetrics, MemoryIsTheTextPlusAnEstimatePerRecord) {
   EXPECT_EQ(run_sheet("a = 1\n").metrics.memory_bytes, 6u + 2 * 128);
 }
 
-TEST(DocumentVariables, AreListedByLowerCasedNameInByteOrder) {
+TEST(DocumentVariables, AreListedUnderTheirSpellingInOrderOfLowerCasedName) {
   DocumentEvaluation evaluation = run_sheet("b2 = 2\nb10 = 10\nRate = 5\nÉté = 1");
   std::vector<std::string> names, texts;
   for (const auto& variable : evaluation.variables) {
-    names.push_back(variable.name);
+    names.push_back(variable.spelling);
     texts.push_back(variable.text);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"b10", "b2", "rate", "été"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"b10", "b2", "Rate", "Été"}));
   EXPECT_EQ(texts, (std::vector<std::string>{"10", "2", "5", "1"}));
+}
+
+// Names keep their case: two spellings of one name are two bindings, and the list holds both,
+// whichever was bound last, also after an edit that rebinds only one of them.
+TEST(DocumentVariables, SpellingsOfOneNameAreListedApart) {
+  auto listed = [](const DocumentEvaluation& evaluation) {
+    std::vector<std::string> rows;
+    for (const auto& variable : evaluation.variables)
+      rows.push_back(variable.spelling + " = " + variable.text);
+    return rows;
+  };
+  EXPECT_EQ(listed(run_sheet("x = 3\nX = 4")), (std::vector<std::string>{"X = 4", "x = 3"}));
+  EXPECT_EQ(listed(run_sheet("X = 4\nx = 3\ny = 1")), (std::vector<std::string>{"X = 4", "x = 3", "y = 1"}));
+  EXPECT_EQ(listed(run_sheet("x = 3\nX = 4\nx = 5")), (std::vector<std::string>{"X = 4", "x = 5"}));
 }
 
 TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
@@ -99,8 +113,8 @@ TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
   EXPECT_EQ(shown_lines(evaluation),
             (std::vector<std::string>{"981", "8", "error: Undefined variable: 'broken'", "981"}));
   std::vector<std::string> names;
-  for (const auto& variable : evaluation.variables) names.push_back(variable.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"gg", "gravity"}));
+  for (const auto& variable : evaluation.variables) names.push_back(variable.spelling);
+  EXPECT_EQ(names, (std::vector<std::string>{"gg", "Gravity"}));
 }
 
 TEST(SavedFunctions, AFunctionWithASyntaxErrorIsLeftOut) {

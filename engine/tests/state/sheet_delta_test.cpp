@@ -118,6 +118,19 @@ TEST(SheetDelta, TheFirstAnswerAndAnAnswerOfAnotherVersionHoldEveryLine) {
   EXPECT_EQ(*other.variables, sheet.held.variables);
 }
 
+// Two spellings of one name are two bindings: an edit that rebinds one of them lists both, as a
+// fresh evaluation does.
+TEST(SheetDelta, AnEditKeepsEverySpellingOfANameInTheVariables) {
+  DeltaSheet sheet("delta_spellings");
+  std::string text = "x = 3\nX = 4\ny = x + X\n" + plain_sheet(500);
+  text.pop_back();
+  expect_delta_as_whole(text, sheet);
+  text.replace(0, 5, "x = 7");
+  wire::DocumentEvaluationDeltaDto edited = expect_delta_as_whole(text, sheet);
+  ASSERT_TRUE(edited.variables);
+  EXPECT_EQ(sheet.held.variables, (std::vector<wire::VariableDto>{{"X", "4"}, {"x", "7"}, {"y", "11"}}));
+}
+
 TEST(SheetDelta, AnUnchangedSheetAnswersNoLine) {
   DeltaSheet sheet("delta_unchanged");
   std::string text = plain_sheet(3000);

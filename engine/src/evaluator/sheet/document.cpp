@@ -197,6 +197,26 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
   result.metrics.memory_bytes = text.size() + kBytesPerLineEstimate * result.metrics.total_lines;
 }
 
+namespace {
+
+bool variable_order(const DocumentVariable& a, const DocumentVariable& b) {
+  if (a.key != b.key) return a.key < b.key;
+  return a.spelling < b.spelling;
+}
+
+// Every spelling bound under one key, each with its own value, in the list's order.
+void add_spellings(std::vector<DocumentVariable>& out, const std::string& key, const NameBinding& binding,
+                   const EngineConfig& settings) {
+  const size_t first = out.size();
+  out.push_back({key, binding.spelling, format_value(binding.value, settings)});
+  for (const auto& [spelling, value] : binding.hidden)
+    out.push_back({key, spelling, format_value(value, settings)});
+  if (out.size() - first > 1)
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), variable_order);
+}
+
+}  // namespace
+
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
   std::vector<const NameMap<NameBinding>::value_type*> bindings;
@@ -208,7 +228,7 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   variables.reserve(bindings.size());
   try {
     for (const auto* binding : bindings)
-      variables.push_back({binding->first, format_value(binding->second.value, ev.settings)});
+      add_spellings(variables, binding->first, binding->second, ev.settings);
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
@@ -220,21 +240,22 @@ std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVar
                                                    const Evaluator& ev) {
   std::vector<DocumentVariable> now;
   try {
-    for (const std::string& name : changed) {
-      auto found = ev.variables.find(name);
-      if (found != ev.variables.end()) now.push_back({name, format_value(found->second.value, ev.settings)});
+    for (const std::string& key : changed) {
+      auto found = ev.variables.find(key);
+      if (found != ev.variables.end()) add_spellings(now, key, found->second, ev.settings);
     }
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
-  std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::sort(now.begin(), now.end(), variable_order);
   // The two sorted lists merged, the changed names' old entries left out.
   std::vector<DocumentVariable> variables;
   variables.reserve(before.size() + now.size());
   auto next = now.begin();
   for (const DocumentVariable& variable : before) {
-    for (; next != now.end() && next->name < variable.name; ++next) variables.push_back(std::move(*next));
-    if (!changed.contains(variable.name)) variables.push_back(variable);
+    for (; next != now.end() && variable_order(*next, variable); ++next)
+      variables.push_back(std::move(*next));
+    if (!changed.contains(variable.key)) variables.push_back(variable);
   }
   for (; next != now.end(); ++next) variables.push_back(std::move(*next));
   return variables;

@@ -39,14 +39,17 @@ struct DocumentMetrics {
   uint64_t memory_bytes = 0;  // an estimate: the text plus 128 bytes per line
 };
 
+// One binding of the sheet. Names that differ only in case are bindings of their own ("x = 3" and
+// "X = 4"), each listed under its spelling, side by side under their common key.
 struct DocumentVariable {
-  std::string name;  // lower-cased
-  std::string text;  // display text under the settings
+  std::string key;       // lower-cased, as the scope keys the name
+  std::string spelling;  // as the line wrote it
+  std::string text;      // display text under the settings
 };
 
 struct DocumentEvaluation {
   std::vector<LineRecord> lines;            // one per line, plus a blank one after a final line feed
-  std::vector<DocumentVariable> variables;  // sorted by name, byte-wise
+  std::vector<DocumentVariable> variables;  // sorted by key, then spelling, byte-wise
   DocumentMetrics metrics;
 };
 

@@ -37,7 +37,7 @@ bool same_but_index(std::span<const uint8_t> a, std::span<const uint8_t> b) {
 bool same_variables(const std::vector<DocumentVariable>& a, const std::vector<DocumentVariable>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const DocumentVariable& x, const DocumentVariable& y) {
-                      return x.name == y.name && x.text == y.text;
+                      return x.key == y.key && x.spelling == y.spelling && x.text == y.text;
                     });
 }
 
@@ -172,7 +172,7 @@ void SheetMessage::write_tail(const DocumentEvaluation& evaluation, bool variabl
   }
   out_.count(evaluation.variables.size());
   for (const DocumentVariable& variable : evaluation.variables) {
-    out_.text(variable.name);
+    out_.text(variable.spelling);
     out_.text(variable.text);
   }
 }

@@ -63,7 +63,8 @@ QList<AutocompleteItem> AutocompleteService::candidatesAround(
   QList<AutocompleteItem> result;
   QSet<QString> taken;
   const AddCandidate add = [&](const QString& key, AutocompleteItem item) {
-    const QString lowered = key.toLower();
+    // Variables keep their case ("x" and "X" are two); other names are offered once whatever it is.
+    const QString lowered = item.type == AutocompleteType::variable ? key : key.toLower();
     if (taken.contains(lowered)) return;
     taken.insert(lowered);
     result.append(std::move(item));
@@ -163,8 +164,10 @@ QList<AutocompleteItem> AutocompleteService::filterCandidates(const QList<Autoco
     const int bucket = r.item.type == AutocompleteType::keyword && functionTexts.contains(r.text)
                            ? static_cast<int>(AutocompleteType::function)
                            : static_cast<int>(r.item.type);
+    // Of two names that differ only in case, the one in the case typed comes first.
+    const int caseTyped = r.item.insertText.startsWith(prefix) ? 0 : 1;
     return std::make_tuple(r.text == q ? 0 : 1, bucket, random ? 4 : static_cast<int>(r.text.size()),
-                           random ? QStringLiteral("rank") : r.text, random ? 0 : 1, r.text,
+                           random ? QStringLiteral("rank") : r.text, random ? 0 : 1, r.text, caseTyped,
                            r.item.type == AutocompleteType::keyword ? 0 : 1, static_cast<int>(r.item.type),
                            r.item.label);
   };

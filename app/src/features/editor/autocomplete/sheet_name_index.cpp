@@ -1,10 +1,19 @@
 #include "kiv/app/features/editor/autocomplete/sheet_name_index.h"
 
-#include <QSet>
 #include <QStringView>
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace kiv {
+namespace {
+
+// The variables' order: shorter names first, then by lower-case name, then by name.
+auto listOrder(const QString& lowered, const QString& name) {
+  return std::make_tuple(lowered.size(), std::cref(lowered), std::cref(name));
+}
+
+}  // namespace
 
 void SheetNameIndex::resetText(const QString& text) {
   m_definitions = readDefinitions(text, 0, text.size());
@@ -65,8 +74,7 @@ void SheetNameIndex::setVariables(const std::vector<VariableDto>& variables) {
   }
   for (const size_t i : revalued) {
     m_given[i].value = variables[i].value;
-    if (!m_givenKept[i]) continue;
-    const std::optional<size_t> at = variableAt(QString::fromStdString(variables[i].name).toLower());
+    const std::optional<size_t> at = variableAt(QString::fromStdString(variables[i].name));
     if (!at) return rebuildVariables(variables);
     m_variables[*at].value = QString::fromStdString(variables[i].value);
   }
@@ -76,24 +84,16 @@ void SheetNameIndex::rebuildVariables(const std::vector<VariableDto>& variables)
   m_variables.clear();
   m_lengthStarts.clear();
   m_given = variables;
-  m_givenKept.assign(variables.size(), false);
   m_variables.reserve(variables.size());
-  QSet<QString> seen;
-  seen.reserve(static_cast<qsizetype>(variables.size()));
-  for (size_t i = 0; i < variables.size(); ++i) {
-    const VariableDto& variable = variables[i];
+  for (const VariableDto& variable : variables) {
     SheetVariable entry;
     entry.name = QString::fromStdString(variable.name);
     entry.lowered = entry.name.toLower();
-    if (seen.contains(entry.lowered)) continue;
-    seen.insert(entry.lowered);
-    m_givenKept[i] = true;
     entry.value = QString::fromStdString(variable.value);
     m_variables.push_back(std::move(entry));
   }
   std::sort(m_variables.begin(), m_variables.end(), [](const SheetVariable& a, const SheetVariable& b) {
-    if (a.lowered.size() != b.lowered.size()) return a.lowered.size() < b.lowered.size();
-    return a.lowered < b.lowered;
+    return listOrder(a.lowered, a.name) < listOrder(b.lowered, b.name);
   });
   for (size_t i = 0; i < m_variables.size(); ++i) {
     if (i == 0 || m_variables[i].lowered.size() != m_variables[i - 1].lowered.size())
@@ -101,14 +101,13 @@ void SheetNameIndex::rebuildVariables(const std::vector<VariableDto>& variables)
   }
 }
 
-std::optional<size_t> SheetNameIndex::variableAt(const QString& lowered) const {
-  const auto found = std::lower_bound(m_variables.begin(), m_variables.end(), lowered,
-                                      [](const SheetVariable& variable, const QString& key) {
-                                        if (variable.lowered.size() != key.size())
-                                          return variable.lowered.size() < key.size();
-                                        return variable.lowered < key;
+std::optional<size_t> SheetNameIndex::variableAt(const QString& name) const {
+  const QString lowered = name.toLower();
+  const auto found = std::lower_bound(m_variables.begin(), m_variables.end(), listOrder(lowered, name),
+                                      [](const SheetVariable& variable, const auto& key) {
+                                        return listOrder(variable.lowered, variable.name) < key;
                                       });
-  if (found == m_variables.end() || found->lowered != lowered) return std::nullopt;
+  if (found == m_variables.end() || found->name != name) return std::nullopt;
   return static_cast<size_t>(found - m_variables.begin());
 }
 

@@ -29,17 +29,17 @@ class SheetNameIndex {
   void resetText(const QString& text);
   // One edit of the text last read: `splice` of it gave `text`. Reads only the lines it touched.
   void spliceText(const QString& text, const TextSplice& splice);
-  // The variables of an evaluation, in its order: of those whose names differ only in case the
-  // first is kept. When the names are those given last, in the same order, only the values that
-  // changed are taken in: an answer in a sheet of 100,000 variables usually changes one or two of
-  // them, and sorting them all again would cost every key that opens the list.
+  // The variables of an evaluation, in its order. Names keep their case: "x" and "X" are two
+  // variables, each with its own row. When the names are those given last, in the same order, only
+  // the values that changed are taken in: an answer in a sheet of 100,000 variables usually changes
+  // one or two of them, and sorting them all again would cost every key that opens the list.
   void setVariables(const std::vector<VariableDto>& variables);
 
   // The functions defined in the sheet whose lower-case names start with `loweredPrefix`, in line
   // order.
   std::vector<SavedFunction> functionsStartingWith(const QString& loweredPrefix) const;
   // Of the variables whose lower-case names start with `loweredPrefix`, the first `count` in the
-  // list's order (shorter names first, then by lower-case name), and besides them one named
+  // list's order (shorter names first, then by lower-case name, then by name), and besides them one named
   // "random", which the list ranks with the four-letter names.
   std::vector<SheetVariable> variablesStartingWith(const QString& loweredPrefix, int count) const;
 
@@ -54,18 +54,16 @@ class SheetNameIndex {
   std::vector<Definition> readDefinitions(const QString& text, qsizetype from, qsizetype to) const;
   // Sorts the variables anew.
   void rebuildVariables(const std::vector<VariableDto>& variables);
-  // Where the variable of lower-case name `lowered` stands in m_variables; none when it is not there.
-  std::optional<size_t> variableAt(const QString& lowered) const;
+  // Where the variable `name` stands in m_variables; none when it is not there.
+  std::optional<size_t> variableAt(const QString& name) const;
 
   std::vector<Definition> m_definitions;  // by lineStart
-  // Sorted by (length of the lower-case name, lower-case name); m_lengthStarts holds where each
-  // length begins, in ascending order of the length.
+  // Sorted by (length of the lower-case name, lower-case name, name); m_lengthStarts holds where
+  // each length begins, in ascending order of the length.
   std::vector<SheetVariable> m_variables;
   std::vector<std::pair<qsizetype, size_t>> m_lengthStarts;
-  // The variables as given last, in their order, and whether each is the one of its name that was
-  // kept (the first of the names that differ only in case).
+  // The variables as given last, in their order.
   std::vector<VariableDto> m_given;
-  std::vector<bool> m_givenKept;
 };
 
 }  // namespace kiv
