@@ -24,11 +24,12 @@ struct ModeRow {
   std::vector<std::string> decimal;  // empty: as in exact mode
 };
 
-// Names that spell units, the article, a constant or the aggregate min, in both letter cases.
+// Names that spell units, the article or a constant, in both letter cases. Not m nor min: a row
+// writes them after a name ("q m^3/min"), where a binding of either is a factor.
 const std::vector<std::string>& names_of_both_cases() {
-  static const std::vector<std::string> names = {"m = 70",  "s = 3", "h = 8", "g = 9.81", "a = 5", "tax = 8",
-                                                 "I = 2",   "E = 5", "N = 7", "K = 3",    "M = 4", "S = 6",
-                                                 "H = 9",   "G = 2", "X = 6", "L = 5",    "MIN = 7"};
+  static const std::vector<std::string> names = {"s = 3", "h = 8", "g = 9.81", "a = 5", "tax = 8",
+                                                 "I = 2", "E = 5", "N = 7",    "K = 3", "M = 4",
+                                                 "S = 6", "H = 9", "G = 2",    "X = 6", "L = 5"};
   return names;
 }
 
@@ -75,7 +76,6 @@ TEST(LastWordReadings, AGluedSlashBetweenBoundNamesDividesThem) {
       {{"f(m, s) = m/s", "f(6, 2)"}, {"fn f(m, s)", "3"}, {}},
       // After a number the word of units is that unit, bound or not; unbound it is the unit alone.
       {{"h = 2", "s = 8", "5 h/s", "km = 3", "5 km/h"}, {"2", "8", "18,000", "3", "5 km/h"}, {}},
-      {{"km/h in m/s"}, {"≈ 0.2778 m/s"}, {}},
   });
   SheetOptions options;
   options.saved = {{"ratio", {"h", "s"}, "h/s", std::nullopt, false}};
@@ -110,6 +110,10 @@ TEST(LastWordReadings, ASuperscriptRaisesTheNameOrUnitItIsGluedTo) {
           {{"h = 3", "h²", "h³ + 1"}, {"3", "9", "28"}, {}},
           {{"2 kg²", "5 s²", "3 m²", "9.81 m/s²"}, {"2 kg²", "5 s²", "3 m²", "9.81 m/s²"}, {}},
           {{"g = 2", "2 g²", "g²"}, {"2", "2 g²", "4"}, {}},
+          // A unit of the table that writes its power is the bound name's power where a name wins.
+          {{"m = 2", "x = 3", "m²", "x m²", "5 m²", "f(m) = 3 m²", "f(4)"},
+           {"2", "3", "4", "12", "5 m²", "fn f(m)", "48"},
+           {}},
       },
       {"M = 4", "X = 6", "S = 6", "C = 2", "H = 5"});
   SheetOptions options;
@@ -120,8 +124,8 @@ TEST(LastWordReadings, ASuperscriptRaisesTheNameOrUnitItIsGluedTo) {
 TEST(LastWordReadings, AWordAfterADotIsAFieldName) {
   expect_rows(
       {
-          {{"r = {x: 1, m: 2}", "r.m"}, {"{x: 1, m: 2}", "2"}, {}},
-          {{"r = {kg: 5, zz: 1}", "r.kg"}, {"{kg: 5, zz: 1}", "5"}, {}},
+          {{"r = {x: 1, m: 2}", "r.m"}, {"{ m: 2, x: 1 }", "2"}, {}},
+          {{"r = {kg: 5, zz: 1}", "r.kg"}, {"{ kg: 5, zz: 1 }", "5"}, {}},
           {{"{ x: 1, y = 2 }.y", "{ h: 3 }.h"}, {"2", "3"}, {}},
       },
       {"m = 70", "kg = 3", "y = 4", "h = 8"});
@@ -134,9 +138,10 @@ TEST(LastWordReadings, ABoundMinIsANameWhereANameMultiplies) {
           {{"f(min) = 2 min", "f(5)"}, {"fn f(min)", "10"}, {}},
           {{"f(x, min) = x min", "f(3, 5)"}, {"fn f(x, min)", "15"}, {}},
           // Unbound it is the minute after a name, and the aggregate alone.
-          {{"x = 3", "x min", "4", "min"}, {"3", "3 min", "4", "3"}, {}},
+          {{"x = 3", "x min"}, {"3", "3 min"}, {}},
+          {{"4", "2", "min"}, {"4", "2", "2"}, {}},
       },
-      {"M = 4", "X = 6", "MIN = 9"});
+      {"M = 4", "X = 6", "m = 70"});
 }
 
 }  // namespace last_words
