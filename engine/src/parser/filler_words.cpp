@@ -163,10 +163,10 @@ bool names_a_value(const Parser& p, const Token& token) {
   return is_bound_word(p, token);
 }
 
-// The percent sign or unit that ends a value before a word: a bound name after it labels the
-// value ("10% discount", "12 months rent"), a call multiplies it ("10% sin(30)", "10 km sqrt(4)").
+// The percent sign or unit that ends a value before a word: a known name or a call after it
+// multiplies the value, as after a number ("5 km rate", "50% x", "10% sin(30)").
 bool ends_labelled_value(const Parser& p, const Token& before) {
-  if (!p.current().kind.is<TokenKind::Identifier>()) return false;
+  if (!p.current().kind.is<TokenKind::Identifier>() && !is_bound_word(p, p.current())) return false;
   if (passed_over_before(p)) return false;
   return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
          before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
@@ -178,9 +178,21 @@ bool is_context_name(const Parser& p, const Token& token) {
   if (is_algebra_letter(p, token)) return true;
   if (!p.algebra_name) return false;
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) return p.algebra_name(word->name);
-  // A unit word or the article, as written.
-  const bool spelt_otherwise = token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A);
-  return spelt_otherwise && p.algebra_name(token.text);
+  // A unit word, the article or the word min, as written; a unit with its own power by its name.
+  const bool spelt_otherwise =
+      token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A) || is_min_written(token);
+  if (!spelt_otherwise) return false;
+  const std::string_view base = powered_unit_name(token);
+  return p.algebra_name(token.text) || (!base.empty() && p.algebra_name(base));
+}
+
+std::string_view powered_unit_name(const Token& token) {
+  const auto* unit = token.kind.get_if<TokenKind::Unit>();
+  if (!unit || unit->name.find('/') != std::string::npos) return {};
+  std::string_view base = unit->name;
+  while (base.ends_with("\u00b2") || base.ends_with("\u00b3"))
+    base.remove_suffix(std::string_view("\u00b2").size());
+  return base.size() == unit->name.size() ? std::string_view{} : base;
 }
 
 bool follows_number(const Parser& p) {
@@ -206,6 +218,8 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
+  if (is_min_written(word))
+    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
   if (word.kind.is<TokenKind::Unit>()) {
     const bool name = is_context_name(p, word) || calls_known_function(p);
     return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
@@ -236,8 +250,12 @@ WordAfterNumber read_word_after_number(const Parser& p) {
 }
 
 bool is_bound_word(const Parser& p, const Token& token) {
-  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A)) return false;
-  return is_context_name(p, token) || (p.known_name && p.known_name(token.text));
+  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A) && !is_min_written(token))
+    return false;
+  if (is_context_name(p, token)) return true;
+  if (!p.known_name) return false;
+  const std::string_view base = powered_unit_name(token);
+  return p.known_name(token.text) || (!base.empty() && p.known_name(base));
 }
 
 bool calls_known_function(const Parser& p) {
@@ -271,7 +289,7 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (word_before && is_context_name(p, p.current())) return true;
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
       !names_a_value(p, *before))
-    return call && ends_labelled_value(p, *before);
+    return (call || known || is_context_name(p, p.current())) && ends_labelled_value(p, *before);
   // In a body a letter may name what the call binds later, but a unit symbol the table lacks reads
   // as on a line: "x N" is x with the N passed over.
   return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name) ||

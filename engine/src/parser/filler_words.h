@@ -34,10 +34,15 @@ bool follows_number(const Parser& p);
 // unit where "2x" is one.
 bool implicit_product_follows(const Parser& p, std::string_view name);
 
-// A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w")
-// or as the article "a": a bound name wins over both wherever it stands as an operand. In algebra
-// arguments the article is always the variable a.
+// A token that names a bound value although the tokenizer read it as a unit word ("y", "s", "w"),
+// as the article "a" or as the word min: a bound name wins over each wherever it stands as an
+// operand. In algebra arguments the article is always the variable a.
 bool is_bound_word(const Parser& p, const Token& token);
+
+// The name before the power of a unit word of the table that writes one ("m" of "m²", "cm" of
+// "cm³"), where a bound name wins over the unit: "m²" with m bound is m squared. Empty for every
+// other token.
+std::string_view powered_unit_name(const Token& token);
 
 // Whether the current token is a unit word written against "(" that names a function of the sheet
 // or a built-in ("4 f(3)" with f(x) defined): a call, not the number's unit.

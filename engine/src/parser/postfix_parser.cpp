@@ -59,9 +59,10 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
     uint32_t depth = depth_over({operand.depth, one.depth});
     return ParseResult(Parsed{Expr::Binary{BinaryOp::Div, boxed(operand), boxed(one)}, depth});
   }
-  const auto* field = p.peek(1).kind.get_if<TokenKind::Identifier>();
+  // A word after "." names a field, also one the tokenizer read as a unit ("r.m", "r.kg").
+  const std::string* field = word_text(p.peek(1));
   if (!is_punct(token, U'.') || !field) return std::nullopt;
-  std::string name = field->name;
+  std::string name = *field;
   p.consume();
   p.consume();
   uint32_t depth = operand.depth + 1;
@@ -133,13 +134,16 @@ bool unit_scales_name(const Parser& p) {
 }
 
 // A bound name after a bound name is a factor, not the first one's unit: with m and g bound, "m g"
-// is m·g, as "m x" is. After a number or a constant the unit word stays the unit ("2 g", "pi m").
+// is m·g, as "m x" is, and with min bound "x min" is x·min. After a number or a constant the unit word stays
+// the unit ("2 g", "pi m").
 bool binding_after_binding(const Parser& p) {
   const Token* before = p.previous();
   const Token& word = p.current();
-  if (!before || !word.kind.is<TokenKind::Unit>()) return false;
-  const bool bound =
-      p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) : is_bound_word(p, word);
+  if (!before || (!word.kind.is<TokenKind::Unit>() && !is_min_written(word))) return false;
+  const std::string_view base = powered_unit_name(word);
+  const bool bound = p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) ||
+                                        (!base.empty() && p.bound_name(base))
+                                  : is_bound_word(p, word);
   if (!bound) return false;
   const auto* name = before->kind.get_if<TokenKind::Identifier>();
   return (name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *before);

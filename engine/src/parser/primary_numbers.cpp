@@ -50,14 +50,16 @@ bool remainder_operand_after_percent(const Parser& p) {
 
 // A number or "(" after a number's '%' makes it a remainder. A '%' written against its number is
 // a percentage before anything else, a signed number too ("100 + 10% -5" takes 5 off 110). Written
-// apart, it is the remainder by a signed number behind it ("7 % -2"), which would otherwise leave a
-// percentage and a plain number that cannot mix; a signed percentage after it keeps the difference
-// of two percentages ("50 % -10%").
+// apart, it is the remainder by a name that holds a value ("15 % x") or by a signed number behind
+// it ("7 % -2"), which would otherwise leave a percentage and a plain number that cannot mix; a
+// signed percentage after it keeps the difference of two percentages ("50 % -10%").
 bool remainder_operand_after_number(const Parser& p) {
   const Token& after = p.peek(1);
   if (is_number_token(after) || is_punct(after, U'(')) return true;
   const Token* number = p.previous();
   if (number && number->end == p.current().start) return false;
+  // Written apart, before a name that holds a value, it is the remainder too ("15 % x").
+  if (remainder_operand_after_percent(p)) return true;
   const Token* operand = operand_behind_sign_after_percent(p);
   if (operand && is_number_token(*operand)) return !is_percent_word(p.peek(3));
   return operand && is_punct(*operand, U'(');
@@ -212,8 +214,8 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
   if (stands_alone_before(p.current())) return exact_leaf(number);
   if (take_percent_sign(p, true)) return literal_leaf(written_percentage(number));
   // A unit word is the number's unit unless read_word_after_number finds it a name ("f(s) = 3s").
-  const bool named =
-      p.current().kind.is<TokenKind::Unit>() && read_word_after_number(p) == WordAfterNumber::Product;
+  const bool unit_word = p.current().kind.is<TokenKind::Unit>() || is_min_written(p.current());
+  const bool named = unit_word && read_word_after_number(p) == WordAfterNumber::Product;
   if (std::optional<std::string> unit = named ? std::nullopt : parse_unit_after_number(p)) {
     return literal_leaf(Value::Quantity{std::move(*unit), number.value});
   }
@@ -245,10 +247,6 @@ bool in_reads_as_inch(const Token& after) {
   if (is_eof(after) || is_keyword(after, KeywordCode::In) || is_keyword(after, KeywordCode::To)) return true;
   if (after.kind.is<TokenKind::Operator>()) return !is_operator(after, U'%');
   return is_punct(after, U')') || is_punct(after, U',') || is_punct(after, U';');
-}
-
-bool is_min_written(const Token& token) {
-  return is_keyword(token, KeywordCode::Min) && ascii_lower(token.text) == "min";
 }
 
 }  // namespace
@@ -284,7 +282,11 @@ std::optional<std::string> parse_unit_after_number(Parser& p) {
     std::string powered = *unit + "^" + std::to_string(power->value);
     take_word_and_power(p, *power);
     take_units_after_power(p, powered);
-    if (auto powers = read_unit_powers(engine_unit_registry(), powered)) powered = unit_powers_text(*powers);
+    // "m^3/m/m" is m, as "m³/m/m" is: a word written again meets its first power.
+    if (auto powers = read_unit_powers(engine_unit_registry(), powered)) {
+      std::vector<UnitPower> gathered = gather_unit_powers(*powers);
+      powered = unit_powers_text(gathered.empty() ? *powers : gathered);
+    }
     return powered;
   }
   p.consume();

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/literal_parsers.h"
+#include "kiv/engine/parser/postfix_parser.h"
+#include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
@@ -54,6 +57,24 @@ ParseResult parse_record(Parser& p) {
   }
   if (!match_punct(p, U'}')) return EvalError::syntax("Missing closing '}' in record literal");
   return Parsed{Expr::RecordLiteral{std::move(fields)}, depth + 1};
+}
+
+// A unit word of the table with its own power ("m²", "cm³") whose name before the power is bound
+// here, the whole word not: that name raised to the power, consumed.
+std::optional<Parsed> take_powered_name(Parser& p) {
+  const Token& token = p.current();
+  const std::string_view base = powered_unit_name(token);
+  if (base.empty() || !is_bound_word(p, token) || (p.known_name && p.known_name(token.text)))
+    return std::nullopt;
+  Parsed power = leaf(Expr::identifier(std::string(base)));
+  for (std::string_view rest = std::string_view(token.text).substr(base.size()); !rest.empty();) {
+    const bool cubed = rest.starts_with("\u00b3");
+    power = superscript_power(std::move(power), cubed ? kSuperscriptThree : kSuperscriptTwo);
+    rest.remove_prefix(std::string_view("\u00b2").size());
+  }
+  p.names_read.push_back(p.pos);
+  p.consume();
+  return power;
 }
 
 ParseResult parse_punctuation_primary(Parser& p) {
@@ -143,8 +164,12 @@ ParseResult parse_primary(Parser& p) {
     case TokenKind::Tag::Keyword: return parse_keyword_primary(p);
     case TokenKind::Tag::Unit: {
       if (std::optional<Parsed> amount = take_prefixed_amount(p)) return std::move(*amount);
+      // "km/h" with km and h bound divides them.
+      if (std::optional<Parsed> quotient = take_slash_quotient(p)) return std::move(*quotient);
       std::string name = token.kind.as<TokenKind::Unit>().name;
       if (p.known_name && p.known_name(name)) p.names_read.push_back(p.pos);
+      // "m²" with m bound is m squared: the power is the name's, as "^2" would be.
+      if (std::optional<Parsed> power = take_powered_name(p)) return std::move(*power);
       p.consume();
       // A bare unit is a name, which the evaluator resolves.
       if (is_punct(p.current(), U'(')) return parse_call_args(p, std::move(name));

@@ -152,8 +152,8 @@ Parsed parse_prior(Parser& p) {
   p.consume();
   std::optional<std::string> field;
   if (match_punct(p, U'.')) {
-    if (const auto* word = p.current().kind.get_if<TokenKind::Identifier>()) {
-      field = word->name;
+    if (const std::string* word = word_text(p.current())) {
+      field = *word;
       p.consume();
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
+
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
@@ -60,6 +62,15 @@ std::optional<SlashPart> read_part(const Parser& p, const std::string& part) {
   return read_unit_part(part);
 }
 
+// Whether a part names a binding here: a name of the sheet, a parameter or a plot's variable, also
+// with a power written after it ("s²").
+bool names_binding(const Parser& p, const std::string& part) {
+  if (!p.known_name) return false;
+  if (p.known_name(part)) return true;
+  std::string base = part;
+  return strip_superscripts(base) != 1 && !base.empty() && p.known_name(base);
+}
+
 // The texts between the slashes of a word.
 std::vector<std::string> split_at_slashes(std::string_view word) {
   std::vector<std::string> texts;
@@ -84,6 +95,11 @@ Parsed slash_part_leaf(SlashPart part) {
 
 std::optional<GluedPower> glued_power(const Parser& p, const Token& word) {
   const Token& caret = p.peek(1);
+  // "kg²" is "kg^2": a superscript written against the word is its power.
+  if (const auto* sign = caret.kind.get_if<TokenKind::Operator>();
+      sign && is_superscript_power(sign->op) && caret.start == word.end) {
+    return GluedPower{sign->op == kSuperscriptTwo ? 2 : 3, 1};
+  }
   if (!is_operator(caret, U'^') || caret.start != word.end) return std::nullopt;
   const bool negative = is_operator(p.peek(2), U'-') && p.peek(2).start == caret.end;
   const Token& before = negative ? p.peek(2) : caret;
@@ -108,7 +124,12 @@ void take_units_after_power(Parser& p, std::string& unit) {
     const Token& slash = p.current();
     const Token& word = p.peek(1);
     if (!power || !is_operator(slash, U'/') || slash.start != power->end || word.start != slash.end) return;
-    if (!word.kind.is<TokenKind::Unit>() && !word.kind.is<TokenKind::Identifier>()) return;
+    // Every unit word goes on with the phrase, also one that is a keyword ("m^3/min", "m^2/in"),
+    // unless it is called ("m^2/min(2, 3)").
+    if (!word.kind.is<TokenKind::Unit>() && !word.kind.is<TokenKind::Identifier>() &&
+        !word.kind.is<TokenKind::Keyword>())
+      return;
+    if (is_punct(p.peek(2), U'(')) return;
     for (const std::string& text : split_at_slashes(word.text)) {
       if (!read_unit_part(text)) return;
     }
@@ -134,16 +155,19 @@ std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::str
 std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::string_view word,
                                                        std::string* unknown) {
   const std::vector<std::string> texts = split_at_slashes(word);
-  // A word whose parts are all units is that compound unit, whatever name is bound ("m/s²" with m
-  // bound); bound names and constants take part only beside a part that is no unit ("2r/w").
-  std::vector<SlashPart> parts;
-  for (const std::string& text : texts) {
-    std::optional<SlashPart> part = read_unit_part(text);
-    if (!part) break;
-    parts.push_back(std::move(*part));
+  // After a number a word whose parts are all units is that compound unit, whatever name is bound
+  // ("2 m/s²" with m bound); elsewhere a bound name wins over a unit word, and the word divides its
+  // parts ("h/s" with h and s bound), as it does beside a part that is no unit ("2r/w").
+  if (follows_number(p) || !bound_slash_word(p, word)) {
+    std::vector<SlashPart> parts;
+    for (const std::string& text : texts) {
+      std::optional<SlashPart> part = read_unit_part(text);
+      if (!part) break;
+      parts.push_back(std::move(*part));
+    }
+    if (parts.size() == texts.size()) return parts;
   }
-  if (parts.size() == texts.size()) return parts;
-  parts.clear();
+  std::vector<SlashPart> parts;
   for (const std::string& text : texts) {
     std::optional<SlashPart> part = read_part(p, text);
     if (!part) {
@@ -153,6 +177,13 @@ std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::str
     parts.push_back(std::move(*part));
   }
   return parts;
+}
+
+bool bound_slash_word(const Parser& p, std::string_view word) {
+  if (word.find('/') == std::string_view::npos) return false;
+  const std::vector<std::string> texts = split_at_slashes(word);
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& text) { return names_binding(p, text); });
 }
 
 bool slash_quotient_follows(const Parser& p) {
@@ -172,9 +203,12 @@ Parsed slash_quotient(std::vector<SlashPart> parts) {
 
 std::optional<std::vector<SlashPart>> take_slash_parts(Parser& p) {
   const Token& word = p.current();
-  const auto* name = word.kind.get_if<TokenKind::Identifier>();
+  const std::string* name = word_text(word);
   if (!name) return std::nullopt;
-  std::optional<std::vector<SlashPart>> parts = slash_word_parts(p, name->name);
+  // A unit word of the table ("km/h") divides only parts that are bound here; else it is the unit.
+  if (word.kind.is<TokenKind::Unit>() && (follows_number(p) || !bound_slash_word(p, *name)))
+    return std::nullopt;
+  std::optional<std::vector<SlashPart>> parts = slash_word_parts(p, *name);
   if (!parts) return std::nullopt;
   SlashPart& last = parts->back();
   const bool plain_last = last.power == 1 && !last.text.ends_with(kSquared) && !last.text.ends_with(kCubed);

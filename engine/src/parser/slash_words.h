@@ -29,6 +29,10 @@ std::optional<std::vector<SlashPart>> slash_word_parts(const Parser& p, std::str
 std::optional<std::vector<SlashPart>> read_slash_parts(const Parser& p, std::string_view word,
                                                        std::string* unknown = nullptr);
 
+// Whether a word with slashes has a part bound here (a name of the sheet, a parameter, a plot's
+// variable): away from a number such a word divides its parts, a unit word of the table too.
+bool bound_slash_word(const Parser& p, std::string_view word);
+
 // Whether the current token is a word with slashes that reads as the quotient of its parts.
 bool slash_quotient_follows(const Parser& p);
 

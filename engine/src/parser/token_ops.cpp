@@ -106,4 +106,8 @@ bool is_maths_token(const Token& token) {
   }
 }
 
+bool is_min_written(const Token& token) {
+  return is_keyword(token, KeywordCode::Min) && ascii_lower(token.text) == "min";
+}
+
 }  // namespace kiv

@@ -31,6 +31,10 @@ bool can_start_operand(const Token& token);
 // unit words, operator signs and brackets.
 bool is_maths_token(const Token& token);
 
+// The keyword min written as the three letters of the minute ("5 min"), not as a call ("min(2, 3)")
+// nor in another language's word.
+bool is_min_written(const Token& token);
+
 // A BigNumber's value when it fits in 64 bits.
 std::optional<uint64_t> big_count(const mpz_class& value);
 

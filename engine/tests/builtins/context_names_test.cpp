@@ -151,8 +151,8 @@ TEST(ContextNames, AfterABracketANameOrACallMultiplies) {
   expect_plot_ranges({{"plot sin(x) cos(x) from 0 to 360", -0.4999, 0.4999}});
 }
 
-// A percent sign, a factorial mark or a unit ends a value as a bracket does: a call after it
-// multiplies; a bound name does after a factorial, and labels a percentage or a quantity.
+// A percent sign, a factorial mark or a unit ends a value as a bracket does: a call or a bound name
+// after it multiplies, as after a number.
 TEST(ContextNames, AfterAPercentFactorialOrUnitACallMultiplies) {
   const BothModesCase cases[] = {
       {"10% sin(30)", "1/20", "0.05"},
@@ -162,8 +162,8 @@ TEST(ContextNames, AfterAPercentFactorialOrUnitACallMultiplies) {
       {"10 km sqrt(4)", "20 km"},
       {"10 USD sqrt(4)", "20 USD"},
       {"x = 10\n3! x", "60"},
-      {"discount = 10\n100 - 10% discount", "90"},
-      {"rent = 1150\n12 months rent", "12 months"},
+      {"discount = 10\n100 - 10% discount", "99"},
+      {"rent = 1150\n12 months rent", "13,800 months"},
       {"f(x) = 10% sin(x)\nf(30)", "1/20", "0.05"},
       {"g(t) = 5 m sin(t)\ng(30)", "2.5 m"},
       {"10 km apples", "10 km"},

@@ -155,6 +155,23 @@ TEST(Trigonometry, NumbersAreReadInDegreesByDefault) {
   EXPECT_EQ(last_line_kind("sin(7)"), "Number");
 }
 
+// Two amounts are compared in one unit before their angle is taken; amounts of different kinds
+// have none.
+TEST(Trigonometry, Atan2ComparesTwoAmountsInOneUnit) {
+  const test_support::BothModesCase cases[] = {
+      {"atan2(1 m, 100 cm)", "45"},
+      {"atan2(6 inch, 12 foot) to deg", "≈ 2.3859 deg"},
+      {"atan2(1 km, 1 m)", "≈ 89.9427"},
+      {"atan2(3 m, 4 m)", "≈ 36.8699"},
+      {"atan2(3 m, 4 s)",
+       "Evaluation error: atan2 expects two amounts of one kind: 'm' and 's' measure different things"},
+      {"x = 1 m\natan2(x, 100 cm)", "45"},
+  };
+  test_support::expect_lines_in_both_modes(cases);
+  const LineCase radians[] = {{"atan2(1 m, 100 cm)", "π/4"}, {"atan2(100 cm, -1 m)", "3π/4"}};
+  expect_lines(radians, settings_with_angle_unit("rad"));
+}
+
 TEST(Trigonometry, DegreesReduceExactlyAndMultiplesOf30And45AreExact) {
   const LineCase cases[] = {
       {"round(sin(30))", "1"},    {"sin(30)", "1/2"},     {"sin(45)", "√2/2"},

@@ -265,6 +265,29 @@ TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlik
   }
 }
 
+// A superscript raises the name it is glued to, a glued "/" between names divides them and a name
+// after a percentage multiplies it, alike in a line, a body, a plot and an algebra argument, with
+// names of the other letter case bound above or not.
+TEST(OneReadingInEveryContext, PowersSlashesAndNamesAfterAPercentageReadAlike) {
+  const std::vector<ContextRow> rows = {
+      {"4.9 s²", {"s"}, {"2"}, "98/5", "19.6", true},
+      {"h² + 1", {"h"}, {"3"}, "10", "10"},
+      {"x s²", {"x", "s"}, {"3", "4"}, "48", "48"},
+      {"m c²", {"m", "c"}, {"2", "3"}, "18", "18"},
+      {"m/s", {"m", "s"}, {"6", "2"}, "3", "3"},
+      {"h/s + 1", {"h", "s"}, {"1", "4"}, "5/4", "1.25"},
+      {"50% x", {"x"}, {"3"}, "3/2", "1.5", false, false, false},
+      {"x * 1 m^3/min", {"x"}, {"2"}, "2 m³/min", "2 m³/min", false, false, false},
+  };
+  const std::vector<std::string> other_case = {"S = 5", "M = 4", "H = 7", "C = 9", "X = 3", "MIN = 2"};
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) {
+      check_row(row, options, {});
+      check_row(row, options, other_case);
+    }
+  }
+}
+
 // Constants defined above a formula are values wherever it is written: in a plot too, which draws
 // the curve of its one variable, never a surface over a constant.
 TEST(OneReadingInEveryContext, NamesBoundAboveAreValuesInEveryContext) {

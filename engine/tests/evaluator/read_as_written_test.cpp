@@ -21,8 +21,9 @@ TEST(ReadAsWritten, PercentBeforeAnOperandIsTheRemainder) {
   expect_sheets({
       {{"p = 17", "q = 5", "p % q", "(p + 1) % q", "p % q + 1", "p%q", "p % 2", "17 % (q)"},
        {"17", "5", "2", "3", "3", "2", "1", "2"}},
-      // After a number literal only a number or a bracket makes the remainder: "17 % q" is 17%.
-      {{"q = 5", "17 % q", "17 % 5"}, {"5", "17%", "2"}},
+      // After a number literal a number or a bracket makes the remainder, and so does a bound name
+      // written apart from the sign; against its number the sign is a percentage the name multiplies.
+      {{"q = 5", "17 % q", "17 % 5", "20% q", "17 % apples"}, {"5", "2", "2", "1", "17%"}},
       {{"md(u, v) = u % v", "md(17, 5)"}, {"fn md(u, v)", "2"}},
       {{"p = 17", "p % pi > 1", "p % abs(-5)", "10", "p % prev"}, {"17", "true", "2", "10", "7"}},
       // Before the end, an operator, a bracket, "of", "on", "off", a conversion or prose it stays a

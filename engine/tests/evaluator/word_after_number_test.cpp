@@ -28,12 +28,14 @@ void expect_in_both_modes(std::initializer_list<SheetRow> rows) {
   expect_sheets(rows, decimal);
 }
 
+// The percentage stays a percentage, and a bound name after it multiplies it as it would a number.
 TEST(WordAfterNumber, ANumbersPercentIsAPercentageBeforeABoundName) {
   expect_in_both_modes({
-      {{"discount = 10", "price = 100", "price - 10% discount"}, {"10", "100", "90"}},
-      {{"tax = 8", "price = 50", "price + 8% tax"}, {"8", "50", "54"}},
-      {{"interest = 3", "1000 * 3% interest"}, {"3", "30"}},
-      {{"x = 4", "15 % x", "15 % 4", "15 % (4)", "x % 3"}, {"4", "15%", "3", "3", "1"}},
+      {{"discount = 10", "price = 100", "price - 10% discount", "price - 10%"}, {"10", "100", "99", "90"}},
+      {{"tax = 8", "price = 50", "price + 8% tax * 25", "price + 8%"}, {"8", "50", "66", "54"}},
+      {{"interest = 3", "1000 * 3% interest"}, {"3", "90"}},
+      // Written apart from its number, the sign before a bound name is the remainder.
+      {{"x = 4", "15 % x", "15 % 4", "15 % (4)", "x % 3", "25% x"}, {"4", "3", "3", "3", "1", "1"}},
       // After a name or a bracket, before an operand, it stays the remainder.
       {{"p = 17", "q = 5", "p % q", "(p + 1) % q"}, {"17", "5", "2", "3"}},
   });
@@ -206,7 +208,7 @@ std::vector<std::string> note_words(std::string_view sheet) {
 TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   using Words = std::vector<std::string>;
   EXPECT_EQ(note_words("5 apples + 3 apples"), (Words{"apples", "apples"}));
-  EXPECT_EQ(note_words("discount = 10\n100 - 10% discount"), (Words{"discount"}));
+  EXPECT_EQ(note_words("100 - 10% discount"), (Words{"discount"}));
   EXPECT_EQ(note_words("5 apples * 2 + 1"), (Words{"apples"}));
   EXPECT_EQ(note_words("2 each + 3 per person"), (Words{"each", "per", "person"}));
   EXPECT_EQ(note_words("sqrt(4 apples) + 1"), (Words{"apples"}));
@@ -217,6 +219,7 @@ TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   // Words read as maths are no notes.
   EXPECT_EQ(note_words("x = 2\n3 x + 1"), (Words{}));
   EXPECT_EQ(note_words("x = 3\nx x"), (Words{}));
+  EXPECT_EQ(note_words("discount = 10\n100 - 10% discount"), (Words{}));
   EXPECT_EQ(note_words("(2)i + (3)pi"), (Words{}));
   EXPECT_EQ(note_words("85 EUR per hour * 40 h"), (Words{}));
 }

@@ -80,6 +80,17 @@ TEST(Operators, SuperscriptsEndANameButStayInUnits) {
   });
 }
 
+// A superscript after a unit word the table has no power of is that word's power, as after a name.
+TEST(Operators, SuperscriptsEndAUnitWordTheTableHasNoPowerOf) {
+  expect_lines({
+      {"s²", "Unit(s) 's' 0-1 | Operator(²) '²' 1-2"},
+      {"2 kg³", "Number(2) '2' 0-1 | Unit(kg) 'kg' 2-4 | Operator(³) '³' 4-5"},
+      {"h²+1", "Unit(h) 'h' 0-1 | Operator(²) '²' 1-2 | Operator(+) '+' 2-3 | Number(1) '1' 3-4"},
+      {"km/h²", "Identifier(km/h²) 'km/h²' 0-5"},
+      {"cm³", "Unit(cm³) 'cm³' 0-3"},
+  });
+}
+
 // A sign of mathematics that no rule reads is an operator of its own, which no level of the grammar
 // takes, so the line says it cannot read it; arrows are prose.
 TEST(Operators, OtherMathSymbolsAreOperatorsNoRuleReads) {

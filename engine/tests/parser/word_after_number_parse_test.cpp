@@ -37,7 +37,10 @@ TEST(WordAfterNumberParse, AKnownNameOrACallMultiplies) {
 TEST(WordAfterNumberParse, PercentagesFractionsAndPer) {
   expect_parses(
       {
-          {"100 - 10% discount", "Sub(100, 10%)"},
+          // A known name after the percentage multiplies it; a word of prose is passed over.
+          {"100 - 10% discount", "Sub(100, Mul(10%, discount))"},
+          {"100 - 10% apples", "Sub(100, 10%)"},
+          {"15 % discount", "Mod(15, discount)"},
           {"15 % 4", "Mod(15, 4)"},
           {"15 % (4)", "Mod(15, 4)"},
           {"p % q", "Mod(p, q)"},

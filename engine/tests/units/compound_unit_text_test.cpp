@@ -75,6 +75,19 @@ TEST(CompoundUnitText, WritesPowersBackAsTheyAreRead) {
   }
 }
 
+// A word written again meets its first power; a word that cancels out is left out.
+TEST(CompoundUnitText, GathersTheWordsWrittenAgain) {
+  const TextCase cases[] = {
+      {"m^3/m/m", "m^1"}, {"km^2/h/h", "km^2 h^-2"},    {"m^3/min", "m^3 min^-1"},
+      {"m^2/m/m", ""},    {"kg*m/s²", "kg^1 m^1 s^-2"},
+  };
+  for (const TextCase& c : cases) {
+    std::optional<std::vector<UnitPower>> powers = read_unit_powers(engine_unit_registry(), c.text);
+    ASSERT_TRUE(powers) << c.text;
+    EXPECT_EQ(powers_written(gather_unit_powers(*powers)), c.powers) << c.text;
+  }
+}
+
 TEST(CompoundUnitText, TableUnitsThatAreProductsComeApart) {
   const TextCase cases[] = {
       {"km/h", "km^1 h^-1"}, {"m/s", "m^1 s^-1"}, {"ft/s", "ft^1 s^-1"}, {"sq ft", "ft^2"}, {"m³", "m^3"},

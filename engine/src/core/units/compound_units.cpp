@@ -137,6 +137,21 @@ std::string unit_powers_text(const std::vector<UnitPower>& powers) {
   return inverse;
 }
 
+std::vector<UnitPower> gather_unit_powers(const std::vector<UnitPower>& powers) {
+  std::vector<UnitPower> gathered;
+  for (const UnitPower& power : powers) {
+    auto same = std::find_if(gathered.begin(), gathered.end(),
+                             [&](const UnitPower& earlier) { return earlier.word == power.word; });
+    if (same == gathered.end()) {
+      gathered.push_back(power);
+    } else {
+      same->exponent += power.exponent;
+    }
+  }
+  std::erase_if(gathered, [](const UnitPower& power) { return power.exponent == 0; });
+  return gathered;
+}
+
 std::optional<std::vector<UnitPower>> table_unit_parts(const UnitRegistry& registry, const UnitDef& unit) {
   std::vector<UnitPower> parts;
   std::string_view symbol = unit.symbol;

@@ -31,6 +31,10 @@ std::optional<std::vector<UnitPower>> read_unit_powers(const UnitRegistry& regis
 // ("s⁻¹").
 std::string unit_powers_text(const std::vector<UnitPower>& powers);
 
+// The powers with each word written once, where it first stands, its exponents added ("m^3/m/m" is
+// m, "km^2/h/h" is km²/h²); a word whose exponents cancel is left out.
+std::vector<UnitPower> gather_unit_powers(const std::vector<UnitPower>& powers);
+
 // A unit of the table that is itself a product of table units, as those: "km/h" is km over h
 // ("h" as the symbol writes it), "m²" is m squared. None for every other unit.
 std::optional<std::vector<UnitPower>> table_unit_parts(const UnitRegistry& registry, const UnitDef& unit);

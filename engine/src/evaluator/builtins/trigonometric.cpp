@@ -356,9 +356,30 @@ EvalResult builtin_atan(const BuiltinCall& call) {
       call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan, SymKind::Tan});
 }
 
+namespace {
+
+// Two quantities are compared in one unit, the first one's: atan2(1 m, 100 cm) is 45°. Amounts of
+// different kinds have no angle between them.
+Result<double> amount_beside(const Value::Quantity& x, const Value::Quantity& y, const BuiltinCall& call) {
+  if (x.unit == y.unit) return x.amount;
+  Result<double> converted = scope_resolve(call.ev, x.amount, x.unit, y.unit);
+  if (converted.ok()) return converted;
+  return EvalError::message("atan2 expects two amounts of one kind: '" + y.unit + "' and '" + x.unit +
+                            "' measure different things");
+}
+
+}  // namespace
+
 EvalResult builtin_atan2(const BuiltinCall& call) {
   KIV_TRY(Value y, call.arg(0));
   KIV_TRY(Value x, call.arg(1));
+  const auto* y_quantity = y.get_if<Value::Quantity>();
+  const auto* x_quantity = x.get_if<Value::Quantity>();
+  if (y_quantity && x_quantity) {
+    KIV_TRY(double x_amount, amount_beside(*x_quantity, *y_quantity, call));
+    y = Value::number(y_quantity->amount);
+    x = Value::number(x_amount);
+  }
   const auto y_view = value_as_f64(y);
   const auto x_view = value_as_f64(x);
   if (!y_view || !x_view) return EvalError::message("atan2 expects numeric arguments");

@@ -1,0 +1,149 @@
+// The last word of a phrase reads where it stands: after a unit power the unit phrase goes on
+// through every unit word; a glued "/" between bound names divides them; a known name after a unit
+// or a percentage multiplies; "²" and "³" raise what they are glued to; a word after "." is a field.
+// Each table holds in exact and in Decimal mode, with names of both letter cases bound above.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet_support.h"
+
+namespace kiv {
+namespace {
+namespace last_words {
+
+using test::expect_sheets;
+using test::SheetOptions;
+
+// A row with what exact mode and Decimal mode show of each line.
+struct ModeRow {
+  std::vector<std::string> lines;
+  std::vector<std::string> exact;
+  std::vector<std::string> decimal;  // empty: as in exact mode
+};
+
+// Names that spell units, the article or a constant, in both letter cases. Not m nor min: a row
+// writes them after a name ("q m^3/min"), where a binding of either is a factor.
+const std::vector<std::string>& names_of_both_cases() {
+  static const std::vector<std::string> names = {"s = 3", "h = 8", "g = 9.81", "a = 5", "tax = 8",
+                                                 "I = 2", "E = 5", "N = 7",    "K = 3", "M = 4",
+                                                 "S = 6", "H = 9", "G = 2",    "X = 6", "L = 5"};
+  return names;
+}
+
+// Every row alone, and below each of `above`: bindings of names the row does not write.
+void expect_rows(const std::vector<ModeRow>& rows, const std::vector<std::string>& above = {}) {
+  for (const bool exact : {true, false}) {
+    SheetOptions options;
+    options.settings.exact_mode = exact;
+    for (const ModeRow& row : rows) {
+      const std::vector<std::string>& want = exact || row.decimal.empty() ? row.exact : row.decimal;
+      for (size_t binding = 0; binding <= above.size(); ++binding) {
+        std::vector<std::string> lines;
+        if (binding > 0) lines.push_back(above[binding - 1]);
+        lines.insert(lines.end(), row.lines.begin(), row.lines.end());
+        std::vector<std::string> got = test::shown_lines(test::run_sheet(test::join_lines(lines), options));
+        if (binding > 0) got.erase(got.begin());
+        EXPECT_EQ(got, want) << (exact ? "exact" : "Decimal") << " mode, sheet:\n" << test::join_lines(lines);
+      }
+    }
+  }
+}
+
+TEST(LastWordReadings, AUnitPhraseGoesOnAfterAPowerThroughEveryUnitWord) {
+  expect_rows(
+      {
+          {{"4", "2", "1 m^3/min"}, {"4", "2", "1 m³/min"}, {}},
+          {{"6 km^2/min"}, {"6 km²/min"}, {}},
+          {{"3 m^3/min in L/s"}, {"50 L/s"}, {}},
+          {{"5 m^3/m/m", "5 km^2/h/h", "5 m³/m/m"}, {"5 m", "5 km²/h²", "5 m"}, {}},
+          {{"2 m^2/in"}, {"2 m²/in"}, {}},
+          // Called, the word is no unit: the phrase ends before it.
+          {{"6 m^2/min(2, 3)"}, {"3 m²"}, {}},
+          {{"f(q) = q m^3/min", "f(2)"}, {"fn f(q)", "2 m³/min"}, {}},
+      },
+      names_of_both_cases());
+}
+
+TEST(LastWordReadings, AGluedSlashBetweenBoundNamesDividesThem) {
+  expect_rows({
+      {{"h = 2", "s = 8", "h/s"}, {"2", "8", "1/4"}, {"2", "8", "0.25"}},
+      {{"miles = 120", "hours = 2", "miles/hours"}, {"120", "2", "60"}, {}},
+      {{"kg = 10", "l = 2", "kg/l"}, {"10", "2", "5"}, {}},
+      {{"km = 100", "h = 2", "km/h", "6/km/h"}, {"100", "2", "50", "3/100"}, {"100", "2", "50", "0.03"}},
+      {{"f(m, s) = m/s", "f(6, 2)"}, {"fn f(m, s)", "3"}, {}},
+      // After a number the word of units is that unit, bound or not; unbound it is the unit alone.
+      {{"h = 2", "s = 8", "5 h/s", "km = 3", "5 km/h"}, {"2", "8", "18,000", "3", "5 km/h"}, {}},
+  });
+  SheetOptions options;
+  options.saved = {{"ratio", {"h", "s"}, "h/s", std::nullopt, false}};
+  expect_sheets({{{"ratio(6, 2)", "h = 1", "ratio(6, 3)"}, {"3", "1", "2"}}}, options);
+}
+
+TEST(LastWordReadings, AKnownNameAfterAUnitOrAPercentageMultiplies) {
+  expect_rows(
+      {
+          {{"x = 2", "5 m x"}, {"2", "10 m"}, {}},
+          {{"rate = 3", "5 km rate"}, {"3", "15 km"}, {}},
+          {{"f(x) = 5 m x", "f(2)"}, {"fn f(x)", "10 m"}, {}},
+          {{"x = 3", "50% x"}, {"3", "3/2"}, {"3", "1.5"}},
+          // Written apart from its number, the sign before a name is the remainder.
+          {{"x = 2", "15 % x", "15 % tip"}, {"2", "1", "15%"}, {}},
+          {{"discount = 10", "price = 100", "price - 10% discount"}, {"10", "100", "99"}, {}},
+          // No known name: a word of prose, passed over.
+          {{"5 m apples", "50% apples"}, {"5 m", "50%"}, {}},
+      },
+      {"M = 4", "X = 6", "S = 6", "I = 2"});
+  SheetOptions options;
+  options.saved = {{"scaled", {"x"}, "5 m x", std::nullopt, false}};
+  expect_sheets({{{"scaled(2)"}, {"10 m"}}}, options);
+}
+
+TEST(LastWordReadings, ASuperscriptRaisesTheNameOrUnitItIsGluedTo) {
+  expect_rows(
+      {
+          {{"fall(s) = 4.9 s²", "fall(2)"}, {"fn fall(s)", "98/5"}, {"fn fall(s)", "19.6"}},
+          {{"m = 2", "c = 3", "m c²"}, {"2", "3", "18"}, {}},
+          {{"x = 3", "s = 4", "x s²", "x s³"}, {"3", "4", "48", "192"}, {}},
+          {{"h = 3", "h²", "h³ + 1"}, {"3", "9", "28"}, {}},
+          {{"2 kg²", "5 s²", "3 m²", "9.81 m/s²"}, {"2 kg²", "5 s²", "3 m²", "9.81 m/s²"}, {}},
+          {{"g = 2", "2 g²", "g²"}, {"2", "2 g²", "4"}, {}},
+          // A unit of the table that writes its power is the bound name's power where a name wins.
+          {{"m = 2", "x = 3", "m²", "x m²", "5 m²", "f(m) = 3 m²", "f(4)"},
+           {"2", "3", "4", "12", "5 m²", "fn f(m)", "48"},
+           {}},
+      },
+      {"M = 4", "X = 6", "S = 6", "C = 2", "H = 5"});
+  SheetOptions options;
+  options.saved = {{"fall", {"s"}, "4.9 s²", std::nullopt, false}};
+  expect_sheets({{{"fall(2)"}, {"98/5"}}}, options);
+}
+
+TEST(LastWordReadings, AWordAfterADotIsAFieldName) {
+  expect_rows(
+      {
+          {{"r = {x: 1, m: 2}", "r.m"}, {"{ m: 2, x: 1 }", "2"}, {}},
+          {{"r = {kg: 5, zz: 1}", "r.kg"}, {"{ kg: 5, zz: 1 }", "5"}, {}},
+          {{"{ x: 1, y = 2 }.y", "{ h: 3 }.h"}, {"2", "3"}, {}},
+      },
+      {"m = 70", "kg = 3", "y = 4", "h = 8"});
+}
+
+TEST(LastWordReadings, ABoundMinIsANameWhereANameMultiplies) {
+  expect_rows(
+      {
+          {{"x = 3", "min = 5", "x min", "2 min"}, {"3", "5", "15", "2 min"}, {}},
+          {{"f(min) = 2 min", "f(5)"}, {"fn f(min)", "10"}, {}},
+          {{"f(x, min) = x min", "f(3, 5)"}, {"fn f(x, min)", "15"}, {}},
+          // Unbound it is the minute after a name, and the aggregate alone.
+          {{"x = 3", "x min"}, {"3", "3 min"}, {}},
+          {{"4", "2", "min"}, {"4", "2", "2"}, {}},
+      },
+      {"M = 4", "X = 6", "m = 70"});
+}
+
+}  // namespace last_words
+}  // namespace
+}  // namespace kiv
