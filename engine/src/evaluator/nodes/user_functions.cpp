@@ -1,5 +1,7 @@
 #include "kiv/engine/evaluator/nodes/user_functions.h"
 
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
+
 namespace kiv {
 namespace {
 
@@ -64,11 +66,13 @@ EvalResult call_user_function(const UserFunction& function, const std::string& n
     return EvalError::message("Maximum function recursion depth exceeded (cycle detected)");
   }
   CallDepthGuard depth(ev);
-  // The running call keeps its own copy: a redefinition during the call does not change it.
-  UserFunction running = function;
+  // The running call keeps its own parameters and body: a redefinition during the call does not
+  // change them.
+  const std::vector<std::string> params = function.params;
+  KIV_TRY(const std::shared_ptr<const Expr> body, body_at_call(function, ev));
   KIV_TRY(std::vector<Value> values, eval_arguments(args, ev));
-  ParameterScope parameters(ev, running.params, std::move(values));
-  return eval_expr(running.body, ev);
+  ParameterScope parameters(ev, params, std::move(values));
+  return eval_expr(*body, ev);
 }
 
 }  // namespace kiv
