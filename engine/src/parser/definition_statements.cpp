@@ -88,14 +88,15 @@ std::optional<BindingName> binding_name(const Token& token) {
   }
 }
 
-// The definition's text from its name to the last token the body read (token positions count code
-// points); none where the parser has no text or the tokens do not lie in it.
+// The definition's text from its name to the end of the line, words the body leaves unread included
+// (read where it is called, "q a" may read the a); token positions count code points. None where the
+// parser has no text.
 Box<std::string> definition_source(const Parser& p, uint64_t starts_at) {
-  const Token* last = p.previous();
-  if (p.source.empty() || !last || last->end <= starts_at) return {};
+  if (p.source.empty()) return {};
   const std::u32string points = decode_utf8(p.source);
-  if (last->end > points.size()) return {};
-  return Box<std::string>(encode_utf8(std::u32string_view(points).substr(starts_at, last->end - starts_at)));
+  if (starts_at >= points.size()) return {};
+  return Box<std::string>(
+      std::string(unicode_trim(encode_utf8(std::u32string_view(points).substr(starts_at)))));
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST(SavedBodies, ABodyThatDoesNotReadIsNamedAtTheCall) {
     expect_sheets(
         {
             {{"N = 5", "gnn(2)"}, {"5", "11"}},
-            {{"gnn(2)"}, {"error: Evaluation error: Unknown unit: 'N'"}},
+            {{"gnn(2)"},
+             {"error: Evaluation error: The body of 'gnn' does not read here: Unknown unit: 'N'"}},
             {{"twice(3)"},
              {"error: Evaluation error: The saved function 'twice' cannot be read: its name or parameters "
               "make no definition"}},

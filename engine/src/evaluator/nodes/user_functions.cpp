@@ -69,7 +69,13 @@ EvalResult call_user_function(const UserFunction& function, const std::string& n
   // The running call keeps its own parameters and body: a redefinition during the call does not
   // change them.
   const std::vector<std::string> params = function.params;
-  KIV_TRY(const std::shared_ptr<const Expr> body, body_at_call(function, ev));
+  Result<std::shared_ptr<const Expr>> read = body_at_call(function, ev);
+  // A body that does not read where it is called says so there: nothing else would show it.
+  if (!read.ok()) {
+    return EvalError::message("The body of '" + name +
+                              "' does not read here: " + eval_error_display(read.error()));
+  }
+  const std::shared_ptr<const Expr> body = std::move(*read);
   KIV_TRY(std::vector<Value> values, eval_arguments(args, ev));
   ParameterScope parameters(ev, params, std::move(values));
   return eval_expr(*body, ev);
