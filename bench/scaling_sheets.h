@@ -47,6 +47,18 @@ inline std::string assignment_sheet(size_t lines) {
   return text;
 }
 
+// "rate = 3" on the first line, then "y1 = vat(1) + tip(1, 15) + scaled(1)", …, the names cycling
+// over 97: every line calls three saved functions, one of which reads the sheet's rate.
+inline std::string saved_call_sheet(size_t lines) {
+  std::string text = "rate = 3\n";
+  text.reserve(lines * 40);
+  for (size_t i = 1; i < lines; ++i) {
+    const std::string n = std::to_string(i % 1000);
+    text += "y" + std::to_string(i % 97) + " = vat(" + n + ") + tip(" + n + ", 15) + scaled(" + n + ")\n";
+  }
+  return text;
+}
+
 // "simplify(1 / v0 / v1 / … )" of `terms` names.
 inline std::string division_chain(size_t terms) {
   std::string line = "simplify(1";

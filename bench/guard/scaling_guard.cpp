@@ -4,6 +4,7 @@
 //
 //   the realistic sheet, cold, cost per line at 100,000 lines / at 10,000 lines   at most 2.5
 //   a keystroke in the middle of 100,000 lines / at the end, as the splice call makes it   at most 3
+//   the same where every line calls saved functions   at most 3
 //   simplify of a division chain of 8,000 names / of 2,000 names   at most 8 (linear: 4, quadratic: 16)
 //   solve of a polynomial whose constant has 8,000 terms with π / 4,000 terms   at most 3 (linear: 2)
 
@@ -60,15 +61,29 @@ Least cold_in_turn(const std::string& small, const std::string& large, int runs)
   return least;
 }
 
+// The saved functions the lines of saved_call_sheet call.
+std::vector<kiv::CustomFunction> saved_call_functions() {
+  auto saved = [](std::string name, std::vector<std::string> params, std::string body) {
+    kiv::CustomFunction function;
+    function.name = std::move(name);
+    function.params = std::move(params);
+    function.body = std::move(body);
+    return function;
+  };
+  return {saved("vat", {"x"}, "x * 0.20"), saved("tip", {"bill", "pct"}, "bill * (pct / 100)"),
+          saved("scaled", {"x"}, "x rate")};
+}
+
 // A sheet the engine holds, with its memo, and a character typed at a place of it.
 struct TypedSheet {
   const std::string& text;
   std::string typed;
+  std::vector<kiv::CustomFunction> saved;
   kiv::DocumentMemo memo;
   uint64_t version = 0;
 
-  TypedSheet(const std::string& sheet, size_t at)
-      : text(sheet), typed(sheet.substr(0, at) + "1" + sheet.substr(at)) {
+  TypedSheet(const std::string& sheet, size_t at, std::vector<kiv::CustomFunction> functions = {})
+      : text(sheet), typed(sheet.substr(0, at) + "1" + sheet.substr(at)), saved(std::move(functions)) {
     evaluate(text);
   }
 
@@ -80,7 +95,7 @@ struct TypedSheet {
       kiv::SheetMessage message(memo, version);
       kiv::ResumedEvaluation resumed =
           kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), sheet,
-                                          {}, "scaling_guard", memo, message);
+                                          saved, "scaling_guard", memo, message);
       const std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
       version = kiv::bench::answer_version(answer.data());
       return cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start;
@@ -92,9 +107,10 @@ struct TypedSheet {
 };
 
 // The least costs of a keystroke at the two places, typed in turn.
-Least keystrokes_in_turn(const std::string& sheet, size_t small_at, size_t large_at, int runs) {
-  TypedSheet small(sheet, small_at);
-  TypedSheet large(sheet, large_at);
+Least keystrokes_in_turn(const std::string& sheet, size_t small_at, size_t large_at, int runs,
+                         const std::vector<kiv::CustomFunction>& saved = {}) {
+  TypedSheet small(sheet, small_at, saved);
+  TypedSheet large(sheet, large_at, saved);
   Least least;
   for (int run = 0; run < runs; ++run) {
     least.small = std::min(least.small, small.keystroke());
@@ -125,6 +141,14 @@ int main() {
   const size_t middle = sheet.find('\n', sheet.size() / 2);
   const Least keys = keystrokes_in_turn(sheet, sheet.size() - 1, middle, 21);
   holds &= check("keystroke, the memo going on: end -> middle of 100,000", keys.small, keys.large, 3.0);
+
+  // Every line calls saved functions, whose bodies are read where they are called.
+  const std::string calls = kiv::bench::saved_call_sheet(100000);
+  const size_t calls_middle = calls.find('\n', calls.size() / 2);
+  const Least call_keys =
+      keystrokes_in_turn(calls, calls.size() - 1, calls_middle, 21, saved_call_functions());
+  holds &= check("keystroke, saved calls on every line: end -> middle of 100,000", call_keys.small,
+                 call_keys.large, 3.0);
 
   // Four times the names rather than twice: the chain's nodes come and go through the allocator, whose
   // cost on a busy machine grows with the memory they span, and a quadratic path is still told apart.

@@ -79,6 +79,9 @@ struct Evaluator {
   const UnitRegistry* units = nullptr;
   NameMap<NameBinding> variables;   // keyed by lower-cased name
   NameMap<UserFunction> functions;  // keyed by lower-cased name
+  // The saved functions whose name and parameters make no definition, lower-cased: a call of one says
+  // so rather than knowing no such function.
+  std::vector<std::string> unread_saved_functions;
   EntriesAbove<LineEntry> lines;
   std::string document_id;
   // The dice rolls of the line being evaluated, one per dice term in the order the terms ran. A
@@ -152,8 +155,10 @@ void scope_set(Evaluator& ev, std::string_view name, Value value);
 // Removes the binding scope_get finds for the name.
 std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
 // Parameters keep their spelling, so that a parameter "m" leaves a variable "M" to the body; an
-// earlier definition of the name is replaced.
-void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body);
+// earlier definition of the name is replaced. With the definition's text ("f(x) = 2 x") the body is
+// read again where the function is called; without it, a call evaluates `body` as it stands.
+void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body,
+                           std::string definition = {});
 // The roll of the next dice term of the line: the replayed one when the line has it, else none.
 const RollState* next_line_roll(Evaluator& ev);
 // Keeps a new roll as the next dice term's.

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/lexer/keyword_code.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
@@ -87,11 +88,23 @@ std::optional<BindingName> binding_name(const Token& token) {
   }
 }
 
+// The definition's text from its name to the end of the line, words the body leaves unread included
+// (read where it is called, "q a" may read the a); token positions count code points. None where the
+// parser has no text.
+Box<std::string> definition_source(const Parser& p, uint64_t starts_at) {
+  if (p.source.empty()) return {};
+  const std::u32string points = decode_utf8(p.source);
+  if (starts_at >= points.size()) return {};
+  return Box<std::string>(
+      std::string(unicode_trim(encode_utf8(std::u32string_view(points).substr(starts_at)))));
+}
+
 }  // namespace
 
 std::optional<ParseResult> try_function_definition(Parser& p) {
   std::optional<std::string> name = function_name_candidate(p.current());
   if (!name || !definition_follows(p)) return std::nullopt;
+  const uint64_t starts_at = p.current().start;
   if (p.current().kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "g(x) = …" names g
   p.consume();
   p.consume();
@@ -104,7 +117,9 @@ std::optional<ParseResult> try_function_definition(Parser& p) {
   ParametersKnown known(p, params);
   KIV_TRY(Parsed body, parse_guarded_value(p));
   uint32_t depth = depth_over({body.depth});
-  return Parsed{Expr::FunctionDef{std::move(*name), std::move(params), boxed(body)}, depth};
+  Expr::FunctionDef def{std::move(*name), std::move(params), boxed(body)};
+  def.source = definition_source(p, starts_at);
+  return Parsed{std::move(def), depth};
 }
 
 std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {

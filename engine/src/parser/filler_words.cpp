@@ -269,6 +269,20 @@ bool starts_operand(const Parser& p, const Token& token) {
   return can_start_operand(token) || is_bound_word(p, token);
 }
 
+namespace {
+
+// Whether the letter in its other case (ASCII) is a known name.
+bool other_case_is_known(const Parser& p, std::string_view letter) {
+  if (!p.known_name || letter.size() != 1 || !is_ascii_letter(static_cast<unsigned char>(letter[0])))
+    return false;
+  const char c = letter[0];
+  const char other =
+      c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c - 'A' + 'a');
+  return p.known_name(std::string_view(&other, 1));
+}
+
+}  // namespace
+
 bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (spells_constant(name) || slash_word_parts(p, name)) return true;
   if (follows_number(p)) return read_word_after_number(p) == WordAfterNumber::Product;
@@ -291,9 +305,12 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
       !names_a_value(p, *before))
     return (call || known || is_context_name(p, p.current())) && ends_labelled_value(p, *before);
   // In a body a letter may name what the call binds later, but a unit symbol the table lacks reads
-  // as on a line: "x N" is x with the N passed over.
+  // as on a line: "x N" is x with the N passed over; and so does a letter whose other case is known
+  // and which the word rule does not let read it: "h H" is h with the H passed over, beside a
+  // parameter h as below a binding of h.
   return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name) ||
-         (p.in_body && code_point_count(name) == 1 && !is_unit_symbol_outside_table(name));
+         (p.in_body && code_point_count(name) == 1 && !is_unit_symbol_outside_table(name) &&
+          !other_case_is_known(p, name));
 }
 
 SolvingForX::SolvingForX(Parser& p)

@@ -88,6 +88,9 @@ class Parser {
   // In a function's body, whose names are read when the function is called: a letter written apart
   // after a name that holds a value multiplies it whether or not the sheet binds it yet ("x y").
   bool in_body = false;
+  // The text the tokens were read from, where the caller has it at hand (a line of the sheet, a
+  // saved definition): a function defined there keeps its definition's text. A sub-parser has none.
+  std::string_view source;
   PlotBoundEvaluator plot_bounds;
   uint32_t nesting = 0;  // open brackets, calls and prefixes around the current position
   uint32_t chain = 0;    // grammar levels currently recursing to the right

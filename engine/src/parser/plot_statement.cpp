@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,28 +144,56 @@ bool holds(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-// The unit letters that are no axes of the plot and read as a line reads them: one the sheet binds
-// in that spelling, which is a value in the plot, never an axis ("m = 2" then "plot 9.81m" is 9.81
-// metres, as the line "9.81m" is); and one written only where a line reads the unit, when the plot's
-// other letters are as many as its axes ("plot 2x m" is a curve in x of metres). Where the plot has
-// no other letter for an axis, an unbound unit letter is that axis ("plot 2 m", "plot3d x + 2y").
-std::vector<std::string> plot_units_of(const Parser& p, size_t from, size_t to, bool three_d) {
+// The letters of a plot's items: those written as names, those written only where a line reads the
+// unit, and the unit letters the sheet binds in that spelling. With `bindings` off, as with nothing
+// bound; the letter `axis` counts as unbound.
+struct PlotLetters {
   std::vector<std::string> named, units, bound;
+};
+
+PlotLetters plot_letters(const Parser& p, size_t from, size_t to, bool bindings,
+                         const std::optional<std::string>& axis) {
+  PlotLetters letters;
   for (size_t i = from; i < to; ++i) {
     if (!is_plot_letter(p, i)) continue;
     const Token& letter = p.at(i);
     // The word rule reads a unit letter as a binding of its own spelling only.
-    if (letter.kind.is<TokenKind::Unit>() && p.known_name && p.known_name(letter.text)) {
-      if (!holds(bound, letter.text)) bound.push_back(letter.text);
+    if (bindings && letter.kind.is<TokenKind::Unit>() && letter.text != axis && p.known_name &&
+        p.known_name(letter.text)) {
+      if (!holds(letters.bound, letter.text)) letters.bound.push_back(letter.text);
       continue;
     }
-    std::vector<std::string>& list = stands_as_unit(p, from, i) ? units : named;
+    std::vector<std::string>& list = stands_as_unit(p, from, i) ? letters.units : letters.named;
     if (!holds(list, letter.text)) list.push_back(letter.text);
   }
-  std::erase_if(units, [&](const std::string& unit) { return holds(named, unit); });
-  if (named.size() < (three_d ? 2u : 1u)) units.clear();
-  units.insert(units.end(), bound.begin(), bound.end());
-  return units;
+  std::erase_if(letters.units, [&](const std::string& unit) { return holds(letters.named, unit); });
+  return letters;
+}
+
+// The letter a plot with a range varies whatever the sheet binds: x, or the one letter it would take
+// with nothing bound. None for a surface or a plot without a range.
+std::optional<std::string> ranged_axis_letter(const Parser& p, size_t from, size_t to, bool three_d,
+                                              bool ranged) {
+  if (three_d || !ranged) return std::nullopt;
+  PlotLetters unbound = plot_letters(p, from, to, false, std::nullopt);
+  std::vector<std::string>& varied = unbound.named;
+  if (varied.empty()) varied = std::move(unbound.units);
+  if (holds(varied, "x")) return "x";
+  if (varied.size() == 1) return varied.front();
+  return std::nullopt;
+}
+
+// The unit letters that are no axes of the plot and read as a line reads them: one the sheet binds
+// in that spelling, which is a value in the plot ("m = 2" then "plot 9.81m + x" is 9.81 metres, as
+// the line "9.81m" is), unless it is the letter a ranged plot varies ("m = 2" then "plot 9.81m from 0
+// to 2" is the line 9.81·m); and one written only where a line reads the unit, when the plot's other
+// letters are as many as its axes ("plot 2x m" is a curve in x of metres). Where the plot has no
+// other letter for an axis, an unbound unit letter is that axis ("plot 2 m", "plot3d x + 2y").
+std::vector<std::string> plot_units_of(const Parser& p, size_t from, size_t to, bool three_d, bool ranged) {
+  PlotLetters letters = plot_letters(p, from, to, true, ranged_axis_letter(p, from, to, three_d, ranged));
+  if (letters.named.size() < (three_d ? 2u : 1u)) letters.units.clear();
+  letters.units.insert(letters.units.end(), letters.bound.begin(), letters.bound.end());
+  return letters.units;
 }
 
 // The variables a plot adds to the reading of its items: every letter but a constant (i and j too),
@@ -178,9 +207,10 @@ KnownNameTest plot_variables(std::vector<std::string> units) {
   };
 }
 
-Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d) {
+Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d,
+                                               bool ranged) {
   std::vector<PlotItem> items;
-  const std::vector<std::string> units = plot_units_of(p, from, to, three_d);
+  const std::vector<std::string> units = plot_units_of(p, from, to, three_d, ranged);
   for (Range group : split_plot_groups(p, from, to)) {
     KIV_TRY(Parsed statement,
             parse_sub_statement(
@@ -247,7 +277,8 @@ ParseResult parse_plot_statement(Parser& p) {
   size_t items_from = p.pos;
   while (!p.at_end() && !is_keyword(p.current(), KeywordCode::From)) p.consume();
   if (p.pos == items_from) return EvalError::syntax("Expected expression to plot");
-  KIV_TRY(std::vector<PlotItem> items, parse_plot_items(p, items_from, p.pos, three_d));
+  const bool ranged = is_keyword(p.current(), KeywordCode::From);
+  KIV_TRY(std::vector<PlotItem> items, parse_plot_items(p, items_from, p.pos, three_d, ranged));
   if (items.empty()) return EvalError::syntax("Expected expression to plot");
   KIV_TRY(PlotBounds bounds, parse_plot_bounds(p));
   return build_plot(std::move(items), bounds, three_d);

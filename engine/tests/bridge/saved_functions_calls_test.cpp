@@ -147,6 +147,39 @@ TEST_F(SavedFunctionCalls, SavedFunctionsAreTrimmedLowerCasedWrittenAndCallable)
   EXPECT_EQ(evaluated("half(10)\nk * 2"), (std::vector<std::string>{"5/2", "14"}));
 }
 
+// A parameter keeps the case it was saved with, whichever call saves it: the body reads it by that
+// spelling, as a line reads a binding.
+TEST_F(SavedFunctionCalls, ParametersKeepTheirCaseInEveryWayAFunctionIsSaved) {
+  struct Row {
+    std::vector<std::string> params;
+    std::string body;
+    std::string call;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {{"m", "A"}, "m A", "(2, 3)", "6"},
+      {{"W"}, "3 W", "(2)", "6"},
+      {{"W", "H"}, "W * H", "(2, 3)", "6"},
+      {{"Km"}, "Km*2", "(2)", "4"},
+  };
+  for (const bool imported : {false, true}) {
+    for (const Row& row : rows) {
+      if (imported) {
+        const Json record = {{"name", "sf"},
+                             {"params", row.params},
+                             {"body", row.body},
+                             {"is_constant", false},
+                             {"is_starter", false}};
+        ASSERT_TRUE(import_functions(Json::array({record}).dump()));
+      } else {
+        ASSERT_TRUE(save_function("sf", row.params, row.body));
+      }
+      EXPECT_EQ(evaluated("sf" + row.call), std::vector<std::string>{row.shown})
+          << (imported ? "imported: " : "saved: ") << row.body;
+    }
+  }
+}
+
 TEST_F(SavedFunctionCalls, ImportKeepsNamesAsWrittenAndReplacesWithoutRegardToCase) {
   ASSERT_TRUE(import_functions(R"([{"name":"Tip","params":["b"],"body":"b / 10","is_constant":false,
       "is_starter":true,"id":"x","category":"Finance"},

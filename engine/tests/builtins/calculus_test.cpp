@@ -70,7 +70,9 @@ TEST(Roots, NarrowToTheScaleOfTheRootNotToAFixedWidth) {
 
 TEST(Integrals, FailWithTheirOwnMessages) {
   const LineCase cases[] = {
-      {"f = 3\nintegral(f, 0, 1)", "Evaluation error: Unbound variable: f"},
+      {"f = 3\nintegral(f, 0, 1)",
+       "Evaluation error: Cannot use 'f' here: it is bound on the sheet, and these arguments take only their "
+       "unknown (write its value instead)"},
       {"g() = 3\nintegral(g, 0, 1)", "Evaluation error: Unbound variable: g"},
       {"integral(ln, 0, 1)", "Evaluation error: ln requires positive x"},
       {"integral(sqrt, -1, 1)", "Evaluation error: sqrt requires non-negative x"},

@@ -76,7 +76,9 @@ void expect_curves(std::initializer_list<PlotRangeCase> cases) {
 }
 
 // A name bound above is a value in a plot, never an axis: a formula of constants defined above is
-// the curve of its one variable. A letter bound in its own spelling reads as the line reads it.
+// the curve of its one variable. A letter bound in its own spelling reads as the line reads it, but
+// for the letter a plot with a range varies (x, or the one letter it takes with nothing bound),
+// which stays its axis; a binding of that letter in the other case is that binding.
 TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
   expect_curves({
       {"slope = 2\nplot slope*x from 0 to 1", 0, 2},
@@ -85,9 +87,14 @@ TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
       {"nums = [5, 1, 3]\nplot median(nums) * x from 0 to 2", 0, 6},
       {"Rate = 2\nplot rate * x from 0 to 1", 0, 2},
       {"m = 2\nplot 9.81*m * x from 0 to 1", 0, 19.62},
-      {"m = 2\nplot 9.81m from 0 to 100", 9.81, 9.81},
-      // Bound, the default variable is a value too; a bare function still plots over an axis.
-      {"x = 5\nplot x^2 from 0 to 1", 25, 25},
+      {"m = 2\nplot 9.81m from 0 to 100", 0, 981},
+      // Bound, the letter a ranged plot varies stays its axis; a bare function plots over an axis.
+      {"x = 5\nplot x^2 from 0 to 1", 0, 1},
+      {"x = 3\nplot sin(x) from 0 to 90", 0, 1},
+      {"t = 5\nplot t^2 from 0 to 2", 0, 4},
+      {"x = 5\nf(x) = x^2\nplot f(x) from 0 to 2", 0, 4},
+      {"X = 4\nplot x * X from 0 to 3", 0, 12},
+      {"x = 2\nX = 4\nplot x * X from 0 to 3", 0, 12},
       {"x = 5\nplot sin from 0 to 90", 0, 1},
       // A function written with the plot is drawn over its own parameter.
       {"x = 5\nplot f(x) = x^2 from 0 to 2", 0, 4},

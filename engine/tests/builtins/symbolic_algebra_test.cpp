@@ -239,8 +239,10 @@ TEST(Solve, WhatIsNoPolynomialOfASupportedDegreeFails) {
 TEST(Solve, TwoMatricesAreALinearSystem) {
   const LineCase cases[] = {
       {"A = [[2, 0], [0, 4]]\nb = [[2], [8]]\nsolve(A, b)", "[1; 2]"},
-      // A matrix and a number are an equation and its variable.
-      {"A = [[2, 0], [0, 4]]\nsolve(A, 5)", "Evaluation error: Unbound variable: A"},
+      // A matrix and a number are an equation and its variable: the bound A is refused there.
+      {"A = [[2, 0], [0, 4]]\nsolve(A, 5)",
+       "Evaluation error: Cannot use 'A' here: it is bound on the sheet, and these arguments take only their "
+       "unknown (write its value instead)"},
   };
   expect_lines(cases);
 }

@@ -188,5 +188,24 @@ TEST(AlgebraArguments, ARefusedNameIsTheOneLeftFreeWhateverIsBound) {
   test::expect_sheets(rows, test::decimal_mode());
 }
 
+// A name bound on the sheet stays refused inside solve, integral and diff, whose arguments take only
+// their unknown; the refusal says that it is bound and what to write instead.
+TEST(AlgebraArguments, ANameBoundOnTheSheetIsRefusedAsBound) {
+  const auto refused = [](const std::string& name) {
+    return "error: Evaluation error: Cannot use '" + name +
+           "' here: it is bound on the sheet, and these arguments take only their unknown (write its value "
+           "instead)";
+  };
+  const std::vector<test::SheetRow> rows = {
+      {{"k = 2", "solve(k*y = 4)"}, {"2", refused("k")}},
+      {{"g = 10", "m = 70", "integral(m * g, 0, 1)"}, {"10", "70", refused("m")}},
+      {{"g = 10", "integral(g * x, 0, 1)"}, {"10", refused("g")}},
+      {{"k = 2", "diff(k*t^2, t, 1)"}, {"2", refused("k")}},
+      {{"K = 2", "solve(K*y = 4)"}, {"2", refused("K")}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
 }  // namespace
 }  // namespace kiv

@@ -117,11 +117,15 @@ TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
   EXPECT_EQ(names, (std::vector<std::string>{"gg", "Gravity"}));
 }
 
-TEST(SavedFunctions, AFunctionWithASyntaxErrorIsLeftOut) {
+// A saved body is read where it is called: one that does not read says why at the call, rather than
+// leaving the function out without a word.
+TEST(SavedFunctions, AFunctionWithASyntaxErrorSaysSoWhereItIsCalled) {
   test::SheetOptions options;
   options.saved = {{"f", {"x"}, "x +", "", false}};
-  EXPECT_EQ(shown_lines(run_sheet("f(1)", options)),
-            (std::vector<std::string>{"error: Evaluation error: Unknown function 'f'"}));
+  EXPECT_EQ(
+      shown_lines(run_sheet("f(1)", options)),
+      (std::vector<std::string>{"error: Evaluation error: The body of 'f' does not read here: Syntax error: "
+                                "Expected a value after '+'"}));
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ std::optional<double> drawn(std::optional<double> number) {
   return number;
 }
 
-// A name bound above is a value in a plot, never its axis: the plot draws what the line shows below
-// the same bindings, its other names bound to the point.
+// A name bound above is a value in a surface, never its axis: the plot draws what the line shows
+// below the same bindings, its other names bound to the point.
 void expect_plot_reads_the_line(const ContextRow& row, const SheetOptions& options,
                                 const std::vector<std::string>& above) {
   std::vector<std::string> line_sheet = above;
@@ -191,9 +191,11 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
   const bool radians = options.settings.angle_unit == "rad";
   const LineRecord in_function = check_bodies_and_line(row, options, above);
 
+  // The letter a curve with a range varies stays its axis whatever is bound above; a surface's
+  // names bound above are values in it.
   const bool bound_above = std::any_of(row.names.begin(), row.names.end(),
                                        [&](const std::string& name) { return binds(above, name); });
-  if (bound_above) {
+  if (bound_above && row.names.size() > 1) {
     expect_plot_reads_the_line(row, options, above);
   } else {
     expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
@@ -236,7 +238,7 @@ TEST(OneReadingInEveryContext, AnExpressionHasOneValueAtAPointWhereverItIsWritte
 }
 
 // Names of either letter case bound above change no context's reading of its own names, but for
-// a plot, where a name bound above is a value, never an axis: it reads as the line there.
+// a surface, where a name bound above is a value, never an axis: it reads as the line there.
 TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
   const std::vector<std::string> above = {"X = 100", "y = 50", "G = 7", "h = 11", "M = 5", "s = 9", "F = 13"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
@@ -392,6 +394,131 @@ TEST(OneReadingInEveryContext, AParameterReadsAsABindingOfItsSpelling) {
     for (const std::vector<std::string>& above :
          {std::vector<std::string>{}, {"y = 50", "M = 5", "s = 9", "G = 7"}}) {
       for (const ContextRow& row : rows) check_bodies_and_line(row, options, above);
+    }
+  }
+}
+
+// A body is read where the function is called: a name bound after a sheet function's definition,
+// or on the sheet that calls a saved function, means in the body what it means on a line there.
+struct CalledRow {
+  std::vector<std::string> params;
+  std::string body;
+  std::vector<std::string> bound;  // the lines that bind the body's other names
+  std::vector<std::string> args;
+  std::string exact;
+  std::string decimal;
+  // The definition reads as a line before the names are bound ("q N + 1" does not: the line defining
+  // it above "N = 5" is an error that says so).
+  bool defined_above = true;
+};
+
+std::string called(const CalledRow& row) {
+  return "f(" + joined(row.args) + ")";
+}
+
+SheetOptions with_saved_body(const CalledRow& row, SheetOptions options) {
+  CustomFunction saved;
+  saved.name = "f";
+  saved.params = row.params;
+  saved.body = row.body;
+  options.saved.push_back(saved);
+  return options;
+}
+
+std::vector<std::string> then(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+// The row as the number checks name it.
+ContextRow labelled(const CalledRow& row) {
+  ContextRow label;
+  label.expression = row.body;
+  return label;
+}
+
+void check_called_row(const CalledRow& row, const SheetOptions& options) {
+  const std::string& want = options.settings.exact_mode ? row.exact : row.decimal;
+  const std::string definition = "f(" + joined(row.params) + ") = " + row.body;
+  const std::string call = called(row);
+  if (row.defined_above) {
+    EXPECT_EQ(shown(last_line(then({definition}, then(row.bound, {call})), options)), want)
+        << "defined above the bindings: " << row.body;
+  }
+  EXPECT_EQ(shown(last_line(then(row.bound, {definition, call}), options)), want)
+      << "defined below the bindings: " << row.body;
+  const SheetOptions saved = with_saved_body(row, options);
+  EXPECT_EQ(shown(last_line(then(row.bound, {call}), saved)), want) << "saved: " << row.body;
+  // Another sheet calls the same saved function without the bindings, and the first again.
+  (void)last_line({call}, saved);
+  EXPECT_EQ(shown(last_line(then(row.bound, {"", call}), saved)), want)
+      << "saved, another sheet: " << row.body;
+
+  std::vector<std::string> line_sheet = row.bound;
+  for (size_t i = 0; i < row.params.size(); ++i) line_sheet.push_back(row.params[i] + " = " + row.args[i]);
+  line_sheet.push_back(row.body);
+  EXPECT_EQ(shown(last_line(line_sheet, options)), want) << "plain line: " << row.body;
+
+  if (row.params.size() != 1) return;
+  // A sum of calls, a plot of the function and an integral of it read the body where they stand.
+  const LineRecord one = last_line(then(row.bound, {"f(1)"}), saved);
+  const LineRecord two = last_line(then(row.bound, {"f(2)"}), saved);
+  ASSERT_TRUE(one.numeric_value && two.numeric_value) << row.body;
+  for (const bool is_saved : {false, true}) {
+    const SheetOptions& where = is_saved ? saved : options;
+    const std::vector<std::string> above =
+        is_saved ? row.bound
+                 : (row.defined_above ? then({definition}, row.bound) : then(row.bound, {definition}));
+    expect_same_number(last_line(then(above, {"sum(f(1), f(2))"}), where).numeric_value,
+                       *one.numeric_value + *two.numeric_value, "sum of calls", labelled(row));
+    const LineRecord plot = last_line(then(above, {"plot f from 1 to 2"}), where);
+    ASSERT_TRUE(plot.value && plot.value->is<Value::Plot>()) << "plot: " << row.body;
+    expect_same_number(plot.value->as<Value::Plot>().ys.front(), one.numeric_value, "plot", labelled(row));
+    expect_same_number(plot.value->as<Value::Plot>().ys.back(), two.numeric_value, "plot", labelled(row));
+    // The bodies are at most linear: the integral over [1, 2] is the mean of the ends.
+    expect_same_number(last_line(then(above, {"integral(f, 1, 2)"}), where).numeric_value,
+                       (*one.numeric_value + *two.numeric_value) / 2, "integral", labelled(row));
+  }
+}
+
+TEST(OneReadingInEveryContext, ABodyReadsTheNamesBoundWhereItIsCalled) {
+  const std::vector<CalledRow> rows = {
+      {{"q"}, "q N", {"N = 5"}, {"2"}, "10", "10"},
+      {{"q"}, "q V", {"V = 230"}, {"2"}, "460", "460"},
+      {{"q"}, "q J", {"J = 4"}, {"2"}, "8", "8"},
+      {{"q"}, "q N + 1", {"N = 5"}, {"2"}, "11", "11", false},
+      {{"b"}, "b B", {"B = 2"}, {"3"}, "6", "6"},
+      {{"q"}, "q a", {"a = 7"}, {"2"}, "14", "14"},
+      {{"q"}, "q tax", {"tax = 3"}, {"2"}, "6", "6"},
+      {{"q"}, "q x X", {"x = 2", "X = 5"}, {"3"}, "30", "30"},
+      {{"q"}, "q m g", {"m = 70", "g = 9.81"}, {"1"}, "6867/10", "686.7"},
+      {{"q"}, "q h", {"h = 3"}, {"2"}, "6", "6"},
+      {{"q"}, "q M + q", {"M = 4", "m = 9"}, {"2"}, "10", "10"},
+      {{"q", "r"}, "q K r", {"K = 2"}, {"3", "4"}, "24", "24"},
+      {{"Q"}, "Q E", {"E = 3"}, {"2"}, "6", "6"},
+      {{"n"}, "n I", {"I = 5"}, {"2"}, "10", "10"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const CalledRow& row : rows) check_called_row(row, options);
+  }
+}
+
+// A letter whose other case names a parameter or a binding, and which is no binding by the word
+// rule, reads in a body as on a line: passed over as a note where it ends the text.
+TEST(OneReadingInEveryContext, ALetterOfTheOtherCaseThatIsNoBindingReadsAsOnALine) {
+  const std::vector<CalledRow> rows = {
+      {{"h"}, "h H", {}, {"3"}, "3", "3"},
+      {{"q"}, "q H", {"h = 3"}, {"2"}, "2", "2"},
+      {{"q"}, "q H", {}, {"2"}, "error: Undefined variable: 'H'", "error: Undefined variable: 'H'"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const CalledRow& row : rows) {
+      const std::string& want = options.settings.exact_mode ? row.exact : row.decimal;
+      const std::string definition = "f(" + joined(row.params) + ") = " + row.body;
+      EXPECT_EQ(shown(last_line(then({definition}, then(row.bound, {called(row)})), options)), want)
+          << row.body;
+      EXPECT_EQ(shown(last_line(then(row.bound, {called(row)}), with_saved_body(row, options))), want)
+          << "saved: " << row.body;
     }
   }
 }

@@ -94,6 +94,27 @@ TEST(SavedBodies, AParameterAfterANameBoundLaterMultipliesIt) {
   expect_sheets({{{"after(2)"}, {"error: Undefined variable: 'k'"}}}, options);
 }
 
+// A saved body is read where it is called: one that does not read before the sheet binds its names
+// is kept, and a call says what it cannot read there; a function whose name or parameters make no
+// definition is named at the call, never taken for a function nobody saved.
+TEST(SavedBodies, ABodyThatDoesNotReadIsNamedAtTheCall) {
+  SheetOptions options;
+  options.saved = {saved_function("gnn", {"q"}, "q N + 1"), saved_function("twice", {"2x"}, "2x * 2")};
+  for (const SheetOptions& mode : {options, decimal_mode(options)}) {
+    expect_sheets(
+        {
+            {{"N = 5", "gnn(2)"}, {"5", "11"}},
+            {{"gnn(2)"},
+             {"error: Evaluation error: The body of 'gnn' does not read here: Unknown unit: 'N'"}},
+            {{"twice(3)"},
+             {"error: Evaluation error: The saved function 'twice' cannot be read: its name or parameters "
+              "make no definition"}},
+            {{"nothing(3)"}, {"error: Evaluation error: Unknown function 'nothing'"}},
+        },
+        mode);
+  }
+}
+
 TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
   for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
     const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);

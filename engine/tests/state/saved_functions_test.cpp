@@ -210,11 +210,13 @@ TEST(StarterFunctions, EachAnswersWhenASheetCallsIt) {
   }
 }
 
-TEST(StarterFunctions, NewRecordsAreTrimmedAndLowerCased) {
+// The name is the registry's key and is lower-cased; a parameter is a binding of its exact spelling
+// that the body reads it by, and keeps its case.
+TEST(StarterFunctions, NewRecordsAreTrimmedTheirNamesLowerCasedTheirParametersAsWritten) {
   const CustomFunction constant = new_custom_constant(" G_Force ", " 9.80665 ", 3);
   EXPECT_EQ(constant, (CustomFunction{"g_force", {}, "9.80665", std::nullopt, true, false, 3}));
-  const CustomFunction function = new_custom_function("ÉTÉ", {" A ", "Ñ"}, "a+ñ", 4);
-  EXPECT_EQ(function, (CustomFunction{"été", {"a", "ñ"}, "a+ñ", std::nullopt, false, false, 4}));
+  const CustomFunction function = new_custom_function("ÉTÉ", {" A ", "Ñ"}, "A+Ñ", 4);
+  EXPECT_EQ(function, (CustomFunction{"été", {"A", "Ñ"}, "A+Ñ", std::nullopt, false, false, 4}));
 }
 
 // A writer that fails, or throws, whoever runs the test.

@@ -14,6 +14,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
@@ -82,9 +83,12 @@ EvalError step_cap_error() {
 // budget, so nothing the body does reaches the caller's context or the document's budget.
 class PointContext {
  public:
-  explicit PointContext(const Evaluator& caller) : ev_(evaluator_clone(caller)), steps_(caller.steps_left) {}
+  // The body is read once, where the calculus call stands, as a call there reads it.
+  PointContext(const Evaluator& caller, const UserFunction& fn)
+      : ev_(evaluator_clone(caller)), steps_(caller.steps_left), body_(body_at_call(fn, ev_)) {}
 
   EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
+    if (!body_.ok()) return body_.error();
     if (CalculusWork::exhausted()) return step_cap_error();
     // Every point starts from the same budget, so the step counter alone might never come round
     // to reading the cancel mark: it is read here, once per point.
@@ -96,7 +100,7 @@ class PointContext {
       scope_set(ev_, fn.params[param], Value::number(x));
     }
     ev_.steps_left = steps_;
-    EvalResult result = eval_expr(fn.body, ev_);
+    EvalResult result = eval_expr(**body_, ev_);
     CalculusWork::charge(steps_ - ev_.steps_left);
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) restore_binding(ev_, std::move(*it));
     return result;
@@ -105,6 +109,7 @@ class PointContext {
  private:
   Evaluator ev_;
   uint32_t steps_;
+  Result<std::shared_ptr<const Expr>> body_;
 };
 
 Result<double> numeric_result(EvalResult value, const char* not_numeric) {
@@ -137,7 +142,7 @@ std::optional<Result<double>> builtin_point(std::string_view lower, double x, bo
 PointFunction point_function(const CalculusTarget& target, std::optional<PointContext>& context,
                              const BuiltinCall& call, const CalculusTexts& texts, bool for_root) {
   if (target.function && !target.function->params.empty()) {
-    PointContext& working = context.emplace(call.ev);
+    PointContext& working = context.emplace(call.ev, *target.function);
     return [&target, &working, &texts](double x) {
       return numeric_result(working.eval_with(*target.function, {{0, x}}), texts.not_numeric);
     };
@@ -215,7 +220,7 @@ EvalResult builtin_ode(const BuiltinCall& call) {
   if (!target.function) return EvalError::message("Unknown ODE function: '" + target.name_text + "'");
   const UserFunction& fn = *target.function;
   CalculusWork work;
-  PointContext context(call.ev);
+  PointContext context(call.ev, fn);
   OdeFunction derivative = [&fn, &context](double t, double y) {
     EvalResult value = fn.params.size() >= 2   ? context.eval_with(fn, {{0, t}, {1, y}})
                        : fn.params.size() == 1 ? context.eval_with(fn, {{0, y}})

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/builtins/call_resolution.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "kiv/engine/evaluator/activities/activity_spec.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/nodes/user_functions.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
@@ -39,11 +41,26 @@ EvalResult call_activity(ActivityKind kind, const std::vector<Expr>& args, Evalu
   return Value(std::move(snapshot));
 }
 
+// The algebra in the arguments of solve, integral and diff takes only its unknown, so a name bound
+// on the sheet is refused there; the refusal says the name is bound, not that it has none.
+EvalError bound_name_refusal(EvalError error, const Evaluator& ev) {
+  constexpr std::string_view kUnbound = "Unbound variable: ";
+  const auto* message = error.get_if<EvalError::Message>();
+  if (!message || !message->message.starts_with(kUnbound)) return error;
+  const std::string name = message->message.substr(kUnbound.size());
+  if (!is_defined_in_scope(ev, name)) return error;
+  return EvalError::message("Cannot use '" + name +
+                            "' here: it is bound on the sheet, and these arguments take only their unknown "
+                            "(write its value instead)");
+}
+
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,
                         Evaluator& ev) {
   if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
   try {
-    return entry.handler(BuiltinCall{name, args, ev});
+    EvalResult result = entry.handler(BuiltinCall{name, args, ev});
+    if (!result.ok()) return bound_name_refusal(std::move(result).error(), ev);
+    return result;
   } catch (const EvaluationCancelled&) {
     return cancelled_error();  // superseded inside a routine without an error path
   }
@@ -65,6 +82,11 @@ EvalResult resolve_call(std::string_view name, const std::vector<Expr>& args, Ev
   }
   if (auto kind = activity_kind_of(lowered)) return call_activity(*kind, args, ev);
   if (const BuiltinEntry* entry = find_builtin(lowered)) return call_builtin(*entry, name, args, ev);
+  const auto& unread = ev.unread_saved_functions;
+  if (std::find(unread.begin(), unread.end(), lowered) != unread.end()) {
+    return EvalError::message("The saved function '" + std::string(name) +
+                              "' cannot be read: its name or parameters make no definition");
+  }
   return unknown_function(name);
 }
 

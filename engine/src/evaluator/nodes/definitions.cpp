@@ -38,7 +38,7 @@ EvalResult eval_function_def(const Expr::FunctionDef& node, Evaluator& ev) {
   if (expr_calls_function(*node.body, node.name)) {
     return EvalError::message("Recursion error: function '" + node.name + "' contains direct self-reference");
   }
-  scope_define_function(ev, node.name, node.params, *node.body);
+  scope_define_function(ev, node.name, node.params, *node.body, node.source ? *node.source : std::string());
   return Value(Value::Function{node.name, node.params});
 }
 

@@ -1,5 +1,7 @@
 #include "kiv/engine/evaluator/nodes/user_functions.h"
 
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
+
 namespace kiv {
 namespace {
 
@@ -64,11 +66,19 @@ EvalResult call_user_function(const UserFunction& function, const std::string& n
     return EvalError::message("Maximum function recursion depth exceeded (cycle detected)");
   }
   CallDepthGuard depth(ev);
-  // The running call keeps its own copy: a redefinition during the call does not change it.
-  UserFunction running = function;
+  // The running call keeps its own parameters and body: a redefinition during the call does not
+  // change them.
+  const std::vector<std::string> params = function.params;
+  Result<std::shared_ptr<const Expr>> read = body_at_call(function, ev);
+  // A body that does not read where it is called says so there: nothing else would show it.
+  if (!read.ok()) {
+    return EvalError::message("The body of '" + name +
+                              "' does not read here: " + eval_error_display(read.error()));
+  }
+  const std::shared_ptr<const Expr> body = std::move(*read);
   KIV_TRY(std::vector<Value> values, eval_arguments(args, ev));
-  ParameterScope parameters(ev, running.params, std::move(values));
-  return eval_expr(running.body, ev);
+  ParameterScope parameters(ev, params, std::move(values));
+  return eval_expr(*body, ev);
 }
 
 }  // namespace kiv

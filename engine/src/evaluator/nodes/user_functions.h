@@ -7,9 +7,9 @@
 
 namespace kiv {
 
-// Calls a user function: checks the argument count and the call depth, evaluates the arguments on
-// the caller's context, binds the parameters for the duration of the body (dynamic binding) and
-// puts the caller's bindings back whatever the outcome.
+// Calls a user function: checks the argument count and the call depth, reads the body where it is
+// called (body_at_call), evaluates the arguments on the caller's context, binds the parameters for the
+// duration of the body (dynamic binding) and puts the caller's bindings back whatever the outcome.
 EvalResult call_user_function(const UserFunction& function, const std::string& name,
                               const std::vector<Expr>& args, Evaluator& ev);
 

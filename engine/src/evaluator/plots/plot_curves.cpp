@@ -1,6 +1,7 @@
 // The two-dimensional plot line: streams, the heart curve, function plots with one or more series,
 // polar and parametric curves; a plot of two free names turns into a surface.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "kiv/engine/evaluator/plots/plot_constant_parts.h"
 #include "kiv/engine/evaluator/plots/plot_nodes.h"
 #include "kiv/engine/evaluator/plots/plot_sampling.h"
+#include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -98,11 +100,24 @@ Value heart_plot() {
   return Value(std::move(plot));
 }
 
+// The free names of a plot; with a range, the letter it varies with nothing bound stays among them
+// whatever the sheet binds ("x = 5" then "plot x^2 from 0 to 2" is the parabola): x, or its one
+// letter. Other names bound above are values in the plot.
 std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator& ev) {
   std::vector<std::string> names;
   collect_expr_identifiers(node_of(node.expression), ev, names);
   for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
-  return free_identifiers(std::move(names), ev, defined_parameters(node.definition.get()));
+  std::vector<std::string> free = free_identifiers(names, ev, defined_parameters(node.definition.get()));
+  if (!node.from) return free;
+  const std::vector<std::string> unbound = free_identifiers(names, ev, names);
+  std::optional<std::string> axis;
+  if (std::find(unbound.begin(), unbound.end(), "x") != unbound.end()) {
+    axis = "x";
+  } else if (unbound.size() == 1 && code_point_count(unbound.front()) == 1) {
+    axis = unbound.front();
+  }
+  if (axis && std::find(free.begin(), free.end(), *axis) == free.end()) free.insert(free.begin(), *axis);
+  return free;
 }
 
 // A plot of two free names (or of a function of two parameters) is the surface over them.

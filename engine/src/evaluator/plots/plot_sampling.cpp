@@ -24,9 +24,16 @@ std::string default_axis(std::string_view name, const Evaluator& ev) {
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
     : ev_(ev), name_(name), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);
-  // The variable stands for every spelling of its name while the plot samples it, as a parameter
-  // does: bound in its own spelling, so that "e" stays the constant while E is sampled.
-  ev_.variables.erase(key_);
+  // The variable stands for every spelling of its name that has no binding of its own while the
+  // plot samples it: bound in its own spelling, so that "e" stays the constant while E is sampled,
+  // and a name bound above in another case stays that binding ("X = 4" then "plot x * X").
+  auto found = ev_.variables.find(key_);
+  if (found == ev_.variables.end()) return;
+  NameBinding& binding = found->second;
+  others_ = std::move(binding.hidden);
+  if (binding.spelling != name_) others_.emplace_back(std::move(binding.spelling), std::move(binding.value));
+  std::erase_if(others_, [&](const auto& other) { return other.first == name_; });
+  ev_.variables.erase(found);
 }
 
 PlotVariable::~PlotVariable() {
@@ -38,7 +45,7 @@ void PlotVariable::bind(double x) {
   if (found != ev_.variables.end()) {
     found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), {}, true});
+    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), others_, true});
   }
 }
 

@@ -42,6 +42,7 @@ class PlotVariable {
   std::string name_;  // as written: in its own spelling a constant's name is no constant here
   std::string key_;   // lower-cased, as the scope keys it
   std::optional<SavedBinding> saved_;
+  std::vector<std::pair<std::string, Value>> others_;  // the name's bindings in other spellings
 };
 
 inline constexpr double kTwoPi = 2 * std::numbers::pi;

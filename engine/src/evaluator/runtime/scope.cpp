@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
@@ -115,10 +116,12 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
   return taken;
 }
 
-void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body) {
+void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body,
+                           std::string definition) {
   std::string key = unicode_lower(name);
   note_function_written(ev, key);
-  ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body)});
+  ev.functions.insert_or_assign(std::move(key), UserFunction{std::move(params), std::move(body),
+                                                             body_readings_of(std::move(definition))});
 }
 
 namespace {

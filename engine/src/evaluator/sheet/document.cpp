@@ -53,13 +53,22 @@ class SavedBinder {
  private:
   enum class State : uint8_t { Waiting, Binding, Done };
 
+  // A body is read where the function is called: one that does not read before the sheet's names
+  // are bound ("q N + 1") is kept all the same, and a call says what it cannot read there. Only a
+  // name or parameters that make no definition leave the function out.
   void bind_function(const CustomFunction& saved) {
-    std::string line = saved.name + "(";
-    for (size_t i = 0; i < saved.params.size(); ++i) line += (i > 0 ? ", " : "") + saved.params[i];
-    line += ") = " + saved.body;
+    std::string head = saved.name + "(";
+    for (size_t i = 0; i < saved.params.size(); ++i) head += (i > 0 ? ", " : "") + saved.params[i];
+    head += ") = ";
+    std::string line = head + saved.body;
     std::optional<Expr> parsed = parse_like_a_line(line, ev_, known_);
+    if (!parsed) parsed = parse_like_a_line(head + "0", ev_, known_);
     const auto* def = parsed ? parsed->get_if<Expr::FunctionDef>() : nullptr;
-    if (def && def->body) scope_define_function(ev_, saved.name, def->params, *def->body);
+    if (def && def->body) {
+      scope_define_function(ev_, saved.name, def->params, *def->body, std::move(line));
+    } else {
+      ev_.unread_saved_functions.push_back(unicode_lower(saved.name));
+    }
   }
 
   // The saved constant a word of a body reads, by the word rule: the constant of its spelling, or

@@ -734,6 +734,7 @@ class ResumingPass {
     line.outside = outside;
     line.position = log_.position;
     line.budget_spent = log_.budget_spent;
+    log_.settle_names();
     line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());

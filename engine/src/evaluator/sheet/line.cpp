@@ -21,6 +21,7 @@
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/node_arena.h"
 #include "kiv/engine/parser/binary_operators.h"
 #include "kiv/engine/parser/line_rest.h"
 #include "kiv/engine/parser/primary_parser.h"
@@ -126,8 +127,9 @@ EvalError unread_word_error(const Parser& parser, const std::vector<Token>& toke
   return error;
 }
 
-// A parser of a sheet line: it knows the sheet's names (and `also_known`) and its functions.
-Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
+// A parser of a sheet line read from `text`: it knows the sheet's names (and `also_known`) and its
+// functions.
+Parser sheet_line_parser(const std::vector<Token>& tokens, std::string_view text, const Evaluator& ev,
                          KnownNameTest also_known = {}) {
   // A test holding only the context fits within std::function: most lines allocate none.
   KnownNameTest known = [&ev](std::string_view name) { return is_defined_in_scope(ev, name); };
@@ -138,6 +140,7 @@ Parser sheet_line_parser(const std::vector<Token>& tokens, const Evaluator& ev,
   }
   Parser parser(BorrowedTokens{tokens}, std::move(known), default_plot_bound_evaluator());
   parser.known_function = [&ev](std::string_view name) { return names_a_function(name, ev); };
+  parser.source = text;
   return parser;
 }
 
@@ -246,7 +249,7 @@ LineRecord evaluate_uncached(std::string_view raw, uint64_t line_index, uint64_t
 
   {
     const LineParse::Use use(*parse);
-    Parser parser = sheet_line_parser(*tokens, ev);
+    Parser parser = sheet_line_parser(*tokens, raw, ev);
     Result<Expr> statement = parse_line(parser);
     if (!statement.ok()) {
       parse->set_spans(*tokens);
@@ -312,10 +315,30 @@ std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev
   const std::vector<std::string> words = rate_words(ev);
   auto tokens = tokenize_line(text, ev.unit_registry(), words);
   if (!tokens.ok()) return std::nullopt;
-  Parser parser = sheet_line_parser(*tokens, ev, also_known);
+  Parser parser = sheet_line_parser(*tokens, text, ev, also_known);
   Result<Expr> statement = parse_line(parser);
   if (!statement.ok() || line_rest(parser, text).error) return std::nullopt;
   return std::move(*statement);
+}
+
+Result<Expr> read_body_at_call(std::string_view definition, Evaluator& ev) {
+  // The reading outlives the line that made it (the function keeps it): its nodes are in no line's
+  // block.
+  const NodeArena::Use no_arena(nullptr);
+  auto tokens = tokenize_line(definition, ev.unit_registry(), rate_words(ev));
+  if (!tokens.ok()) return tokens.error();
+  Result<Expr> body = [&]() -> Result<Expr> {
+    Parser parser = sheet_line_parser(*tokens, {}, ev);
+    KIV_TRY(Expr statement, parse_line(parser));
+    if (LineRest rest = line_rest(parser, definition); rest.error)
+      return unread_word_error(parser, *tokens, statement, std::move(*rest.error), ev);
+    auto* def = statement.get_if<Expr::FunctionDef>();
+    if (!def || !def->body)
+      return EvalError::syntax("'" + std::string(definition) + "' is no function definition");
+    return std::move(*def->body);
+  }();
+  give_back_tokens(std::move(*tokens));
+  return body;
 }
 
 LineRecord evaluate_line(std::string_view raw, uint64_t line_index, Evaluator& ev, RecordSpans spans) {

@@ -40,6 +40,11 @@ EvalError unbound_by_failed_line(const FailedAssignment& failed);
 std::optional<Expr> parse_like_a_line(std::string_view text, const Evaluator& ev,
                                       const KnownNameTest& also_known);
 
+// The body of a function's definition ("f(x) = 2 x") read where the function is called: as the line
+// would read there, its parameters known as its own and the names bound there as bindings. The
+// error the line would show where it does not read so.
+Result<Expr> read_body_at_call(std::string_view definition, Evaluator& ev);
+
 // What the parse of a line depends on besides its text: the custom exchange-rate words, "|", and
 // one digit per identifier of the line, 1 when a variable of that name is bound, 2 when a function
 // of the sheet has it ("a b" with only a bound gives "…|10").

@@ -32,6 +32,11 @@ struct LineReads {
     names.push_back(key);
     if (names.size() >= names_compacted_at) names_compacted_at = compacted(names);
   }
+  // A line done: its names once each where it noted many (a line that calls a function notes the
+  // names of the body at every call).
+  void settle_names() {
+    if (names.size() > kSettleFrom) compacted(names);
+  }
   void add_variable_written(std::string_view name) {
     variables_written.emplace_back(name);
     if (variables_written.size() >= variables_compacted_at)
@@ -58,6 +63,7 @@ struct LineReads {
 
  private:
   static constexpr size_t kCompactFrom = 64;
+  static constexpr size_t kSettleFrom = 16;
   // Sorts and drops repeats; the next compaction comes once the list has doubled.
   template <class T>
   static size_t compacted(std::vector<T>& items) {

@@ -121,6 +121,9 @@ class Expr : public PayloadReaders<Expr> {
     std::string name;
     std::vector<std::string> params;
     Box<Expr> body;
+    // The definition as written, from the name to the end of the body, where the line's text was at
+    // hand: the body is read again where the function is called, with the names bound there.
+    Box<std::string> source = {};
   };
   struct Aggregate {
     AggregateKind kind;

@@ -55,7 +55,8 @@ CustomFunction new_custom_function(std::string_view name, const std::vector<std:
   CustomFunction function = new_custom_constant(name, body, now);
   function.is_constant = false;
   function.params.reserve(params.size());
-  for (const std::string& param : params) function.params.push_back(trimmed_lower(param));
+  // A parameter is a binding of its exact spelling, which the body reads it by: only trimmed.
+  for (const std::string& param : params) function.params.emplace_back(unicode_trim(param));
   return function;
 }
 
