@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
+#include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
