@@ -74,8 +74,8 @@ Reduced reduce(Exact rows) {
 ::testing::AssertionResult close(double computed, const mpq_class& expected, double scale, int digits = 9) {
   const double difference = std::fabs(mpq_class(bigrat_from_double(computed) - expected).get_d());
   if (difference <= scale * std::pow(10.0, -digits)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << computed << " is not " << expected.get_d() << " to " << digits
-                                       << " digits of " << scale;
+  return ::testing::AssertionFailure()
+         << computed << " is not " << expected.get_d() << " to " << digits << " digits of " << scale;
 }
 
 double largest(const Exact& rows) {
@@ -164,7 +164,8 @@ TEST(MatrixScaleProperty, DeterminantInverseAndSolutionAtEveryScale) {
       const Result<Matrix> solution = matrix_solve(a, Matrix{b, n, 1});
       ASSERT_TRUE(solution.ok()) << eval_error_display(solution.error());
       double solution_scale = 0;
-      for (size_t i = 0; i < n; ++i) solution_scale = std::max(solution_scale, std::fabs(solved.rows[i][2 * n].get_d()));
+      for (size_t i = 0; i < n; ++i)
+        solution_scale = std::max(solution_scale, std::fabs(solved.rows[i][2 * n].get_d()));
       for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
           EXPECT_TRUE(close(inverse->entries[i * n + j], inverse_reference[i][j], inverse_scale, 8));
@@ -195,7 +196,8 @@ TEST(MatrixScaleProperty, RankAndReducedFormAtEveryScale) {
       ASSERT_TRUE(reduced.ok());
       const double size = std::max(1.0, largest(reference.rows));
       for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < n; ++j) EXPECT_TRUE(close(reduced->entries[i * n + j], reference.rows[i][j], size));
+        for (size_t j = 0; j < n; ++j)
+          EXPECT_TRUE(close(reduced->entries[i * n + j], reference.rows[i][j], size));
       }
     }
   }

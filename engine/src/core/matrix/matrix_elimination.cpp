@@ -45,13 +45,18 @@ double beyond_noise(double x, double size) {
   return std::fabs(x) <= kNoiseUnits * size ? 0.0 : x;
 }
 
-// The row at or below k with the largest magnitude in column k; the first on ties.
-size_t pivot_row(const Rows& rows, size_t k) {
-  size_t best = k;
-  for (size_t i = k + 1; i < rows.size(); ++i) {
+// The row at or below `from` (k when not given) with the largest magnitude in column k; the first
+// on ties.
+size_t pivot_row(const Rows& rows, size_t k, size_t from) {
+  size_t best = from;
+  for (size_t i = from + 1; i < rows.size(); ++i) {
     if (std::fabs(rows[i][k]) > std::fabs(rows[best][k])) best = i;
   }
   return best;
+}
+
+size_t pivot_row(const Rows& rows, size_t k) {
+  return pivot_row(rows, k, k);
 }
 
 // Every element of a row after an update: with finite inputs the first non-finite value is an
@@ -319,9 +324,10 @@ Result<Matrix> matrix_rref(const Matrix& m) {
   const std::vector<double> scales = column_scales(rows, m.cols);
   size_t r = 0;
   for (size_t k = 0; k < m.cols && r < rows.size(); ++k) {
-    size_t found = r;
-    while (found < rows.size() && is_negligible_pivot(rows[found][k], scales[k])) ++found;
-    if (found == rows.size()) continue;
+    // The largest candidate, as the other eliminations take: the reduced form is the same whichever
+    // pivot is taken, and a small one would grow the rounding past the test for zero rows.
+    const size_t found = pivot_row(rows, k, r);
+    if (is_negligible_pivot(rows[found][k], scales[k])) continue;
     std::swap(rows[found], rows[r]);
     KIV_TRY(bool divided, divide_row(rows[r], rows[r][k]));
     (void)divided;
