@@ -79,7 +79,7 @@ std::optional<double> shown_value(double x, std::string_view text, const EngineC
   if (config.thousands_separator != config.decimal_separator) return read_shown(text, config);
   EngineConfig plain = config;
   plain.thousands_separator.clear();
-  plain.decimal_separator = ".";
+  plain.decimal_separator.assign(1, '.');
   return read_shown(format_number(x, plain), plain);
 }
 
