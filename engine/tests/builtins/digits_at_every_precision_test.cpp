@@ -289,6 +289,14 @@ TEST(DigitsAtEveryPrecision, TinyExactValuesInScientificNotationKeepTheirDigits)
 // marked at every setting. From four places up, more places never show fewer digits of a small float.
 TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
   const PlacesCase cases[] = {
+      // exp(36.428) is 6,614,231,431,412,456.65…, 10^15.9111 is 8,148,918,982,138,513.27…: their
+      // digits come from the exact arguments, not from the doubles nearest them.
+      {"exp(36.428)", 4, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"exp(36.428)", 10, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"exp(36.428)", 15, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"10^15.9111", 4, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
+      {"10^15.9111", 10, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
+      {"10^15.9111", 15, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
       {"exp(36)", 4, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
       {"exp(36)", 10, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
       {"exp(36)", 15, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
