@@ -224,7 +224,11 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
     return matrix_from_data(n, width, {}).error();
   }
   if (exact && (exact->x.size() != x.size() || exact->y.size() != y.size())) exact.reset();
-  if (std::optional<PolynomialFit> fit = exact_fit(x, y, degree, exact)) return std::move(*fit);
+  if (std::optional<PolynomialFit> fit = exact_fit(x, y, degree, exact)) {
+    // Fitted exactly to float points, a coefficient is still only as good as their rounding.
+    if (!fit->exact_coefficients) clear_noise_terms(fit->coefficients, x, y);
+    return std::move(*fit);
+  }
   // In doubles the fit is made in t = (x - centre) / spread, so that points far from 0 (years) keep
   // their digits in the normal equations; its coefficients are then written in powers of x.
   const Scale scale = scale_of(x);
