@@ -147,7 +147,7 @@ TEST(DigitsAtEveryPrecision, FactorDecimalsComeFromTheExactRootsAndAreMarkedWher
       {"factor(x^2 - 10^12*x + 1)", 15,
        "(x - (500000000000 + sqrt(249999999999999999999999))) * (x - (500000000000 - "
        "sqrt(249999999999999999999999)))",
-       "≈ (x - 999,999,999,999.999999999999) * (x - 0.000000000001)"},
+       "≈ (x - 999,999,999,999.999999999999) * (x - 1.000000000000e-12)"},
       {"factor(x^2 - 2*10^40, r)", 15,
        "(x - 100000000000000000000*sqrt(2)) * (x + 100000000000000000000*sqrt(2))",
        "≈ (x - 141,421,356,237,309,504,880.16887242097) * (x + 141,421,356,237,309,504,880.16887242097)"},
@@ -281,6 +281,125 @@ TEST(DigitsAtEveryPrecision, TinyExactValuesInScientificNotationKeepTheirDigits)
       {"1e-320 in sci", 15, "1.000000000000e-320", "1.000000000000e-320"},
       {"2/(3*10^400) in sci", 15, "≈ 6.666666666667e-401", "≈ 6.666666666667e-401"},
       {"x = 1e-400 in sci\nx * 10^400", 15, "1", "1"},
+  };
+  expect_at_places(cases);
+}
+
+// A computed float from 10^15 up is whole, and its 16th digit is the rounding of its computation:
+// marked at every setting. From four places up, more places never show fewer digits of a small float.
+TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
+  const PlacesCase cases[] = {
+      // exp(36.428) is 6,614,231,431,412,456.65…, 10^15.9111 is 8,148,918,982,138,513.27…: their
+      // digits come from the exact arguments, not from the doubles nearest them.
+      {"exp(36.428)", 4, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"exp(36.428)", 10, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"exp(36.428)", 15, "≈ 6,614,231,431,412,456", "≈ 6,614,231,431,412,456"},
+      {"10^15.9111", 4, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
+      {"10^15.9111", 10, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
+      {"10^15.9111", 15, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
+      {"exp(36)", 4, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
+      {"exp(36)", 10, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
+      {"exp(36)", 15, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
+      {"exp(1) * 10^-12", 4, "≈ 2.7183e-12", "≈ 2.7183e-12"},
+      {"exp(1) * 10^-12", 10, "≈ 2.7182818285e-12", "≈ 2.7182818285e-12"},
+      {"exp(1) * 10^-12", 15, "≈ 2.718281828459e-12", "≈ 2.718281828459e-12"},
+      {"exp(1) * 10^-9", 10, "≈ 2.7182818285e-9", "≈ 2.7182818285e-9"},
+      {"exp(1) * 10^-3", 10, "≈ 0.0027182818", "≈ 0.0027182818"},
+      {"pi * 10^-12", 15, "π/1000000000000", "≈ 3.141592653590e-12"},
+      {"pi * 10^-9", 15, "π/1000000000", "≈ 3.141592653590e-9"},
+      {"1/3 * 10^-9", 10, "1/3000000000", "≈ 3.3333333333e-10"},
+  };
+  expect_at_places(cases);
+}
+
+// Exact points fit exactly, as exact mode shows fractions and Decimal mode its decimals; "y ≈"
+// where a coefficient is cut, and float points are cut wherever their digits run past the places.
+TEST(DigitsAtEveryPrecision, PolynomialFitsOfExactPointsAreExact) {
+  const char* years = "polyfit([1990, 2000, 2010, 2020], [5.3, 6.1, 6.9, 7.8], 3)";
+  const char* exact_years = "y = 1/60000*x^3 - 1/10*x^2 + 120047/600*x - 1334839/10 (R² = 1)";
+  const char* near_a_million =
+      "polyfit([1000000, 1000001, 1000002, 1000003, 1000004, 1000005, 1000006], "
+      "[1.5, 2.25, 7.125, 3.5, 9.75, 4.375, 11.5], 3)";
+  const char* exact_near_a_million =
+      "y = 7/48*x^3 - 98000293/224*x^2 + 42000251143261/96*x - 1166677130986035707/8 (R² = 0.6026)";
+  const PlacesCase cases[] = {
+      {years, 4, exact_years, "y ≈ 1.6667e-5*x^3 - 0.1*x^2 + 200.0783*x - 133,483.9 (R² = 1)"},
+      {years, 10, exact_years, "y ≈ 1.6666666667e-5*x^3 - 0.1*x^2 + 200.0783333333*x - 133,483.9 (R² = 1)"},
+      {years, 15, exact_years,
+       "y ≈ 1.666666666667e-5*x^3 - 0.1*x^2 + 200.078333333333333*x - 133,483.9 (R² = 1)"},
+      {near_a_million, 4, exact_near_a_million,
+       "y ≈ 0.1458*x^3 - 437,501.308*x^2 + 437,502,616,075.6354*x - 145,834,641,373,254,463.375 (R² = "
+       "0.6026)"},
+      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4])", 4, "y = 4/5*x + 1/2 (R² = 0.64)",
+       "y = 0.8*x + 0.5 (R² = 0.64)"},
+      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4] * pi)", 4, "y ≈ 2.5133*x + 1.5708 (R² = 0.64)",
+       "y ≈ 2.5133*x + 1.5708 (R² = 0.64)"},
+      {"polyfit([1, 2, 3], [2, 4, 6] * pi)", 15, "y ≈ 6.28318530718*x (R² = 1)",
+       "y ≈ 6.28318530718*x (R² = 1)"},
+  };
+  expect_at_places(cases);
+}
+
+// Float matrices keep every digit of their results, marked where the places cut them: no cut to
+// ten places, so a small entry or determinant is no zero and π is no 3.1415926536.
+TEST(DigitsAtEveryPrecision, FloatMatrixResultsKeepTheirDigits) {
+  const PlacesCase cases[] = {
+      {"inv([pi*10^11, 0; 0, 1])", 4, "[≈ 3.1831e-12, 0; 0, 1]", "[≈ 3.1831e-12, 0; 0, 1]"},
+      {"inv([pi*10^11, 0; 0, 1])", 10, "[≈ 3.1830988618e-12, 0; 0, 1]", "[≈ 3.1830988618e-12, 0; 0, 1]"},
+      {"inv([pi*10^11, 0; 0, 1])", 15, "[≈ 3.183098861838e-12, 0; 0, 1]", "[≈ 3.183098861838e-12, 0; 0, 1]"},
+      {"det([pi*10^-7, 0; 0, pi*10^-7])", 4, "≈ 9.8696e-14", "≈ 9.8696e-14"},
+      {"det([pi*10^-7, 0; 0, pi*10^-7])", 10, "≈ 9.8696044011e-14", "≈ 9.8696044011e-14"},
+      {"det([pi*10^-7, 0; 0, pi*10^-7])", 15, "≈ 9.869604401089e-14", "≈ 9.869604401089e-14"},
+      {"linsolve([pi*10^11, 0; 0, 1], [1; 1])", 4, "[≈ 3.1831e-12; 1]", "[≈ 3.1831e-12; 1]"},
+      {"linsolve([pi*10^11, 0; 0, 1], [1; 1])", 15, "[≈ 3.183098861838e-12; 1]", "[≈ 3.183098861838e-12; 1]"},
+      {"det([pi, 0; 0, 1])", 4, "≈ 3.1416", "≈ 3.1416"},
+      {"det([pi, 0; 0, 1])", 10, "≈ 3.1415926536", "≈ 3.1415926536"},
+      {"det([pi, 0; 0, 1])", 15, "≈ 3.14159265359", "≈ 3.14159265359"},
+      {"rref([pi, 2*pi, 3*pi; 4*pi, 5*pi, 6*pi; 7*pi, 8*pi, 9*pi])", 15, "[1, 0, -1; 0, 1, 2; 0, 0, 0]",
+       "[1, 0, -1; 0, 1, 2; 0, 0, 0]"},
+      {"det([0.1, 0.2; 0.3, 0.4] * exp(0))", 15, "-0.02", "-0.02"},
+  };
+  expect_at_places(cases);
+}
+
+// What a matrix is does not depend on its scale: a small coupling beside 10^12 still moves the
+// eigenvalues, a tiny non-symmetric matrix is still refused, a tiny rotation still has complex
+// eigenvalues, and a tiny diagonal is still of full rank and invertible.
+TEST(DigitsAtEveryPrecision, MatrixTolerancesFollowTheMatrixScale) {
+  const char* coupled = "eig([10^12, 1, 0; 1, 10^12, 0; 0, 0, 1])";
+  const char* not_symmetric =
+      "Evaluation error: Eigenvalues for matrices > 2x2 currently require a symmetric matrix";
+  const char* complex = "Evaluation error: Matrix has complex eigenvalues (only real eigenvalues supported)";
+  const PlacesCase cases[] = {
+      {coupled, 4, "[1,000,000,000,001, 999,999,999,999, 1]", "[1,000,000,000,001, 999,999,999,999, 1]"},
+      {coupled, 15, "[1,000,000,000,001, 999,999,999,999, 1]", "[1,000,000,000,001, 999,999,999,999, 1]"},
+      {"eig([2, 1, 0; 0, 3, 1; 1, 0, 4] * 10^-13)", 4, not_symmetric, not_symmetric},
+      {"eig([0, -1; 1, 0] * 10^-13)", 4, complex, complex},
+      {"eig([0, -1; 1, 0] * 10^13)", 4, complex, complex},
+      {"rank([sqrt(2)*10^-15, 0; 0, sqrt(2)*10^-15])", 4, "2", "2"},
+      {"rref([sqrt(2)*10^-15, 0; 0, sqrt(2)*10^-15])", 4, "[1, 0; 0, 1]", "[1, 0; 0, 1]"},
+      {"inv([pi*10^-13, 0; 0, 1])", 4, "[≈ 3,183,098,861,837.9067, 0; 0, 1]",
+       "[≈ 3,183,098,861,837.9067, 0; 0, 1]"},
+      {"inv([pi*10^-13, 0; 0, 1])", 15, "[≈ 3,183,098,861,837.9067, 0; 0, 1]",
+       "[≈ 3,183,098,861,837.9067, 0; 0, 1]"},
+  };
+  expect_at_places(cases);
+}
+
+// Roots, integrals and slopes at a tiny scale: each tolerance is relative to the values it compares.
+TEST(DigitsAtEveryPrecision, NumericalMethodsAtTinyScales) {
+  const PlacesCase cases[] = {
+      {"root(x^3 - 10^-300, 0, 1)", 4, "1.0000e-100", "1.0000e-100"},
+      {"root(x^3 - 10^-300, 0, 1)", 15, "1.000000000000e-100", "1.000000000000e-100"},
+      {"root(x^5 - 10^-100, 0, 1)", 4, "1.0000e-20", "1.0000e-20"},
+      {"root(x^5 - 10^-100, 0, 1)", 10, "1.0000000000e-20", "1.0000000000e-20"},
+      {"root(x^3, -1, 2)", 4, "0", "0"},
+      {"integral(x^(10^9), 0, 1)", 4, "≈ 1.0000e-9", "≈ 1.0000e-9"},
+      {"integral(x^(10^9), 0, 1) * 10^9", 4, "≈ 1", "≈ 1"},
+      {"integral(x, 0, 10^-100)", 4, "5.0000e-201", "5.0000e-201"},
+      {"integral(x, 0, 10^-100)", 15, "5.000000000000e-201", "5.000000000000e-201"},
+      {"diff(x^3, x, 10^-200)", 4, "3.0000e-400", "3.0000e-400"},
+      {"diff(x^3, x, 10^-200)", 10, "3.0000000000e-400", "3.0000000000e-400"},
   };
   expect_at_places(cases);
 }

@@ -1,5 +1,6 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +147,7 @@ void expect_float_text(double x, const std::string& text, std::string_view unit,
   EXPECT_LE(significant_digits(shown->value), 17u) << "a double holds no more digits than 17";
   if (!shown->marked) {
     EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, value)) << "unmarked, the digits are the value's";
-    if (std::trunc(x) != x) {
-      EXPECT_LE(significant_digits(shown->value), 15u) << "past the 15th digit a float's text is marked";
-    }
+    EXPECT_LE(significant_digits(shown->value), 15u) << "past the 15th digit a float's text is marked";
   }
 }
 
@@ -380,6 +379,82 @@ TEST(ValueDisplayProperty, SmallComplexPartsAreShownUnlessNoiseBesideTheOther) {
       EXPECT_EQ(shows_imaginary, z.im != 0 && !is_shown_as_zero(z.im, z));
       if (z.im != 0 && !is_shown_as_zero(z.im, z)) {
         EXPECT_EQ(shows_real, z.re != 0 && !is_shown_as_zero(z.re, z));
+      }
+    }
+  }
+}
+
+// The value of exp(x) or 10^x for the double x, to 200 bits, as an exact rational.
+mpq_class high_precision(double x, bool power_of_ten) {
+  mpfr_t argument, result;
+  mpfr_init2(argument, 64);
+  mpfr_init2(result, 200);
+  mpfr_set_d(argument, x, MPFR_RNDN);
+  if (power_of_ten) {
+    mpfr_exp10(result, argument, MPFR_RNDN);
+  } else {
+    mpfr_exp(result, argument, MPFR_RNDN);
+  }
+  mpz_class mantissa;
+  const mpfr_exp_t exponent = mpfr_get_z_2exp(mantissa.get_mpz_t(), result);
+  mpfr_clear(argument);
+  mpfr_clear(result);
+  mpq_class value(mantissa);
+  if (exponent >= 0) {
+    mpq_mul_2exp(value.get_mpq_t(), value.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
+  } else {
+    mpq_div_2exp(value.get_mpq_t(), value.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
+  }
+  return value;
+}
+
+// A float from exp or a power between 10^15 and 2^53 is whole, and its 16th digit is its rounding:
+// in both modes and at every places setting its text is marked, and the digits it shows agree with
+// the value computed at high precision to the 15 that a double holds.
+TEST(ValueDisplayProperty, ComputedFloatsBetweenTenToTheFifteenAndTwoToThe53AreMarked) {
+  std::mt19937_64 random(92);
+  std::uniform_real_distribution<double> logarithm(15, std::log10(kTwoTo53));
+  for (int round = 0; round < 2000; ++round) {
+    const bool power_of_ten = round % 2 == 0;
+    const double exponent = power_of_ten ? logarithm(random) : logarithm(random) * std::log(10.0);
+    const double x = power_of_ten ? std::pow(10.0, exponent) : std::exp(exponent);
+    if (!(x >= 1e15 && x < kTwoTo53)) continue;
+    const mpq_class reference = high_precision(exponent, power_of_ten);
+    for (int places : {0, 4, 10, 15}) {
+      for (const EngineConfig& config :
+           {with_places(defaults(), places), with_places(decimals_mode(), places)}) {
+        const std::string text = format_value(Value::number(x), config);
+        SCOPED_TRACE(std::string(power_of_ten ? "10^" : "exp ") + std::to_string(exponent) + " shows " +
+                     text);
+        const std::optional<Shown> shown = read_shown(text, "");
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->marked) << "a computed float's 16th digit is no digit of its value";
+        EXPECT_TRUE(agrees_to_fifteen_digits(shown->value, reference))
+            << "the digits shown are the value's to fifteen";
+      }
+    }
+  }
+}
+
+// From the default four places up, more places never show fewer significant digits of a float:
+// π·10^-12 is 3.1416e-12 at four places and no 0.000000000003 at fifteen.
+TEST(ValueDisplayProperty, MorePlacesNeverShowFewerDigits) {
+  Draws draws(7);
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> smallness(0, 290);
+  for (int round = 0; round < 2000; ++round) {
+    const double x = draws.float_value() * std::pow(10.0, -smallness(random));
+    if (x == 0 || !std::isnormal(x)) continue;
+    for (EngineConfig config : {defaults(), decimals_mode()}) {
+      size_t fewest = 0;
+      for (int places = 4; places <= 15; ++places) {
+        const std::string text = format_value(Value::number(x), with_places(config, places));
+        SCOPED_TRACE(text);
+        const std::optional<Shown> shown = read_shown(text, "");
+        ASSERT_TRUE(shown);
+        const size_t digits = significant_digits(shown->value);
+        EXPECT_GE(digits, fewest) << places << " places show fewer digits than fewer places do";
+        fewest = std::max(fewest, digits);
       }
     }
   }

@@ -159,7 +159,8 @@ TEST(FormatNumber, FloatsShowNoDigitsBeyondTheirOwnAtAnyPlaces) {
 }
 
 // A double holds 15 significant digits for certain: a text that shows more of a float's digits is
-// marked, in both modes; a whole float below 2^53 is the number it shows.
+// marked, in both modes; a whole float below 10^15 is the number it shows, and from there its 16th
+// digit is a computation's rounding.
 TEST(FloatMark, MarksMoreThanFifteenSignificantDigits) {
   struct Row {
     double x;
@@ -173,7 +174,8 @@ TEST(FloatMark, MarksMoreThanFifteenSignificantDigits) {
       {1234567890.123456, Settings().places(12), "\u2248 1,234,567,890.123456"},
       {123456789012.345, Settings().places(12), "123,456,789,012.345"},
       {1e15 + 0.5, Settings().places(1), "\u2248 1,000,000,000,000,000.5"},
-      {4503599627370497.0, Settings().places(15), "4,503,599,627,370,497"},
+      {4503599627370497.0, Settings().places(15), "\u2248 4,503,599,627,370,497"},
+      {999999999999999.0, Settings().places(15), "999,999,999,999,999"},
       {1234567.891, Settings().decimals().places(15), "1,234,567.891"},
   };
   for (const auto& row : rows) {

@@ -16,9 +16,9 @@ TEST(Polyfit, TextWithRSquared) {
       {"polyfit([1, 2, 3], [-2, -4, -6])", "y = -2*x (R² = 1)"},
       {"polyfit([0, 1, 2], [-1, 1, 3])", "y = 2*x - 1 (R² = 1)"},
       {"polyfit([0; 1; 2], [1; 2; 3])", "y = x + 1 (R² = 1)"},
-      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4])", "y = 0.8*x + 0.5 (R² = 0.64)"},
-      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4], 2.9)", "y = 0*x^2 + 0.8*x + 0.5 (R² = 0.64)"},
-      {"polyfit([1, 2, 3], [1, 2, 4], -1)", "y = 2.3333 (R² = 0)"},
+      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4])", "y = 4/5*x + 1/2 (R² = 0.64)"},
+      {"polyfit([1, 2, 3, 4], [1, 3, 2, 4], 2.9)", "y = 0*x^2 + 4/5*x + 1/2 (R² = 0.64)"},
+      {"polyfit([1, 2, 3], [1, 2, 4], -1)", "y = 7/3 (R² = 0)"},
       {"POLYFIT([1, 2, 3], [2, 4, 6], 1)", "y = 2*x (R² = 1)"},
   };
   expect_lines(cases);
@@ -38,10 +38,10 @@ TEST(Polyfit, PointsFarFromZeroKeepTheirDigits) {
     ys += text;
   }
   EXPECT_EQ(last_line_text("polyfit([" + xs + "], [" + ys + "], 3)"),
-            "y = 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.125 (R² = 1)");
+            "y ≈ 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.125 (R² = 1)");
   // In doubles the constant term is right to its ten-millionth part, the rest to every digit shown.
   const std::string quartic = last_line_text("polyfit([" + xs + "], [" + ys + "], 4)");
-  EXPECT_TRUE(quartic.starts_with("y = 0*x^4 + 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.12"))
+  EXPECT_TRUE(quartic.starts_with("y ≈ 0*x^4 + 0.001*x^3 - 6.015*x^2 + 12,062.075*x - 8,064,153.12"))
       << quartic;
   EXPECT_TRUE(quartic.ends_with(" (R² = 1)")) << quartic;
   // Points past the range of exact work and whose squares overflow the doubles fit as well.

@@ -9,24 +9,22 @@
 namespace kiv::matrix_tests {
 namespace {
 
-TEST(Snapping, TenDecimalPlaces) {
-  EXPECT_EQ(snap_to_ten_places(0.30000000000000004), 0.3);
-  EXPECT_EQ(snap_to_ten_places(1e-17), 0.0);
-  EXPECT_EQ(snap_to_ten_places(-1e-14), 0.0);
-  EXPECT_EQ(snap_to_ten_places(2.00000000004), 2.0);
-  EXPECT_EQ(snap_to_ten_places(-1.23456789012345), -1.2345678901);
-  // Too large to scale: the value stays as it is rather than becoming infinite.
-  EXPECT_EQ(snap_to_ten_places(1e300), 1e300);
-}
-
-TEST(Snapping, EliminationResultsComeOutClean) {
-  const Matrix m{{0.1, 0.2, 0.3, 0.4}, 2, 2};
-  auto det = matrix_determinant(m);
-  ASSERT_TRUE(det.ok());
-  EXPECT_EQ(*det, -0.02);
+// Results keep every digit they have, and a difference that cancels to the rounding of its terms
+// is zero: no cut to ten places either way.
+TEST(EliminationNoise, DigitsAreKeptAndCancelledNoiseIsZero) {
+  EXPECT_EQ(*matrix_determinant(Matrix{{1.23456789012345, 0, 0, 1}, 2, 2}), 1.23456789012345);
+  EXPECT_DOUBLE_EQ(*matrix_determinant(Matrix{{1e-20, 0, 0, 3e-20}, 2, 2}), 3e-40);
+  EXPECT_DOUBLE_EQ(*matrix_determinant(Matrix{{0.1, 0.2, 0.3, 0.4}, 2, 2}), -0.02);
+  // 0.1·3 is 0.30000000000000004: beside 0.3 · 0.1 the difference is rounding alone.
+  EXPECT_EQ(*matrix_determinant(Matrix{{0.1 * 3, 0.3, 0.1, 0.1}, 2, 2}), 0.0);
   auto reduced = matrix_rref(Matrix{{0.1, 0.2, 0.3, 0.3, 0.7, 0.9}, 2, 3});
   ASSERT_TRUE(reduced.ok());
-  EXPECT_EQ(reduced->entries, (std::vector<double>{1, 0, 3, 0, 1, 0}));
+  EXPECT_EQ(reduced->entries[0], 1.0);
+  EXPECT_EQ(reduced->entries[1], 0.0);
+  EXPECT_DOUBLE_EQ(reduced->entries[2], 3.0);
+  EXPECT_EQ(reduced->entries[3], 0.0);
+  EXPECT_EQ(reduced->entries[4], 1.0);
+  EXPECT_EQ(reduced->entries[5], 0.0);
 }
 
 TEST(MatrixConstruction, TheTypesRules) {

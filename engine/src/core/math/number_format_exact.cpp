@@ -95,6 +95,10 @@ std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config)
     if (text.find('e') == std::string::npos) text = format_rational_rounded(r, config);
     return with_mark(std::move(text));
   }
+  // Cut by the places, a small one is in scientific notation, as a cut float is.
+  const bool cut = !has_terminating_decimal(r.get_den()) || decimal_places_of(r) > config.decimal_places;
+  if (cut && cut_small_value_in_scientific(std::fabs(x), display_places(config)))
+    return with_mark(format_rational_scientific(r, config));
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.

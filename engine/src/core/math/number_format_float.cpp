@@ -76,8 +76,11 @@ std::string format_number(double x, const EngineConfig& config) {
       std::fabs(x) < kWholeFloatDigitsLimit && decimals_of(shortest_fixed_double_text(x)) <= places;
   const double rounded = own_digits_fit ? x : round_to_config(x, config);
   // A non-zero value that rounds to 0 would vanish from the display, so a small value is shown in
-  // scientific notation instead: exp(-20) is 2.0612e-9.
+  // scientific notation instead: exp(-20) is 2.0612e-9. So is one small enough to do so at the
+  // default places wherever its digits are cut, lest more places show fewer of them.
   if (x != 0 && rounded == 0) return format_scientific(x, config);
+  if (!own_digits_fit && cut_small_value_in_scientific(std::fabs(x), places))
+    return format_scientific(x, config);
   x = rounded;
   if (is_display_integer(x)) return format_integer_grouped(static_cast<int64_t>(x), config);
   // Past 2^53 every double is a whole number: its own digits, never zeros in place of them; from

@@ -79,7 +79,7 @@ std::optional<double> shown_value(double x, std::string_view text, const EngineC
   if (config.thousands_separator != config.decimal_separator) return read_shown(text, config);
   EngineConfig plain = config;
   plain.thousands_separator.clear();
-  plain.decimal_separator = ".";
+  plain.decimal_separator.assign(1, '.');
   return read_shown(format_number(x, plain), plain);
 }
 
@@ -123,8 +123,12 @@ bool shows_text(double x, std::string_view text, const EngineConfig& config) {
   if (!std::isfinite(x)) return true;
   // A double holds 15 significant digits for certain: the 16th and 17th of its own digits may
   // differ from those of the number it stands for (exp(30) is 10,686,474,581,524.4621…, its double
-  // 10,686,474,581,524.463). A whole float is the whole number it shows.
-  if (std::trunc(x) != x && written_significant_digits(text, config) > kFloatSignificantDigits) return false;
+  // 10,686,474,581,524.463). A whole float below 10^15 is the whole number it shows; from there on
+  // its 16th digit is a computed one's rounding (exp(36.428) is 6,614,231,431,412,456.65…, its
+  // double 6,614,231,431,412,439).
+  if ((std::trunc(x) != x || std::fabs(x) >= kIntegerDisplayLimit) &&
+      written_significant_digits(text, config) > kFloatSignificantDigits)
+    return false;
   // A subnormal holds fewer digits still: those of its shortest form (4.2e-322 for exp(-740), whose
   // binary value 4.1996e-322 only approaches the number it stands for).
   if (x != 0 && !std::isnormal(x) &&

@@ -19,6 +19,11 @@ bool is_display_integer(double x) {
   return std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < kIntegerDisplayLimit;
 }
 
+bool cut_small_value_in_scientific(double magnitude, unsigned places) {
+  constexpr unsigned kDefaultPlaces = 4;
+  return places > kDefaultPlaces && magnitude < 0.5 / power_of_ten(kDefaultPlaces);
+}
+
 bool has_at_most_decimals(double x, unsigned p) {
   if (x == 0) return true;
   int exponent = 0;

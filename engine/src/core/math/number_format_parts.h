@@ -48,6 +48,12 @@ inline constexpr double kWholeFloatDigitsLimit = 1e21;
 // 1,152,921,504,606,846,976), grouped with `separator` at any length.
 std::string whole_float_grouped(double x, std::string_view separator);
 
+// Whether a value of this magnitude whose digits the places cut is shown in scientific notation:
+// one too small for the default four places is, at every setting, so that more places never show
+// fewer of its digits (π·10^-12 is 3.1416e-12 at four places and 3.141592653590e-12 at fifteen,
+// not 0.000000000003).
+bool cut_small_value_in_scientific(double magnitude, unsigned places);
+
 // 10^p as a double; exact up to 10^22.
 double power_of_ten(unsigned p);
 

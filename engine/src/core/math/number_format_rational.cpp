@@ -1,8 +1,10 @@
+#include <cmath>
 #include <string>
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -74,8 +76,11 @@ std::string format_rational_rounded(const mpq_class& x, const EngineConfig& conf
   if (beyond_double_magnitudes(x)) return format_rational_scientific(x, config);
   const unsigned places = display_places(config);
   const mpq_class shown = rounded_to_places(x, config);
-  // A value that rounds away is shown in scientific notation, as a float's display does.
+  // A value that rounds away is shown in scientific notation, as a float's display does, and so
+  // is a small one whose digits the places cut.
   if (sgn(shown) == 0) return format_rational_scientific(x, config);
+  if (shown != x && cut_small_value_in_scientific(std::fabs(bigrat_to_double(x)), places))
+    return format_rational_scientific(x, config);
   return format_rational_decimal(shown, config.thousands_separator, config.decimal_separator,
                                  static_cast<uint8_t>(places), rounding_rule_of(config));
 }

@@ -89,6 +89,16 @@ Result<KronrodPanel> kronrod_panel(const PointFunction& f, double a, double b) {
   return KronrodPanel{a, b, kronrod * half, error, magnitude};
 }
 
+// The error a panel beside an end may hide when the end's value dwarfs every sample the panel
+// took: the end value over the panel's width, else nothing.
+double unseen_end(const KronrodPanel& panel, double end_value) {
+  constexpr double kDwarfed = 1e3;
+  const double width = std::fabs(panel.b - panel.a);
+  const double sampled = panel.magnitude / width;  // the mean of |f| over the nodes
+  if (!(std::fabs(end_value) > kDwarfed * sampled)) return 0;
+  return std::fabs(end_value) * width;
+}
+
 EvalError integral_not_converged() {
   return EvalError::message("Integral did not converge");
 }
@@ -124,11 +134,13 @@ bool strictly_between(double s, double lo_end, double hi_end) {
 
 Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels) {
   if (auto bad = first_non_finite({a, b, tolerance})) return *bad;
-  if (std::fabs(a - b) < 1e-15) return 0.0;
+  // Only an interval of no width has no integral: 10^-100 wide is as much an interval as 1.
+  if (a == b) return 0.0;
   // The ends and the middle are sampled first, so that an integrand undefined there says so.
-  for (const double x : {a, b, (a + b) / 2}) {
-    if (Result<double> checked = sample(f, x); !checked.ok()) return std::move(checked).error();
-  }
+  KIV_TRY(const double fa, sample(f, a));
+  KIV_TRY(const double fb, sample(f, b));
+  KIV_TRY(const double fm, sample(f, (a + b) / 2));
+  (void)fm;
   std::vector<KronrodPanel> panels;
   panels.reserve(max_panels + 1);
   constexpr int kFirstPanels = 8;
@@ -138,6 +150,10 @@ Result<double> integrate(const PointFunction& f, double a, double b, double tole
     KIV_TRY(KronrodPanel panel, kronrod_panel(f, lo, hi));
     panels.push_back(panel);
   }
+  // A panel at an end whose samples all miss what the integrand does there (x^(10^9) is 0 at every
+  // node and 1 at the end) has not seen it: its error is at least what the end value could add.
+  panels.front().error = std::max(panels.front().error, unseen_end(panels.front(), fa));
+  panels.back().error = std::max(panels.back().error, unseen_end(panels.back(), fb));
   std::make_heap(panels.begin(), panels.end());
   while (true) {
     double value = 0, error = 0, magnitude = 0;
@@ -159,6 +175,8 @@ Result<double> integrate(const PointFunction& f, double a, double b, double tole
     if (middle == worst.a || middle == worst.b) return integral_not_converged();
     KIV_TRY(KronrodPanel left, kronrod_panel(f, worst.a, middle));
     KIV_TRY(KronrodPanel right, kronrod_panel(f, middle, worst.b));
+    if (worst.a == a) left.error = std::max(left.error, unseen_end(left, fa));
+    if (worst.b == b) right.error = std::max(right.error, unseen_end(right, fb));
     panels.push_back(left);
     std::push_heap(panels.begin(), panels.end());
     panels.push_back(right);
@@ -178,15 +196,16 @@ Result<double> find_root(const PointFunction& f, double a, double b, double tole
   }
   double c = br.a, fc = br.fa, d = 0;
   bool bisected = true;
-  // The bracket is narrowed until it is as narrow as doubles near the root allow, or `tolerance`
-  // of the interval's own scale: never to a fixed width, nor to a fixed size of f, so that a
-  // small root or a flat function is not cut short.
-  const double scale_tolerance = tolerance * std::max(std::fabs(a), std::fabs(b));
+  // The bracket is narrowed until it is `tolerance` of the root's own size, or as narrow as
+  // doubles near it allow: never to a width of the interval's scale, nor to a fixed size of f, so
+  // that a root of 10^-100 found on [0, 1] is not cut short. A root at zero ends where f is zero or
+  // the bracket lies below the normal doubles.
+  const double relative = std::max(tolerance, 4 * std::numeric_limits<double>::epsilon());
   for (uint32_t i = 0; i < max_iterations; ++i) {
-    const double width = 4 * std::numeric_limits<double>::epsilon() * std::fabs(br.b) + scale_tolerance;
+    const double width = relative * std::fabs(br.b) + std::numeric_limits<double>::min();
     if (br.fb == 0 || std::fabs(br.b - br.a) <= width) return br.b;
     double s;
-    if (std::fabs(br.fa - fc) > 1e-14 && std::fabs(br.fb - fc) > 1e-14) {
+    if (br.fa != fc && br.fb != fc) {
       s = br.a * br.fb * fc / ((br.fa - br.fb) * (br.fa - fc)) +
           br.b * br.fa * fc / ((br.fb - br.fa) * (br.fb - fc)) +
           c * br.fa * br.fb / ((fc - br.fa) * (fc - br.fb));

@@ -22,14 +22,15 @@ using OdeFunction = std::function<Result<double>(double t, double y)>;
 
 // The definite integral of f from a to b by globally adaptive Gauss-Kronrod quadrature, to
 // `tolerance` relative to the integral; one that cancels to within 1e-13 of the integral of |f|
-// is 0. b < a gives the negated value, |a - b| < 1e-15 gives 0 without evaluating f. The ends and
-// the middle are sampled first. Where `max_panels` panels do not reach the tolerance the answer is
-// the error "Integral did not converge", never a number.
+// is 0. b < a gives the negated value, a = b gives 0 without evaluating f. The ends and the middle
+// are sampled first, and a panel beside an end whose samples miss a far larger end value is not
+// taken as converged. Where `max_panels` panels do not reach the tolerance the answer is the error
+// "Integral did not converge", never a number.
 Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels);
 
 // A zero of f: a sign-change scan of 19 interior points when f(a) and f(b) share a sign, then
-// Brent's method on the bracket, until the bracket is as narrow as doubles allow near the root or
-// `tolerance` times the larger magnitude of a and b. Running out of iterations first is the error
+// Brent's method on the bracket, until the bracket is `tolerance` of the root's own magnitude (at
+// least what doubles allow) or f is zero there. Running out of iterations first is the error
 // "Root finding did not converge".
 Result<double> find_root(const PointFunction& f, double a, double b, double tolerance,
                          uint32_t max_iterations);

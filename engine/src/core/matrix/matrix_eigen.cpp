@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
@@ -15,9 +16,10 @@
 namespace kiv {
 namespace {
 
+// Two mirrored elements differing by more than this part of the larger are no symmetric pair.
 constexpr double kSymmetryTolerance = 1e-10;
-constexpr double kRotationStop = 1e-12;
-constexpr double kComplexTolerance = -1e-12;
+// A double's rounding, in units of the magnitudes a result was computed from.
+constexpr double kRoundingUnits = 16 * std::numeric_limits<double>::epsilon();
 
 // The eigenvalues of a 2 x 2 matrix of exact entries, when its discriminant (a - d)² + 4bc is the
 // square of a rational: exact, the larger first. None otherwise.
@@ -90,7 +92,8 @@ Result<Matrix> eigenvalues_2x2(const Matrix& m) {
   KIV_TRY(double bc, checked_mul(e[1], e[2]));
   KIV_TRY(double four_bc, checked_mul(4, bc));
   KIV_TRY(double discriminant, checked_add(square, four_bc));
-  if (discriminant < kComplexTolerance) {
+  // Negative beyond the rounding of its two terms, at whatever scale they are.
+  if (discriminant < -kRoundingUnits * (square + std::fabs(four_bc))) {
     return EvalError::message("Matrix has complex eigenvalues (only real eigenvalues supported)");
   }
   const double s = discriminant < 0 ? 0 : std::sqrt(discriminant);
@@ -108,22 +111,26 @@ Result<Matrix> eigenvalues_2x2(const Matrix& m) {
   return matrix_from_data(1, 2, {l1, l2});
 }
 
+// Each mirrored pair agrees to its own scale, beside which the matrix's rounding noise counts as
+// agreement: [2, 1, 0; 0, 3, 1; 1, 0, 4]·10^-13 is as far from symmetric as the same matrix of 1.
 bool is_symmetric(const Matrix& m) {
   const uint64_t n = m.rows;
+  const double noise = kRoundingUnits * largest_element(m.entries);
   for (uint64_t i = 0; i < n; ++i) {
     for (uint64_t j = i + 1; j < n; ++j) {
-      if (std::fabs(m.entries[i * n + j] - m.entries[j * n + i]) >= kSymmetryTolerance) return false;
+      const double upper = m.entries[i * n + j], lower = m.entries[j * n + i];
+      const double pair = std::max(std::fabs(upper), std::fabs(lower));
+      if (std::fabs(upper - lower) > std::max(kSymmetryTolerance * pair, noise)) return false;
     }
   }
   return true;
 }
 
-double largest_off_diagonal(const std::vector<double>& a, uint64_t n) {
-  double largest = 0;
-  for (uint64_t p = 0; p < n; ++p) {
-    for (uint64_t q = p + 1; q < n; ++q) largest = std::max(largest, std::fabs(a[p * n + q]));
-  }
-  return largest;
+// Whether a(p, q) no longer changes the diagonal elements it couples: added to either, a hundred
+// times over, it is lost in their rounding. Zero diagonals leave only an exact zero negligible.
+bool negligible_beside_diagonal(double apq, double app, double aqq) {
+  const double hundredfold = 100 * std::fabs(apq);
+  return std::fabs(app) + hundredfold == std::fabs(app) && std::fabs(aqq) + hundredfold == std::fabs(aqq);
 }
 
 // The rotation in the (p, q) plane that zeroes a(p, q), applied to both sides of the symmetric a.
@@ -147,16 +154,6 @@ void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q) {
   }
 }
 
-// The off-diagonal size below which the matrix counts as diagonal: 1e-12, scaled up with the
-// matrix's own size so that large elements can converge in floating point.
-double rotation_stop(const std::vector<double>& a) {
-  const double largest = largest_element(a);
-  if (largest == 0) return kRotationStop;
-  double scaled = 0;
-  for (double x : a) scaled += (x / largest) * (x / largest);
-  return kRotationStop * std::max(1.0, largest * std::sqrt(scaled));
-}
-
 bool all_finite(const std::vector<double>& a) {
   return std::all_of(a.begin(), a.end(), [](double x) { return std::isfinite(x); });
 }
@@ -166,20 +163,27 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
   std::vector<double> a = m.entries;
   // Rotations leave every other diagonal element as it was: only a rotated one carries their rounding.
   std::vector<bool> rotated(n, false);
-  const double stop = rotation_stop(a);
-  bool converged = largest_off_diagonal(a, n) < stop;
+  // A sweep rotates every pair whose element still moves its diagonal elements and sets the others
+  // to zero; the matrix is diagonal when a sweep finds nothing left to rotate. The test is relative
+  // to the elements themselves, so 1 beside 10^12 is still rotated and 10^-13 beside 10^-13 too.
+  bool converged = false;
   for (int sweep = 0; sweep < kMaxJacobiSweeps && !converged; ++sweep) {
+    converged = true;
     for (uint64_t p = 0; p < n; ++p) {
       if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
       for (uint64_t q = p + 1; q < n; ++q) {
-        if (a[p * n + q] != 0) {
-          rotate(a, n, p, q);
-          rotated[p] = rotated[q] = true;
+        const double apq = a[p * n + q];
+        if (apq == 0) continue;
+        if (negligible_beside_diagonal(apq, a[p * n + p], a[q * n + q])) {
+          a[p * n + q] = a[q * n + p] = 0;
+          continue;
         }
+        rotate(a, n, p, q);
+        rotated[p] = rotated[q] = true;
+        converged = false;
       }
     }
     if (!all_finite(a)) return EvalError::Overflow{};
-    converged = largest_off_diagonal(a, n) < stop;
   }
   if (!converged) {
     return EvalError::message("Eigenvalue computation did not converge within " +

@@ -2,6 +2,7 @@
 
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -16,19 +17,46 @@
 namespace kiv {
 namespace {
 
+// A pivot below this part of its column's largest original magnitude is taken for zero: the
+// matrix is singular there, whatever the scale of its elements.
 constexpr double kPivotTolerance = 1e-14;
-constexpr double kEliminationSkip = 1e-15;
-constexpr double kRankThreshold = 1e-12;
+// Rounding noise: a result within this many units of a double's rounding of the magnitudes that
+// produced it has no digit of its own.
+constexpr double kNoiseUnits = 8 * std::numeric_limits<double>::epsilon();
 
 using Rows = std::vector<std::vector<double>>;
 
-// The row at or below k with the largest magnitude in column k; the first on ties.
-size_t pivot_row(const Rows& rows, size_t k) {
-  size_t best = k;
-  for (size_t i = k + 1; i < rows.size(); ++i) {
+// The largest magnitude of each of the first `count` columns.
+std::vector<double> column_scales(const Rows& rows, size_t count) {
+  std::vector<double> scales(count, 0.0);
+  for (const auto& row : rows) {
+    for (size_t k = 0; k < count; ++k) scales[k] = std::max(scales[k], std::fabs(row[k]));
+  }
+  return scales;
+}
+
+// Whether a pivot is zero beside its column's own scale.
+bool is_negligible_pivot(double pivot, double column_scale) {
+  return std::fabs(pivot) <= kPivotTolerance * column_scale;
+}
+
+// x, or 0 where it is no more than the rounding of the magnitudes it was computed from.
+double beyond_noise(double x, double size) {
+  return std::fabs(x) <= kNoiseUnits * size ? 0.0 : x;
+}
+
+// The row at or below `from` (k when not given) with the largest magnitude in column k; the first
+// on ties.
+size_t pivot_row(const Rows& rows, size_t k, size_t from) {
+  size_t best = from;
+  for (size_t i = from + 1; i < rows.size(); ++i) {
     if (std::fabs(rows[i][k]) > std::fabs(rows[best][k])) best = i;
   }
   return best;
+}
+
+size_t pivot_row(const Rows& rows, size_t k) {
+  return pivot_row(rows, k, k);
 }
 
 // Every element of a row after an update: with finite inputs the first non-finite value is an
@@ -42,15 +70,17 @@ Result<bool> guard_row(const std::vector<double>& row) {
 
 // target -= source * factor, element by element from `from` on, noting in the same pass whether
 // every result is finite (a separate pass over the row would cost as much as the update); the
-// overflow error where one is not.
+// overflow error where one is not. A difference that cancels to the rounding of its two terms is
+// 0: at any scale, that is all it knows.
 Result<bool> subtract_scaled(std::vector<double>& target, const std::vector<double>& source, double factor,
                              size_t from) {
   double* t = target.data();
   const double* s = source.data();
   bool finite = true;
   for (size_t j = from; j < target.size(); ++j) {
-    const double x = t[j] - s[j] * factor;
-    t[j] = x;
+    const double product = s[j] * factor;
+    const double x = t[j] - product;
+    t[j] = std::fabs(x) <= kNoiseUnits * (std::fabs(t[j]) + std::fabs(product)) ? 0.0 : x;
     finite &= std::fabs(x) <= std::numeric_limits<double>::max();
   }
   if (finite) return true;
@@ -66,17 +96,18 @@ Result<bool> divide_row(std::vector<double>& row, double pivot) {
 
 // Gauss-Jordan elimination with partial pivoting over the first n columns of augmented rows.
 Result<bool> gauss_jordan(Rows& rows, size_t n, const char* singular_message) {
+  const std::vector<double> scales = column_scales(rows, n);
   for (size_t k = 0; k < n; ++k) {
     if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     const size_t p = pivot_row(rows, k);
-    if (std::fabs(rows[p][k]) < kPivotTolerance) return EvalError::message(singular_message);
+    if (is_negligible_pivot(rows[p][k], scales[k])) return EvalError::message(singular_message);
     if (p != k) std::swap(rows[p], rows[k]);
     KIV_TRY(bool divided, divide_row(rows[k], rows[k][k]));
     (void)divided;
     for (size_t r = 0; r < rows.size(); ++r) {
       if (r == k) continue;
       const double factor = rows[r][k];
-      if (std::fabs(factor) <= kEliminationSkip) continue;
+      if (factor == 0) continue;
       // Left of column k the pivot row holds zeros, and no later step reads those columns.
       KIV_TRY(bool finite, subtract_scaled(rows[r], rows[k], factor, k));
       (void)finite;
@@ -85,12 +116,12 @@ Result<bool> gauss_jordan(Rows& rows, size_t n, const char* singular_message) {
   return true;
 }
 
-// The last `width` entries of each row, snapped, as an n x width matrix.
+// The last `width` entries of each row as an n x width matrix.
 Result<Matrix> right_block(const Rows& rows, size_t width) {
   std::vector<double> data;
   data.reserve(rows.size() * width);
   for (const auto& row : rows) {
-    for (size_t j = row.size() - width; j < row.size(); ++j) data.push_back(snap_to_ten_places(row[j]));
+    for (size_t j = row.size() - width; j < row.size(); ++j) data.push_back(row[j]);
   }
   return matrix_from_data(rows.size(), width, std::move(data));
 }
@@ -115,19 +146,21 @@ Result<Matrix> float_inverse(const Matrix& m) {
   }
   if (n == 1) {
     const double a = m.entries[0];
-    if (std::fabs(a) < kPivotTolerance) return EvalError::message(kSingularInverse);
+    if (a == 0) return EvalError::message(kSingularInverse);
     KIV_TRY(double inverse, guard_element(1 / a));
     return matrix_from_data(1, 1, {inverse});
   }
   if (n == 2) {
-    KIV_TRY(double det, matrix_determinant(m));
-    if (std::fabs(det) < kPivotTolerance) return EvalError::message(kSingularInverse);
     const auto& e = m.entries;
+    KIV_TRY(double det, matrix_determinant(m));
+    // Singular beside the products it is the difference of, so at any scale.
+    if (std::fabs(det) <= kPivotTolerance * (std::fabs(e[0] * e[3]) + std::fabs(e[1] * e[2])))
+      return EvalError::message(kSingularInverse);
     const double numerators[] = {e[3], -e[1], -e[2], e[0]};
     std::vector<double> data;
     for (double numerator : numerators) {
       KIV_TRY(double x, checked_div(numerator, det));
-      data.push_back(snap_to_ten_places(x));
+      data.push_back(x);
     }
     return matrix_from_data(2, 2, std::move(data));
   }
@@ -145,14 +178,20 @@ Result<double> determinant_2x2(const std::vector<double>& e) {
   KIV_TRY(double ad, guard_element(e[0] * e[3]));
   KIV_TRY(double cb, guard_element(e[2] * e[1]));
   KIV_TRY(double det, checked_sub(ad, cb));
-  return snap_to_ten_places(det);
+  return beyond_noise(det, std::fabs(ad) + std::fabs(cb));
 }
 
-Result<double> minor_term(double coefficient, double p, double q, double r, double s) {
+// coefficient · (p·s - q·r), and the size of the products it is made of.
+struct MinorTerm {
+  double value, size;
+};
+
+Result<MinorTerm> minor_term(double coefficient, double p, double q, double r, double s) {
   KIV_TRY(double ps, checked_mul(p, s));
   KIV_TRY(double qr, checked_mul(q, r));
   KIV_TRY(double minor, checked_sub(ps, qr));
-  return checked_mul(coefficient, minor);
+  KIV_TRY(double value, checked_mul(coefficient, minor));
+  return MinorTerm{value, std::fabs(coefficient) * (std::fabs(ps) + std::fabs(qr))};
 }
 
 Result<double> determinant_3x3(const std::vector<double>& a) {
@@ -160,21 +199,23 @@ Result<double> determinant_3x3(const std::vector<double>& a) {
   KIV_TRY(double q, guard_element(a[5] * a[7]));
   KIV_TRY(double first_minor, checked_sub(p, q));
   KIV_TRY(double first, checked_mul(a[0], first_minor));
-  KIV_TRY(double second, minor_term(a[1], a[3], a[5], a[6], a[8]));
-  KIV_TRY(double third, minor_term(a[2], a[3], a[4], a[6], a[7]));
-  KIV_TRY(double difference, checked_sub(first, second));
-  KIV_TRY(double det, checked_add(difference, third));
-  return snap_to_ten_places(det);
+  KIV_TRY(MinorTerm second, minor_term(a[1], a[3], a[5], a[6], a[8]));
+  KIV_TRY(MinorTerm third, minor_term(a[2], a[3], a[4], a[6], a[7]));
+  KIV_TRY(double difference, checked_sub(first, second.value));
+  KIV_TRY(double det, checked_add(difference, third.value));
+  // Zero where the sum cancels to the rounding of the products it is made of.
+  return beyond_noise(det, std::fabs(a[0]) * (std::fabs(p) + std::fabs(q)) + second.size + third.size);
 }
 
 Result<double> determinant_by_elimination(const Matrix& m) {
   KIV_TRY(Rows rows, matrix_to_rows(m));
   const size_t n = rows.size();
+  const std::vector<double> scales = column_scales(rows, n);
   double det = 1;
   for (size_t k = 0; k < n; ++k) {
     if (auto go_on = cancel_check(); !go_on.ok()) return go_on.error();
     const size_t p = pivot_row(rows, k);
-    if (std::fabs(rows[p][k]) < kPivotTolerance) return 0.0;
+    if (is_negligible_pivot(rows[p][k], scales[k])) return 0.0;
     if (p != k) {
       std::swap(rows[p], rows[k]);
       det = -det;
@@ -186,16 +227,10 @@ Result<double> determinant_by_elimination(const Matrix& m) {
       (void)finite;
     }
   }
-  return snap_to_ten_places(det);
+  return det;
 }
 
 }  // namespace
-
-double snap_to_ten_places(double x) {
-  if (std::fabs(x) < 1e-13) return 0;
-  const double snapped = std::round(x * 1e10) / 1e10;
-  return std::isfinite(snapped) ? snapped : x;
-}
 
 Result<double> matrix_determinant(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Determinant calculation requires a square matrix");
@@ -286,18 +321,20 @@ Result<Matrix> matrix_rref(const Matrix& m) {
   KIV_TRY(std::monostate finite, guard_elements(m));
   (void)finite;
   KIV_TRY(Rows rows, matrix_to_rows(m));
+  const std::vector<double> scales = column_scales(rows, m.cols);
   size_t r = 0;
   for (size_t k = 0; k < m.cols && r < rows.size(); ++k) {
-    size_t found = r;
-    while (found < rows.size() && std::fabs(rows[found][k]) < kPivotTolerance) ++found;
-    if (found == rows.size()) continue;
+    // The largest candidate, as the other eliminations take: the reduced form is the same whichever
+    // pivot is taken, and a small one would grow the rounding past the test for zero rows.
+    const size_t found = pivot_row(rows, k, r);
+    if (is_negligible_pivot(rows[found][k], scales[k])) continue;
     std::swap(rows[found], rows[r]);
     KIV_TRY(bool divided, divide_row(rows[r], rows[r][k]));
     (void)divided;
     for (size_t j = 0; j < rows.size(); ++j) {
       if (j == r) continue;
       const double factor = rows[j][k];
-      if (std::fabs(factor) <= kEliminationSkip) continue;
+      if (factor == 0) continue;
       KIV_TRY(bool finite, subtract_scaled(rows[j], rows[r], factor, 0));
       (void)finite;
     }
@@ -306,24 +343,20 @@ Result<Matrix> matrix_rref(const Matrix& m) {
   // Where the float form exists, exact entries give it exactly: past 2^53 the doubles may be
   // another matrix's ([2^53, 2^53 + 1; 1, 1] has rank 2).
   if (std::optional<Result<Matrix>> exact = exact_matrix_rref(m)) return std::move(*exact);
-  for (auto& row : rows) {
-    for (double& x : row) x = snap_to_ten_places(x);
-  }
+  // The rows left without a pivot hold only what is negligible beside each column's scale: zeros.
+  for (size_t i = r; i < rows.size(); ++i) std::fill(rows[i].begin(), rows[i].end(), 0.0);
   return matrix_from_rows(std::move(rows));
 }
 
 Result<uint64_t> matrix_rank(const Matrix& m) {
   if (!matrix_has_elements(m)) return uint64_t{0};
   KIV_TRY(Matrix reduced, matrix_rref(m));
+  // The reduced form's rows past the rank are zero, exactly or from the scale-relative pivot test.
   uint64_t rank = 0;
-  KIV_TRY(Rows reduced_rows, matrix_to_rows(reduced));
-  for (const auto& row : reduced_rows) {
-    for (double x : row) {
-      if (std::fabs(x) > kRankThreshold) {
-        ++rank;
-        break;
-      }
-    }
+  for (uint64_t i = 0; i < reduced.rows; ++i) {
+    const auto row = reduced.entries.begin() + static_cast<std::ptrdiff_t>(i * reduced.cols);
+    if (std::any_of(row, row + static_cast<std::ptrdiff_t>(reduced.cols), [](double x) { return x != 0; }))
+      ++rank;
   }
   return rank;
 }

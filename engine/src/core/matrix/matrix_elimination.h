@@ -7,12 +7,9 @@
 namespace kiv {
 
 // The operations that rest on elimination or iteration. They compute in doubles on working
-// copies; most results are snapped to ten decimal places, so that 0.30000000000000004 shows as
-// 0.3 and 1e-17 as 0.
-
-// 0 below 1e-13 in magnitude, else rounded to ten decimal places (halves away from zero). A value
-// too large to scale keeps its own value, since it has no decimals to round.
-double snap_to_ten_places(double x);
+// copies and keep every digit of their results; each tolerance (a singular pivot, rounding noise
+// taken for zero) is relative to the scale of the values it compares, so that a matrix of 10^-15
+// behaves as the same matrix of 1 does.
 
 Result<double> matrix_determinant(const Matrix& m);
 Result<Matrix> matrix_inverse(const Matrix& m);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "kiv/engine/core/math/number_format.h"
@@ -42,11 +43,33 @@ double r_squared(std::span<const double> x, std::span<const double> y, const std
   return std::clamp(1 - ss_res / ss_tot, 0.0, 1.0);
 }
 
-std::string term_text(double c, uint64_t power, bool first, const EngineConfig& settings) {
-  const bool negative = c < 0;
-  std::string text = first ? (negative ? "-" : "") : (negative ? " - " : " + ");
-  const bool one = std::fabs(std::fabs(c) - 1) < 1e-10;
-  if (power == 0 || !one) text += format_number(std::fabs(c), settings);
+// One coefficient as the text shows it: its sign, whether it is one, and its magnitude's text,
+// without the mark a cut one carries.
+struct CoefficientText {
+  bool negative = false;
+  bool one = false;
+  bool zero = false;
+  bool marked = false;
+  std::string magnitude;
+};
+
+CoefficientText float_coefficient(double c, const EngineConfig& settings) {
+  CoefficientText text{c < 0, std::fabs(std::fabs(c) - 1) < 1e-10, c == 0, false,
+                       format_float_result(std::fabs(c), settings)};
+  text.marked = take_mark(text.magnitude);
+  return text;
+}
+
+CoefficientText exact_coefficient(const mpq_class& c, const EngineConfig& settings) {
+  CoefficientText text{sgn(c) < 0, abs(c) == 1, sgn(c) == 0, false, format_exact_number(abs(c), settings)};
+  text.marked = take_mark(text.magnitude);
+  return text;
+}
+
+std::string term_text(const CoefficientText& c, uint64_t power, bool first) {
+  std::string text = first ? (c.negative ? "-" : "") : (c.negative ? " - " : " + ");
+  const bool one = c.one;
+  if (power == 0 || !one) text += c.magnitude;
   if (power == 0) return text;
   if (!one) text += "*";
   text += "x";
@@ -74,7 +97,7 @@ Scale scale_of(std::span<const double> x) {
 }
 
 // The coefficients of q((x - centre) / spread) in powers of x, highest first, from those of q in
-// powers of t, highest first (which the float solution has snapped to ten places already).
+// powers of t, highest first.
 Result<std::vector<double>> in_powers_of_x(const std::vector<double>& q, const Scale& scale) {
   std::vector<double> p;  // lowest power first
   for (double coefficient : q) {
@@ -110,14 +133,14 @@ size_t rational_bits(const mpq_class& q) {
 // normal equations lose every digit, where the exact ones interpolate four points of a cubic with
 // R² = 1. None when the points are too many or too long for exact work, or the system
 // is singular (the float fit then says why).
-std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y,
-                                       uint64_t degree) {
+std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<const double> y, uint64_t degree,
+                                       const std::optional<ExactPoints>& exact) {
   if (degree > kMostExactFitWork || x.size() * std::max<uint64_t>(degree * degree, 1) > kMostExactFitWork)
     return std::nullopt;
   std::vector<mpq_class> xs, ys;
   for (size_t i = 0; i < x.size(); ++i) {
-    xs.push_back(bigrat_from_double(x[i]));
-    ys.push_back(bigrat_from_double(y[i]));
+    xs.push_back(exact ? exact->x[i] : bigrat_from_double(x[i]));
+    ys.push_back(exact ? exact->y[i] : bigrat_from_double(y[i]));
     if (rational_bits(xs.back()) > kMostExactCoordinateBits ||
         rational_bits(ys.back()) > kMostExactCoordinateBits)
       return std::nullopt;
@@ -158,12 +181,30 @@ std::optional<PolynomialFit> exact_fit(std::span<const double> x, std::span<cons
   }
   PolynomialFit fit{(*solution)->entries, degree, 1};
   if (sgn(spread) != 0) fit.r_squared = std::clamp(mpq_class(1 - residuals / spread).get_d(), 0.0, 1.0);
+  // Coefficients of the points' doubles are no more exact than the doubles are.
+  if (exact) fit.exact_coefficients = c;
   return fit;
+}
+
+// A float coefficient whose term stays below the rounding of the y values over the x values'
+// range is 0: the fit of y = 2x in doubles leaves a constant of 10^-16, which is no term.
+void clear_noise_terms(std::vector<double>& coefficients, std::span<const double> x,
+                       std::span<const double> y) {
+  constexpr double kNoiseUnits = 64 * std::numeric_limits<double>::epsilon();
+  double x_size = 0, y_size = 0;
+  for (double v : x) x_size = std::max(x_size, std::fabs(v));
+  for (double v : y) y_size = std::max(y_size, std::fabs(v));
+  const size_t count = coefficients.size();
+  for (size_t i = 0; i < count; ++i) {
+    const double term = std::fabs(coefficients[i]) * std::pow(x_size, static_cast<double>(count - 1 - i));
+    if (term <= kNoiseUnits * y_size) coefficients[i] = 0;
+  }
 }
 
 }  // namespace
 
-Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree) {
+Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree,
+                                     std::optional<ExactPoints> exact) {
   if (x.size() != y.size()) {
     return EvalError::message("polyfit error: x length (" + std::to_string(x.size()) +
                               ") must match y length (" + std::to_string(y.size()) + ")");
@@ -182,7 +223,12 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   if (n > kMaxMatrixDimension || width > kMaxMatrixDimension) {
     return matrix_from_data(n, width, {}).error();
   }
-  if (std::optional<PolynomialFit> exact = exact_fit(x, y, degree)) return std::move(*exact);
+  if (exact && (exact->x.size() != x.size() || exact->y.size() != y.size())) exact.reset();
+  if (std::optional<PolynomialFit> fit = exact_fit(x, y, degree, exact)) {
+    // Fitted exactly to float points, a coefficient is still only as good as their rounding.
+    if (!fit->exact_coefficients) clear_noise_terms(fit->coefficients, x, y);
+    return std::move(*fit);
+  }
   // In doubles the fit is made in t = (x - centre) / spread, so that points far from 0 (years) keep
   // their digits in the normal equations; its coefficients are then written in powers of x.
   const Scale scale = scale_of(x);
@@ -204,6 +250,7 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
   KIV_TRY(Matrix right, matrix_multiply(vt, column));
   KIV_TRY(Matrix solution, matrix_solve(normal, right));
   KIV_TRY(std::vector<double> coefficients, in_powers_of_x(solution.entries, scale));
+  clear_noise_terms(coefficients, x, y);
   PolynomialFit fit{std::move(coefficients), degree, 0};
   fit.r_squared = r_squared(t, y, solution.entries);
   return fit;
@@ -212,16 +259,21 @@ Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const 
 std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& settings) {
   std::string polynomial;
   bool written = false;
+  bool marked = false;
   const size_t count = fit.coefficients.size();
   for (size_t i = 0; i < count; ++i) {
-    const double c = fit.coefficients[i];
-    if (std::fabs(c) < 1e-10 && count >= 2 && written) continue;
-    polynomial += term_text(c, fit.degree - i, !written, settings);
+    const CoefficientText c = fit.exact_coefficients
+                                  ? exact_coefficient((*fit.exact_coefficients)[i], settings)
+                                  : float_coefficient(fit.coefficients[i], settings);
+    if (c.zero && count >= 2 && written) continue;
+    polynomial += term_text(c, fit.degree - i, !written);
+    marked |= c.marked;
     written = true;
   }
   if (!written) polynomial = "0";
   const double r = std::round(fit.r_squared * 10000) / 10000;
-  return "y = " + polynomial + " (R\u00b2 = " + format_number(r, settings) + ")";
+  return std::string(marked ? "y \u2248 " : "y = ") + polynomial +
+         " (R\u00b2 = " + format_number(r, settings) + ")";
 }
 
 Result<double> interpolate_linear(std::span<const double> x, std::span<const double> y, double t) {

@@ -14,20 +14,28 @@
 namespace kiv {
 
 // A least-squares polynomial: degree + 1 coefficients, highest power first, and its coefficient
-// of determination between 0 and 1.
+// of determination between 0 and 1. Exact points give the exact coefficients too.
 struct PolynomialFit {
   std::vector<double> coefficients;
   uint64_t degree = 0;
   double r_squared = 0;
+  std::optional<std::vector<mpq_class>> exact_coefficients = std::nullopt;
+};
+
+// The points exactly, where every one is known exactly (as typed or computed exactly).
+struct ExactPoints {
+  std::span<const mpq_class> x, y;
 };
 
 // Fits through the normal equations of the Vandermonde matrix, solved exactly from the points'
-// exact values where they are few and short enough, else in doubles with the coefficients snapped
-// to ten decimal places.
-Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree);
+// exact values where they are few and short enough, else in doubles, where a coefficient whose
+// term is rounding noise beside the y values is 0. Exact points give exact coefficients.
+Result<PolynomialFit> fit_polynomial(std::span<const double> x, std::span<const double> y, uint64_t degree,
+                                     std::optional<ExactPoints> exact = std::nullopt);
 
-// "y = 2*x + 1 (R² = 1)": near-zero terms after the first dropped, coefficients of one unwritten,
-// R² rounded to four places.
+// "y = 2*x + 1 (R² = 1)": zero terms after the first dropped, coefficients of one unwritten, R²
+// rounded to four places. Exact coefficients are shown as exact numbers are; "y ≈" when any
+// coefficient shown is cut or rounded.
 std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& settings);
 
 // Linear interpolation between points with ascending x, extended along the end segments.

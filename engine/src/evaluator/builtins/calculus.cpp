@@ -24,11 +24,13 @@ namespace kiv {
 namespace {
 
 // integral answers to ten significant digits or says it could not; root narrows its bracket to
-// doubles' precision near the root or 1e-14 of the interval's scale, whichever is wider.
+// the root's own digits, as far as doubles allow, or says it could not. Halving [0, 1] down to a
+// root of 10^-300 with all its digits takes about a thousand steps, and Brent's method may take
+// three for each.
 constexpr double kIntegralTolerance = 1e-10;
 constexpr uint32_t kIntegralPanels = 2000;
-constexpr double kRootTolerance = 1e-14;
-constexpr uint32_t kRootIterations = 200;
+constexpr double kRootTolerance = 0;
+constexpr uint32_t kRootIterations = 4000;
 
 // The messages of one built-in for what can go wrong at a point.
 struct CalculusTexts {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -266,6 +267,10 @@ EvalResult builtin_exp(const BuiltinCall& call) {
     if (auto z = sym_eval_complex(*expr, "", Complex{})) return exp_of_symbolic_complex(*z);
   }
   if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_exp(*z));
+  // An exact argument gives the float of its exact value, not of its double's.
+  if (is_exact_number(x)) {
+    if (const std::optional<double> power = exp_of_exact(exact_to_rational(x))) return Value::number(*power);
+  }
   const auto view = value_as_f64(x);
   if (!view) return message("exp expects numeric or complex argument");
   // Left unguarded: a very large argument shows as infinity.

@@ -1,6 +1,7 @@
 // Polynomial fits and linear interpolation over points given as matrices.
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "kiv/engine/core/matrix/polynomial_fit.h"
@@ -40,7 +41,10 @@ EvalResult builtin_polyfit(const BuiltinCall& call) {
   if (!xs) return EvalError::message("polyfit x must be a vector/matrix: e.g. [1, 2, 3]");
   const auto* ys = y.get_if<Value::Matrix>();
   if (!ys) return EvalError::message("polyfit y must be a vector/matrix: e.g. [2, 4, 6]");
-  KIV_TRY(PolynomialFit fit, fit_polynomial(xs->entries, ys->entries, degree));
+  // Exact points give exact coefficients: 5.3 is 53/10, not its double.
+  std::optional<ExactPoints> exact;
+  if (xs->exact && ys->exact) exact = ExactPoints{*xs->exact, *ys->exact};
+  KIV_TRY(PolynomialFit fit, fit_polynomial(xs->entries, ys->entries, degree, exact));
   return Value::text(format_polynomial(fit, call.settings()));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gmpxx.h>
 
+#include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
@@ -70,8 +71,12 @@ StageOutcome two_rationals(BinaryOperands& ops) {
   const mpq_class& a = gmp_form(x, scratch_a);
   const mpq_class& b = gmp_form(y, scratch_b);
   auto exact = bigrat_arithmetic(ops.op, a, b);
-  if (!exact) return coerce_both_to_numbers(ops);  // a fractional exponent without an exact root
-  return std::move(*exact);
+  if (exact) return std::move(*exact);
+  // A fractional exponent without an exact root: a float, from the exponent's exact parts.
+  if (ops.op == BinaryOp::Pow) {
+    if (const std::optional<double> power = power_of_exact(a, b)) return Value::number(*power);
+  }
+  return coerce_both_to_numbers(ops);
 }
 
 // A whole double that holds its integer exactly ("0xFF"), added to, taken from or multiplied with
