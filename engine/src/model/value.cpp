@@ -147,6 +147,7 @@ bool record_eq(const Value::Record& a, const Value::Record& b) {
 // Same-kind equality, field by field. Every double is compared exactly, so NaN is never equal here;
 // only a plain number makes NaN equal to NaN.
 bool fields_eq(const Value::Number& x, const Value::Number& y) {
+  if (x.is_wide() || y.is_wide()) return x.wide == y.wide;
   return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
 }
 // By value: a machine-word and a GMP form never hold the same number, and GMP forms are shared.

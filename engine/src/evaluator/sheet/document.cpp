@@ -17,6 +17,7 @@
 #include "kiv/engine/lexer/tokenizer.h"
 #include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/statement_parser.h"
 
