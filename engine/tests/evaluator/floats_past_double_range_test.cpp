@@ -127,10 +127,13 @@ TEST(FloatsPastDoubleRange, KeepTheirValueInEveryModeAndContext) {
   }
 }
 
-// Past even MPFR's exponent, and where no real value exists, the line says so as before.
+// Past even MPFR's exponent, and where no real value exists, the line says so as before; work on
+// a value past the range stays bounded.
 TEST(FloatsPastDoubleRange, BeyondEveryRangeStaysAnError) {
   const std::vector<test::SheetRow> rows = {
       {{"exp(10^10)"}, {"Infinity"}},
+      // An exact whole number that long is not worked out: the float stands for it.
+      {{"floor(pi * 10^100000)"}, {"≈ 3.1416e100000"}},
       {{"1 / (exp(-1000) - exp(-1000))"}, {"error: Cannot divide by zero"}},
   };
   test::expect_sheets(rows);

@@ -110,22 +110,6 @@ Value::Number number_of_integer(const mpz_class& n) {
   return number_of_mpfr(x.get());
 }
 
-std::optional<mpq_class> number_as_rational(const Value::Number& x) {
-  const Mpfr v(x);
-  if (!mpfr_number_p(v.get())) return std::nullopt;
-  if (mpfr_zero_p(v.get())) return mpq_class(0);
-  if (std::labs(mpfr_get_exp(v.get())) > kMostExactBits) return std::nullopt;
-  mpz_class mantissa;
-  const long exponent = mpfr_get_z_2exp(mantissa.get_mpz_t(), v.get());
-  mpq_class q(mantissa);
-  if (exponent >= 0) {
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
-  } else {
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
-  }
-  return q;
-}
-
 Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const Value::Number& b) {
   const Mpfr x(a), y(b);
   Mpfr r;

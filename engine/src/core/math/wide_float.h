@@ -35,10 +35,6 @@ inline Value::Number negated_number(Value::Number x) {
 Value::Number number_of_rational(const mpq_class& q);
 Value::Number number_of_integer(const mpz_class& n);
 
-// The exact binary value of a finite float, wide or not; none for NaN and the infinities, and for a
-// value so far out that its exact form would pass a million decimal digits.
-std::optional<mpq_class> number_as_rational(const Value::Number& x);
-
 // Mod is the remainder of the quotient truncated toward zero, with the sign of a.
 enum class WideOp { Add, Sub, Mul, Div, Mod, Pow };
 

@@ -119,8 +119,9 @@ std::optional<Value::Number> sym_eval_wide(const SymExpr& expr) {
 }
 
 std::optional<mpz_class> sym_round_to_integer(const SymExpr& expr, RoundingRule rule) {
-  // An integer of a million digits has about this many bits; none larger is made.
-  constexpr long kMostBits = 3321929;
+  // About 40,000 digits: past them the float of 53 bits stands, as π to a million digits would
+  // hold the line up for seconds.
+  constexpr long kMostBits = 131072;
   // Bits beyond the integer part: far more than the few each step of a tree may lose.
   constexpr long kGuardBits = 64;
   Scratch estimate(53);

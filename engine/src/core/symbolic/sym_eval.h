@@ -26,7 +26,7 @@ std::optional<Value::Number> sym_eval_wide(const SymExpr& expr);
 // The whole number a tree without variables stands for, rounded by the rule, from its value at as
 // many bits as its integer part has and more: floor(10^400·π) has all of its 401 digits right.
 // None where the tree has no real value, names anything but e and π, lies so close to a whole
-// number that two precisions disagree, or has an integer part past a million digits.
+// number that two precisions disagree, or has an integer part past about 40,000 digits.
 std::optional<mpz_class> sym_round_to_integer(const SymExpr& expr, RoundingRule rule);
 
 // The value as a complex number, "i" and "j" being the imaginary unit; a NaN or infinite part is an
