@@ -79,7 +79,19 @@ enum class ValueKind : uint8_t {
 class Value : public PayloadReaders<Value> {
  public:
   struct Number {
+    // A float at a double's 53 bits whose binary exponent has no bound, as MPFR holds one:
+    // fraction · 2^exponent with 0.5 ≤ |fraction| < 1.
+    struct Wide {
+      double fraction = 0;
+      int64_t exponent = 0;
+      bool operator==(const Wide&) const = default;
+    };
     double value = 0;
+    // Set only for a value past a double's exponent range (above about 10^308, or under 10^-308 and
+    // not zero); `value` then holds its nearest double (±infinity, a subnormal or ±0), which is what
+    // code that reads only doubles sees. Its fraction is 0 for every other value.
+    Wide wide = {};
+    bool is_wide() const { return wide.fraction != 0; }
   };
   // An exact integer. Held in a machine word whenever its magnitude fits in 63 bits, else by a
   // shared, never-changed GMP integer: one form per number, so readers may rely on it (a big form
@@ -181,6 +193,8 @@ class Value : public PayloadReaders<Value> {
   };
   struct Scientific {
     double value = 0;
+    // The value past a double's exponent range, as a Number holds one.
+    Number::Wide wide = {};
     bool operator==(const Scientific&) const = default;
   };
   struct Function {

@@ -28,15 +28,18 @@ TEST(Logarithms, RealArgumentsBelowOneGiveComplexResults) {
   expect_lines(cases);
 }
 
-TEST(Exponentials, RealResultsAreUnguardedAndComplexOnesGuarded) {
+// A real result past a double's range keeps its value (a departure from the plain double, whose
+// exp(1000) is infinite); only past even MPFR's exponent does it show as infinity.
+TEST(Exponentials, RealResultsKeepTheirValuePastTheRangeAndComplexOnesAreGuarded) {
   const LineCase cases[] = {
       {"exp(0)", "1"},
-      {"exp(1000)", "Infinity"},
+      {"exp(1000)", "≈ 1.9701e434"},
+      {"exp(10^10)", "Infinity"},
       {"exp(complex(1000, 1))", "Mathematical overflow occurred"},
       {"exp(i * pi)", "-1"},
       {"exp(complex(0, 1))", "≈ 0.5403 + 0.8415i"},
       {"exp(\"x\")", "Evaluation error: exp expects numeric or complex argument"},
-      {"cosh(1000)", "Infinity"},
+      {"cosh(1000)", "≈ 9.8504e433"},
       {"cosh(complex(1000, 0))", "Mathematical overflow occurred"},
       {"tanh(\"x\")", "Evaluation error: tanh expects numeric or complex argument"},
   };

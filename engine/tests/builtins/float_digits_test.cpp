@@ -33,7 +33,7 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
       {"10^23", "100,000,000,000,000,000,000,000"},
       {"2^53 + 1", "9,007,199,254,740,993"},
       {"(2 * exp(0))^60", "1,152,921,504,606,846,976"},
-      {"(1.5 * exp(0))^5000", "Mathematical overflow occurred"},
+      {"(1.5 * exp(0))^5000", "≈ 2.8595e880"},
   };
   expect_lines(cases);
   EngineConfig decimal_mode = engine_config_default();

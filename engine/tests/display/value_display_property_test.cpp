@@ -13,7 +13,9 @@
 
 #include "display_support.h"
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -455,6 +457,108 @@ TEST(ValueDisplayProperty, MorePlacesNeverShowFewerDigits) {
         const size_t digits = significant_digits(shown->value);
         EXPECT_GE(digits, fewest) << places << " places show fewer digits than fewer places do";
         fewest = std::max(fewest, digits);
+      }
+    }
+  }
+}
+
+// A reference value at far more bits than a double's, released with its scope.
+class Reference {
+ public:
+  Reference() { mpfr_init2(v_, 256); }
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+  ~Reference() { mpfr_clear(v_); }
+  mpfr_ptr get() { return v_; }
+  // The exact binary value, which MPFR holds as a fraction of a power of two.
+  mpq_class rational() const {
+    mpz_class mantissa;
+    const long exponent = mpfr_get_z_2exp(mantissa.get_mpz_t(), v_);
+    mpq_class q(mantissa);
+    if (exponent >= 0) {
+      mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
+    } else {
+      mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
+    }
+    return q;
+  }
+
+ private:
+  mpfr_t v_;
+};
+
+// The factors the values are made of: π, e and roots, as a line writes them and at the reference's
+// precision.
+struct Factor {
+  SymExpr expr;
+  void (*reference)(mpfr_ptr);
+};
+
+std::vector<Factor> factors() {
+  return {
+      {SymExpr::var("pi"), [](mpfr_ptr r) { mpfr_const_pi(r, MPFR_RNDN); }},
+      {SymExpr::var("e"),
+       [](mpfr_ptr r) {
+         mpfr_set_ui(r, 1, MPFR_RNDN);
+         mpfr_exp(r, r, MPFR_RNDN);
+       }},
+      {SymExpr::unary(SymKind::Sqrt, SymExpr::integer(2)), [](mpfr_ptr r) { mpfr_sqrt_ui(r, 2, MPFR_RNDN); }},
+      {SymExpr::unary(SymKind::Neg, SymExpr::unary(SymKind::Sqrt, SymExpr::integer(7))),
+       [](mpfr_ptr r) {
+         mpfr_sqrt_ui(r, 7, MPFR_RNDN);
+         mpfr_neg(r, r, MPFR_RNDN);
+       }},
+  };
+}
+
+// 10^k exactly, for k of either sign.
+mpq_class ten_to(long k) {
+  mpq_class q(power_of_ten(static_cast<unsigned long>(std::labs(k))));
+  return k >= 0 ? q : mpq_class(1 / q);
+}
+
+// A value past a double's range is shown in scientific notation with the digits the places allow,
+// marked, and its digits are the value's rounded there (a 53-bit float holds far more than the
+// twelve places shown, so the last shown digit may move by its rounding alone).
+void expect_wide_text(const mpq_class& reference, const std::string& text, const EngineConfig& config) {
+  SCOPED_TRACE(text);
+  const std::optional<Shown> shown = read_shown(text, "");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->marked) << "a float past a double's range holds only some of the digits";
+  ASSERT_TRUE(shown->scientific) << "past a double's range a value is written in scientific notation";
+  const long places = std::min<long>(config.decimal_places, 12);
+  const size_t e_at = text.find('e');
+  const long exponent = std::stol(text.substr(e_at + 1));
+  // Half a unit of the last digit shown, and the float's own rounding.
+  const mpq_class half_unit = ten_to(exponent - places) / 2;
+  const mpq_class slack = abs(reference) / (mpz_class(1) << 50);
+  EXPECT_LE(abs(shown->value - reference), half_unit + slack) << "the shown digits are the value's";
+  EXPECT_LE(significant_digits(shown->value), static_cast<size_t>(places + 1));
+}
+
+// Values from 10^-1000 to 10^1000 made of π, e and roots, as a constant tree and as the float a
+// computation keeps, shown at every offered place count against a reference at 256 bits.
+TEST(ValueDisplayProperty, ValuesPastADoublesRangeShowTheirOwnDigits) {
+  std::mt19937_64 random(92);
+  std::uniform_int_distribution<long> power(-1000, 1000);
+  const std::vector<Factor> all = factors();
+  for (int round = 0; round < 400; ++round) {
+    const Factor& factor = all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(random)];
+    long k = power(random);
+    if (std::labs(k) < 320) k += k < 0 ? -320 : 320;
+    Reference reference;
+    factor.reference(reference.get());
+    const mpq_class exact = reference.rational() * ten_to(k);
+    const SymExpr tree = SymExpr::binary(SymKind::Mul, factor.expr, SymExpr::rational(ten_to(k)));
+    // The float a line computes: the factor's double times the power's float, rounded once.
+    const std::optional<Value::Number> view = sym_eval_wide(tree);
+    ASSERT_TRUE(view && view->is_wide());
+    for (int places : {0, 4, 10, 12, 15}) {
+      SCOPED_TRACE("k = " + std::to_string(k) + ", places " + std::to_string(places));
+      const EngineConfig decimal = with_places(decimals_mode(), places);
+      expect_wide_text(exact, format_value(Value::Symbolic(tree), decimal), decimal);
+      for (const EngineConfig& config : {decimal, with_places(defaults(), places)}) {
+        expect_wide_text(exact, format_value(Value(*view), config), config);
       }
     }
   }

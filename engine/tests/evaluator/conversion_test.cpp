@@ -152,12 +152,12 @@ TEST(Conversions, FailuresNameTheirCause) {
   });
 }
 
+// Scientific notation has no bound: a value past a double's range keeps its digits there.
 TEST(Conversions, ValuesBeyondTheirFormOverflow) {
   expect_sheets({
       {{"1e20 in frac", "-1e19 in frac", "10^400 in km", "10^400 / 3 in sci", "10^400 in polar"},
        {"error: Mathematical overflow occurred", "error: Mathematical overflow occurred",
-        "error: Mathematical overflow occurred", "error: Mathematical overflow occurred",
-        "error: Mathematical overflow occurred"}},
+        "error: Mathematical overflow occurred", "3.3333e399", "error: Mathematical overflow occurred"}},
       {{"1e300 TB in bit"}, {"error: Mathematical overflow occurred"}},
   });
 }

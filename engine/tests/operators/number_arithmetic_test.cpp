@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/big_convert.h"
 #include "operator_cases.h"
 
@@ -19,7 +20,41 @@ TEST(NumberArithmetic, DoublesUseGuardedOperations) {
       {"remainder by zero", num(1), Mod, num(0), fails("Cannot divide by zero")},
       {"infinite minus infinite is undefined", num(INFINITY), Sub, num(INFINITY),
        says("Result is undefined (NaN)")},
-      {"fractional overflow", num(1e308), Mul, num(10.5), fails("Mathematical overflow occurred")},
+  });
+}
+
+// The exact value of a step past a double's range, rounded once to a double's 53 bits.
+Value rounded_past_range(const mpq_class& exact) {
+  return Value(number_of_rational(exact));
+}
+
+mpq_class power_of(const mpq_class& base, unsigned long n) {
+  mpz_class top, bottom;
+  mpz_pow_ui(top.get_mpz_t(), base.get_num_mpz_t(), n);
+  mpz_pow_ui(bottom.get_mpz_t(), base.get_den_mpz_t(), n);
+  return mpq_class(top, bottom);
+}
+
+// A step whose result passes 10^308 or falls under 10^-308 keeps its value, as MPFR computes it at
+// the same 53 bits: never an overflow, a zero or a subnormal's few digits.
+TEST(NumberArithmetic, StepsPastADoublesRangeKeepTheirValue) {
+  const double e700 = std::exp(700.0);
+  expect_binary({
+      {"fractional product past the range", num(1e308), Mul, num(10.5),
+       rounded_past_range(bigrat_from_double(1e308) * mpq_class(21, 2))},
+      {"computed whole floats past the range", num(e700), Mul, num(e700),
+       rounded_past_range(bigrat_from_double(e700) * bigrat_from_double(e700))},
+      {"a computed whole float past the range plus a small one", num(e700 * 1e4), Add, num(e700 * 1.7e4),
+       rounded_past_range(bigrat_from_double(e700 * 1e4) + bigrat_from_double(e700 * 1.7e4))},
+      {"product under the range", num(1e-300), Mul, num(1e-300),
+       rounded_past_range(bigrat_from_double(1e-300) * bigrat_from_double(1e-300))},
+      {"quotient under the range", num(3e-300), Div, num(1e100),
+       rounded_past_range(bigrat_from_double(3e-300) / bigrat_from_double(1e100))},
+      {"subnormal product keeps every bit", num(1e-160), Mul, num(3e-160),
+       rounded_past_range(bigrat_from_double(1e-160) * bigrat_from_double(3e-160))},
+      {"fractional base's power past the range", num(1.5), Pow, num(5000),
+       rounded_past_range(power_of(mpq_class(3, 2), 5000))},
+      {"a difference that cancels is zero", num(0.1), Sub, num(0.1), num(0)},
   });
 }
 
@@ -49,7 +84,6 @@ TEST(NumberArithmetic, PowersOfDoubles) {
       {"1^60 counts as a large exponent", num(1), Pow, num(60), big(1)},
       {"exponent above the limit", num(2), Pow, num(100001),
        says("Exponent 100001 exceeds safe maximum exponent (100000)")},
-      {"fractional base overflows", num(1.5), Pow, num(5000), fails("Mathematical overflow occurred")},
       {"negative base, whole exponent", num(-8), Pow, num(2), num(64)},
       {"0^0", num(0), Pow, num(0), num(1)},
       {"0^-1 overflows", num(0), Pow, num(-1), fails("Mathematical overflow occurred")},

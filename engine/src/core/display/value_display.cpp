@@ -7,6 +7,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
@@ -116,7 +117,10 @@ std::string plain_decimal(int64_t n) {
 std::string format_value(const Value& value, const EngineConfig& config) {
   using V = Value;
   return value.visit(Overloaded{
-      [&](const V::Number& v) { return format_float_result(v.value, config); },
+      [&](const V::Number& v) {
+        if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
+        return format_float_result(v.value, config);
+      },
       [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
       [&](const V::BigRational& v) { return format_exact_number(v, config); },
       [&](const V::Quantity& v) { return quantity_text(v, config); },
@@ -126,7 +130,10 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::DateTime& v) { return date_time_text(v); },
       [&](const V::ZonedTime& v) { return zoned_time_text(v); },
       [&](const V::BasedInteger& v) { return based_integer_text(v, config); },
-      [&](const V::Scientific& v) { return format_scientific(v.value, config); },
+      [&](const V::Scientific& v) {
+        if (v.wide.fraction != 0) return format_wide_scientific(V::Number{v.value, v.wide}, config);
+        return format_scientific(v.value, config);
+      },
       [&](const V::Function& v) { return "fn " + v.name + "(" + joined(v.params, ", ") + ")"; },
       [&](const V::FormattedText& v) { return v.text; },
       [&](const V::Plot& v) { return "plot " + v.label; },

@@ -1,11 +1,14 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/math/wide_float_mpfr.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
@@ -32,7 +35,107 @@ Result<Complex> checked_real(double value) {
   return complex_new_checked(value, 0);
 }
 
+// An MPFR number at a given precision, released with its scope.
+class Scratch {
+ public:
+  explicit Scratch(mpfr_prec_t bits) { mpfr_init2(v_, bits); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() { mpfr_clear(v_); }
+  mpfr_ptr get() { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+// The value of a tree without variables into `out`, every step rounded to out's precision; false
+// where the tree names anything but e and π. A part without a real value leaves a NaN.
+bool eval_mpfr(const SymExpr& expr, mpfr_ptr out) {
+  const mpfr_prec_t bits = mpfr_get_prec(out);
+  switch (expr.kind()) {
+    case SymKind::Float: mpfr_set_d(out, expr.float_value(), MPFR_RNDN); return true;
+    case SymKind::Rational: mpfr_set_q(out, expr.rational_value().get_mpq_t(), MPFR_RNDN); return true;
+    case SymKind::Var: {
+      const std::string& name = expr.var_name();
+      if (name == "e") {
+        mpfr_set_ui(out, 1, MPFR_RNDN);
+        mpfr_exp(out, out, MPFR_RNDN);
+        return true;
+      }
+      if (!is_pi_name(name)) return false;
+      mpfr_const_pi(out, MPFR_RNDN);
+      return true;
+    }
+    default: break;
+  }
+  if (expr.is_binary()) {
+    Scratch right(bits);
+    if (!eval_mpfr(expr.left(), out) || !eval_mpfr(expr.right(), right.get())) return false;
+    switch (expr.kind()) {
+      case SymKind::Add: mpfr_add(out, out, right.get(), MPFR_RNDN); break;
+      case SymKind::Sub: mpfr_sub(out, out, right.get(), MPFR_RNDN); break;
+      case SymKind::Mul: mpfr_mul(out, out, right.get(), MPFR_RNDN); break;
+      case SymKind::Div: mpfr_div(out, out, right.get(), MPFR_RNDN); break;
+      default: mpfr_pow(out, out, right.get(), MPFR_RNDN); break;
+    }
+    return true;
+  }
+  if (!eval_mpfr(expr.arg(), out)) return false;
+  switch (expr.kind()) {
+    case SymKind::Neg: mpfr_neg(out, out, MPFR_RNDN); break;
+    case SymKind::Sin: mpfr_sin(out, out, MPFR_RNDN); break;
+    case SymKind::Cos: mpfr_cos(out, out, MPFR_RNDN); break;
+    case SymKind::Tan: mpfr_tan(out, out, MPFR_RNDN); break;
+    case SymKind::Exp: mpfr_exp(out, out, MPFR_RNDN); break;
+    case SymKind::Ln: mpfr_log(out, out, MPFR_RNDN); break;
+    default: mpfr_sqrt(out, out, MPFR_RNDN); break;
+  }
+  return true;
+}
+
+// The tree's value rounded to a whole number at `bits` of precision; none where it has no finite one.
+std::optional<mpz_class> whole_at(const SymExpr& expr, mpfr_prec_t bits, RoundingRule rule) {
+  Scratch value(bits);
+  if (!eval_mpfr(expr, value.get()) || !mpfr_number_p(value.get())) return std::nullopt;
+  Scratch whole(bits);
+  switch (rule) {
+    case RoundingRule::Ceil: mpfr_ceil(whole.get(), value.get()); break;
+    case RoundingRule::Floor: mpfr_floor(whole.get(), value.get()); break;
+    case RoundingRule::Trunc: mpfr_trunc(whole.get(), value.get()); break;
+    case RoundingRule::HalfEven: mpfr_rint(whole.get(), value.get(), MPFR_RNDN); break;
+    case RoundingRule::HalfUp: mpfr_round(whole.get(), value.get()); break;
+  }
+  mpz_class n;
+  mpfr_get_z(n.get_mpz_t(), whole.get(), MPFR_RNDN);
+  return n;
+}
+
 }  // namespace
+
+std::optional<Value::Number> sym_eval_wide(const SymExpr& expr) {
+  Scratch value(53);
+  if (!eval_mpfr(expr, value.get()) || !mpfr_number_p(value.get())) return std::nullopt;
+  return number_of_mpfr(value.get());
+}
+
+std::optional<mpz_class> sym_round_to_integer(const SymExpr& expr, RoundingRule rule) {
+  // About 40,000 digits: past them the float of 53 bits stands, as π to a million digits would
+  // hold the line up for seconds.
+  constexpr long kMostBits = 131072;
+  // Bits beyond the integer part: far more than the few each step of a tree may lose.
+  constexpr long kGuardBits = 64;
+  Scratch estimate(53);
+  if (!eval_mpfr(expr, estimate.get()) || !mpfr_number_p(estimate.get())) return std::nullopt;
+  const long magnitude =
+      mpfr_zero_p(estimate.get()) ? 0 : std::max(0L, static_cast<long>(mpfr_get_exp(estimate.get())));
+  if (magnitude > kMostBits) return std::nullopt;
+  // Two precisions that agree on the whole number settle it; a value closer to a whole number
+  // than that (a tree that is exactly whole) is left to the caller.
+  const auto first = whole_at(expr, magnitude + kGuardBits, rule);
+  const auto second = first ? whole_at(expr, magnitude + 2 * kGuardBits, rule) : std::nullopt;
+  if (!second || *first != *second) return std::nullopt;
+  return first;
+}
 
 Result<double> sym_eval_real(const SymExpr& expr, std::string_view var, double x) {
   switch (expr.kind()) {

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -90,6 +91,12 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   // Each part of an exact complex number from its exact value, however small: (1 + 2i)/10^13.
   if (std::optional<std::string> exact = exact_complex_text(expr, settings)) return std::move(*exact);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
+  // A real value past a double's range (π·10^-400, 10^400·π) is shown with its own digits.
+  if (!value.ok() || (value->im == 0 && leaves_double_range(value->re, true))) {
+    if (const auto wide = sym_eval_wide(expr); wide && wide->is_wide()) {
+      return with_mark(format_wide_scientific(*wide, settings));
+    }
+  }
   if (!value.ok()) return sym_display(expr, 0, settings);
   if (value->im != 0 && !is_complex_noise(value->im, *value)) return marked_complex_text(*value, settings);
   std::string text = format_number(value->re, settings);

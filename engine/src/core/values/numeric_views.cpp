@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/text/number_text.h"
@@ -96,6 +97,21 @@ bool is_exact_integer_double(double x) {
 }
 
 }  // namespace
+
+std::optional<Value::Number> value_as_number(const Value& value) {
+  if (const auto* n = value.get_if<Value::Number>()) return *n;
+  if (const auto* n = value.get_if<Value::Scientific>()) return Value::Number{n->value, n->wide};
+  const std::optional<double> view = value_as_f64(value);
+  if (!view) return std::nullopt;
+  // A view within the range needs nothing more; a NaN has no float to find either.
+  if (std::isnan(*view) || !leaves_double_range(*view, true)) return Value::Number{*view};
+  if (const auto* n = value.get_if<Value::BigInteger>()) return number_of_integer(n->value());
+  if (const auto* q = value.get_if<Value::BigRational>()) return number_of_rational(q->value());
+  if (const auto* expr = value.get_if<Value::Symbolic>()) {
+    if (auto wide = sym_eval_wide(*expr)) return wide;
+  }
+  return Value::Number{*view};
+}
 
 std::optional<double> value_as_f64(const Value& value) {
   // A stream of values shows its last element's view; nested streams are followed without recursion.

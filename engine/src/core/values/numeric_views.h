@@ -16,6 +16,11 @@ namespace kiv {
 // The numeric view of a value, or none when it has none. Never fails.
 std::optional<double> value_as_f64(const Value& value);
 
+// The float view of a value that keeps a value past a double's exponent range: a number as it is,
+// an exact number or a constant symbolic value (10^400·π) as its nearest float, wide where it lies
+// past a double; any other kind as value_as_f64 reads it.
+std::optional<Value::Number> value_as_number(const Value& value);
+
 // The integer view: exact integers when they fit 64 bits, every other view truncated toward zero
 // and saturated (NaN gives 0).
 std::optional<int64_t> value_as_i64(const Value& value);

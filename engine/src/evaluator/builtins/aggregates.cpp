@@ -10,6 +10,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
+#include "kiv/engine/evaluator/builtins/wide_folds.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
@@ -64,15 +65,22 @@ Result<ArgumentSum> sum_arguments(const BuiltinCall& call, std::optional<Value> 
   ArgumentFold fold(call, texts, value_as_f64);
   ExactSum exact;
   std::vector<double> amounts;
+  std::vector<Value> arguments;
   amounts.reserve(call.count());
+  arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, argument_at(call, i, first));
     KIV_TRY(double x, fold.amount(argument, i));
     KIV_TRY(auto ok, exact.add(fold_exact_argument(argument)));
     (void)ok;
     amounts.push_back(x);
+    arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return ArgumentSum{Value(), call.count(), exact.sum()};
+  if (auto wide = wide_sum(arguments)) {
+    KIV_TRY(Value total, std::move(*wide));
+    return ArgumentSum{std::move(total), call.count(), std::nullopt};
+  }
   double total = 0;
   for (double x : amounts) {
     KIV_TRY(total, checked_add(total, x));
@@ -213,13 +221,17 @@ EvalResult extreme_of_arguments(const BuiltinCall& call, const Extreme& extreme)
   ArgumentFold fold(call, extreme.texts, real_number);
   ExactValues exact;
   double running = extreme.start;
+  std::vector<Value> arguments;
+  arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, call.arg(i));
     KIV_TRY(double x, fold.amount(argument, i));
     exact.add(fold_exact_argument(argument));
     KIV_TRY(running, extreme.keep(running, x));
+    arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_result(exact_extreme(exact.values(), extreme.largest));
+  if (auto wide = wide_extreme(arguments, extreme.largest)) return std::move(*wide);
   return fold.result(running);
 }
 
@@ -300,14 +312,18 @@ EvalResult builtin_median(const BuiltinCall& call) {
   ArgumentFold fold(call, kMedianTexts, value_as_f64);
   ExactValues exact;
   std::vector<double> amounts;
+  std::vector<Value> arguments;
   amounts.reserve(call.count());
+  arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, argument_at(call, i, first));
     KIV_TRY(double x, fold.amount(argument, i));
     exact.add(fold_exact_argument(argument));
     amounts.push_back(x);
+    arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_mean_result(exact_median(std::move(exact).take()));
+  if (auto wide = wide_median(arguments)) return std::move(*wide);
   KIV_TRY(double median, median_of_amounts(std::move(amounts)));
   return fold.result(median);
 }

@@ -71,7 +71,8 @@ std::optional<Complex> complex_argument(const Value& x) {
 
 bool is_integral_number(const Value& value) {
   const auto* number = value.get_if<Value::Number>();
-  return number && std::isfinite(number->value) && std::trunc(number->value) == number->value;
+  return number && !number->is_wide() && std::isfinite(number->value) &&
+         std::trunc(number->value) == number->value;
 }
 
 bool angle_unit_is_radians(const EngineConfig& settings) {

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -37,6 +38,7 @@ struct Logarithm {
   // much to the logarithm.
   unsigned scale_base;
   double per_scale_digit;
+  WideFunction wide;  // the same logarithm by MPFR, for a value past a double's range
 };
 
 // The name of the call as its messages show it: "log10(0)" is refused as log10, not as ln.
@@ -155,6 +157,20 @@ std::optional<EvalResult> log_beyond_doubles(const Value& x, const Logarithm& lo
   return complex_value(complex_new_checked(magnitude->log_abs, kPi / (log.ln_base == 0 ? 1 : log.ln_base)));
 }
 
+// log q of an exact q so close to 1 that its double is 1 (1 + 10^-400): log1p of q - 1, which a
+// double holds, over ln of the base. None for any other value.
+std::optional<EvalResult> log_near_one(const Value& x, const Logarithm& log) {
+  if (!is_exact_number(x)) return std::nullopt;
+  const mpq_class q = exact_to_rational(x);
+  if (q == 1 || bigrat_to_double(q) != 1) return std::nullopt;
+  Value::Number ln =
+      float_function([](double v) { return std::log1p(v); }, WideFunction::Log1p, number_of_rational(q - 1));
+  if (log.ln_base == 0) return Value(ln);
+  Result<Value::Number> quotient = wide_arithmetic(WideOp::Div, ln, Value::Number{log.ln_base});
+  if (!quotient.ok()) return EvalResult(std::move(quotient).error());
+  return Value(*quotient);
+}
+
 EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, Complex z) {
   if (z.re == 0 && z.im == 0) return message("Cannot take " + shown_name(call.name) + " of zero");
   return complex_value(complex_log(log, z));
@@ -166,8 +182,22 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   const auto view = value_as_f64(x);
   if (!view) return message(log.message);
   if (auto beyond = log_beyond_doubles(x, log)) return std::move(*beyond);
+  if (auto near_one = log_near_one(x, log)) return std::move(*near_one);
+  if (*view > 0 && leaves_double_range(*view)) {
+    // A float or a sum past the range (10^400·π + 1) whose parts the tree walk cannot add.
+    if (const auto wide = value_as_number(x); wide && wide->is_wide()) {
+      return Value(float_function(log.real, log.wide, *wide));
+    }
+  }
   if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
   return logarithm_of_complex(call, log, Complex{*view, 0});
+}
+
+double real_exp(double x) {
+  return std::exp(x);
+}
+double real_cbrt(double x) {
+  return std::cbrt(x);
 }
 
 double natural_log(double x) {
@@ -204,7 +234,13 @@ EvalResult abs_of_exact_complex(const mpq_class& p, const mpq_class& q) {
 EvalResult abs_of_symbolic(const SymExpr& expr) {
   if (auto parts = split_complex_rational(expr)) return abs_of_exact_complex(parts->first, parts->second);
   auto z = sym_eval_complex(expr, "", Complex{});
-  if (!z) return message("Cannot compute abs of symbolic expression");
+  if (!z) {
+    // A real value past a double's range (10^400·π) has its magnitude all the same.
+    if (auto wide = sym_eval_wide(expr); wide && wide->is_wide()) {
+      return Value(wide->wide.fraction < 0 ? negated_number(*wide) : *wide);
+    }
+    return message("Cannot compute abs of symbolic expression");
+  }
   return Value::number(std::hypot(z->re, z->im));
 }
 
@@ -250,15 +286,18 @@ EvalResult cube_root_beyond_doubles(const mpq_class& q) {
 }  // namespace
 
 EvalResult builtin_ln(const BuiltinCall& call) {
-  return logarithm(call, {"ln expects numeric or complex argument", natural_log, 0, 2, kLn2});
+  return logarithm(call,
+                   {"ln expects numeric or complex argument", natural_log, 0, 2, kLn2, WideFunction::Ln});
 }
 
 EvalResult builtin_log10(const BuiltinCall& call) {
-  return logarithm(call, {"log expects numeric or complex argument", log_base_10, kLn10, 10, 1});
+  return logarithm(
+      call, {"log expects numeric or complex argument", log_base_10, kLn10, 10, 1, WideFunction::Log10});
 }
 
 EvalResult builtin_log2(const BuiltinCall& call) {
-  return logarithm(call, {"log2 expects numeric or complex argument", log_base_2, kLn2, 2, 1});
+  return logarithm(call,
+                   {"log2 expects numeric or complex argument", log_base_2, kLn2, 2, 1, WideFunction::Log2});
 }
 
 EvalResult builtin_exp(const BuiltinCall& call) {
@@ -271,10 +310,11 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (is_exact_number(x)) {
     if (const std::optional<double> power = exp_of_exact(exact_to_rational(x))) return Value::number(*power);
   }
-  const auto view = value_as_f64(x);
+  const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");
-  // Left unguarded: a very large argument shows as infinity.
-  return Value::number(std::exp(*view));
+  // Past a double's range the value is kept (exp(1000) is about 1.9701e434); past even MPFR's, as
+  // exp(10^10), it shows as infinity.
+  return Value(float_function(real_exp, WideFunction::Exp, *view));
 }
 
 EvalResult builtin_sqrt(const BuiltinCall& call) {
@@ -282,6 +322,8 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
   if (auto exact = exact_attempt(x, SymKind::Sqrt)) return normalize_exact(std::move(*exact));
   if (const auto* number = x.get_if<Value::Number>()) {
     const double v = number->value;
+    if (number->is_wide() && v > 0)
+      return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
     if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));
     return Value::number(root);
@@ -300,12 +342,16 @@ EvalResult builtin_cbrt(const BuiltinCall& call) {
     const mpq_class q = exact_to_rational(x);
     if (sgn(q) != 0 && !std::isnormal(bigrat_to_double(q))) return cube_root_beyond_doubles(q);
   }
-  return Value::number(std::cbrt(*view));
+  const auto number = value_as_number(x);
+  return Value(float_function(real_cbrt, WideFunction::Cbrt, number ? *number : Value::Number{*view}));
 }
 
 EvalResult builtin_abs(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto* number = x.get_if<Value::Number>()) return Value::number(std::fabs(number->value));
+  if (const auto* number = x.get_if<Value::Number>()) {
+    if (!number->is_wide()) return Value::number(std::fabs(number->value));
+    return Value(number->wide.fraction < 0 ? negated_number(*number) : *number);
+  }
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value()));
   if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
   if (const auto* rational = x.get_if<Value::BigRational>())

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/model/big_convert.h"
@@ -37,6 +39,16 @@ mpz_class round_exact(const mpq_class& q, Direction direction) {
   return result;
 }
 
+RoundingRule rounding_rule_of(Direction direction) {
+  switch (direction) {
+    case Direction::Down: return RoundingRule::Floor;
+    case Direction::Up: return RoundingRule::Ceil;
+    case Direction::TowardZero: return RoundingRule::Trunc;
+    case Direction::Nearest: break;
+  }
+  return RoundingRule::HalfUp;
+}
+
 double round_float(double x, Direction direction) {
   switch (direction) {
     case Direction::Down: return std::floor(x);
@@ -53,9 +65,22 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   if (x.is<Value::BigInteger>()) return x;
   if (const auto* rational = x.get_if<Value::BigRational>())
     return Value::integer(round_exact(rational->value(), direction));
-  const auto view = value_as_f64(x);
+  const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
-  return Value::number(round_float(*view, direction));
+  // A float past a double's range rounds to the whole number it stands for (floor(10^400·π) has
+  // 401 digits), or to the 0, 1 or -1 next to a tiny one.
+  if (view->is_wide()) {
+    // A constant tree is exact: its whole number has every digit right, not only a float's.
+    if (const auto* expr = x.get_if<Value::Symbolic>()) {
+      if (auto whole = sym_round_to_integer(*expr, rounding_rule_of(direction)))
+        return Value::integer(std::move(*whole));
+    }
+    // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
+    if (view->wide.exponent > 0) return Value(*view);
+    if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))
+      return Value::integer(std::move(*whole));
+  }
+  return Value::number(round_float(view->value, direction));
 }
 
 EvalResult round_one(const BuiltinCall& call, Direction direction, const char* message) {

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/poly/precise_constants.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -159,6 +160,7 @@ struct InverseTrig {
   ComplexFunction on_complex;
   RealFunction on_real;
   SymKind forward;  // the function it inverts
+  WideFunction wide;
 };
 
 // The argument as an exact value, when it is one: an exact integer (in any base) or rational, a
@@ -253,6 +255,15 @@ std::optional<Value> exact_inverse(const Value& x, double view, const InverseTri
   return exact_angle(*k, settings);
 }
 
+// A tiny angle in radians (asin(10^-400)) in the angle unit, kept past a double's range.
+EvalResult wide_in_angle_unit(const Value::Number& radians, const EngineConfig& settings) {
+  const double per_radian = radians_to_angle_unit(1.0, settings);
+  if (per_radian == 1.0) return Value(radians);
+  Result<Value::Number> angle = wide_arithmetic(WideOp::Mul, radians, Value::Number{per_radian});
+  if (!angle.ok()) return std::move(angle).error();
+  return Value(*angle);
+}
+
 // A complex angle is in radians whatever the angle unit, as sin and cos of a complex number read
 // it: a round trip such as sin(asin(z)) gives z back.
 EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
@@ -263,7 +274,10 @@ EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) 
   // NaN passes the range test and gives a NaN number.
   if (f.range_message && std::fabs(*view) > 1) return EvalError::message(f.range_message);
   if (auto exact = exact_inverse(x, *view, f, call.settings())) return std::move(*exact);
-  return Value::number(radians_to_angle_unit(f.on_real(*view), call.settings()));
+  const auto number = value_as_number(x);
+  const Value::Number radians = float_function(f.on_real, f.wide, number ? *number : Value::Number{*view});
+  if (!radians.is_wide()) return Value::number(radians_to_angle_unit(radians.value, call.settings()));
+  return wide_in_angle_unit(radians, call.settings());
 }
 
 // atan2 of two exact values whose quotient is an exact tangent: the exact angle in its quadrant.
@@ -290,13 +304,13 @@ std::optional<Value> exact_atan2(const Value& y, const Value& x, double radians,
 }
 
 EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunction on_complex,
-                      RealFunction on_real) {
+                      RealFunction on_real, WideFunction wide) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
-  const auto view = value_as_f64(x);
+  const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
-  // Left unguarded, as exp is: cosh(1000) shows as infinity.
-  return Value::number(on_real(*view));
+  // Kept past a double's range, as exp is: cosh(1000) is about 9.8507e433.
+  return Value(float_function(on_real, wide, *view));
 }
 
 double real_sin(double x) {
@@ -342,18 +356,18 @@ EvalResult builtin_tan(const BuiltinCall& call) {
 EvalResult builtin_asin(const BuiltinCall& call) {
   return inverse_trigonometric(call, {"asin expects numeric or complex argument",
                                       "asin argument must be between -1 and 1 (or use complex argument)",
-                                      complex_asin, real_asin, SymKind::Sin});
+                                      complex_asin, real_asin, SymKind::Sin, WideFunction::Asin});
 }
 
 EvalResult builtin_acos(const BuiltinCall& call) {
   return inverse_trigonometric(call, {"acos expects numeric or complex argument",
                                       "acos argument must be between -1 and 1 (or use complex argument)",
-                                      complex_acos, real_acos, SymKind::Cos});
+                                      complex_acos, real_acos, SymKind::Cos, WideFunction::Acos});
 }
 
 EvalResult builtin_atan(const BuiltinCall& call) {
-  return inverse_trigonometric(
-      call, {"atan expects numeric or complex argument", nullptr, complex_atan, real_atan, SymKind::Tan});
+  return inverse_trigonometric(call, {"atan expects numeric or complex argument", nullptr, complex_atan,
+                                      real_atan, SymKind::Tan, WideFunction::Atan});
 }
 
 namespace {
@@ -389,15 +403,18 @@ EvalResult builtin_atan2(const BuiltinCall& call) {
 }
 
 EvalResult builtin_sinh(const BuiltinCall& call) {
-  return hyperbolic(call, "sinh expects numeric or complex argument", complex_sinh, real_sinh);
+  return hyperbolic(call, "sinh expects numeric or complex argument", complex_sinh, real_sinh,
+                    WideFunction::Sinh);
 }
 
 EvalResult builtin_cosh(const BuiltinCall& call) {
-  return hyperbolic(call, "cosh expects numeric or complex argument", complex_cosh, real_cosh);
+  return hyperbolic(call, "cosh expects numeric or complex argument", complex_cosh, real_cosh,
+                    WideFunction::Cosh);
 }
 
 EvalResult builtin_tanh(const BuiltinCall& call) {
-  return hyperbolic(call, "tanh expects numeric or complex argument", complex_tanh, real_tanh);
+  return hyperbolic(call, "tanh expects numeric or complex argument", complex_tanh, real_tanh,
+                    WideFunction::Tanh);
 }
 
 }  // namespace kiv

@@ -140,9 +140,10 @@ EvalResult to_scientific(const Value& x) {
     const mpq_class q = exact_to_rational(x);
     if (sgn(q) != 0 && abs(q) < 1 && !std::isnormal(bigrat_to_double(q))) return x;
   }
-  std::optional<double> view = value_as_f64(x);
+  std::optional<Value::Number> view = value_as_number(x);
   if (!view) return EvalError::message("Scientific conversion requires numeric value");
-  KIV_TRY(double amount, finite(*view));
+  if (view->is_wide()) return Value(Value::Scientific{view->value, view->wide});
+  KIV_TRY(double amount, finite(view->value));
   return Value(Value::Scientific{amount});
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
@@ -129,8 +130,15 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
 }
 
 Value exact_as_number(const Value& exact) {
-  if (const auto* n = exact.get_if<Value::BigInteger>()) return Value::number(bigint_to_double(*n));
-  return Value::number(bigrat_to_double(exact.as<Value::BigRational>()));
+  if (const auto* n = exact.get_if<Value::BigInteger>()) {
+    const double x = bigint_to_double(*n);
+    if (!leaves_double_range(x)) return Value::number(x);
+    return Value(number_of_integer(n->value()));
+  }
+  const auto& q = exact.as<Value::BigRational>();
+  const double x = bigrat_to_double(q);
+  if (!leaves_double_range(x, q.sign() != 0)) return Value::number(x);
+  return Value(number_of_rational(q.value()));
 }
 
 Value exact_value_in_mode(mpq_class q, bool exact_mode) {

@@ -33,6 +33,12 @@ StageOutcome coerce_both_to_numbers(BinaryOperands& ops) {
   return StageOutcome::restart();
 }
 
+// A fraction beside a float past a double's range becomes a ratio, and then a float of its own.
+StageOutcome fraction_as_rational(Value& fraction) {
+  fraction = as_rational(fraction);
+  return StageOutcome::restart();
+}
+
 StageOutcome fraction_arithmetic(BinaryOp op, Fraction a, Fraction b) {
   Result<Fraction> r = basic_fraction_arithmetic(op, a, b);
   if (!r.ok()) return std::move(r).error();
@@ -84,7 +90,9 @@ StageOutcome two_rationals(BinaryOperands& ops) {
 bool whole_double_joins_integer(BinaryOp op, const Value& number, const Value& integer) {
   if (op != BinaryOp::Add && op != BinaryOp::Sub && op != BinaryOp::Mul) return false;
   const auto* n = integer.get_if<Value::BigInteger>();
-  if (!n || !is_exact_whole_double(number.as<Value::Number>().value)) return false;
+  // A float past a double's range has a double view of 0 or infinity, which is no integer of it.
+  const Value::Number& x = number.as<Value::Number>();
+  if (!n || x.is_wide() || !is_exact_whole_double(x.value)) return false;
   mpz_class scratch;
   return abs(gmp_form(*n, scratch)) > exact_double_limit();
 }
@@ -103,6 +111,7 @@ StageOutcome left_number(BinaryOperands& ops) {
     case ValueKind::BigInteger:
     case ValueKind::BigRational: ops.right = exact_as_number(ops.right); return StageOutcome::restart();
     case ValueKind::Fraction:
+      if (ops.left.as<Value::Number>().is_wide()) return fraction_as_rational(ops.right);
       if (!is_integral(x)) return StageOutcome::declined();
       return fraction_with_whole_number(ops.op, x, ops.right.as<Value::Fraction>(), false);
     default: return StageOutcome::declined();
@@ -143,6 +152,7 @@ StageOutcome left_fraction(BinaryOperands& ops) {
       ops.right = as_rational(ops.right);
       return StageOutcome::restart();
     case ValueKind::Number: {
+      if (ops.right.as<Value::Number>().is_wide()) return fraction_as_rational(ops.left);
       const double x = ops.right.as<Value::Number>().value;
       if (!is_integral(x)) return StageOutcome::declined();
       return fraction_with_whole_number(ops.op, x, f, true);

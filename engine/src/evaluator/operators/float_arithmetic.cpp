@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
@@ -21,11 +23,44 @@ mpz_class whole_from_shortest_digits(double x) {
   return mpz_class(shortest_whole_text(x));
 }
 
-// A sum, difference or product of two whole numbers that overflowed the double range is exact.
-EvalResult with_exact_overflow(Result<double> r, BinaryOp op, double a, double b) {
-  if (r.ok() || !r.error().is<EvalError::Overflow>() || !is_integral(a) || !is_integral(b)) {
-    return number_or_error(std::move(r));
+WideOp wide_op_of(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Add: return WideOp::Add;
+    case BinaryOp::Sub: return WideOp::Sub;
+    case BinaryOp::Mul: return WideOp::Mul;
+    case BinaryOp::Div: return WideOp::Div;
+    case BinaryOp::Mod: return WideOp::Mod;
+    default: return WideOp::Pow;
   }
+}
+
+EvalResult wide_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
+  KIV_TRY(Value::Number r, wide_arithmetic(wide_op_of(op), a, b));
+  return Value(r);
+}
+
+// Whether the double step a op b of finite operands left a double's range (it overflowed, or it
+// underflowed to a subnormal or to zero): it is then done again wide, so the number keeps its value.
+bool left_double_range(BinaryOp op, double a, double b, const Result<double>& r) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  if (!r.ok()) return r.error().is<EvalError::Overflow>();
+  // A sum or difference of zero is exact: only a product, quotient or power underflows to it.
+  const bool zero_underflows =
+      a != 0 && (op == BinaryOp::Div || ((op == BinaryOp::Mul || op == BinaryOp::Pow) && b != 0));
+  return leaves_double_range(*r, zero_underflows);
+}
+
+// Whether a whole double stands for the whole number of its shortest digits: they are no more than
+// the 15 every double holds (1e308, 1.7e308), while a computed one such as exp(700) has more.
+bool stands_for_whole_number(double x) {
+  if (!is_integral(x)) return false;
+  const std::string digits = shortest_whole_text(std::fabs(x));
+  const size_t last = digits.find_last_not_of('0');
+  return last == std::string::npos || last + 1 <= static_cast<size_t>(kFloatSignificantDigits);
+}
+
+// A sum, difference or product of two whole numbers that overflowed the double range is exact.
+EvalResult exact_overflow(BinaryOp op, double a, double b) {
   const mpz_class x = whole_from_shortest_digits(a);
   const mpz_class y = whole_from_shortest_digits(b);
   switch (op) {
@@ -33,6 +68,15 @@ EvalResult with_exact_overflow(Result<double> r, BinaryOp op, double a, double b
     case BinaryOp::Sub: return Value::integer(x - y);
     default: return Value::integer(x * y);
   }
+}
+
+EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b) {
+  if (!left_double_range(op, a, b, r)) return number_or_error(std::move(r));
+  const bool exact_kind = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul;
+  if (exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
+    return exact_overflow(op, a, b);
+  }
+  return wide_step(op, Value::Number{a}, Value::Number{b});
 }
 
 // The principal power of a negative base; a result on the real axis is a plain number.
@@ -65,7 +109,7 @@ EvalResult power(double a, double b) {
   }
   // An infinite exponent counts as whole here, as it equals its own truncation.
   if (a < 0 && std::trunc(b) != b) return negative_base_power(a, b);
-  return number_or_error(checked_pow(a, b));
+  return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b);
 }
 
 }  // namespace
@@ -78,12 +122,19 @@ bool is_exact_whole_double(double x) {
   return is_integral(x) && std::fabs(x) <= kTwoTo53;
 }
 
-EvalResult float_arithmetic(BinaryOp op, double a, double b) {
+EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (x.is_wide() || y.is_wide()) {
+    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
+      return negative_base_power(x.value, y.value);
+    return wide_step(op, x, y);
+  }
+  const double a = x.value;
+  const double b = y.value;
   switch (op) {
-    case BinaryOp::Add: return with_exact_overflow(checked_add(a, b), op, a, b);
-    case BinaryOp::Sub: return with_exact_overflow(checked_sub(a, b), op, a, b);
-    case BinaryOp::Mul: return with_exact_overflow(checked_mul(a, b), op, a, b);
-    case BinaryOp::Div: return number_or_error(checked_div(a, b));
+    case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b);
+    case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b);
+    case BinaryOp::Mul: return within_double_range(checked_mul(a, b), op, a, b);
+    case BinaryOp::Div: return within_double_range(checked_div(a, b), op, a, b);
     case BinaryOp::Mod: return whole_remainder(a, b);
     case BinaryOp::Pow: return power(a, b);
     default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");

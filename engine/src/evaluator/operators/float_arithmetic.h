@@ -6,10 +6,13 @@
 
 namespace kiv {
 
-// Add, Sub, Mul, Div, Mod and Pow of two doubles through the guarded operations. A sum, difference,
-// product or power of whole numbers that a double cannot hold is computed exactly instead; a
-// negative base with a fractional exponent takes the principal complex power.
-EvalResult float_arithmetic(BinaryOp op, double a, double b);
+// Add, Sub, Mul, Div, Mod and Pow of two floats through the guarded operations. A power of whole
+// numbers that a double cannot hold is computed exactly instead, and so is a sum, difference or
+// product past the range of two whole numbers of at most 15 digits (1e308 + 1e308). Any other step
+// whose operand or result lies past a double's exponent range is done by MPFR at the same 53 bits,
+// and the number keeps its value; a negative base with a fractional exponent takes the principal
+// complex power.
+EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
 
 // A whole, finite double.
 bool is_integral(double x);

@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/bits/width_bits.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -32,7 +33,7 @@ EvalResult negated_complex(const Complex& z) {
 
 EvalResult negated(Value operand) {
   return operand.visit(Overloaded{
-      [](Value::Number& v) -> EvalResult { return Value::number(-v.value); },
+      [](Value::Number& v) -> EvalResult { return Value(negated_number(v)); },
       // A machine-word value has a magnitude below 2^63, so its negation is one too.
       [](Value::BigInteger& v) -> EvalResult {
         if (const auto small = v.small()) return Value::integer(-*small);

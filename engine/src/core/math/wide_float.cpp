@@ -1,0 +1,199 @@
+#include "kiv/engine/core/math/wide_float.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/wide_float_mpfr.h"
+
+namespace kiv {
+namespace {
+
+constexpr mpfr_prec_t kDoubleBits = 53;
+// An exact integer or binary fraction past this many bits would pass a million decimal digits.
+constexpr long kMostExactBits = 3321929;
+
+// One MPFR number at a double's precision, released with its scope.
+class Mpfr {
+ public:
+  Mpfr() { mpfr_init2(v_, kDoubleBits); }
+  explicit Mpfr(const Value::Number& x) : Mpfr() { set_mpfr(v_, x); }
+  Mpfr(const Mpfr&) = delete;
+  Mpfr& operator=(const Mpfr&) = delete;
+  ~Mpfr() { mpfr_clear(v_); }
+  mpfr_ptr get() { return v_; }
+  mpfr_srcptr get() const { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+Result<Value::Number> checked(mpfr_srcptr x) {
+  if (mpfr_nan_p(x)) return undefined_result_error();
+  if (mpfr_inf_p(x)) return EvalError::Overflow{};
+  return number_of_mpfr(x);
+}
+
+mpfr_rnd_t rounding_of(RoundingRule rule) {
+  switch (rule) {
+    case RoundingRule::Ceil: return MPFR_RNDU;
+    case RoundingRule::Floor: return MPFR_RNDD;
+    case RoundingRule::Trunc: return MPFR_RNDZ;
+    // A 53-bit value past a double's range is never a tie at the digits shown, so halving away
+    // from zero and to even agree.
+    default: return MPFR_RNDN;
+  }
+}
+
+void apply(WideFunction f, mpfr_ptr r, mpfr_srcptr x) {
+  switch (f) {
+    case WideFunction::Exp: mpfr_exp(r, x, MPFR_RNDN); return;
+    case WideFunction::Ln: mpfr_log(r, x, MPFR_RNDN); return;
+    case WideFunction::Log10: mpfr_log10(r, x, MPFR_RNDN); return;
+    case WideFunction::Log2: mpfr_log2(r, x, MPFR_RNDN); return;
+    case WideFunction::Sqrt: mpfr_sqrt(r, x, MPFR_RNDN); return;
+    case WideFunction::Cbrt: mpfr_cbrt(r, x, MPFR_RNDN); return;
+    case WideFunction::Sin: mpfr_sin(r, x, MPFR_RNDN); return;
+    case WideFunction::Cos: mpfr_cos(r, x, MPFR_RNDN); return;
+    case WideFunction::Tan: mpfr_tan(r, x, MPFR_RNDN); return;
+    case WideFunction::Asin: mpfr_asin(r, x, MPFR_RNDN); return;
+    case WideFunction::Acos: mpfr_acos(r, x, MPFR_RNDN); return;
+    case WideFunction::Atan: mpfr_atan(r, x, MPFR_RNDN); return;
+    case WideFunction::Sinh: mpfr_sinh(r, x, MPFR_RNDN); return;
+    case WideFunction::Cosh: mpfr_cosh(r, x, MPFR_RNDN); return;
+    case WideFunction::Tanh: mpfr_tanh(r, x, MPFR_RNDN); return;
+    case WideFunction::Asinh: mpfr_asinh(r, x, MPFR_RNDN); return;
+    case WideFunction::Acosh: mpfr_acosh(r, x, MPFR_RNDN); return;
+    case WideFunction::Atanh: mpfr_atanh(r, x, MPFR_RNDN); return;
+    case WideFunction::Log1p: mpfr_log1p(r, x, MPFR_RNDN); return;
+    case WideFunction::Abs: mpfr_abs(r, x, MPFR_RNDN); return;
+  }
+}
+
+}  // namespace
+
+void set_mpfr(mpfr_ptr out, const Value::Number& x) {
+  if (x.is_wide()) {
+    mpfr_set_d(out, x.wide.fraction, MPFR_RNDN);
+    mpfr_mul_2si(out, out, static_cast<long>(x.wide.exponent), MPFR_RNDN);
+  } else {
+    mpfr_set_d(out, x.value, MPFR_RNDN);
+  }
+}
+
+Value::Number number_of_mpfr(mpfr_srcptr x) {
+  Value::Number n;
+  n.value = mpfr_get_d(x, MPFR_RNDN);
+  if (mpfr_regular_p(x) && (std::isinf(n.value) || std::fabs(n.value) < DBL_MIN)) {
+    long exponent = 0;
+    n.wide.fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
+    n.wide.exponent = exponent;
+  }
+  return n;
+}
+
+Value::Number number_of_rational(const mpq_class& q) {
+  Mpfr x;
+  mpfr_set_q(x.get(), q.get_mpq_t(), MPFR_RNDN);
+  return number_of_mpfr(x.get());
+}
+
+Value::Number number_of_integer(const mpz_class& n) {
+  Mpfr x;
+  mpfr_set_z(x.get(), n.get_mpz_t(), MPFR_RNDN);
+  return number_of_mpfr(x.get());
+}
+
+Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const Value::Number& b) {
+  const Mpfr x(a), y(b);
+  Mpfr r;
+  switch (op) {
+    case WideOp::Add: mpfr_add(r.get(), x.get(), y.get(), MPFR_RNDN); break;
+    case WideOp::Sub: mpfr_sub(r.get(), x.get(), y.get(), MPFR_RNDN); break;
+    case WideOp::Mul: mpfr_mul(r.get(), x.get(), y.get(), MPFR_RNDN); break;
+    case WideOp::Div:
+      if (mpfr_zero_p(y.get())) return EvalError::DivisionByZero{};
+      mpfr_div(r.get(), x.get(), y.get(), MPFR_RNDN);
+      break;
+    case WideOp::Mod:
+      if (mpfr_zero_p(y.get())) return EvalError::DivisionByZero{};
+      mpfr_fmod(r.get(), x.get(), y.get(), MPFR_RNDN);
+      break;
+    case WideOp::Pow: mpfr_pow(r.get(), x.get(), y.get(), MPFR_RNDN); break;
+  }
+  return checked(r.get());
+}
+
+Result<Value::Number> wide_function(WideFunction f, const Value::Number& x) {
+  const Mpfr v(x);
+  Mpfr r;
+  apply(f, r.get(), v.get());
+  return checked(r.get());
+}
+
+Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x) {
+  if (!x.is_wide()) {
+    const double r = real(x.value);
+    if (!std::isfinite(x.value) || !leaves_double_range(r, x.value != 0)) return Value::Number{r};
+  }
+  Result<Value::Number> r = wide_function(f, x);
+  if (r.ok()) return *r;
+  return Value::Number{real(x.value)};
+}
+
+int wide_compare(const Value::Number& a, const Value::Number& b) {
+  const Mpfr x(a), y(b);
+  return mpfr_cmp(x.get(), y.get());
+}
+
+int wide_compare(const Value::Number& a, const mpq_class& b) {
+  const Mpfr x(a);
+  if (mpfr_nan_p(x.get())) return 0;
+  return mpfr_cmp_q(x.get(), b.get_mpq_t());
+}
+
+std::optional<mpz_class> wide_to_integer(const Value::Number& x, RoundingRule rule) {
+  const Mpfr v(x);
+  if (!mpfr_number_p(v.get())) return std::nullopt;
+  if (!mpfr_zero_p(v.get()) && mpfr_get_exp(v.get()) > kMostExactBits) return std::nullopt;
+  // Every bit of the whole number: a value of 53 bits with a large exponent is whole already.
+  Mpfr whole;
+  mpfr_set_prec(whole.get(), std::max<mpfr_prec_t>(kDoubleBits, mpfr_get_exp(v.get()) + 1));
+  switch (rule) {
+    case RoundingRule::Ceil: mpfr_ceil(whole.get(), v.get()); break;
+    case RoundingRule::Floor: mpfr_floor(whole.get(), v.get()); break;
+    case RoundingRule::Trunc: mpfr_trunc(whole.get(), v.get()); break;
+    case RoundingRule::HalfEven: mpfr_rint(whole.get(), v.get(), MPFR_RNDN); break;
+    case RoundingRule::HalfUp: mpfr_round(whole.get(), v.get()); break;
+  }
+  mpz_class n;
+  mpfr_get_z(n.get_mpz_t(), whole.get(), MPFR_RNDN);
+  return n;
+}
+
+std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
+  const Mpfr v(x);
+  const unsigned places = display_places(config);
+  mpfr_exp_t exponent = 0;
+  const std::unique_ptr<char, void (*)(char*)> digits(
+      mpfr_get_str(nullptr, &exponent, 10, places + 1, v.get(), rounding_of(rounding_rule_of(config))),
+      mpfr_free_str);
+  std::string_view text(digits.get());
+  std::string shown;
+  if (text.starts_with('-')) {
+    shown = "-";
+    text.remove_prefix(1);
+  }
+  shown += text.substr(0, 1);
+  if (places > 0) shown.append(config.decimal_separator).append(text.substr(1));
+  // MPFR reads its digits as 0.d1d2…; the display writes d1.d2….
+  return shown + "e" + std::to_string(static_cast<long>(exponent) - 1);
+}
+
+}  // namespace kiv

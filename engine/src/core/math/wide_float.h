@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// Floats past a double's exponent range. Ordinary lines compute with doubles; only where a result
+// or an operand leaves their range (above about 10^308, or under 10^-308 and not zero) is the step
+// done again by MPFR at the same 53 bits with an unbounded exponent, and the number keeps that
+// value (Value::Number::wide). No arithmetic here is our own: MPFR rounds every step.
+
+// Whether a double result of finite operands has left the range where a double keeps its 53 bits:
+// infinite, subnormal, or zero where the operands say it is not (`zero_underflows`).
+inline bool leaves_double_range(double x, bool zero_underflows = false) {
+  return std::isinf(x) || (x == 0 ? zero_underflows : std::fpclassify(x) == FP_SUBNORMAL);
+}
+
+// -x, wide or not.
+inline Value::Number negated_number(Value::Number x) {
+  x.value = -x.value;
+  x.wide.fraction = -x.wide.fraction;
+  return x;
+}
+
+// The float nearest to an exact number: a plain double within the range, else wide. Zero for zero.
+Value::Number number_of_rational(const mpq_class& q);
+Value::Number number_of_integer(const mpz_class& n);
+
+// Mod is the remainder of the quotient truncated toward zero, with the sign of a.
+enum class WideOp { Add, Sub, Mul, Div, Mod, Pow };
+
+// a op b rounded once to 53 bits; a NaN is the undefined-result error and a result past even
+// MPFR's exponent range the overflow error.
+Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const Value::Number& b);
+
+enum class WideFunction {
+  Exp,
+  Ln,
+  Log10,
+  Log2,
+  Sqrt,
+  Cbrt,
+  Sin,
+  Cos,
+  Tan,
+  Asin,
+  Acos,
+  Atan,
+  Sinh,
+  Cosh,
+  Tanh,
+  Asinh,
+  Acosh,
+  Atanh,
+  Log1p,
+  Abs,
+};
+
+// f(x) rounded once to 53 bits, with the errors of wide_arithmetic.
+Result<Value::Number> wide_function(WideFunction f, const Value::Number& x);
+
+// f(x) by the double function `real`, done again by MPFR where x is wide or the double result leaves
+// the range (infinite, subnormal, or zero for a non-zero x): exp(1000), asinh(10^-400). Where MPFR
+// has no finite value either, the double result as it is.
+Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x);
+
+// -1, 0 or 1 as a is below, equal to or above b; NaN compares equal to nothing and gives 0.
+int wide_compare(const Value::Number& a, const Value::Number& b);
+// The same for a float and an exact number.
+int wide_compare(const Value::Number& a, const mpq_class& b);
+
+// x rounded to a whole number by the rule; none for a value that is not finite or whose integer
+// would pass a million decimal digits.
+std::optional<mpz_class> wide_to_integer(const Value::Number& x, RoundingRule rule);
+
+// A wide value in scientific notation as format_rational_scientific writes an exact one, its
+// digits rounded once by the rounding mode: "1.0287e608", "3.1416e-400".
+std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config);
+
+}  // namespace kiv

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet_support.h"
+
+// A float whose exponent leaves a double's range (above 10^308, or under 10^-308) keeps its value:
+// it is shown in scientific notation, marked as the float it is, never as Infinity, 0 or an exact
+// integer padded with zeros; built-ins that meet it answer from that value.
+
+namespace kiv {
+namespace {
+// The area's tests compile as one unit: this file's helpers keep to a namespace of their own.
+namespace past_double_range {
+
+using test::run_sheet;
+using test::SheetOptions;
+using test::shown;
+
+struct RangeRow {
+  std::string line;
+  // Shown at 4, 10 and 15 places in Decimal mode, and in exact mode too unless `exact` says otherwise.
+  // No text at 15 places for a float within a double's range whose mark there the display's own
+  // rules decide: its value is checked by a comparison instead.
+  std::string at4, at10, at15 = {};
+  // Shown in exact mode at every place count, where it keeps an exact form (π/10^400).
+  std::string exact = {};
+};
+
+const std::vector<RangeRow>& range_rows() {
+  static const std::vector<RangeRow> rows = {
+      // Products and powers past 10^308 keep their value instead of padding an integer with zeros.
+      {"exp(700) * exp(700)", "≈ 1.0287e608", "≈ 1.0286666609e608", "≈ 1.028666660852e608"},
+      {"exp(400) * 10^300", "≈ 5.2215e473", "≈ 5.2214696898e473", "≈ 5.221469689764e473"},
+      {"exp(709) * 3", "≈ 2.4655e308", "≈ 2.4655222385e308", "≈ 2.465522238466e308"},
+      {"exp(1) * 10^308", "≈ 2.7183e308", "≈ 2.7182818285e308", "≈ 2.718281828459e308"},
+      {"exp(1000)", "≈ 1.9701e434", "≈ 1.9700711140e434", "≈ 1.970071114017e434"},
+      {"-exp(1000)", "≈ -1.9701e434", "≈ -1.9700711140e434", "≈ -1.970071114017e434"},
+      {"exp(1000) / exp(999)", "≈ 2.7183", "≈ 2.7182818285", "≈ 2.718281828459"},
+      // Under 10^-308 a value keeps its digits instead of showing 0; angles are in degrees.
+      {"exp(-1000)", "≈ 5.0760e-435", "≈ 5.0759588975e-435", "≈ 5.075958897549e-435"},
+      // π's double to the 1000th power: its 13th digit is no longer π's own.
+      {"pi^-1000", "≈ 7.0815e-498", "≈ 7.0815333678e-498", "≈ 7.081533367840e-498", "π^-1000"},
+      {"pi * 10^-400", "≈ 3.1416e-400", "≈ 3.1415926536e-400", "≈ 3.141592653590e-400",
+       "π/1" + std::string(400, '0')},
+      {"exp(-1000) * exp(1000) > 0.999999", "true", "true", "true"},
+      // A tiny float is never the whole number 0 its double view reads as.
+      {"exp(-1000) * 10^1000", "≈ 5.0760e565", "≈ 5.0759588975e565", "≈ 5.075958897549e565"},
+      {"exp(-1000) * fraction(1, 3)", "≈ 1.6920e-435", "≈ 1.6919862992e-435", "≈ 1.691986299183e-435"},
+      {"exp(-1000) ? 1 : 2", "1", "1", "1"},
+      {"exp(-1000) == 0", "false", "false", "false"},
+      {"asin(exp(-1000))", "≈ 2.9083e-433", "≈ 2.9083102181e-433", "≈ 2.908310218115e-433"},
+      {"asin(pi * 10^-400)", "≈ 1.8000e-398", "≈ 1.8000000000e-398", "≈ 1.800000000000e-398"},
+      {"atan(10^-400)", "≈ 5.7296e-399", "≈ 5.7295779513e-399", "≈ 5.729577951308e-399"},
+      {"sinh(10^-400 * e)", "≈ 2.7183e-400", "≈ 2.7182818285e-400", "≈ 2.718281828459e-400"},
+      {"tanh(10^-400)", "≈ 1.0000e-400", "≈ 1.0000000000e-400", "≈ 1.000000000000e-400"},
+      {"ln(1 + 10^-400)", "≈ 1.0000e-400", "≈ 1.0000000000e-400", "≈ 1.000000000000e-400"},
+      {"pi * 10^-400 in sci", "3.1416e-400", "3.1415926536e-400", "3.141592653590e-400"},
+      // Logarithms and roots of a sum past the range.
+      {"log(10^400 * pi + 1)", "≈ 400.4971", "≈ 400.4971498727"},
+      {"ln(10^400 * pi + 1)", "≈ 922.1788", "≈ 922.1787670835"},
+      {"abs(log(10^400 * pi + 1) - 400.497149872694134) < 10^-12", "true", "true", "true"},
+      {"abs(ln(10^400 * pi + 1) - 922.178767083467674) < 10^-12", "true", "true", "true"},
+      {"log2(10^400 * pi + 1)", "≈ 1,330.4227", "≈ 1,330.4227340844", "≈ 1,330.422734084417"},
+      {"log(10^400 + pi) - 400", "0", "0", "0"},
+      {"cbrt(10^400 * pi + 1)", "≈ 3.1554e133", "≈ 3.1553675693e133", "≈ 3.155367569302e133"},
+      {"abs(10^400 * pi)", "≈ 3.1416e400", "≈ 3.1415926536e400", "≈ 3.141592653590e400"},
+      {"abs(-exp(1000))", "≈ 1.9701e434", "≈ 1.9700711140e434", "≈ 1.970071114017e434"},
+      // Folds over a value past the range.
+      {"sum(pi, 10^400)", "≈ 1.0000e400", "≈ 1.0000000000e400", "≈ 1.000000000000e400"},
+      {"max(pi, 10^400) / 10^400", "1", "1", "1"},
+      {"min(pi, 10^-400) * 10^400", "1", "1", "1"},
+      {"median(pi, 10^400, 10^401) / 10^400", "1", "1", "1"},
+      {"max(exp(1000), exp(999)) > exp(999)", "true", "true", "true"},
+      // Rounding a float past the range gives the whole number it stands for.
+      {"ceil(pi * 10^-400)", "1", "1", "1"},
+      {"floor(-pi * 10^-400)", "-1", "-1", "-1"},
+      {"floor(pi * 10^-400)", "0", "0", "0"},
+      {"floor(floor(10^400 * pi) / 10^380)", "314,159,265,358,979,323,846", "314,159,265,358,979,323,846",
+       "314,159,265,358,979,323,846"},
+      {"round(pi * 10^400) > 10^400 * 3.1415926535897932384", "true", "true", "true"},
+      {"round(pi * 10^400) < 10^400 * 3.1415926535897932385", "true", "true", "true"},
+      {"floor(exp(1000)) > 10^434", "true", "true", "true"},
+  };
+  return rows;
+}
+
+const std::string& expected_at(const RangeRow& row, int places, bool exact_mode) {
+  if (exact_mode && !row.exact.empty()) return row.exact;
+  if (places == 4) return row.at4;
+  return places == 10 ? row.at10 : row.at15;
+}
+
+std::string last_shown(const std::vector<std::string>& lines, const SheetOptions& options) {
+  return shown(run_sheet(test::join_lines(lines), options).lines.back());
+}
+
+SheetOptions at_places(SheetOptions options, int places) {
+  options.settings.decimal_places = static_cast<uint8_t>(places);
+  return options;
+}
+
+// One row as a plain line, below names of both cases bound above, and as the body of a sheet
+// function and of a saved one.
+void check_row(const RangeRow& row, const SheetOptions& options, const std::string& want) {
+  if (want.empty()) return;
+  SCOPED_TRACE(row.line);
+  EXPECT_EQ(last_shown({row.line}, options), want) << "plain line";
+  const std::vector<std::string> above = {"m = 2",   "s = 3", "h = 4",  "g = 5",  "x = 6", "a = 7",
+                                          "tax = 8", "I = 9", "E = 10", "N = 11", "K = 12"};
+  std::vector<std::string> bound = above;
+  bound.push_back(row.line);
+  EXPECT_EQ(last_shown(bound, options), want) << "names bound above";
+  EXPECT_EQ(last_shown({"f(t) = " + row.line, "f(1)"}, options), want) << "sheet function";
+  SheetOptions saved = options;
+  saved.saved.push_back(CustomFunction{});
+  saved.saved.back().name = "f";
+  saved.saved.back().params = {"t"};
+  saved.saved.back().body = row.line;
+  EXPECT_EQ(last_shown({"f(1)"}, saved), want) << "saved function";
+}
+
+TEST(FloatsPastDoubleRange, KeepTheirValueInEveryModeAndContext) {
+  for (const SheetOptions& mode : {SheetOptions{}, test::decimal_mode()}) {
+    SCOPED_TRACE(mode.settings.exact_mode ? "exact mode" : "Decimal mode");
+    for (int places : {4, 10, 15}) {
+      SCOPED_TRACE(places);
+      const SheetOptions options = at_places(mode, places);
+      for (const RangeRow& row : range_rows())
+        check_row(row, options, expected_at(row, places, mode.settings.exact_mode));
+    }
+  }
+}
+
+// Past even MPFR's exponent, and where no real value exists, the line says so as before; work on
+// a value past the range stays bounded.
+TEST(FloatsPastDoubleRange, BeyondEveryRangeStaysAnError) {
+  const std::vector<test::SheetRow> rows = {
+      {{"exp(10^10)"}, {"Infinity"}},
+      // An exact whole number that long is not worked out: the float stands for it.
+      {{"floor(pi * 10^100000)"}, {"≈ 3.1416e100000"}},
+      {{"1 / (exp(-1000) - exp(-1000))"}, {"error: Cannot divide by zero"}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
+}  // namespace past_double_range
+}  // namespace
+}  // namespace kiv
