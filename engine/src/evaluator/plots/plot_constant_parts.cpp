@@ -49,10 +49,8 @@ class ConstantParts {
       case Expr::Kind::Literal:
       case Expr::Kind::Identifier:
       case Expr::Kind::LineRef:
-      case Expr::Kind::TextLiteral:
-        return false;
-      default:
-        return true;
+      case Expr::Kind::TextLiteral: return false;
+      default: return true;
     }
   }
 
@@ -102,15 +100,18 @@ class ConstantParts {
   Walked walk(const Expr& expr) {
     if (const auto* id = expr.get_if<Expr::Identifier>())
       return {!names_axis(id->name) && !scope_get_function(ev_, id->name), std::nullopt};
-    if (expr.is<Expr::Literal>() || expr.is<Expr::LineRef>() || expr.is<Expr::TextLiteral>()) return {true, {}};
+    if (expr.is<Expr::Literal>() || expr.is<Expr::LineRef>() || expr.is<Expr::TextLiteral>())
+      return {true, {}};
     if (const auto* binary = expr.get_if<Expr::Binary>()) {
       Children c = children(
           2, [&](size_t i) -> const Expr& { return i == 0 ? *binary->left : *binary->right; }, true);
       if (c.constant || !c.changed) return {c.constant, std::nullopt};
-      return {false, Expr::Binary{binary->op, box_of(c.taken[0], binary->left), box_of(c.taken[1], binary->right)}};
+      return {false,
+              Expr::Binary{binary->op, box_of(c.taken[0], binary->left), box_of(c.taken[1], binary->right)}};
     }
     if (const auto* unary = expr.get_if<Expr::Unary>()) {
-      Children c = children(1, [&](size_t) -> const Expr& { return *unary->operand; }, true);
+      Children c = children(
+          1, [&](size_t) -> const Expr& { return *unary->operand; }, true);
       if (c.constant || !c.changed) return {c.constant, std::nullopt};
       return {false, Expr::Unary{unary->op, box_of(c.taken[0], unary->operand)}};
     }
@@ -118,10 +119,12 @@ class ConstantParts {
       Children c = children(
           2, [&](size_t i) -> const Expr& { return i == 0 ? *percent->percent : *percent->base; }, true);
       if (c.constant || !c.changed) return {c.constant, std::nullopt};
-      return {false, Expr::PercentOf{box_of(c.taken[0], percent->percent), box_of(c.taken[1], percent->base)}};
+      return {false,
+              Expr::PercentOf{box_of(c.taken[0], percent->percent), box_of(c.taken[1], percent->base)}};
     }
     if (const auto* conversion = expr.get_if<Expr::ConvertUnit>()) {
-      Children c = children(1, [&](size_t) -> const Expr& { return *conversion->operand; }, true);
+      Children c = children(
+          1, [&](size_t) -> const Expr& { return *conversion->operand; }, true);
       if (c.constant || !c.changed) return {c.constant, std::nullopt};
       return {false, Expr::ConvertUnit{conversion->target, box_of(c.taken[0], conversion->operand)}};
     }
