@@ -197,7 +197,7 @@ void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = storage.takePendingNotice()) {
     // A damaged file that no backup could replace: its set-aside copy can be opened again.
     if (const std::optional<QString> copy = storage.setAsideCopy()) {
-      logged(*notice);
+      logged(*notice + QStringLiteral(" (") + *copy + QLatin1Char(')'));
       m_noticeBanner->showNotice(
           *notice, translatedEditorText("Open copy"),
           [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {

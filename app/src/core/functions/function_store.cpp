@@ -255,19 +255,27 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
     names.insert(key);
   }
   int version = 0;
+  bool markerUnusable = false;
   const std::optional<QString> marker = dataFile(QStringLiteral("functions_defaults.json"));
   if (marker) {
     const SmallFileRead file = readSmallFile(*marker);
-    if (file.read()) {
-      const Json json = parseJsonText(file.bytes).value.value_or(Json());
-      if (json.is_object() && json.contains("version") && json["version"].is_number_integer())
-        version = json["version"].get<int>();
+    const Json json = file.read() ? parseJsonText(file.bytes).value.value_or(Json()) : Json();
+    if (json.is_object() && json.contains("version") && json["version"].is_number_integer()) {
+      version = json["version"].get<int>();
+    } else {
+      markerUnusable = file.status != SmallFileRead::Status::Missing;
     }
   }
   if (version >= kBuiltInVersion) return loaded;
   for (const SavedFunction& function : defaults)
     if (!names.contains(function.name.toLower())) loaded.append(function);
-  if (marker) AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
+  // A marker that cannot be read is set aside, never written over.
+  static const UnusableFileTexts kMarkerTexts = {
+      "The record of the built-in functions added could not be read. It was moved to %1",
+      "The record of the built-in functions added cannot be read. It is left as it was",
+  };
+  if (marker && (!markerUnusable || setUnusableFileAside(*marker, kMarkerTexts)))
+    AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
   return loaded;
 }
 
