@@ -93,7 +93,7 @@ class WorkspaceJsonTest : public QObject {
     QTest::newRow("an array") << QByteArray("[1, 2]");
     QTest::newRow("no pages") << QByteArray(R"({"activeIndex":0})");
     QTest::newRow("closed tabs only") << QByteArray(R"({"pages":[],"closedTabs":[{"id":"x"}]})");
-    QTest::newRow("no readable page") << QByteArray(R"({"pages":[{"title":false}]})");
+    QTest::newRow("no readable page") << QByteArray(R"({"pages":[{"content":false}]})");
   }
   void readsNothingFrom() {
     QFETCH(QByteArray, text);

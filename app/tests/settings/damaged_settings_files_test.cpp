@@ -487,7 +487,7 @@ class DamagedSettingsFilesTest : public QObject {
     QTest::addColumn<QByteArray>("cut");
     QTest::addColumn<bool>("shortened");
     QTest::newRow("cut after a digit") << QByteArray(R"({"themeId":"nord","fontSize":2)") << true;
-    QTest::newRow("cut after the point") << QByteArray(R"({"themeId":"nord","fontSize":14.)") << true;
+    QTest::newRow("cut in the fraction") << QByteArray(R"({"themeId":"nord","fontSize":14.2)") << true;
     QTest::newRow("cut after the number's end") << QByteArray(R"({"themeId":"nord","fontSize":14 )") << false;
     QTest::newRow("cut after the comma") << QByteArray(R"({"themeId":"nord","fontSize":14,)") << false;
   }

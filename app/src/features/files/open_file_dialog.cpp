@@ -182,8 +182,7 @@ void EditorOpenFileDialog::loadPath(const QString& typed) {
   if (!FileService::fileExists(path)) {
     // Something that is there but is no file (a folder, a pipe, a device) is named as such.
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-      return setError(translatedKitText("This is not a regular file and cannot be opened"));
+    if (info.exists()) return setError(translatedKitText("This is not a regular file and cannot be opened"));
     return setError(translatedKitText("File does not exist at specified path"));
   }
   const Expected<FileDocument, FileReadError> document = FileService::readFile(path);

@@ -169,7 +169,12 @@ Json unread_report_json(const UnreadReport& report) {
     json["functions"].push_back(std::move(entry));
   }
   json["kept_as"] = report.kept_as ? Json(*report.kept_as) : Json(nullptr);
-  if (report.file_problem) json["file"] = *report.file_problem;
+  // The reason may quote the file's own bytes, which need not be UTF-8: they are replaced, so that
+  // the report is always written.
+  if (report.file_problem) {
+    json["file"] =
+        Json::parse(Json(*report.file_problem).dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
   return json;
 }
 
