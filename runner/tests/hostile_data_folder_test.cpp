@@ -130,7 +130,11 @@ class HostileDataFolderTest : public QObject {
     QCOMPARE(::kill(static_cast<pid_t>(kiv.processId()), SIGTERM), 0);
     QVERIFY(kiv.waitForFinished(kiv::test::patienceMs()));
     errors += kiv.readAllStandardError();
-    QVERIFY2(kiv.exitStatus() == QProcess::NormalExit && kiv.exitCode() == 0, errors.constData());
+    QVERIFY2(kiv.exitStatus() == QProcess::NormalExit && kiv.exitCode() == 0,
+             qPrintable(QStringLiteral("ended with %1 (%2): %3")
+                            .arg(kiv.exitCode())
+                            .arg(kiv.exitStatus() == QProcess::NormalExit ? "normally" : "crashed",
+                                 QString::fromUtf8(errors))));
     for (const char* file : kDataFiles) {
       const QString name = QLatin1String(file);
       const QStringList entries = entriesOf(data, name);

@@ -157,10 +157,12 @@ QStringList SettingsService::compactKeysRead() {
   if (!compact || !compact->is_object()) return {};
   QStringList badKeys;
   userPreferencesFromJson(*compact, badKeys);
+  // Only the compact record's own keys: the file may hold others, which give the full file nothing.
+  const Json own = userPreferencesToJson(UserPreferences());
   QStringList keys;
   for (const auto& [key, value] : compact->items()) {
     const QString name = QString::fromStdString(key);
-    if (!value.is_null() && !badKeys.contains(name)) keys << name;
+    if (own.contains(key) && !value.is_null() && !badKeys.contains(name)) keys << name;
   }
   return keys;
 }
