@@ -113,18 +113,18 @@ class HostileDataFolderTest : public QObject {
           copies << entry;
       return copies;
     };
-    // The window is made, and every copy set aside is named to the user.
-    QTRY_VERIFY_WITH_TIMEOUT(test::KivProcesses::listens(dataPath), kiv::test::patienceMs());
+    // The window is made and tells the user of the files: every copy set aside is named.
     QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
           errors += kiv.readAllStandardError();
           for (const QString& copy : setAside())
             if (!errors.contains(copy.toUtf8())) return false;
-          return errors.contains("Told the user:") || setAside().isEmpty();
+          return errors.contains("Told the user:");
         }(),
         qPrintable(QStringLiteral("not named: %1\n%2").arg(setAside().join(u' '), QString::fromUtf8(errors))),
         kiv::test::patienceMs());
     QCOMPARE(kiv.state(), QProcess::Running);
+    QVERIFY(test::KivProcesses::listens(dataPath));
 
     // Ended as closing the window ends it: nothing of what was planted is gone.
     QCOMPARE(::kill(static_cast<pid_t>(kiv.processId()), SIGTERM), 0);
