@@ -146,7 +146,11 @@ class HostileDataFolderTest : public QObject {
           kept = kept || (::lstat(QFile::encodeName(info.filePath()).constData(), &status) == 0 &&
                           S_ISFIFO(status.st_mode));
         } else if (kind == QLatin1String("links out of the folder")) {
-          kept = kept || info.symLinkTarget() == QDir(outside).filePath(name);
+          // The link stays (in place or set aside), or what was read through it is written in the
+          // folder in its place; the file it leads to is never written (checked below).
+          kept = kept || info.symLinkTarget() == QDir(outside).filePath(name) ||
+                 (info.isFile() && !info.isSymLink() &&
+                  holdsAllOf(readFile(info.filePath()), QByteArrayLiteral("{\"outside\":true}")));
         } else {
           kept = kept || (info.isFile() && !info.isSymLink() &&
                           holdsAllOf(readFile(info.filePath()), hostileBytes(kind, name)));
