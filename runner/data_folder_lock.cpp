@@ -33,6 +33,13 @@ QString systemErrorText(int error) {
 // list of locks: the way to learn it of a file this process may not open. Only the inode numbers are
 // compared, since on a layered file system the list names the layer below while stat names the one
 // on top; a list that cannot be read proves nothing stale.
+// Whether nothing can be made in the folder of path: it is read-only to this user or on a read-only
+// file system.
+bool folderRefusesWrites(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::access(folder.constData(), W_OK) != 0 && (errno == EROFS || errno == EACCES);
+}
+
 bool lockListNamesInode(ino_t inode) {
   QFile list(QStringLiteral("/proc/locks"));
   if (!list.open(QIODevice::ReadOnly)) return true;
@@ -85,8 +92,14 @@ DataFolderLock::Status DataFolderLock::tryLock() {
     const bool exists = ::lstat(native.constData(), &place) == 0;
     // A folder, a link, a pipe or a device is never opened: it could block, or lead out of the folder.
     if (exists && !S_ISREG(place.st_mode)) {
-      if (!setAside()) return failed(QStringLiteral("it is not a regular file and cannot be moved aside"));
-      continue;
+      if (setAside()) continue;
+      // Where nothing can be written (a read-only folder or file system), nobody can write the data
+      // either: the folder opens read-only, whatever lies in the lock's place.
+      if (folderRefusesWrites(m_path)) {
+        closeFile();
+        return Status::Unwritable;
+      }
+      return failed(QStringLiteral("it is not a regular file and cannot be moved aside"));
     }
     // Made only where nothing is, so that this start knows the file is its own to remove.
     const int make = exists ? 0 : O_CREAT | O_EXCL;

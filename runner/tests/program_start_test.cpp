@@ -88,6 +88,17 @@ class ProgramStartTest : public QObject {
     QCOMPARE(lock.tryLock(), DataFolderLock::Status::Taken);
   }
 
+  // Without a display the window cannot be made: the program says so and ends with 1, as any start
+  // without a window does, instead of aborting with the window system's text alone.
+  void aStartWithoutADisplayEndsWithOneAndSaysWhy() {
+    QProcess& kiv = start({}, QStringLiteral(KIV_PROGRAM_PATH), QStringLiteral("xcb"));
+    QVERIFY(kiv.waitForFinished(kiv::test::patienceMs()));
+    const QString errors = QString::fromUtf8(kiv.readAllStandardError());
+    QVERIFY2(kiv.exitStatus() == QProcess::NormalExit, qPrintable(errors));
+    QCOMPARE(kiv.exitCode(), 1);
+    QVERIFY2(errors.contains(QStringLiteral("Kiv: the window cannot be made")), qPrintable(errors));
+  }
+
  private:
   QString dataFolder() const { return m_runtime->filePath(QStringLiteral(".kiv")); }
   QString lockPath() const { return QDir(dataFolder()).filePath(DataFolderLock::kFileName); }
@@ -95,7 +106,8 @@ class ProgramStartTest : public QObject {
   QString runningSocket() const { return SingleInstance::runningSocket(dataFolder()).value_or(QString()); }
 
   QProcess& start(const QStringList& arguments = {},
-                  const QString& program = QStringLiteral(KIV_PROGRAM_PATH)) {
+                  const QString& program = QStringLiteral(KIV_PROGRAM_PATH),
+                  const QString& platform = QStringLiteral("offscreen")) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
@@ -104,7 +116,8 @@ class ProgramStartTest : public QObject {
     environment.remove(QStringLiteral("APPDATA"));
     environment.remove(QStringLiteral("ENGINE_LIB_DIR"));
     environment.insert(QStringLiteral("HOME"), m_runtime->path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QLatin1String(display));
     process->setProcessEnvironment(environment);
     process->start(program, arguments);
     if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");

@@ -16,6 +16,7 @@
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/file_service.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -183,7 +184,10 @@ void EditorScreen::afterFirstFrame(std::function<void()> action) {
 // What loading found wrong with the data files, each told once and none over another: the notice
 // that offers the kept copy of the sheets stays as a banner, the others follow one another as toasts.
 void EditorScreen::showPendingNotice() {
-  auto showError = [this](const QString& notice) {
+  // Each is written to the log as well: what became of the data files is on record after the toast.
+  auto logged = [](const QString& notice) { qCWarning(appLog).noquote() << "Told the user:" << notice; };
+  auto showError = [this, logged](const QString& notice) {
+    logged(notice);
     ToastOptions options;
     options.duration = std::chrono::seconds(10);
     options.isError = true;
@@ -193,6 +197,7 @@ void EditorScreen::showPendingNotice() {
   if (std::optional<QString> notice = storage.takePendingNotice()) {
     // A damaged file that no backup could replace: its set-aside copy can be opened again.
     if (const std::optional<QString> copy = storage.setAsideCopy()) {
+      logged(*notice + QStringLiteral(" (") + *copy + QLatin1Char(')'));
       m_noticeBanner->showNotice(
           *notice, translatedEditorText("Open copy"),
           [controller = QPointer<DocumentController>(m_controller.get()), path = *copy] {

@@ -7,6 +7,7 @@
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/toast_queue.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
@@ -54,6 +55,7 @@ void EditorScreen::showWelcomeTourWhenDue() {
     const bool due = OnboardingService::shouldShowTour();
     // A damaged marker was set aside (or kept); the user hears of it once.
     if (std::optional<QString> notice = OnboardingService::takePendingNotice()) {
+      qCWarning(appLog).noquote() << "Told the user:" << *notice;
       ToastOptions options;
       options.duration = std::chrono::seconds(10);
       options.isError = true;

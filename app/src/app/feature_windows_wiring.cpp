@@ -1,4 +1,5 @@
 #include "kiv/app/core/services/feature_windows.h"
+#include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 #include "kiv/app/features/plots/plot3d_studio.h"
 #include "kiv/app/features/plots/plot_viewer.h"
@@ -18,7 +19,10 @@ namespace {
     Plot3dStudio::open(context, plot);
   };
   windows.inspectMatrix = [](QWidget* context, const QString& source, const QString& matrix) {
-    ExpandedMatrixDialog::show(context, source, matrix);
+    // The result was shown with the separators in use.
+    const EditorPreferences& settings = SettingsController::instance().preferences();
+    ExpandedMatrixDialog::show(context, source, matrix,
+                               {settings.thousandsSeparator, settings.decimalSeparator});
   };
   windows.pickColor = [](QWidget* context, QColor current, QColor defaultColor, const QString& title,
                          std::function<void(std::optional<QColor>)> done) {

@@ -238,7 +238,8 @@ class BadgesRealEngineTest : public QObject {
     inspector->close();
   }
 
-  // The engine groups a matrix's numbers with commas; each number stays one cell, whatever its size.
+  // The engine groups a matrix's numbers with commas; each number stays one cell, whatever its size,
+  // and the CSV copy reads back as the numbers shown.
   void theMatrixInspectorShowsEachGroupedNumberInOneCell() {
     m_document.setPlainText(QStringLiteral("[1000, 2000; 3000, 4000]\n[2^53 + 1, -(10^20); 12345, 7]"));
     showSheet(QStringLiteral("matrix-cells"));
@@ -253,11 +254,11 @@ class BadgesRealEngineTest : public QObject {
         {0,
          {{"1,000", "2,000"}, {"3,000", "4,000"}},
          QStringLiteral("2 × 2 Square Matrix"),
-         QStringLiteral("\"1,000\",\"2,000\"\n\"3,000\",\"4,000\"")},
+         QStringLiteral("1000,2000\n3000,4000")},
         {1,
          {{"9,007,199,254,740,993", "-100,000,000,000,000,000,000"}, {"12,345", "7"}},
          QStringLiteral("2 × 2 Square Matrix"),
-         QStringLiteral("\"9,007,199,254,740,993\",\"-100,000,000,000,000,000,000\"\n\"12,345\",7")},
+         QStringLiteral("9007199254740993,-100000000000000000000\n12345,7")},
     };
     for (const Case& row : cases) {
       const QString source = m_document.findBlockByNumber(static_cast<int>(row.line)).text();

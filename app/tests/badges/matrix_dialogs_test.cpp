@@ -51,16 +51,13 @@ class MatrixDialogsTest : public QObject {
                            << "";
     QTest::newRow("grouped numbers") << "[1,000, 2,000; 3,000, -4,000,000]"
                                      << "2 × 2 Square Matrix"
-                                     << "\"1,000\",\"2,000\"\n\"3,000\",\"-4,000,000\"";
+                                     << "1000,2000\n3000,-4000000";
     QTest::newRow("past 2^53") << "[9,007,199,254,740,993, 1]"
                                << "1 × 2 Row Vector"
-                               << "\"9,007,199,254,740,993\",1";
-    QTest::newRow("decimal commas") << "[1,5, 2,25]"
-                                    << "1 × 2 Row Vector"
-                                    << "\"1,5\",\"2,25\"";
+                               << "9007199254740993,1";
     QTest::newRow("nested grouped") << "[[1,000, 2], [3, 4,000.5]]"
                                     << "2 × 2 Square Matrix"
-                                    << "\"1,000\",2\n3,\"4,000.5\"";
+                                    << "1000,2\n3,4000.5";
     QTest::newRow("comma beside a letter") << "[a,b, \"x\"]"
                                            << "1 × 3 Row Vector"
                                            << "a,b,\"\"\"x\"\"\"";
@@ -72,6 +69,82 @@ class MatrixDialogsTest : public QObject {
     const MatrixGrid grid = parseMatrixGrid(text);
     QCOMPARE(matrixShapeLabel(grid), shape);
     QCOMPARE(gridCsv(grid), csv);
+  }
+
+  // Each copy reads back as the numbers shown, whatever separators showed them: NumPy and CSV in a
+  // program's syntax, LaTeX with its own grouping.
+  void copiesReadBackAsTheNumbersShown_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("thousands");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("numpy");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("latex");
+    QTest::newRow("grouped") << "[1,000, 2,000; 3,000, 4,000]"
+                             << ","
+                             << "."
+                             << "np.array([[1000, 2000], [3000, 4000]])"
+                             << "1000,2000\n3000,4000"
+                             << "\\begin{bmatrix}1{,}000 & 2{,}000 \\\\ 3{,}000 & 4{,}000\\end{bmatrix}";
+    QTest::newRow("grouped with fractions")
+        << "[1.5, 2,000.25; -3,000, 4]"
+        << ","
+        << "."
+        << "np.array([[1.5, 2000.25], [-3000, 4]])"
+        << "1.5,2000.25\n-3000,4"
+        << "\\begin{bmatrix}1.5 & 2{,}000.25 \\\\ -3{,}000 & 4\\end{bmatrix}";
+    QTest::newRow("past 2^53, marked")
+        << "[≈ 9,007,199,254,740,992, 2; 3, 4]"
+        << ","
+        << "."
+        << "np.array([[9007199254740992, 2], [3, 4]])"
+        << "9007199254740992,2\n3,4"
+        << "\\begin{bmatrix}\\approx 9{,}007{,}199{,}254{,}740{,}992 & 2 \\\\ 3 & "
+           "4\\end{bmatrix}";
+    QTest::newRow("decimal comma") << "[1,5, 2.000,25; -3.000, 4]"
+                                   << "."
+                                   << ","
+                                   << "np.array([[1.5, 2000.25], [-3000, 4]])"
+                                   << "1.5,2000.25\n-3000,4"
+                                   << "\\begin{bmatrix}1{,}5 & 2.000{,}25 \\\\ -3.000 & 4\\end{bmatrix}";
+    QTest::newRow("decimal comma, no groups") << "[1,5, 2,25]"
+                                              << ""
+                                              << ","
+                                              << "np.array([[1.5, 2.25]])"
+                                              << "1.5,2.25"
+                                              << "\\begin{bmatrix}1{,}5 & 2{,}25\\end{bmatrix}";
+    QTest::newRow("space groups") << "[1 000.5, ≈0.333333]"
+                                  << " "
+                                  << "."
+                                  << "np.array([[1000.5, 0.333333]])"
+                                  << "1000.5,0.333333"
+                                  << "\\begin{bmatrix}1\\,000.5 & \\approx 0.333333\\end{bmatrix}";
+    QTest::newRow("underscore groups") << "[1_000, 2]"
+                                       << "_"
+                                       << "."
+                                       << "np.array([[1000, 2]])"
+                                       << "1000,2"
+                                       << "\\begin{bmatrix}1\\,000 & 2\\end{bmatrix}";
+  }
+  void copiesReadBackAsTheNumbersShown() {
+    QFETCH(QString, text);
+    QFETCH(QString, thousands);
+    QFETCH(QString, decimal);
+    QFETCH(QString, numpy);
+    QFETCH(QString, csv);
+    QFETCH(QString, latex);
+    const MatrixGrid grid = parseMatrixGrid(text);
+    const ShownSeparators shown{thousands, decimal};
+    QCOMPARE(gridNumpy(grid, shown), numpy);
+    QCOMPARE(gridCsv(grid, shown), csv);
+    QCOMPARE(gridLatex(grid, shown), latex);
+
+    QWidget window;
+    window.show();
+    ExpandedMatrixDialog* dialog = ExpandedMatrixDialog::show(&window, QStringLiteral("m"), text, shown);
+    dialog->copyNumpy();
+    QCOMPARE(QApplication::clipboard()->text(), numpy);
+    dialog->close();
   }
 
   void theInspectorCopiesFourForms() {

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QLineEdit>
 #include <QtTest>
@@ -75,7 +76,13 @@ class OpenFileDialogTest : public QObject {
     QTest::addColumn<QString>("error");
     QTest::newRow("empty path") << "" << QByteArray() << "Please specify a file path";
     QTest::newRow("missing file") << "missing.kiv" << QByteArray() << "File does not exist at specified path";
-    QTest::newRow("a folder") << "folder" << QByteArray() << "File does not exist at specified path";
+    QTest::newRow("a folder") << "folder" << QByteArray()
+                              << "This is not a regular file and cannot be opened";
+    QTest::newRow("a pipe") << "pipe" << QByteArray() << "This is not a regular file and cannot be opened";
+    QTest::newRow("a device") << "/dev/zero" << QByteArray()
+                              << "This is not a regular file and cannot be opened";
+    QTest::newRow("a link to nothing")
+        << "dangling" << QByteArray() << "File does not exist at specified path";
     QTest::newRow("not UTF-8") << "image.png" << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe", 10)
                                << "This file is not a readable UTF-8 text document";
   }
@@ -83,8 +90,11 @@ class OpenFileDialogTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
-    const QString path = name.isEmpty() ? QString() : m_data->root() + QLatin1Char('/') + name;
+    const QString path =
+        name.isEmpty() || name.startsWith(u'/') ? name : m_data->root() + QLatin1Char('/') + name;
     if (name == QLatin1String("folder")) QDir().mkpath(path);
+    if (name == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (name == QLatin1String("dangling")) QVERIFY(QFile::link(path + QStringLiteral(".gone"), path));
     if (!bytes.isEmpty()) writeBytes(path, bytes);
     EditorOpenFileDialog* dialog = show();
     dialog->loadPath(path);

@@ -151,6 +151,36 @@ class LibraryEntriesTest : public QObject {
     store.syncToEngine();
     QVERIFY(DataFileNotices::take().isEmpty());
   }
+
+  // The engine's file read not at all (a version past every integer, a time past every double) is
+  // set aside whole by the engine, and the user is told as for the library's own file.
+  void theEnginesUnreadableFileIsTold_data() {
+    QTest::addColumn<QString>("keptAs");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("moved aside") << "saved_functions.json.unreadable-1767319445"
+                                 << "Your saved functions file could not be read. It was moved to "
+                                    "saved_functions.json.unreadable-1767319445";
+    QTest::newRow("kept in place")
+        << ""
+        << "Your saved functions file cannot be read. Changes are kept in memory only";
+  }
+  void theEnginesUnreadableFileIsTold() {
+    QFETCH(QString, keptAs);
+    QFETCH(QString, notice);
+    LocaleController locale([] { return std::optional<QString>(); }, [] { return QStringLiteral("en_US"); });
+    LocaleController::ScopedInstance scope(locale);
+    QTemporaryDir dir;
+    ListingEngine engine;
+    Json listing = Json::parse(R"({"version":1,"functions":[],"unread":{"functions":[]}})");
+    listing["unread"]["kept_as"] = keptAs.isEmpty() ? Json(nullptr) : jsonString(keptAs);
+    listing["unread"]["file"] = "Failed to parse functions file: number overflow";
+    engine.listing = listing.dump();
+    FunctionStore store(engine.engine(), dir.path());
+    store.initialize();
+    QCOMPARE(DataFileNotices::take(), QStringList{notice});
+    store.syncToEngine();
+    QVERIFY(DataFileNotices::take().isEmpty());
+  }
 };
 
 KIV_TEST_GUILESS_MAIN(LibraryEntriesTest)

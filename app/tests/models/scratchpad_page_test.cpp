@@ -153,7 +153,7 @@ class ScratchpadPageTest : public QObject {
     QCOMPARE(page.toJson()["lastModified"].get<std::string>(), std::string("2026-03-01T09:05:07.250300"));
   }
 
-  void refusesValuesOfTheWrongType_data() {
+  void readsValuesOfTheWrongTypeAsTheirDefaults_data() {
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("key");
     QTest::newRow("number as title") << R"({"title":5})"
@@ -175,12 +175,30 @@ class ScratchpadPageTest : public QObject {
     QTest::newRow("object as redo list") << R"({"redoStack":{}})"
                                          << "redoStack";
   }
-  void refusesValuesOfTheWrongType() {
+  // The text is the sheet: any other value of the wrong type takes its default and is named, and
+  // the sheet opens.
+  void readsValuesOfTheWrongTypeAsTheirDefaults() {
     QFETCH(QString, json);
     QFETCH(QString, key);
+    QStringList unread;
+    const auto page = ScratchpadPage::fromJson(Json::parse(json.toStdString()), kNow, &unread);
+    QVERIFY(page);
+    QCOMPARE(unread, QStringList{key});
+    const ScratchpadPage defaults = ScratchpadPage::fromJson(Json::object(), kNow).value();
+    QCOMPARE(page.value(), defaults);
+    QCOMPARE(page.value().lastModified.dateTime, defaults.lastModified.dateTime);
+  }
+
+  void refusesASheetWhoseTextDoesNotRead_data() {
+    QTest::addColumn<QString>("json");
+    QTest::newRow("number as text") << R"({"content":5})";
+    QTest::newRow("list as text") << R"({"content":["a"],"title":"T"})";
+  }
+  void refusesASheetWhoseTextDoesNotRead() {
+    QFETCH(QString, json);
     const auto page = ScratchpadPage::fromJson(Json::parse(json.toStdString()), kNow);
     QVERIFY(!page);
-    QCOMPARE(page.error().key, key);
+    QCOMPARE(page.error().key, QStringLiteral("content"));
   }
 
   void ignoresUnknownKeys() {

@@ -43,16 +43,47 @@ class WorkspaceJsonTest : public QObject {
   }
 
   void skipsAndCountsUnreadableOpenSheets() {
-    const auto parsed = parse(R"({"pages":[{"id":"a"},{"id":"b","title":7},{"id":"c"},"not a sheet"]})");
+    const auto parsed = parse(R"({"pages":[{"id":"a"},{"id":"b","content":7},{"id":"c"},"not a sheet"]})");
     QCOMPARE(parsed.value()->workspace.pages.size(), 2);
     QCOMPARE(parsed.value()->workspace.pages[1].id, QStringLiteral("c"));
     QCOMPARE(parsed.value()->skippedPages, 2);
+    QVERIFY(parsed.value()->lostSomething());
   }
 
-  void dropsUnreadableClosedTabsWithoutCounting() {
-    const auto parsed = parse(R"({"pages":[{"id":"a"}],"closedTabs":[{"id":"x","is_pinned":1},{"id":"y"}]})");
+  void dropsUnreadableClosedTabsWithoutCountingThemAsSheets() {
+    const auto parsed = parse(R"({"pages":[{"id":"a"}],"closedTabs":[{"id":"x","content":1},{"id":"y"}]})");
     QCOMPARE(parsed.value()->workspace.closedTabs.size(), 1);
     QCOMPARE(parsed.value()->skippedPages, 0);
+    QCOMPARE(parsed.value()->droppedClosedTabs, 1);
+    QVERIFY(parsed.value()->lostSomething());
+  }
+
+  // A sheet whose text reads opens, whatever else of it does not: those fields take their defaults.
+  void opensASheetWhoseTextReadsWithDefaultsForTheRest_data() {
+    QTest::addColumn<QByteArray>("fields");
+    QTest::newRow("id as a number") << QByteArray(R"("id":17)");
+    QTest::newRow("file path as a number") << QByteArray(R"("file_path":3)");
+    QTest::newRow("older file path as a number") << QByteArray(R"("filePath":3)");
+    QTest::newRow("time as a number") << QByteArray(R"("lastModified":1700000000000)");
+    QTest::newRow("time as a list") << QByteArray(R"("lastModified":["2024"])");
+    QTest::newRow("title as a number") << QByteArray(R"("title":7)");
+    QTest::newRow("flag as text") << QByteArray(R"("is_pinned":"yes")");
+    QTest::newRow("all of them") << QByteArray(R"("id":1,"file_path":[],"lastModified":{},"title":false)");
+  }
+  void opensASheetWhoseTextReadsWithDefaultsForTheRest() {
+    QFETCH(QByteArray, fields);
+    const auto parsed =
+        parse(R"({"pages":[{"id":"a","content":"first"},{"content":"1 + 1",)" + fields + "}]}");
+    QCOMPARE(parsed.value()->workspace.pages.size(), 2);
+    QCOMPARE(parsed.value()->workspace.pages[1].content, QStringLiteral("1 + 1"));
+    QCOMPARE(parsed.value()->skippedPages, 0);
+    QCOMPARE(parsed.value()->pagesReadInPart, 1);
+    QVERIFY(parsed.value()->lostSomething());
+  }
+
+  void aWholeFileLosesNothing() {
+    const auto parsed = parse(R"({"pages":[{"id":"a","content":"1","lastModified":"2024-01-02T03:04:05"}]})");
+    QVERIFY(!parsed.value()->lostSomething());
   }
 
   void readsNothingFrom_data() {
@@ -62,7 +93,7 @@ class WorkspaceJsonTest : public QObject {
     QTest::newRow("an array") << QByteArray("[1, 2]");
     QTest::newRow("no pages") << QByteArray(R"({"activeIndex":0})");
     QTest::newRow("closed tabs only") << QByteArray(R"({"pages":[],"closedTabs":[{"id":"x"}]})");
-    QTest::newRow("no readable page") << QByteArray(R"({"pages":[{"title":false}]})");
+    QTest::newRow("no readable page") << QByteArray(R"({"pages":[{"content":false}]})");
   }
   void readsNothingFrom() {
     QFETCH(QByteArray, text);

@@ -327,6 +327,192 @@ class DamagedSettingsFilesTest : public QObject {
              QStringList{
                  compactBadKeysNotice(language, QLatin1Char('"') + key + QLatin1Char('"'), aside.first())});
   }
+
+  // Nesting past what any reader walks safely: the file is set aside with its notice and the
+  // settings start from what else there is, at every start.
+  void aDeeplyNestedFileIsSetAsideWithoutCrashing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto nested = [](const char* open, const char* close, int levels) {
+      return QByteArray(open).repeated(levels) + "1" + QByteArray(close).repeated(levels);
+    };
+    for (const char* name : {"preferences.json", "editor_preferences.json", "ui_prefs.json"}) {
+      QTest::addRow("%s, 100,000 objects", name) << name << nested("{\"a\":", "}", 100'000);
+      QTest::addRow("%s, 100,000 arrays", name) << name << nested("[", "]", 100'000);
+      QTest::addRow("%s, 60,000 objects under a key", name)
+          << name << QByteArray("{\"fontSize\":14,\"a\":") + nested("{\"a\":", "}", 60'000) + "}";
+      QTest::addRow("%s, 100,000 objects cut short", name) << name << QByteArray("{\"a\":").repeated(100'000);
+    }
+  }
+  void aDeeplyNestedFileIsSetAsideWithoutCrashing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeBytes(path, bytes);
+
+    if (name == QLatin1String("ui_prefs.json")) {
+      UiPrefs prefs([path] { return std::optional<QString>(path); });
+      QCOMPARE(prefs.showLineNumbers(), UiPrefs([] { return std::optional<QString>(); }).showLineNumbers());
+    } else {
+      const Loaded loaded = loadFullFile(dir.path());
+      QCOMPARE(loaded.preferences.angleUnit, EditorPreferences().angleUnit);
+    }
+    const QStringList aside = setAsideIn(dir.path(), name);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
+    const QStringList notices = DataFileNotices::take();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(aside.first()), qPrintable(notices.first()));
+  }
+
+  // A value of the right type that is none of the choices offered takes its default, and the notice
+  // names it; so does an entry of a map that cannot be used.
+  void aValueThatIsNoOfferedChoiceIsResetAndNamed_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("angle unit") << "angleUnit" << QByteArray(R"("radians")") << "angleUnit";
+    QTest::newRow("rounding") << "roundingMode" << QByteArray(R"("nearest")") << "roundingMode";
+    QTest::newRow("theme") << "themeId" << QByteArray(R"("no-such-theme")") << "themeId";
+    QTest::newRow("word size") << "bitwiseWordSize" << QByteArray("12") << "bitwiseWordSize";
+    QTest::newRow("sync frequency") << "syncFrequency" << QByteArray(R"("2h")") << "syncFrequency";
+    QTest::newRow("decimal separator") << "decimalSeparator" << QByteArray(R"(";")") << "decimalSeparator";
+    QTest::newRow("copy format") << "copyFormatOnResultClick" << QByteArray(R"("html")")
+                                 << "copyFormatOnResultClick";
+    QTest::newRow("accent") << "customAccentColor" << QByteArray("-5") << "customAccentColor";
+    QTest::newRow("pinned rate as text")
+        << "customRates" << QByteArray(R"({"USD/MAD":"ten"})") << "customRates.USD/MAD";
+    QTest::newRow("pinned rate of no pair")
+        << "customRates" << QByteArray(R"({"dollars":10})") << "customRates.dollars";
+    QTest::newRow("syntax colour as text")
+        << "customSyntaxColors" << QByteArray(R"({"number":"red"})") << "customSyntaxColors.number";
+  }
+  void aValueThatIsNoOfferedChoiceIsResetAndNamed() {
+    QFETCH(QString, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, named);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    Json file = chosenSettings().toJson();
+    file[key.toStdString()] = Json::parse(value.toStdString());
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               QByteArray::fromStdString(jsonText(file)));
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    Json expected = chosenSettings().toJson();
+    expected[key.toStdString()] = EditorPreferences().toJson()[key.toStdString()];
+    if (key == QLatin1String("syncFrequency")) expected["syncIntervalMins"] = 60;
+    QCOMPARE(jsonText(loaded.preferences.toJson()), jsonText(expected));
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{badKeysNotice(AppLanguage::english, QLatin1Char('"') + named + QLatin1Char('"'),
+                                       aside.first())});
+  }
+
+  void aCompactValueThatIsNoOfferedChoiceIsResetAndNamed() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    Json file = userPreferencesToJson(chosenSettings().toUserPreferences());
+    file["factorDomain"] = "imaginary";
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")),
+               QByteArray::fromStdString(dumpCompact(file)));
+    PreferencesService compact(dir.path());
+    compact.writer = [](const QString&, const QByteArray&) {
+      return QtFuture::makeReadyFuture(WriteOutcome::success());
+    };
+    QCOMPARE(compact.load().factorDomain, UserPreferences().factorDomain);
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{compactBadKeysNotice(AppLanguage::english, QStringLiteral("\"factorDomain\""),
+                                              aside.first())});
+  }
+
+  // A key of the full file that does not read but that the compact file gives keeps the compact
+  // file's value: the notice says so, and does not call it reset.
+  void aKeyTakenFromTheCompactFileIsNotCalledReset() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const EditorPreferences chosen = chosenSettings();
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")),
+               QByteArray::fromStdString(dumpCompact(userPreferencesToJson(chosen.toUserPreferences()))));
+    Json file = chosen.toJson();
+    file["decimalPrecision"] = "6";
+    file["angleUnit"] = 7;
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")),
+               QByteArray::fromStdString(jsonText(file)));
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    QCOMPARE(loaded.preferences.decimalPrecision, 6);
+    QCOMPARE(loaded.preferences.angleUnit, EditorPreferences().angleUnit);
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(
+        DataFileNotices::take(),
+        QStringList{QStringLiteral("These settings could not be read and were reset: \"angleUnit\". These "
+                                   "settings could not be read and were taken from your theme preferences "
+                                   "file: \"decimalPrecision\". The file as it was is kept as ") +
+                    aside.first() + QLatin1Char('.')});
+  }
+
+  // A file that ends inside a number may have lost its last digits ("decimalPrecision": 1 of a
+  // 12): that value takes its default and is named, with the place where the file breaks off.
+  void aNumberTheCutMayHaveShortenedIsResetAndNamed() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const QByteArray cut = "{\"angleUnit\": \"rad\", \"decimalPrecision\": 1";
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), cut);
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    QCOMPARE(loaded.preferences.angleUnit, QStringLiteral("rad"));
+    QCOMPARE(loaded.preferences.decimalPrecision, EditorPreferences().decimalPrecision);
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
+    QCOMPARE(
+        DataFileNotices::take(),
+        QStringList{QStringLiteral("These settings could not be read and were reset: \"decimalPrecision\". "
+                                   "Your settings file is damaged after \"angleUnit\"; the settings that "
+                                   "follow it were reset. The file as it was is kept as ") +
+                    aside.first() + QLatin1Char('.')});
+  }
+
+  void aCompactNumberTheCutMayHaveShortenedIsReset_data() {
+    QTest::addColumn<QByteArray>("cut");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("cut after a digit") << QByteArray(R"({"themeId":"nord","fontSize":2)") << true;
+    QTest::newRow("cut in the fraction") << QByteArray(R"({"themeId":"nord","fontSize":14.2)") << true;
+    QTest::newRow("cut after the number's end") << QByteArray(R"({"themeId":"nord","fontSize":14 )") << false;
+    QTest::newRow("cut after the comma") << QByteArray(R"({"themeId":"nord","fontSize":14,)") << false;
+  }
+  void aCompactNumberTheCutMayHaveShortenedIsReset() {
+    QFETCH(QByteArray, cut);
+    QFETCH(bool, shortened);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")), cut);
+    PreferencesService compact(dir.path());
+    compact.writer = [](const QString&, const QByteArray&) {
+      return QtFuture::makeReadyFuture(WriteOutcome::success());
+    };
+    const UserPreferences loaded = compact.load();
+    QCOMPARE(loaded.themeId, QStringLiteral("nord"));
+    QCOMPARE(loaded.fontSize, shortened ? UserPreferences().fontSize : 14.0);
+    const QStringList notices = DataFileNotices::take();
+    QCOMPARE(notices.size(), 1);
+    const QString cutAt = shortened
+                              ? QStringLiteral(
+                                    "reset: \"fontSize\". Your theme preferences file is "
+                                    "damaged after \"themeId\";")
+                              : QStringLiteral("Your theme preferences file is damaged after \"fontSize\";");
+    QVERIFY2(notices.first().contains(cutAt), qPrintable(notices.first()));
+  }
 };
 
 KIV_TEST_GUILESS_MAIN(DamagedSettingsFilesTest)

@@ -221,21 +221,44 @@ class ScratchpadStorageTest : public QObject {
     if (main != "<absent>") QCOMPARE(readBytes(m_file), main);
   }
 
-  void countsDamagedSheetsInAGoodFile_data() {
+  // What a good file loses in reading is counted, and the file as it was is copied before the
+  // first save can write over it.
+  void countsDamagedSheetsInAGoodFileAndKeepsItAsItWas_data() {
+    QTest::addColumn<QByteArray>("damagedSheet");
     QTest::addColumn<int>("damaged");
+    QTest::addColumn<int>("opened");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("one") << 1 << "1 damaged sheet could not be restored";
-    QTest::newRow("three") << 3 << "3 damaged sheets could not be restored";
+    QTest::newRow("one without text")
+        << QByteArray(R"({"id":"bad","content":5})") << 1 << 1 << "1 damaged sheet could not be restored";
+    QTest::newRow("three without text")
+        << QByteArray(R"({"id":"bad","content":5})") << 3 << 1 << "3 damaged sheets could not be restored";
+    QTest::newRow("id as a number") << QByteArray(R"({"id":17,"content":"2 + 2"})") << 1 << 2
+                                    << "Some details of 1 sheet could not be read and were reset";
+    QTest::newRow("times as numbers")
+        << QByteArray(R"({"id":"t","content":"2","lastModified":1700000000000})") << 2 << 3
+        << "Some details of 2 sheets could not be read and were reset";
+    QTest::newRow("file path as a number") << QByteArray(R"({"id":"f","content":"3","filePath":3})") << 1 << 2
+                                           << "Some details of 1 sheet could not be read and were reset";
   }
-  void countsDamagedSheetsInAGoodFile() {
+  void countsDamagedSheetsInAGoodFileAndKeepsItAsItWas() {
+    QFETCH(QByteArray, damagedSheet);
     QFETCH(int, damaged);
+    QFETCH(int, opened);
     QFETCH(QString, notice);
     QByteArray pages = R"({"id":"good"})";
-    for (int i = 0; i < damaged; ++i) pages += R"(,{"id":"bad","title":5})";
-    writeBytes(m_file, R"({"pages":[)" + pages + "]}");
+    for (int i = 0; i < damaged; ++i) pages += ',' + damagedSheet;
+    const QByteArray text = R"({"pages":[)" + pages + "]}";
+    writeBytes(m_file, text);
     ScratchpadStorage storage(options());
-    QCOMPARE(storage.loadPages()->pages.size(), 1);
-    QCOMPARE(storage.takePendingNotice(), std::optional<QString>(notice));
+    QCOMPARE(storage.loadPages()->pages.size(), opened);
+    const QString copy = WorkspaceBackups::damagedCopyPath(m_file, m_clock.now());
+    QCOMPARE(readBytes(copy), text);
+    QCOMPARE(storage.takePendingNotice(),
+             std::optional<QString>(notice + QStringLiteral(". The file as it was is kept as ") +
+                                    QFileInfo(copy).fileName() + QLatin1Char('.')));
+    // The first save writes the sheets that opened; the copy stays as it was.
+    QVERIFY(finishes(storage.savePages({sheet("p", QStringLiteral("after"))}, 0, {})));
+    QCOMPARE(readBytes(copy), text);
   }
 
   void keepsFiveRotatingBackups() {

@@ -212,6 +212,33 @@ class WorkspaceFileFaultsTest : public QObject {
     QCOMPARE(readBytes(file), userSheets("the user's work"));
   }
 
+  // A data folder where nothing can be written opens its sheets, and the window says from the start
+  // that they are not saved, before any edit fails to save.
+  void aReadOnlyDataFolderSaysAtOnceThatNothingIsSaved() {
+    const QString folder = m_folder->folder(QStringLiteral("read-only"));
+    const QString file = folder + QStringLiteral("/scratchpads.json");
+    writeBytes(file, userSheets("the user's work"));
+    // The whole tree is handed over, so that the user may pass through the folders above.
+    const std::string failed =
+        test::run_unprivileged({QFile::encodeName(m_folder->root()).toStdString()}, [&] {
+          ::chmod(QFile::encodeName(folder).constData(), 0500);
+          WorkspaceStorageOptions options;
+          options.clock = m_clock.clock();
+          options.locateFile = [file] { return std::optional<QString>(file); };
+          ScratchpadStorage storage(options);
+          storage.preload();
+          const std::optional<Workspace> loaded = storage.takePreloaded();
+          const std::optional<QString> problem = storage.saveProblem();
+          ::chmod(QFile::encodeName(folder).constData(), 0700);
+          if (!loaded || loaded->pages.isEmpty()) return std::string("the sheets did not open");
+          if (problem != QStringLiteral("the folder %1 is read-only").arg(folder))
+            return "not said at once: " + problem.value_or(QStringLiteral("nothing")).toStdString();
+          return std::string();
+        });
+    QCOMPARE(QString::fromStdString(failed), QString());
+    QCOMPARE(readBytes(file), userSheets("the user's work"));
+  }
+
   // A failed save says why, stays until a save succeeds, and is tried again with the latest sheets.
   void aFailedSaveIsKeptShownAndRetried() {
     FailingDisk disk;

@@ -28,6 +28,13 @@ using Json = nlohmann::ordered_json;
 const std::vector<std::string> kStarterNames = {"bmi",    "cagr", "compound", "discount", "g_force",
                                                 "margin", "roi",  "tip",      "vat"};
 
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -292,6 +299,11 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
       {"nested too deeply", deep},
       {"larger than the bound", oversized},
       {"not UTF-8", "{\"version\":1,\"functions\":[],\"x\":\"\xC3\x28\"}"},
+      {"100,000 nested objects", repeated("{\"a\":", 100'000) + "1" + std::string(100'000, '}')},
+      {"100,000 nested arrays", std::string(100'000, '[') + std::string(100'000, ']')},
+      {"a version past every integer", R"({"version":99999999999999999999999,"functions":[]})"},
+      {"a time past every double",
+       R"({"version":1,"functions":[{"name":"f","params":[],"body":"1","created_at":1e400}]})"},
   };
   for (const auto& [what, text] : cases) {
     forget_function_registry();
@@ -302,6 +314,10 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
     ASSERT_EQ(aside.size(), 1u) << what;
     EXPECT_TRUE(file_text(aside[0]) == text) << what << ": the unreadable file is kept whole";
     EXPECT_EQ(names_of(file_text(file())), kStarterNames) << what;
+    // The list says the file was set aside and where, for the window to tell the user.
+    const Json unread = Json::parse(text_answer(call(CallId::ListGlobalFunctionsJson))).at("unread");
+    EXPECT_EQ(unread.at("kept_as"), aside[0].filename().string()) << what;
+    EXPECT_TRUE(unread.at("file").is_string() && !unread.at("file").get<std::string>().empty()) << what;
     EXPECT_TRUE(save_function("mine", {}, "1", std::nullopt, true)) << what;
   }
 }

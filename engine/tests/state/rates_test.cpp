@@ -6,6 +6,7 @@
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/state/rates/rate_document.h"
 #include "kiv/engine/state/rates/rate_service.h"
+#include "kiv/json/bounded_json.h"
 #include "rates_support.h"
 
 namespace kiv::rates {
@@ -50,6 +51,23 @@ TEST(RateDocument, TakesOnlySoundCodesAndRates) {
     }
     EXPECT_EQ(read.document->rates, c.rates) << c.text;
     EXPECT_EQ(read.document->timestamp, c.timestamp) << c.text;
+  }
+}
+
+// Every reader of the data folder refuses the same nesting, before a value deep enough to exhaust a
+// walk over it is built.
+TEST(RateDocument, RefusesTextsNestedPastTheBound) {
+  const auto under_x = [](const std::string& value) { return R"({"usd":{"eur":0.9},"x":)" + value + "}"; };
+  const auto arrays = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  std::string objects;
+  for (int i = 0; i < 100'000; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(100'000, '}');
+  EXPECT_TRUE(read_rate_document(under_x(arrays(kMaxJsonDepth - 1))).document);
+  for (const std::string& deep : {arrays(kMaxJsonDepth), arrays(100'000), objects}) {
+    const RateDocumentRead read = read_rate_document(under_x(deep));
+    EXPECT_FALSE(read.document) << deep.size();
+    EXPECT_EQ(read.error, "Failed to parse JSON response: JSON is nested more than 64 levels deep")
+        << deep.size();
   }
 }
 

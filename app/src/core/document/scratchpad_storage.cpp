@@ -1,6 +1,7 @@
 #include "kiv/app/core/document/scratchpad_storage.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -12,6 +13,7 @@
 #include "kiv/app/core/model/starter_pages.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
+#include "kiv/app/core/services/data_file_notices.h"
 #include "kiv/app/core/services/file_set_aside.h"
 #include "kiv/app/core/services/small_file.h"
 #include "kiv/app/core/util/future_watch.h"
@@ -25,6 +27,22 @@ const QString kMissingFileNotice = QStringLiteral("Restored your sheets from the
 QString skippedSheetsNotice(int skipped) {
   if (skipped == 1) return QStringLiteral("1 damaged sheet could not be restored");
   return QString::number(skipped) + QStringLiteral(" damaged sheets could not be restored");
+}
+
+QString sheetsReadInPartNotice(int sheets) {
+  if (sheets == 1) return translatedEditorText("Some details of 1 sheet could not be read and were reset");
+  return translatedEditorText("Some details of %1 sheets could not be read and were reset").arg(sheets);
+}
+
+// What a workspace read with losses says: what was lost, then where the file as it was is kept.
+QString lostInReadingNotice(const ParsedWorkspace& parsed, const std::optional<QString>& copy) {
+  QStringList parts;
+  if (parsed.skippedPages > 0) parts << skippedSheetsNotice(parsed.skippedPages);
+  if (parsed.pagesReadInPart > 0) parts << sheetsReadInPartNotice(parsed.pagesReadInPart);
+  if (parsed.droppedClosedTabs > 0)
+    parts << translatedEditorText("Closed tabs that could not be read were left out");
+  return parts.join(QStringLiteral(". ")) + QStringLiteral(". ") +
+         keptCopySentence(copy ? std::optional(QFileInfo(*copy).fileName()) : std::nullopt);
 }
 
 QString unreadableMovedNotice(const QString& aside, bool restored) {
@@ -70,6 +88,16 @@ QString hiddenFolderProblem(const QString& file) {
   return translatedEditorText("the folder %1 cannot be opened").arg(QFileInfo(file).absolutePath());
 }
 
+// The data folder lets nothing be written (read-only to this user, or on a read-only file system).
+bool folderRefusesWrites(const QString& file) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  return ::access(folder.constData(), W_OK) != 0 && (errno == EROFS || errno == EACCES);
+}
+
+QString readOnlyFolderProblem(const QString& file) {
+  return translatedEditorText("the folder %1 is read-only").arg(QFileInfo(file).absolutePath());
+}
+
 QString noDataFolderProblem() {
   return translatedEditorText("there is no folder to keep them in (%1)").arg(AppPaths::dataFolderProblem());
 }
@@ -113,8 +141,13 @@ void ScratchpadStorage::preload() {
   const std::optional<QString> file = m_options.locateFile();
   m_isFirstRun = !m_preloaded && file && !QFileInfo::exists(*file) && !WorkspaceBackups::anyExists(*file) &&
                  !m_pendingNotice && !m_fileUnreadable;
-  // Without a data folder the sheets are kept nowhere, and the window says so from the start.
-  if (!file) setSaveProblem(noDataFolderProblem());
+  // Without a data folder, or in one where nothing can be written, the sheets are kept nowhere,
+  // and the window says so from the start.
+  if (!file) {
+    setSaveProblem(noDataFolderProblem());
+  } else if (!m_saveProblem && folderRefusesWrites(*file)) {
+    setSaveProblem(readOnlyFolderProblem(*file));
+  }
 }
 
 std::optional<Workspace> ScratchpadStorage::takePreloaded() {
@@ -201,7 +234,7 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
   const auto parsed = parseWorkspace(*bytes, now);
   if (parsed && parsed.value()) {
     if (stamp == FileStamp::of(file)) m_loadedStamp = stamp;
-    noteSkippedSheets(parsed.value()->skippedPages);
+    if (parsed.value()->lostSomething()) keepFileReadWithLosses(file, *bytes, *parsed.value());
     loaded = parsed.value()->workspace;
     return MainFile::Loaded;
   }
@@ -234,8 +267,22 @@ std::optional<Workspace> ScratchpadStorage::restoreFromBackups(const QString& fi
   return std::nullopt;
 }
 
-void ScratchpadStorage::noteSkippedSheets(int skipped) {
-  if (skipped > 0) m_pendingNotice = skippedSheetsNotice(skipped);
+// What reading lost is kept in the file as it was, copied before anything is written over it; a
+// file that cannot be copied is not written over. The same text read again is copied once.
+void ScratchpadStorage::keepFileReadWithLosses(const QString& file, const QByteArray& bytes,
+                                               const ParsedWorkspace& parsed) {
+  if (m_setAside == bytes) {
+    m_pendingNotice = m_readLossNotice;
+    return;
+  }
+  const QDateTime now = m_options.clock();
+  WorkspaceBackups::keepDamagedCopy(file, bytes, now);
+  m_setAside = bytes;
+  const QString copy = WorkspaceBackups::damagedCopyPath(file, now);
+  const bool kept = QFileInfo::exists(copy);
+  if (!kept) m_fileUnreadable = true;
+  m_readLossNotice = lostInReadingNotice(parsed, kept ? std::optional(copy) : std::nullopt);
+  m_pendingNotice = m_readLossNotice;
 }
 
 QList<ScratchpadPage> ScratchpadStorage::defaultPages() const {
@@ -363,7 +410,7 @@ void ScratchpadStorage::setSaveProblem(std::optional<QString> problem) {
 QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& path, const QDateTime& now) {
   const std::optional<QByteArray> bytes = WorkspaceStorageOptions::readWholeFile(path);
   if (!bytes || isBlankText(*bytes)) return {};
-  const Json json = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  const Json json = parseJsonText(*bytes).value.value_or(Json());
   if (json.is_object() && json.contains("pages") && json["pages"].is_array()) {
     Json pagesOnly = Json::object();
     pagesOnly["pages"] = json["pages"];

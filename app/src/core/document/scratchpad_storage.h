@@ -113,7 +113,7 @@ class ScratchpadStorage : public QObject {
   void setSaveProblem(std::optional<QString> problem);
   void retryFailedSave();
   std::optional<Workspace> restoreFromBackups(const QString& file);
-  void noteSkippedSheets(int skipped);
+  void keepFileReadWithLosses(const QString& file, const QByteArray& bytes, const ParsedWorkspace& parsed);
 
   void writeNextPending();
   void finishSaveLoop();
@@ -136,6 +136,8 @@ class ScratchpadStorage : public QObject {
   std::optional<QByteArray> m_setAside;
   std::optional<QString> m_setAsideCopy;
   std::optional<QString> m_setAsideNotice;
+  // What reading the file as it was copied lost, said again when the same text is read again.
+  std::optional<QString> m_readLossNotice;
   std::optional<QString> m_offeredCopy;
   bool m_isFirstRun = false;
   // The workspace file exists but could not be read nor moved aside: it is never written.

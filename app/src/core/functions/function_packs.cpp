@@ -78,13 +78,12 @@ QString FunctionStore::exportToJson(const QString& category) const {
 FunctionImportResult FunctionStore::importFromJson(const QString& text,
                                                    FunctionImportConflictResolution resolution) {
   FunctionImportResult result;
-  Json decoded;
-  try {
-    decoded = Json::parse(text.toStdString());
-  } catch (const std::exception& error) {
-    result.errors << QStringLiteral("Invalid JSON format: ") + QString::fromUtf8(error.what());
+  BoundedJson<Json> parsed = parseJsonText(text.toStdString());
+  if (!parsed.value) {
+    result.errors << QStringLiteral("Invalid JSON format: ") + QString::fromStdString(parsed.problem);
     return result;
   }
+  const Json decoded = std::move(*parsed.value);
   const std::vector<Json> entries = packEntries(decoded);
   if (entries.empty()) {
     result.errors << QString::fromUtf8(kNoEntriesText);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/editor_text_controller.h"
@@ -51,8 +52,9 @@ LibraryFileRead readLibraryFile(const QString& path) {
     return {opened.error.isEmpty() ? QStringLiteral("it is gone") : opened.error, {}, {}};
   const QByteArray bytes = file.read(kMaxLibraryFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {file.errorString(), {}, {}};
-  Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded()) return {QStringLiteral("it is not valid JSON"), {}, {}};
+  BoundedJson<Json> parsed = parseJsonText(bytes);
+  if (!parsed.value) return {QStringLiteral("it is not valid JSON"), {}, {}};
+  Json json = std::move(*parsed.value);
   if (json.is_object() && json.contains("functions") && json["functions"].is_array())
     json = json["functions"];
   if (!json.is_array()) return {QStringLiteral("it holds no list of functions"), {}, {}};
@@ -197,7 +199,19 @@ void FunctionStore::takeInUnusableFile(const QString& path, const QList<SavedFun
 void FunctionStore::tellWhatTheEngineLeftOut(const Json& listed) {
   if (m_toldEngineLeftOut || !listed.is_object() || !listed.contains("unread")) return;
   const Json& unread = listed["unread"];
-  if (!unread.is_object() || !unread.contains("functions") || !unread["functions"].is_array()) return;
+  if (!unread.is_object()) return;
+  const Json keptAs = unread.value("kept_as", Json());
+  if (unread.contains("file")) {
+    // None of the engine's file could be read: it was set aside whole, as the library file is.
+    m_toldEngineLeftOut = true;
+    DataFileNotices::add(
+        keptAs.is_string()
+            ? translatedKitText("Your saved functions file could not be read. It was moved to %1")
+                  .arg(toQString(keptAs))
+            : translatedKitText("Your saved functions file cannot be read. Changes are kept in memory only"));
+    return;
+  }
+  if (!unread.contains("functions") || !unread["functions"].is_array()) return;
   m_toldEngineLeftOut = true;
   QStringList labels;
   for (const Json& entry : unread["functions"]) {
@@ -207,7 +221,6 @@ void FunctionStore::tellWhatTheEngineLeftOut(const Json& listed) {
     labels << entryLabel(entry, position);
   }
   if (labels.isEmpty()) return;
-  const Json keptAs = unread.value("kept_as", Json());
   DataFileNotices::add(
       leftOutFunctionsNotice(labels, keptAs.is_string() ? std::optional(toQString(keptAs)) : std::nullopt));
 }
@@ -242,19 +255,27 @@ QList<SavedFunction> FunctionStore::upgradeBuiltIns(QList<SavedFunction> loaded)
     names.insert(key);
   }
   int version = 0;
+  bool markerUnusable = false;
   const std::optional<QString> marker = dataFile(QStringLiteral("functions_defaults.json"));
   if (marker) {
     const SmallFileRead file = readSmallFile(*marker);
-    if (file.read()) {
-      const Json json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
-      if (json.is_object() && json.contains("version") && json["version"].is_number_integer())
-        version = json["version"].get<int>();
+    const Json json = file.read() ? parseJsonText(file.bytes).value.value_or(Json()) : Json();
+    if (json.is_object() && json.contains("version") && json["version"].is_number_integer()) {
+      version = json["version"].get<int>();
+    } else {
+      markerUnusable = file.status != SmallFileRead::Status::Missing;
     }
   }
   if (version >= kBuiltInVersion) return loaded;
   for (const SavedFunction& function : defaults)
     if (!names.contains(function.name.toLower())) loaded.append(function);
-  if (marker) AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
+  // A marker that cannot be read is set aside, never written over.
+  static const UnusableFileTexts kMarkerTexts = {
+      "The record of the built-in functions added could not be read. It was moved to %1",
+      "The record of the built-in functions added cannot be read. It is left as it was",
+  };
+  if (marker && (!markerUnusable || setUnusableFileAside(*marker, kMarkerTexts)))
+    AtomicFileWriter::writeSync(*marker, QByteArray(R"({"version":2})"));
   return loaded;
 }
 
@@ -300,7 +321,9 @@ bool FunctionStore::syncToEngine() {
     for (const SavedFunction& function : m_functions) current.insert(function.name.toLower());
     QSet<QString> synced = m_syncedEngineNames;
     if (synced.isEmpty()) {
-      Json listed = Json::parse(m_engine.listFunctions());
+      BoundedJson<Json> parsed = parseJsonText(m_engine.listFunctions());
+      if (!parsed.value) throw std::runtime_error(parsed.problem);
+      Json listed = std::move(*parsed.value);
       tellWhatTheEngineLeftOut(listed);
       if (listed.is_object()) listed = listed.value("functions", Json());
       if (listed.is_array() && m_recoverFromEngine) {

@@ -119,22 +119,34 @@ Json editArray(const QList<TextChange>& edits) {
   return array;
 }
 
-ScratchpadPage readPage(const Json& object, const QDateTime& now) {
-  const QString id = optionalString(object, "id")
+// The text is the sheet: a sheet whose text does not read is refused. Every other field that does
+// not read takes its default, and its key is added to unread.
+ScratchpadPage readPage(const Json& object, const QDateTime& now, QStringList& unread) {
+  const QString content = optionalString(object, "content").value_or(QString());
+  auto orDefault = [&unread](auto read, decltype(read()) fallback) {
+    try {
+      return read();
+    } catch (const FormatFailure& failure) {
+      if (!unread.contains(failure.error.key)) unread << failure.error.key;
+      return fallback;
+    }
+  };
+  const QString id = orDefault([&] { return optionalString(object, "id"); }, std::nullopt)
                          .value_or(QStringLiteral("page_") + QString::number(now.toMSecsSinceEpoch()));
-  ScratchpadPage page(id, optionalString(object, "title").value_or(QStringLiteral("Untitled")),
-                      optionalString(object, "content").value_or(QString()),
-                      LocalTimestamp::fromDateTime(now));
-  page.filePath = filePathOf(object);
-  page.isDirty = flag(object, "is_dirty", "isDirty");
-  page.isPinned = flag(object, "is_pinned", "isPinned");
-  page.isDetached = flag(object, "is_detached", "isDetached");
-  page.activeLineIndex = intOrZero(object, "activeLineIndex");
-  page.cursorOffset = intOrZero(object, "cursorOffset");
-  page.scrollOffset = doubleOrZero(object, "scrollOffset");
-  page.lastModified = timestampOrNow(object, "lastModified", now);
-  page.undoStack = textList(object, "undoStack");
-  page.redoStack = textList(object, "redoStack");
+  const QString title = orDefault([&] { return optionalString(object, "title"); }, std::nullopt)
+                            .value_or(QStringLiteral("Untitled"));
+  ScratchpadPage page(id, title, content, LocalTimestamp::fromDateTime(now));
+  page.filePath = orDefault([&] { return filePathOf(object); }, std::nullopt);
+  page.isDirty = orDefault([&] { return flag(object, "is_dirty", "isDirty"); }, false);
+  page.isPinned = orDefault([&] { return flag(object, "is_pinned", "isPinned"); }, false);
+  page.isDetached = orDefault([&] { return flag(object, "is_detached", "isDetached"); }, false);
+  page.activeLineIndex = orDefault([&] { return intOrZero(object, "activeLineIndex"); }, 0);
+  page.cursorOffset = orDefault([&] { return intOrZero(object, "cursorOffset"); }, 0);
+  page.scrollOffset = orDefault([&] { return doubleOrZero(object, "scrollOffset"); }, 0.0);
+  page.lastModified = orDefault([&] { return timestampOrNow(object, "lastModified", now); },
+                                LocalTimestamp::fromDateTime(now));
+  page.undoStack = orDefault([&] { return textList(object, "undoStack"); }, QStringList());
+  page.redoStack = orDefault([&] { return textList(object, "redoStack"); }, QStringList());
   page.undoEdits = editList(object, "undoEdits");
   page.redoEdits = editList(object, "redoEdits");
   return page;
@@ -192,10 +204,14 @@ Json ScratchpadPage::toJson() const {
   return json;
 }
 
-Expected<ScratchpadPage, PageFormatError> ScratchpadPage::fromJson(const Json& object, const QDateTime& now) {
+Expected<ScratchpadPage, PageFormatError> ScratchpadPage::fromJson(const Json& object, const QDateTime& now,
+                                                                   QStringList* unread) {
   if (!object.is_object()) return unexpected(PageFormatError{QString(), QStringLiteral("an object")});
+  QStringList fields;
   try {
-    return readPage(object, now);
+    ScratchpadPage page = readPage(object, now, fields);
+    if (unread) *unread = std::move(fields);
+    return page;
   } catch (const FormatFailure& failure) {
     return unexpected(failure.error);
   }

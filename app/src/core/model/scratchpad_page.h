@@ -67,8 +67,10 @@ struct ScratchpadPage {
 
   Json toJson() const;
   // Reads the object toJson writes, plus the older camelCase flag keys; now stands in for a
-  // missing id or modification time.
-  static Expected<ScratchpadPage, PageFormatError> fromJson(const Json& object, const QDateTime& now);
+  // missing id or modification time. A sheet whose text does not read is refused; any other field
+  // that does not read takes its default, and its key is given in unread.
+  static Expected<ScratchpadPage, PageFormatError> fromJson(const Json& object, const QDateTime& now,
+                                                            QStringList* unread = nullptr);
 
   // Value equality over everything but lastModified.
   friend bool operator==(const ScratchpadPage& a, const ScratchpadPage& b);

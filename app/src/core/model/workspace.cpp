@@ -30,15 +30,18 @@ int truncatedIndex(const Json& number) {
       std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-// Every element that is a readable sheet, in order; skipped counts the others.
-QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, int& skipped) {
+// Every element that is a readable sheet, in order; skipped counts the others, and readInPart the
+// sheets with fields that took their defaults.
+QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, int& skipped, int& readInPart) {
   QList<ScratchpadPage> sheets;
   if (!array) return sheets;
   for (const Json& element : *array) {
+    QStringList unread;
     Expected<ScratchpadPage, PageFormatError> sheet =
-        element.is_object() ? ScratchpadPage::fromJson(element, now) : unexpected(PageFormatError{});
+        element.is_object() ? ScratchpadPage::fromJson(element, now, &unread) : unexpected(PageFormatError{});
     if (sheet) {
       sheets << std::move(sheet).value();
+      if (!unread.isEmpty()) ++readInPart;
     } else {
       ++skipped;
     }
@@ -61,10 +64,12 @@ bool isBlankText(const QByteArray& text) {
 Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(const QByteArray& text,
                                                                               const QDateTime& now) {
   if (isBlankText(text)) return std::optional<ParsedWorkspace>();
-  const Json root = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-  if (root.is_discarded())
-    return unexpected(
-        WorkspaceFormatError{WorkspaceFormatError::Kind::InvalidJson, QStringLiteral("not JSON")});
+  BoundedJson<Json> read = parseJsonText(text);
+  if (!read.value)
+    return unexpected(WorkspaceFormatError{
+        WorkspaceFormatError::Kind::InvalidJson,
+        read.too_deep ? QString::fromStdString(read.problem) : QStringLiteral("not JSON")});
+  const Json root = std::move(*read.value);
   if (!root.is_object()) return std::optional<ParsedWorkspace>();
 
   const Json* pages = nullptr;
@@ -77,9 +82,8 @@ Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(co
   if (activeGiven && !active->is_number()) return unexpected(wrongType("activeIndex", "a number or null"));
 
   ParsedWorkspace parsed;
-  int droppedClosedTabs = 0;
-  parsed.workspace.pages = readSheets(pages, now, parsed.skippedPages);
-  parsed.workspace.closedTabs = readSheets(closedTabs, now, droppedClosedTabs);
+  parsed.workspace.pages = readSheets(pages, now, parsed.skippedPages, parsed.pagesReadInPart);
+  parsed.workspace.closedTabs = readSheets(closedTabs, now, parsed.droppedClosedTabs, parsed.pagesReadInPart);
   if (parsed.workspace.pages.isEmpty()) return std::optional<ParsedWorkspace>();
   const int lastPage = static_cast<int>(parsed.workspace.pages.size()) - 1;
   parsed.workspace.activeIndex = std::clamp(activeGiven ? truncatedIndex(*active) : 0, 0, lastPage);

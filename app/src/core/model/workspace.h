@@ -21,6 +21,12 @@ struct Workspace {
 struct ParsedWorkspace {
   Workspace workspace;
   int skippedPages = 0;
+  // Open sheets and closed tabs opened with some fields at their defaults, and closed tabs left out.
+  int pagesReadInPart = 0;
+  int droppedClosedTabs = 0;
+
+  // Whether reading lost anything of the text.
+  bool lostSomething() const { return skippedPages > 0 || pagesReadInPart > 0 || droppedClosedTabs > 0; }
 };
 
 // Why a workspace text is damaged.

@@ -52,6 +52,11 @@ bool setPartlyReadFileAside(const QString& path, const PartlyReadFile& lost,
     for (const QString& key : lost.badKeys) keys << quotedForNotice(key);
     sentences << translatedKitText(texts.badKeys).arg(keys.join(QStringLiteral(", ")));
   }
+  if (!lost.keptKeys.isEmpty() && texts.keptKeys) {
+    QStringList keys;
+    for (const QString& key : lost.keptKeys) keys << quotedForNotice(key);
+    sentences << translatedKitText(texts.keptKeys).arg(keys.join(QStringLiteral(", ")));
+  }
   if (lost.brokenAfter && texts.brokenAfter)
     sentences << translatedKitText(texts.brokenAfter).arg(quotedForNotice(*lost.brokenAfter));
   const std::optional<QString> aside = setFileAside(path, QDateTime::currentDateTime());

@@ -29,13 +29,15 @@ struct UnusableFileTexts {
 // once what became of it. True when it was moved; false when it stays and must not be written.
 bool setUnusableFileAside(const QString& path, const UnusableFileTexts& texts);
 
-// What was lost in reading a file of settings in part: the keys whose values had the wrong JSON
-// type, and the last key read whole before the file breaks off (when it does).
+// What was lost in reading a file of settings in part: the keys whose values could not be used and
+// took their defaults, the last key read whole before the file breaks off (when it does), and keys
+// that could not be used but took their values from another file instead of a default.
 struct PartlyReadFile {
   QStringList badKeys;
   std::optional<QString> brokenAfter;
+  QStringList keptKeys;
 
-  bool whole() const { return badKeys.isEmpty() && !brokenAfter; }
+  bool whole() const { return badKeys.isEmpty() && !brokenAfter && keptKeys.isEmpty(); }
 };
 
 // What the user is told of a file read in part: the keys that could not be read (the text holds
@@ -44,6 +46,7 @@ struct PartlyReadFile {
 struct PartlyReadFileTexts {
   const char* badKeys;
   const char* brokenAfter;
+  const char* keptKeys = nullptr;  // "%1" for the keys whose values came from another file
 };
 
 // A file of settings read in part: every key that read is in use, and the file as it was is moved

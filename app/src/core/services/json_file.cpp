@@ -1,5 +1,7 @@
 #include "kiv/app/core/services/json_file.h"
 
+#include <utility>
+
 namespace kiv {
 namespace {
 
@@ -19,6 +21,7 @@ class ObjectSalvager {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(Json::string_t& key) {
+    m_endsInNumber = false;
     m_keys.back() = key;
     return true;
   }
@@ -31,9 +34,14 @@ class ObjectSalvager {
     return object;
   }
   const std::string& lastKey() const { return m_lastKey; }
+  const std::string& keyBeforeLast() const { return m_keyBeforeLast; }
+  // Whether the last thing read is a number that is a member of the top-level object.
+  bool endsInNumber() const { return m_endsInNumber; }
 
  private:
+  // Nesting past the bound stops the salvage where it is, as a break in the text does.
   bool open(Json container) {
+    if (m_open.size() >= kMaxJsonDepth) return false;
     m_open.push_back(std::move(container));
     m_keys.emplace_back();
     return true;
@@ -45,6 +53,7 @@ class ObjectSalvager {
     return add(std::move(done));
   }
   bool add(Json value) {
+    m_endsInNumber = m_open.size() == 1 && m_open.back().is_object() && value.is_number();
     if (m_open.empty()) {
       m_done = std::move(value);
       return true;
@@ -55,7 +64,9 @@ class ObjectSalvager {
       return true;
     }
     parent[m_keys.back()] = std::move(value);
-    if (m_open.size() == 1) m_lastKey = m_keys.back();
+    if (m_open.size() == 1) {
+      m_keyBeforeLast = std::exchange(m_lastKey, m_keys.back());
+    }
     return true;
   }
 
@@ -63,15 +74,29 @@ class ObjectSalvager {
   std::vector<std::string> m_keys;
   Json m_done;
   std::string m_lastKey;
+  std::string m_keyBeforeLast;
+  bool m_endsInNumber = false;
 };
+
+bool mayEndANumber(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
 
 void salvageObject(const QByteArray& bytes, JsonFileRead& read) {
   ObjectSalvager salvager;
   Json::sax_parse(bytes.begin(), bytes.end(), &salvager);
   Json object = salvager.takeObject();
+  std::string brokenAfter = salvager.lastKey();
+  // A number the text ends in may have lost digits to the cut ("decimalPrecision": 1 of a 12): it
+  // is not kept, and its key is named.
+  if (object.is_object() && salvager.endsInNumber() && !bytes.isEmpty() && mayEndANumber(bytes.back())) {
+    object.erase(brokenAfter);
+    read.cutShort = QString::fromStdString(brokenAfter);
+    brokenAfter = salvager.keyBeforeLast();
+  }
   if (!object.is_object() || object.empty()) return;
   read.salvaged = std::move(object);
-  read.brokenAfter = QString::fromStdString(salvager.lastKey());
+  read.brokenAfter = QString::fromStdString(brokenAfter);
 }
 
 }  // namespace
@@ -88,14 +113,15 @@ JsonFileRead readJsonFile(const QString& path, qint64 maxBytes) {
       return result;
     case SmallFileRead::Status::Read: break;
   }
-  result.json = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
-  if (result.json.is_discarded()) {
+  BoundedJson<Json> parsed = parseJsonText(file.bytes);
+  if (!parsed.value) {
     result.status = JsonFileRead::Status::Unusable;
-    result.error = QStringLiteral("not valid JSON");
-    result.json = Json();
+    result.error =
+        parsed.too_deep ? QString::fromStdString(parsed.problem) : QStringLiteral("not valid JSON");
     salvageObject(file.bytes, result);
     return result;
   }
+  result.json = std::move(*parsed.value);
   result.status = JsonFileRead::Status::Read;
   return result;
 }

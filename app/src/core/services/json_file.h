@@ -19,6 +19,9 @@ struct JsonFileRead {
   // empty when no member was read whole.
   Json salvaged;
   QString brokenAfter;
+  // The key of a number the text ends in, which the cut may have shortened: it is left out of
+  // salvaged. Empty when the cut fell elsewhere.
+  QString cutShort;
 
   bool read() const { return status == Status::Read; }
   bool unusable() const { return status == Status::Unusable; }

@@ -217,7 +217,7 @@ void UiPrefs::ensureLoaded() const {
         nullptr,
         "Your window preferences file is damaged after %1; the preferences that follow it were reset.",
     };
-    if (!setPartlyReadFileAside(*file, {{}, input.brokenAfter}, texts)) m_keptUnreadable = true;
+    if (!setPartlyReadFileAside(*file, {{}, input.brokenAfter, {}}, texts)) m_keptUnreadable = true;
     return;
   }
   if (!input.read() || !input.json.is_object()) {

@@ -31,7 +31,13 @@ class KeyReader {
 
   void bad(const char* key, const char* expected) {
     if (!m_badKeys) throw SettingsTypeError(std::string("\"") + key + "\" is not " + expected);
-    if (!m_badKeys->contains(QLatin1String(key))) m_badKeys->append(QLatin1String(key));
+    badEntry(QLatin1String(key));
+  }
+
+  // A value of the right type that cannot be used (no offered choice, an entry of a map that does
+  // not read): it is named for a reader that gathers bad keys, and passes quietly for the import.
+  void badEntry(const QString& name) {
+    if (m_badKeys && !m_badKeys->contains(name)) m_badKeys->append(name);
   }
 
   void readBool(const char* key, bool& out) {
@@ -63,14 +69,24 @@ class KeyReader {
 
   // A text that must be one of the offered choices; anything else keeps the value there.
   void readChoice(const char* key, QString& out, bool (*offered)(const QString&)) {
-    if (std::optional<QString> text = readText(key); text && offered(*text)) out = *text;
+    const std::optional<QString> text = readText(key);
+    if (!text) return;
+    if (offered(*text)) {
+      out = *text;
+    } else {
+      badEntry(QLatin1String(key));
+    }
   }
 
   void readAccent(std::optional<Argb>& out) {
     const Json* value = typed("customAccentColor", &Json::is_number_integer, "an integer");
     if (!value) return;
     const int64_t argb = value->get<int64_t>();
-    if (argb >= 0 && argb <= 0xFFFFFFFFLL) out = static_cast<Argb>(argb);
+    if (argb >= 0 && argb <= 0xFFFFFFFFLL) {
+      out = static_cast<Argb>(argb);
+    } else {
+      badEntry(QStringLiteral("customAccentColor"));
+    }
   }
 
   // An object of entries (rates, colours, key bindings). Anything else keeps the map there, and is
@@ -166,7 +182,11 @@ EditorPreferences EditorPreferences::read(const Json& object, const EditorPrefer
   keys.readChoice("angleUnit", p.angleUnit, isAngleUnit);
   int wordSize = p.bitwiseWordSize;
   keys.readInt("bitwiseWordSize", wordSize, 0, 1024);
-  if (isWordSize(wordSize)) p.bitwiseWordSize = wordSize;
+  if (isWordSize(wordSize)) {
+    p.bitwiseWordSize = wordSize;
+  } else {
+    keys.badEntry(QStringLiteral("bitwiseWordSize"));
+  }
   keys.readReal("cssBaseFontSize", p.cssBaseFontSize, 10, 32);
   keys.readBool("exactMode", p.exactMode);
   keys.readChoice("factorDomain", p.factorDomain, isFactorDomain);
@@ -186,17 +206,24 @@ EditorPreferences EditorPreferences::read(const Json& object, const EditorPrefer
   keys.readBool("autoCurrencySync", p.autoCurrencySync);
   if (std::optional<QString> frequency = keys.readText("syncFrequency")) {
     // The interval always follows the offered frequency, so a file cannot ask for another one.
-    p.syncFrequency = SyncFrequencyOption::fromId(*frequency).id;
+    if (SyncFrequencyOption::fromId(*frequency).id == *frequency) {
+      p.syncFrequency = *frequency;
+    } else {
+      keys.badEntry(QStringLiteral("syncFrequency"));
+    }
   }
   keys.readNumber("syncIntervalMins");  // only checked: the frequency gives the interval
   p.syncIntervalMins = SyncFrequencyOption::fromId(p.syncFrequency).minutes;
   if (const Json* rates = keys.readMap("customRates")) {
     p.customRates.clear();
     for (const auto& [key, value] : rates->items()) {
-      if (!value.is_number()) continue;
-      const double rate = value.get<double>();
+      const double rate = value.is_number() ? value.get<double>() : NAN;
       const std::optional<QString> pair = normalizedRatePair(QString::fromStdString(key));
-      if (pair && std::isfinite(rate) && rate > 0) p.customRates.insert(*pair, rate);
+      if (pair && std::isfinite(rate) && rate > 0) {
+        p.customRates.insert(*pair, rate);
+      } else {
+        keys.badEntry(QStringLiteral("customRates.") + QString::fromStdString(key));
+      }
     }
   }
   keys.readChoice("themeId", p.themeId, isThemeId);
@@ -204,10 +231,12 @@ EditorPreferences EditorPreferences::read(const Json& object, const EditorPrefer
   if (const Json* colors = keys.readMap("customSyntaxColors")) {
     p.customSyntaxColors.clear();
     for (const auto& [key, value] : colors->items()) {
-      if (!value.is_number()) continue;
-      const double number = std::trunc(value.get<double>());
-      if (number >= 0 && number <= 4294967295.0)
+      const double number = value.is_number() ? std::trunc(value.get<double>()) : NAN;
+      if (number >= 0 && number <= 4294967295.0) {
         p.customSyntaxColors.insert(QString::fromStdString(key), static_cast<Argb>(number));
+      } else {
+        keys.badEntry(QStringLiteral("customSyntaxColors.") + QString::fromStdString(key));
+      }
     }
   }
   if (std::optional<QString> family = keys.readText("fontFamily")) p.fontFamily = *family;

@@ -19,21 +19,24 @@ std::optional<QString> fileIn(const std::optional<QString>& folder, const QStrin
 }
 
 // What a settings file gave: its object, or the members read whole before the point where it
-// breaks off; no object when neither.
+// breaks off (without a number the cut may have shortened, whose key is cutShort); no object when
+// neither.
 struct SettingsFileContent {
   std::optional<Json> object;
   std::optional<QString> brokenAfter;
   QString error;
+  QString cutShort;
 };
 
 SettingsFileContent readSettingsObject(const QString& path) {
   JsonFileRead file = readJsonFile(path);
   if (file.read()) {
-    if (file.json.is_object()) return {std::move(file.json), std::nullopt, {}};
-    return {std::nullopt, std::nullopt, QStringLiteral("not a JSON object")};
+    if (file.json.is_object()) return {std::move(file.json), std::nullopt, {}, {}};
+    return {std::nullopt, std::nullopt, QStringLiteral("not a JSON object"), {}};
   }
-  if (file.salvaged.is_object()) return {std::move(file.salvaged), file.brokenAfter, file.error};
-  return {std::nullopt, std::nullopt, file.error};
+  if (file.salvaged.is_object())
+    return {std::move(file.salvaged), file.brokenAfter, file.error, file.cutShort};
+  return {std::nullopt, std::nullopt, file.error, {}};
 }
 
 bool fileIsThere(const QString& path) {
@@ -52,6 +55,7 @@ const UnusableFileTexts kCompactFileTexts = {
 const PartlyReadFileTexts kSettingsPartTexts = {
     "These settings could not be read and were reset: %1.",
     "Your settings file is damaged after %1; the settings that follow it were reset.",
+    "These settings could not be read and were taken from your theme preferences file: %1.",
 };
 const PartlyReadFileTexts kCompactPartTexts = {
     "These theme preferences could not be read and were reset: %1.",
@@ -96,8 +100,9 @@ std::optional<Json> PreferencesService::readFile() {
     takeInUnusableFile(*path);
     return std::nullopt;
   }
-  PartlyReadFile lost{{}, content.brokenAfter};
+  PartlyReadFile lost{{}, content.brokenAfter, {}};
   const UserPreferences record = userPreferencesFromJson(*content.object, lost.badKeys);
+  if (!content.cutShort.isEmpty()) lost.badKeys << content.cutShort;
   if (!lost.whole()) {
     m_readInPart = content.object;
     if (setPartlyReadFileAside(*path, lost, kCompactPartTexts)) {
@@ -146,6 +151,22 @@ EditorPreferences SettingsService::compactFallback() {
   return EditorPreferences::fromJson(*compact, EditorPreferences(), badKeys);
 }
 
+// The keys of the compact file that read.
+QStringList SettingsService::compactKeysRead() {
+  const std::optional<Json> compact = m_compact.readFile();
+  if (!compact || !compact->is_object()) return {};
+  QStringList badKeys;
+  userPreferencesFromJson(*compact, badKeys);
+  // Only the compact record's own keys: the file may hold others, which give the full file nothing.
+  const Json own = userPreferencesToJson(UserPreferences());
+  QStringList keys;
+  for (const auto& [key, value] : compact->items()) {
+    const QString name = QString::fromStdString(key);
+    if (own.contains(key) && !value.is_null() && !badKeys.contains(name)) keys << name;
+  }
+  return keys;
+}
+
 // Every key of the full file that reads is kept; a key that does not, or one lost where the file
 // breaks off, takes the compact file's value or its default. A full file read in part or not at
 // all is set aside, never written over, and the user is told once; the settings in use are
@@ -156,8 +177,14 @@ EditorPreferences SettingsService::loadPreferences() {
   const SettingsFileContent content = readSettingsObject(*path);
   bool movedAside = false;
   if (content.object) {
-    PartlyReadFile lost{{}, content.brokenAfter};
+    PartlyReadFile lost{{}, content.brokenAfter, {}};
     m_current = EditorPreferences::fromJson(*content.object, compactFallback(), lost.badKeys);
+    if (!content.cutShort.isEmpty()) lost.badKeys << content.cutShort;
+    // A key the compact file gives keeps its value from there: it was not reset.
+    const QStringList fromCompact = compactKeysRead();
+    for (qsizetype at = lost.badKeys.size() - 1; at >= 0; --at) {
+      if (fromCompact.contains(lost.badKeys[at])) lost.keptKeys.prepend(lost.badKeys.takeAt(at));
+    }
     if (lost.whole()) return m_current;
     qCWarning(appLog).noquote() << "SettingsService: editor_preferences.json read in part:" << content.error
                                 << lost.badKeys;
@@ -197,7 +224,7 @@ QFuture<WriteOutcome> SettingsService::savePreferences(const EditorPreferences& 
 
 std::optional<EditorPreferences> SettingsService::importJson(const QString& text) {
   try {
-    const Json json = Json::parse(text.toStdString());
+    const Json json = parseJsonText(text.toStdString()).value.value_or(Json());
     if (!json.is_object()) return std::nullopt;
     return EditorPreferences::fromJson(json);
   } catch (const std::exception& error) {

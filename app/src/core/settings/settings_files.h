@@ -75,6 +75,7 @@ class SettingsService {
  private:
   QFuture<WriteOutcome> writeRichFile(const QString& path, const EditorPreferences& preferences);
   EditorPreferences compactFallback();
+  QStringList compactKeysRead();
 
   PreferencesService& m_compact;
   std::optional<QString> m_folder;

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "kiv/json/bounded_json.h"
 
 namespace kiv {
 
 // Every JSON file of the application keeps its keys in the order they were written.
 using Json = nlohmann::ordered_json;
+
+// A JSON text from outside the program (a file, a download, pasted text), refused when it is not
+// JSON or nests past the bound every reader keeps.
+inline BoundedJson<Json> parseJsonText(std::string_view text) {
+  return parse_bounded_json<Json>(text);
+}
+inline BoundedJson<Json> parseJsonText(const QByteArray& text) {
+  return parseJsonText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+}
 
 inline Json jsonString(const QString& text) {
   return Json(text.toStdString());

@@ -179,8 +179,12 @@ void EditorOpenFileDialog::setError(const QString& error) {
 void EditorOpenFileDialog::loadPath(const QString& typed) {
   const QString path = typed.trimmed();
   if (path.isEmpty()) return setError(translatedKitText("Please specify a file path"));
-  if (!FileService::fileExists(path))
+  if (!FileService::fileExists(path)) {
+    // Something that is there but is no file (a folder, a pipe, a device) is named as such.
+    const QFileInfo info(path);
+    if (info.exists()) return setError(translatedKitText("This is not a regular file and cannot be opened"));
     return setError(translatedKitText("File does not exist at specified path"));
+  }
   const Expected<FileDocument, FileReadError> document = FileService::readFile(path);
   if (!document) {
     if (document.error().kind == FileReadError::Kind::NotUtf8)

@@ -24,8 +24,12 @@
 
 namespace kiv {
 
-ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent)
-    : DialogSurface(parent), m_source(std::move(source)), m_matrix(std::move(matrix)) {
+ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent,
+                                           ShownSeparators shown)
+    : DialogSurface(parent),
+      m_source(std::move(source)),
+      m_matrix(std::move(matrix)),
+      m_shown(std::move(shown)) {
   setObjectName(QStringLiteral("matrixInspector"));
   setWindowTitle(QStringLiteral("2D Matrix Inspector"));
   setMaximumSize(620, 560);
@@ -97,8 +101,9 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
 }
 
 QPointer<ExpandedMatrixDialog> ExpandedMatrixDialog::show(QWidget* context, const QString& source,
-                                                          const QString& matrix) {
-  auto* dialog = new ExpandedMatrixDialog(source, matrix);
+                                                          const QString& matrix,
+                                                          const ShownSeparators& shown) {
+  auto* dialog = new ExpandedMatrixDialog(source, matrix, nullptr, shown);
   ModalBarrierOptions options;
   options.maxPanelSize = QSize(620, 560);
   if (!ModalBarrier::show(context, dialog, options)) return nullptr;
@@ -130,15 +135,15 @@ void ExpandedMatrixDialog::copyKiv() {
 }
 
 void ExpandedMatrixDialog::copyLatex() {
-  copy(gridLatex(parseMatrixGrid(m_matrix)), QStringLiteral("Copied LaTeX bmatrix to clipboard"));
+  copy(gridLatex(parseMatrixGrid(m_matrix), m_shown), QStringLiteral("Copied LaTeX bmatrix to clipboard"));
 }
 
 void ExpandedMatrixDialog::copyNumpy() {
-  copy(gridNumpy(parseMatrixGrid(m_matrix)), QStringLiteral("Copied NumPy array to clipboard"));
+  copy(gridNumpy(parseMatrixGrid(m_matrix), m_shown), QStringLiteral("Copied NumPy array to clipboard"));
 }
 
 void ExpandedMatrixDialog::copyCsv() {
-  copy(gridCsv(parseMatrixGrid(m_matrix)), QStringLiteral("Copied CSV to clipboard"));
+  copy(gridCsv(parseMatrixGrid(m_matrix), m_shown), QStringLiteral("Copied CSV to clipboard"));
 }
 
 }  // namespace kiv

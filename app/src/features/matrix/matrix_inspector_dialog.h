@@ -3,19 +3,22 @@
 #include <QPointer>
 
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/features/matrix/matrix_texts.h"
 
 namespace kiv {
 
 // The read-only view of a matrix result: its cells between brackets, its shape, and copies in the
-// sheet's notation, LaTeX, NumPy and CSV. It reads the formatted result text only.
+// sheet's notation, LaTeX, NumPy and CSV. It reads the formatted result text only, shown with the
+// given separators.
 class ExpandedMatrixDialog : public DialogSurface {
   Q_OBJECT
 
  public:
-  ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent = nullptr);
+  ExpandedMatrixDialog(QString source, QString matrix, QWidget* parent = nullptr, ShownSeparators shown = {});
 
   // Opens the inspector as a dialog of the window of context; none without a window.
-  static QPointer<ExpandedMatrixDialog> show(QWidget* context, const QString& source, const QString& matrix);
+  static QPointer<ExpandedMatrixDialog> show(QWidget* context, const QString& source, const QString& matrix,
+                                             const ShownSeparators& shown = {});
 
   QString caption() const;
   void copyKiv();
@@ -30,6 +33,7 @@ class ExpandedMatrixDialog : public DialogSurface {
 
   QString m_source;
   QString m_matrix;
+  ShownSeparators m_shown;
 };
 
 }  // namespace kiv

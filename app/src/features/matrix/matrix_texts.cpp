@@ -36,6 +36,58 @@ QString csvCell(const QString& cell) {
   return u'"' + quoted + u'"';
 }
 
+const QString kApproxMark = QStringLiteral("≈");
+
+// Whether the separator stands at `at` between two digits, where it belongs to a number.
+bool separatorInNumber(const QString& cell, qsizetype at, const QString& separator) {
+  if (separator.isEmpty() || at == 0 || !cell[at - 1].isDigit()) return false;
+  const qsizetype after = at + separator.size();
+  return after < cell.size() && cell[after].isDigit() && QStringView(cell).sliced(at).startsWith(separator);
+}
+
+// The cell's numbers rewritten: each group separator and decimal separator between digits is
+// replaced by what the format writes for it; the rest of the cell stays as it is.
+QString rewrittenNumbers(const QString& cell, const ShownSeparators& shown, const QString& group,
+                         const QString& point) {
+  QString out;
+  out.reserve(cell.size());
+  for (qsizetype at = 0; at < cell.size();) {
+    if (separatorInNumber(cell, at, shown.thousands)) {
+      out += group;
+      at += shown.thousands.size();
+    } else if (separatorInNumber(cell, at, shown.decimal)) {
+      out += point;
+      at += shown.decimal.size();
+    } else {
+      out += cell[at++];
+    }
+  }
+  return out;
+}
+
+// A cell as a program reads numbers: no mark, no group separators, "." as the decimal point.
+QString plainCell(const QString& cell, const ShownSeparators& shown) {
+  QString text = cell;
+  text.remove(kApproxMark);
+  return rewrittenNumbers(text.trimmed(), shown, QString(), QStringLiteral("."));
+}
+
+// What LaTeX writes for a separator inside a number: a comma in braces, so that it does not add the
+// space of a punctuation comma; a thin space for a space or an underscore (a subscript in LaTeX).
+QString latexSeparator(const QString& separator) {
+  if (separator == QLatin1String(",")) return QStringLiteral("{,}");
+  if (separator == QLatin1String(".")) return separator;
+  return QStringLiteral("\\,");
+}
+
+QString latexCell(const QString& cell, const ShownSeparators& shown) {
+  QString text =
+      rewrittenNumbers(cell.trimmed(), shown, latexSeparator(shown.thousands), latexSeparator(shown.decimal));
+  text.replace(kApproxMark + QLatin1Char(' '), QStringLiteral("\\approx "));
+  text.replace(kApproxMark, QStringLiteral("\\approx "));
+  return text;
+}
+
 QString joinedRows(const MatrixGrid& cells, const QString& cellSeparator, const QString& rowSeparator) {
   QStringList rows;
   for (const QStringList& row : cells) {
@@ -82,26 +134,34 @@ QString matrixShapeLabel(const MatrixGrid& grid) {
   return r + QStringLiteral(" × ") + c + QStringLiteral(" Matrix");
 }
 
-QString gridLatex(const MatrixGrid& grid) {
+QString gridLatex(const MatrixGrid& grid, const ShownSeparators& shown) {
   if (grid.empty()) return QStringLiteral("[]");
   QStringList rows;
-  for (const QStringList& row : grid) rows << row.join(QStringLiteral(" & "));
+  for (const QStringList& row : grid) {
+    QStringList cells;
+    for (const QString& cell : row) cells << latexCell(cell, shown);
+    rows << cells.join(QStringLiteral(" & "));
+  }
   return QStringLiteral("\\begin{bmatrix}") + rows.join(QStringLiteral(" \\\\ ")) +
          QStringLiteral("\\end{bmatrix}");
 }
 
-QString gridNumpy(const MatrixGrid& grid) {
+QString gridNumpy(const MatrixGrid& grid, const ShownSeparators& shown) {
   if (grid.empty()) return QStringLiteral("np.array([])");
   QStringList rows;
-  for (const QStringList& row : grid) rows << u'[' + row.join(QStringLiteral(", ")) + u']';
+  for (const QStringList& row : grid) {
+    QStringList cells;
+    for (const QString& cell : row) cells << plainCell(cell, shown);
+    rows << u'[' + cells.join(QStringLiteral(", ")) + u']';
+  }
   return QStringLiteral("np.array([") + rows.join(QStringLiteral(", ")) + QStringLiteral("])");
 }
 
-QString gridCsv(const MatrixGrid& grid) {
+QString gridCsv(const MatrixGrid& grid, const ShownSeparators& shown) {
   QStringList rows;
   for (const QStringList& row : grid) {
     QStringList fields;
-    for (const QString& cell : row) fields << csvCell(cell);
+    for (const QString& cell : row) fields << csvCell(plainCell(cell, shown));
     rows << fields.join(u',');
   }
   return rows.join(u'\n');

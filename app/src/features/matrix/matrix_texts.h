@@ -18,10 +18,20 @@ using MatrixGrid = std::vector<QStringList>;
 MatrixGrid parseMatrixGrid(const QString& matrixText);
 // "1 × 3 Row Vector", "3 × 1 Column Vector", "2 × 2 Square Matrix", "2 × 3 Matrix".
 QString matrixShapeLabel(const MatrixGrid& grid);
-QString gridLatex(const MatrixGrid& grid);
-QString gridNumpy(const MatrixGrid& grid);
-// Cells that hold a comma or a quote are quoted ("1,000").
-QString gridCsv(const MatrixGrid& grid);
+
+// The separators the numbers of a matrix text were shown with.
+struct ShownSeparators {
+  QString thousands = QStringLiteral(",");
+  QString decimal = QStringLiteral(".");
+};
+
+// Each copy is written in its own syntax, so that it reads back as the numbers shown: NumPy and CSV
+// without group separators or the approximation mark and with "." as the decimal point; LaTeX with
+// "{,}" for a comma inside a number, a thin space for a space or "_" group and "\approx" for the mark.
+QString gridLatex(const MatrixGrid& grid, const ShownSeparators& shown = {});
+QString gridNumpy(const MatrixGrid& grid, const ShownSeparators& shown = {});
+// Cells that still hold a comma or a quote are quoted.
+QString gridCsv(const MatrixGrid& grid, const ShownSeparators& shown = {});
 
 // ---- Writing a matrix (the builder) -----------------------------------------------------------
 

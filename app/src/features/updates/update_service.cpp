@@ -43,8 +43,8 @@ std::optional<QString> versionInFile(const QByteArray& body) {
   const QString text = strict.decode(body);
   if (strict.hasError()) return std::nullopt;
   const std::string utf8 = text.toStdString();
-  const Json json = Json::parse(utf8, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  const Json json = parseJsonText(utf8).value.value_or(Json());
+  if (!json.is_object()) return std::nullopt;
   const auto version = json.find("version");
   if (version == json.end() || !version->is_string()) return std::nullopt;
   return toQString(*version);

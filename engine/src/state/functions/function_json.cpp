@@ -15,42 +15,6 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kRecordKeys[] = {"name",        "params",     "body",      "description",
                                        "is_constant", "is_starter", "created_at"};
 
-// Thrown by the parser callback to stop at the first problem instead of reading on.
-struct Refused {
-  std::string reason;
-};
-
-// Parses JSON no deeper than kMaxJsonDepth and without a key given twice in any object.
-Json parse_bounded(std::string_view text) {
-  std::vector<std::set<std::string>> open_objects;
-  auto watch = [&open_objects](int depth, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        if (static_cast<std::size_t>(depth) >= kMaxJsonDepth) {
-          throw Refused{"JSON is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep"};
-        }
-        if (event == Json::parse_event_t::object_start) open_objects.emplace_back();
-        break;
-      case Json::parse_event_t::object_end:
-        if (!open_objects.empty()) open_objects.pop_back();
-        break;
-      case Json::parse_event_t::key:
-        if (!open_objects.empty() && !open_objects.back().insert(parsed.get<std::string>()).second) {
-          throw Refused{"the key \"" + parsed.get<std::string>() + "\" is given twice"};
-        }
-        break;
-      default: break;
-    }
-    return true;
-  };
-  try {
-    return Json::parse(text.begin(), text.end(), watch);
-  } catch (const Json::exception& error) {
-    throw Refused{error.what()};
-  }
-}
-
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
@@ -205,6 +169,12 @@ Json unread_report_json(const UnreadReport& report) {
     json["functions"].push_back(std::move(entry));
   }
   json["kept_as"] = report.kept_as ? Json(*report.kept_as) : Json(nullptr);
+  // The reason may quote the file's own bytes, which need not be UTF-8: they are replaced, so that
+  // the report is always written.
+  if (report.file_problem) {
+    json["file"] =
+        Json::parse(Json(*report.file_problem).dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
   return json;
 }
 
@@ -232,11 +202,9 @@ Result<Json> parse_function_text(std::string_view text) {
                               std::to_string(kMaxFunctionTextBytes / (1024 * 1024)) + " MiB");
   }
   if (is_blank(text)) return Json::array();
-  try {
-    return parse_bounded(text);
-  } catch (const Refused& refused) {
-    return EvalError::message("The function text is not valid: " + refused.reason);
-  }
+  BoundedJson<Json> parsed = parse_bounded_json<Json>(text, /*refuse_repeated_keys=*/true);
+  if (!parsed.value) return EvalError::message("The function text is not valid: " + parsed.problem);
+  return std::move(*parsed.value);
 }
 
 EvalError not_a_function_list() {

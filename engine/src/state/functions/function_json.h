@@ -8,6 +8,7 @@
 
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/json/bounded_json.h"
 
 // The JSON form of saved functions: the file saved_functions.json, the export text and the import
 // text share it. Written as a `StorageData` object ("version" 1, then "functions"), indented by two
@@ -16,7 +17,6 @@ namespace kiv {
 
 // Bounds on what a function text may hold. A text past one of them is refused as a whole.
 inline constexpr std::size_t kMaxFunctionTextBytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxSavedFunctions = 10'000;
 inline constexpr std::size_t kMaxFunctionFieldBytes = 64 * 1024;  // one body, name, description, …
 
@@ -30,16 +30,18 @@ struct UnreadFunction {
   bool operator==(const UnreadFunction&) const = default;
 };
 
-// What the store could not read of its file: the records left out, and the name of the copy of the
-// file as it was (nothing when it could not be moved aside).
+// What the store could not read of its file: the records left out, or why none of the file could be
+// read, and the name of the copy of the file as it was (nothing when it could not be moved aside).
 struct UnreadReport {
   std::vector<UnreadFunction> functions;
   std::optional<std::string> kept_as;
+  std::optional<std::string> file_problem;
 };
 
 // The `StorageData` text of the records, in the order given; with a report, a member "unread" after
-// "functions" gives it ({"functions": [{"position", "name", "reason"}…], "kept_as"}), which readers
-// of the text pass over. Fails (with the writer's reason) only when a text of a record is not UTF-8.
+// "functions" gives it ({"functions": [{"position", "name", "reason"}…], "kept_as"}, and "file" with
+// the reason when the whole file could not be read), which readers of the text pass over. Fails (with the
+// writer's reason) only when a text of a record is not UTF-8.
 Result<std::string> write_storage_data(const std::vector<CustomFunction>& functions,
                                        const UnreadReport* unread = nullptr);
 

@@ -44,9 +44,16 @@ void FunctionRegistry::load(Options& options) {
     if (!read.unread.empty()) keep_records_left_out(std::move(read.unread), options.now);
     return;
   }
-  // An unusable file is never written over: it moves aside and a new file takes its place.
-  if (read.status == FunctionFileRead::Status::kUnusable && !keep_file_aside(*path_, options.now)) {
-    path_.reset();
+  // An unusable file is never written over: it moves aside and a new file takes its place. The
+  // list tells the application, which tells the user.
+  if (read.status == FunctionFileRead::Status::kUnusable) {
+    unread_.emplace();
+    unread_->file_problem = read.error;
+    if (std::optional<std::filesystem::path> aside = keep_file_aside(*path_, options.now)) {
+      unread_->kept_as = aside->filename().string();
+    } else {
+      path_.reset();
+    }
   }
   merge_starters(options.now);
   // A first write that fails leaves the store bound to its file: the next change tries again.

@@ -6,6 +6,7 @@
 
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/state/storage/text_file.h"
+#include "kiv/json/bounded_json.h"
 
 namespace kiv::rates {
 namespace {
@@ -98,8 +99,10 @@ bool is_rate_code(std::string_view code) {
 }
 
 RateDocumentRead read_rate_document(std::string_view text) {
-  Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) return {std::nullopt, std::string(kNotJson)};
+  BoundedJson<Json> parsed = parse_bounded_json<Json>(text);
+  if (parsed.too_deep) return {std::nullopt, "Failed to parse JSON response: " + parsed.problem};
+  if (!parsed.value) return {std::nullopt, std::string(kNotJson)};
+  const Json document = std::move(*parsed.value);
   if (!document.is_object()) return {std::nullopt, std::string(kNoUsdRates)};
   auto usd = document.find("usd");
   if (usd == document.end() || !usd->is_object()) return {std::nullopt, std::string(kNoUsdRates)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kiv/engine/state/settings/engine_config_json.h"
+#include "kiv/json/bounded_json.h"
 
 namespace kiv {
 namespace {
@@ -46,8 +47,9 @@ std::optional<ParsedSettings> parse_settings(std::string_view text) {
     if (event == Json::parse_event_t::key && depth == 1) parsed.top_keys.push_back(key.get<std::string>());
     return true;
   };
-  parsed.value = Json::parse(text.begin(), text.end(), note_top_keys, /*allow_exceptions=*/false);
-  if (parsed.value.is_discarded()) return std::nullopt;
+  BoundedJson<Json> read = parse_bounded_json<Json>(text, /*refuse_repeated_keys=*/false, note_top_keys);
+  if (!read.value) return std::nullopt;
+  parsed.value = std::move(*read.value);
   return parsed;
 }
 

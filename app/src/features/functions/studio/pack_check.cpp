@@ -5,12 +5,10 @@ namespace kiv {
 PackCheck checkPackText(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
-  Json decoded;
-  try {
-    decoded = Json::parse(trimmed.toStdString());
-  } catch (const std::exception& error) {
-    return {QStringLiteral("Malformed JSON: ") + QString::fromUtf8(error.what()), false};
-  }
+  BoundedJson<Json> parsed = parseJsonText(trimmed.toStdString());
+  if (!parsed.value)
+    return {QStringLiteral("Malformed JSON: ") + QString::fromStdString(parsed.problem), false};
+  const Json decoded = std::move(*parsed.value);
   const int count = static_cast<int>(packEntries(decoded).size());
   if (count < 1) return {QStringLiteral("JSON contains 0 functions or constants."), false};
   return {QStringLiteral("Valid pack: %1 definition%2 ready to import.")
