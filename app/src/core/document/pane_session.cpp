@@ -28,6 +28,10 @@ bool editsOnlyTheLastLine(const QString& sent, const QString& edited, qsizetype 
   return !QStringView(sent).sliced(shared).contains(u'\n') && QStringView(sent).first(shared).contains(u'\n');
 }
 
+bool changesVariables(const DocumentEvaluationDeltaDto& delta) {
+  return delta.variables || !delta.variables_bound.empty() || !delta.variables_unbound.empty();
+}
+
 // The same text, not merely an equal one: nothing to compare.
 bool sameText(const QString& a, const QString& b) {
   return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
@@ -313,7 +317,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
   const uint64_t version = delta.version;
   // Nothing but the counters changed: the lines shown stay as they are.
   if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
-      delta.line_count == shown->lines.size() && !delta.variables) {
+      delta.line_count == shown->lines.size() && !changesVariables(delta)) {
     adoptVersion(version, sent);
     if (m_metrics != delta.metrics) {
       m_metrics = delta.metrics;
@@ -350,7 +354,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
       delta.line_count != held - change.removed + change.inserted) {
     change = ResultLinesChange{};
   }
-  if (delta.variables) ++m_variablesRevision;
+  if (changesVariables(delta)) ++m_variablesRevision;
   if (!wire::apply_evaluation_delta_in_place(*m_held, std::move(delta))) {
     m_state.result.reset();
     m_held.reset();

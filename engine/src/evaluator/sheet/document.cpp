@@ -8,6 +8,7 @@
 #include <map>
 #include <type_traits>
 
+#include "kiv/codec/variable_changes.h"
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -215,29 +216,31 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
   return variables;
 }
 
-std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
-                                                   const std::unordered_set<std::string>& changed,
-                                                   const Evaluator& ev) {
-  std::vector<DocumentVariable> now;
+VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, std::vector<std::string> names,
+                                 const Evaluator& ev) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  VariableChanges changes;
   try {
-    for (const std::string& name : changed) {
-      auto found = ev.variables.find(name);
-      if (found != ev.variables.end()) now.push_back({name, format_value(found->second.value, ev.settings)});
+    for (std::string& name : names) {
+      const auto held = std::lower_bound(
+          variables.begin(), variables.end(), name,
+          [](const DocumentVariable& variable, const std::string& key) { return variable.name < key; });
+      const bool holds = held != variables.end() && held->name == name;
+      const auto found = ev.variables.find(name);
+      if (found == ev.variables.end()) {
+        if (holds) changes.unbound.push_back(std::move(name));
+        continue;
+      }
+      std::string text = format_value(found->second.value, ev.settings);
+      if (holds && held->text == text) continue;
+      changes.bound.push_back({std::move(name), std::move(text)});
     }
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
-  std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  // The two sorted lists merged, the changed names' old entries left out.
-  std::vector<DocumentVariable> variables;
-  variables.reserve(before.size() + now.size());
-  auto next = now.begin();
-  for (const DocumentVariable& variable : before) {
-    for (; next != now.end() && next->name < variable.name; ++next) variables.push_back(std::move(*next));
-    if (!changed.contains(variable.name)) variables.push_back(variable);
-  }
-  for (; next != now.end(); ++next) variables.push_back(std::move(*next));
-  return variables;
+  wire::apply_variable_changes<&DocumentVariable::text>(variables, changes.bound, changes.unbound);
+  return changes;
 }
 
 size_t count_line_feeds(std::string_view text) {

@@ -44,6 +44,14 @@ struct DocumentVariable {
   std::string text;  // display text under the settings
 };
 
+// How a sheet's variables differ from those of an earlier evaluation of it: names bound anew or
+// to another text, and names no longer bound, each sorted by name byte-wise.
+struct VariableChanges {
+  std::vector<DocumentVariable> bound;
+  std::vector<std::string> unbound;
+  bool empty() const { return bound.empty() && unbound.empty(); }
+};
+
 struct DocumentEvaluation {
   std::vector<LineRecord> lines;            // one per line, plus a blank one after a final line feed
   std::vector<DocumentVariable> variables;  // sorted by name, byte-wise

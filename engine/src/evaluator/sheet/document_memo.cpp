@@ -12,6 +12,7 @@
 
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
+#include "kiv/engine/evaluator/sheet/context_journal.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
@@ -280,13 +281,24 @@ ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
   return checkpoint;
 }
 
-void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
-  ev.variables = checkpoint.variables;
-  ev.functions = checkpoint.functions;
+// The evaluation goes on from the checkpoint's context, taken over rather than copied (it may hold
+// every name of the sheet); `journal` notes what the evaluation writes, so that hand_back can put
+// the checkpoint's context back.
+void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJournal& journal) {
+  ev.variables = std::move(checkpoint.variables);
+  ev.functions = std::move(checkpoint.functions);
   ev.piecewise_name = checkpoint.piecewise_name;
   ev.prior = checkpoint.prior;
   ev.call_depth = checkpoint.call_depth;
   ev.piecewise_matched = checkpoint.piecewise_matched;
+  ev.journal = &journal;
+}
+
+void hand_back_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJournal& journal) {
+  ev.journal = nullptr;
+  journal.undo(ev);
+  checkpoint.variables = std::move(ev.variables);
+  checkpoint.functions = std::move(ev.functions);
 }
 
 // The bindings of `names` in `bindings` made as they are in `now`.
@@ -380,7 +392,7 @@ ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, St
   }
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
-  resumed.evaluation.variables = memo.variables;
+  resumed.variable_changes.emplace();
   finish_result(memo, text, start, resumed.evaluation);
   return resumed;
 }
@@ -566,6 +578,7 @@ class ResumingPass {
         sink_(sink),
         sink_takes_kept_(sink.takes_kept()) {
     ev_.reads = &log_;
+    for (const auto& writes : region_writes_) note_given_way(writes.get());
   }
   ResumingPass(const ResumingPass&) = delete;
   ResumingPass& operator=(const ResumingPass&) = delete;
@@ -614,6 +627,8 @@ class ResumingPass {
   // but for these names.
   bool kept_rest() const { return kept_rest_; }
   const std::unordered_set<std::string>& changed_variables() const { return changed_.variables(); }
+  // The names written by the memo's lines that were evaluated anew or gave way.
+  const std::vector<std::string>& variables_given_way() const { return given_way_; }
 
  private:
   // The line gives the record it gave before, and writes the same, when it reads nothing that
@@ -698,6 +713,12 @@ class ResumingPass {
 
   void keep(size_t i, size_t j) {
     const MemoLine& line = memo_.lines[i];
+    if (line.writes && ev_.journal) {
+      for (const auto& [name, binding] : line.writes->variables)
+        ev_.journal->before_variable_write(ev_, name);
+      for (const auto& [name, function] : line.writes->functions)
+        ev_.journal->before_function_write(ev_, name);
+    }
     if (line.writes) {
       write_again(ev_.variables, line.writes->variables,
                   [this](const std::string& name) { changed_.settled_variable(name); });
@@ -752,6 +773,7 @@ class ResumingPass {
       MemoLine& old = memo_.lines[i];
       before = encoding_of(old, memo_);
       remove_line_totals(old, memo_);
+      note_given_way(old.writes.get());
       if (noted && !same_writes) changed_.writes_of(old.writes.get());
       old_before_held_ = std::move(old.writes);  // read as the state before the next line
       old_before_ = old_before_held_.get();
@@ -774,6 +796,11 @@ class ResumingPass {
     sink_.fresh(record, ev_.lines.back(), before);
   }
 
+  void note_given_way(const LineWrites* writes) {
+    if (!writes) return;
+    for (const auto& [name, binding] : writes->variables) given_way_.push_back(name);
+  }
+
   LinePieces pieces_;
   Alignment alignment_;
   std::vector<std::shared_ptr<const LineWrites>> region_writes_;  // of the memo's lines that gave way
@@ -788,6 +815,7 @@ class ResumingPass {
   size_t first_outside_ = 0;
   size_t look_from_ = 0;  // the first line where the rest may be kept whole
   bool kept_rest_ = false;
+  std::vector<std::string> given_way_;
   // What the memo's line before the counterpart of the line at hand wrote; held here when that
   // line gave way.
   const LineWrites* old_before_ = nullptr;
@@ -810,6 +838,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (matches && memo.text == text && memo.first_outside == memo.lines.size())
     return kept_whole(memo, text, start, sink);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
+  std::optional<ContextJournal> journal;
 
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
@@ -832,14 +861,17 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   std::vector<std::shared_ptr<const LineWrites>> region_writes;
   std::vector<ContextCheckpoint> later_checkpoints;
   size_t resume = 0;
+  size_t from_index = 0;
   bool outside_seen = false;
   if (from) {
     // The memo is updated in place from here on: the lines before `resume` stay as they are.
     alignment = edit.lines;
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
+    from_index = static_cast<size_t>(from - memo.checkpoints.data());
     resume = from->line;
-    restore_checkpoint(*from, ev);
     later_checkpoints = keep_checkpoints_until(memo, resume);
+    journal.emplace(ev);
+    take_over_checkpoint(memo.checkpoints[from_index], ev, *journal);
     memo.valid = false;
     memo.encoded = false;
     ev.lines.adopt(std::move(memo.entries), resume);
@@ -875,10 +907,24 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     complete = pass.run(resume, resumed);
     first_outside = pass.first_outside();
     if (complete && !evaluation_cancelled()) {
-      result.variables = pass.kept_rest() ? variables_changed_in(memo.variables, pass.changed_variables(), ev)
-                                          : sorted_variables(ev);
+      if (!journal) {
+        memo.variables = sorted_variables(ev);
+      } else {
+        // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
+        // otherwise than before; with the rest of the lines kept, only those the pass found changed.
+        std::vector<std::string> names;
+        if (pass.kept_rest()) {
+          names.assign(pass.changed_variables().begin(), pass.changed_variables().end());
+        } else {
+          names = journal->variables_written();
+          names.insert(names.end(), pass.variables_given_way().begin(), pass.variables_given_way().end());
+        }
+        resumed.variable_changes = rebind_variables(memo.variables, std::move(names), ev);
+      }
     }
   }
+  if (journal && from_index < memo.checkpoints.size())
+    hand_back_checkpoint(memo.checkpoints[from_index], ev, *journal);
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
@@ -899,7 +945,6 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.text.assign(text);
   }
   compact_reads(memo);
-  memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
   if (!memo.valid) memo.checkpoints.clear();

@@ -43,10 +43,10 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev);
 // The line feeds of a text, counted many bytes at a time.
 size_t count_line_feeds(std::string_view text);
-// The variables `before` showed, but for the names of `changed`, which are as the context binds
-// them now: sorted_variables(ev) where only those names may differ from the sheet that gave `before`.
-std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
-                                                   const std::unordered_set<std::string>& changed,
-                                                   const Evaluator& ev);
+// Brings `variables` (as sorted_variables writes them) to the bindings the context holds of
+// `names` now, the only names that may differ, and answers how they changed. Superseded while
+// writing a huge value: nothing changes and the answer is empty.
+VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, std::vector<std::string> names,
+                                 const Evaluator& ev);
 
 }  // namespace kiv
