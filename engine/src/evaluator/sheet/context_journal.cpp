@@ -29,11 +29,13 @@ void put_back(NameMap<T>& bindings, std::vector<std::pair<std::string, std::opti
 
 void ContextJournal::before_variable_write(const Evaluator& ev, std::string_view lowered) {
   if (&ev != owner_) return;
+  if (inner_) inner_->before_variable_write(ev, lowered);
   note_before_write(ev.variables, lowered, seen_variables_, variables_);
 }
 
 void ContextJournal::before_function_write(const Evaluator& ev, std::string_view lowered) {
   if (&ev != owner_) return;
+  if (inner_) inner_->before_function_write(ev, lowered);
   note_before_write(ev.functions, lowered, seen_functions_, functions_);
 }
 
@@ -49,6 +51,7 @@ void ContextJournal::undo(Evaluator& ev) {
   put_back(ev.functions, functions_);
   seen_variables_.clear();
   seen_functions_.clear();
+  inner_ = nullptr;
 }
 
 }  // namespace kiv

@@ -25,6 +25,9 @@ class ContextJournal {
   void before_variable_write(const Evaluator& ev, std::string_view lowered);
   void before_function_write(const Evaluator& ev, std::string_view lowered);
 
+  // From now on the writes are noted in `inner` too, which thus journals from here on.
+  void nest(ContextJournal& inner) { inner_ = &inner; }
+
   // The names written since the journal began, each once.
   std::vector<std::string> variables_written() const;
 
@@ -33,6 +36,7 @@ class ContextJournal {
 
  private:
   const Evaluator* owner_;
+  ContextJournal* inner_ = nullptr;
   std::vector<std::pair<std::string, std::optional<NameBinding>>> variables_;
   std::vector<std::pair<std::string, std::optional<UserFunction>>> functions_;
   NameMap<bool> seen_variables_;

@@ -44,6 +44,9 @@ constexpr size_t kMemoValueBytes = size_t{128} << 20;
 constexpr size_t kMemoCancelLookEvery = 64;
 // Past the spacing, whether a checkpoint is due is looked at once every this many lines.
 constexpr size_t kMemoCheckpointLookEvery = 64;
+// A checkpoint moves down to the line an evaluation changed when it lies at least this many lines
+// below it: typing on a line then goes on from just above it.
+constexpr size_t kMemoCheckpointMoveDistance = 16;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -282,7 +285,7 @@ ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
 }
 
 // The evaluation goes on from the checkpoint's context, taken over rather than copied (it may hold
-// every name of the sheet); `journal` notes what the evaluation writes, so that hand_back can put
+// every name of the sheet); `journal` notes what the evaluation writes, so that the pass can hand
 // the checkpoint's context back.
 void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJournal& journal) {
   ev.variables = std::move(checkpoint.variables);
@@ -292,13 +295,6 @@ void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJ
   ev.call_depth = checkpoint.call_depth;
   ev.piecewise_matched = checkpoint.piecewise_matched;
   ev.journal = &journal;
-}
-
-void hand_back_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJournal& journal) {
-  ev.journal = nullptr;
-  journal.undo(ev);
-  checkpoint.variables = std::move(ev.variables);
-  checkpoint.functions = std::move(ev.functions);
 }
 
 // The bindings of `names` in `bindings` made as they are in `now`.
@@ -594,6 +590,7 @@ class ResumingPass {
       // Kept lines go by fast: a superseded evaluation is noticed within a few of them.
       if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) return false;
       if (changed && i == alignment_.prefix) {
+        note_moved_checkpoint(i);
         for (const auto& writes : region_writes_) changed_.writes_of(writes.get());
         // The memo's line after the changed ones came after the last of those that gave way.
         if (!region_writes_.empty()) {
@@ -629,6 +626,32 @@ class ResumingPass {
   const std::unordered_set<std::string>& changed_variables() const { return changed_.variables(); }
   // The names written by the memo's lines that were evaluated anew or gave way.
   const std::vector<std::string>& variables_given_way() const { return given_way_; }
+
+  // Puts the context of the checkpoint the pass went on from (taken over under `journal`) back in
+  // the memo's checkpoint `index`: as it was, or moved down to the first changed line when the
+  // pass began far above it and took no checkpoint in between, so that the next key on that line
+  // does not evaluate the lines between again. The checkpoint at the first line never moves.
+  void hand_back(size_t index, ContextJournal& journal) {
+    ContextCheckpoint& checkpoint = memo_.checkpoints[index];
+    ev_.journal = nullptr;
+    const bool moves = moved_journal_ && checkpoint.line > 0 &&
+                       std::all_of(memo_.checkpoints.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                   memo_.checkpoints.end(), [this](const ContextCheckpoint& later) {
+                                     return later.line > moved_.line;
+                                   });
+    if (moves) {
+      moved_journal_->undo(ev_);
+      checkpoint.line = moved_.line;
+      checkpoint.piecewise_name = std::move(moved_.piecewise_name);
+      checkpoint.prior = std::move(moved_.prior);
+      checkpoint.call_depth = moved_.call_depth;
+      checkpoint.piecewise_matched = moved_.piecewise_matched;
+    } else {
+      journal.undo(ev_);
+    }
+    checkpoint.variables = std::move(ev_.variables);
+    checkpoint.functions = std::move(ev_.functions);
+  }
 
  private:
   // The line gives the record it gave before, and writes the same, when it reads nothing that
@@ -796,6 +819,19 @@ class ResumingPass {
     sink_.fresh(record, ev_.lines.back(), before);
   }
 
+  // Before the first changed line, far enough below the line the pass began at: the context from
+  // here on is journalled too, so that the checkpoint may move here.
+  void note_moved_checkpoint(size_t line) {
+    if (!ev_.journal || line < from_ + kMemoCheckpointMoveDistance) return;
+    moved_journal_.emplace(ev_);
+    ev_.journal->nest(*moved_journal_);
+    moved_.line = line;
+    moved_.piecewise_name = ev_.piecewise_name;
+    moved_.prior = ev_.prior;
+    moved_.call_depth = ev_.call_depth;
+    moved_.piecewise_matched = ev_.piecewise_matched;
+  }
+
   void note_given_way(const LineWrites* writes) {
     if (!writes) return;
     for (const auto& [name, binding] : writes->variables) given_way_.push_back(name);
@@ -816,6 +852,8 @@ class ResumingPass {
   size_t look_from_ = 0;  // the first line where the rest may be kept whole
   bool kept_rest_ = false;
   std::vector<std::string> given_way_;
+  std::optional<ContextJournal> moved_journal_;  // the writes from the first changed line on
+  ContextCheckpoint moved_;                      // the context there but for the bindings
   // What the memo's line before the counterpart of the line at hand wrote; held here when that
   // line gave way.
   const LineWrites* old_before_ = nullptr;
@@ -922,9 +960,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
         resumed.variable_changes = rebind_variables(memo.variables, std::move(names), ev);
       }
     }
+    if (journal && from_index < memo.checkpoints.size()) pass.hand_back(from_index, *journal);
   }
-  if (journal && from_index < memo.checkpoints.size())
-    hand_back_checkpoint(memo.checkpoints[from_index], ev, *journal);
+
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
