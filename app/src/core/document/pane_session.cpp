@@ -168,6 +168,15 @@ void PaneSession::evaluate(bool isUserInput) {
       m_evaluateWhenAnswered = true;
       return;
     }
+    // A key typed just after the edit before it was sent waits for that edit's answer, which is
+    // about to come, rather than superseding it: a superseded evaluation leaves the engine nothing
+    // to go on from, and the next answer would cost the whole sheet. Once it has run a while, it
+    // may be a slow line the key mends, and is superseded.
+    if (isUserInput && m_running && !m_runningIsWhole && m_runningScope == scope &&
+        m_services.monotonicMicros() - m_runningSince < kWaitForRunningEditMicros) {
+      m_evaluateWhenAnswered = true;
+      return;
+    }
     m_evaluateWhenAnswered = false;
     const uint64_t request = ++m_request;
     const int64_t startedAt = m_services.monotonicMicros();
@@ -239,9 +248,12 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
         m_running.reset();
         endBusyMark();
         if (result && result.value()) {
+          const bool typedMeanwhile = std::exchange(m_evaluateWhenAnswered, false);
           finish(std::move(*result.value()), startedAt, isUserInput, sent);
+          if (typedMeanwhile && !m_running) evaluate(true);
           return;
         }
+        m_evaluateWhenAnswered = false;  // the whole text holds what was typed meanwhile
         try {
           sendWhole(request, scope, startedAt, isUserInput);
         } catch (const std::exception& failure) {
