@@ -168,12 +168,14 @@ void PaneSession::evaluate(bool isUserInput) {
       m_evaluateWhenAnswered = true;
       return;
     }
-    // A key typed just after the edit before it was sent waits for that edit's answer, which is
+    // A key typed while the edit before it is being answered waits for that answer, which is
     // about to come, rather than superseding it: a superseded evaluation leaves the engine nothing
-    // to go on from, and the next answer would cost the whole sheet. Once it has run a while, it
-    // may be a slow line the key mends, and is superseded.
+    // to go on from, and the next answer would cost the whole sheet. Once it has run several
+    // times as long as the last evaluation took, it may be a slow line the key mends, and is
+    // superseded.
+    const int64_t wait = std::min(kMostWaitForRunningEditMicros, 4 * m_lastEvalMicros + 1000);
     if (isUserInput && m_running && !m_runningIsWhole && m_runningScope == scope &&
-        m_services.monotonicMicros() - m_runningSince < kWaitForRunningEditMicros) {
+        m_services.monotonicMicros() - m_runningSince < wait) {
       m_evaluateWhenAnswered = true;
       return;
     }
