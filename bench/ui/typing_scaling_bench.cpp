@@ -34,21 +34,6 @@ namespace {
 using namespace kiv;
 using namespace kiv::bench_ui;
 
-QString assignmentSheet(int lines) {
-  QString sheet;
-  sheet.reserve(lines * 20);
-  for (int i = 1; i <= lines; ++i) sheet += QStringLiteral("x%1 = %1 * 3\n").arg(i);
-  return sheet;
-}
-
-// One line of about 1 MB: "1+1+…+1" or "word word …".
-QString longLine(bool words) {
-  const QString piece = words ? QStringLiteral("word ") : QStringLiteral("1+");
-  QString line = piece.repeated(1000000 / static_cast<int>(piece.size()));
-  line += QLatin1Char('1');
-  return line;
-}
-
 enum class Typed { digits, words };
 
 // The keys of one round: what is typed, then taken away again.
@@ -62,15 +47,6 @@ std::vector<QString> roundOfKeys(Typed typed) {
     for (qsizetype i = 0; i < word.size(); ++i) keys.emplace_back();  // Backspace
   }
   return keys;
-}
-
-// The key that types the character ("" is Backspace).
-int keyCode(const QString& text) {
-  if (text.isEmpty()) return Qt::Key_Backspace;
-  const QChar c = text.front();
-  if (c.isLetter()) return Qt::Key_A + (c.toUpper().unicode() - u'A');
-  if (c.isDigit()) return Qt::Key_0 + (c.unicode() - u'0');
-  return Qt::Key_Space;
 }
 
 double threadCpuMs() {

@@ -63,6 +63,32 @@ inline bool startEngine() {
   return static_cast<bool>(started.result());
 }
 
+// "x<i> = <i> * 3" on each of `lines` lines.
+inline QString assignmentSheet(int lines) {
+  QString sheet;
+  sheet.reserve(lines * 20);
+  for (int i = 1; i <= lines; ++i) sheet += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+  return sheet;
+}
+
+// One line of about 1 MB: "1+1+…+1" or "word word …".
+inline QString longLine(bool words) {
+  const QString piece = words ? QStringLiteral("word ") : QStringLiteral("1+");
+  QString line = piece.repeated(1000000 / static_cast<int>(piece.size()));
+  line += QLatin1Char('1');
+  return line;
+}
+
+// The key that types the character ("" is Backspace, "\n" Return).
+inline int keyCode(const QString& text) {
+  if (text.isEmpty()) return Qt::Key_Backspace;
+  const QChar c = text.front();
+  if (c == u'\n') return Qt::Key_Return;
+  if (c.isLetter()) return Qt::Key_A + (c.toUpper().unicode() - u'A');
+  if (c.isDigit()) return Qt::Key_0 + (c.unicode() - u'0');
+  return Qt::Key_Space;
+}
+
 inline double percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

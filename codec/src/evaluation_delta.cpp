@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/codec/variable_changes.h"
+
 namespace kiv::wire {
 namespace {
 
@@ -59,6 +61,10 @@ bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, Document
   if (at < open_end && named_in(at, open_end) != open_end - at) return false;
   if (tail_from < count && named_in(tail_from, count) != count - tail_from) return false;
 
+  // Names that do not fit leave `held` as it was: the lines are touched only after them.
+  if (!delta.variables && !apply_variable_changes<&VariableDto::value>(held.variables, delta.variables_bound,
+                                                                       delta.variables_unbound))
+    return false;
   std::vector<LineResultDto>& lines = held.lines;
   if (inserted > removed) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + removed), inserted - removed,

@@ -125,6 +125,24 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(above.engine.calls.last().text, QStringLiteral("15\n2"));
   }
 
+  // A key typed just after the edit before it was sent waits for that edit's answer instead of
+  // superseding it (a superseded evaluation leaves the engine nothing to go on from); what was
+  // typed meanwhile goes once it answers.
+  void aKeyTypedJustAfterAnEditWasSentWaitsForItsAnswer() {
+    DocumentHarness h;
+    h.startWithSheets({"1"});
+    h.engine.holdSent = true;
+    h.type("2");
+    const size_t running = h.engine.heldCount();
+    QVERIFY(running >= 1);
+    h.type("3");
+    h.type("4");
+    QCOMPARE(h.engine.heldCount(), running);
+    h.engine.releaseHeld();
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("1234"));
+    QVERIFY(!h.c().pane(kiv::EditorPane::Main).isEvaluating());
+  }
+
   void typingDelayRules_data() {
     QTest::addColumn<bool>("evaluateOnType");
     QTest::addColumn<int>("debounceMs");

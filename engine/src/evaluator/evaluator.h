@@ -41,6 +41,7 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 // One evaluated line as the lines below it see it.
 struct LineReads;
+class ContextJournal;
 
 struct LineEntry {
   std::string text;            // raw, untrimmed
@@ -113,6 +114,10 @@ struct Evaluator {
   bool piecewise_matched = false;
   // Where the line being evaluated notes what it reads and writes; none when nobody asks.
   LineReads* reads = nullptr;
+  // Where the bindings are noted before they are first written, so that the context the
+  // evaluation started from can be put back; none when nobody asks. Only the evaluator it was
+  // made for writes into it (a copy of the evaluator leaves it alone).
+  ContextJournal* journal = nullptr;
   // What a grand total adds up, kept as the lines above go by.
   mutable RunningTotals running_totals;
   // The failed assignments above, taken in as names are read.

@@ -154,7 +154,7 @@ TEST(ArithmeticSheets, GiveTheirLineRecordsAndVariables) {
     }
     std::vector<std::pair<std::string, std::string>> variables;
     for (const DocumentVariable& variable : evaluation.variables)
-      variables.emplace_back(variable.spelling, variable.text);
+      variables.emplace_back(variable.name, variable.text);
     EXPECT_EQ(variables, fixture.variables);
   }
 }

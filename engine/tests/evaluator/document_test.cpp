@@ -75,15 +75,15 @@ TEST(DocumentMetrics, MemoryIsTheTextPlusAnEstimatePerRecord) {
   EXPECT_EQ(run_sheet("a = 1\n").metrics.memory_bytes, 6u + 2 * 128);
 }
 
-TEST(DocumentVariables, AreListedUnderTheirSpellingInOrderOfLowerCasedName) {
+TEST(DocumentVariables, AreListedUnderTheirNamesAsWrittenInByteOrder) {
   DocumentEvaluation evaluation = run_sheet("b2 = 2\nb10 = 10\nRate = 5\nÉté = 1");
   std::vector<std::string> names, texts;
   for (const auto& variable : evaluation.variables) {
-    names.push_back(variable.spelling);
+    names.push_back(variable.name);
     texts.push_back(variable.text);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"b10", "b2", "Rate", "Été"}));
-  EXPECT_EQ(texts, (std::vector<std::string>{"10", "2", "5", "1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Rate", "b10", "b2", "Été"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"5", "10", "2", "1"}));
 }
 
 // Names keep their case: two spellings of one name are two bindings, and the list holds both,
@@ -91,8 +91,7 @@ TEST(DocumentVariables, AreListedUnderTheirSpellingInOrderOfLowerCasedName) {
 TEST(DocumentVariables, SpellingsOfOneNameAreListedApart) {
   auto listed = [](const DocumentEvaluation& evaluation) {
     std::vector<std::string> rows;
-    for (const auto& variable : evaluation.variables)
-      rows.push_back(variable.spelling + " = " + variable.text);
+    for (const auto& variable : evaluation.variables) rows.push_back(variable.name + " = " + variable.text);
     return rows;
   };
   EXPECT_EQ(listed(run_sheet("x = 3\nX = 4")), (std::vector<std::string>{"X = 4", "x = 3"}));
@@ -113,8 +112,8 @@ TEST(SavedFunctions, ConstantsAreVariablesAndFunctionsAreCallable) {
   EXPECT_EQ(shown_lines(evaluation),
             (std::vector<std::string>{"981", "8", "error: Undefined variable: 'broken'", "981"}));
   std::vector<std::string> names;
-  for (const auto& variable : evaluation.variables) names.push_back(variable.spelling);
-  EXPECT_EQ(names, (std::vector<std::string>{"gg", "Gravity"}));
+  for (const auto& variable : evaluation.variables) names.push_back(variable.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Gravity", "gg"}));
 }
 
 // A saved body is read where it is called: one that does not read says why at the call, rather than

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -173,7 +175,10 @@ TEST(SheetDelta, AnEditAnswersTheLinesWhoseRecordsChanged) {
   EXPECT_EQ(named.lines[0].line_index, 0u);
   EXPECT_EQ(named.lines[1].line_index, 2u);
   EXPECT_EQ(named.lines[1].result, "50");
-  ASSERT_TRUE(named.variables);
+  EXPECT_FALSE(named.variables);
+  ASSERT_EQ(named.variables_bound.size(), 1u);
+  EXPECT_EQ(named.variables_bound[0].name, "a");
+  EXPECT_EQ(named.variables_bound[0].value, "5");
 
   // A line inserted at the top: the lines below move without being sent.
   text = "1 + 1\n" + text;
@@ -238,6 +243,90 @@ TEST(SheetDelta, ADeltaThatDoesNotFitItsBaseIsRefused) {
   out_of_order_whole.lines.resize(1);
   out_of_order_whole.lines[0].line_index = 3;
   EXPECT_FALSE(wire::apply_evaluation_delta(base, out_of_order_whole));
+}
+
+std::string assignment_sheet(size_t lines) {
+  std::string text;
+  for (size_t i = 1; i <= lines; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  return text;
+}
+
+std::vector<std::string> names_of(const std::vector<wire::VariableDto>& variables) {
+  std::vector<std::string> names;
+  for (const wire::VariableDto& variable : variables) names.push_back(variable.name);
+  return names;
+}
+
+// An edit answers only the variables it changed, however many the sheet binds; applied to the
+// variables held, they are those of a fresh whole evaluation (expect_delta_as_whole).
+TEST(SheetDelta, AnEditAnswersOnlyTheVariablesItChanged) {
+  struct Edit {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    std::vector<std::string> bound;
+    std::vector<std::string> unbound;
+  };
+  const auto replace = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string& text) { text.replace(text.find(from), from.size(), to); };
+  };
+  std::string pasted;
+  std::vector<std::string> pasted_names;
+  for (int i = 0; i < 20; ++i) {
+    pasted += "w" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    pasted_names.push_back("w" + std::to_string(i));
+  }
+  std::sort(pasted_names.begin(), pasted_names.end());
+  const std::vector<Edit> edits = {
+      {"a digit typed at the end",
+       [](std::string& text) { text.insert(text.size() - 1, "1"); },
+       {"v3000"},
+       {}},
+      {"and taken away", [](std::string& text) { text.erase(text.size() - 2, 1); }, {"v3000"}, {}},
+      {"a new name on a new last line", [](std::string& text) { text += "z = 5\n"; }, {"z"}, {}},
+      {"its line taken away", [](std::string& text) { text.erase(text.size() - 6); }, {}, {"z"}},
+      {"a name renamed in the middle", replace("v1500 = ", "u1500 = "), {"u1500"}, {"v1500"}},
+      {"a line at the top bound to another value", replace("v1 = 1 * 3", "v1 = 7"), {"v1"}, {}},
+      {"the same value written otherwise", replace("v2 = 2 * 3", "v2 = 6"), {}, {}},
+      {"many names pasted in the middle",
+       [&pasted](std::string& text) { text.insert(text.find("v2000 = "), pasted); },
+       pasted_names,
+       {}},
+      {"and cut again",
+       [&pasted](std::string& text) { text.erase(text.find(pasted), pasted.size()); },
+       {},
+       pasted_names},
+  };
+  DeltaSheet sheet("delta_variables");
+  std::string text = assignment_sheet(3000);
+  expect_delta_as_whole(text, sheet);
+  for (const Edit& edit : edits) {
+    edit.edit(text);
+    const wire::DocumentEvaluationDeltaDto delta = expect_delta_as_whole(text, sheet);
+    EXPECT_FALSE(delta.variables) << edit.what;
+    EXPECT_EQ(names_of(delta.variables_bound), edit.bound) << edit.what;
+    EXPECT_EQ(delta.variables_unbound, edit.unbound) << edit.what;
+  }
+}
+
+// An evaluation goes on from a checkpoint's context and hands it back as it was: names the lines
+// below it rebind, functions they define, a plot's variable and a call's parameter, edited one
+// after another far below the first checkpoint, answer as whole sheets each time.
+TEST(SheetDelta, EditsBelowACheckpointLeaveItAsItWas) {
+  std::string text =
+      "a = 1\nf(x) = x + a\n" + plain_sheet(2000) + "a = 2\nf(x) = x * a\n" + plain_sheet(1000);
+  text += "plot a * x from 0 to 1\nf(3)\nx = a\n";
+  DeltaSheet sheet("delta_checkpoint");
+  expect_delta_as_whole(text, sheet);
+  const std::vector<std::pair<std::string, std::string>> edits = {
+      {"a = 2\n", "a = 5\n"},       {"f(x) = x * a\n", "f(x) = x - a\n"}, {"f(3)\n", "f(4)\n"},
+      {"plot a * x", "plot x * x"}, {"x = a\n", "x = a + 1\n"},           {"a = 5\n", ""},
+      {"f(x) = x - a\n", ""},       {"x = a + 1\n", "y = f(2) + a\n"},
+  };
+  for (const auto& [from, to] : edits) {
+    text.replace(text.rfind(from), from.size(), to);
+    expect_delta_as_whole(text, sheet);
+    EXPECT_EQ(sheet.held.variables, whole_answer(text, sheet.scope).variables) << "after " << from;
+  }
 }
 
 // Random sheets of numbers, names defined and used, totals, line references, units, errors and

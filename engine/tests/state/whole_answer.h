@@ -19,7 +19,7 @@ inline wire::DocumentEvaluationResultDto whole_answer_of(DocumentEvaluation eval
   result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
                     m.memory_bytes};
   for (DocumentVariable& variable : evaluation.variables)
-    result.variables.push_back({variable.spelling, variable.text});
+    result.variables.push_back({variable.name, variable.text});
   return result;
 }
 

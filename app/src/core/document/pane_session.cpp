@@ -28,6 +28,10 @@ bool editsOnlyTheLastLine(const QString& sent, const QString& edited, qsizetype 
   return !QStringView(sent).sliced(shared).contains(u'\n') && QStringView(sent).first(shared).contains(u'\n');
 }
 
+bool changesVariables(const DocumentEvaluationDeltaDto& delta) {
+  return delta.variables || !delta.variables_bound.empty() || !delta.variables_unbound.empty();
+}
+
 // The same text, not merely an equal one: nothing to compare.
 bool sameText(const QString& a, const QString& b) {
   return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
@@ -164,6 +168,17 @@ void PaneSession::evaluate(bool isUserInput) {
       m_evaluateWhenAnswered = true;
       return;
     }
+    // A key typed while the edit before it is being answered waits for that answer, which is
+    // about to come, rather than superseding it: a superseded evaluation leaves the engine nothing
+    // to go on from, and the next answer would cost the whole sheet. Once it has run several
+    // times as long as the last evaluation took, it may be a slow line the key mends, and is
+    // superseded.
+    const int64_t wait = std::min(kMostWaitForRunningEditMicros, 4 * m_lastEvalMicros + 1000);
+    if (isUserInput && m_running && !m_runningIsWhole && m_runningScope == scope &&
+        m_services.monotonicMicros() - m_runningSince < wait) {
+      m_evaluateWhenAnswered = true;
+      return;
+    }
     m_evaluateWhenAnswered = false;
     const uint64_t request = ++m_request;
     const int64_t startedAt = m_services.monotonicMicros();
@@ -235,9 +250,12 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
         m_running.reset();
         endBusyMark();
         if (result && result.value()) {
+          const bool typedMeanwhile = std::exchange(m_evaluateWhenAnswered, false);
           finish(std::move(*result.value()), startedAt, isUserInput, sent);
+          if (typedMeanwhile && !m_running) evaluate(true);
           return;
         }
+        m_evaluateWhenAnswered = false;  // the whole text holds what was typed meanwhile
         try {
           sendWhole(request, scope, startedAt, isUserInput);
         } catch (const std::exception& failure) {
@@ -313,7 +331,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
   const uint64_t version = delta.version;
   // Nothing but the counters changed: the lines shown stay as they are.
   if (delta.base_version != 0 && delta.lines.empty() && delta.removed == 0 && delta.inserted == 0 &&
-      delta.line_count == shown->lines.size() && !delta.variables) {
+      delta.line_count == shown->lines.size() && !changesVariables(delta)) {
     adoptVersion(version, sent);
     if (m_metrics != delta.metrics) {
       m_metrics = delta.metrics;
@@ -350,7 +368,7 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
       delta.line_count != held - change.removed + change.inserted) {
     change = ResultLinesChange{};
   }
-  if (delta.variables) ++m_variablesRevision;
+  if (changesVariables(delta)) ++m_variablesRevision;
   if (!wire::apply_evaluation_delta_in_place(*m_held, std::move(delta))) {
     m_state.result.reset();
     m_held.reset();

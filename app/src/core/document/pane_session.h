@@ -137,6 +137,8 @@ class PaneSession : public QObject {
     KnownEnds known;
   };
   static constexpr size_t kMaxTextSteps = 256;
+  // A running edit is waited for by the next key rather than superseded at most this long.
+  static constexpr int64_t kMostWaitForRunningEditMicros = 50000;
   void setStateText(const QString& text);
   // What the state's text shares with its text of an earlier revision (nothing known when the
   // steps since then are no longer kept).

@@ -402,8 +402,9 @@ struct DocumentEvaluationResultDto {
 // lines [spliceAt, spliceAt + removed) give way to `inserted` lines, the lines below them move by
 // inserted - removed places (their line indexes with them), and the answer has `lineCount` lines
 // (a trailing blank line may come or go at the end). Every line that differs from the one at its
-// place after the move, the inserted ones included, is in `lines`, by ascending index. A base of 0
-// is a whole answer: every line is in `lines`, and any caller takes it.
+// place after the move, the inserted ones included, is in `lines`, by ascending index. The
+// variables are sent whole, or as the names that changed (each list sorted by name, byte-wise, as
+// the variables are). A base of 0 is a whole answer: every line is in `lines`, and any caller takes it.
 struct DocumentEvaluationDeltaDto {
   uint64_t version = 0;       // of this answer: the caller names it when it asks the next time
   uint64_t base_version = 0;  // the answer it applies to; 0: none (a whole answer)
@@ -413,7 +414,9 @@ struct DocumentEvaluationDeltaDto {
   uint64_t line_count = 0;
   std::vector<LineResultDto> lines;
   DocumentMetricsDto metrics;                         // inline: no count, no presence byte
-  std::optional<std::vector<VariableDto>> variables;  // absent: those of the base
+  std::optional<std::vector<VariableDto>> variables;  // absent: those of the base, but for:
+  std::vector<VariableDto> variables_bound;           // names bound anew or to another text
+  std::vector<std::string> variables_unbound;         // names no longer bound
   bool operator==(const DocumentEvaluationDeltaDto&) const = default;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {
@@ -426,6 +429,8 @@ struct DocumentEvaluationDeltaDto {
     f(r.lines);
     f(r.metrics);
     f(r.variables);
+    f(r.variables_bound);
+    f(r.variables_unbound);
   }
 };
 

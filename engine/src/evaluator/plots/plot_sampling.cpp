@@ -5,6 +5,7 @@
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -24,6 +25,7 @@ std::string default_axis(std::string_view name, const Evaluator& ev) {
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
     : ev_(ev), name_(name), key_(unicode_lower(name)) {
   saved_ = save_binding(ev_, key_);
+  note_variable_written(ev_, key_);  // bound for a while from here on
   // The variable stands for every spelling of its name that has no binding of its own while the
   // plot samples it: bound in its own spelling, so that "e" stays the constant while E is sampled,
   // and a name bound above in another case stays that binding ("X = 4" then "plot x * X").

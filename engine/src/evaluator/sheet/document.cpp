@@ -8,6 +8,7 @@
 #include <map>
 #include <type_traits>
 
+#include "kiv/codec/variable_changes.h"
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -209,66 +210,93 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 
 namespace {
 
-bool variable_order(const DocumentVariable& a, const DocumentVariable& b) {
-  if (a.key != b.key) return a.key < b.key;
-  return a.spelling < b.spelling;
+// Every spelling bound under one name, each with its own value. Whether the name is bound in a
+// spelling other than its lower case, or in more than one: its entries are then found again only
+// by the whole list.
+bool add_spellings(std::vector<DocumentVariable>& out, const std::string& key, const NameBinding& binding,
+                   const EngineConfig& settings) {
+  out.push_back({binding.spelling, format_value(binding.value, settings)});
+  for (const auto& [spelling, value] : binding.hidden)
+    out.push_back({spelling, format_value(value, settings)});
+  return binding.spelling != key || !binding.hidden.empty();
 }
 
-// Every spelling bound under one key, each with its own value, in the list's order.
-void add_spellings(std::vector<DocumentVariable>& out, const std::string& key, const NameBinding& binding,
-                   const EngineConfig& settings) {
-  const size_t first = out.size();
-  out.push_back({key, binding.spelling, format_value(binding.value, settings)});
-  for (const auto& [spelling, value] : binding.hidden)
-    out.push_back({key, spelling, format_value(value, settings)});
-  if (out.size() - first > 1)
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), variable_order);
+bool by_name(const DocumentVariable& a, const DocumentVariable& b) {
+  return a.name < b.name;
 }
 
 }  // namespace
 
-std::vector<DocumentVariable> sorted_variables(const Evaluator& ev) {
-  // Sorted as pointers to the bindings, which are cheap to swap, then written in that order.
-  std::vector<const NameMap<NameBinding>::value_type*> bindings;
-  bindings.reserve(ev.variables.size());
-  for (const auto& binding : ev.variables) bindings.push_back(&binding);
-  std::sort(bindings.begin(), bindings.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, bool* cased) {
   std::vector<DocumentVariable> variables;
-  variables.reserve(bindings.size());
+  variables.reserve(ev.variables.size());
+  bool any_cased = false;
   try {
-    for (const auto* binding : bindings)
-      add_spellings(variables, binding->first, binding->second, ev.settings);
+    for (const auto& [key, binding] : ev.variables)
+      any_cased = add_spellings(variables, key, binding, ev.settings) || any_cased;
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
+  std::sort(variables.begin(), variables.end(), by_name);
+  if (cased) *cased = any_cased;
   return variables;
 }
 
-std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
-                                                   const std::unordered_set<std::string>& changed,
-                                                   const Evaluator& ev) {
-  std::vector<DocumentVariable> now;
+std::optional<VariableChanges> rebind_variables(std::vector<DocumentVariable>& variables, bool& cased,
+                                                std::vector<std::string> names, const Evaluator& ev) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  // Names bound in another case, or in two: the entries of the names given are found by their
+  // lower case in the whole list and written anew, every spelling of them, and the list goes whole.
+  auto whole = [&]() -> std::optional<VariableChanges> {
+    std::vector<DocumentVariable> now;
+    bool now_cased = false;
+    for (const std::string& key : names) {
+      const auto found = ev.variables.find(key);
+      if (found != ev.variables.end())
+        now_cased = add_spellings(now, key, found->second, ev.settings) || now_cased;
+    }
+    std::sort(now.begin(), now.end(), by_name);
+    std::vector<DocumentVariable> merged;
+    merged.reserve(variables.size() + now.size());
+    bool kept_cased = false;
+    auto next = now.begin();
+    for (DocumentVariable& variable : variables) {
+      const std::string key = unicode_lower(variable.name);
+      if (std::binary_search(names.begin(), names.end(), key)) continue;
+      kept_cased = kept_cased || key != variable.name;
+      for (; next != now.end() && by_name(*next, variable); ++next) merged.push_back(std::move(*next));
+      merged.push_back(std::move(variable));
+    }
+    for (; next != now.end(); ++next) merged.push_back(std::move(*next));
+    variables = std::move(merged);
+    cased = kept_cased || now_cased;
+    return std::nullopt;
+  };
+  VariableChanges changes;
   try {
-    for (const std::string& key : changed) {
-      auto found = ev.variables.find(key);
-      if (found != ev.variables.end()) add_spellings(now, key, found->second, ev.settings);
+    if (cased) return whole();
+    for (const std::string& name : names) {
+      const auto held = std::lower_bound(
+          variables.begin(), variables.end(), name,
+          [](const DocumentVariable& variable, const std::string& key) { return variable.name < key; });
+      const bool holds = held != variables.end() && held->name == name;
+      const auto found = ev.variables.find(name);
+      if (found == ev.variables.end()) {
+        if (holds) changes.unbound.push_back(name);
+        continue;
+      }
+      // A name bound in another case, or in two: the spellings are not followed one by one.
+      if (found->second.spelling != name || !found->second.hidden.empty()) return whole();
+      std::string text = format_value(found->second.value, ev.settings);
+      if (holds && held->text == text) continue;
+      changes.bound.push_back({name, std::move(text)});
     }
   } catch (const EvaluationCancelled&) {
-    return {};  // superseded while writing a huge value
+    return VariableChanges{};  // superseded while writing a huge value
   }
-  std::sort(now.begin(), now.end(), variable_order);
-  // The two sorted lists merged, the changed names' old entries left out.
-  std::vector<DocumentVariable> variables;
-  variables.reserve(before.size() + now.size());
-  auto next = now.begin();
-  for (const DocumentVariable& variable : before) {
-    for (; next != now.end() && variable_order(*next, variable); ++next)
-      variables.push_back(std::move(*next));
-    if (!changed.contains(variable.key)) variables.push_back(variable);
-  }
-  for (; next != now.end(); ++next) variables.push_back(std::move(*next));
-  return variables;
+  wire::apply_variable_changes<&DocumentVariable::text>(variables, changes.bound, changes.unbound);
+  return changes;
 }
 
 size_t count_line_feeds(std::string_view text) {

@@ -40,16 +40,23 @@ struct DocumentMetrics {
 };
 
 // One binding of the sheet. Names that differ only in case are bindings of their own ("x = 3" and
-// "X = 4"), each listed under its spelling, side by side under their common key.
+// "X = 4"), each listed under its name as written.
 struct DocumentVariable {
-  std::string key;       // lower-cased, as the scope keys the name
-  std::string spelling;  // as the line wrote it
-  std::string text;      // display text under the settings
+  std::string name;  // as the line wrote it
+  std::string text;  // display text under the settings
+};
+
+// How a sheet's variables differ from those of an earlier evaluation of it: names bound anew or
+// to another text, and names no longer bound, each sorted by name byte-wise.
+struct VariableChanges {
+  std::vector<DocumentVariable> bound;
+  std::vector<std::string> unbound;
+  bool empty() const { return bound.empty() && unbound.empty(); }
 };
 
 struct DocumentEvaluation {
   std::vector<LineRecord> lines;            // one per line, plus a blank one after a final line feed
-  std::vector<DocumentVariable> variables;  // sorted by key, then spelling, byte-wise
+  std::vector<DocumentVariable> variables;  // sorted by name, byte-wise
   DocumentMetrics metrics;
 };
 

@@ -12,6 +12,7 @@
 
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
+#include "kiv/engine/evaluator/sheet/context_journal.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
@@ -43,6 +44,9 @@ constexpr size_t kMemoValueBytes = size_t{128} << 20;
 constexpr size_t kMemoCancelLookEvery = 64;
 // Past the spacing, whether a checkpoint is due is looked at once every this many lines.
 constexpr size_t kMemoCheckpointLookEvery = 64;
+// A checkpoint moves down to the line an evaluation changed when it lies at least this many lines
+// below it: typing on a line then goes on from just above it.
+constexpr size_t kMemoCheckpointMoveDistance = 16;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -280,13 +284,17 @@ ContextCheckpoint checkpoint_of(const Evaluator& ev, size_t line) {
   return checkpoint;
 }
 
-void restore_checkpoint(const ContextCheckpoint& checkpoint, Evaluator& ev) {
-  ev.variables = checkpoint.variables;
-  ev.functions = checkpoint.functions;
+// The evaluation goes on from the checkpoint's context, taken over rather than copied (it may hold
+// every name of the sheet); `journal` notes what the evaluation writes, so that the pass can hand
+// the checkpoint's context back.
+void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJournal& journal) {
+  ev.variables = std::move(checkpoint.variables);
+  ev.functions = std::move(checkpoint.functions);
   ev.piecewise_name = checkpoint.piecewise_name;
   ev.prior = checkpoint.prior;
   ev.call_depth = checkpoint.call_depth;
   ev.piecewise_matched = checkpoint.piecewise_matched;
+  ev.journal = &journal;
 }
 
 // The bindings of `names` in `bindings` made as they are in `now`.
@@ -380,7 +388,7 @@ ResumedEvaluation kept_whole(const DocumentMemo& memo, std::string_view text, St
   }
   ResumedEvaluation resumed;
   resumed.kept = memo.lines.size();
-  resumed.evaluation.variables = memo.variables;
+  resumed.variable_changes.emplace();
   finish_result(memo, text, start, resumed.evaluation);
   return resumed;
 }
@@ -566,6 +574,7 @@ class ResumingPass {
         sink_(sink),
         sink_takes_kept_(sink.takes_kept()) {
     ev_.reads = &log_;
+    for (const auto& writes : region_writes_) note_given_way(writes.get());
   }
   ResumingPass(const ResumingPass&) = delete;
   ResumingPass& operator=(const ResumingPass&) = delete;
@@ -581,6 +590,7 @@ class ResumingPass {
       // Kept lines go by fast: a superseded evaluation is noticed within a few of them.
       if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) return false;
       if (changed && i == alignment_.prefix) {
+        note_moved_checkpoint(i);
         for (const auto& writes : region_writes_) changed_.writes_of(writes.get());
         // The memo's line after the changed ones came after the last of those that gave way.
         if (!region_writes_.empty()) {
@@ -614,6 +624,34 @@ class ResumingPass {
   // but for these names.
   bool kept_rest() const { return kept_rest_; }
   const std::unordered_set<std::string>& changed_variables() const { return changed_.variables(); }
+  // The names written by the memo's lines that were evaluated anew or gave way.
+  const std::vector<std::string>& variables_given_way() const { return given_way_; }
+
+  // Puts the context of the checkpoint the pass went on from (taken over under `journal`) back in
+  // the memo's checkpoint `index`: as it was, or moved down to the first changed line when the
+  // pass began far above it and took no checkpoint in between, so that the next key on that line
+  // does not evaluate the lines between again. The checkpoint at the first line never moves.
+  void hand_back(size_t index, ContextJournal& journal) {
+    ContextCheckpoint& checkpoint = memo_.checkpoints[index];
+    ev_.journal = nullptr;
+    const bool moves = moved_journal_ && checkpoint.line > 0 &&
+                       std::all_of(memo_.checkpoints.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                   memo_.checkpoints.end(), [this](const ContextCheckpoint& later) {
+                                     return later.line > moved_.line;
+                                   });
+    if (moves) {
+      moved_journal_->undo(ev_);
+      checkpoint.line = moved_.line;
+      checkpoint.piecewise_name = std::move(moved_.piecewise_name);
+      checkpoint.prior = std::move(moved_.prior);
+      checkpoint.call_depth = moved_.call_depth;
+      checkpoint.piecewise_matched = moved_.piecewise_matched;
+    } else {
+      journal.undo(ev_);
+    }
+    checkpoint.variables = std::move(ev_.variables);
+    checkpoint.functions = std::move(ev_.functions);
+  }
 
  private:
   // The line gives the record it gave before, and writes the same, when it reads nothing that
@@ -698,6 +736,12 @@ class ResumingPass {
 
   void keep(size_t i, size_t j) {
     const MemoLine& line = memo_.lines[i];
+    if (line.writes && ev_.journal) {
+      for (const auto& [name, binding] : line.writes->variables)
+        ev_.journal->before_variable_write(ev_, name);
+      for (const auto& [name, function] : line.writes->functions)
+        ev_.journal->before_function_write(ev_, name);
+    }
     if (line.writes) {
       write_again(ev_.variables, line.writes->variables,
                   [this](const std::string& name) { changed_.settled_variable(name); });
@@ -753,6 +797,7 @@ class ResumingPass {
       MemoLine& old = memo_.lines[i];
       before = encoding_of(old, memo_);
       remove_line_totals(old, memo_);
+      note_given_way(old.writes.get());
       if (noted && !same_writes) changed_.writes_of(old.writes.get());
       old_before_held_ = std::move(old.writes);  // read as the state before the next line
       old_before_ = old_before_held_.get();
@@ -775,6 +820,24 @@ class ResumingPass {
     sink_.fresh(record, ev_.lines.back(), before);
   }
 
+  // Before the first changed line, far enough below the line the pass began at: the context from
+  // here on is journalled too, so that the checkpoint may move here.
+  void note_moved_checkpoint(size_t line) {
+    if (!ev_.journal || line < from_ + kMemoCheckpointMoveDistance) return;
+    moved_journal_.emplace(ev_);
+    ev_.journal->nest(*moved_journal_);
+    moved_.line = line;
+    moved_.piecewise_name = ev_.piecewise_name;
+    moved_.prior = ev_.prior;
+    moved_.call_depth = ev_.call_depth;
+    moved_.piecewise_matched = ev_.piecewise_matched;
+  }
+
+  void note_given_way(const LineWrites* writes) {
+    if (!writes) return;
+    for (const auto& [name, binding] : writes->variables) given_way_.push_back(name);
+  }
+
   LinePieces pieces_;
   Alignment alignment_;
   std::vector<std::shared_ptr<const LineWrites>> region_writes_;  // of the memo's lines that gave way
@@ -789,6 +852,9 @@ class ResumingPass {
   size_t first_outside_ = 0;
   size_t look_from_ = 0;  // the first line where the rest may be kept whole
   bool kept_rest_ = false;
+  std::vector<std::string> given_way_;
+  std::optional<ContextJournal> moved_journal_;  // the writes from the first changed line on
+  ContextCheckpoint moved_;                      // the context there but for the bindings
   // What the memo's line before the counterpart of the line at hand wrote; held here when that
   // line gave way.
   const LineWrites* old_before_ = nullptr;
@@ -811,6 +877,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (matches && memo.text == text && memo.first_outside == memo.lines.size())
     return kept_whole(memo, text, start, sink);
   Evaluator ev = document_context(settings, units, scope_id, std::move(clock), std::move(zone));
+  std::optional<ContextJournal> journal;
 
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
@@ -833,14 +900,17 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   std::vector<std::shared_ptr<const LineWrites>> region_writes;
   std::vector<ContextCheckpoint> later_checkpoints;
   size_t resume = 0;
+  size_t from_index = 0;
   bool outside_seen = false;
   if (from) {
     // The memo is updated in place from here on: the lines before `resume` stay as they are.
     alignment = edit.lines;
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
+    from_index = static_cast<size_t>(from - memo.checkpoints.data());
     resume = from->line;
-    restore_checkpoint(*from, ev);
     later_checkpoints = keep_checkpoints_until(memo, resume);
+    journal.emplace(ev);
+    take_over_checkpoint(memo.checkpoints[from_index], ev, *journal);
     memo.valid = false;
     memo.encoded = false;
     ev.lines.adopt(std::move(memo.entries), resume);
@@ -876,10 +946,25 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     complete = pass.run(resume, resumed);
     first_outside = pass.first_outside();
     if (complete && !evaluation_cancelled()) {
-      result.variables = pass.kept_rest() ? variables_changed_in(memo.variables, pass.changed_variables(), ev)
-                                          : sorted_variables(ev);
+      if (!journal) {
+        memo.variables = sorted_variables(ev, &memo.variables_cased);
+      } else {
+        // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
+        // otherwise than before; with the rest of the lines kept, only those the pass found changed.
+        std::vector<std::string> names;
+        if (pass.kept_rest()) {
+          names.assign(pass.changed_variables().begin(), pass.changed_variables().end());
+        } else {
+          names = journal->variables_written();
+          names.insert(names.end(), pass.variables_given_way().begin(), pass.variables_given_way().end());
+        }
+        resumed.variable_changes =
+            rebind_variables(memo.variables, memo.variables_cased, std::move(names), ev);
+      }
     }
+    if (journal && from_index < memo.checkpoints.size()) pass.hand_back(from_index, *journal);
   }
+
   if (!complete || evaluation_cancelled()) {
     memo = DocumentMemo{};
     return resumed;
@@ -900,7 +985,6 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     memo.text.assign(text);
   }
   compact_reads(memo);
-  memo.variables = result.variables;
   // A saved constant that reads the clock or draws is read anew every time.
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
   if (!memo.valid) memo.checkpoints.clear();

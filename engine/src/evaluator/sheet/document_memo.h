@@ -94,6 +94,8 @@ struct DocumentMemo {
   size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
   DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
+  // A name of `variables` is bound in a spelling other than its lower case, or in two.
+  bool variables_cased = false;
 };
 
 // How the lines of a sheet stand to the lines of the memo an evaluation goes on from: the memo's
@@ -128,10 +130,13 @@ class LineSink {
 
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
-  // The trailing blank record, if the text ends with one (the sink took every other line); the
-  // variables and the counters of the whole sheet.
+  // The trailing blank record, if the text ends with one (the sink took every other line), and the
+  // counters of the whole sheet. The variables of the whole sheet are the memo's.
   DocumentEvaluation evaluation;
   size_t kept = 0;  // the leading lines whose records are the memo's
+  // How the memo's variables differ from those it held before; none when they were written anew
+  // (the evaluation did not go on from the memo).
+  std::optional<VariableChanges> variable_changes;
 };
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
@@ -141,9 +146,9 @@ struct ResumedEvaluation {
 // this one was superseded, or when its values are too large to keep between evaluations). The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, with the line index they were made with.
-// Every line goes to the sink, in order. The records, variables and counters (but the time) are
-// those of a full evaluation of the same text, except that a line evaluated anew has its text and
-// value in its entry in the memo instead of in its record.
+// Every line goes to the sink, in order. The records, the memo's variables and the counters (but
+// the time) are those of a full evaluation of the same text, except that a line evaluated anew has
+// its text and value in its entry in the memo instead of in its record.
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -39,14 +41,18 @@ void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number);
 // (counted, never evaluated), the time taken, the line count and the memory estimate.
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
                      DocumentEvaluation& result);
-// Every variable bound in the context with its display text, sorted by name byte-wise.
-std::vector<DocumentVariable> sorted_variables(const Evaluator& ev);
+// Every variable bound in the context with its display text, each spelling of a name under its
+// own, sorted by name byte-wise. `cased`, when given, tells whether a name is bound in a spelling
+// other than its lower case or in more than one.
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, bool* cased = nullptr);
 // The line feeds of a text, counted many bytes at a time.
 size_t count_line_feeds(std::string_view text);
-// The variables `before` showed, but for the names of `changed`, which are as the context binds
-// them now: sorted_variables(ev) where only those names may differ from the sheet that gave `before`.
-std::vector<DocumentVariable> variables_changed_in(const std::vector<DocumentVariable>& before,
-                                                   const std::unordered_set<std::string>& changed,
-                                                   const Evaluator& ev);
+// Brings `variables` (as sorted_variables writes them, `cased` as it told) to the bindings the
+// context holds of `names` (lower-cased) now, the only names that may differ, and answers how they
+// changed. Where a name is bound in another case or in two, the spellings are not followed one by
+// one: the list is written whole again and the answer is none. Superseded while writing a huge
+// value: nothing changes and the answer is empty.
+std::optional<VariableChanges> rebind_variables(std::vector<DocumentVariable>& variables, bool& cased,
+                                                std::vector<std::string> names, const Evaluator& ev);
 
 }  // namespace kiv

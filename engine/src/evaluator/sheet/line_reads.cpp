@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/sheet/context_journal.h"
 
 namespace kiv {
 
@@ -17,12 +18,14 @@ void note_aggregate_read(const Evaluator& ev, uint8_t kind) {
 }
 
 void note_variable_written(const Evaluator& ev, std::string_view lowered) {
+  if (ev.journal) ev.journal->before_variable_write(ev, lowered);
   if (!ev.reads) return;
   ev.reads->add_name(read_key(ReadKind::Variable, lowered));
   ev.reads->add_variable_written(lowered);
 }
 
 void note_function_written(const Evaluator& ev, std::string_view lowered) {
+  if (ev.journal) ev.journal->before_function_write(ev, lowered);
   if (!ev.reads) return;
   ev.reads->add_name(read_key(ReadKind::Function, lowered));
   ev.reads->add_function_written(lowered);

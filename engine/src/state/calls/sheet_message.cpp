@@ -34,11 +34,12 @@ bool same_but_index(std::span<const uint8_t> a, std::span<const uint8_t> b) {
              0;
 }
 
-bool same_variables(const std::vector<DocumentVariable>& a, const std::vector<DocumentVariable>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const DocumentVariable& x, const DocumentVariable& y) {
-                      return x.key == y.key && x.spelling == y.spelling && x.text == y.text;
-                    });
+void write_variables(wire::WireWriter& out, const std::vector<DocumentVariable>& variables) {
+  out.count(variables.size());
+  for (const DocumentVariable& variable : variables) {
+    out.text(variable.name);
+    out.text(variable.text);
+  }
 }
 
 // The lines' encodings a delta left behind in the memo are copied together again once they hold
@@ -81,7 +82,6 @@ SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version, bool opti
       known_version_(known_version),
       holds_version_(known_version != 0 && memo.valid && memo.encoded && memo.version == known_version),
       out_(holds_version_ ? 4096 : expected_bytes.value_or(memo.encoding.size()) + 128) {
-  if (holds_version_) known_variables_ = memo.variables;
   out_.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
   if (optional) out_.u8(1);  // present
   header_at_ = out_.size();
@@ -160,21 +160,24 @@ void SheetMessage::flush_kept() {
   kept_ = {};
 }
 
-// The counters and the variables after the lines; a delta leaves out variables the caller holds.
-void SheetMessage::write_tail(const DocumentEvaluation& evaluation, bool variables) {
+// The counters and the variables after the lines. A delta of the changed lines sends only the
+// variables that changed, when the evaluation knows which.
+void SheetMessage::write_tail(const DocumentEvaluation& evaluation,
+                              const std::vector<DocumentVariable>& variables,
+                              const std::optional<VariableChanges>& changes) {
   const DocumentMetrics& m = evaluation.metrics;
   wire::wire_write(out_,
                    wire::DocumentMetricsDto{m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines,
                                             m.error_lines, m.eval_micros, m.memory_bytes});
-  if (form_ != Form::Whole) {
-    out_.boolean(variables);
-    if (!variables) return;
-  }
-  out_.count(evaluation.variables.size());
-  for (const DocumentVariable& variable : evaluation.variables) {
-    out_.text(variable.spelling);
-    out_.text(variable.text);
-  }
+  if (form_ == Form::Whole) return write_variables(out_, variables);
+  const bool whole = form_ != Form::DeltaOfChanged || !changes;
+  out_.boolean(whole);
+  if (whole) write_variables(out_, variables);
+  write_variables(out_, whole ? std::vector<DocumentVariable>{} : changes->bound);
+  const std::vector<std::string> none;
+  const std::vector<std::string>& unbound = whole ? none : changes->unbound;
+  out_.count(unbound.size());
+  for (const std::string& name : unbound) out_.text(name);
 }
 
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
@@ -200,7 +203,7 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
     out_.u64_at(header_at_ + 24, count);  // base 0, spliced at 0, none removed, every line inserted
     out_.u64_at(header_at_ + 40, count);
   }
-  write_tail(evaluation, true);
+  write_tail(evaluation, memo.variables, resumed.variable_changes);
   // The memo keeps the message the lines' encodings are in (the kept ones were read from the one
   // it held), and the caller is handed a copy.
   memo.encoding = out_.take_bytes();
@@ -222,7 +225,7 @@ std::vector<uint8_t> SheetMessage::finish_changed(ResumedEvaluation&& resumed, D
   out_.u64_at(header_at_ + 24, shift_.old_end - shift_.prefix);
   out_.u64_at(header_at_ + 32, shift_.new_end - shift_.prefix);
   out_.u64_at(header_at_ + 40, memo.lines.size() + evaluation.lines.size());
-  write_tail(evaluation, !same_variables(evaluation.variables, known_variables_));
+  write_tail(evaluation, memo.variables, resumed.variable_changes);
   memo.encoded = true;
   compact_encodings(memo);
   return out_.take();

@@ -54,13 +54,13 @@ class SheetMessage final : public LineSink {
   void flush_kept();
   void fresh_of_changed(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before);
   std::vector<uint8_t> finish_changed(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
-  void write_tail(const DocumentEvaluation& evaluation, bool variables);
+  void write_tail(const DocumentEvaluation& evaluation, const std::vector<DocumentVariable>& variables,
+                  const std::optional<VariableChanges>& changes);
 
   Form form_ = Form::Whole;
   DocumentMemo* memo_ = nullptr;  // delta forms: the memo the lines' encodings are kept in
   uint64_t known_version_ = 0;
-  bool holds_version_ = false;                     // the memo made the answer the caller holds
-  std::vector<DocumentVariable> known_variables_;  // the variables of that answer
+  bool holds_version_ = false;  // the memo made the answer the caller holds
   wire::WireWriter out_;
   std::span<const uint8_t> kept_;  // kept encodings not yet copied, one after another in the memo
   size_t header_at_ = 0;           // a delta's six numbers before its lines

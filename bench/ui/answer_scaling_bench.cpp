@@ -1,0 +1,189 @@
+// Key to answer shown in the real window (offscreen, the real engine library), and what the window
+// and the engine hold per line, as the sheet grows: sheets of 1,000, 50,000 and 100,000 lines
+// "x<i> = <i> * 3" and one line of 1 MB ("1+1+…+1"), typed at their end. A key is timed from its
+// event until the answer of its line is in the results column and painted; the typing delay is left
+// out (the typing timer is fired by hand at once), since it is a wait, not work. Single keys: a
+// digit that changes the last line's value (and its variable), taken away again, and Return with a
+// digit on the new line. A burst: 40 digits typed one after another, each painted, as fast as the
+// window takes them, timed from the last key to its answer; then taken away again the same way.
+// Memory: the growth of the resident memory from before the window opened the sheet until its
+// first answer is in.
+//
+// Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
+// and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
+// run, the least of a few rounds each; and the window and the engine together may hold at most
+// 2 KB per line of the 100,000-line sheet.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kiv/app/features/editor/results/results_column.h"
+#include "window_bench_support.h"
+
+namespace {
+
+using namespace kiv;
+using namespace kiv::bench_ui;
+
+size_t residentBytes() {
+  malloc_trim(0);  // what the allocator only keeps for later is no part of what the sheet holds
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file) return 0;
+  unsigned long pages = 0, resident = 0;
+  const int read = std::fscanf(file, "%lu %lu", &pages, &resident);
+  std::fclose(file);
+  return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A window over one sheet with the caret at its end, and what opening it added to the memory.
+class AnswerRun {
+ public:
+  AnswerRun(const QString& sheet, int lines) : m_lines(lines), m_before(residentBytes()) {
+    m_window = std::make_unique<BenchWindow>(EngineClient::instance(), sheet);
+    QTextCursor caret(editor().document());
+    caret.movePosition(QTextCursor::End);
+    editor().setTextCursor(caret);
+    editor().ensureCursorVisible();
+    editor().setFocus();
+    QApplication::processEvents();
+    m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
+  }
+
+  bool loaded() { return m_window->pane().resultsColumn().rowCount() > 0 && answerShown(); }
+  int lines() const { return m_lines; }
+  double grownBytes() const { return m_grown; }
+
+  // One key, timed until its answer is shown.
+  double key(const QString& text) {
+    QElapsedTimer clock;
+    clock.start();
+    press(text);
+    return answered(clock);
+  }
+
+  // The keys one after another, each painted and the answers that arrived meanwhile taken in;
+  // timed from the last key until its answer is shown.
+  double burst(const std::vector<QString>& keys) {
+    QElapsedTimer clock;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      clock.start();
+      press(keys[i]);
+      if (i + 1 < keys.size()) QApplication::processEvents();
+    }
+    return answered(clock);
+  }
+
+ private:
+  EditorTextField& editor() { return m_window->editor(); }
+
+  void press(const QString& text) {
+    const QString typed = text == QStringLiteral("\n") ? QStringLiteral("\r") : text;
+    QKeyEvent event(QEvent::KeyPress, keyCode(text), Qt::NoModifier, typed);
+    QApplication::sendEvent(editor().viewport(), &event);
+    editor().viewport()->repaint();
+  }
+
+  // The caret line's answer is the one of its text, and no evaluation is running.
+  bool answerShown() {
+    const PaneSession& session = m_window->controller().pane(EditorPane::Main);
+    if (session.isEvaluating() || !session.result()) return false;
+    const int line = editor().textCursor().blockNumber();
+    const std::vector<LineResultDto>& results = session.result()->lines;
+    if (line < 0 || static_cast<size_t>(line) >= results.size()) return false;
+    return results[static_cast<size_t>(line)].raw == editor().textCursor().block().text().toStdString();
+  }
+
+  // Asks for the evaluation the typing delay would start, waits for its answer and paints it.
+  double answered(const QElapsedTimer& clock) {
+    m_window->fireTyping();
+    QElapsedTimer patience;
+    patience.start();
+    while (!answerShown()) {
+      if (patience.elapsed() > 120000) qFatal("no answer came for the line typed");
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      m_window->fireTyping();  // a key typed while an evaluation ran waits for the delay
+    }
+    m_window->pane().resultsColumn().repaint();
+    editor().viewport()->repaint();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+
+  int m_lines;
+  size_t m_before;
+  double m_grown = 0;
+  std::unique_ptr<BenchWindow> m_window;
+};
+
+struct AnswerTimes {
+  double single = 1e300;  // the least over the rounds of a round's median
+  double burst = 1e300;
+};
+
+// One round of keys into the window: single keys, then a burst there and back again.
+void typeRound(AnswerRun& run, AnswerTimes& least) {
+  const std::vector<QString> singles = {QStringLiteral("1"), QString(), QStringLiteral("\n"),
+                                        QStringLiteral("7"), QString(), QString()};
+  std::vector<double> times;
+  for (const QString& key : singles) times.push_back(run.key(key));
+  least.single = std::min(least.single, percentile(times, 0.5));
+  std::vector<QString> digits;
+  for (int i = 0; i < 40; ++i) digits.push_back(QString::number((i + 1) % 10));
+  const double forth = run.burst(digits);
+  const double back = run.burst(std::vector<QString>(40, QString()));
+  least.burst = std::min(least.burst, (forth + back) / 2);
+}
+
+// Twice, as a key's answer should keep it: what a key's answer costs beyond the change
+// (the engine's step from the edit to its line, the delta's lines) is the same at any size.
+constexpr double kMostRatio = 2.0;
+constexpr double kMostBytesPerLine = 2048;
+
+int measure(bool guarding) {
+  std::vector<std::unique_ptr<AnswerRun>> runs;
+  const char* const names[] = {"1,000 lines", "50,000 lines", "100,000 lines", "one 1 MB line"};
+  for (const int lines : {1000, 50000, 100000})
+    runs.push_back(std::make_unique<AnswerRun>(assignmentSheet(lines), lines));
+  runs.push_back(std::make_unique<AnswerRun>(longLine(false), 1));
+  for (const auto& run : runs) {
+    if (!run->loaded()) qFatal("the sheet did not load");
+  }
+  // The first keys of the process fill the caches of fonts and glyphs.
+  AnswerTimes warm;
+  typeRound(*runs[0], warm);
+  std::vector<AnswerTimes> times(runs.size());
+  for (int round = 0; round < 5; ++round) {
+    for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
+  }
+  std::printf("%-14s %14s %14s %10s %12s\n", "sheet", "key→answer ms", "burst→answer", "memory MB",
+              "bytes/line");
+  for (size_t i = 0; i < runs.size(); ++i) {
+    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f\n", names[i], times[i].single, times[i].burst,
+                runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines());
+  }
+  bool holds = true;
+  const auto check = [&holds](const char* what, double value, double most) {
+    const bool ok = value <= most;
+    std::printf("%-52s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
+    holds &= ok;
+  };
+  check("key to answer, 100,000 lines against 1,000", times[2].single / times[0].single, kMostRatio);
+  check("burst to answer, 100,000 lines against 1,000", times[2].burst / times[0].burst, kMostRatio);
+  check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
+  std::fflush(stdout);
+  return guarding && !holds ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool guarding = argc > 1 && std::strcmp(argv[1], "--guard") == 0;
+  return runWindowBenchmarks(argc, argv, [guarding] { return measure(guarding); });
+}
