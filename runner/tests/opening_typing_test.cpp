@@ -65,6 +65,7 @@ class OpeningTypingTest : public QObject {
     const QString original = pages.first().content;
     TypingKiv kiv;
     QVERIFY(kiv.writeWorkspace(pages));
+    QVERIFY(kiv.markTourSeen());
     QVERIFY(kiv.start(QStringLiteral("OpeningTypingTest"),
                       {.intervalMs = 25, .fromWindowShown = true, .keys = kLetters + 2}));
     QVERIFY2(kiv.process().waitForFinished(kiv::test::patienceMs()), "the program did not end");
@@ -87,6 +88,7 @@ class OpeningTypingTest : public QObject {
     const QString original = numberedSheet();
     TypingKiv kiv;
     QVERIFY(kiv.writeSheet(original, 0));
+    QVERIFY(kiv.markTourSeen());
     QVERIFY(kiv.start(QStringLiteral("OpeningTypingTest"),
                       {.intervalMs = 10, .endAfter = 4, .fromWindowShown = true, .keys = 4}));
     QVERIFY2(kiv.process().waitForFinished(kiv::test::patienceMs()), "the program did not end");

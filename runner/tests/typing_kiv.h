@@ -275,6 +275,12 @@ class TypingKiv {
     return writeWorkspace({page});
   }
 
+  // A user who has seen the welcome tour: it does not open over the sheet (and take the keys).
+  bool markTourSeen() {
+    QFile marker(QDir(dataFolder()).filePath(QStringLiteral("onboarding.json")));
+    return marker.open(QIODevice::WriteOnly) && marker.write("{\"tourVersion\": 1}") > 0;
+  }
+
   // These open sheets, the first one active.
   bool writeWorkspace(const QList<ScratchpadPage>& pages) {
     const std::optional<std::string> json = encodeWorkspaceJson(workspaceToJson(pages, 0, {}));
