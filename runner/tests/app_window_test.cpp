@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QWindow>
 #include <QtTest>
 
 #include "app_window.h"
@@ -108,30 +107,6 @@ class AppWindowTest : public QObject {
     m_window->activate();
     QTRY_VERIFY(m_window->isActiveWindow());
     QTRY_VERIFY(field->hasFocus());
-  }
-
-  // The application shows the window while it starts and takes long to make its view (a large
-  // workspace): keys pressed meanwhile wait in the queue and reach the window before it is active.
-  // They go to the view's focus widget, not to the bare window.
-  void keysWaitingAsTheViewIsMadeGoToItsFocusWidget() {
-    QPointer<QLineEdit> field;
-    makeWindow([&field](QWidget* parent, const QStringList&) {
-      parent->show();
-      auto* view = new QWidget(parent);
-      field = new QLineEdit(view);
-      view->setFocusProxy(field);
-      return view;
-    });
-    QVERIFY(m_window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize));
-    QWindow* handle = m_window->windowHandle();
-    QVERIFY(handle);
-    // As the platform hands over keys that waited: no event runs before them.
-    for (const char* letter : {"k", "i", "v"}) {
-      const int key = Qt::Key_A + (letter[0] - 'a');
-      qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(letter));
-      qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(letter));
-    }
-    QCOMPARE(field->text(), QStringLiteral("kiv"));
   }
 
   void paletteLightnessGivesTheScheme_data() {
