@@ -82,6 +82,21 @@ class OpeningTypingTest : public QObject {
                                                 .arg(saved->left(40), saved->right(40))));
   }
 
+  // Killed (-9) a few seconds into typing that began as the window showed: every key the window
+  // had taken more than a second and a half before the kill is on disk, from the first second the
+  // sheet is in place. A machine busy with other work can stretch one save now and then: two runs
+  // of three keep the bound.
+  void aKillSoonAfterOpeningKeepsWhatTheWindowHadTaken() {
+    const QString original = numberedSheet();
+    QStringList misses;
+    for (const qint64 moment : {1000, 2000, 3000}) {
+      const std::optional<QString> miss = killAfterOpening(original, moment);
+      if (QTest::currentTestFailed()) return;
+      if (miss) misses << *miss;
+    }
+    QVERIFY2(misses.size() <= 1, qPrintable(misses.join(QStringLiteral("; "))));
+  }
+
   // The program is asked to end before its window has taken a key: it still closes as its close
   // button does, with the keys typed before in the sheet it saves.
   void anEndSignalWhileTheWindowOpensKeepsTheKeysTypedBefore() {
@@ -100,6 +115,52 @@ class OpeningTypingTest : public QObject {
     QVERIFY2(saved, "the sheets file does not read");
     QVERIFY2(*saved == original + QStringLiteral("\nab"),
              qPrintable(QStringLiteral("the saved sheet ends \"%1\"").arg(saved->right(40))));
+  }
+
+ private:
+  // Starts the program on the sheet, kills it `moment` ms after its window took the first key, and
+  // says what was lost when a key taken more than 1.5 s before the kill is not on disk.
+  static std::optional<QString> killAfterOpening(const QString& original, qint64 moment) {
+    TypingKiv kiv;
+    std::optional<QString> miss;
+    [&] {
+      QVERIFY(kiv.writeSheet(original, 0));
+      QVERIFY(kiv.markTourSeen());
+      QVERIFY(kiv.start(QStringLiteral("OpeningTypingTest"),
+                        {.intervalMs = 100, .fromWindowShown = true, .keys = 1000}));
+      QVERIFY2(kiv.waitFor([&] { return kiv.handledAt().contains(1); }, kiv::test::patienceMs()),
+               "the window took no key");
+      const qint64 firstTaken = kiv.handledAt().value(1);
+      (void)kiv.waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= firstTaken + moment; },
+                        static_cast<int>(moment) + 1000);
+      kiv.process().kill();
+      const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
+      kiv.process().waitForFinished(kiv::test::patienceMs());
+      kiv.readOutput();
+      const std::optional<QString> saved = kiv.savedSheet();
+      QVERIFY2(saved && saved->startsWith(original), "the saved sheet is not the sheet typed into");
+      // Ctrl+End and Return leave the line feed; the letters follow it.
+      const QString tail = saved->mid(original.size());
+      int savedKeys = 0;
+      if (tail.startsWith(QLatin1Char('\n'))) {
+        QCOMPARE(tail.mid(1), typedText(static_cast<int>(tail.size()) - 1));
+        savedKeys = static_cast<int>(tail.size()) + 1;
+      } else {
+        QVERIFY2(tail.isEmpty(), qPrintable(tail.left(40)));
+      }
+      for (auto key = kiv.handledAt().cbegin(); key != kiv.handledAt().cend(); ++key) {
+        if (key.key() > savedKeys && key.value() < killedAt - 1500) {
+          miss = QStringLiteral(
+                     "killed %1 ms after the first key was taken: key %2, taken %3 ms before, is "
+                     "not on disk")
+                     .arg(killedAt - firstTaken)
+                     .arg(key.key())
+                     .arg(killedAt - key.value());
+          break;
+        }
+      }
+    }();
+    return miss;
   }
 };
 

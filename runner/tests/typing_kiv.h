@@ -143,7 +143,7 @@ class FirstWindowShown final : public QObject {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
       qt_handleKeyEvent(handle, type, key.key, key.modifiers, key.text);
     handled = n;
-    std::printf("handled %d\n", n);
+    std::printf("handled %d %lld\n", n, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     if (n == keys && endAfter == 0) {
       if (QTextEdit* editor = sheetEditor()) {
         const QTextDocument* document = editor->document();
@@ -322,7 +322,10 @@ class TypingKiv {
       if (match.hasMatch()) {
         m_typedAt.insert(match.captured(1).toInt(), match.captured(2).toLongLong());
       } else if (line.startsWith(QLatin1String("handled "))) {
-        m_handledKeys = std::max(m_handledKeys, line.mid(8).toInt());
+        const int key = line.section(QLatin1Char(' '), 1, 1).toInt();
+        m_handledKeys = std::max(m_handledKeys, key);
+        const QString at = line.section(QLatin1Char(' '), 2, 2);
+        if (!at.isEmpty()) m_handledAt.insert(key, at.toLongLong());
       } else if (line == QLatin1String("moved")) {
         m_moved = true;
       } else if (line.startsWith(QLatin1String("ending "))) {
@@ -338,6 +341,8 @@ class TypingKiv {
   }
 
   int typedKeys() const { return static_cast<int>(m_typedAt.size()); }
+  // When the window took each key, for a typist from the window's showing.
+  const QMap<int, qint64>& handledAt() const { return m_handledAt; }
   // The keys the window's own thread has taken in, as against those pressed and still queued.
   int handledKeys() const { return m_handledKeys; }
   std::optional<qint64> typedAt(int key) const {
@@ -392,6 +397,7 @@ class TypingKiv {
   QTemporaryDir m_home;
   QProcess m_process;
   QMap<int, qint64> m_typedAt;
+  QMap<int, qint64> m_handledAt;
   int m_handledKeys = 0;
   bool m_moved = false;
   bool m_endedWhileEvaluating = false;
