@@ -44,6 +44,10 @@ void AppWindow::attachView(QWidget* view) {
   m_view = view;
   view->setParent(this);
   layout()->addWidget(view);
+  // Shown now, not on a later turn as a layout shows a child: the keys typed while the view was
+  // made wait in the queue ahead of that turn, and must find the view's focus widget as the
+  // window's, also while the window is not active yet.
+  if (isVisible()) view->show();
   focusView();
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
@@ -68,29 +69,49 @@ int runKiv(const QStringList& arguments) {
     }
   }
 
+  // Log-out, shutdown, a closed terminal and Ctrl+C close the window as its close button does: the
+  // sheets and the window's bounds are saved and the lock is released. Should closing wait on the
+  // user (edits that cannot be saved), a second such signal ends the program at once. Taken from
+  // before the window is made: a signal while a large workspace opens waits for the window, and
+  // the keys typed before it are in its sheet when it closes.
+  EndSignals endSignals;
+  QPointer<AppWindow> window;
+  bool endAsked = false;
+  bool windowMade = false;
+  const auto endOnLaterTurn = [&window, &endAsked] {
+    // Posted after the keys already waiting, so that they reach the sheet before it is saved.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&window, &endAsked] {
+          if (std::exchange(endAsked, true) || !window) return QApplication::exit(exitNormal);
+          window->close();
+        },
+        Qt::QueuedConnection);
+  };
+  bool endPending = false;
+  QObject::connect(&endSignals, &EndSignals::endRequested, qApp, [&](int) {
+    if (!windowMade) {
+      endPending = true;
+      return;
+    }
+    endOnLaterTurn();
+  });
+
   // The window's own destruction ends the loop, after the application has saved and closed it.
   QApplication::setQuitOnLastWindowClosed(false);
-  QPointer<AppWindow> window = new AppWindow(arguments);
+  window = new AppWindow(arguments);
   if (!window->create(AppWindow::kMainTitle, AppWindow::kMainOrigin, AppWindow::kMainSize)) {
     delete window;
     return exitNoWindow;
   }
+  windowMade = true;
   window->setQuitWhenDestroyed(true);
   if (options.runCommand && window->view()) {
     runPaletteCommandAtStart(*window->view(), *options.runCommand, reportStartProblem);
   }
   if (instance)
     QObject::connect(instance.get(), &SingleInstance::activationRequested, window, &AppWindow::activate);
-
-  // Log-out, shutdown, a closed terminal and Ctrl+C close the window as its close button does: the
-  // sheets and the window's bounds are saved and the lock is released. Should closing wait on the
-  // user (edits that cannot be saved), a second such signal ends the program at once.
-  EndSignals endSignals;
-  QObject::connect(&endSignals, &EndSignals::endRequested, window.data(),
-                   [window, asked = false](int) mutable {
-                     if (std::exchange(asked, true) || !window) return QApplication::exit(exitNormal);
-                     window->close();
-                   });
+  if (endPending) endOnLaterTurn();
 
   const int code = QApplication::exec();
   if (window) {

@@ -1,6 +1,5 @@
 #include "kiv/app/app/editor_screen.h"
 
-#include <QFocusEvent>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPainter>
@@ -71,8 +70,10 @@ EditorScreen::EditorScreen(std::unique_ptr<DocumentController> controller, QWidg
   m_editorView->tabStrip().setFileActions([this] { saveFile(); }, [this] { openExportDialog(); });
 
   // The window-wide shortcuts come after the editor view's own keys; the settings' rebindings
-  // and auto-pair choice take effect at once.
+  // and auto-pair choice take effect at once. The screen's focus is the main editor's, also while
+  // the window is not active yet: keys typed as the window opens go to the sheet.
   setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(&m_editorView->mainPane().editor());
   m_keybindings = [] { return keybindingsFrom(SettingsController::instance().preferences().keybindings); };
   m_editorView->keyRouter().addLayer(this, [this](QKeyEvent& event) {
     const std::optional<ShortcutIntent> intent = ShortcutService::intentFor(m_shortcuts, event);
@@ -154,11 +155,6 @@ EditorScreen::~EditorScreen() {
   delete m_statusBar;
   delete m_editorView;
   delete m_titleBar;
-}
-
-void EditorScreen::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  m_editorView->mainPane().editor().setFocus(event->reason());
 }
 
 void EditorScreen::paintEvent(QPaintEvent* /*event*/) {

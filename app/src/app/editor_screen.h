@@ -107,9 +107,6 @@ class EditorScreen : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // The screen takes the focus only to hand it to the main editor, so typed keys reach the sheet
-  // at start and whenever the focus comes back to the window.
-  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void showPendingNotice();

@@ -97,6 +97,68 @@ class LargeSheetsTest : public QObject {
     QVERIFY(!storage.saveProblem());
   }
 
+  // A title or an id past its cap would hold the window as a large sheet does (every tab measures
+  // its title, every engine call carries the id): the title is kept whole in a file of its own and
+  // the tab shows its start; the id is replaced, the same way wherever it stands.
+  void aTitleOrAnIdPastItsCapIsCappedAndTheTitleKeptInAFileOfItsOwn_data() {
+    QTest::addColumn<qsizetype>("titleLength");
+    QTest::addColumn<qsizetype>("idLength");
+    QTest::addColumn<bool>("titleCapped");
+    QTest::addColumn<bool>("idCapped");
+    QTest::newRow("both at their caps")
+        << LargeSheets::kMaxTitleCharacters << LargeSheets::kMaxIdCharacters << false << false;
+    QTest::newRow("a title past its cap")
+        << LargeSheets::kMaxTitleCharacters + 1 << qsizetype{20} << true << false;
+    QTest::newRow("an id past its cap") << qsizetype{5} << LargeSheets::kMaxIdCharacters + 1 << false << true;
+    QTest::newRow("both past their caps") << qsizetype{3} * LargeSheets::kMaxTitleCharacters
+                                          << qsizetype{3} * LargeSheets::kMaxIdCharacters << true << true;
+  }
+  void aTitleOrAnIdPastItsCapIsCappedAndTheTitleKeptInAFileOfItsOwn() {
+    QFETCH(qsizetype, titleLength);
+    QFETCH(qsizetype, idLength);
+    QFETCH(bool, titleCapped);
+    QFETCH(bool, idCapped);
+    const QString title = QStringLiteral("Quarterly é ").repeated(titleLength).left(titleLength);
+    const QString id = QStringLiteral("page_").leftJustified(idLength, QLatin1Char('7'));
+    const ScratchpadPage sheet =
+        ScratchpadPage(id, title, QStringLiteral("1 + 2")).copyWith({.cursorOffset = 3});
+    const ScratchpadPage other(QStringLiteral("page_other"), QStringLiteral("Other"), QStringLiteral("3"));
+    const QByteArray original = workspaceFile({sheet, other}, {sheet});
+    writeBytes(m_file, original);
+
+    ScratchpadStorage storage(options());
+    storage.preload();
+    const std::optional<Workspace> loaded = storage.takePreloaded();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->pages.size(), 2);
+    QCOMPARE(loaded->pages.at(1), other);
+    const ScratchpadPage& shown = loaded->pages.at(0);
+    QCOMPARE(shown.content, sheet.content);
+    QCOMPARE(shown.cursorOffset, 3);
+    QCOMPARE(loaded->closedTabs.at(0).id, shown.id);
+    QCOMPARE(loaded->closedTabs.at(0).title, shown.title);
+    QCOMPARE(shown.id != id, idCapped);
+    QVERIFY(shown.id.size() <= LargeSheets::kMaxIdCharacters);
+    QVERIFY(shown.id.startsWith(QStringLiteral("page_")));
+    QVERIFY(shown.id != other.id);
+    const QStringList titleFiles =
+        QDir(m_folder->dataFolder()).entryList({QStringLiteral("large_title_*.txt")}, QDir::Files);
+    const std::optional<QString> notice = storage.takePendingNotice();
+    if (!titleCapped) {
+      QCOMPARE(shown.title, title);
+      QVERIFY(titleFiles.isEmpty());
+      QVERIFY(!notice);
+    } else {
+      QCOMPARE(shown.title, title.left(LargeSheets::kShownTitleCharacters).trimmed() + QChar(0x2026));
+      // The open sheet and its closed copy each keep the title in a file.
+      QCOMPARE(titleFiles.size(), 2);
+      for (const QString& file : titleFiles) QCOMPARE(readBytes(m_folder->dataFile(file)), title.toUtf8());
+      QVERIFY(notice && notice->contains(m_folder->dataFile(titleFiles.at(0))));
+    }
+    QCOMPARE(readBytes(m_file), original);
+    QVERIFY(!storage.saveProblem());
+  }
+
   // The large sheet's file cannot be written (a folder stands in its place): the workspace file,
   // which still holds the sheet, is never written over, and the window says so.
   void aLargeSheetThatCannotBeCopiedOutKeepsTheWorkspaceFile() {

@@ -9,6 +9,7 @@
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/document/document_toasts.h"
 #include "kiv/app/core/document/editor_texts.h"
+#include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/page_ids.h"
 #include "kiv/app/core/document/text_positions.h"
 #include "kiv/app/core/model/sample_documents.h"
@@ -94,7 +95,8 @@ void DocumentController::createSamplePage(const QString& title) {
 
 void DocumentController::renamePage(int index, const QString& title) {
   m_userHasInteracted = true;
-  const QString trimmed = title.trimmed();
+  // No longer than a title read back at the next start may be.
+  const QString trimmed = title.trimmed().left(LargeSheets::kMaxTitleCharacters).trimmed();
   if (!isPageIndex(index) || trimmed.isEmpty()) return;
   replacePage(index, {.title = trimmed, .lastModified = nowStamp()});
   if (index == m_tabs.activeIndex()) m_main->setTitle(trimmed);

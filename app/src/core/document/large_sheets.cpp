@@ -1,6 +1,7 @@
 #include "kiv/app/core/document/large_sheets.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 
 #include "kiv/app/core/document/editor_texts.h"
@@ -9,13 +10,26 @@
 namespace kiv {
 namespace {
 
-// "33.6 MB, 4,200,000 lines"
-QString largeSheetSize(const QByteArray& utf8) {
+QLocale groupedNumbers() {
   QLocale numbers = QLocale::c();
   numbers.setNumberOptions(QLocale::DefaultNumberOptions);
-  const double megabytes = static_cast<double>(utf8.size()) / 1e6;
-  return numbers.toString(megabytes, 'f', 1) + QStringLiteral(" MB, ") +
-         numbers.toString(static_cast<qlonglong>(utf8.count('\n') + 1)) + translatedEditorText(" lines");
+  return numbers;
+}
+
+// "33.6 MB"
+QString megabytesOf(const QByteArray& utf8) {
+  return groupedNumbers().toString(static_cast<double>(utf8.size()) / 1e6, 'f', 1) + QStringLiteral(" MB");
+}
+
+// "33.6 MB, 4,200,000 lines"
+QString largeSheetSize(const QByteArray& utf8) {
+  return megabytesOf(utf8) + QStringLiteral(", ") +
+         groupedNumbers().toString(static_cast<qlonglong>(utf8.count('\n') + 1)) +
+         translatedEditorText(" lines");
+}
+
+QString shownTitle(const QString& title) {
+  return title.left(LargeSheets::kShownTitleCharacters).trimmed() + QChar(0x2026);
 }
 
 QString largeSheetNote(const QString& size, const std::optional<QString>& file) {
@@ -38,8 +52,29 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
   Outcome outcome;
   QStringList moved;
   int number = 0;
+  QHash<QString, QString> newIds;
+  const auto capNames = [&](ScratchpadPage& sheet) {
+    if (sheet.id.size() > kMaxIdCharacters) {
+      QString& id = newIds[sheet.id];
+      if (id.isEmpty()) id = QStringLiteral("page_%1_long%2").arg(now.toMSecsSinceEpoch()).arg(newIds.size());
+      sheet = sheet.copyWith({.id = id});
+    }
+    if (sheet.title.size() <= kMaxTitleCharacters) return;
+    const QByteArray utf8 = sheet.title.toUtf8();
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("large_title_%1_%2.txt").arg(now.toMSecsSinceEpoch()).arg(++number));
+    const bool written = AtomicFileWriter::writeSync(file, utf8).ok;
+    if (!written) outcome.keepWorkspaceFile = true;
+    sheet = sheet.copyWith({.title = shownTitle(sheet.title)});
+    moved << (written ? translatedEditorText(
+                            "The title of the sheet \"%1\" is too long to show here (%2); it is kept in %3")
+                            .arg(sheet.title, megabytesOf(utf8), file)
+                      : translatedEditorText("The title of the sheet \"%1\" is too long to show here (%2)")
+                            .arg(sheet.title, megabytesOf(utf8)));
+  };
   const auto setAsideIn = [&](QList<ScratchpadPage>& sheets) {
     for (ScratchpadPage& sheet : sheets) {
+      capNames(sheet);
       if (!tooLarge(sheet.content)) continue;
       // Converted once: a sheet of hundreds of megabytes is not copied more than it must be.
       const QByteArray utf8 = sheet.content.toUtf8();

@@ -58,6 +58,13 @@ Json sheetArray(const QList<ScratchpadPage>& sheets) {
 }  // namespace
 
 bool isBlankText(const QByteArray& text) {
+  // A workspace file starts with "{": it is told apart at its first character, without
+  // converting megabytes. Only text of spaces and other characters is read whole.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) break;
+    if (!QChar::isSpace(byte)) return false;
+  }
   return QString::fromUtf8(text).trimmed().isEmpty();
 }
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/css_color.h"
 #include "kiv/app/core/theme/theme_controller.h"
@@ -128,39 +129,15 @@ void TabRenameField::focusOutEvent(QFocusEvent* event) {
 // ---- Tab item ----------------------------------------------------------------------------------
 
 ScratchpadTabItem::ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidget* parent)
-    : QWidget(parent), m_strip(strip), m_index(index), m_pressTimer(new QTimer(this)) {
+    : QWidget(parent), m_strip(strip), m_index(index) {
   const ScratchpadPage page = strip.controller().pages().at(index);
   m_activity = strip.controller().activeIndex() == index ? 1 : 0;
-  m_activityFade = tabFade(this, &m_activity);
-  m_hoverFade = tabFade(this, &m_hoverAmount);
   m_pageId = page.id;
   setObjectName(QStringLiteral("tab_") + QString::number(index));
   setAttribute(Qt::WA_Hover);
   setMouseTracking(true);
   setToolTip(page.isDirty ? page.title + QStringLiteral(" • (Unsaved changes)")
                           : page.title + QStringLiteral(" (Double-click to rename, right-click options)"));
-  m_splitToggle = stripButton(this, QStringLiteral("tab_split_toggle"), {}, 20);
-  m_close = stripButton(this, QStringLiteral("tab_close"), {}, 20);
-  m_splitToggle->setFixedSize(20, 20);
-  m_close->setFixedSize(20, 20);
-  m_close->setIcon(tinted(closeIcon(), AppTokens::current().textSecondary(), 12));
-  connect(m_close, &QToolButton::clicked, this, [this] { m_strip.controller().closePage(m_index, this); });
-  connect(m_splitToggle, &QToolButton::clicked, this, [this] {
-    DocumentController& c = m_strip.controller();
-    if (c.detachedIndex() == m_index) {
-      c.attachTab(m_index);
-    } else {
-      c.detachTab(m_index);
-    }
-  });
-  m_pressTimer->setSingleShot(true);
-  connect(m_pressTimer, &QTimer::timeout, this, [this] {
-    if (m_pressed && !m_rename) {
-      m_dragging = true;
-      setCursor(Qt::ClosedHandCursor);
-      update();
-    }
-  });
   const QFontMetricsF metrics(interfaceFont(12.5, 600));
   const double extras = (page.isDirty ? 10 : 0) + (strip.controller().detachedIndex() == index ? 16 : 0);
   const int width = qBound(
@@ -169,11 +146,47 @@ ScratchpadTabItem::ScratchpadTabItem(ScratchpadTabStrip& strip, int index, QWidg
   updateButtons();
 }
 
+// Const for the accessors, which make the buttons when a caller asks for one first.
+void ScratchpadTabItem::ensureButtons() const {
+  if (m_close) return;
+  auto* self = const_cast<ScratchpadTabItem*>(this);
+  m_splitToggle = stripButton(self, QStringLiteral("tab_split_toggle"), {}, 20);
+  m_close = stripButton(self, QStringLiteral("tab_close"), {}, 20);
+  m_splitToggle->setFixedSize(20, 20);
+  m_close->setFixedSize(20, 20);
+  m_splitToggle->hide();
+  m_close->hide();
+  m_close->setIcon(tinted(closeIcon(), AppTokens::current().textSecondary(), 12));
+  connect(m_close, &QToolButton::clicked, self,
+          [self] { self->m_strip.controller().closePage(self->m_index, self); });
+  connect(m_splitToggle, &QToolButton::clicked, self, [self] {
+    DocumentController& c = self->m_strip.controller();
+    if (c.detachedIndex() == self->m_index) {
+      c.attachTab(self->m_index);
+    } else {
+      c.detachTab(self->m_index);
+    }
+  });
+  self->placeChildren();
+  self->updateButtons();
+}
+
+QVariantAnimation* ScratchpadTabItem::activityFade() {
+  if (!m_activityFade) m_activityFade = tabFade(this, &m_activity);
+  return m_activityFade;
+}
+
+QVariantAnimation* ScratchpadTabItem::hoverFade() {
+  if (!m_hoverFade) m_hoverFade = tabFade(this, &m_hoverAmount);
+  return m_hoverFade;
+}
+
 void ScratchpadTabItem::startRenameField(const QString& title) {
   if (!m_rename) {
     m_rename = new TabRenameField(this);
     m_rename->setObjectName(QStringLiteral("tab_rename_field"));
     m_rename->setFrame(false);
+    m_rename->setMaxLength(static_cast<int>(LargeSheets::kMaxTitleCharacters));
     m_rename->setFont(interfaceFont(12.5));
     m_rename->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                                 .arg(cssColor(AppTokens::current().textPrimary())));
@@ -193,26 +206,30 @@ void ScratchpadTabItem::startRenameField(const QString& title) {
 void ScratchpadTabItem::fadeActivityFrom(double activity) {
   const double target = m_strip.controller().activeIndex() == m_index ? 1 : 0;
   m_activity = activity;
-  fadeTo(m_activityFade, activity, target);
+  fadeTo(activityFade(), activity, target);
 }
 
 void ScratchpadTabItem::updateButtons() {
   const bool several = m_strip.controller().pages().size() >= 2;
   const bool active = m_strip.controller().activeIndex() == m_index;
   const bool inSplit = m_strip.controller().detachedIndex() == m_index;
-  m_close->setVisible(several && (active || m_hovered));
-  m_splitToggle->setVisible(m_hovered && !m_rename);
+  const bool closeShown = several && (active || m_hovered);
+  const bool splitShown = m_hovered && !m_rename;
+  if (!m_rename) setCursor(Qt::PointingHandCursor);
+  if (!m_close && !closeShown && !splitShown) return;
+  ensureButtons();
+  m_close->setVisible(closeShown);
+  m_splitToggle->setVisible(splitShown);
   m_splitToggle->setToolTip(inSplit ? QStringLiteral("Attach to main view")
                                     : QStringLiteral("Split to right"));
   m_splitToggle->setIcon(inSplit ? tinted(mergeIcon(), accent(), 13)
                                  : tinted(splitIcon(false), AppTokens::current().textSecondary(), 13));
-  if (!m_rename) setCursor(Qt::PointingHandCursor);
 }
 
 void ScratchpadTabItem::placeChildren() {
   const int y = (height() - 20) / 2;
-  m_close->move(width() - 6 - 20, y);
-  m_splitToggle->move(width() - 6 - 20 - 22, y);
+  if (m_close) m_close->move(width() - 6 - 20, y);
+  if (m_splitToggle) m_splitToggle->move(width() - 6 - 20 - 22, y);
   if (m_rename) m_rename->setGeometry(30, 4, width() - 30 - 50, height() - 8);
 }
 
@@ -269,7 +286,7 @@ void ScratchpadTabItem::paintEvent(QPaintEvent* /*event*/) {
 void ScratchpadTabItem::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   m_hovered = true;
-  fadeTo(m_hoverFade, m_hoverAmount, 1);
+  fadeTo(hoverFade(), m_hoverAmount, 1);
   updateButtons();
   update();
 }
@@ -277,7 +294,7 @@ void ScratchpadTabItem::enterEvent(QEnterEvent* event) {
 void ScratchpadTabItem::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   m_hovered = false;
-  fadeTo(m_hoverFade, m_hoverAmount, 0);
+  fadeTo(hoverFade(), m_hoverAmount, 0);
   updateButtons();
   update();
 }
@@ -289,6 +306,17 @@ void ScratchpadTabItem::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton || m_rename) return;
   m_pressed = true;
+  if (!m_pressTimer) {
+    m_pressTimer = new QTimer(this);
+    m_pressTimer->setSingleShot(true);
+    connect(m_pressTimer, &QTimer::timeout, this, [this] {
+      if (m_pressed && !m_rename) {
+        m_dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+        update();
+      }
+    });
+  }
   m_pressTimer->start(ScratchpadTabStrip::longPressDelay());
 }
 
@@ -300,7 +328,7 @@ void ScratchpadTabItem::mouseMoveEvent(QMouseEvent* event) {
 void ScratchpadTabItem::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !m_pressed) return;
   m_pressed = false;
-  m_pressTimer->stop();
+  if (m_pressTimer) m_pressTimer->stop();
   if (m_dragging) {
     m_dragging = false;
     m_strip.dropTab(m_index, qRound(event->globalPosition().x()));

@@ -54,8 +54,16 @@ class ScratchpadTabItem : public QWidget {
   int index() const { return m_index; }
   QString pageId() const { return m_pageId; }
   bool isHovered() const { return m_hovered; }
-  QToolButton& closeButton() const { return *m_close; }
-  QToolButton& splitToggle() const { return *m_splitToggle; }
+  // A tab's buttons are made when first shown or asked for: a workspace of thousands of tabs
+  // shows only a few of them.
+  QToolButton& closeButton() const {
+    ensureButtons();
+    return *m_close;
+  }
+  QToolButton& splitToggle() const {
+    ensureButtons();
+    return *m_splitToggle;
+  }
   TabRenameField* renameField() const { return m_rename; }
   void startRenameField(const QString& title);
   // The tab was (1) or was not (0) the active one before the strip was rebuilt: its background and
@@ -74,6 +82,9 @@ class ScratchpadTabItem : public QWidget {
  private:
   void updateButtons();
   void placeChildren();
+  void ensureButtons() const;
+  QVariantAnimation* activityFade();
+  QVariantAnimation* hoverFade();
 
   ScratchpadTabStrip& m_strip;
   int m_index;
@@ -82,12 +93,13 @@ class ScratchpadTabItem : public QWidget {
   // How far the active look (0..1) and the hover fill (0..1) are shown; both animate.
   double m_activity = 0;
   double m_hoverAmount = 0;
-  QVariantAnimation* m_activityFade;
-  QVariantAnimation* m_hoverFade;
-  QToolButton* m_splitToggle;
-  QToolButton* m_close;
+  // Made when first needed (see closeButton()).
+  QVariantAnimation* m_activityFade = nullptr;
+  QVariantAnimation* m_hoverFade = nullptr;
+  mutable QToolButton* m_splitToggle = nullptr;
+  mutable QToolButton* m_close = nullptr;
   TabRenameField* m_rename = nullptr;
-  QTimer* m_pressTimer;
+  QTimer* m_pressTimer = nullptr;
   bool m_pressed = false;
   bool m_dragging = false;
 };
