@@ -118,9 +118,9 @@ class AnswersInFlightStressTest : public QObject {
     std::atomic<int> shown{0};
     for (int round = 0; round < kRounds; ++round) {
       auto receiver = std::make_unique<QObject>();
-      const int64_t read = ports.openReading(receiver.get(), [&shown](const QByteArray&) -> std::function<void()> {
-        return [&shown] { ++shown; };
-      });
+      const int64_t read = ports.openReading(
+          receiver.get(),
+          [&shown](const QByteArray&) -> std::function<void()> { return [&shown] { ++shown; }; });
       const int64_t handled = ports.open(receiver.get(), [&shown](const QByteArray&) { ++shown; });
       std::thread engine([read, handled] {
         const uint8_t message[] = {0, 1, 2};

@@ -60,16 +60,18 @@ class ReplyPortsTest : public QObject {
     auto answered = std::make_shared<std::atomic<int>>(-1);
     ReplyPorts& ports = ReplyPorts::instance();
     const int64_t port =
-        reading ? ports.openReading(&receiver,
-                                    [answered, &receiver](const QByteArray& message) -> std::function<void()> {
-                                      return [answered, &receiver, length = message.size()] {
-                                        if (QThread::currentThread() == receiver.thread())
-                                          answered->store(static_cast<int>(length));
-                                      };
-                                    })
-                : ports.open(&receiver, [answered, &receiver](const QByteArray& message) {
-                    if (QThread::currentThread() == receiver.thread()) answered->store(static_cast<int>(message.size()));
-                  });
+        reading
+            ? ports.openReading(&receiver,
+                                [answered, &receiver](const QByteArray& message) -> std::function<void()> {
+                                  return [answered, &receiver, length = message.size()] {
+                                    if (QThread::currentThread() == receiver.thread())
+                                      answered->store(static_cast<int>(length));
+                                  };
+                                })
+            : ports.open(&receiver, [answered, &receiver](const QByteArray& message) {
+                if (QThread::currentThread() == receiver.thread())
+                  answered->store(static_cast<int>(message.size()));
+              });
     QVERIFY(ports.isOpen(port));
     QVERIFY(postFromAnotherThread(port, "four"));
     QVERIFY(!ports.isOpen(port));
@@ -109,9 +111,8 @@ class ReplyPortsTest : public QObject {
     auto receiver = std::make_unique<QObject>();
     ReplyPorts& ports = ReplyPorts::instance();
     const int64_t handled = ports.open(receiver.get(), [](const QByteArray&) { QFAIL("handled"); });
-    const int64_t read = ports.openReading(receiver.get(), [](const QByteArray&) -> std::function<void()> {
-      return [] { QFAIL("read"); };
-    });
+    const int64_t read = ports.openReading(
+        receiver.get(), [](const QByteArray&) -> std::function<void()> { return [] { QFAIL("read"); }; });
     receiver.reset();
     QVERIFY(!ports.isOpen(handled));
     QVERIFY(!ports.isOpen(read));
