@@ -9,8 +9,8 @@
 //
 // With --guard it is a test: the interface thread's CPU time of a key at 100,000 lines and on a
 // 1 MB line, of digits and of words, must stay within twice that at 1,000 lines: the same keys
-// typed into the sheets in turn in one run, the least of a few rounds each. A key whose cost grows
-// with the sheet or the line fails it.
+// typed into the sheets in turn in one run, the least of a few rounds each (more only while a
+// ratio is above its limit). A key whose cost grows with the sheet or the line fails it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -202,26 +202,34 @@ BENCHMARK_CAPTURE(suggestionCandidates, by_prefix, false)->Unit(benchmark::kMill
 
 // The keys of a round typed into each window in turn, each key's answer taken in before the next,
 // so that a spell of load on the machine falls on all alike; of each window the least interface
-// thread CPU time of a round, per key.
-std::vector<double> leastKeyCpuMsInTurn(std::vector<TypingRun*> runs, Typed typed, int rounds) {
+// thread CPU time per key of this round and those before (`least`, one entry per window).
+void typeRoundInTurn(const std::vector<TypingRun*>& runs, Typed typed, std::vector<double>& least) {
   const std::vector<QString> keys = roundOfKeys(typed);
-  std::vector<double> least(runs.size(), 1e300);
-  for (int round = 0; round < rounds; ++round) {
-    for (size_t i = 0; i < runs.size(); ++i) {
-      KeyTimes times;
-      for (const QString& key : keys) runs[i]->key(key, std::nullopt, times);
-      double sum = 0;
-      for (const double ms : times.cpuMs) sum += ms;
-      least[i] = std::min(least[i], sum / static_cast<double>(keys.size()));
-    }
+  least.resize(runs.size(), 1e300);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    KeyTimes times;
+    for (const QString& key : keys) runs[i]->key(key, std::nullopt, times);
+    double sum = 0;
+    for (const double ms : times.cpuMs) sum += ms;
+    least[i] = std::min(least[i], sum / static_cast<double>(keys.size()));
   }
-  return least;
 }
 
 // Twice, as the window should keep it. A key copies no whole text and sorts no whole list of
 // variables any more, and lays out no whole line, so little of its cost grows with the sheet or the
 // line: measured ratios stay near 1.1 to 1.6, also with every core busy.
 constexpr double kMostRatio = 2.0;
+// Rounds of keys: at least two, and more only while a ratio is above the limit, since on a busy
+// machine a spell of load may fall on one window's keys. A cost that grows fails every round.
+constexpr int kLeastRounds = 2;
+constexpr int kMostRounds = 5;
+
+bool ratiosHold(const std::vector<double>& costs) {
+  for (size_t i = 1; i < costs.size(); ++i) {
+    if (costs[i] / costs[0] > kMostRatio) return false;
+  }
+  return true;
+}
 
 int guard() {
   bool holds = true;
@@ -232,16 +240,24 @@ int guard() {
   const std::vector<TypingRun*> runs = {&small, &large, &line};
   const char* const names[] = {"", "at 100,000 lines", "on a 1 MB line"};
   // The first keys of the process fill the caches of fonts and glyphs.
-  leastKeyCpuMsInTurn(runs, Typed::words, 1);
+  std::vector<double> warmUp;
+  typeRoundInTurn(runs, Typed::words, warmUp);
   for (const Typed typed : {Typed::digits, Typed::words}) {
-    const std::vector<double> costs = leastKeyCpuMsInTurn(runs, typed, 5);
+    std::vector<double> costs;
+    int rounds = 0;
+    while (rounds < kMostRounds && (rounds < kLeastRounds || !ratiosHold(costs))) {
+      typeRoundInTurn(runs, typed, costs);
+      ++rounds;
+    }
     for (size_t i = 1; i < runs.size(); ++i) {
       const double ratio = costs[i] / costs[0];
       const bool ok = ratio <= kMostRatio;
       std::printf(
-          "key to paint, %-6s %-16s %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most %.1f)  %s\n",
+          "key to paint, %-6s %-16s %8.3f ms, at 1,000 lines %8.3f ms  ratio %5.2f (at most %.1f, %d rounds) "
+          " "
+          "%s\n",
           typed == Typed::digits ? "digits" : "words", names[i], costs[i], costs[0], ratio, kMostRatio,
-          ok ? "ok" : "FAILED");
+          rounds, ok ? "ok" : "FAILED");
       holds &= ok;
     }
   }

@@ -122,12 +122,14 @@ class DataFolderOwnerTest : public QObject {
     const QString data = folder(QStringLiteral("home/.kiv"));
     giveToTheUnprivilegedUser();
     const int held = plantSuperusersLock(data);
+    // Let go however the case ends: a lock left held would stop every later start of the test.
+    const auto letGo = qScopeGuard([held] { ::close(held); });
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
     const QStringList before = test::KivProcesses::snapshot(home);
 
     QProcess& start = m_kiv->start(home, m_temp->filePath(QStringLiteral("runtime")), true);
-    QVERIFY(start.waitForFinished(kiv::test::patienceMs()));
-    ::close(held);
+    // The start waits for the holder's answer for a while of its own before it is refused.
+    QVERIFY2(start.waitForFinished(kiv::test::lastWaitMs()), qPrintable(test::timeLeftNote()));
     QCOMPARE(start.exitCode(), 1);
     const QString errors = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(errors.contains(QDir(data).filePath(DataFolderLock::kFileName)), qPrintable(errors));

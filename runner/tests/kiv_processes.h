@@ -18,6 +18,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QString>
+#include <QtTest>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -110,6 +111,17 @@ inline std::optional<QString> problem(const QString& folder) {
 
 }  // namespace read_only_mount
 
+// Waits for a program just started to run; why it does not, when it does not. The test fails
+// saying so, where an abort would end the whole test program without a word of the reason.
+inline bool startedOrFailed(QProcess& process) {
+  if (process.waitForStarted(kiv::test::patienceMs())) return true;
+  const QString why =
+      QStringLiteral("%1 did not start: %2 (%3)")
+          .arg(process.program(), process.errorString(), QString::fromLatin1(kiv::test::timeLeftNote()));
+  QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+  return false;
+}
+
 // Real starts of the program for the tests, each with the home (and so the data folder) and the
 // runtime folder it is given, as the test's user or as the unprivileged one; all still running are
 // ended with the object.
@@ -163,7 +175,7 @@ class KivProcesses {
         ::_exit(127);
     });
     process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
-    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
+    startedOrFailed(*process);
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

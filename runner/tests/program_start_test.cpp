@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
 #include "support/test_patience.h"
@@ -120,7 +121,7 @@ class ProgramStartTest : public QObject {
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QLatin1String(display));
     process->setProcessEnvironment(environment);
     process->start(program, arguments);
-    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
+    test::startedOrFailed(*process);
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

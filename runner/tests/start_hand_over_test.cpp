@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "kiv_processes.h"
 #include "single_instance.h"
 #include "support/test_main.h"
 #include "support/test_patience.h"
@@ -241,7 +242,7 @@ class StartHandOverTest : public QObject {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
-    if (!process->waitForStarted(kiv::test::patienceMs())) qFatal("kiv did not start");
+    test::startedOrFailed(*process);
     m_processes.push_back(std::move(process));
     return *m_processes.back();
   }

@@ -1,41 +1,92 @@
 #include "kiv/app/api/reply_ports.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <utility>
+#include <vector>
 
 namespace kiv {
+namespace {
+
+void closeAllAtTheEnd() {
+  ReplyPorts::instance().closeAll();
+}
+
+}  // namespace
 
 ReplyPorts& ReplyPorts::instance() {
-  static ReplyPorts ports;
-  return ports;
+  // Never destroyed: the engine's worker may still post while static destructors run.
+  static ReplyPorts* const ports = new ReplyPorts();
+  return *ports;
 }
 
 int64_t ReplyPorts::open(QObject* receiver, Handler handler) {
-  std::lock_guard lock(m_mutex);
-  const int64_t port = m_next++;
-  m_ports.emplace(port, Port{receiver, std::move(handler), {}});
-  return port;
+  return add(receiver, Port{receiver, std::move(handler), {}});
 }
 
 int64_t ReplyPorts::openReading(QObject* receiver, Reader reader) {
+  return add(receiver, Port{receiver, {}, std::move(reader)});
+}
+
+int64_t ReplyPorts::add(QObject* receiver, Port port) {
+  watch(receiver);
   std::lock_guard lock(m_mutex);
-  const int64_t port = m_next++;
-  m_ports.emplace(port, Port{receiver, {}, std::move(reader)});
-  return port;
+  const int64_t number = m_next++;
+  // A port without a receiver is open, and drops its message.
+  m_ports.emplace(number, std::move(port));
+  return number;
+}
+
+// Called on the receiver's thread, where it was made: the connection is in place before any
+// message for it can arrive.
+void ReplyPorts::watch(QObject* receiver) {
+  bool watchEnd = false;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_endWatched && QCoreApplication::instance()) watchEnd = m_endWatched = true;
+    if (!receiver || !m_watched.insert(receiver).second) receiver = nullptr;
+  }
+  // Post routines run as the application object goes, before it drains its thread pool.
+  if (watchEnd) qAddPostRoutine(&closeAllAtTheEnd);
+  // A direct connection: the ports close on the destroying thread, before the object is gone.
+  if (receiver) QObject::connect(receiver, &QObject::destroyed, [receiver] { instance().forget(receiver); });
+}
+
+void ReplyPorts::forget(QObject* receiver) {
+  std::vector<Port> closed;  // released outside the lock
+  std::lock_guard lock(m_mutex);
+  m_watched.erase(receiver);
+  for (auto port = m_ports.begin(); port != m_ports.end();) {
+    if (port->second.receiver != receiver) {
+      ++port;
+      continue;
+    }
+    closed.push_back(std::move(port->second));
+    port = m_ports.erase(port);
+  }
 }
 
 bool ReplyPorts::isOpen(int64_t port) {
   std::lock_guard lock(m_mutex);
-  return m_ports.count(port) != 0;
+  auto found = m_ports.find(port);
+  return found != m_ports.end() && !found->second.reading;
 }
 
 void ReplyPorts::close(int64_t port) {
-  Port closed;
+  Port closed;  // its handler is released outside the lock
   std::lock_guard lock(m_mutex);
   auto found = m_ports.find(port);
   if (found == m_ports.end()) return;
-  closed = std::move(found->second);  // its handler is released outside the map
+  closed = std::move(found->second);
   m_ports.erase(found);
+}
+
+void ReplyPorts::closeAll() {
+  std::map<int64_t, Port> closed;  // released outside the lock
+  std::lock_guard lock(m_mutex);
+  closed.swap(m_ports);
+  m_endWatched = false;  // a later application watches its own end
 }
 
 bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
@@ -45,28 +96,49 @@ bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
 }
 
 bool ReplyPorts::deliver(int64_t port, QByteArray message) {
-  Port target;
-  {
-    std::lock_guard lock(m_mutex);
-    auto found = m_ports.find(port);
-    if (found == m_ports.end()) return false;
+  Port target;  // released outside the lock
+  std::lock_guard lock(m_mutex);
+  auto found = m_ports.find(port);
+  if (found == m_ports.end() || found->second.reading) return false;
+  if (!found->second.reader) {
     target = std::move(found->second);
     m_ports.erase(found);
+    if (!target.receiver) return false;
+    // Posted under the lock: the receiver cannot finish going meanwhile.
+    return QMetaObject::invokeMethod(
+        target.receiver,
+        [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
+        Qt::QueuedConnection);
   }
-  if (!target.receiver) return false;
-  if (target.reader) {
-    QThreadPool::globalInstance()->start(
-        [receiver = target.receiver, reader = std::move(target.reader), message = std::move(message)] {
-          std::function<void()> answer = reader(message);
-          if (receiver && answer)
-            QMetaObject::invokeMethod(receiver.data(), std::move(answer), Qt::QueuedConnection);
-        });
-    return true;
+  // Started under the lock: the application's end, which closes every port first, cannot take
+  // the pool away meanwhile. Without an application there is no pool, and nobody to answer.
+  QThreadPool* const pool = found->second.receiver ? QThreadPool::globalInstance() : nullptr;
+  if (!pool) {
+    target = std::move(found->second);
+    m_ports.erase(found);
+    return false;
   }
-  return QMetaObject::invokeMethod(
-      target.receiver.data(),
-      [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
-      Qt::QueuedConnection);
+  // The port stays while its message is read, so that closing it drops the answer.
+  found->second.reading = true;
+  pool->start([port, reader = std::move(found->second.reader), message = std::move(message)] {
+    instance().handOver(port, reader(message));
+  });
+  return true;
+}
+
+void ReplyPorts::handOver(int64_t port, std::function<void()> answer) {
+  Port target;  // released outside the lock, with an answer nobody takes
+  std::function<void()> dropped;
+  std::lock_guard lock(m_mutex);
+  auto found = m_ports.find(port);
+  if (found == m_ports.end() || !found->second.reading) {
+    dropped = std::move(answer);  // closed while it was read
+    return;
+  }
+  target = std::move(found->second);
+  m_ports.erase(found);
+  // Posted under the lock: the receiver cannot finish going meanwhile.
+  if (answer) QMetaObject::invokeMethod(target.receiver, std::move(answer), Qt::QueuedConnection);
 }
 
 }  // namespace kiv

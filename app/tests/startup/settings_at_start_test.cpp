@@ -39,10 +39,20 @@ class SettingsAtStartTest : public QObject {
       const std::optional<SplitRow> row = pane().resultsColumn().splitRow(0);
       return row ? (row->isError ? QStringLiteral("error") : row->result) : QString();
     };
-    // Generous: on a loaded machine the first evaluations of the engine can take seconds.
-    (void)QTest::qWaitFor([&shown] { return !shown().isEmpty(); }, 15000);
-    QTest::qWait(200);  // the evaluation of the complete line
+    // The answer of the whole line, with nothing more on its way: an evaluation that a settings
+    // change started, or one of the line typed so far, may still empty or change the row.
+    const PaneSession& session = m_screen->controller().pane(EditorPane::Main);
+    const auto settled = [&] {
+      const std::optional<SplitRow> row = pane().resultsColumn().splitRow(0);
+      return row && row->source == line && !session.isEvaluating() && !shown().isEmpty();
+    };
+    if (!QTest::qWaitFor(settled, kiv::test::patienceMs())) return QStringLiteral("<no answer>");
     return shown();
+  }
+
+  // A case that changes a setting sets it back however it ends.
+  static auto restoringExactMode() {
+    return qScopeGuard([] { SettingsController::instance().setExactMode(false); });
   }
 
   QStringList engineFunctionNames() {
@@ -71,18 +81,18 @@ class SettingsAtStartTest : public QObject {
 
   // The engine's own default is exact mode (75/2); the application's settings have it off.
   void theFirstEvaluationUsesTheApplicationsSettings() {
+    const auto restore = restoringExactMode();
     QCOMPARE(resultOf(QStringLiteral("12.5 * 3")), QStringLiteral("37.5"));
     SettingsController::instance().setExactMode(true);
     QCOMPARE(resultOf(QStringLiteral("12.5 * 3")), QStringLiteral("75/2"));
-    SettingsController::instance().setExactMode(false);
   }
 
   void aPinnedRateDecidesTheConversion() {
+    const auto restore = qScopeGuard([] { SettingsController::instance().clearCustomRates(); });
     SettingsController::instance().setCustomRate(QStringLiteral("eur/usd"), 2);
     QCOMPARE(resultOf(QStringLiteral("100 EUR in USD")), QStringLiteral("200 USD"));
     SettingsController::instance().setCustomRate(QStringLiteral("EUR/USD"), 3);
     QCOMPARE(resultOf(QStringLiteral("100 EUR in USD")), QStringLiteral("300 USD"));
-    SettingsController::instance().clearCustomRates();
   }
 
   // The tests' rate service is a closed port: the manual refresh reports the failure it met.
@@ -118,17 +128,19 @@ class SettingsAtStartTest : public QObject {
   // would show as exact fractions.
   void theLibrarysConstantsAreExact() {
     QVERIFY(FunctionStore::instance().isInitialized());
-    SettingsController::instance().setExactMode(true);
-    const struct {
-      const char* line;
-      const char* shown;
-    } rows[] = {
-        {"phi_const * 2", "√5 + 1"}, {"pi_const * 2", "2π"},   {"e_const^2", "e^2"},
-        {"circle_area(2)", "4π"},    {"sphere_vol(3)", "36π"},
-    };
-    for (const auto& row : rows)
-      QCOMPARE(resultOf(QString::fromUtf8(row.line)), QString::fromUtf8(row.shown));
-    SettingsController::instance().setExactMode(false);
+    {
+      const auto restore = restoringExactMode();
+      SettingsController::instance().setExactMode(true);
+      const struct {
+        const char* line;
+        const char* shown;
+      } rows[] = {
+          {"phi_const * 2", "√5 + 1"}, {"pi_const * 2", "2π"},   {"e_const^2", "e^2"},
+          {"circle_area(2)", "4π"},    {"sphere_vol(3)", "36π"},
+      };
+      for (const auto& row : rows)
+        QCOMPARE(resultOf(QString::fromUtf8(row.line)), QString::fromUtf8(row.shown));
+    }
     QCOMPARE(resultOf(QStringLiteral("phi_const * 2")), QStringLiteral("≈ 3.2361"));
   }
 };

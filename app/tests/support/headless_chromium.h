@@ -30,21 +30,29 @@ inline QString chromiumProgram() {
 }
 
 // Opens the page file headless with a profile of its own, no host resolving, and answers what
-// Chromium printed; empty when the test's budget ran out first.
+// Chromium printed; empty when the test's budget ran out first. Now and then a headless run with a
+// virtual time budget never ends, on a busy machine more often: a run gets at most half of what is
+// left while a second could follow it, and one that does not end is ended and tried again.
 inline QString runHeadlessChromium(const QString& program, const QString& page, const QString& profile,
                                    const QStringList& arguments, const QStringList& graphics = kNoGpu) {
   static const QDeadlineTimer budget(kChromiumBudgetMs);
-  QProcess chromium;
-  chromium.start(program, QStringList{"--headless", "--no-sandbox", "--no-first-run", "--disable-extensions",
-                                      "--host-resolver-rules=MAP * ~NOTFOUND", "--user-data-dir=" + profile} +
-                              graphics + arguments + QStringList{QUrl::fromLocalFile(page).toString()});
-  if (!chromium.waitForFinished(static_cast<int>(std::max<qint64>(1, budget.remainingTime())))) {
+  constexpr int kRuns = 2;
+  for (int run = 1; run <= kRuns; ++run) {
+    QProcess chromium;
+    chromium.start(program, QStringList{"--headless", "--no-sandbox", "--no-first-run",
+                                        "--disable-extensions", "--host-resolver-rules=MAP * ~NOTFOUND",
+                                        "--user-data-dir=" + profile + QString::number(run)} +
+                                graphics + arguments + QStringList{QUrl::fromLocalFile(page).toString()});
+    const qint64 left = budget.remainingTime();
+    const qint64 share = run < kRuns ? left / 2 : left;
+    if (chromium.waitForFinished(static_cast<int>(std::max<qint64>(1, share))))
+      return QString::fromUtf8(chromium.readAllStandardOutput());
     chromium.kill();
     chromium.waitForFinished();
-    qWarning("chromium did not finish within the test's time");
-    return {};
+    qWarning("chromium run %d did not finish within %lld ms", run, static_cast<long long>(share));
   }
-  return QString::fromUtf8(chromium.readAllStandardOutput());
+  qWarning("chromium did not finish within the test's time");
+  return {};
 }
 
 }  // namespace kiv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QtGlobal>
 #include <algorithm>
@@ -29,6 +30,17 @@ inline const QDeadlineTimer kTestDeadline{kTestBudgetMs};
 // looks twice as long again before it reports.
 inline int patienceMs() {
   return static_cast<int>(std::max<qint64>(1, kTestDeadline.remainingTime() / 3));
+}
+
+// The milliseconds a wait may take that the test checks once, without a QTRY_* look again: all
+// that is left.
+inline int lastWaitMs() {
+  return static_cast<int>(std::max<qint64>(1, kTestDeadline.remainingTime()));
+}
+
+// What a failed wait adds to its message: how much of the test's time was left.
+inline QByteArray timeLeftNote() {
+  return QByteArray::number(kTestDeadline.remainingTime()) + " ms of the test's time were left";
 }
 
 }  // namespace kiv::test
