@@ -95,7 +95,10 @@ class FunctionBadgeTest : public QObject {
     const SplitRow row = definitionRow(QStringLiteral("f(x) = x^2 + 1"));
     const ResultPillLayout layout = layoutResultPill(row, true, kBadgeRowRect, 1, m_style);
     QStringList saved;
-    const FunctionSaver saver = [&](const QString& head, const QString& body) { saved << head << body; };
+    const FunctionSaver saver = [&](const QString& head, const QString& body) -> std::optional<QString> {
+      saved << head << body;
+      return std::nullopt;
+    };
     QVERIFY(!pressResultPill(&window, layout, row, layout.box.center(), PillPress::secondary, {}, saver));
     QVERIFY(saved.isEmpty());
     QVERIFY(pressResultPill(&window, layout, row, layout.box.center(), PillPress::primary, {}, saver));
@@ -108,9 +111,27 @@ class FunctionBadgeTest : public QObject {
     window.resize(600, 400);
     const SplitRow row = definitionRow(QStringLiteral("area(w, h) = w * h"));
     const ResultPillLayout layout = layoutResultPill(row, true, kBadgeRowRect, 0, m_style);
-    const FunctionSaver failing = [](const QString&, const QString&) {};
+    const FunctionSaver failing = [](const QString&, const QString&) { return std::optional<QString>(); };
     QVERIFY(pressResultPill(&window, layout, row, layout.box.center(), PillPress::primary, {}, failing));
     QCOMPARE(shownToasts(window), QStringList{"Saved \"area\" to Global Function Library"});
+  }
+
+  // The engine's words on a saved function it cannot read follow the confirmation, as an error.
+  void aFunctionTheEngineCannotReadIsNamedOnSaving() {
+    QWidget window;
+    window.resize(600, 400);
+    const SplitRow row = definitionRow(QStringLiteral("gnn(q) = q N + 1"));
+    const ResultPillLayout layout = layoutResultPill(row, true, kBadgeRowRect, 0, m_style);
+    const FunctionSaver refused = [](const QString&, const QString&) -> std::optional<QString> {
+      return QStringLiteral("The body of 'gnn' does not read here: Unknown unit 'N'");
+    };
+    QVERIFY(pressResultPill(&window, layout, row, layout.box.center(), PillPress::primary, {}, refused));
+    QCOMPARE(shownToasts(window),
+             (QStringList{"Saved \"gnn\" to Global Function Library",
+                          "Function \"gnn\" is saved, but it cannot be used as it stands: The body of 'gnn' "
+                          "does not read here: Unknown unit 'N'"}));
+    const QList<ToastWidget*> toasts = window.findChildren<ToastWidget*>();
+    QVERIFY(std::any_of(toasts.begin(), toasts.end(), [](ToastWidget* toast) { return toast->isError(); }));
   }
 
   void otherLinesKeepTheirViews() {

@@ -122,6 +122,40 @@ class EditorDialogTest : public QObject {
     QVERIFY(rig.toasts().contains(QStringLiteral("Function \"myroi\" saved to library")));
   }
 
+  // A function the engine keeps but cannot read is saved, and the user is told so at once with
+  // the engine's words; an error of the trial call itself is no refusal.
+  void aSavedFunctionTheEngineCannotReadIsNamedWhereItIsSaved_data() {
+    QTest::addColumn<QString>("callError");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("body does not read")
+        << "The body of 'll' does not read here: Undefined variable: 'l'"
+        << "Function \"ll\" is saved, but it cannot be used as it stands: The body of 'll' does not "
+           "read here: Undefined variable: 'l'";
+    QTest::newRow("no definition")
+        << "The saved function 'll' cannot be read: its name or parameters make no definition"
+        << "Function \"ll\" is saved, but it cannot be used as it stands: The saved function 'll' "
+           "cannot be read: its name or parameters make no definition";
+    QTest::newRow("reads, the trial arguments fail") << "Division by zero" << QString();
+    QTest::newRow("another function's body") << "The body of 'other' does not read here: Unknown unit 'N'"
+                                             << QString();
+  }
+  void aSavedFunctionTheEngineCannotReadIsNamedWhereItIsSaved() {
+    QFETCH(QString, callError);
+    QFETCH(QString, notice);
+    StudioRig rig;
+    rig.lineErrors.insert(QStringLiteral("ll(0)"), callError);
+    FunctionEditorDialog* dialog = FunctionEditorDialog::show(&rig.window, rig.services());
+    typeInto(dialog->nameField(), "ll");
+    typeInto(dialog->parametersField(), "L");
+    typeInto(dialog->bodyField(), "l L");
+    clickButton(dialog->saveButton());
+    QTRY_VERIFY(rig.window.findChildren<FunctionEditorDialog*>().isEmpty());
+    QVERIFY(rig.store->findByName(QStringLiteral("ll")));
+    QVERIFY(rig.toasts().contains(QStringLiteral("Function \"ll\" saved to library")));
+    QCOMPARE(rig.anyErrorToast(), !notice.isEmpty());
+    if (!notice.isEmpty()) QVERIFY2(rig.toasts().contains(notice), qPrintable(rig.toasts().join(" | ")));
+  }
+
   void editingKeepsIdAndCreationAndClearsTheBuiltInFlag() {
     StudioRig rig;
     SavedFunction builtIn = studioFunction("tip", {"bill"}, "bill * 0.15", "Finance", true);

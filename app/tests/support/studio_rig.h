@@ -11,7 +11,8 @@
 
 // A window for the function windows to open over, a library in a temporary folder with an engine
 // that takes everything, and an evaluation that answers from the text: each line's result is
-// "r:" and the line, a line holding "bad" is an error, and every evaluation takes 42 µs.
+// "r:" and the line, a line holding "bad" is an error, a line of lineErrors is an error with its
+// message, and every evaluation takes 42 µs.
 struct StudioRig {
   QTemporaryDir dir;
   QWidget window;
@@ -19,6 +20,7 @@ struct StudioRig {
   QStringList evaluated;           // the texts handed to the evaluation, in order
   std::optional<QString> failure;  // the evaluation fails with this text while set
   QStringList inserted;            // what the windows inserted
+  QHash<QString, QString> lineErrors;  // a line → the error the evaluation answers for it
 
   // folder: where functions.json lives; a folder that cannot be created makes every write fail.
   explicit StudioRig(std::optional<QString> folder = std::nullopt) {
@@ -45,7 +47,10 @@ struct StudioRig {
       for (qsizetype i = 0; i < lines.size(); ++i) {
         kiv::LineResultDto line;
         line.line_index = uint64_t(i);
-        if (lines.at(i).contains(QLatin1String("bad"))) {
+        if (lineErrors.contains(lines.at(i))) {
+          line.is_error = true;
+          line.error_message = kiv::wireText(lineErrors.value(lines.at(i)));
+        } else if (lines.at(i).contains(QLatin1String("bad"))) {
           line.is_error = true;
           line.error_message = "Evaluation error: bad";
         } else {

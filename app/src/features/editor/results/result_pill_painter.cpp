@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/core/services/feature_windows.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/core/widgets/kit_icons.h"
@@ -72,15 +73,17 @@ QString resultPillTooltipAt(const ResultPillLayout& layout, const QPointF& point
   return layout.tooltip;
 }
 
-void saveFunctionToLibrary(const QString& head, const QString& body) {
+std::optional<QString> saveFunctionToLibrary(const QString& head, const QString& body) {
   try {
     if (const std::optional<SavedFunction> function =
             SavedFunction::tryParseDefinition(head + QStringLiteral(" = ") + body)) {
       FunctionStore::instance().addFunction(*function);
+      return engineRefusalOf(*function, StudioServices::standard().evaluate);
     }
   } catch (...) {
     // The badge confirms the click either way; the library reports its own write failures.
   }
+  return std::nullopt;
 }
 
 bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const SplitRow& row,
@@ -92,13 +95,20 @@ bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const Spl
     if (press != PillPress::primary) return false;
     const std::optional<FunctionDefinition> definition = functionDefinitionOf(row.source);
     if (!definition) return false;
-    if (saveFunction) saveFunction(definition->signature, definition->body);
+    const std::optional<QString> refusal =
+        saveFunction ? saveFunction(definition->signature, definition->body) : std::nullopt;
     ToastOptions options;
     options.icon = functionsIcon();
     AppToast::show(
         context,
         QStringLiteral("Saved \"") + definition->name + QStringLiteral("\" to Global Function Library"),
         options);
+    if (refusal) {
+      ToastOptions refused;
+      refused.isError = true;
+      refused.duration = kRefusedFunctionNoticeDuration;
+      AppToast::show(context, refusedFunctionNotice(definition->name, *refusal), refused);
+    }
     return true;
   }
   if (hit == PillHit::copyBranch) {

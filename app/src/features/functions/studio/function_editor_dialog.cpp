@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/core/text/smart_key_filter.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -257,6 +258,13 @@ void FunctionEditorDialog::save() {
   const QString quotedName = QLatin1Char('"') + current->name + QLatin1Char('"');
   AppToast::show(host, studioText("Function ") + quotedName +
                            (isEditing() ? studioText(" updated") : studioText(" saved to library")));
+  // Saved all the same: the engine keeps it and a call says the same, but the user hears it here.
+  if (const std::optional<QString> refusal = engineRefusalOf(*current, m_services.evaluate)) {
+    ToastOptions refused;
+    refused.isError = true;
+    refused.duration = kRefusedFunctionNoticeDuration;
+    AppToast::show(host, refusedFunctionNotice(current->name, *refusal), refused);
+  }
   emit saved(*current);
   close();
 }
