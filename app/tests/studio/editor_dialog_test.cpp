@@ -136,8 +136,8 @@ class EditorDialogTest : public QObject {
         << "Function \"ll\" is saved, but it cannot be used as it stands: The saved function 'll' "
            "cannot be read: its name or parameters make no definition";
     QTest::newRow("reads, the trial arguments fail") << "Division by zero" << QString();
-    QTest::newRow("another function's body") << "The body of 'other' does not read here: Unknown unit 'N'"
-                                             << QString();
+    QTest::newRow("another function's body")
+        << "The body of 'other' does not read here: Unknown unit 'N'" << QString();
   }
   void aSavedFunctionTheEngineCannotReadIsNamedWhereItIsSaved() {
     QFETCH(QString, callError);

@@ -29,11 +29,19 @@ void refusalCases() {
   QTest::addColumn<QString>("parameters");
   QTest::addColumn<QString>("body");
   QTest::addColumn<QString>("refusal");  // the start of the engine's words; empty: it reads
-  QTest::newRow("unknown unit after a parameter")
-      << "gnn" << "q" << "q N + 1" << "The body of 'gnn' does not read here: ";
-  QTest::newRow("reads") << "twice" << "q" << "q * 2" << QString();
-  QTest::newRow("reads, fails on zeros") << "inv" << "q" << "1 / q" << QString();
-  QTest::newRow("a parameter of each case") << "sf" << "m, A" << "m A" << QString();
+  QTest::newRow("unknown unit after a parameter") << "gnn"
+                                                  << "q"
+                                                  << "q N + 1"
+                                                  << "The body of 'gnn' does not read here: ";
+  QTest::newRow("reads") << "twice"
+                         << "q"
+                         << "q * 2" << QString();
+  QTest::newRow("reads, fails on zeros") << "inv"
+                                         << "q"
+                                         << "1 / q" << QString();
+  QTest::newRow("a parameter of each case") << "sf"
+                                            << "m, A"
+                                            << "m A" << QString();
 }
 
 }  // namespace
@@ -69,7 +77,8 @@ class RefusedFunctionRealEngineTest : public QObject {
       QVERIFY2(errors.isEmpty(), qPrintable(errors.join(" | ")));
     } else {
       QCOMPARE(errors.size(), 1);
-      const QString told = QStringLiteral("Function \"%1\" is saved, but it cannot be used as it stands: ").arg(name);
+      const QString told =
+          QStringLiteral("Function \"%1\" is saved, but it cannot be used as it stands: ").arg(name);
       QVERIFY2(errors.first().startsWith(told + refusal), qPrintable(errors.first()));
     }
   }

@@ -17,9 +17,9 @@ struct StudioRig {
   QTemporaryDir dir;
   QWidget window;
   std::unique_ptr<kiv::FunctionStore> store;
-  QStringList evaluated;           // the texts handed to the evaluation, in order
-  std::optional<QString> failure;  // the evaluation fails with this text while set
-  QStringList inserted;            // what the windows inserted
+  QStringList evaluated;               // the texts handed to the evaluation, in order
+  std::optional<QString> failure;      // the evaluation fails with this text while set
+  QStringList inserted;                // what the windows inserted
   QHash<QString, QString> lineErrors;  // a line → the error the evaluation answers for it
 
   // folder: where functions.json lives; a folder that cannot be created makes every write fail.

@@ -18,8 +18,9 @@ std::optional<QString> engineRefusalOf(const SavedFunction& function, const Scop
   const QString message = qtText(*line.error_message);
   // Only the engine's two refusals of a saved function; any other error belongs to the zeros.
   const QString quoted = QLatin1Char('\'') + function.name + QLatin1Char('\'');
-  const bool refused = message.startsWith(QStringLiteral("The body of ") + quoted + QStringLiteral(" does not read")) ||
-                       message.startsWith(QStringLiteral("The saved function ") + quoted + QStringLiteral(" cannot be read"));
+  const bool refused =
+      message.startsWith(QStringLiteral("The body of ") + quoted + QStringLiteral(" does not read")) ||
+      message.startsWith(QStringLiteral("The saved function ") + quoted + QStringLiteral(" cannot be read"));
   if (!refused) return std::nullopt;
   return message;
 }
