@@ -11,15 +11,6 @@
 
 using namespace kiv;
 
-namespace {
-
-void typeInto(QWidget* field, const QString& text) {
-  field->setFocus();
-  QTest::keyClicks(field, text);
-}
-
-}  // namespace
-
 class EditorDialogTest : public QObject {
   Q_OBJECT
 
@@ -128,14 +119,14 @@ class EditorDialogTest : public QObject {
     QTest::addColumn<QString>("callError");
     QTest::addColumn<QString>("notice");
     QTest::newRow("body does not read")
-        << "The body of 'll' does not read here: Undefined variable: 'l'"
+        << "Evaluation error: The body of 'll' does not read here: Undefined variable: 'l'"
         << "Function \"ll\" is saved, but it cannot be used as it stands: The body of 'll' does not "
            "read here: Undefined variable: 'l'";
     QTest::newRow("no definition")
         << "The saved function 'll' cannot be read: its name or parameters make no definition"
         << "Function \"ll\" is saved, but it cannot be used as it stands: The saved function 'll' "
            "cannot be read: its name or parameters make no definition";
-    QTest::newRow("reads, the trial arguments fail") << "Division by zero" << QString();
+    QTest::newRow("reads, the trial arguments fail") << "Cannot divide by zero" << QString();
     QTest::newRow("another function's body")
         << "The body of 'other' does not read here: Unknown unit 'N'" << QString();
   }

@@ -11,11 +11,6 @@ using namespace kiv;
 
 namespace {
 
-void typeInto(QWidget* field, const QString& text) {
-  field->setFocus();
-  QTest::keyClicks(field, text);
-}
-
 QStringList errorToasts(const QWidget& window) {
   QStringList messages;
   for (ToastWidget* toast : window.findChildren<ToastWidget*>())
@@ -53,6 +48,11 @@ class RefusedFunctionRealEngineTest : public QObject {
 
  private slots:
   void initTestCase() { QVERIFY(test::startBuiltEngine()); }
+  // The engine keeps its saved functions between runs: each case starts without its own.
+  void init() {
+    for (const char* name : {"gnn", "twice", "inv", "sf"})
+      QVERIFY(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}).hasValue());
+  }
 
   void theStudioNamesWhatTheEngineCannotRead_data() { refusalCases(); }
   void theStudioNamesWhatTheEngineCannotRead() {

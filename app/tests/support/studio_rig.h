@@ -95,6 +95,12 @@ inline kiv::SavedFunction studioFunction(const QString& name, QStringList parame
       QStringLiteral("fn_") + name, name, parameters, body, description, category, builtIn, now, now};
 }
 
+// Keys typed into a field that takes the focus first, as a person would.
+inline void typeInto(QWidget* field, const QString& text) {
+  field->setFocus();
+  QTest::keyClicks(field, text);
+}
+
 // A press of the button with the mouse, as a person would.
 inline void clickButton(QAbstractButton* button) {
   QVERIFY(button);

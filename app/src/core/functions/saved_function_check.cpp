@@ -15,7 +15,10 @@ std::optional<QString> engineRefusalOf(const SavedFunction& function, const Scop
   if (!answer || answer.value().lines.empty()) return std::nullopt;
   const LineResultDto& line = answer.value().lines.front();
   if (!line.is_error || !line.error_message) return std::nullopt;
-  const QString message = qtText(*line.error_message);
+  QString message = qtText(*line.error_message);
+  // The kind of error the line shows adds nothing to the engine's words here.
+  static const QString kKind = QStringLiteral("Evaluation error: ");
+  if (message.startsWith(kKind)) message.remove(0, kKind.size());
   // Only the engine's two refusals of a saved function; any other error belongs to the zeros.
   const QString quoted = QLatin1Char('\'') + function.name + QLatin1Char('\'');
   const bool refused =
