@@ -22,7 +22,10 @@ constexpr long kMostExactBits = 3321929;
 // One MPFR number at a double's precision, released with its scope.
 class Mpfr {
  public:
-  Mpfr() { mpfr_init2(v_, kDoubleBits); }
+  Mpfr() {
+    release_mpfr_caches_at_thread_end();
+    mpfr_init2(v_, kDoubleBits);
+  }
   explicit Mpfr(const Value::Number& x) : Mpfr() { set_mpfr(v_, x); }
   Mpfr(const Mpfr&) = delete;
   Mpfr& operator=(const Mpfr&) = delete;
@@ -77,6 +80,14 @@ void apply(WideFunction f, mpfr_ptr r, mpfr_srcptr x) {
 }
 
 }  // namespace
+
+void release_mpfr_caches_at_thread_end() {
+  struct CacheRelease {
+    ~CacheRelease() { mpfr_free_cache(); }
+  };
+  thread_local CacheRelease release;
+  (void)release;
+}
 
 void set_mpfr(mpfr_ptr out, const Value::Number& x) {
   if (x.is_wide()) {

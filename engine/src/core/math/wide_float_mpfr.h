@@ -12,6 +12,11 @@ namespace kiv {
 // x into `out`, rounded to out's precision.
 void set_mpfr(mpfr_ptr out, const Value::Number& x);
 
+// To be called before a thread's first MPFR step: MPFR keeps the constants it has computed (π,
+// log 2, …) in caches of that thread, allocated through the engine's GMP allocator, and they are
+// released when the thread ends.
+void release_mpfr_caches_at_thread_end();
+
 // A finite MPFR value as a float: a plain double where one holds it with all its bits, else wide.
 Value::Number number_of_mpfr(mpfr_srcptr x);
 

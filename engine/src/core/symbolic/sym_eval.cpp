@@ -38,7 +38,10 @@ Result<Complex> checked_real(double value) {
 // An MPFR number at a given precision, released with its scope.
 class Scratch {
  public:
-  explicit Scratch(mpfr_prec_t bits) { mpfr_init2(v_, bits); }
+  explicit Scratch(mpfr_prec_t bits) {
+    release_mpfr_caches_at_thread_end();
+    mpfr_init2(v_, bits);
+  }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   ~Scratch() { mpfr_clear(v_); }
