@@ -138,6 +138,47 @@ class DeltaResultsRealEngineTest : public QObject {
     }
     QVERIFY(engine.deltas >= 2);
   }
+
+  // Typing on the blank line after a sheet's last line feed, and a line feed typed after its last
+  // line, tell the views of a splice at the end: what shows the lines redoes only those, not the
+  // whole sheet.
+  void anEditAtTheEndIsASpliceAtTheEnd() {
+    DocumentHarness h;
+    DeltaNotingEngine engine;
+    h.documentEngine = &engine.client;
+    h.startWithSheets({QString()});
+    kiv::PaneSession& pane = h.c().pane(kiv::EditorPane::Main);
+    QString text;
+    for (int i = 0; i < 50; ++i) text += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+    const QStringList endings = {QString(),
+                                 QStringLiteral("7"),
+                                 QStringLiteral("7\n"),
+                                 QStringLiteral("7\n8"),
+                                 QStringLiteral("7\n"),
+                                 QStringLiteral("7"),
+                                 QString()};
+    int deltasBefore = 0;
+    for (qsizetype round = 0; round < endings.size(); ++round) {
+      const QString edited = text + endings.at(round);
+      pane.editor().setValue(edited, kiv::TextSelection::collapsed(0));
+      h.advance(2000);
+      const kiv::DocumentEvaluationResultDto whole =
+          kiv::test::builtEngineWholeAnswer(edited, "end_whole_" + std::to_string(round));
+      QTRY_VERIFY(pane.result() && pane.result()->lines.size() == whole.lines.size() &&
+                  pane.result()->lines.back().raw == whole.lines.back().raw);
+      QVERIFY(pane.result()->lines == whole.lines);
+      if (round == 0) {
+        deltasBefore = engine.deltas;
+        continue;
+      }
+      QCOMPARE(engine.deltas, deltasBefore + static_cast<int>(round));
+      const kiv::ResultLinesChange& change = pane.lastChange();
+      QVERIFY2(!change.whole,
+               qPrintable(QStringLiteral("\"%1\" after the last line feed").arg(endings.at(round))));
+      QVERIFY(change.spliceAt >= 49);
+      QVERIFY(change.changed.size() <= 3);
+    }
+  }
 };
 
 KIV_TEST_MAIN(DeltaResultsRealEngineTest)

@@ -507,5 +507,27 @@ TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
   }
 }
 
+// A key far below the nearest checkpoint takes that checkpoint down to its line in one go, so that
+// the next key on that line goes on from just above it, not from a checkpoint a little further down.
+TEST(SheetMemo, AKeyFarBelowTheNearestCheckpointTakesItDownToItsLine) {
+  MemoSheetInputs inputs;
+  inputs.scope = "memo_moved_checkpoint";
+  DocumentMemo memo;
+  std::string text;
+  const size_t count = 20000;
+  for (size_t i = 0; i < count; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  // Only the first two checkpoints are left: the key is far below both.
+  ASSERT_GT(memo.checkpoints.size(), 1u);
+  memo.checkpoints.resize(2);
+  memo.checkpoint_bytes = memo.checkpoints[0].bytes + memo.checkpoints[1].bytes;
+  ASSERT_LT(memo.checkpoints[1].line + 1000, count);
+  for (const std::string typed : {"7", "71", "7"}) {
+    expect_as_whole_sheet(text + typed, inputs, memo);
+    ASSERT_FALSE(memo.checkpoints.empty());
+    EXPECT_EQ(memo.checkpoints.back().line, count) << "after \"" << typed << "\" on the last line";
+  }
+}
+
 }  // namespace
 }  // namespace kiv

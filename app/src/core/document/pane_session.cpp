@@ -364,9 +364,17 @@ std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, 
   std::sort(change.changed.begin(), change.changed.end());
   change.changed.erase(std::unique(change.changed.begin(), change.changed.end()), change.changed.end());
   const size_t held = shown->lines.size();
-  if (change.spliceAt > held || change.removed > held - change.spliceAt ||
-      delta.line_count != held - change.removed + change.inserted) {
+  const auto count = static_cast<size_t>(delta.line_count);
+  if (change.spliceAt > held || change.removed > held - change.spliceAt || change.spliceAt > count) {
     change = ResultLinesChange{};
+  } else if (count != held - change.removed + change.inserted) {
+    // The trailing blank record came or went with the edit (it is never part of the splice): the
+    // splice reaches to the end, and every line from it on is the delta's.
+    change.removed = held - change.spliceAt;
+    change.inserted = count - change.spliceAt;
+    change.changed.erase(std::lower_bound(change.changed.begin(), change.changed.end(), change.spliceAt),
+                         change.changed.end());
+    for (size_t i = change.spliceAt; i < count; ++i) change.changed.push_back(i);
   }
   if (changesVariables(delta)) ++m_variablesRevision;
   if (!wire::apply_evaluation_delta_in_place(*m_held, std::move(delta))) {

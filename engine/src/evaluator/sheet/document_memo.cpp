@@ -585,6 +585,13 @@ class ResumingPass {
     from_ = from;
     first_outside_ = alignment_.new_count;
     const bool changed = alignment_.changed();
+    // The checkpoint the pass went on from moves down to the first changed line when that lies far
+    // below it, unless a checkpoint was taken in between: none is, or each key would take it down
+    // only one spacing at a time, going over the lines between again.
+    const size_t no_checkpoint_before =
+        ev_.journal && from > 0 && changed && alignment_.prefix >= from + kMemoCheckpointMoveDistance
+            ? alignment_.prefix
+            : 0;
     resumed.kept = from;
     for (size_t i = from; i < alignment_.new_count; ++i) {
       // Kept lines go by fast: a superseded evaluation is noticed within a few of them.
@@ -606,7 +613,7 @@ class ResumingPass {
         keep_rest(i, *j, resumed);
         return true;
       }
-      checkpoints_.before_line(i, ev_);
+      if (i >= no_checkpoint_before) checkpoints_.before_line(i, ev_);
       if (j && keeps_record(i, *j)) {
         keep(i, *j);
         if (resumed.kept == i) ++resumed.kept;
