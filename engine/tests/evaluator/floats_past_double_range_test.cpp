@@ -133,6 +133,39 @@ TEST(FloatsPastDoubleRange, KeepTheirValueInEveryModeAndContext) {
   }
 }
 
+// A tiny part of a complex value keeps its digits: it is rounding noise only beside the other part,
+// at a double's last digits, never for being small itself. Rows read the same in both modes.
+const std::vector<RangeRow>& tiny_part_rows() {
+  static const std::vector<RangeRow> rows = {
+      {"complex(1, 10^-13)", "1 + 1.0000e-13i", "1 + 1.0000000000e-13i", "1 + 1.000000000000e-13i"},
+      {"complex(10^-13, -1)", "1.0000e-13 - i", "1.0000000000e-13 - i", "1.000000000000e-13 - i"},
+      {"complex(5, 10^-14) - 5", "1.0000e-14i", "1.0000000000e-14i", "1.000000000000e-14i"},
+      {"exp(i * 10^-13)", "1 + 1.0000e-13i", "1 + 1.0000000000e-13i", "1 + 1.000000000000e-13i"},
+      {"exp(-i * 10^-13) * 2", "2 - 2.0000e-13i", "2 - 2.0000000000e-13i", "2 - 2.000000000000e-13i"},
+      // Where the exact part is zero, rounding's leftover beside the other part is still no part.
+      {"exp(pi * i)", "-1", "-1", "-1"},
+      {"e^(2 * pi * i)", "1", "1", "1"},
+      {"exp(i * pi / 2)", "i", "i", "i"},
+      {"(1 + i)^8", "16", "16", "16"},
+  };
+  return rows;
+}
+
+TEST(FloatsPastDoubleRange, TinyComplexPartsKeepTheirDigits) {
+  for (const SheetOptions& mode : {SheetOptions{}, test::decimal_mode()}) {
+    SCOPED_TRACE(mode.settings.exact_mode ? "exact mode" : "Decimal mode");
+    for (const std::string angles : {"deg", "rad"}) {
+      SCOPED_TRACE(angles);
+      for (int places : {4, 10, 15}) {
+        SCOPED_TRACE(places);
+        SheetOptions options = at_places(mode, places);
+        options.settings.angle_unit = angles;
+        for (const RangeRow& row : tiny_part_rows()) check_row(row, options, expected_at(row, places, false));
+      }
+    }
+  }
+}
+
 // Past even MPFR's exponent, and where no real value exists, the line says so as before; work on
 // a value past the range stays bounded.
 TEST(FloatsPastDoubleRange, BeyondEveryRangeStaysAnError) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -119,7 +120,7 @@ std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
   if (!names_only_constants(result) || !has_complex_power(result)) return std::nullopt;
   Result<Complex> z = sym_eval_complex(result, "", Complex{0, 0});
   if (!z.ok()) return EvalResult(std::move(z).error());
-  if (std::fabs(z->im) < 1e-12) return EvalResult(Value::number(z->re));
+  if (is_complex_noise(z->im, *z)) return EvalResult(Value::number(z->re));
   return EvalResult(Value(*z));
 }
 
