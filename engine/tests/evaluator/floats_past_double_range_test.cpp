@@ -134,7 +134,8 @@ TEST(FloatsPastDoubleRange, KeepTheirValueInEveryModeAndContext) {
 }
 
 // A tiny part of a complex value keeps its digits: it is rounding noise only beside the other part,
-// at a double's last digits, never for being small itself. Rows read the same in both modes.
+// at a double's last digits, never for being small itself. Rows read the same in both modes unless
+// `exact` says otherwise.
 const std::vector<RangeRow>& tiny_part_rows() {
   static const std::vector<RangeRow> rows = {
       {"complex(1, 10^-13)", "1 + 1.0000e-13i", "1 + 1.0000000000e-13i", "1 + 1.000000000000e-13i"},
@@ -147,6 +148,13 @@ const std::vector<RangeRow>& tiny_part_rows() {
       {"e^(2 * pi * i)", "1", "1", "1"},
       {"exp(i * pi / 2)", "i", "i", "i"},
       {"(1 + i)^8", "16", "16", "16"},
+      // Exact parts past a double's range keep their digits in Decimal mode.
+      {"(1 + 2i) / 10^320", "1.0000e-320 + 2.0000e-320i", "1.0000000000e-320 + 2.0000000000e-320i",
+       "1.000000000000e-320 + 2.000000000000e-320i", "(1 + 2i)/1" + std::string(320, '0')},
+      {"(1 + 2i) / 10^400", "1.0000e-400 + 2.0000e-400i", "1.0000000000e-400 + 2.0000000000e-400i",
+       "1.000000000000e-400 + 2.000000000000e-400i", "(1 + 2i)/1" + std::string(400, '0')},
+      {"(3 - i) / (2 * 10^400)", "1.5000e-400 - 5.0000e-401i", "1.5000000000e-400 - 5.0000000000e-401i",
+       "1.500000000000e-400 - 5.000000000000e-401i", "(3 - i)/2" + std::string(400, '0')},
   };
   return rows;
 }
@@ -160,7 +168,8 @@ TEST(FloatsPastDoubleRange, TinyComplexPartsKeepTheirDigits) {
         SCOPED_TRACE(places);
         SheetOptions options = at_places(mode, places);
         options.settings.angle_unit = angles;
-        for (const RangeRow& row : tiny_part_rows()) check_row(row, options, expected_at(row, places, false));
+        for (const RangeRow& row : tiny_part_rows())
+          check_row(row, options, expected_at(row, places, mode.settings.exact_mode));
       }
     }
   }
