@@ -73,12 +73,13 @@ bool takes_plain_numbers(const Value& v) {
   }
 }
 
-// A symbolic operand with a real value becomes that number; false when it has none.
+// A symbolic operand with a real value becomes that number, past a double's range too (π/10^400
+// beside a unit); false when it has none.
 bool replace_by_number(Value& v) {
   if (!v.is<Value::Symbolic>()) return false;
-  const auto x = value_as_f64(v);
+  const std::optional<Value::Number> x = value_as_number(v);
   if (!x) return false;
-  v = Value::number(*x);
+  v = Value(*x);
   return true;
 }
 
