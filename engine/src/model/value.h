@@ -153,6 +153,8 @@ class Value : public PayloadReaders<Value> {
   struct Quantity {
     std::string unit;
     double amount = 0;
+    // The amount past a double's exponent range, as a Number holds one ("1e-400 km").
+    Number::Wide wide = {};
     bool operator==(const Quantity&) const = default;
   };
   struct Percentage {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
@@ -208,6 +209,18 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
   return std::nullopt;
 }
 
+// A number written before its unit: the amount is a double, or past a double's range ("1e-400 km")
+// the float that keeps the value the digits write.
+Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
+  Value::Quantity quantity{std::move(unit), number.value};
+  if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
+    const Value::Number amount = number_of_rational(beyond->value());
+    quantity.amount = amount.value;
+    quantity.wide = amount.wide;
+  }
+  return literal_leaf(Value(std::move(quantity)));
+}
+
 // Everything after a consumed number token.
 ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& token) {
   if (std::optional<Parsed> fraction = take_unit_fraction(p, token)) return std::move(*fraction);
@@ -217,7 +230,7 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
   const bool unit_word = p.current().kind.is<TokenKind::Unit>() || is_min_written(p.current());
   const bool named = unit_word && read_word_after_number(p) == WordAfterNumber::Product;
   if (std::optional<std::string> unit = named ? std::nullopt : parse_unit_after_number(p)) {
-    return literal_leaf(Value::Quantity{std::move(*unit), number.value});
+    return amount_leaf(std::move(*unit), number);
   }
   if (std::optional<Parsed> quotient = take_slash_quotient(p)) {
     // "1 km/m", "9.81 m/s²", "2r/w": the number times the quotient of the word's parts.

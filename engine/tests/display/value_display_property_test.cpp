@@ -173,12 +173,14 @@ void expect_exact_text(const mpq_class& value, const std::string& text, const En
   EXPECT_NE(shown->value, value) << "a mark stands only where the digits are cut";
 }
 
-// Parts below this, in themselves and beside the other part, are shown as zero on purpose.
+// Parts below this in themselves, and within a double's rounding of the other part, are shown as
+// zero on purpose: the 1.2e-16 that rounding leaves beside 1 is noise, 10^-13 beside 1 is not.
 constexpr double kComplexZero = 1e-12;
+constexpr double kComplexNoiseBeside = 16 * 0x1p-52;
 
 bool is_shown_as_zero(double part, Complex z) {
   const double size = std::fabs(part);
-  return size < kComplexZero && size < kComplexZero * std::max(std::fabs(z.re), std::fabs(z.im));
+  return size < kComplexZero && size <= kComplexNoiseBeside * std::max(std::fabs(z.re), std::fabs(z.im));
 }
 
 // A complex number's text in either mode: unmarked, each part it writes in fixed notation is the

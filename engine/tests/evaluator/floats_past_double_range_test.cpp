@@ -57,6 +57,16 @@ const std::vector<RangeRow>& range_rows() {
       {"tanh(10^-400)", "≈ 1.0000e-400", "≈ 1.0000000000e-400", "≈ 1.000000000000e-400"},
       {"ln(1 + 10^-400)", "≈ 1.0000e-400", "≈ 1.0000000000e-400", "≈ 1.000000000000e-400"},
       {"pi * 10^-400 in sci", "3.1416e-400", "3.1415926536e-400", "3.141592653590e-400"},
+      // A unit amount past the range keeps its value, marked only where its digits are cut.
+      {"1e-400 km", "1.0000e-400 km", "1.0000000000e-400 km", "1.000000000000e-400 km"},
+      {"2 km * 10^-400", "2.0000e-400 km", "2.0000000000e-400 km", "2.000000000000e-400 km"},
+      {"10^400 * 3 kg", "3.0000e400 kg", "3.0000000000e400 kg", "3.000000000000e400 kg"},
+      {"(1e-400 km) / 4", "2.5000e-401 km", "2.5000000000e-401 km", "2.500000000000e-401 km"},
+      {"pi * 10^-400 * 1 m", "≈ 3.1416e-400 m", "≈ 3.1415926536e-400 m", "≈ 3.141592653590e-400 m"},
+      {"(1e-400 km) * 10^400", "1 km", "1 km", "1 km"},
+      {"-1e-400 km", "-1.0000e-400 km", "-1.0000000000e-400 km", "-1.000000000000e-400 km"},
+      {"1e-400 km in m", "1.0000e-397 m", "1.0000000000e-397 m", "1.000000000000e-397 m"},
+      {"1e400 m in km", "1.0000e397 km", "1.0000000000e397 km", "1.000000000000e397 km"},
       // Logarithms and roots of a sum past the range.
       {"log(10^400 * pi + 1)", "≈ 400.4971", "≈ 400.4971498727"},
       {"ln(10^400 * pi + 1)", "≈ 922.1788", "≈ 922.1787670835"},
@@ -129,6 +139,48 @@ TEST(FloatsPastDoubleRange, KeepTheirValueInEveryModeAndContext) {
       const SheetOptions options = at_places(mode, places);
       for (const RangeRow& row : range_rows())
         check_row(row, options, expected_at(row, places, mode.settings.exact_mode));
+    }
+  }
+}
+
+// A tiny part of a complex value keeps its digits: it is rounding noise only beside the other part,
+// at a double's last digits, never for being small itself. Rows read the same in both modes unless
+// `exact` says otherwise.
+const std::vector<RangeRow>& tiny_part_rows() {
+  static const std::vector<RangeRow> rows = {
+      {"complex(1, 10^-13)", "1 + 1.0000e-13i", "1 + 1.0000000000e-13i", "1 + 1.000000000000e-13i"},
+      {"complex(10^-13, -1)", "1.0000e-13 - i", "1.0000000000e-13 - i", "1.000000000000e-13 - i"},
+      {"complex(5, 10^-14) - 5", "1.0000e-14i", "1.0000000000e-14i", "1.000000000000e-14i"},
+      {"exp(i * 10^-13)", "1 + 1.0000e-13i", "1 + 1.0000000000e-13i", "1 + 1.000000000000e-13i"},
+      {"exp(-i * 10^-13) * 2", "2 - 2.0000e-13i", "2 - 2.0000000000e-13i", "2 - 2.000000000000e-13i"},
+      // Where the exact part is zero, rounding's leftover beside the other part is still no part.
+      {"exp(pi * i)", "-1", "-1", "-1"},
+      {"e^(2 * pi * i)", "1", "1", "1"},
+      {"exp(i * pi / 2)", "i", "i", "i"},
+      {"(1 + i)^8", "16", "16", "16"},
+      // Exact parts past a double's range keep their digits in Decimal mode.
+      {"(1 + 2i) / 10^320", "1.0000e-320 + 2.0000e-320i", "1.0000000000e-320 + 2.0000000000e-320i",
+       "1.000000000000e-320 + 2.000000000000e-320i", "(1 + 2i)/1" + std::string(320, '0')},
+      {"(1 + 2i) / 10^400", "1.0000e-400 + 2.0000e-400i", "1.0000000000e-400 + 2.0000000000e-400i",
+       "1.000000000000e-400 + 2.000000000000e-400i", "(1 + 2i)/1" + std::string(400, '0')},
+      {"(3 - i) / (2 * 10^400)", "1.5000e-400 - 5.0000e-401i", "1.5000000000e-400 - 5.0000000000e-401i",
+       "1.500000000000e-400 - 5.000000000000e-401i", "(3 - i)/2" + std::string(400, '0')},
+  };
+  return rows;
+}
+
+TEST(FloatsPastDoubleRange, TinyComplexPartsKeepTheirDigits) {
+  for (const SheetOptions& mode : {SheetOptions{}, test::decimal_mode()}) {
+    SCOPED_TRACE(mode.settings.exact_mode ? "exact mode" : "Decimal mode");
+    for (const std::string angles : {"deg", "rad"}) {
+      SCOPED_TRACE(angles);
+      for (int places : {4, 10, 15}) {
+        SCOPED_TRACE(places);
+        SheetOptions options = at_places(mode, places);
+        options.settings.angle_unit = angles;
+        for (const RangeRow& row : tiny_part_rows())
+          check_row(row, options, expected_at(row, places, mode.settings.exact_mode));
+      }
     }
   }
 }

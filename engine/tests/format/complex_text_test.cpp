@@ -37,17 +37,24 @@ TEST(FormatComplex, WritesTheCartesianForm) {
   }
 }
 
-// A part is noise only when it is small both in itself and beside the other: two small parts are
-// both kept, whatever their size.
+// A part is noise only where a double's rounding of the other part leaves it: two small parts are
+// both kept, whatever their size, and so is a small part well above the other's last digits.
 TEST(FormatComplex, PartsWithinTheToleranceCountAsZeroOrOne) {
   const ComplexRow rows[] = {
-      {{5, 1e-13}, {}, "5"},
-      {{1e-13, 2}, {}, "2i"},
+      {{5, 2e-15}, {}, "5"},
+      {{4e-16, 2}, {}, "2i"},
       {{-1, 1.2246467991473532e-16}, {}, "-1"},
+      {{1, -2.4492935982947064e-16}, {}, "1"},
       {{1e-13, -1e-13}, {}, "1.0000e-13 - 1.0000e-13i"},
       {{0, 3e-300}, {}, "3.0000e-300i"},
-      {{1e-13, 2e-26}, {}, "1.0000e-13"},
-      {{1e-26, 5e-13}, {}, "5.0000e-13i"},
+      {{1e-13, 2e-30}, {}, "1.0000e-13"},
+      {{1e-30, 5e-13}, {}, "5.0000e-13i"},
+      {{5, 1e-13}, {}, "5 + 1.0000e-13i"},
+      {{1, 1e-13}, Settings().places(15), "1 + 1.000000000000e-13i"},
+      {{1e-13, 2}, {}, "1.0000e-13 + 2i"},
+      {{1e-13, 2e-26}, {}, "1.0000e-13 + 2.0000e-26i"},
+      {{1e-14, -1}, {}, "1.0000e-14 - i"},
+      {{std::ldexp(1, 60), 1}, {}, "1,152,921,504,606,846,976 + i"},
       {{3, 1 + 5e-13}, {}, "3 + i"},
       {{3, -1 - 5e-13}, {}, "3 - i"},
       {{0, 1 - 5e-13}, {}, "i"},

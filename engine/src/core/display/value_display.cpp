@@ -51,8 +51,10 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 // float: past 2^53 it holds only some of the digits of the number it stands for ("(2^60 + 1) m"), so
 // it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
-  std::string amount = format_float_result(q.amount, config);
-  const bool marked = take_mark(amount);
+  const Value::Number wide{q.amount, q.wide};
+  std::string amount =
+      wide.is_wide() ? format_wide_scientific(wide, config) : format_float_result(q.amount, config);
+  const bool marked = wide.is_wide() ? !wide_shows_digits(wide, config) : take_mark(amount);
   std::string text = is_leading_currency_sign(q.unit) ? q.unit + amount : amount + " " + q.unit;
   return marked ? with_mark(std::move(text)) : text;
 }

@@ -48,8 +48,9 @@ bool shows_float_result(double x, const EngineConfig& config);
 // (shows_float_result); parts it shows as zero on purpose (noise) count as shown.
 bool shows_complex(Complex z, const EngineConfig& config);
 
-// Whether a part of z is rounding noise, shown as zero: below 1e-12 both in itself and beside the
-// larger part. exp(πi) is -1, while (1 + 2i)/10^13, whose parts are both small, keeps both.
+// Whether a part of z is rounding noise, shown as zero: within a few units in the last place of the
+// larger part (and under 1e-12). exp(πi) is -1, while 1 + 10^-13 i and (1 + 2i)/10^13 keep both
+// parts: a part is never noise for being small alone.
 bool is_complex_noise(double part, Complex z);
 
 // "≈ " and the text.

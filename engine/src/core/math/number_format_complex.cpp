@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "kiv/engine/core/math/number_format.h"
@@ -7,9 +8,12 @@
 namespace kiv {
 namespace {
 
-// Parts this close to ±1, or this small both in themselves and beside the other part, are shown as
-// exactly that.
+// Parts this close to ±1 are shown as exactly that.
 constexpr double kComplexTolerance = 1e-12;
+// Rounding leaves a part where the exact one is zero (the 1.2e-16 of exp(πi)) within a few
+// last-place units of the other part; a part is taken for such noise only when it is that small
+// beside the other part, and under kComplexTolerance too, so a whole part stays (2^60 + i).
+constexpr double kNoiseUnits = 16;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool near(double part, double target) {
@@ -26,7 +30,8 @@ std::string imaginary_only(double im, const EngineConfig& config) {
 
 bool is_complex_noise(double part, Complex z) {
   const double size = std::fabs(part);
-  return size < kComplexTolerance && size < kComplexTolerance * std::max(std::fabs(z.re), std::fabs(z.im));
+  const double larger = std::max(std::fabs(z.re), std::fabs(z.im));
+  return size < kComplexTolerance && size <= kNoiseUnits * std::numeric_limits<double>::epsilon() * larger;
 }
 
 std::string format_complex(Complex c, const EngineConfig& config) {

@@ -188,6 +188,25 @@ std::optional<mpz_class> wide_to_integer(const Value::Number& x, RoundingRule ru
   return n;
 }
 
+bool wide_shows_digits(const Value::Number& x, const EngineConfig& config) {
+  const Mpfr v(x);
+  if (!mpfr_number_p(v.get())) return true;
+  const size_t shown = display_places(config) + 1;
+  // A double's 53 bits read back from 17 digits; fewer do where the value is a short decimal.
+  for (size_t digits = 2; digits <= std::min<size_t>(shown, 17); ++digits) {
+    mpfr_exp_t exponent = 0;
+    const std::unique_ptr<char, void (*)(char*)> text(
+        mpfr_get_str(nullptr, &exponent, 10, digits, v.get(), MPFR_RNDN), mpfr_free_str);
+    Mpfr back;
+    const std::string written = std::string(text.get()) + "e" +
+                                std::to_string(static_cast<long>(exponent) - static_cast<long>(digits));
+    if (mpfr_set_str(back.get(), written.c_str(), 10, MPFR_RNDN) == 0 && mpfr_equal_p(back.get(), v.get())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
   const Mpfr v(x);
   const unsigned places = display_places(config);

@@ -82,6 +82,10 @@ int wide_compare(const Value::Number& a, const mpq_class& b);
 // would pass a million decimal digits.
 std::optional<mpz_class> wide_to_integer(const Value::Number& x, RoundingRule rule);
 
+// Whether format_wide_scientific shows every digit of x: the shortest decimal that reads back as
+// x has no more significant digits than the places show (1e-400 is 1.0000e-400, π·10^-400 is cut).
+bool wide_shows_digits(const Value::Number& x, const EngineConfig& config);
+
 // A wide value in scientific notation as format_rational_scientific writes an exact one, its
 // digits rounded once by the rounding mode: "1.0287e608", "3.1416e-400".
 std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config);

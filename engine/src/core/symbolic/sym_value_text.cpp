@@ -7,6 +7,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -34,10 +35,28 @@ std::string marked_complex_text(Complex value, const EngineConfig& settings) {
   return shows_complex(value, settings) ? text : with_mark(std::move(text));
 }
 
+// The rational parts of a sum of rational multiples of 1 and i, also as a rational times such a
+// sum: (1 + 2i)/10^400 is kept as 1/10^400 · (1 + 2i), its parts far under a double's range.
+std::optional<std::pair<mpq_class, mpq_class>> exact_complex_parts(const SymExpr& expr) {
+  const bool scaled = expr.kind() == SymKind::Mul &&
+                      (expr.left().kind() == SymKind::Rational || expr.right().kind() == SymKind::Rational);
+  if (!scaled) return split_complex_rational(expr);
+  const bool factor_left = expr.left().kind() == SymKind::Rational;
+  const mpq_class& factor = (factor_left ? expr.left() : expr.right()).rational_value();
+  std::optional<std::pair<mpq_class, mpq_class>> parts =
+      split_complex_rational(factor_left ? expr.right() : expr.left());
+  if (!parts || !exact_product_fits(parts->first, factor) || !exact_product_fits(parts->second, factor)) {
+    return std::nullopt;
+  }
+  parts->first *= factor;
+  parts->second *= factor;
+  return parts;
+}
+
 // A sum of rational multiples of 1 and i, each part's digits from its exact value (2^60 + 1 + 2i
 // keeps its last digit), marked as a whole when a part is cut.
 std::optional<std::string> exact_complex_text(const SymExpr& expr, const EngineConfig& settings) {
-  const std::optional<std::pair<mpq_class, mpq_class>> parts = split_complex_rational(expr);
+  const std::optional<std::pair<mpq_class, mpq_class>> parts = exact_complex_parts(expr);
   if (!parts || sgn(parts->second) == 0) return std::nullopt;
   bool marked = false;
   const auto part_text = [&](const mpq_class& part) {

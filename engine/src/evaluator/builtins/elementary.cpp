@@ -6,6 +6,7 @@
 
 #include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -210,11 +211,12 @@ double log_base_2(double x) {
   return std::log2(x);
 }
 
-// e^z of a symbolic value, which is how i·π arrives: a real result close to a whole number is that
-// integer exactly, so exp(i·pi) is -1.
+// e^z of a symbolic value, which is how i·π arrives: a real result within rounding (an imaginary
+// part that is noise beside the real one) close to a whole number is that integer exactly, so
+// exp(i·pi) is -1 while exp(i·10^-13) keeps its tiny imaginary part.
 EvalResult exp_of_symbolic_complex(Complex z) {
   KIV_TRY(Complex e, complex_exp(z));
-  if (!(std::fabs(e.im) < kExpTolerance)) return Value(e);
+  if (!is_complex_noise(e.im, e)) return Value(e);
   const double nearest = std::round(e.re);
   if (std::fabs(e.re - nearest) <= kExpTolerance) return Value::integer(bigint_from_double(nearest));
   return Value::number(e.re);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/big_convert.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoTo32AsDouble = 4294967296.0;
-constexpr double kRealPartTolerance = 1e-12;
 
 // The whole number a finite, integral double stands for: the digits it shows (1e23 is 10^23, not its
 // binary value 99999999999999991611392), so no digit the double does not hold is computed with.
@@ -82,7 +82,7 @@ EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b
 // The principal power of a negative base; a result on the real axis is a plain number.
 EvalResult negative_base_power(double a, double b) {
   KIV_TRY(const Complex z, complex_pow(Complex{a, 0}, Complex{b, 0}));
-  if (std::fabs(z.im) < kRealPartTolerance) return Value::number(z.re);
+  if (is_complex_noise(z.im, z)) return Value::number(z.re);
   return Value(z);
 }
 

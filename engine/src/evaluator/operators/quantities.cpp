@@ -2,9 +2,12 @@
 // differences, comparisons and ranges, and multiply or divide their units for products, for quotients
 // of units that do not convert into each other and for a number over a quantity.
 
+#include <cmath>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
@@ -17,17 +20,20 @@ namespace {
 struct PlainNumber {
   double value;
   const char* word;
-  bool compares;  // only a double compares with an amount
+  bool compares;              // only a double compares with an amount
+  Value::Number number = {};  // the value as a float, past a double's range too
 };
 
 std::optional<PlainNumber> plain_number(const Value& v) {
-  if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{n->value, "unitless number", true};
+  std::optional<PlainNumber> plain;
+  if (const auto* n = v.get_if<Value::Number>()) plain = PlainNumber{n->value, "unitless number", true};
   if (const auto* n = v.get_if<Value::BigInteger>())
-    return PlainNumber{bigint_to_double(*n), "BigInt", false};
-  if (const auto* q = v.get_if<Value::BigRational>()) {
-    return PlainNumber{bigrat_to_double(*q), "rational", false};
-  }
-  return std::nullopt;
+    plain = PlainNumber{bigint_to_double(*n), "BigInt", false};
+  if (const auto* q = v.get_if<Value::BigRational>())
+    plain = PlainNumber{bigrat_to_double(*q), "rational", false};
+  if (!plain) return std::nullopt;
+  plain->number = value_as_number(v).value_or(Value::Number{plain->value});
+  return plain;
 }
 
 StageOutcome quantity_or_error(Result<double> amount, const std::string& unit) {
@@ -35,9 +41,28 @@ StageOutcome quantity_or_error(Result<double> amount, const std::string& unit) {
   return Value(Value::Quantity{unit, *amount});
 }
 
+// An amount scaled by a number; where either is past a double's range, or the product leaves it,
+// MPFR keeps its value: 10^-400 · 1 km is 1e-400 km, not 0 km.
+StageOutcome scaled_quantity(WideOp op, const Value::Number& a, const Value::Number& b,
+                             const std::string& unit) {
+  Result<double> plain = op == WideOp::Mul ? checked_mul(a.value, b.value) : checked_div(a.value, b.value);
+  const bool operands_finite = std::isfinite(a.value) || a.is_wide();
+  const bool leaves = plain.ok()
+                          ? leaves_double_range(*plain, a.value != 0 && (op == WideOp::Div || b.value != 0))
+                          : op == WideOp::Mul && operands_finite && std::isfinite(b.value);
+  if (!a.is_wide() && !b.is_wide() && !leaves) return quantity_or_error(std::move(plain), unit);
+  if (!plain.ok() && op == WideOp::Div) return std::move(plain).error();
+  KIV_TRY(const Value::Number amount, wide_arithmetic(op, a, b));
+  return Value(Value::Quantity{unit, amount.value, amount.wide});
+}
+
+Value::Number amount_of(const Value::Quantity& q) {
+  return Value::Number{q.amount, q.wide};
+}
+
 StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
-  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(q.amount, n.value), q.unit);
-  if (op == BinaryOp::Div) return quantity_or_error(checked_div(q.amount, n.value), q.unit);
+  if (op == BinaryOp::Mul) return scaled_quantity(WideOp::Mul, amount_of(q), n.number, q.unit);
+  if (op == BinaryOp::Div) return scaled_quantity(WideOp::Div, amount_of(q), n.number, q.unit);
   if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, q.amount, n.value));
   return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
 }
@@ -45,7 +70,7 @@ StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const P
 // A number over a quantity is in the inverse of its unit: 1 / (2 km/h) is 0.5 h/km.
 StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q,
                                   const Evaluator& ev) {
-  if (op == BinaryOp::Mul) return quantity_or_error(checked_mul(n.value, q.amount), q.unit);
+  if (op == BinaryOp::Mul) return scaled_quantity(WideOp::Mul, n.number, amount_of(q), q.unit);
   if (op == BinaryOp::Div) {
     KIV_TRY(const double amount, checked_div(n.value, q.amount));
     return multiply_units(ev, amount, "", q.unit, -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -72,12 +73,13 @@ bool takes_plain_numbers(const Value& v) {
   }
 }
 
-// A symbolic operand with a real value becomes that number; false when it has none.
+// A symbolic operand with a real value becomes that number, past a double's range too (π/10^400
+// beside a unit); false when it has none.
 bool replace_by_number(Value& v) {
   if (!v.is<Value::Symbolic>()) return false;
-  const auto x = value_as_f64(v);
+  const std::optional<Value::Number> x = value_as_number(v);
   if (!x) return false;
-  v = Value::number(*x);
+  v = Value(*x);
   return true;
 }
 
@@ -119,7 +121,7 @@ std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
   if (!names_only_constants(result) || !has_complex_power(result)) return std::nullopt;
   Result<Complex> z = sym_eval_complex(result, "", Complex{0, 0});
   if (!z.ok()) return EvalResult(std::move(z).error());
-  if (std::fabs(z->im) < 1e-12) return EvalResult(Value::number(z->re));
+  if (is_complex_noise(z->im, *z)) return EvalResult(Value::number(z->re));
   return EvalResult(Value(*z));
 }
 

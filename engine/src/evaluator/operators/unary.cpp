@@ -45,7 +45,8 @@ EvalResult negated(Value operand) {
         return Value(Value::BigRational{-v.value()});
       },
       [](Value::Quantity& v) -> EvalResult {
-        return Value(Value::Quantity{std::move(v.unit), -v.amount});
+        const Value::Number amount = negated_number(Value::Number{v.amount, v.wide});
+        return Value(Value::Quantity{std::move(v.unit), amount.value, amount.wide});
       },
       [](Value::Percentage& v) -> EvalResult {
         if (v.exact) return Value(exact_percentage(-*v.exact));
