@@ -19,7 +19,7 @@ QStringList errorToasts(const QWidget& window) {
 }
 
 // The body's reading on a sheet with nothing bound: what the engine keeps but cannot read.
-void refusalCases() {
+void refusalCases(bool constants = false) {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("parameters");
   QTest::addColumn<QString>("body");
@@ -37,6 +37,11 @@ void refusalCases() {
   QTest::newRow("a parameter of each case") << "sf"
                                             << "m, A"
                                             << "m A" << QString();
+  if (!constants) return;
+  // A constant whose value fails is left out of every sheet.
+  QTest::newRow("a constant that fails") << "brokenk" << QString() << "undefined_q_name + 1"
+                                         << "Undefined variable: 'undefined_q_name'";
+  QTest::newRow("a constant that reads") << "goodk" << QString() << "2 * 3" << QString();
 }
 
 }  // namespace
@@ -50,11 +55,11 @@ class RefusedFunctionRealEngineTest : public QObject {
   void initTestCase() { QVERIFY(test::startBuiltEngine()); }
   // The engine keeps its saved functions between runs: each case starts without its own.
   void init() {
-    for (const char* name : {"gnn", "twice", "inv", "sf"})
+    for (const char* name : {"gnn", "twice", "inv", "sf", "brokenk", "goodk"})
       QVERIFY(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}).hasValue());
   }
 
-  void theStudioNamesWhatTheEngineCannotRead_data() { refusalCases(); }
+  void theStudioNamesWhatTheEngineCannotRead_data() { refusalCases(true); }
   void theStudioNamesWhatTheEngineCannotRead() {
     QFETCH(QString, name);
     QFETCH(QString, parameters);

@@ -4,21 +4,35 @@
 
 namespace kiv {
 
+namespace {
+
+// The error a line shows, without its kind, which adds nothing to the engine's words here; nothing
+// when the line has a value or the engine gives no answer.
+std::optional<QString> lineError(const QString& line, const ScopedEvaluation& evaluate) {
+  Expected<DocumentEvaluationResultDto, QString> answer = evaluate(line, QString());
+  if (!answer || answer.value().lines.empty()) return std::nullopt;
+  const LineResultDto& result = answer.value().lines.front();
+  if (!result.is_error || !result.error_message) return std::nullopt;
+  QString message = qtText(*result.error_message);
+  static const QString kKind = QStringLiteral("Evaluation error: ");
+  if (message.startsWith(kKind)) message.remove(0, kKind.size());
+  return message;
+}
+
+}  // namespace
+
 std::optional<QString> engineRefusalOf(const SavedFunction& function, const ScopedEvaluation& evaluate) {
-  if (!evaluate || function.isConstant()) return std::nullopt;
+  if (!evaluate) return std::nullopt;
+  // A constant whose value fails is left out of every sheet: its body's own error says why.
+  if (function.isConstant()) return lineError(function.body, evaluate);
   // The call reads the body before its arguments count for anything: any arguments of the right
   // number show whether it reads.
   QStringList zeros;
   for (qsizetype i = 0; i < function.parameters.size(); ++i) zeros << QStringLiteral("0");
   const QString call = function.name + QLatin1Char('(') + zeros.join(QStringLiteral(", ")) + QLatin1Char(')');
-  Expected<DocumentEvaluationResultDto, QString> answer = evaluate(call, QString());
-  if (!answer || answer.value().lines.empty()) return std::nullopt;
-  const LineResultDto& line = answer.value().lines.front();
-  if (!line.is_error || !line.error_message) return std::nullopt;
-  QString message = qtText(*line.error_message);
-  // The kind of error the line shows adds nothing to the engine's words here.
-  static const QString kKind = QStringLiteral("Evaluation error: ");
-  if (message.startsWith(kKind)) message.remove(0, kKind.size());
+  const std::optional<QString> error = lineError(call, evaluate);
+  if (!error) return std::nullopt;
+  const QString& message = *error;
   // Only the engine's two refusals of a saved function; any other error belongs to the zeros.
   const QString quoted = QLatin1Char('\'') + function.name + QLatin1Char('\'');
   const bool refused =

@@ -10,8 +10,9 @@
 namespace kiv {
 
 // What the engine says of a saved function it keeps but cannot read, as a call of it on an empty
-// sheet shows it ("The body of 'f' does not read here: …"); nothing when it reads, for a constant,
-// or when the engine gives no answer. Asked right after the function is saved, so that the user is
+// sheet shows it ("The body of 'f' does not read here: …"), or of a saved constant whose value
+// fails, which every sheet leaves out (its body's error); nothing when it reads or when the engine
+// gives no answer. Asked right after the function is saved, so that the user is
 // told where they saved it instead of at some later call.
 std::optional<QString> engineRefusalOf(const SavedFunction& function, const ScopedEvaluation& evaluate);
 
