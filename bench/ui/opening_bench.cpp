@@ -48,22 +48,6 @@ QByteArray workspaceFile(const std::string& kind) {
   return QByteArray::fromStdString(encodeWorkspaceJson(workspaceToJson(pages, 0, {})).value_or(""));
 }
 
-// Notes the first paint of a widget.
-class FirstPaint final : public QObject {
- public:
-  explicit FirstPaint(QElapsedTimer& clock) : m_clock(clock) {}
-  std::optional<double> ms;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !ms) ms = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QElapsedTimer& m_clock;
-};
-
 void openWorkspace(benchmark::State& state, const std::string& kind) {
   const QByteArray bytes = workspaceFile(kind);
   const std::optional<QString> path = AppPaths::dataFile(QStringLiteral("scratchpads.json"));

@@ -218,22 +218,6 @@ double interfaceCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-// Notes the first paint of a widget.
-class FirstPaint final : public QObject {
- public:
-  explicit FirstPaint(QElapsedTimer& clock) : m_clock(clock) {}
-  std::optional<double> ms;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !ms) ms = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QElapsedTimer& m_clock;
-};
-
 void openBigSheet(benchmark::State& state) {
   const QString sheet = fiveMegabyteSheet();
   const auto lines = static_cast<size_t>(sheet.count(QLatin1Char('\n')) + 1);

@@ -6,14 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kiv/app/api/engine_client.h"
@@ -45,6 +49,22 @@ class HeldTimer final : public SingleShotTimer {
 
  private:
   std::function<void()> m_run;
+};
+
+// Notes the first paint of a widget.
+class FirstPaint final : public QObject {
+ public:
+  explicit FirstPaint(QElapsedTimer& clock) : m_clock(clock) {}
+  std::optional<double> ms;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !ms) ms = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QElapsedTimer& m_clock;
 };
 
 inline QString readFixture(const char* name) {
