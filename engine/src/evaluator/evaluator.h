@@ -211,6 +211,10 @@ CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit);
 // Converts an amount between two units, with CSS units and custom rates in force.
 Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
                              std::string_view target);
+// The same for a float amount, past a double's range too: an amount that is wide, or whose double
+// result leaves the range, is converted by MPFR ("1e400 m" in km, "exp(1000) K" in °C).
+Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
+                                           std::string_view source, std::string_view target);
 
 // ---- Expression evaluation ----
 

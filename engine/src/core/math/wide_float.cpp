@@ -79,6 +79,18 @@ void apply(WideFunction f, mpfr_ptr r, mpfr_srcptr x) {
   }
 }
 
+Result<double> double_step(WideOp op, double a, double b) {
+  switch (op) {
+    case WideOp::Add: return checked_add(a, b);
+    case WideOp::Sub: return checked_sub(a, b);
+    case WideOp::Mul: return checked_mul(a, b);
+    case WideOp::Div: return checked_div(a, b);
+    case WideOp::Mod: return checked_rem(a, b);
+    case WideOp::Pow: return checked_pow(a, b);
+  }
+  return checked_pow(a, b);
+}
+
 }  // namespace
 
 void release_mpfr_caches_at_thread_end() {
@@ -139,6 +151,25 @@ Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const V
     case WideOp::Pow: mpfr_pow(r.get(), x.get(), y.get(), MPFR_RNDN); break;
   }
   return checked(r.get());
+}
+
+bool left_double_range(WideOp op, double a, double b, const Result<double>& r) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  if (!r.ok()) return r.error().is<EvalError::Overflow>();
+  const bool zero_underflows =
+      a != 0 && (op == WideOp::Div || ((op == WideOp::Mul || op == WideOp::Pow) && b != 0));
+  return leaves_double_range(*r, zero_underflows);
+}
+
+Result<Value::Number> float_step(WideOp op, const Value::Number& a, const Value::Number& b) {
+  if (!a.is_wide() && !b.is_wide()) {
+    Result<double> r = double_step(op, a.value, b.value);
+    if (!left_double_range(op, a.value, b.value, r)) {
+      KIV_TRY(const double x, std::move(r));
+      return Value::Number{x};
+    }
+  }
+  return wide_arithmetic(op, a, b);
 }
 
 Result<Value::Number> wide_function(WideFunction f, const Value::Number& x) {

@@ -42,6 +42,15 @@ enum class WideOp { Add, Sub, Mul, Div, Mod, Pow };
 // MPFR's exponent range the overflow error.
 Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const Value::Number& b);
 
+// Whether the double step a op b of finite operands, with the result or error `r`, left a double's
+// range: it overflowed, or it underflowed to a subnormal or to zero (a sum or difference of zero is
+// exact; only a product, quotient or power underflows to it).
+bool left_double_range(WideOp op, double a, double b, const Result<double>& r);
+
+// a op b of two floats by the guarded double operations, done again by MPFR only where an operand
+// is wide or the double result left the range (float_step(Add, 1e400, 1e400) is 2e400).
+Result<Value::Number> float_step(WideOp op, const Value::Number& a, const Value::Number& b);
+
 enum class WideFunction {
   Exp,
   Ln,

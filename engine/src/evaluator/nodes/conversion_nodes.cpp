@@ -7,7 +7,6 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
-#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/compound_units.h"
@@ -198,24 +197,10 @@ EvalResult label_number(double x, const std::string& target, const Evaluator& ev
 
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
 // units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
-// An amount past a double's range converts by the factor between the units, where the scale starts
-// at zero in both (not a temperature's offset); none where it cannot.
-std::optional<Result<Value::Number>> convert_wide_amount(const Value::Quantity& q, const std::string& target,
-                                                         const Evaluator& ev) {
-  if (q.wide.fraction == 0) return std::nullopt;
-  const Result<double> zero = scope_resolve(ev, 0, q.unit, target);
-  const Result<double> factor = scope_resolve(ev, 1, q.unit, target);
-  if (!zero.ok() || !factor.ok() || *zero != 0 || !std::isfinite(*factor)) return std::nullopt;
-  return wide_arithmetic(WideOp::Mul, Value::Number{q.amount, q.wide}, Value::Number{*factor});
-}
-
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
-  Value::Number amount;
-  if (std::optional<Result<Value::Number>> wide = convert_wide_amount(q, target, ev)) {
-    KIV_TRY(amount, std::move(*wide));
-  } else {
-    KIV_TRY(double converted, scope_resolve(ev, q.amount, q.unit, target));
-    KIV_TRY(amount.value, finite(converted));
+  KIV_TRY(Value::Number amount, scope_resolve_number(ev, Value::Number{q.amount, q.wide}, q.unit, target));
+  if (!amount.is_wide()) {
+    KIV_TRY(amount.value, finite(amount.value));
   }
   if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
     return Value(Value::Quantity{unit->symbol, amount.value, amount.wide});

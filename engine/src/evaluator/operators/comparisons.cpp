@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
@@ -34,6 +35,11 @@ bool compare_ordering(BinaryOp op, int ordering) {
     case BinaryOp::Gte: return ordering >= 0;
     default: throw EnginePanic("comparison asked for a non-comparison operator");
   }
+}
+
+bool compare_numbers(BinaryOp op, const Value::Number& a, const Value::Number& b) {
+  if (a.is_wide() || b.is_wide()) return compare_ordering(op, wide_compare(a, b));
+  return compare_doubles(op, a.value, b.value);
 }
 
 }  // namespace kiv

@@ -39,17 +39,6 @@ EvalResult wide_step(BinaryOp op, const Value::Number& a, const Value::Number& b
   return Value(r);
 }
 
-// Whether the double step a op b of finite operands left a double's range (it overflowed, or it
-// underflowed to a subnormal or to zero): it is then done again wide, so the number keeps its value.
-bool left_double_range(BinaryOp op, double a, double b, const Result<double>& r) {
-  if (!std::isfinite(a) || !std::isfinite(b)) return false;
-  if (!r.ok()) return r.error().is<EvalError::Overflow>();
-  // A sum or difference of zero is exact: only a product, quotient or power underflows to it.
-  const bool zero_underflows =
-      a != 0 && (op == BinaryOp::Div || ((op == BinaryOp::Mul || op == BinaryOp::Pow) && b != 0));
-  return leaves_double_range(*r, zero_underflows);
-}
-
 // Whether a whole double stands for the whole number of its shortest digits: they are no more than
 // the 15 every double holds (1e308, 1.7e308), while a computed one such as exp(700) has more.
 bool stands_for_whole_number(double x) {
@@ -71,7 +60,8 @@ EvalResult exact_overflow(BinaryOp op, double a, double b) {
 }
 
 EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b) {
-  if (!left_double_range(op, a, b, r)) return number_or_error(std::move(r));
+  // A step that left the range is done again wide, so the number keeps its value.
+  if (!left_double_range(wide_op_of(op), a, b, r)) return number_or_error(std::move(r));
   const bool exact_kind = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul;
   if (exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
     return exact_overflow(op, a, b);

@@ -2,7 +2,6 @@
 // differences, comparisons and ranges, and multiply or divide their units for products, for quotients
 // of units that do not convert into each other and for a number over a quantity.
 
-#include <cmath>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
@@ -36,24 +35,11 @@ std::optional<PlainNumber> plain_number(const Value& v) {
   return plain;
 }
 
-StageOutcome quantity_or_error(Result<double> amount, const std::string& unit) {
-  if (!amount.ok()) return std::move(amount).error();
-  return Value(Value::Quantity{unit, *amount});
-}
-
-// An amount scaled by a number; where either is past a double's range, or the product leaves it,
+// An amount in the unit; where an operand is past a double's range, or the double step leaves it,
 // MPFR keeps its value: 10^-400 · 1 km is 1e-400 km, not 0 km.
-StageOutcome scaled_quantity(WideOp op, const Value::Number& a, const Value::Number& b,
-                             const std::string& unit) {
-  Result<double> plain = op == WideOp::Mul ? checked_mul(a.value, b.value) : checked_div(a.value, b.value);
-  const bool operands_finite = std::isfinite(a.value) || a.is_wide();
-  const bool leaves = plain.ok()
-                          ? leaves_double_range(*plain, a.value != 0 && (op == WideOp::Div || b.value != 0))
-                          : op == WideOp::Mul && operands_finite && std::isfinite(b.value);
-  if (!a.is_wide() && !b.is_wide() && !leaves) return quantity_or_error(std::move(plain), unit);
-  if (!plain.ok() && op == WideOp::Div) return std::move(plain).error();
-  KIV_TRY(const Value::Number amount, wide_arithmetic(op, a, b));
-  return Value(Value::Quantity{unit, amount.value, amount.wide});
+StageOutcome quantity_or_error(Result<Value::Number> amount, const std::string& unit) {
+  KIV_TRY(const Value::Number a, std::move(amount));
+  return Value(Value::Quantity{unit, a.value, a.wide});
 }
 
 Value::Number amount_of(const Value::Quantity& q) {
@@ -61,29 +47,32 @@ Value::Number amount_of(const Value::Quantity& q) {
 }
 
 StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
-  if (op == BinaryOp::Mul) return scaled_quantity(WideOp::Mul, amount_of(q), n.number, q.unit);
-  if (op == BinaryOp::Div) return scaled_quantity(WideOp::Div, amount_of(q), n.number, q.unit);
-  if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, q.amount, n.value));
+  if (op == BinaryOp::Mul) return quantity_or_error(float_step(WideOp::Mul, amount_of(q), n.number), q.unit);
+  if (op == BinaryOp::Div) return quantity_or_error(float_step(WideOp::Div, amount_of(q), n.number), q.unit);
+  if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, amount_of(q), n.number));
   return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
 }
 
 // A number over a quantity is in the inverse of its unit: 1 / (2 km/h) is 0.5 h/km.
 StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q,
                                   const Evaluator& ev) {
-  if (op == BinaryOp::Mul) return scaled_quantity(WideOp::Mul, n.number, amount_of(q), q.unit);
+  if (op == BinaryOp::Mul) return quantity_or_error(float_step(WideOp::Mul, n.number, amount_of(q)), q.unit);
   if (op == BinaryOp::Div) {
     KIV_TRY(const double amount, checked_div(n.value, q.amount));
     return multiply_units(ev, amount, "", q.unit, -1);
   }
-  if (n.compares && is_comparison(op)) return Value::boolean(compare_doubles(op, n.value, q.amount));
+  if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, n.number, amount_of(q)));
   return operator_message(std::string("Cannot perform '{}' between ") + n.word + " and quantity", op);
 }
 
 // A quotient of units that convert is a plain number; otherwise the units divide, and those above and
 // below the line cancel: 500 km / 80 km/h is 6.25 h.
 StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
-  auto converted = scope_resolve(ev, b.amount, b.unit, a.unit);
-  if (converted.ok()) return number_or_error(checked_div(a.amount, *converted));
+  auto converted = scope_resolve_number(ev, amount_of(b), b.unit, a.unit);
+  if (converted.ok()) {
+    KIV_TRY(const Value::Number ratio, float_step(WideOp::Div, amount_of(a), *converted));
+    return Value(ratio);
+  }
   KIV_TRY(const double amount, checked_div(a.amount, b.amount));
   return multiply_units(ev, amount, a.unit, b.unit, -1);
 }
@@ -101,11 +90,11 @@ StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::
   if (op == BinaryOp::Mod || op == BinaryOp::Pow) {
     return operator_message("Unsupported operator '{}' between quantities", op);
   }
-  KIV_TRY(const double c, scope_resolve(ev, b.amount, b.unit, a.unit));
-  if (op == BinaryOp::Add) return quantity_or_error(checked_add(a.amount, c), a.unit);
-  if (op == BinaryOp::Sub) return quantity_or_error(checked_sub(a.amount, c), a.unit);
-  if (op == BinaryOp::Range) return number_range(a.amount, c, a.unit);
-  return Value::boolean(compare_doubles(op, a.amount, c));
+  KIV_TRY(const Value::Number c, scope_resolve_number(ev, amount_of(b), b.unit, a.unit));
+  if (op == BinaryOp::Add) return quantity_or_error(float_step(WideOp::Add, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Sub) return quantity_or_error(float_step(WideOp::Sub, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Range) return number_range(a.amount, c.value, a.unit);
+  return Value::boolean(compare_numbers(op, amount_of(a), c));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The last stage: two plain numbers, quantities, two percentages and matrices.
 
-#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -13,13 +12,8 @@ StageOutcome two_numbers(BinaryOperands& ops) {
   const Value::Number& x = ops.left.as<Value::Number>();
   const Value::Number& y = ops.right.as<Value::Number>();
   if (is_arithmetic(ops.op)) return float_arithmetic(ops.op, x, y);
-  const double a = x.value;
-  const double b = y.value;
-  if (is_comparison(ops.op) && (x.is_wide() || y.is_wide())) {
-    return Value::boolean(compare_ordering(ops.op, wide_compare(x, y)));
-  }
-  if (is_comparison(ops.op)) return Value::boolean(compare_doubles(ops.op, a, b));
-  if (ops.op == BinaryOp::Range) return number_range(a, b, std::nullopt);
+  if (is_comparison(ops.op)) return Value::boolean(compare_numbers(ops.op, x, y));
+  if (ops.op == BinaryOp::Range) return number_range(x.value, y.value, std::nullopt);
   return StageOutcome::declined();
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -18,6 +19,9 @@ namespace kiv {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+// Where a conversion's slope is read: a power of two far from zero, so that scaling by it is exact
+// in every step of the conversion and a temperature's offset is lost in the rounding.
+constexpr double kSlopeProbe = 0x1p500;
 
 const double* custom_rate(const Evaluator& ev, std::string_view key_ignoring_case) {
   for (const auto& [key, rate] : ev.settings.custom_rates) {
@@ -199,6 +203,25 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
   if (!error.is<EvalError::UnknownUnit>() && !error.is<EvalError::Conversion>()) return converted;
   if (auto compound = convert_compound_units(ev, amount, source, target)) return std::move(*compound);
   return converted;
+}
+
+// Every conversion is a straight line: a factor, and for temperatures an offset (its value at 0).
+// Past a double's range the amount goes along that line in MPFR; the offset is then lost in the
+// rounding of a huge amount, or is all that is left of a tiny one (1e-400 K is -273.15 °C).
+Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
+                                           std::string_view source, std::string_view target) {
+  if (!amount.is_wide()) {
+    KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
+    const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
+    if (!leaves) return Value::Number{converted};
+  }
+  KIV_TRY(const double offset, scope_resolve(ev, 0, source, target));
+  KIV_TRY(const double far, scope_resolve(ev, kSlopeProbe, source, target));
+  const double slope = far / kSlopeProbe;
+  if (!std::isfinite(slope) || slope == 0) return EvalError::Overflow{};
+  KIV_TRY(const Value::Number scaled, wide_arithmetic(WideOp::Mul, amount, Value::Number{slope}));
+  if (offset == 0) return scaled;
+  return wide_arithmetic(WideOp::Add, scaled, Value::Number{offset});
 }
 
 }  // namespace kiv
