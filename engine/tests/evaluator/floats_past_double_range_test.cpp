@@ -83,6 +83,13 @@ const std::vector<RangeRow>& range_rows() {
       {"exp(-1000) < 1e-400 km", "true", "true", "true"},
       {"exp(-1000) == 1e-400 km", "false", "false", "false"},
       {"(1e400 m) / (1e397 km)", "1", "1", "1"},
+      // Products and quotients of units keep the amount too.
+      {"1e200 m * 1e200 m", "1.0000e400 m²", "1.0000000000e400 m²", "1.000000000000e400 m²"},
+      {"(1e400 km) / (2 s)", "5.0000e399 km/s", "5.0000000000e399 km/s", "5.000000000000e399 km/s"},
+      {"(1e400 km) * (3 m)", "3.0000e397 km²", "3.0000000000e397 km²", "3.000000000000e397 km²"},
+      {"(2 km/h) * 1e400 h", "2.0000e400 km", "2.0000000000e400 km", "2.000000000000e400 km"},
+      {"1 / (1e-400 km)", "≈ 1.0000e400 km⁻¹", "≈ 1.0000000000e400 km⁻¹", "≈ 1.000000000000e400 km⁻¹"},
+      {"1e200 cm * 1e200 m in m^2", "1.0000e398 m²", "1.0000000000e398 m²", "1.000000000000e398 m²"},
       // A temperature's offset is kept beside an amount past the range, and lost in its rounding.
       {"2e400 K to °C", "2.0000e400 °C", "2.0000000000e400 °C", "2.000000000000e400 °C"},
       {"1e400 °F to K", "≈ 5.5556e399 K", "≈ 5.5555555556e399 K", "≈ 5.555555555556e399 K"},

@@ -58,7 +58,7 @@ StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value
                                   const Evaluator& ev) {
   if (op == BinaryOp::Mul) return quantity_or_error(float_step(WideOp::Mul, n.number, amount_of(q)), q.unit);
   if (op == BinaryOp::Div) {
-    KIV_TRY(const double amount, checked_div(n.value, q.amount));
+    KIV_TRY(const Value::Number amount, float_step(WideOp::Div, n.number, amount_of(q)));
     return multiply_units(ev, amount, "", q.unit, -1);
   }
   if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, n.number, amount_of(q)));
@@ -73,13 +73,13 @@ StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& 
     KIV_TRY(const Value::Number ratio, float_step(WideOp::Div, amount_of(a), *converted));
     return Value(ratio);
   }
-  KIV_TRY(const double amount, checked_div(a.amount, b.amount));
+  KIV_TRY(const Value::Number amount, float_step(WideOp::Div, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, -1);
 }
 
 // A product keeps every unit; like units cancel or gather: 4 m * 3 m is 12 m², 90 L * 2 EUR/L is 180 EUR.
 StageOutcome quantity_product(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
-  KIV_TRY(const double amount, checked_mul(a.amount, b.amount));
+  KIV_TRY(const Value::Number amount, float_step(WideOp::Mul, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, 1);
 }
 

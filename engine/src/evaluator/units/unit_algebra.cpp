@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/model/unicode.h"
@@ -86,17 +87,17 @@ bool same_unit(const UnitTerm& a, const UnitTerm& b) {
   return unicode_lower(a.word) == unicode_lower(b.word);
 }
 
-// amount · (size of `from` in units of `to`)^exponent.
-Result<double> scale_amount(double amount, double from, double to, int exponent) {
+// amount · (size of `from` in units of `to`)^exponent, past a double's range too.
+Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent) {
   KIV_TRY(const double ratio, checked_div(from, to));
   for (int i = 0; i < std::abs(exponent); ++i) {
-    KIV_TRY(amount, exponent > 0 ? checked_mul(amount, ratio) : checked_div(amount, ratio));
+    KIV_TRY(amount, float_step(exponent > 0 ? WideOp::Mul : WideOp::Div, amount, Value::Number{ratio}));
   }
   return amount;
 }
 
 // Collects the powers of each unit; a unit of a kind met before is converted into the earlier one.
-Result<double> merge_unit_terms(std::vector<UnitTerm>& terms, double amount) {
+Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Number amount) {
   std::vector<UnitTerm> merged;
   for (UnitTerm& term : terms) {
     UnitTerm* into = nullptr;
@@ -203,8 +204,8 @@ const UnitTerm* unknown_word(const std::vector<UnitTerm>& terms) {
 
 }  // namespace
 
-EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view left, std::string_view right,
-                          int right_power) {
+EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string_view left,
+                          std::string_view right, int right_power) {
   std::vector<UnitTerm> terms;
   if (!left.empty()) {
     std::optional<std::vector<UnitTerm>> read = unit_terms(ev, left, 1);
@@ -216,12 +217,15 @@ EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view l
   for (UnitTerm& term : *other) terms.push_back(std::move(term));
 
   KIV_TRY(amount, merge_unit_terms(terms, amount));
-  if (terms.empty()) return Value::number(amount);
+  if (terms.empty()) return Value(amount);
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
-  if (measure && measure->dimension.is_none()) return number_or_error(checked_mul(amount, measure->size));
+  if (measure && measure->dimension.is_none()) {
+    KIV_TRY(const Value::Number number, float_step(WideOp::Mul, amount, Value::Number{measure->size}));
+    return Value(number);
+  }
   if (terms.size() == 1 && terms.front().exponent == 1) {
-    return Value(Value::Quantity{std::move(terms.front().word), amount});
+    return Value(Value::Quantity{std::move(terms.front().word), amount.value, amount.wide});
   }
   std::string text = unit_powers_text(powers_of(terms));
   // A unit of the table of the same size (to rounding) names it; the amount stands as it is. The
@@ -230,7 +234,7 @@ EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view l
     const UnitDef* written = find_unit(ev.unit_registry(), text);
     if (!written || !same_size(dimension_factor(*written), dimension_factor(*row))) text = row->symbol;
   }
-  return Value(Value::Quantity{std::move(text), amount});
+  return Value(Value::Quantity{std::move(text), amount.value, amount.wide});
 }
 
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,
@@ -252,7 +256,11 @@ std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double
                                                 category_word_of(from, from_measure),
                                                 category_word_of(to, to_measure)});
   }
-  return scale_amount(amount, from_measure->size, to_measure->size, 1);
+  KIV_TRY(const Value::Number scaled,
+          scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1));
+  // A double past its range is no value here; scope_resolve_number converts such an amount wide.
+  if (std::isinf(scaled.value)) return Result<double>(EvalError::Overflow{});
+  return scaled.value;
 }
 
 }  // namespace kiv

@@ -16,8 +16,9 @@ namespace kiv {
 // units of one kind meet in the unit written first, the amount scaled to it ("km*m" is km²). The
 // result is a plain number when no unit is left, the one unit that is left, the table's unit of the
 // dimension when it is the same size ("mph*h" is mi), or the product as text ("L/km", "h/km").
-EvalResult multiply_units(const Evaluator& ev, double amount, std::string_view left, std::string_view right,
-                          int right_power);
+// The amount keeps its value past a double's range.
+EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string_view left,
+                          std::string_view right, int right_power);
 
 // The amount converted between two unit texts of which at least one is a product or quotient
 // ("m*m" to "ft²"): the two must have the same dimension. None when neither text is compound.
