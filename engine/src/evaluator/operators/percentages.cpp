@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -18,21 +19,22 @@ double share_of(double percent) {
   return percent / 100;
 }
 
-// x + x·f, x − x·f, x·f or x / f; none for any other operator.
-std::optional<Result<double>> scaled_by_share(BinaryOp op, double x, double f) {
+// x + x·f, x − x·f, x·f or x / f, past a double's range too; none for any other operator.
+std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::Number& x, double f) {
+  const Value::Number share{f};
   switch (op) {
     case BinaryOp::Add: {
-      KIV_TRY(const double part, checked_mul(x, f));
-      return checked_add(x, part);
+      KIV_TRY(const Value::Number part, float_step(WideOp::Mul, x, share));
+      return float_step(WideOp::Add, x, part);
     }
     case BinaryOp::Sub: {
-      KIV_TRY(const double part, checked_mul(x, f));
-      return checked_sub(x, part);
+      KIV_TRY(const Value::Number part, float_step(WideOp::Mul, x, share));
+      return float_step(WideOp::Sub, x, part);
     }
-    case BinaryOp::Mul: return checked_mul(x, f);
+    case BinaryOp::Mul: return float_step(WideOp::Mul, x, share);
     case BinaryOp::Div:
-      if (f == 0) return Result<double>(EvalError::DivisionByZero{});
-      return checked_div(x, f);
+      if (f == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
+      return float_step(WideOp::Div, x, share);
     default: return std::nullopt;
   }
 }
@@ -82,9 +84,10 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   const Value::Percentage& percent = ops.right.as<Value::Percentage>();
   const double p = percent.value;
   if (const auto* n = ops.left.get_if<Value::Number>()) {
-    auto r = scaled_by_share(ops.op, n->value, share_of(p));
+    auto r = scaled_by_share(ops.op, *n, share_of(p));
     if (!r) return StageOutcome::declined();
-    return number_or_error(std::move(*r));
+    KIV_TRY(const Value::Number x, std::move(*r));
+    return Value(x);
   }
   if (const auto x = small_exact_parts(ops.left)) {
     if (auto small = small_exact_with_share(ops.op, *x, percent, exact_mode)) return std::move(*small);
@@ -95,10 +98,10 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), percent, exact_mode);
   if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
-    auto r = scaled_by_share(ops.op, amount->amount, share_of(p));
+    auto r = scaled_by_share(ops.op, Value::Number{amount->amount, amount->wide}, share_of(p));
     if (!r) return StageOutcome::declined();
-    if (!r->ok()) return std::move(*r).error();
-    return Value(Value::Quantity{amount->unit, **r});
+    KIV_TRY(const Value::Number x, std::move(*r));
+    return Value(Value::Quantity{amount->unit, x.value, x.wide});
   }
   return StageOutcome::declined();
 }
@@ -121,7 +124,10 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   if (ops.op != BinaryOp::Mul && ops.op != BinaryOp::Div) return StageOutcome::declined();
   const bool times = ops.op == BinaryOp::Mul;
   if (const auto* n = ops.right.get_if<Value::Number>()) {
-    if (times) return number_or_error(checked_mul(n->value, share_of(p)));
+    if (times) {
+      KIV_TRY(const Value::Number x, float_step(WideOp::Mul, *n, Value::Number{share_of(p)}));
+      return Value(x);
+    }
     KIV_TRY(const double r, checked_div(p, n->value));
     return Value(Value::Percentage{r});
   }
@@ -138,8 +144,9 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
-    KIV_TRY(const double scaled, checked_mul(amount->amount, share_of(p)));
-    return Value(Value::Quantity{amount->unit, scaled});
+    const Value::Number x{amount->amount, amount->wide};
+    KIV_TRY(const Value::Number scaled, float_step(WideOp::Mul, x, Value::Number{share_of(p)}));
+    return Value(Value::Quantity{amount->unit, scaled.value, scaled.wide});
   }
   return StageOutcome::declined();
 }
