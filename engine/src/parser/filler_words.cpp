@@ -195,6 +195,11 @@ std::string_view powered_unit_name(const Token& token) {
   return base.size() == unit->name.size() ? std::string_view{} : base;
 }
 
+bool holds_value(const Parser& p, std::string_view name) {
+  if (p.bound_name) return p.bound_name(name);
+  return p.known_name && p.known_name(name);
+}
+
 bool follows_number(const Parser& p) {
   const Token* before = p.previous();
   return before && is_number_kind(*before);
