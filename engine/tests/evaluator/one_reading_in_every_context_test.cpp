@@ -549,6 +549,8 @@ TEST(OneReadingInEveryContext, ALetterNobodyBindsIsPassedOverInABodyAsOnALine) {
       {{"x"}, "x k", {"k = 3"}, {"2"}, "6", "6"},
       {{"q"}, "q H", {"H = 2"}, {"2"}, "4", "4"},
       {{"q"}, "q tax", {"TAX = 2"}, {"2"}, "4", "4"},
+      {{"q"}, "q I", {"i = 4"}, {"2"}, "8", "8"},
+      {{"q"}, "q E", {"e = 6"}, {"2"}, "12", "12"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const CalledRow& row : rows) check_called_row(row, options);
