@@ -138,6 +138,51 @@ class PackDialogTest : public QObject {
     QCOMPARE(namesOf(rig.store->allFunctions()), QStringList({"ok", "tip", "area"}));
   }
 
+  // An imported entry the engine keeps but cannot read is named where it is imported, in the
+  // engine's words, as the editor names a function it saves; also when other entries are rejected,
+  // and when it updates an entry of the library. Entries that read are not named.
+  void anImportedEntryTheEngineCannotReadIsNamed_data() {
+    QTest::addColumn<QString>("pack");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("new entries") << R"([{"name":"ll","parameters":["L"],"body":"l L"},
+                                        {"name":"ok","parameters":["a"],"body":"a*2"}])"
+                                 << "Imported 2 new, updated 0 functions";
+    QTest::newRow("beside a rejected entry") << R"([7, {"name":"ll","parameters":["L"],"body":"l L"}])"
+                                             << "Import completed with warnings (1 errors)";
+    QTest::newRow("an update") << R"([{"name":"tip","parameters":["L"],"body":"l L"},
+                                      {"name":"ll","parameters":["L"],"body":"l L"}])"
+                               << "Imported 1 new, updated 1 functions";
+  }
+  void anImportedEntryTheEngineCannotReadIsNamed() {
+    QFETCH(QString, pack);
+    QFETCH(QString, toast);
+    StudioRig rig;
+    rig.setLibrary(packLibrary());
+    const QString refusal = QStringLiteral("The body of '%1' does not read here: Undefined variable: 'l'");
+    for (const char* name : {"ll", "tip"}) {
+      rig.lineErrors.insert(QString::fromLatin1(name) + QStringLiteral("(0)"),
+                            QStringLiteral("Evaluation error: ") + refusal.arg(QString::fromLatin1(name)));
+    }
+    FunctionPackDialog* dialog = FunctionPackDialog::show(&rig.window, rig.services());
+    typeImport(*dialog, pack);
+    clickButton(dialog->importButton());
+    QVERIFY2(rig.toasts().contains(toast), qPrintable(rig.toasts().join(" | ")));
+    QStringList told;
+    for (const QString& message : rig.toasts())
+      if (message.contains(QLatin1String("cannot be used as it stands"))) told << message;
+    QStringList want;
+    for (const SavedFunction& f : rig.store->allFunctions()) {
+      if (f.body != QLatin1String("l L")) continue;
+      want << QStringLiteral("Function \"%1\" is saved, but it cannot be used as it stands: ").arg(f.name) +
+                  refusal.arg(f.name);
+    }
+    QVERIFY(!want.isEmpty());
+    told.sort();
+    want.sort();
+    QCOMPARE(told, want);
+    QVERIFY(!rig.evaluated.contains(QStringLiteral("area(0)")));
+  }
+
   void replaceAllWithOnlyBadItemsKeepsTheLibrary() {
     StudioRig rig;
     rig.setLibrary(packLibrary());

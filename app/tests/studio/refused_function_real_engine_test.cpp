@@ -2,7 +2,10 @@
 
 #include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"
+#include "kiv/app/features/functions/studio/function_card.h"
 #include "kiv/app/features/functions/studio/function_editor_dialog.h"
+#include "kiv/app/features/functions/studio/function_pack_dialog.h"
+#include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "support/built_engine.h"
 #include "support/studio_rig.h"
 #include "support/test_main.h"
@@ -44,6 +47,24 @@ void refusalCases(bool constants = false) {
   QTest::newRow("a constant that reads") << "goodk" << QString() << "2 * 3" << QString();
 }
 
+// A window, and the studio's services over a library of its own that the engine library mirrors.
+struct RealLibrary {
+  StudioRig rig;
+  QTemporaryDir folder;
+  FunctionStore store{FunctionEngine::library(), folder.path()};
+  StudioServices services{&store, StudioServices::standard().evaluate};
+
+  RealLibrary() { store.initialize(); }
+};
+
+// Whether an error told of the saved function `name` with the engine's words starting `refusal`.
+bool told(const QStringList& errors, const QString& name, const QString& refusal) {
+  const QString notice =
+      QStringLiteral("Function \"%1\" is saved, but it cannot be used as it stands: ").arg(name) + refusal;
+  return std::any_of(errors.begin(), errors.end(),
+                     [&](const QString& error) { return error.startsWith(notice); });
+}
+
 }  // namespace
 
 // Saving a function the engine keeps but cannot read tells the user where they save it: the
@@ -55,7 +76,8 @@ class RefusedFunctionRealEngineTest : public QObject {
   void initTestCase() { QVERIFY(test::startBuiltEngine()); }
   // The engine keeps its saved functions between runs: each case starts without its own.
   void init() {
-    for (const char* name : {"gnn", "twice", "inv", "sf", "brokenk", "goodk"})
+    for (const char* name : {"gnn", "twice", "inv", "sf", "brokenk", "goodk", "gnn_copy", "twice_copy",
+                             "inv_copy", "sf_copy", "brokenk_copy", "goodk_copy"})
       QVERIFY(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}).hasValue());
   }
 
@@ -65,26 +87,54 @@ class RefusedFunctionRealEngineTest : public QObject {
     QFETCH(QString, parameters);
     QFETCH(QString, body);
     QFETCH(QString, refusal);
-    StudioRig rig;
-    QTemporaryDir folder;
-    FunctionStore store(FunctionEngine::library(), folder.path());
-    store.initialize();
-    StudioServices services{&store, StudioServices::standard().evaluate};
-    FunctionEditorDialog* dialog = FunctionEditorDialog::show(&rig.window, services);
+    RealLibrary library;
+    FunctionEditorDialog* dialog = FunctionEditorDialog::show(&library.rig.window, library.services);
     typeInto(dialog->nameField(), name);
     typeInto(dialog->parametersField(), parameters);
     typeInto(dialog->bodyField(), body);
     clickButton(dialog->saveButton());
-    QTRY_VERIFY(rig.window.findChildren<FunctionEditorDialog*>().isEmpty());
-    QVERIFY(store.findByName(name));
-    const QStringList errors = errorToasts(rig.window);
-    if (refusal.isEmpty()) {
-      QVERIFY2(errors.isEmpty(), qPrintable(errors.join(" | ")));
-    } else {
-      QCOMPARE(errors.size(), 1);
-      const QString told =
-          QStringLiteral("Function \"%1\" is saved, but it cannot be used as it stands: ").arg(name);
-      QVERIFY2(errors.first().startsWith(told + refusal), qPrintable(errors.first()));
+    QTRY_VERIFY(library.rig.window.findChildren<FunctionEditorDialog*>().isEmpty());
+    QVERIFY(library.store.findByName(name));
+    const QStringList errors = errorToasts(library.rig.window);
+    QCOMPARE(errors.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty()) QVERIFY2(told(errors, name, refusal), qPrintable(errors.join(" | ")));
+  }
+
+  // The studio's duplicate and a pack's import add saved functions too: each names what the engine
+  // cannot read as the editor does.
+  void theDuplicateAndTheImportNameWhatTheEngineCannotRead_data() { refusalCases(true); }
+  void theDuplicateAndTheImportNameWhatTheEngineCannotRead() {
+    QFETCH(QString, name);
+    QFETCH(QString, parameters);
+    QFETCH(QString, body);
+    QFETCH(QString, refusal);
+    RealLibrary library;
+    Json entry = Json::object();
+    entry["name"] = name.toStdString();
+    entry["parameters"] = Json::array();
+    for (const QString& parameter : parameters.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      entry["parameters"].push_back(parameter.trimmed().toStdString());
+    entry["body"] = body.toStdString();
+    FunctionPackDialog* pack = FunctionPackDialog::show(&library.rig.window, library.services);
+    pack->importField()->setPlainText(QString::fromStdString(Json::array({entry}).dump()));
+    pack->executeImport();
+    QVERIFY(library.store.findByName(name));
+
+    FunctionStudioWindow* studio =
+        FunctionStudioWindow::show(&library.rig.window, library.services, [](const QString&) {});
+    QVERIFY(studio->cardFor(name));
+    clickButton(studio->cardFor(name)->button("duplicate"));
+    const QString copy = name + QStringLiteral("_copy");
+    QVERIFY(library.store.findByName(copy));
+
+    const QStringList errors = errorToasts(library.rig.window);
+    QCOMPARE(errors.size(), refusal.isEmpty() ? 0 : 2);
+    if (refusal.isEmpty()) return;
+    for (const QString& saved : {name, copy}) {
+      QString words = refusal;
+      words.replace(QLatin1Char('\'') + name + QLatin1Char('\''),
+                    QLatin1Char('\'') + saved + QLatin1Char('\''));
+      QVERIFY2(told(errors, saved, words), qPrintable(errors.join(" | ")));
     }
   }
 

@@ -231,6 +231,31 @@ class StudioWindowTest : public QObject {
     QCOMPARE(studio->selectedFunction()->name, QStringLiteral("roi"));
   }
 
+  // The copy of a function the engine keeps but cannot read is named where it is made, in the
+  // engine's words, as the editor names a function it saves; a copy that reads is not.
+  void aDuplicateTheEngineCannotReadIsNamedWhereItIsMade_data() {
+    QTest::addColumn<QString>("callError");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("body does not read")
+        << "Evaluation error: The body of 'tip_copy' does not read here: Undefined variable: 'l'"
+        << "Function \"tip_copy\" is saved, but it cannot be used as it stands: The body of 'tip_copy' "
+           "does not read here: Undefined variable: 'l'";
+    QTest::newRow("reads, the trial arguments fail") << "Cannot divide by zero" << QString();
+  }
+  void aDuplicateTheEngineCannotReadIsNamedWhereItIsMade() {
+    QFETCH(QString, callError);
+    QFETCH(QString, notice);
+    StudioRig rig;
+    rig.setLibrary(studioLibrary());
+    rig.lineErrors.insert(QStringLiteral("tip_copy(0, 0)"), callError);
+    FunctionStudioWindow* studio = FunctionStudioWindow::show(&rig.window, rig.services(), rig.recorder());
+    clickButton(studio->cardFor("tip")->button("duplicate"));
+    QVERIFY(rig.store->findByName(QStringLiteral("tip_copy")));
+    QVERIFY(rig.evaluated.contains(QStringLiteral("tip_copy(0, 0)")));
+    QCOMPARE(rig.anyErrorToast(), !notice.isEmpty());
+    if (!notice.isEmpty()) QVERIFY2(rig.toasts().contains(notice), qPrintable(rig.toasts().join(" | ")));
+  }
+
   void theEditActionOpensTheEditorOnTheCardsFunction() {
     StudioRig rig;
     rig.setLibrary(studioLibrary());

@@ -31,7 +31,7 @@ std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   const auto* word = token.kind.get_if<TokenKind::Identifier>();
   // "x m²" with m bound multiplies by m squared: the name is the one before the power.
   std::string_view name = powered_unit_name(token);
-  if (name.empty() || (p.known_name && p.known_name(token.text))) name = token.text;
+  if (name.empty() || holds_value(p, token.text)) name = token.text;
   if (is_punct(token, U'(') || is_operator(token, kSquareRoot) ||
       (word && implicit_product_follows(p, word->name)) ||
       ((is_bound_word(p, token) || calls_known_function(p)) && implicit_product_follows(p, name))) {

@@ -195,6 +195,11 @@ std::string_view powered_unit_name(const Token& token) {
   return base.size() == unit->name.size() ? std::string_view{} : base;
 }
 
+bool holds_value(const Parser& p, std::string_view name) {
+  if (p.bound_name) return p.bound_name(name);
+  return p.known_name && p.known_name(name);
+}
+
 bool follows_number(const Parser& p) {
   const Token* before = p.previous();
   return before && is_number_kind(*before);
@@ -304,13 +309,14 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
       !names_a_value(p, *before))
     return (call || known || is_context_name(p, p.current())) && ends_labelled_value(p, *before);
-  // In a body a letter may name what the call binds later, but a unit symbol the table lacks reads
-  // as on a line: "x N" is x with the N passed over; and so does a letter whose other case is known
-  // and which the word rule does not let read it: "h H" is h with the H passed over, beside a
-  // parameter h as below a binding of h.
+  // In a body defined on a line a letter may name what the call binds later, but a unit symbol the
+  // table lacks reads as on a line: "x N" is x with the N passed over; and so does a letter whose
+  // other case is known and which the word rule does not let read it: "h H" is h with the H passed
+  // over, beside a parameter h as below a binding of h. Read at the call, the body knows what is
+  // bound and reads as a line there.
   return known || is_context_name(p, p.current()) || call || is_imaginary_unit_name(name) ||
-         (p.in_body && code_point_count(name) == 1 && !is_unit_symbol_outside_table(name) &&
-          !other_case_is_known(p, name));
+         (p.in_body && !p.body_at_call && code_point_count(name) == 1 &&
+          !is_unit_symbol_outside_table(name) && !other_case_is_known(p, name));
 }
 
 SolvingForX::SolvingForX(Parser& p)

@@ -44,6 +44,11 @@ bool is_bound_word(const Parser& p, const Token& token);
 // other token.
 std::string_view powered_unit_name(const Token& token);
 
+// Whether a name holds a value where the parser stands: a binding of the sheet where the parser
+// tells those apart from the names it only reads to multiply (a plot's items, where every name is
+// sampled), else a known name.
+bool holds_value(const Parser& p, std::string_view name);
+
 // Whether the current token is a unit word written against "(" that names a function of the sheet
 // or a built-in ("4 f(3)" with f(x) defined): a call, not the number's unit.
 bool calls_known_function(const Parser& p);

@@ -88,6 +88,9 @@ class Parser {
   // In a function's body, whose names are read when the function is called: a letter written apart
   // after a name that holds a value multiplies it whether or not the sheet binds it yet ("x y").
   bool in_body = false;
+  // A body read where its function is called, with the names bound there: nothing binds its names
+  // later, so each word reads as on a line ("x k" with k unbound is x, the k passed over).
+  bool body_at_call = false;
   // The text the tokens were read from, where the caller has it at hand (a line of the sheet, a
   // saved definition): a function defined there keeps its definition's text. A sub-parser has none.
   std::string_view source;

@@ -120,12 +120,17 @@ bool multiplies_in_plot_item(std::string_view name) {
   return name.find('/') == std::string_view::npos;
 }
 
-// A letter of a plot: a word of one letter that is no constant (i and j included) and no call.
-bool is_plot_letter(const Parser& p, size_t index) {
+// The letter of a plot a token writes: a word of one letter that is no constant (i and j included)
+// and no call, also a unit letter with its own power ("m²" writes m, raised as "m^2" is). Empty for
+// every other token.
+std::string_view plot_letter(const Parser& p, size_t index) {
   const Token& token = p.at(index);
-  if (!token.kind.is<TokenKind::Identifier>() && !token.kind.is<TokenKind::Unit>()) return false;
-  return code_point_count(token.text) == 1 && !is_builtin_constant(token.text) &&
-         !is_punct(p.at(index + 1), U'(');
+  if (!token.kind.is<TokenKind::Identifier>() && !token.kind.is<TokenKind::Unit>()) return {};
+  const std::string_view base = powered_unit_name(token);
+  const std::string_view letter = base.empty() ? std::string_view(token.text) : base;
+  if (code_point_count(letter) != 1 || is_builtin_constant(letter) || is_punct(p.at(index + 1), U'('))
+    return {};
+  return letter;
 }
 
 // A unit letter where a line reads the unit: written apart after a number ("2 m"), or after a name
@@ -137,7 +142,7 @@ bool stands_as_unit(const Parser& p, size_t from, size_t index) {
   const Token& before = p.at(index - 1);
   const bool number = before.kind.is<TokenKind::Number>() || before.kind.is<TokenKind::BigNumber>();
   if (number) return before.end != letter.start;
-  return (is_punct(before, U')') || is_plot_letter(p, index - 1)) && unit_word_scales(letter);
+  return (is_punct(before, U')') || !plot_letter(p, index - 1).empty()) && unit_word_scales(letter);
 }
 
 bool holds(const std::vector<std::string>& list, const std::string& text) {
@@ -155,16 +160,16 @@ PlotLetters plot_letters(const Parser& p, size_t from, size_t to, bool bindings,
                          const std::optional<std::string>& axis) {
   PlotLetters letters;
   for (size_t i = from; i < to; ++i) {
-    if (!is_plot_letter(p, i)) continue;
-    const Token& letter = p.at(i);
+    const std::string letter(plot_letter(p, i));
+    if (letter.empty()) continue;
     // The word rule reads a unit letter as a binding of its own spelling only.
-    if (bindings && letter.kind.is<TokenKind::Unit>() && letter.text != axis && p.known_name &&
-        p.known_name(letter.text)) {
-      if (!holds(letters.bound, letter.text)) letters.bound.push_back(letter.text);
+    if (bindings && p.at(i).kind.is<TokenKind::Unit>() && letter != axis && p.known_name &&
+        p.known_name(letter)) {
+      if (!holds(letters.bound, letter)) letters.bound.push_back(letter);
       continue;
     }
     std::vector<std::string>& list = stands_as_unit(p, from, i) ? letters.units : letters.named;
-    if (!holds(list, letter.text)) list.push_back(letter.text);
+    if (!holds(list, letter)) list.push_back(letter);
   }
   std::erase_if(letters.units, [&](const std::string& unit) { return holds(letters.named, unit); });
   return letters;

@@ -64,8 +64,8 @@ ParseResult parse_record(Parser& p) {
 std::optional<Parsed> take_powered_name(Parser& p) {
   const Token& token = p.current();
   const std::string_view base = powered_unit_name(token);
-  if (base.empty() || !is_bound_word(p, token) || (p.known_name && p.known_name(token.text)))
-    return std::nullopt;
+  if (base.empty() || holds_value(p, token.text)) return std::nullopt;
+  if (!is_context_name(p, token) && !holds_value(p, base)) return std::nullopt;
   Parsed power = leaf(Expr::identifier(std::string(base)));
   for (std::string_view rest = std::string_view(token.text).substr(base.size()); !rest.empty();) {
     const bool cubed = rest.starts_with("\u00b3");

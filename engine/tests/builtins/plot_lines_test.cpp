@@ -108,6 +108,35 @@ TEST(FunctionPlots, NameTheirSeries) {
   EXPECT_NEAR(curve_of(sine).ys.back(), std::sin(10 * std::numbers::pi / 180), 1e-15);
 }
 
+// A superscript glued to the letter a plot varies raises it, exactly as "^" does, also where the
+// letter spells a unit and where the sheet binds it or its other case.
+TEST(FunctionPlots, ASuperscriptRaisesTheAxisLetterItIsGluedTo) {
+  const struct {
+    const char* superscript;
+    const char* caret;
+    double last;  // the sample at the end of the range
+  } rows[] = {
+      {"plot 4.9s² from 0 to 2", "plot 4.9s^2 from 0 to 2", 19.6},
+      {"plot 2 m² from 0 to 3", "plot 2 m^2 from 0 to 3", 18},
+      {"plot 2m² from 0 to 3", "plot 2m^2 from 0 to 3", 18},
+      {"plot m² + 1 from 0 to 2", "plot m^2 + 1 from 0 to 2", 5},
+      {"plot 2 h³ from 0 to 3", "plot 2 h^3 from 0 to 3", 54},
+      {"M = 2\nplot 2 m² from 0 to 3", "M = 2\nplot 2 m^2 from 0 to 3", 18},
+      {"m = 2\nplot 9.81m² from 0 to 2", "m = 2\nplot 9.81m^2 from 0 to 2", 39.24},
+  };
+  EngineConfig decimal = engine_config_default();
+  decimal.exact_mode = false;
+  for (const EngineConfig& settings : {engine_config_default(), decimal}) {
+    for (const auto& row : rows) {
+      const Value::Plot raised = curve_of(last_line_value(row.superscript, settings));
+      const Value::Plot written = curve_of(last_line_value(row.caret, settings));
+      ASSERT_EQ(raised.ys.size(), 100u) << row.superscript;
+      EXPECT_EQ(raised.ys, written.ys) << row.superscript;
+      EXPECT_NEAR(raised.ys.back(), row.last, 1e-12) << row.superscript;
+    }
+  }
+}
+
 TEST(FunctionPlots, FollowTheAngleSetting) {
   std::optional<Value> rad = last_line_value("plot sin(x) from 0 to 2", settings_with_angle_unit("rad"));
   EXPECT_NEAR(curve_of(rad).ys.back(), std::sin(2.0), 1e-15);

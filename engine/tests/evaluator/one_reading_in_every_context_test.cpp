@@ -503,13 +503,14 @@ TEST(OneReadingInEveryContext, ABodyReadsTheNamesBoundWhereItIsCalled) {
   }
 }
 
-// A letter whose other case names a parameter or a binding, and which is no binding by the word
-// rule, reads in a body as on a line: passed over as a note where it ends the text.
+// A letter whose other case names a parameter or a binding, or that nothing binds, and which is no
+// binding by the word rule, reads in a body as on a line: passed over as a note where it ends the
+// text.
 TEST(OneReadingInEveryContext, ALetterOfTheOtherCaseThatIsNoBindingReadsAsOnALine) {
   const std::vector<CalledRow> rows = {
       {{"h"}, "h H", {}, {"3"}, "3", "3"},
       {{"q"}, "q H", {"h = 3"}, {"2"}, "2", "2"},
-      {{"q"}, "q H", {}, {"2"}, "error: Undefined variable: 'H'", "error: Undefined variable: 'H'"},
+      {{"q"}, "q H", {}, {"2"}, "2", "2"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const CalledRow& row : rows) {
@@ -520,6 +521,39 @@ TEST(OneReadingInEveryContext, ALetterOfTheOtherCaseThatIsNoBindingReadsAsOnALin
       EXPECT_EQ(shown(last_line(then(row.bound, {called(row)}), with_saved_body(row, options))), want)
           << "saved: " << row.body;
     }
+  }
+}
+
+// A letter that nothing binds where the function is called reads in its body as the same line reads
+// it there, the parameters bound: after a bound name it is passed over as a note, whether the letter
+// or its other case spells a unit, and a binding of the other case changes that only where the line
+// reads the letter as that binding.
+TEST(OneReadingInEveryContext, ALetterNobodyBindsIsPassedOverInABodyAsOnALine) {
+  const std::vector<CalledRow> rows = {
+      {{"x"}, "x k", {}, {"2"}, "2", "2"},
+      {{"x"}, "x k", {"K = 9"}, {"2"}, "2", "2"},
+      {{"q"}, "q H", {}, {"2"}, "2", "2"},
+      {{"q"}, "2 q H", {"h = 3"}, {"2"}, "4", "4"},
+      {{"q"}, "q N", {"n = 8"}, {"2"}, "2", "2"},
+      {{"q"}, "q M", {"m = 70"}, {"2"}, "2", "2"},
+      {{"q"}, "q S", {"s = 9"}, {"2"}, "2", "2"},
+      {{"q"}, "q G", {"g = 5"}, {"2"}, "2", "2"},
+      {{"q"}, "q A", {"a = 7"}, {"2"}, "2", "2"},
+      {{"q"}, "q h", {"H = 2"}, {"2"}, "2", "2"},
+      {{"q"}, "q a", {}, {"2"}, "2", "2"},
+      {{"q"}, "q tax", {}, {"2"}, "2", "2"},
+      {{"q"}, "q I", {}, {"2"}, "2", "2"},
+      {{"q"}, "q N", {}, {"2"}, "2", "2"},
+      {{"Q"}, "Q k", {"K = 9"}, {"2"}, "2", "2"},
+      // The same letters bound there are factors.
+      {{"x"}, "x k", {"k = 3"}, {"2"}, "6", "6"},
+      {{"q"}, "q H", {"H = 2"}, {"2"}, "4", "4"},
+      {{"q"}, "q tax", {"TAX = 2"}, {"2"}, "4", "4"},
+      {{"q"}, "q I", {"i = 4"}, {"2"}, "8", "8"},
+      {{"q"}, "q E", {"e = 6"}, {"2"}, "12", "12"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const CalledRow& row : rows) check_called_row(row, options);
   }
 }
 

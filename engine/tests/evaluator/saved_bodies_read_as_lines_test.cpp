@@ -90,8 +90,9 @@ TEST(SavedBodies, AParameterAfterANameBoundLaterMultipliesIt) {
                            {"fn f(x)", "fn h(x)", "3", "6", "6", "6", "6"}};
   expect_sheets({row}, options);
   expect_sheets({row}, decimal_mode(options));
-  // Unbound when called, the letter is named rather than passed over.
-  expect_sheets({{{"after(2)"}, {"error: Undefined variable: 'k'"}}}, options);
+  // Unbound when called, the letter reads as the line "x k" below "x = 2" reads it: passed over.
+  expect_sheets({{{"after(2)", "h(x) = x k", "h(2)"}, {"2", "fn h(x)", "2"}}}, options);
+  expect_sheets({{{"after(2)", "h(x) = x k", "h(2)"}, {"2", "fn h(x)", "2"}}}, decimal_mode(options));
 }
 
 // A saved body is read where it is called: one that does not read before the sheet binds its names

@@ -113,8 +113,11 @@ TEST(WordAfterBracket, AFunctionBodyAndAnAlgebraArgumentReadTheSame) {
   const std::vector<SheetRow> rows = {
       {{"f(t) = (t)i", "f(2)", "g(t) = (t + 1)t", "g(2)"}, {"fn f(t)", "2i", "fn g(t)", "6"}},
       {{"I = 5", "X = 2", "f(t) = (t)i + (t)I", "f(2)"}, {"5", "2", "fn f(t)", "10 + 2i"}},
-      // A body is read when it is called: a letter bound by then is a factor.
-      {{"h(t) = (t)x", "h(2)", "x = 3", "h(2)"}, {"fn h(t)", "error: Undefined variable: 'x'", "3", "6"}},
+      // A body is read when it is called: a letter bound by then is a factor, and one unbound reads
+      // as the line "(t)x" reads it there.
+      {{"h(t) = (t)x", "h(2)", "x = 3", "h(2)"},
+       {"fn h(t)", "error: Evaluation error: The body of 'h' does not read here: Unknown unit: 'x'", "3",
+        "6"}},
       {{"diff((x)i, x)", "diff((x + 1)x, x)", "solve((2)y = 8)"}, {"i", "2 * x + 1", "y = 4"}},
   };
   expect_in_both_modes(rows);

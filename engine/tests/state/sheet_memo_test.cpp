@@ -279,6 +279,20 @@ TEST(SheetMemo, DeletedAndInsertedLinesAnswerAsAWholeSheet) {
   for (const std::string& text : sheets) expect_as_whole_sheet(text, inputs, memo);
 }
 
+// A body reads the names bound where it is called: binding, rebinding or unbinding a letter it
+// passes over while unbound reaches every call below, of a sheet function and of a saved one.
+TEST(SheetMemo, ABindingOfALetterABodyPassesOverReachesItsCalls) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  inputs.saved = {CustomFunction{"after", {"x"}, "x k"}};
+  const std::vector<std::string> sheets = {
+      "h(x) = x k\nh(2)\nafter(2)",        "h(x) = x k\nk = 3\nh(2)\nafter(2)",
+      "h(x) = x k\nk = 4\nh(2)\nafter(2)", "h(x) = x k\nK = 4\nh(2)\nafter(2)",
+      "h(x) = x k\nh(2)\nafter(2)",
+  };
+  for (const std::string& text : sheets) expect_as_whole_sheet(text, inputs, memo);
+}
+
 TEST(SheetMemo, ChangedSettingsOrSavedFunctionsEvaluateAfresh) {
   DocumentMemo memo;
   MemoSheetInputs inputs;

@@ -118,6 +118,7 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text,
                            [&key](const SavedFunction& f) { return f.name.toLower() == key; });
     if (it == m_functions.end()) {
       m_functions.prepend(function);
+      result.saved.append(function);
       ++result.imported;
     } else if (resolution == FunctionImportConflictResolution::skipExisting) {
       ++result.skipped;
@@ -126,6 +127,7 @@ FunctionImportResult FunctionStore::importFromJson(const QString& text,
       *it = function;
       it->id = id;
       it->updatedAt = QDateTime::currentDateTime();
+      result.saved.append(*it);
       ++result.updated;
     }
   }

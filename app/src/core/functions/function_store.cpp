@@ -416,7 +416,7 @@ WriteOutcome FunctionStore::deleteFunction(const QString& id) {
   return persist();
 }
 
-WriteOutcome FunctionStore::duplicateFunction(const SavedFunction& function) {
+SavedFunction FunctionStore::duplicateOf(const SavedFunction& function) const {
   QString candidate = function.name + QStringLiteral("_copy");
   for (int n = 2; nameExists(candidate); ++n) candidate = function.name + QStringLiteral("_copy%1").arg(n);
   SavedFunction copy = function;
@@ -424,7 +424,11 @@ WriteOutcome FunctionStore::duplicateFunction(const SavedFunction& function) {
   copy.name = candidate;
   copy.isBuiltIn = false;
   copy.createdAt = copy.updatedAt = QDateTime::currentDateTime();
-  return addFunction(copy);
+  return copy;
+}
+
+WriteOutcome FunctionStore::duplicateFunction(const SavedFunction& function) {
+  return addFunction(duplicateOf(function));
 }
 
 WriteOutcome FunctionStore::promoteInlineFunction(const SavedFunction& function) {

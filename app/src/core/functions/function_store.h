@@ -31,8 +31,9 @@ struct FunctionImportResult {
   int updated = 0;
   int skipped = 0;
   int rejected = 0;
-  QStringList errors;    // one per rejected entry, or one for the whole text
-  WriteOutcome written;  // the write of functions.json after the library changed
+  QStringList errors;          // one per rejected entry, or one for the whole text
+  QList<SavedFunction> saved;  // the entries the library took in, new or updated
+  WriteOutcome written;        // the write of functions.json after the library changed
 };
 
 // The library of saved functions and constants, kept in functions.json. It is the source of truth:
@@ -66,6 +67,8 @@ class FunctionStore final : public QObject, public FunctionLibraryAccess {
   WriteOutcome updateFunction(const SavedFunction& function);
   WriteOutcome deleteFunction(const QString& id);
   WriteOutcome duplicateFunction(const SavedFunction& function);
+  // The copy duplicateFunction adds: a new id, and the name with "_copy" (and a number) no entry has.
+  SavedFunction duplicateOf(const SavedFunction& function) const;
   WriteOutcome promoteInlineFunction(const SavedFunction& function);
   WriteOutcome resetToDefaults();
   // The name may be a signature ("tip(a, b)"); an entry with excludeId does not count.

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "kiv/app/core/widgets/app_toast.h"
+
 namespace kiv {
 
 namespace {
@@ -44,6 +46,18 @@ std::optional<QString> engineRefusalOf(const SavedFunction& function, const Scop
 
 QString refusedFunctionNotice(const QString& name, const QString& refusal) {
   return studioText("Function \"%1\" is saved, but it cannot be used as it stands: %2").arg(name, refusal);
+}
+
+void showRefusedFunctionNotice(QWidget* host, const QString& name, const QString& refusal) {
+  ToastOptions refused;
+  refused.isError = true;
+  refused.duration = kRefusedFunctionNoticeDuration;
+  AppToast::show(host, refusedFunctionNotice(name, refusal), refused);
+}
+
+void tellIfRefused(QWidget* host, const SavedFunction& function, const ScopedEvaluation& evaluate) {
+  if (const std::optional<QString> refusal = engineRefusalOf(function, evaluate))
+    showRefusedFunctionNotice(host, function.name, *refusal);
 }
 
 }  // namespace kiv

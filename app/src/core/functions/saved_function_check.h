@@ -7,6 +7,8 @@
 #include "kiv/app/core/functions/saved_function.h"
 #include "kiv/app/core/functions/studio_services.h"
 
+class QWidget;
+
 namespace kiv {
 
 // What the engine says of a saved function it keeps but cannot read, as a call of it on an empty
@@ -22,5 +24,13 @@ QString refusedFunctionNotice(const QString& name, const QString& refusal);
 
 // How long that notice stays: long enough to read the engine's words.
 inline constexpr std::chrono::milliseconds kRefusedFunctionNoticeDuration{8000};
+
+// Shows that notice over the window of `host`, as an error that stays that long.
+void showRefusedFunctionNotice(QWidget* host, const QString& name, const QString& refusal);
+
+// Asks the engine about a function just saved and shows the notice where it refuses it. Every way
+// of adding saved functions (the editor, the studio's duplicate, a pack's import) calls it for
+// each entry it saved.
+void tellIfRefused(QWidget* host, const SavedFunction& function, const ScopedEvaluation& evaluate);
 
 }  // namespace kiv

@@ -329,6 +329,7 @@ Result<Expr> read_body_at_call(std::string_view definition, Evaluator& ev) {
   if (!tokens.ok()) return tokens.error();
   Result<Expr> body = [&]() -> Result<Expr> {
     Parser parser = sheet_line_parser(*tokens, {}, ev);
+    parser.body_at_call = true;
     KIV_TRY(Expr statement, parse_line(parser));
     if (LineRest rest = line_rest(parser, definition); rest.error)
       return unread_word_error(parser, *tokens, statement, std::move(*rest.error), ev);

@@ -103,12 +103,7 @@ bool pressResultPill(QWidget* context, const ResultPillLayout& layout, const Spl
         context,
         QStringLiteral("Saved \"") + definition->name + QStringLiteral("\" to Global Function Library"),
         options);
-    if (refusal) {
-      ToastOptions refused;
-      refused.isError = true;
-      refused.duration = kRefusedFunctionNoticeDuration;
-      AppToast::show(context, refusedFunctionNotice(definition->name, *refusal), refused);
-    }
+    if (refusal) showRefusedFunctionNotice(context, definition->name, *refusal);
     return true;
   }
   if (hit == PillHit::copyBranch) {

@@ -259,12 +259,7 @@ void FunctionEditorDialog::save() {
   AppToast::show(host, studioText("Function ") + quotedName +
                            (isEditing() ? studioText(" updated") : studioText(" saved to library")));
   // Saved all the same: the engine keeps it and a call says the same, but the user hears it here.
-  if (const std::optional<QString> refusal = engineRefusalOf(*current, m_services.evaluate)) {
-    ToastOptions refused;
-    refused.isError = true;
-    refused.duration = kRefusedFunctionNoticeDuration;
-    AppToast::show(host, refusedFunctionNotice(current->name, *refusal), refused);
-  }
+  tellIfRefused(host, *current, m_services.evaluate);
   emit saved(*current);
   close();
 }

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"
@@ -270,6 +271,9 @@ void FunctionPackDialog::executeImport() {
     ToastOptions error;
     error.isError = true;
     AppToast::show(host, studioText("Could not save the function library: ") + result.written.error, error);
+  } else {
+    // Saved all the same: an entry the engine cannot read is named here, as the editor names it.
+    for (const SavedFunction& function : result.saved) tellIfRefused(host, function, m_services.evaluate);
   }
   if (!result.errors.isEmpty()) {
     m_importStatus = importErrorSummary(result.errors);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kiv/app/core/functions/function_store.h"
+#include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/color_blend.h"
@@ -404,8 +405,11 @@ void FunctionStudioWindow::rebuildCards(const QList<SavedFunction>& list) {
     ClipboardService::copy(this, f.fullDefinition(), studioText("Definition of ") + f.name);
   };
   actions.duplicate = [this](const SavedFunction& f) {
-    const WriteOutcome written = m_services.store->duplicateFunction(f);
-    if (!written.ok) showWriteFailure(written.error);
+    const SavedFunction copy = m_services.store->duplicateOf(f);
+    const WriteOutcome written = m_services.store->addFunction(copy);
+    if (!written.ok) return showWriteFailure(written.error);
+    // A copy of a function the engine cannot read reads no better: the user hears it here.
+    tellIfRefused(this, copy, m_services.evaluate);
   };
   actions.edit = [this](const SavedFunction& f) { FunctionEditorDialog::show(this, m_services, f); };
   actions.remove = [this](const SavedFunction& f) { confirmDelete(f); };
