@@ -78,8 +78,8 @@ std::string with_t(const std::string& expression, const std::string& t) {
   return line;
 }
 
-void expect_last_line(const std::vector<std::string>& lines, const SheetOptions& options, const AmountsRow& row,
-                      const char* context) {
+void expect_last_line(const std::vector<std::string>& lines, const SheetOptions& options,
+                      const AmountsRow& row, const char* context) {
   SCOPED_TRACE(context);
   const DocumentEvaluation evaluation = test::run_sheet(test::join_lines(lines), options);
   const LineRecord& record = evaluation.lines.back();
@@ -93,7 +93,8 @@ void expect_last_line(const std::vector<std::string>& lines, const SheetOptions&
   ASSERT_TRUE(record.value && record.value->is<Value::Stream>());
   const Stream& stream = stream_of(record.value->as<Value::Stream>());
   std::vector<std::string> elements;
-  for (uint64_t i = 0; i < stream_len(stream); ++i) elements.push_back(stream_element_text(stream, i, options.settings));
+  for (uint64_t i = 0; i < stream_len(stream); ++i)
+    elements.push_back(stream_element_text(stream, i, options.settings));
   EXPECT_EQ(elements, row.elements);
 }
 
@@ -121,7 +122,7 @@ TEST(UnitStreamAmounts, WholeAmountsPastDoublesShowExactlyInEveryContext) {
 
 // Names of either letter case bound above change no unit's reading.
 TEST(UnitStreamAmounts, NamesBoundAboveChangeNothing) {
-  const std::vector<std::string> above = {"m = 2", "s = 3",  "h = 4", "g = 5", "x = 6", "a = 7",
+  const std::vector<std::string> above = {"m = 2",   "s = 3", "h = 4",  "g = 5",  "x = 6", "a = 7",
                                           "tax = 8", "I = 9", "E = 10", "N = 11", "K = 12"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     SCOPED_TRACE(options.settings.exact_mode ? "exact mode" : "Decimal mode");
@@ -137,7 +138,8 @@ TEST(UnitStreamAmounts, ArithmeticOnTheAmountsIsInFloats) {
        {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 10,000,000,000,000,004 km"}},
       {{"(10^16 .. (10^16 + 3)) km + 1 m"},
        {"[≈ 10,000,000,000,000,000 km -> ≈ 10,000,000,000,000,004 km (4)]"}},
-      {{"(10^16 .. (10^16 + 3)) * 2 km"}, {"[≈ 20,000,000,000,000,000 km -> ≈ 20,000,000,000,000,008 km (4)]"}},
+      {{"(10^16 .. (10^16 + 3)) * 2 km"},
+       {"[≈ 20,000,000,000,000,000 km -> ≈ 20,000,000,000,000,008 km (4)]"}},
   };
   test::expect_sheets(rows);
   test::expect_sheets(rows, test::decimal_mode());
@@ -147,7 +149,8 @@ TEST(UnitStreamAmounts, ArithmeticOnTheAmountsIsInFloats) {
 TEST(UnitStreamAmounts, ExactAmountsTellEqualDoublesApart) {
   const auto stream_in_km = [](const char* amount) {
     Stream::Numeric numeric{{1e16}, "km"};
-    numeric.exact_amounts = std::make_shared<const Stream>(Stream::Values{{Value::integer(mpz_class(amount))}});
+    numeric.exact_amounts =
+        std::make_shared<const Stream>(Stream::Values{{Value::integer(mpz_class(amount))}});
     return make_stream_value(std::move(numeric));
   };
   EXPECT_TRUE(value_eq(stream_in_km("10000000000000001"), stream_in_km("10000000000000001")));
