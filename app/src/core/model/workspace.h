@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -15,6 +17,9 @@ struct Workspace {
   int activeIndex = 0;
   QList<ScratchpadPage> closedTabs;
   QList<ScratchpadPage> pages;
+  // Titles taken out of the text unread (LongTitles), by the stand-in a sheet's title holds until
+  // the title is capped: empty once a workspace is put in place.
+  QHash<QString, QByteArray> titlesTakenOut = {};
 };
 
 // A workspace read from text, with the number of open sheets that could not be read.
