@@ -54,14 +54,14 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
   int number = 0;
   QHash<QString, QString> newIds;
   const auto capNames = [&](ScratchpadPage& sheet) {
-    if (sheet.id.size() > kMaxIdCharacters) {
+    if (sheet.id.size() > kMaxIdCharacters || workspace.namesTakenOut.contains(sheet.id)) {
       QString& id = newIds[sheet.id];
       if (id.isEmpty()) id = QStringLiteral("page_%1_long%2").arg(now.toMSecsSinceEpoch()).arg(newIds.size());
       sheet = sheet.copyWith({.id = id});
     }
     // A title taken out unread is held as UTF-8 only; the tab needs its start alone.
-    const auto takenOut = workspace.titlesTakenOut.constFind(sheet.title);
-    const bool wasTakenOut = takenOut != workspace.titlesTakenOut.cend();
+    const auto takenOut = workspace.namesTakenOut.constFind(sheet.title);
+    const bool wasTakenOut = takenOut != workspace.namesTakenOut.cend();
     if (!wasTakenOut && sheet.title.size() <= kMaxTitleCharacters) return;
     const QByteArray utf8 = wasTakenOut ? *takenOut : sheet.title.toUtf8();
     const QString start = wasTakenOut ? QString::fromUtf8(utf8.left(4 * kShownTitleCharacters)) : sheet.title;
@@ -103,7 +103,7 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
   };
   setAsideIn(workspace.pages);
   setAsideIn(workspace.closedTabs);
-  workspace.titlesTakenOut.clear();
+  workspace.namesTakenOut.clear();
   if (!moved.isEmpty()) outcome.notice = moved.join(QLatin1Char('\n'));
   return outcome;
 }

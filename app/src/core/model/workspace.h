@@ -17,9 +17,9 @@ struct Workspace {
   int activeIndex = 0;
   QList<ScratchpadPage> closedTabs;
   QList<ScratchpadPage> pages;
-  // Titles taken out of the text unread (LongTitles), by the stand-in a sheet's title holds until
-  // the title is capped: empty once a workspace is put in place.
-  QHash<QString, QByteArray> titlesTakenOut = {};
+  // Titles and ids taken out of the text unread (LongSheetNames), by the stand-in a sheet's title or
+  // id holds until it is capped: empty once a workspace is put in place.
+  QHash<QString, QByteArray> namesTakenOut = {};
 };
 
 // A workspace read from text, with the number of open sheets that could not be read.

@@ -1,9 +1,10 @@
-#include "kiv/app/core/model/long_titles.h"
+#include "kiv/app/core/model/long_sheet_names.h"
 
 #include <QList>
 #include <QRandomGenerator>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace kiv {
 namespace {
@@ -33,9 +34,12 @@ qsizetype utf8Sequence(const unsigned char* p, qsizetype left) {
   if (lead < 0x80) return 1;
   qsizetype length = 0;
   unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
   if (length == 0 || left < length || !isContinuation(p[1], low, high)) return 0;
   for (qsizetype k = 2; k < length; ++k) {
     if (!isContinuation(p[k])) return 0;
@@ -131,8 +135,8 @@ qsizetype afterSpaces(const char* data, qsizetype size, qsizetype from) {
 
 }  // namespace
 
-LongTitles LongTitles::takeOut(const QByteArray& text) {
-  LongTitles out;
+LongSheetNames LongSheetNames::takeOut(const QByteArray& text) {
+  LongSheetNames out;
   out.text = text;
   const char* data = text.constData();
   const qsizetype size = text.size();
@@ -142,36 +146,51 @@ LongTitles LongTitles::takeOut(const QByteArray& text) {
     QByteArray standIn;  // as JSON text, quotes included
   };
   QList<Cut> cuts;
+  QHash<QByteArray, QString> idStandIns;
   const QString nonce = QString::number(QRandomGenerator::global()->generate64(), 16);
+  const auto standInFor = [&](const QByteArray& name, bool isId) {
+    if (isId) {
+      if (const auto known = idStandIns.constFind(name); known != idStandIns.cend()) return *known;
+    }
+    const QString standIn =
+        QChar(1) +
+        QStringLiteral("long %1 %2 %3").arg(isId ? "id" : "title", nonce).arg(out.names.size() + 1);
+    out.names.insert(standIn, name);
+    if (isId) idStandIns.insert(name, standIn);
+    return standIn;
+  };
   // The containers open around the scan: a sheet is an object in an array of the top-level object.
   QByteArray open;
-  bool titleNext = false;
+  enum class Next { Other, Title, Id } next = Next::Other;
   for (qsizetype i = 0; i < size; ++i) {
     const char c = data[i];
     if (c == '{' || c == '[') {
       open += c;
-      titleNext = false;
+      next = Next::Other;
     } else if (c == '}' || c == ']') {
       open.chop(1);
-      titleNext = false;
+      next = Next::Other;
     } else if (c == ',') {
-      titleNext = false;
+      next = Next::Other;
     } else if (c == '"') {
       const qsizetype close = closingQuote(data, size, i);
       if (close < 0) break;
-      const qsizetype next = afterSpaces(data, size, close + 1);
-      const qsizetype length = close - i - 1;
-      if (next < size && data[next] == ':') {
-        titleNext = open == "{[{" && length == 5 && std::memcmp(data + i + 1, "title", 5) == 0;
-      } else if (titleNext && length > kMinBytes) {
-        if (std::optional<QByteArray> title = decodedJsonString(data + i + 1, length)) {
-          const QString standIn = QChar(1) + QStringLiteral("long title %1 %2").arg(nonce).arg(cuts.size() + 1);
-          out.titles.insert(standIn, *title);
+      const qsizetype after = afterSpaces(data, size, close + 1);
+      const std::string_view body(data + i + 1, static_cast<size_t>(close - i - 1));
+      if (after < size && data[after] == ':') {
+        next = open != "{[{"     ? Next::Other
+               : body == "title" ? Next::Title
+               : body == "id"    ? Next::Id
+                                 : Next::Other;
+      } else if (next != Next::Other && static_cast<qsizetype>(body.size()) > kMinBytes) {
+        if (std::optional<QByteArray> name =
+                decodedJsonString(body.data(), static_cast<qsizetype>(body.size()))) {
+          const QString standIn = standInFor(*name, next == Next::Id);
           cuts.append({i, close, "\"\\u0001" + standIn.mid(1).toLatin1() + '"'});
         }
-        titleNext = false;
+        next = Next::Other;
       } else {
-        titleNext = false;
+        next = Next::Other;
       }
       i = close;
     }
